@@ -2,7 +2,7 @@
 """Regenerates the generated data files of _stuff_/ and usrstuff/ from the
 Debian packages named in _stuff_/SOURCES.md.
 
-  regenerate.py            write every generated file
+  regenerate.py            check a fresh generation, then write every file
   regenerate.py --check    write nothing; report every committed file that
                            differs from a fresh generation and every problem
                            the validations find; exit status 1 if any
@@ -58,6 +58,13 @@ def main(argv):
         root = argv[argv.index("--root") + 1]
     fresh = GenerateAll()
     if not check:
+        # Nothing is written when the fresh files fail their own checks.
+        problems = Validate(root, fresh)
+        for p in problems:
+            print(p)
+        if problems:
+            print("%d problems; nothing written" % len(problems))
+            return 1
         for name, data in sorted(fresh.items()):
             path = os.path.join(root, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)

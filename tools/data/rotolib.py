@@ -342,6 +342,21 @@ BOND_TOLERANCE = 0.02      # angstroms
 CHI_TOLERANCE = 0.5        # degrees
 
 
+def IdealBackbone(bonds, angles):
+    """N, CA, C of the dictionary in the library frame: CA at the origin, N on
+    +x, C in the xz plane on the side of negative z."""
+    theta = math.radians(angles[("N", "CA", "C")])
+    ca_c = bonds[frozenset(("CA", "C"))]
+    return {"N": np.array([bonds[frozenset(("N", "CA"))], 0.0, 0.0]), "CA": np.zeros(3),
+            "C": np.array([ca_c * math.cos(theta), 0.0, -ca_c * math.sin(theta)])}
+
+
+def GemmiDihedral(a, b, c, d):
+    """Dihedral in degrees, measured by gemmi rather than by our own code."""
+    import gemmi
+    return math.degrees(gemmi.calculate_dihedral(*(gemmi.Position(*map(float, p)) for p in (a, b, c, d))))
+
+
 def ParseLibrary(text):
     """Reads a library text the way the program does; returns (header N, header
     rotamer count, version, list of (letter, class, percent, [points]), ref)."""
@@ -398,17 +413,19 @@ def CheckLibrary(text):
             continue
         if cls not in CLASSES:
             problems.append("rotamer %d (%s) has class %r" % (idx, letter, cls))
+        if resn not in dictionaries:
+            dictionaries[resn] = ReadDictionary(resn)
+        bonds, angles = dictionaries[resn]
+        # The points are placed as the program places them: library frame
+        # onto a residue's N, CA, C, here the dictionary's ideal backbone.
         xyz = dict(zip(atoms, pts))
-        xyz.update({"N": np.array(REF_N), "CA": np.array(REF_CA), "C": np.array(REF_C)})
+        xyz.update(IdealBackbone(bonds, angles))
         if ChiralVolume(xyz["CA"], xyz["N"], xyz["CB"], xyz["C"]) >= 0:
             problems.append("rotamer %d (%s) is not L at CA" % (idx, letter))
         if resn == "ALA":
             if [tuple(p) for p in pts] != [ALA_CB] or pct != 100.0:
                 problems.append("alanine rotamer %d differs from the fixed one" % idx)
             continue
-        if resn not in dictionaries:
-            dictionaries[resn] = ReadDictionary(resn)
-        bonds = dictionaries[resn][0]
         for pair, length in bonds.items():
             a, b = tuple(pair)
             if a in xyz and b in xyz and not (a in ("N", "CA", "C") and b in ("N", "CA", "C")):
@@ -418,7 +435,7 @@ def CheckLibrary(text):
         # the chi angles must be those of a source rotamer of that class
         if resn not in sources:
             sources[resn] = SourceRotamers(resn, independent, dependent)
-        measured = [Dihedral(*(xyz[a] for a in ChiAtomNames(resn, k))) for k in range(len(CHI_ATOMS[resn]))]
+        measured = [GemmiDihedral(*(xyz[a] for a in ChiAtomNames(resn, k))) for k in range(len(CHI_ATOMS[resn]))]
         def close(chis):
             return all(abs((m - c + 180.0) % 360.0 - 180.0) <= CHI_TOLERANCE for m, c in zip(measured, chis))
         if not any(c == cls and Percent(f) == "%6.2f" % pct and close(ch) for c, f, ch in sources[resn]):
