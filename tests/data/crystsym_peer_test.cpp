@@ -38,7 +38,9 @@ TEST(SymmetryTables, SampleGroupsMatchGemmi) {
       continue;
     }
     std::array<std::array<double, 4>, 3> rows;
-    if (sample.count(current) && ParseSymOperator(l, rows)) EXPECT_TRUE(ours[current].insert(ToOp(rows)).second) << l;
+    if (sample.count(current) && ParseSymOperator(l, rows)) {
+      EXPECT_TRUE(ours[current].insert(ToOp(rows)).second) << l;
+    }
   }
 
   std::string list;

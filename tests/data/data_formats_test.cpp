@@ -50,7 +50,9 @@ TEST(RotamerLibraryFile, HeaderCountsBlocksAndLimitsHold) {
     }
     ASSERT_TRUE(std::isupper(static_cast<unsigned char>(l[0]))) << "line " << i + 1 << ": " << l;
     ASSERT_GE(l.size(), 12u) << l;
-    if (current) EXPECT_EQ(kSideChainAtoms.at(current), pointsOfCurrent) << "rotamer before line " << i + 1;
+    if (current) {
+      EXPECT_EQ(kSideChainAtoms.at(current), pointsOfCurrent) << "rotamer before line " << i + 1;
+    }
     if (l[0] != current) {
       EXPECT_EQ(0u, closed.count(l[0])) << "letter " << l[0] << " has two blocks";
       if (current) closed.insert(current);
@@ -90,18 +92,12 @@ TEST(SubstitutionMatrixFiles, EveryFileHasAnAcceptedHeaderAndTwentyRowsOfTwenty)
   EXPECT_GE(names.size(), 9u);
   EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "default.txt"));
   for (const std::string &name : names) {
-    std::vector<std::string> lines = ReadDataLines("usrstuff/matrix/" + name);
-    size_t i = 0;
-    while (i < lines.size() && !lines[i].empty() && lines[i][0] == '#') ++i;
-    ASSERT_LT(i + 20, lines.size() + 1) << name;
-    EXPECT_TRUE(lines[i].compare(0, 61, h3) == 0 || lines[i].compare(0, 81, h4) == 0) << name;
-    int scores[20][20];
-    for (int r = 0; r < 20; ++r) {
-      std::istringstream row(lines[i + 1 + r].substr(1));
-      for (int c = 0; c < 20; ++c) EXPECT_TRUE(bool(row >> scores[r][c])) << name << " row " << r;
-      int extra;
-      EXPECT_FALSE(bool(row >> extra)) << name << " row " << r;
-    }
+    std::string header;
+    MatrixScores scores;
+    bool extra = false;
+    ASSERT_TRUE(ReadMatrixFile("usrstuff/matrix/" + name, header, scores, &extra)) << name;
+    EXPECT_FALSE(extra) << name;
+    EXPECT_TRUE(header.compare(0, 61, h3) == 0 || header.compare(0, 81, h4) == 0) << name;
     for (int r = 0; r < 20; ++r)
       for (int c = 0; c < 20; ++c) EXPECT_EQ(scores[r][c], scores[c][r]) << name << " " << r << "," << c;
     if (name == "default.txt") {

@@ -63,3 +63,27 @@ inline bool ParseSymOperator(const std::string &line, std::array<std::array<doub
   }
   return true;
 }
+
+using MatrixScores = std::array<std::array<int, 20>, 20>;
+
+// A substitution-matrix file: the comment lines, the header line (returned),
+// then 20 rows whose first character is skipped and which hold 20 integers.
+// False when a row is missing or short; *extraValues tells whether any row
+// holds more than 20 values.
+inline bool ReadMatrixFile(const std::string &relative, std::string &header, MatrixScores &s,
+                           bool *extraValues = nullptr) {
+  std::vector<std::string> lines = ReadDataLines(relative);
+  size_t i = 0;
+  while (i < lines.size() && !lines[i].empty() && lines[i][0] == '#') ++i;
+  if (i + 21 > lines.size()) return false;
+  header = lines[i];
+  if (extraValues) *extraValues = false;
+  for (int r = 0; r < 20; ++r) {
+    std::istringstream row(lines[i + 1 + r].substr(1));
+    for (int c = 0; c < 20; ++c)
+      if (!(row >> s[r][c])) return false;
+    int extra;
+    if (extraValues && (row >> extra)) *extraValues = true;
+  }
+  return true;
+}

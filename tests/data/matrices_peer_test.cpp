@@ -7,23 +7,6 @@
 
 #include "data/data_reading.h"
 
-using Scores = std::array<std::array<int, 20>, 20>;
-
-// The 20 x 20 scores after the comment lines and the header, the first
-// character of each row skipped.
-static bool ReadMatrixFile(const std::string &relative, Scores &s) {
-  std::vector<std::string> lines = ReadDataLines(relative);
-  size_t i = 0;
-  while (i < lines.size() && !lines[i].empty() && lines[i][0] == '#') ++i;
-  if (i + 21 > lines.size()) return false;
-  for (int r = 0; r < 20; ++r) {
-    std::istringstream row(lines[i + 1 + r].substr(1));
-    for (int c = 0; c < 20; ++c)
-      if (!(row >> s[r][c])) return false;
-  }
-  return true;
-}
-
 TEST(SubstitutionMatrixFiles, NcbiMatricesEqualBiopythons) {
   // BLOSUM80 is left out: NCBI ships it in half-bit units, Biopython in
   // third-bit units (Henikoff's original), so their scores differ by design.
@@ -35,17 +18,18 @@ TEST(SubstitutionMatrixFiles, NcbiMatricesEqualBiopythons) {
                     " print(n, *[int(m[a, b]) for a in 'ARNDCQEGHILKMFPSTWYV' for b in 'ARNDCQEGHILKMFPSTWYV'])\"";
   FILE *p = popen(cmd.c_str(), "r");
   ASSERT_NE(nullptr, p);
-  std::map<std::string, Scores> theirs;
+  std::map<std::string, MatrixScores> theirs;
   char name[32];
   while (std::fscanf(p, "%31s", name) == 1) {
-    Scores &s = theirs[name];
+    MatrixScores &s = theirs[name];
     for (int k = 0; k < 400; ++k) ASSERT_EQ(1, std::fscanf(p, "%d", &s[k / 20][k % 20])) << name;
   }
   ASSERT_EQ(0, pclose(p));
   ASSERT_EQ(7u, theirs.size());
   for (const char *n : names) {
-    Scores ours;
-    ASSERT_TRUE(ReadMatrixFile(std::string("usrstuff/matrix/") + n + ".txt", ours)) << n;
+    MatrixScores ours;
+    std::string header;
+    ASSERT_TRUE(ReadMatrixFile(std::string("usrstuff/matrix/") + n + ".txt", header, ours)) << n;
     EXPECT_EQ(theirs[n], ours) << n;
   }
 }
