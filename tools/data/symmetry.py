@@ -77,6 +77,9 @@ def Generate():
             "_stuff_/crystmov.txt": MoveText().encode("ascii")}
 
 
+# The characters the text window takes into an operator ('0' is not among them).
+OPERATOR_CHARACTERS = set(" +-/123456789XYZxyz,")
+
 RESIDUE_NAMES = ["ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE",
                  "LEU", "LYS", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL"]
 
@@ -139,6 +142,8 @@ def Check(files):
                 problems.append("crystsym.txt line %d: the skipped line holds an operator" % n)
             continue
         if line.count(",") >= 2:
+            if any(c not in OPERATOR_CHARACTERS for c in line):
+                problems.append("crystsym.txt line %d: %r holds characters the window does not take" % (n, line))
             if current is None:
                 problems.append("crystsym.txt line %d: operator before any group" % n)
                 continue
