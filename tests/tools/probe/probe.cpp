@@ -20,6 +20,9 @@
 #include <vector>
 #include "building/rotamers.h"
 #include "model/pdbread.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
 #include "windows/messages.h"
 
 static void Trimmed(const char *in, int n, char *out) {
@@ -99,7 +102,7 @@ static int LoadFile(const char *path) {
   long offset = 0;
   int loaded = 0;
   do {
-    if (lastLayerIndex + 1 >= kMaxLayers) break;
+    if (lastLayerIndex + 1 >= kLayerSlots) break;
     short layer = (short)(lastLayerIndex + 1);
     InitLayerRecord(layer);
     LayerName(path, layerTable[layer].name);
@@ -121,6 +124,8 @@ int main(int argc, char **argv) {
                     "[--no-rebuild] FILE...\n");
     return 2;
   }
+  InitSessionState();
+  InitDefaults();
   std::vector<const char *> files;
   std::string library;
   const char *base = getenv("QORTA_BASE");
@@ -140,7 +145,7 @@ int main(int argc, char **argv) {
       files.push_back(argv[i]);
     }
   }
-  for (int i = 0; i < kMaxLayers; i++) InitLayerRecord((short)i);
+  for (int i = 0; i < kLayerSlots; i++) InitLayerRecord((short)i);
   if (!library.empty()) {
     snprintf(pathBuffer, sizeof pathBuffer, "%s", library.c_str());
     short r = LoadRotamerLibrary();
