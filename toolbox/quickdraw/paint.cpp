@@ -7,15 +7,17 @@
 
 namespace qdi {
 
-bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask) {
+bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask, bool portClip) {
   p = Painter();
   if (!port || !port->pixels) return false;
   p.port = port;
-  Rect box;
-  if (!SectRect(&port->portRect, &port->pixBounds, &box)) return false;
+  Rect box = port->pixBounds;
+  if (portClip && !SectRect(&port->portRect, &port->pixBounds, &box)) return false;
   std::vector<Rect> c{box};
-  c = CombineRects(c, RegionRects(port->visRgn), kSect);
-  c = CombineRects(c, RegionRects(port->clipRgn), kSect);
+  if (portClip) {
+    c = CombineRects(c, RegionRects(port->visRgn), kSect);
+    c = CombineRects(c, RegionRects(port->clipRgn), kSect);
+  }
   if (mask) c = CombineRects(c, RegionRects(mask), kSect);
   if (c.empty()) return false;
   p.clip.swap(c);

@@ -42,7 +42,10 @@ struct Painter {
   Rect touched{0, 0, 0, 0};
   bool any = false;
 };
-bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask = nullptr);
+// portClip false limits drawing to the buffer and the mask only (CopyBits into
+// a port that is not the current one).
+bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask = nullptr,
+                bool portClip = true);
 void EndPaint(Painter &p);
 // Fills [x0, x1) of row y with the pattern.
 void PaintSpan(Painter &p, short y, short x0, short x1);
