@@ -451,3 +451,17 @@ TEST_F(SettingsTest, AgainKeepsTheBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenDefaults, ReadFromTheMainDevice) {
+  SetQDScreenBounds(1024, 768);
+  ASSERT_EQ(InitDefaults(), 1);
+  EXPECT_EQ(screenWidth, 1024);
+  EXPECT_EQ(screenHeight, 768);
+  EXPECT_EQ(viewWidth, 799);
+  EXPECT_EQ(viewHeight, 648);
+  EXPECT_EQ(controlPanelSlot.savedLeft, 819);
+}
+
+}  // namespace
