@@ -360,6 +360,8 @@ TEST(Records, WideFieldsHoldWhatPDBFilesCarry) {
   AtomRecord r = {};
   r.bFactor = 99999;  // 999.99 x 100
   EXPECT_EQ(r.bFactor, 99999);
+  r.occupancy = 99999;  // a damaged file's 999.99
+  EXPECT_EQ(r.occupancy, 99999);
   Group g = {};
   const char *numbers[] = {"-999A", "9999", "1000Z", "-12"};
   for (const char *n : numbers) {
