@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include "model/bonds.h"
-#include "model/colour_standin.h"
+#include "Quickdraw.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -107,7 +107,7 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   r->occupancy = 100;
   if (len >= 58 && line[57] == '.') {
     Columns(line, 55, 6, buf);
-    r->occupancy = (int16_t)ScaledValue(strtod(buf, nullptr), 32767);
+    r->occupancy = ScaledValue(strtod(buf, nullptr), 9999999);
   }
   r->bFactor = 9999;
   if (len >= 64 && line[63] == '.') {
@@ -499,7 +499,7 @@ static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon
   reader.maximum = Point3D{-1e7, -1e7, -1e7};
   for (int i = 0; i < 3; i++) reader.pendingMatrix[i][i] = 1;
   reader.aminoFlags = loadAppearance == 0 ? 0x1 : loadAppearance == 1 ? 0x3 : 0x20;
-  reader.byElementColour = ReaderColourIndex(defaultColour);
+  reader.byElementColour = (int32_t)Color2Index(&defaultColour);
   reader.serials = new std::unordered_map<long, uint32_t>();
   memset(cryst1Cell, 0, sizeof cryst1Cell);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "building/rotamers.h"
+#include "Quickdraw.h"
 #include "model/colour_standin.h"
 #include "model/geometry.h"
 #include "model/settings.h"
@@ -229,7 +230,7 @@ short BuildAminoAcid(uint16_t index, int t) {
       for (int i = 0; i < s; i++) p[4 + i] = p[0];
     } else {
       RGBColor pinkColour = {65535, 28180, 65535};
-      int32_t pink = ReaderColourIndex(pinkColour);
+      int32_t pink = (int32_t)Color2Index(&pinkColour);
       g->colourSideChain = g->colourBackbone = pink;
       if (rebuildSideChains) {
         g->flags |= 0x2000;
