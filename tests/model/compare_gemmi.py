@@ -13,29 +13,12 @@ distance, and every pair of linked residues by its C-N distance.
 Prints one line per fault and exits 1 when there is any.
 """
 import math
-import os
 import subprocess
 import sys
 
 import gemmi
 
-MONOMER_DIR = "/usr/share/refmac/monomers"
-_dictionary = {}
-
-
-def dictionary_bonds(resn):
-    """Heavy-atom bonds and their ideal lengths from the refmac monomer library."""
-    if resn not in _dictionary:
-        path = os.path.join(MONOMER_DIR, resn[0].lower(), resn + ".cif")
-        with open(path) as f:
-            text = f.read()
-        block = gemmi.cif.read_string(text[text.index("data_"):]).find_block("comp_" + resn)
-        bonds = {}
-        for row in block.find("_chem_comp_bond.", ["atom_id_1", "atom_id_2", "value_dist"]):
-            if not row[0].startswith("H") and not row[1].startswith("H"):
-                bonds[(row[0], row[1])] = float(row[2])
-        _dictionary[resn] = bonds
-    return _dictionary[resn]
+from monomers import dictionary_bonds
 
 AMINO = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE",
          "LEU", "LYS", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL"}
@@ -198,7 +181,7 @@ def main():
             if resn not in AMINO:
                 continue
             where = {f[5]: f for f in atoms if f[7] != "-"}
-            for (a, b), length in dictionary_bonds(resn).items():
+            for (a, b), length in dictionary_bonds(resn, heavy_only=True).items():
                 if a in where and b in where:
                     d = math.dist([float(x) for x in where[a][7:10]], [float(x) for x in where[b][7:10]])
                     template_checks += 1
