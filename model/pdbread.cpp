@@ -183,7 +183,10 @@ bool FindSerial(long serial, uint16_t *group, uint16_t *atom) {
 short GrowGroupArrays(short layer) {
   Layer *l = &layerTable[layer];
   // Group indices are 16-bit: a layer stops short of the last values.
-  if (l->groupCount >= 65535 - kGroupStep) return 1;
+  if (l->groupCount >= 65535 - kGroupStep) {
+    reader.groupLimit = true;
+    return 1;
+  }
   return GrowLayerGroups(l, l->groupCount);
 }
 
@@ -612,6 +615,11 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
              "atoms that are closer than %sA, which can generate false bonds. Nb of HETATM groups in this case: ",
              l->name, threshold);
     ShowMessageNumber(text, byDistance, false);
+  }
+  if (reader.groupLimit) {
+    AppendLayerNumber(text, sizeof text, l->name,
+                      " : the file holds more groups than a layer can; only the first ones are loaded. Groups loaded: ");
+    ShowMessageNumber(text, l->groupCount, false);
   }
   if (reader.hydrogenOverflow) {
     AppendLayerNumber(text, sizeof text, l->name, " : not enough memory to load all Hydrogens");

@@ -62,6 +62,7 @@ struct PDBReaderState {
   long unknownAsHetero;
   long ignoredConect;
   bool hydrogenOverflow;
+  bool groupLimit;  // the layer reached the largest group count it can index
   bool pathway;
   bool anotherModel;
   long nextModelOffset;
