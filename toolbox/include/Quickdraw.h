@@ -327,10 +327,16 @@ short HasDepth(GDHandle gd, short depth, short whichFlags, short flags);  // 0: 
 OSErr SetDepth(GDHandle gd, short depth, short whichFlags, short flags);
 
 // --- Internal: for the Window Manager, GWorlds and hosts ----------------
-// Gives the port a width x height buffer of its own (cleared to white) with
-// portRect, pixBounds, visRgn and clipRgn set to (0,0,width,height), resets
-// pen, text and colours, and records the port so CopyBits and dirty tracking
-// find it.  Returns 0, or -108 (memFullErr) when the buffer cannot be had.
+// A window's port: InitPortForBuffer when the window is made (it becomes the
+// current port, as with OpenPort), SetPortGlobalTopLeft whenever its content
+// moves, ResizePortBuffer when it is sized, visRgn kept by the Window Manager;
+// the host presents what TakePortDirty returns; DisposePortBuffer at close.
+//
+// Gives the port a width x height buffer of its own (cleared to white and
+// wholly dirty) with portRect, pixBounds and visRgn set to (0,0,width,height)
+// and clipRgn wide open, resets pen, text and colours, and records the port so
+// CopyBits and dirty tracking find it.  The whole GrafPort is cleared first
+// (set owner afterwards).  Returns 0, or -108 (memFullErr).
 OSErr InitPortForBuffer(GrafPtr port, short width, short height);
 // Resizes a port's own buffer keeping the pixels that still fit (new area
 // white); portRect and pixBounds keep their top-left, visRgn becomes the new
