@@ -294,5 +294,12 @@ TEST(QuickDrawPorts, GlobalsAndScreen) {
   EXPECT_EQ(qd.screenBits.bounds.right, 1280);
   EXPECT_EQ(qd.screenBits.bounds.bottom, 1024);
   EXPECT_EQ((*GetMainDevice())->gdRect.right, 1280);
-  EXPECT_FALSE(HasDepth(GetMainDevice(), 8, 0, 0));
+  GDHandle gd = GetMainDevice();
+  EXPECT_FALSE(HasDepth(gd, 8, 0, 0));
+  EXPECT_NE(SetDepth(gd, 8, 1, 1), 0);
+  EXPECT_EQ((*(*gd)->gdPMap)->pixelSize, 32);
+  EXPECT_TRUE(TestDeviceAttribute(gd, gdDevType));
+  EXPECT_TRUE(TestDeviceAttribute(gd, mainScreen));
+  EXPECT_EQ(GetDeviceList(), gd);
+  EXPECT_EQ(GetNextDevice(gd), nullptr);
 }

@@ -323,8 +323,16 @@ void ScrollRect(const Rect *r, short dh, short dv, RgnHandle updateRgn);
 GDHandle GetMainDevice();
 GDHandle GetGDevice();
 void SetGDevice(GDHandle gd);
-short HasDepth(GDHandle gd, short depth, short whichFlags, short flags);  // 0: no other depth
+GDHandle GetDeviceList();
+GDHandle GetNextDevice(GDHandle gd);  // null: there is one screen
+// Only the depth the device has (32) is possible: HasDepth answers 0 for any
+// other and SetDepth refuses it (cDepthErr), so no depth switch ever happens.
+short HasDepth(GDHandle gd, short depth, short whichFlags, short flags);
 OSErr SetDepth(GDHandle gd, short depth, short whichFlags, short flags);
+// Device attribute bits of gdFlags.
+enum { gdDevType = 0, ramInit = 10, mainScreen = 11, allInit = 12, screenDevice = 13, noDriver = 14, screenActive = 15 };
+Boolean TestDeviceAttribute(GDHandle gd, short attribute);  // gdDevType set: a colour device
+void RestoreDeviceClut(GDHandle gd);                         // nothing to restore on a direct device
 
 // --- Internal: for the Window Manager, GWorlds and hosts ----------------
 // A window's port: InitPortForBuffer when the window is made (it becomes the
