@@ -195,7 +195,9 @@ TEST(QuickDrawText, ModesStylesAndClipping) {
     for (short y = 0; y < 20; y++)
       for (short x = 0; x < 30; x++) {
         if (sp.At(x, y) == 0xFF0000) redPixels++;
-        if (x >= 5) EXPECT_EQ(sp.At(x, y), 0xFFFFFFu);
+        if (x >= 5) {
+          EXPECT_EQ(sp.At(x, y), 0xFFFFFFu);
+        }
       }
     EXPECT_GT(redPixels, 0);
     Point pen;
@@ -233,7 +235,9 @@ TEST(QuickDrawText, FontNumbersNamesAndTheSizeTable) {
   // Every face has a glyph for every printable Mac Roman character.
   for (int i = 0; i < qdi::kFontFaceCount; i++)
     for (int c = 0x20; c < 256; c++)
-      if (c != 0x7F) EXPECT_GT(qdi::kFontFaces[i].glyphs[c].advance, 0) << qdi::kFontFaces[i].name << " " << c;
+      if (c != 0x7F) {
+        EXPECT_GT(qdi::kFontFaces[i].glyphs[c].advance, 0) << qdi::kFontFaces[i].name << " " << c;
+      }
 }
 
 TEST(QuickDrawText, ItalicSlantsWithoutChangingTheAdvance) {
@@ -281,7 +285,9 @@ TEST(QuickDrawText, DamagedFontFilesAreRefusedWithAMessage) {
     PcfFont font;
     std::string err;
     bool ok = ReadPcfFile(p.c_str(), font, err);
-    if (!ok) EXPECT_FALSE(err.empty());
+    if (!ok) {
+      EXPECT_FALSE(err.empty());
+    }
     return ok;
   };
   EXPECT_TRUE(tryRead(data));  // an uncompressed copy reads as well

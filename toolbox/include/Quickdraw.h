@@ -299,6 +299,10 @@ void SetCPixel(short h, short v, const RGBColor *c);
 Boolean GetPixel(short h, short v);  // true unless the pixel is white
 
 // --- Text ---------------------------------------------------------------
+// Text is Mac Roman, drawn with bitmap faces made from the misc-fixed fonts;
+// toolbox/quickdraw/fontmap.h says which face serves each font number and
+// size (txSize 0 is 12).  Bold uses the bold face where there is one, else
+// overstrikes one pixel to the right and widens each character by one.
 void TextFont(short font);
 void TextFace(short face);
 void TextMode(short mode);
