@@ -30,6 +30,19 @@ TEST(QuickDrawLines, PenHangsBelowRightAndEndpointsAreIncluded) {
   }
 }
 
+TEST(QuickDrawLines, ALineDrawnBackwardsCoversTheSamePixels) {
+  for (short x1 : {0, 3, 7, 13})
+    for (short y1 : {0, 5, 9, 14}) {
+      ScratchPort sp(16, 16);
+      PenSize(2, 1);
+      MoveTo(2, 1);
+      LineTo(x1, y1);
+      PenMode(patXor);
+      LineTo(2, 1);  // back again in XOR: every pixel must flip back
+      EXPECT_EQ(sp.CountNonWhite(), 0) << x1 << "," << y1;
+    }
+}
+
 TEST(QuickDrawLines, LineMoveAndHiddenPen) {
   ScratchPort sp(8, 4);
   MoveTo(1, 1);

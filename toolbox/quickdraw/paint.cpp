@@ -185,6 +185,12 @@ void LineTo(short h, short v) {
   // Rows covered by the pen along the Bresenham path; each row's cover is one
   // interval because the path is monotonic.
   std::map<int, std::pair<int, int>> rows;
+  // Walk from the upper (then left) end, so a line drawn back over itself in
+  // the other direction covers exactly the same pixels.
+  Point to = Point{v, h};
+  if (to.v < from.v || (to.v == from.v && to.h < from.h)) std::swap(from, to);
+  h = to.h;
+  v = to.v;
   int x = from.h, y = from.v, dx = std::abs(h - x), dy = -std::abs(v - y);
   int sx = x < h ? 1 : -1, sy = y < v ? 1 : -1, err = dx + dy;
   for (;;) {
