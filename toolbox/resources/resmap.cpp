@@ -146,6 +146,8 @@ void Unload(ResEntry *e) {
 }  // namespace
 
 short OpenResourceImage(const char *fileName, OSType fileType, const void *image, long length) {
+  // The kit's System file always comes first in the chain.
+  if (files.empty() && image != latitudeSystemFork) EnsureSystemFile();
   for (size_t i = 0; i < files.size(); i++) {
     if (files[i].image == image) {
       currentFile = short(i + 1);
