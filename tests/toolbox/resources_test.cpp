@@ -110,6 +110,14 @@ resource 'ICN#' 255 {
     XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
     XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
 }
+resource 'ics8' 255 {
+  colors { 'r' 35 'k' 255 }
+  image
+    rrrrrrrrkkkkkkkk ................ ................ ................
+    ................ ................ ................ ................
+    ................ ................ ................ ................
+    ................ ................ ................ ...............k
+}
 resource 'Rdat' -5 "raw" {
   data { 00 01 fe ff 0a0b }
 }
@@ -220,6 +228,15 @@ TEST_F(Resources, CompiledRecordsReadBack) {
   EXPECT_EQ(b[4], 0x00);
   EXPECT_EQ(b[127], 0x01);
   EXPECT_EQ(b[128], 0xFF);
+
+  Handle small = GetResource(FOUR_CHAR("ics8"), 255);
+  ASSERT_NE(small, nullptr);
+  ASSERT_EQ(GetHandleSize(small), 256);
+  const UInt8 *px = reinterpret_cast<const UInt8 *>(*small);
+  EXPECT_EQ(px[0], 35);
+  EXPECT_EQ(px[8], 255);
+  EXPECT_EQ(px[16], 0);
+  EXPECT_EQ(px[255], 255);
 
   Handle raw = GetNamedResource(FOUR_CHAR("Rdat"), PSTR("raw"));
   ASSERT_NE(raw, nullptr);
@@ -343,6 +360,7 @@ TEST(ResourceCompiler, MessagesNameTheLineAndProblem) {
       {"resource 'STR ' 1 { text \"\xe2\x98\x83\" }", "no Mac Roman"},
       {"resorce 'STR ' 1 { text \"a\" }", "expected 'resource'"},
       {"resource 'crsr' 1 { hotspot 0 0 colors { } image\n ...............z", "not in the palette"},
+      {"resource 'ics8' 1 { colors { 'r' #FF0000 } image\n rrrrrrrrrrrrrrrr", "needs a palette index"},
   };
   int n = 0;
   for (const Case &c : cases) {

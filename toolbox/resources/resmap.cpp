@@ -33,10 +33,11 @@ struct ResFile {
   std::vector<ResEntry> entries;
 };
 
-std::vector<ResFile> files;  // in opening order; refNum = index + 1
-short currentFile = 0;       // refNum, 0 before anything is open
+// Never destroyed, so resource handles stay reachable until the process ends.
+std::vector<ResFile> &files = *new std::vector<ResFile>();  // in opening order; refNum = index + 1
+short currentFile = 0;  // refNum, 0 before anything is open
 OSErr resError = noErr;
-std::unordered_map<Handle, ResEntry *> loaded;
+std::unordered_map<Handle, ResEntry *> &loaded = *new std::unordered_map<Handle, ResEntry *>();
 
 UInt32 Read32(const UInt8 *p) { return UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24; }
 
