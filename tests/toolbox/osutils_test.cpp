@@ -23,13 +23,15 @@ TEST(DIBadMount, HandsTheMountResultBack) {
   EXPECT_EQ(DIBadMount(Point{0, 0}, 0x00000001u), 0);
 }
 
+namespace {
+void OpenAWindowAndExit() {
+  HeadlessReset();
+  Rect r = {100, 100, 200, 200};
+  NewCWindow(nullptr, &r, PSTR("x"), true, documentProc, WindowPtr(-1), true, 0);
+  ExitToShell();
+}
+}  // namespace
+
 TEST(ExitToShellDeathTest, EndsWithStatusZero) {
-  EXPECT_EXIT(
-      {
-        HeadlessReset();
-        Rect r = {100, 100, 200, 200};
-        NewCWindow(nullptr, &r, PSTR("x"), true, documentProc, WindowPtr(-1), true, 0);
-        ExitToShell();
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(OpenAWindowAndExit(), ::testing::ExitedWithCode(0), "");
 }
