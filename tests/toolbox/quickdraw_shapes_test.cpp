@@ -42,6 +42,28 @@ TEST(QuickDrawLines, LineMoveAndHiddenPen) {
   EXPECT_EQ(sp.Picture(0, 0, 6, 4), (Pic{"......", "..###.", "......", "#####."}));
 }
 
+TEST(QuickDrawLines, PenStateSavesAndRestores) {
+  ScratchPort sp(8, 4);
+  PenSize(3, 2);
+  PenMode(patXor);
+  PenPat(&qd.gray);
+  MoveTo(4, 1);
+  PenState saved;
+  GetPenState(&saved);
+  PenNormal();
+  MoveTo(0, 0);
+  EXPECT_EQ(sp.port.pnSize.h, 1);
+  EXPECT_EQ(sp.port.pnMode, patCopy);
+  EXPECT_EQ(sp.port.pnPat.pat[0], 0xFF);
+  SetPenState(&saved);
+  EXPECT_EQ(sp.port.pnSize.h, 3);
+  EXPECT_EQ(sp.port.pnSize.v, 2);
+  EXPECT_EQ(sp.port.pnMode, patXor);
+  EXPECT_EQ(sp.port.pnPat.pat[1], 0x55);
+  EXPECT_EQ(sp.port.pnLoc.h, 4);
+  EXPECT_EQ(sp.port.pnLoc.v, 1);
+}
+
 TEST(QuickDrawLines, XorLineInvertsEachPixelOnce) {
   ScratchPort sp(8, 6);
   PenMode(patXor);
@@ -160,6 +182,22 @@ TEST(QuickDrawRects, RoundRectsAndOvals) {
   EXPECT_EQ(ring.At(20, 14), 0xFFFFFFu);
 }
 
+TEST(QuickDrawClip, HugeShapesAndFarLinesDrawOnlyWhatShows) {
+  ScratchPort sp(6, 4);
+  Rect huge = {-32000, -32000, 32000, 32000};
+  PaintRect(&huge);
+  EXPECT_EQ(sp.CountNonWhite(), 24);
+  EraseRect(&huge);
+  FrameOval(&huge);
+  EXPECT_EQ(sp.CountNonWhite(), 0);  // the oval's edge is far away
+  MoveTo(-30000, 2);
+  LineTo(30000, 2);
+  EXPECT_EQ(sp.Picture(0, 2, 6, 3)[0], "######");
+  MoveTo(-30000, -30000);
+  LineTo(-29000, 30000);
+  EXPECT_EQ(sp.CountNonWhite(), 6);
+}
+
 TEST(QuickDrawClip, ClipRgnVisRgnAndPortRectAllLimitDrawing) {
   ScratchPort sp(10, 6);
   Rect all = {0, 0, 6, 10}, clip = {1, 2, 5, 8};
@@ -256,5 +294,12 @@ TEST(QuickDrawPorts, GlobalsAndScreen) {
   EXPECT_EQ(qd.screenBits.bounds.right, 1280);
   EXPECT_EQ(qd.screenBits.bounds.bottom, 1024);
   EXPECT_EQ((*GetMainDevice())->gdRect.right, 1280);
-  EXPECT_FALSE(HasDepth(GetMainDevice(), 8, 0, 0));
+  GDHandle gd = GetMainDevice();
+  EXPECT_FALSE(HasDepth(gd, 8, 0, 0));
+  EXPECT_NE(SetDepth(gd, 8, 1, 1), 0);
+  EXPECT_EQ((*(*gd)->gdPMap)->pixelSize, 32);
+  EXPECT_TRUE(TestDeviceAttribute(gd, gdDevType));
+  EXPECT_TRUE(TestDeviceAttribute(gd, mainScreen));
+  EXPECT_EQ(GetDeviceList(), gd);
+  EXPECT_EQ(GetNextDevice(gd), nullptr);
 }

@@ -7,18 +7,22 @@
 
 namespace qdi {
 
-bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask) {
+bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask, bool portClip) {
   p = Painter();
   if (!port || !port->pixels) return false;
   p.port = port;
-  Rect box;
-  if (!SectRect(&port->portRect, &port->pixBounds, &box)) return false;
+  Rect box = port->pixBounds;
+  if (portClip && !SectRect(&port->portRect, &port->pixBounds, &box)) return false;
   std::vector<Rect> c{box};
-  c = CombineRects(c, RegionRects(port->visRgn), kSect);
-  c = CombineRects(c, RegionRects(port->clipRgn), kSect);
+  if (portClip) {
+    c = CombineRects(c, RegionRects(port->visRgn), kSect);
+    c = CombineRects(c, RegionRects(port->clipRgn), kSect);
+  }
   if (mask) c = CombineRects(c, RegionRects(mask), kSect);
   if (c.empty()) return false;
   p.clip.swap(c);
+  p.clipBox = p.clip[0];
+  for (const Rect &r : p.clip) UnionRect(&p.clipBox, &r, &p.clipBox);
   p.mode = mode;
   if (pat) p.pat = *pat;
   p.fg = PixelOf(port->rgbFgColor);
@@ -69,6 +73,7 @@ static inline UInt32 *PixelAt(GrafPtr port, short x, short y) {
 }
 
 void PaintSpan(Painter &p, short y, short x0, short x1) {
+  if (y < p.clipBox.top || y >= p.clipBox.bottom) return;
   ForClipped(p, y, x0, x1, [&](short a, short b) {
     UInt8 row = p.pat.pat[(y - p.port->pixBounds.top) & 7];
     UInt32 *d = PixelAt(p.port, a, y);
@@ -129,7 +134,8 @@ bool RowExtent(const RoundShape &s, short y, short *x0, short *x1) {
 }
 
 void PaintRoundShape(Painter &p, const RoundShape &s) {
-  for (short y = s.r.top; y < s.r.bottom; y++) {
+  short y0 = std::max(s.r.top, p.clipBox.top), y1 = std::min(s.r.bottom, p.clipBox.bottom);
+  for (short y = y0; y < y1; y++) {
     short a, b;
     if (RowExtent(s, y, &a, &b)) PaintSpan(p, y, a, b);
   }
@@ -144,7 +150,8 @@ void FrameRoundShape(Painter &p, const RoundShape &s, Point pen) {
   in.r.bottom -= pen.v;
   in.ow = short(std::max(0, s.ow - 2 * pen.h));
   in.oh = short(std::max(0, s.oh - 2 * pen.v));
-  for (short y = s.r.top; y < s.r.bottom; y++) {
+  short y0 = std::max(s.r.top, p.clipBox.top), y1 = std::min(s.r.bottom, p.clipBox.bottom);
+  for (short y = y0; y < y1; y++) {
     short a, b, c, d;
     if (!RowExtent(s, y, &a, &b)) continue;
     if (!RowExtent(in, y, &c, &d) || c >= d) {
@@ -274,7 +281,8 @@ static void DrawRegion(RgnHandle rgn, Verb verb, const Pattern *fillPat) {
   Painter p;
   if (!BeginVerb(p, port, verb, fillPat)) return;
   for (const Rect &r : rs)
-    for (short y = r.top; y < r.bottom; y++) PaintSpan(p, y, r.left, r.right);
+    for (short y = std::max(r.top, p.clipBox.top); y < std::min(r.bottom, p.clipBox.bottom); y++)
+      PaintSpan(p, y, r.left, r.right);
   EndPaint(p);
 }
 
