@@ -7,7 +7,9 @@
 #include "PortingKit.h"
 #include "Quickdraw.h"
 #include "TextUtils.h"
+#include "Icons.h"
 #include "support/fixtures.h"
+#include "qdtestutil.h"
 
 #include <cstdio>
 #include <cstring>
@@ -109,6 +111,18 @@ resource 'ICN#' 255 {
     XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
     XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
     XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX
+}
+resource 'ics#' 255 {
+  icon
+    ................ ................ ................ ................
+    ................ ................ ................ ................
+    ................ ................ ................ ................
+    ................ ................ ................ ................
+  mask
+    XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX
+    XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX
+    XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX
+    XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX ................
 }
 resource 'ics8' 255 {
   colors { 'r' 35 'k' 255 }
@@ -246,6 +260,29 @@ TEST_F(Resources, CompiledRecordsReadBack) {
   short id = 0;
   GetResInfo(raw, &id, nullptr, nullptr);
   EXPECT_EQ(id, -5);
+}
+
+// PlotIconID picks the icon family by the rectangle: ICN# for 32 pixels,
+// ics# with its ics8 colours for 16.
+TEST_F(Resources, PlotIconIDDrawsTheFamilyForTheSize) {
+  OpenSample();
+  ScratchPort port(40, 40);
+  Rect large = {0, 0, 32, 32};
+  ASSERT_EQ(PlotIconID(&large, kAlignNone, kTransformNone, 255), noErr);
+  EXPECT_EQ(port.At(5, 0), 0x000000u);
+  EXPECT_EQ(port.At(5, 5), 0xFFFFFFu);
+  EXPECT_EQ(port.At(31, 31), 0x000000u);
+  ScratchPort small(20, 20);
+  RGBColor grey = {0x8000, 0x8000, 0x8000};
+  RGBBackColor(&grey);
+  EraseRect(&small.port.portRect);
+  Rect r16 = {0, 0, 16, 16};
+  ASSERT_EQ(PlotIconID(&r16, kAlignNone, kTransformNone, 255), noErr);
+  EXPECT_EQ(small.At(0, 0), SystemPaletteColour(35));
+  EXPECT_EQ(small.At(8, 0), 0x000000u);
+  EXPECT_EQ(small.At(4, 4), SystemPaletteColour(0));
+  EXPECT_EQ(small.At(15, 15), 0x808080u);  // outside the mask: untouched
+  EXPECT_EQ(PlotIconID(&r16, kAlignNone, kTransformNone, 999), resNotFound);
 }
 
 TEST_F(Resources, ColourCursorKeepsColoursAndABlackAndWhiteVersion) {
