@@ -60,4 +60,11 @@ Host *X11Host();  // null when no display could be opened
 // names the window the event concerns (update, activate, close request) or null.
 void PostHostEvent(const EventRecord &e, void *cookie);
 
+// A window's close box is the window manager's: when the user closes a window
+// there, the host posts a mouseDown whose message is kHostCloseMessage, with
+// the window's cookie and `where` its content's top-left corner.  For that
+// event FindWindow answers inGoAway and TrackGoAway true, so the program closes
+// the window as after a click in the go-away box.
+enum : UInt32 { kHostCloseMessage = 0x636C6F73 };  // 'clos'
+
 }  // namespace tbhost
