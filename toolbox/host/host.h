@@ -33,6 +33,9 @@ struct Host {
   void (*raiseWindow)(NativeWindow *w);
   void (*lowerWindow)(NativeWindow *w);
   // Copy a rectangle (local to the window) of a 32-bit 0x00RRGGBB buffer to the screen.
+  // `pixels` is the content's top-left pixel.  The buffer must stay valid until
+  // the next sizeWindow or destroyWindow of the window: the X11 host copies it
+  // again when X exposes the window.
   void (*present)(NativeWindow *w, const UInt32 *pixels, int rowPixels, const Rect *local);
 
   // Input.  `pump` handles pending native events, waiting at most maxTicks

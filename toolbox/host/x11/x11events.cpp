@@ -1,6 +1,12 @@
 // X event translation and the X pump of the X11 host: Toolbox windows' X events
 // become Toolbox events; every other window's events go through Xt, so foreign
 // callbacks (the OpenGL view, Motif pop-ups) run inside the waiting call.
+//
+// Modifiers: Shift is shiftKey, Control controlKey, Caps Lock alphaLock, the
+// keys on Alt/Meta act as the command key (as the 3D view has it) and Super or
+// AltGr as option.  Only mouse button 1 makes mouse events.  Keys carry the Mac
+// Roman character (shift and AltGr applied; control gives control characters)
+// and the US-layout Mac key code; held keys repeat as autoKey.
 #include "XToolkit.h"
 
 #include <sys/select.h>
