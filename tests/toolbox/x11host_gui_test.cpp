@@ -244,6 +244,29 @@ TEST(X11Host, ForeignWidgetsRunInsideThePump) {
   PumpFor(2);
 }
 
+// A window manager may put the window elsewhere than the Toolbox asked (a
+// frame, the user's drag): pointer positions keep the Toolbox's coordinates.
+TEST(X11Host, PointerStaysInToolboxCoordinatesWhenXMovesTheWindow) {
+  ASSERT_NE(host(), nullptr);
+  static int cookie;
+  Rect content{200, 500, 300, 700};  // top, left, bottom, right
+  NativeWindow *nw = host()->createWindow(&cookie, &content, kLayerNormal, "Moved");
+  host()->showWindow(nw, true);
+  PumpFor(5);
+  Widget area = GetMacWindowWidget(reinterpret_cast<GrafPort *>(&cookie));
+  XMoveWindow(display(), XtWindow(XtParent(area)), 530, 220);  // as a frame would
+  XSync(display(), False);
+  PumpFor(5);
+  Xdotool("mousemove 540 230");  // 10,10 inside the content where X shows it
+  Point p{};
+  bool down = false;
+  host()->mouseState(&p, &down);
+  EXPECT_EQ(p.h, 510);
+  EXPECT_EQ(p.v, 210);
+  host()->destroyWindow(nw);
+  PumpFor(2);
+}
+
 // TEMPORARY until the Event Manager is merged.
 namespace tbhost {
 void PostHostEvent(const EventRecord &, void *) {}
