@@ -6,6 +6,7 @@
 
 #include "Events.h"
 #include "toolbox/host/x11/x11keys.h"
+#include "toolbox/quickdraw/macroman.h"
 
 using namespace tbhost;
 
@@ -59,9 +60,9 @@ TEST(X11Keys, KeySymbolsGiveMacCodesAndCharacters) {
 
 TEST(X11Keys, MacRomanRoundTrips) {
   for (int c = 0; c < 256; c++)
-    EXPECT_EQ(MacRomanOfUnicode(UnicodeOfMacRoman(UInt8(c))), c) << c;
-  EXPECT_EQ(UnicodeOfMacRoman(0x81), 0x00C5u);  // Å
-  EXPECT_EQ(UnicodeOfMacRoman(0xA1), 0x00B0u);  // °
-  EXPECT_EQ(UnicodeOfMacRoman(0xC3), 0x221Au);  // √
+    EXPECT_EQ(MacRomanOfUnicode(MacRomanToUnicode(UInt8(c))), c) << c;
+  EXPECT_EQ(MacRomanToUnicode(0x81), 0x00C5u);  // Å
+  EXPECT_EQ(MacRomanToUnicode(0xA1), 0x00B0u);  // °
+  EXPECT_EQ(MacRomanToUnicode(0xC3), 0x221Au);  // √
   EXPECT_EQ(MacRomanOfUnicode(0x00A6), -1);     // ¦ has no Mac Roman byte
 }

@@ -14,6 +14,7 @@
 #include "PortingKitX.h"
 #include "toolbox/host/host.h"
 #include "toolbox/host/x11/x11keys.h"
+#include "toolbox/quickdraw/macroman.h"
 #include "toolbox/host/x11/x11start.h"
 #include "toolbox/host/x11/x11state.h"
 
@@ -121,7 +122,7 @@ void RaiseOverlays() {
 void Latin1OfMacRoman(const char *mac, char *out, size_t size) {
   size_t n = 0;
   for (; *mac && n + 1 < size; mac++) {
-    unsigned long cp = UnicodeOfMacRoman(UInt8(*mac));
+    unsigned long cp = MacRomanToUnicode(UInt8(*mac));
     out[n++] = cp <= 0xFF ? char(cp) : '?';
   }
   out[n] = 0;

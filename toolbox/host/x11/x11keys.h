@@ -13,8 +13,6 @@ int MacKeyCodeOfKeysym(unsigned long keysym);
 int MacCharOfKeysym(unsigned long keysym, UInt16 macModifiers);
 // Mac Roman byte for a Unicode code point, or -1 when Mac Roman lacks it.
 int MacRomanOfUnicode(unsigned long cp);
-// Unicode code point of a Mac Roman byte.
-unsigned long UnicodeOfMacRoman(UInt8 c);
 
 // Classic KeyMap layout: key code k is bit (k & 7) of byte (k >> 3) of a
 // big-endian 16-byte array, so keys[1] & 0x8000 is the command key as in Mac
