@@ -77,6 +77,20 @@ void PumpFor(int ticks) {
   while (SInt32(end - host()->ticks()) > 0) host()->pump(1);
 }
 
+// A foreign window over the whole screen, then gone: X exposes ours.
+void CoverAndUncover() {
+  Window cover = XCreateSimpleWindow(display(), DefaultRootWindow(display()), 0, 0, 2000, 2000, 0, 0, 0);
+  XSetWindowAttributes a;
+  a.override_redirect = True;
+  XChangeWindowAttributes(display(), cover, CWOverrideRedirect, &a);
+  XMapRaised(display(), cover);
+  XSync(display(), False);
+  PumpFor(5);
+  XDestroyWindow(display(), cover);
+  XSync(display(), False);
+  PumpFor(10);
+}
+
 }  // namespace
 
 TEST(X11Host, OpensTheDisplayAndReportsTheScreen) {
@@ -93,13 +107,13 @@ TEST(X11Host, OpensTheDisplayAndReportsTheScreen) {
 }
 
 // Every pixel arrives with the bits the visual keeps; a covered and uncovered
-// window shows the buffer again without the Toolbox drawing anything.
+// overlay (menu) shows its buffer again by itself.
 TEST(X11Host, PresentCopiesTheBufferAndExposeCopiesItAgain) {
   ASSERT_NE(host(), nullptr);
   const int W = 160, H = 120;
   static int cookie;
   Rect content{60, 40, 60 + H, 40 + W};
-  NativeWindow *nw = host()->createWindow(&cookie, &content, kLayerNormal, "Present");
+  NativeWindow *nw = host()->createWindow(&cookie, &content, kLayerOverlay, "Present");
   host()->showWindow(nw, true);
   PumpFor(10);
   std::vector<UInt32> buf = TestPattern(W, H);
@@ -119,17 +133,7 @@ TEST(X11Host, PresentCopiesTheBufferAndExposeCopiesItAgain) {
   };
   expectShown("after present");
 
-  // A foreign window over ours, then gone: X exposes ours.
-  Window cover = XCreateSimpleWindow(display(), DefaultRootWindow(display()), 20, 20, 300, 300, 0, 0, 0);
-  XSetWindowAttributes a;
-  a.override_redirect = True;
-  XChangeWindowAttributes(display(), cover, CWOverrideRedirect, &a);
-  XMapRaised(display(), cover);
-  XSync(display(), False);
-  PumpFor(5);
-  XDestroyWindow(display(), cover);
-  XSync(display(), False);
-  PumpFor(10);
+  CoverAndUncover();
   expectShown("after expose");
   host()->destroyWindow(nw);
   PumpFor(2);
@@ -267,7 +271,3 @@ TEST(X11Host, PointerStaysInToolboxCoordinatesWhenXMovesTheWindow) {
   PumpFor(2);
 }
 
-// TEMPORARY until the Event Manager is merged.
-namespace tbhost {
-void PostHostEvent(const EventRecord &, void *) {}
-}

@@ -10,24 +10,25 @@
 
 using namespace tbhost;
 
-TEST(X11Keys, KeyMapWordsReadAsOnTheMac) {
-  // Mac code tests the word and bit classic programs use.
-  struct Row { int code; int word; UInt32 bit; } rows[] = {
-      {0x37, 1, 0x00008000},  // command
-      {0x38, 1, 0x00000001},  // shift
-      {0x3A, 1, 0x00000004},  // option
-      {0x3B, 1, 0x00000008},  // control
-      {0x35, 1, 0x00002000},  // escape
-      {0x2F, 1, 0x00800000},  // period
-      {0x7B, 3, 0x00000008},  // left arrow
-      {0x7E, 3, 0x00000040},  // up arrow
-      {0x00, 0, 0x01000000},  // 'a'
-      {0x1D, 0, 0x00000020},  // '0'
+TEST(X11Keys, KeyMapHoldsOneBitPerKeyCode) {
+  // The byte and bit GetKeys callers test for the keys the program polls.
+  struct Row { int code; int byte; UInt8 bit; } rows[] = {
+      {0x37, 6, 0x80},   // command
+      {0x38, 7, 0x01},   // shift
+      {0x3A, 7, 0x04},   // option
+      {0x3B, 7, 0x08},   // control
+      {0x35, 6, 0x20},   // escape
+      {0x2F, 5, 0x80},   // period
+      {0x7B, 15, 0x08},  // left arrow
+      {0x7E, 15, 0x40},  // up arrow
+      {0x00, 0, 0x01},   // 'a'
+      {0x1D, 3, 0x20},   // '0'
   };
   for (const Row &r : rows) {
     UInt32 keys[4] = {0, 0, 0, 0};
     SetKeyMapBit(keys, r.code);
-    for (int w = 0; w < 4; w++) EXPECT_EQ(keys[w], w == r.word ? r.bit : 0u) << "code " << r.code;
+    const UInt8 *bytes = reinterpret_cast<const UInt8 *>(keys);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(bytes[i], i == r.byte ? r.bit : 0) << "code " << r.code;
     EXPECT_TRUE(KeyMapBit(keys, r.code));
   }
   UInt32 keys[4] = {0, 0, 0, 0};

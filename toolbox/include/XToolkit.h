@@ -1,12 +1,14 @@
 // Xlib, Xt and Motif headers for code that also uses the Toolbox: Xt's Boolean
-// and Xlib's Cursor are renamed XtBoolean and XCursor, so that the Toolbox's
-// own Boolean and Cursor keep their names.  Include it before Toolbox headers.
+// and EventMask and Xlib's Cursor are renamed XtBoolean, XtEventMask and
+// XCursor, so that the Toolbox's own types keep their names.  Include it
+// before Toolbox headers.
 #pragma once
 #ifdef Boolean
 #error "XToolkit.h must come before any header that defines Boolean"
 #endif
 #define Boolean XtBoolean
 #define Cursor XCursor
+#define EventMask XtEventMask
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
@@ -15,5 +17,6 @@
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 #include <Xm/Protocols.h>
+#undef EventMask
 #undef Cursor
 #undef Boolean

@@ -36,8 +36,8 @@ EventRecord MakeEvent(UInt16 what, UInt32 message, Point where, UInt16 modifiers
 }
 
 // Pointer position in Toolbox coordinates: the X position less the offset of
-// the window it is over (a window manager's frame), or of the window that
-// holds the button.
+// the window it is over, or of the window that holds the button, while the
+// Toolbox has not yet followed a move of the window's frame.
 Point ToolboxPoint(NativeWindow *w, int rootX, int rootY) {
   Point p;
   p.h = short(rootX - (w ? w->offsetX : 0));
@@ -48,20 +48,45 @@ Point ToolboxPoint(NativeWindow *w, int rootX, int rootY) {
 NativeWindow *WindowAtRoot(int rootX, int rootY) {
   for (NativeWindow *w = x11.windows; w; w = w->next) {
     if (w->dead || !w->visible) continue;
-    int x = rootX - w->offsetX - w->left, y = rootY - w->offsetY - w->top;
+    int x = rootX - w->actualX, y = rootY - w->actualY;
     if (x >= 0 && y >= 0 && x < w->width && y < w->height) return w;
   }
   return nullptr;
 }
 
-void MeasureOffset(NativeWindow *w) {
+// Our own move or resize settles when X shows what was asked, or after half a
+// second (a window manager that refused it).
+bool Settled(NativeWindow *w, bool matches) {
+  return matches || SInt32(X11Ticks() - w->askedTicks) > 30;
+}
+
+// The content's place and size as X has them now.  A window manager's move or
+// resize of a Toolbox window goes to the Toolbox as a frame request.
+void ConfigureEvent(NativeWindow *w, const XConfigureEvent &c) {
   if (!XtIsRealized(w->area)) return;
   int x = 0, y = 0;
   Window child;
-  if (XTranslateCoordinates(x11.display, XtWindow(w->area), DefaultRootWindow(x11.display), 0, 0, &x,
-                            &y, &child)) {
-    w->offsetX = x - w->left;
-    w->offsetY = y - w->top;
+  if (!XTranslateCoordinates(x11.display, XtWindow(w->area), DefaultRootWindow(x11.display), 0, 0, &x, &y,
+                             &child))
+    return;
+  bool moved = x != w->actualX || y != w->actualY;
+  w->actualX = x;
+  w->actualY = y;
+  w->offsetX = x - w->left;
+  w->offsetY = y - w->top;
+  if (w->layer != kLayerNormal) return;
+  if (w->moveAsked) {
+    w->moveAsked = !Settled(w, x == w->left && y == w->top);
+  } else if (moved && (x != w->left || y != w->top)) {
+    x11.posted++;
+    PostFrameRequest(w->cookie, kFrameMoved, short(x), short(y));
+  }
+  if (c.type != ConfigureNotify) return;
+  if (w->sizeAsked) {
+    w->sizeAsked = !Settled(w, c.width == w->width && c.height == w->height);
+  } else if (c.width != w->width || c.height != w->height) {
+    x11.posted++;
+    PostFrameRequest(w->cookie, kFrameResized, short(c.width), short(c.height));
   }
 }
 
@@ -120,10 +145,10 @@ void AreaHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
   switch (e->type) {
     case Expose: {
       const XExposeEvent &x = e->xexpose;
-      if (w->shownPixels) {
-        X11PresentRect(w, w->shownPixels, w->shownRowPixels, x.x, x.y, x.width, x.height);
+      if (w->layer == kLayerOverlay) {
+        if (w->shownPixels) X11PresentRect(w, w->shownPixels, w->shownRowPixels, x.x, x.y, x.width, x.height);
       } else if (x.count == 0) {
-        // Nothing shown since the window was made or resized: the Toolbox draws it.
+        // The port still holds every pixel: the Toolbox presents it again.
         Point where{};
         Post(MakeEvent(updateEvt, 0, where, X11CurrentModifiers()), w->cookie);
       }
@@ -146,7 +171,7 @@ void ShellHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
   switch (e->type) {
     case ConfigureNotify:
     case MapNotify:
-      MeasureOffset(w);
+      ConfigureEvent(w, e->xconfigure);
       break;
     case FocusIn:
     case FocusOut:
@@ -192,14 +217,6 @@ void AddWindowHandlers(NativeWindow *w) {
   XtAddEventHandler(w->shell, StructureNotifyMask | FocusChangeMask, False, ShellHandler, w);
 }
 
-void PostCloseRequest(NativeWindow *w) {
-  if (w->dead) return;
-  Point where;
-  where.h = w->left;
-  where.v = w->top;
-  Post(MakeEvent(mouseDown, kHostCloseMessage, where, X11CurrentModifiers()), w->cookie);
-}
-
 UInt16 X11Modifiers(unsigned int s, bool buttonUp) {
   UInt16 m = 0;
   if (buttonUp) m |= btnState;
@@ -216,7 +233,7 @@ UInt16 X11CurrentModifiers() {
   int rx, ry, wx, wy;
   unsigned int state = 0;
   XQueryPointer(x11.display, DefaultRootWindow(x11.display), &root, &child, &rx, &ry, &wx, &wy, &state);
-  return X11Modifiers(state, !(state & Button1Mask));
+  return X11Modifiers(state, false);  // the Toolbox adds btnState itself
 }
 
 void X11MouseState(Point *global, bool *buttonDown) {

@@ -3,8 +3,6 @@
 #include "XToolkit.h"
 
 #include <clocale>
-#include <csignal>
-#include <initializer_list>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +13,6 @@
 #include "toolbox/host/host.h"
 #include "toolbox/host/x11/x11keys.h"
 #include "toolbox/quickdraw/macroman.h"
-#include "toolbox/host/x11/x11start.h"
 #include "toolbox/host/x11/x11state.h"
 
 namespace tbhost {
@@ -25,12 +22,6 @@ X11State x11;
 namespace {
 
 bool opened;  // X11Host has tried to open the display
-int *startArgc;
-char **startArgv;
-const char *startClass = "Latitude";
-const char *const *startFallback;
-
-void ExitOnSignal(int) { _exit(1); }
 
 int IOErrorExit(Display *) {
   fprintf(stderr, "Lost the connection to the X server\n");
@@ -145,7 +136,10 @@ void ScreenInfo(short *width, short *height, short *depth) {
 }
 
 void DeleteWindowCallback(Widget, XtPointer client, XtPointer) {
-  PostCloseRequest(static_cast<NativeWindow *>(client));
+  NativeWindow *w = static_cast<NativeWindow *>(client);
+  if (w->dead) return;
+  x11.posted++;
+  PostFrameRequest(w->cookie, kFrameClose, 0, 0);
 }
 
 NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer, const char *title) {
@@ -154,6 +148,8 @@ NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer,
   w->layer = layer;
   w->left = content->left;
   w->top = content->top;
+  w->actualX = w->left;
+  w->actualY = w->top;
   w->width = short(content->right - content->left > 0 ? content->right - content->left : 1);
   w->height = short(content->bottom - content->top > 0 ? content->bottom - content->top : 1);
   char name[256];
@@ -176,6 +172,9 @@ NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer,
   } else {
     // The user's geometry makes a window manager keep the position we ask for.
     XtSetArg(args[n], XtNgeometry, geometry); n++;
+    // Static gravity: a window manager puts the content, not its frame, where
+    // the Toolbox asks, so moves do not drift by the frame's size.
+    XtSetArg(args[n], XtNwinGravity, StaticGravity); n++;
     XtSetArg(args[n], XtNtitle, name); n++;
     XtSetArg(args[n], XtNiconName, name); n++;
     XtSetArg(args[n], XtNinput, True); n++;
@@ -227,10 +226,11 @@ void MoveWindow(NativeWindow *w, short left, short top) {
   if (!w || w->dead) return;
   w->left = left;
   w->top = top;
-  // A window manager puts its frame there; the offset the next ConfigureNotify
-  // measures keeps pointer positions in the Toolbox's coordinates.
-  Position x = Position(left), y = Position(top);
-  XtVaSetValues(w->shell, XtNx, x, XtNy, y, NULL);
+  w->offsetX = w->actualX - left;
+  w->offsetY = w->actualY - top;
+  w->moveAsked = true;
+  w->askedTicks = X11Ticks();
+  XtVaSetValues(w->shell, XtNx, Position(left), XtNy, Position(top), NULL);
   XFlush(x11.display);
 }
 
@@ -239,6 +239,8 @@ void SizeWindow(NativeWindow *w, short width, short height) {
   w->width = width > 0 ? width : 1;
   w->height = height > 0 ? height : 1;
   w->shownPixels = nullptr;  // the Toolbox gives the port a new buffer
+  w->sizeAsked = true;
+  w->askedTicks = X11Ticks();
   XtVaSetValues(w->shell, XtNwidth, Dimension(w->width), XtNheight, Dimension(w->height), NULL);
   XtVaSetValues(w->area, XtNwidth, Dimension(w->width), XtNheight, Dimension(w->height), NULL);
   XFlush(x11.display);
@@ -265,11 +267,14 @@ void LowerWindow(NativeWindow *w) {
 }
 
 // `pixels` is the pixel at the content's top-left corner; `local` is in content
-// coordinates ((0,0) is that corner).
+// coordinates ((0,0) is that corner).  Toolbox windows are presented again by
+// the Toolbox after an Expose; overlays are copied again from their last buffer.
 void Present(NativeWindow *w, const UInt32 *pixels, int rowPixels, const Rect *local) {
   if (!w || w->dead || !pixels) return;
-  w->shownPixels = pixels;
-  w->shownRowPixels = rowPixels;
+  if (w->layer == kLayerOverlay) {
+    w->shownPixels = pixels;
+    w->shownRowPixels = rowPixels;
+  }
   X11PresentRect(w, pixels, rowPixels, local->left, local->top, local->right - local->left,
                  local->bottom - local->top);
   XFlush(x11.display);
@@ -356,35 +361,26 @@ Host x11Host = {
 
 }  // namespace
 
-void SetX11StartArgs(int *argc, char **argv, const char *appClass, const char *const *fallback) {
-  startArgc = argc;
-  startArgv = argv;
-  if (appClass && *appClass) startClass = appClass;
-  startFallback = fallback;
-}
-
-void InstallExitSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = ExitOnSignal;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) sigaction(sig, &sa, nullptr);
-}
-
 Host *X11Host() {
   if (opened) return x11.display ? &x11Host : nullptr;
   opened = true;
   const char *name = getenv("DISPLAY");
   if (!name || !*name) return nullptr;
 
+  // StartLatitude's command line and fallback resources; a test that opens
+  // the host by itself gets a bare one.
   static int defaultArgc = 1;
   static char defaultName[] = "celvane";
   static char *defaultArgv[] = {defaultName, nullptr};
-  int *argc = startArgc ? startArgc : &defaultArgc;
-  char **argv = startArgc ? startArgv : defaultArgv;
+  const StartupParams &start = GetStartupParams();
+  int *argc = start.argc ? start.argc : &defaultArgc;
+  char **argv = start.argc ? start.argv : defaultArgv;
+  const char *startClass = start.applicationName && *start.applicationName ? start.applicationName : "Latitude";
 
   XtToolkitInitialize();
   x11.app = XtCreateApplicationContext();
-  if (startFallback) XtAppSetFallbackResources(x11.app, const_cast<String *>(startFallback));
+  if (start.fallbackResources)
+    XtAppSetFallbackResources(x11.app, const_cast<String *>(start.fallbackResources));
   // XtOpenApplication would end the process without a display; opening the
   // display by hand lets the Toolbox fall back to the headless host.
   x11.display = XtOpenDisplay(x11.app, nullptr, nullptr, startClass, nullptr, 0, argc, argv);

@@ -101,14 +101,12 @@ int MacCharOfKeysym(unsigned long keysym, UInt16 mods) {
 
 void SetKeyMapBit(UInt32 keys[4], int code) {
   if (code < 0 || code > 127) return;
-  int byte = code >> 3;
-  keys[byte >> 2] |= UInt32(1) << ((3 - (byte & 3)) * 8 + (code & 7));
+  reinterpret_cast<UInt8 *>(keys)[code >> 3] |= UInt8(1u << (code & 7));
 }
 
 bool KeyMapBit(const UInt32 keys[4], int code) {
   if (code < 0 || code > 127) return false;
-  int byte = code >> 3;
-  return (keys[byte >> 2] >> ((3 - (byte & 3)) * 8 + (code & 7))) & 1;
+  return (reinterpret_cast<const UInt8 *>(keys)[code >> 3] >> (code & 7)) & 1;
 }
 
 }  // namespace tbhost

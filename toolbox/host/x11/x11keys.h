@@ -14,9 +14,8 @@ int MacCharOfKeysym(unsigned long keysym, UInt16 macModifiers);
 // Mac Roman byte for a Unicode code point, or -1 when Mac Roman lacks it.
 int MacRomanOfUnicode(unsigned long cp);
 
-// Classic KeyMap layout: key code k is bit (k & 7) of byte (k >> 3) of a
-// big-endian 16-byte array, so keys[1] & 0x8000 is the command key as in Mac
-// code.  The words hold the big-endian values on every machine.
+// KeyMap layout (as the Host interface has it): key code k is bit (k & 7) of
+// byte (k >> 3) of the 16 bytes.
 void SetKeyMapBit(UInt32 keys[4], int macKeyCode);
 bool KeyMapBit(const UInt32 keys[4], int macKeyCode);
 

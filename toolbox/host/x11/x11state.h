@@ -14,8 +14,11 @@ struct NativeWindow {
   WindowLayer layer;
   short left, top;     // content origin in Toolbox global coordinates
   short width, height; // content size in pixels
-  int offsetX, offsetY;  // X root position of the content minus (left, top): a frame a window manager adds
-  const UInt32 *shownPixels;  // buffer of the last present, re-copied on Expose; null after a resize
+  int actualX, actualY;  // where X last showed the content (root coordinates)
+  int offsetX, offsetY;  // actual minus (left, top) until the Toolbox follows a frame move
+  bool moveAsked, sizeAsked;  // our own move or resize is on its way through X
+  UInt32 askedTicks;
+  const UInt32 *shownPixels;  // overlays: last presented buffer, copied again on Expose
   int shownRowPixels;
   bool visible;
   bool focused;        // holds the X input focus
@@ -55,7 +58,6 @@ UInt16 X11CurrentModifiers();
 void X11MouseState(Point *global, bool *buttonDown);
 void X11KeyMap(UInt32 keys[4]);
 UInt32 X11Ticks();
-void PostCloseRequest(NativeWindow *w);
 void X11PresentRect(NativeWindow *w, const UInt32 *pixels, int rowPixels, int x, int y, int width, int height);
 
 }  // namespace tbhost
