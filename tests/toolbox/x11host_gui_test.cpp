@@ -1,9 +1,8 @@
 // The X11 host below the Toolbox, under Xvfb: the buffer copy in 24- and 16-bit
 // visuals, copies again after Expose, the pointer, the key map, and foreign Xt
 // widgets whose callbacks run inside the pump.
-#include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) clash with it
+#include "x11testutil.h"  // first: gtest before Xlib
 
-#include "XToolkit.h"
 #include <Xm/DrawingA.h>
 
 #include <cstdlib>
@@ -77,19 +76,6 @@ void PumpFor(int ticks) {
   while (SInt32(end - host()->ticks()) > 0) host()->pump(1);
 }
 
-// A foreign window over the whole screen, then gone: X exposes ours.
-void CoverAndUncover() {
-  Window cover = XCreateSimpleWindow(display(), DefaultRootWindow(display()), 0, 0, 2000, 2000, 0, 0, 0);
-  XSetWindowAttributes a;
-  a.override_redirect = True;
-  XChangeWindowAttributes(display(), cover, CWOverrideRedirect, &a);
-  XMapRaised(display(), cover);
-  XSync(display(), False);
-  PumpFor(5);
-  XDestroyWindow(display(), cover);
-  XSync(display(), False);
-  PumpFor(10);
-}
 
 }  // namespace
 
@@ -133,7 +119,8 @@ TEST(X11Host, PresentCopiesTheBufferAndExposeCopiesItAgain) {
   };
   expectShown("after present");
 
-  CoverAndUncover();
+  CoverAndUncover(display(), PumpFor);
+  PumpFor(10);
   expectShown("after expose");
   host()->destroyWindow(nw);
   PumpFor(2);
@@ -164,12 +151,7 @@ TEST(X11Host, PresentConvertsToA16BitVisual) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// xdotool drives the real pointer and keyboard (XTEST).
-void Xdotool(const std::string &args) {
-  XSync(display(), False);
-  std::string cmd = "xdotool " + args;
-  ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
-}
+void Xdotool(const std::string &args) { Xdotool(display(), args); }
 
 int foreignExposes, foreignMessages;
 void ForeignExpose(Widget, XtPointer, XtPointer) { foreignExposes++; }
