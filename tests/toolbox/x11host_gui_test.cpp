@@ -5,7 +5,10 @@
 
 #include <Xm/DrawingA.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +129,30 @@ TEST(X11Host, PresentCopiesTheBufferAndExposeCopiesItAgain) {
   PumpFor(2);
 }
 
+// Runs one test of this program again in a fresh process (optionally on a
+// private 16-bit Xvfb) with `env` set, so that it opens the display itself;
+// returns its exit status, or -1 when it did not exit.
+int RunSelf(const char *env, const char *filter, bool private16BitDisplay) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    setenv(env, "1", 1);
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) _exit(3);
+    self[n] = 0;
+    std::string f = std::string("--gtest_filter=") + filter;
+    if (private16BitDisplay)
+      execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 640x480x16", self, f.c_str(), (char *)nullptr);
+    else
+      execl(self, self, f.c_str(), (char *)nullptr);
+    _exit(4);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The same copy into a 16-bit TrueColor screen (5-6-5): run in a private Xvfb.
 TEST(X11Host, PresentConvertsToA16BitVisual) {
   if (getenv("CELVANE_X11_CHILD")) {
@@ -133,24 +160,10 @@ TEST(X11Host, PresentConvertsToA16BitVisual) {
     ASSERT_EQ(MaskBits(v->green_mask), 6);
     return;  // the present test above ran in this child as well
   }
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("CELVANE_X11_CHILD", "1", 1);
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) _exit(3);
-    self[n] = 0;
-    execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 640x480x16", self,
-           "--gtest_filter=X11Host.OpensTheDisplay*:X11Host.PresentCopies*:X11Host.PresentConverts*", (char *)nullptr);
-    _exit(4);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(RunSelf("CELVANE_X11_CHILD",
+                    "X11Host.OpensTheDisplay*:X11Host.PresentCopies*:X11Host.PresentConverts*", true),
+            0);
 }
-
 void Xdotool(const std::string &args) { Xdotool(display(), args); }
 
 int foreignExposes, foreignMessages;
@@ -253,3 +266,32 @@ TEST(X11Host, PointerStaysInToolboxCoordinatesWhenXMovesTheWindow) {
   PumpFor(2);
 }
 
+
+// Losing the X server ends the process with status 1 (no clean-up).
+TEST(X11Host, LostConnectionEndsWithStatusOne) {
+  if (getenv("CELVANE_X11_LOSE")) {
+    ASSERT_NE(host(), nullptr);
+    shutdown(ConnectionNumber(display()), SHUT_RDWR);
+    for (int i = 0; i < 100; i++) host()->pump(1);
+    _exit(0);  // the pump should not have come back
+  }
+  EXPECT_EQ(RunSelf("CELVANE_X11_LOSE", "X11Host.LostConnection*", false), 1);
+}
+
+// Whatever locale Xt or Motif set, numbers keep their '.'.
+TEST(X11Host, NumbersKeepTheirPoint) {
+  if (getenv("CELVANE_X11_LOCALE")) {
+    // A locale with a decimal comma when the system has one, as Xt's language
+    // procedure would set it from the environment.
+    const char *comma[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+    for (const char *l : comma)
+      if (setlocale(LC_ALL, l)) break;
+    ASSERT_NE(host(), nullptr);
+    char text[32];
+    snprintf(text, sizeof text, "%.1f", 2.5);
+    EXPECT_STREQ(text, "2.5");
+    EXPECT_STREQ(localeconv()->decimal_point, ".");
+    return;
+  }
+  EXPECT_EQ(RunSelf("CELVANE_X11_LOCALE", "X11Host.NumbersKeepTheirPoint", false), 0);
+}
