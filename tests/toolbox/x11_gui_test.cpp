@@ -363,6 +363,70 @@ TEST_F(X11Toolbox, WindowManagerActionsBecomeFrameClicks) {
   Collect(5);
 }
 
+// A resize by the window manager: the program takes it through GrowWindow
+// (clamped to its limits) and SizeWindow, and the window shows the new port.
+TEST_F(X11Toolbox, WindowManagerResizeGoesThroughGrowWindow) {
+  WindowPtr w = Open(700, 500, 200, 120, "Grow");
+  Collect(10);
+  Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
+  struct Case { int asked[2]; short got[2]; } cases[] = {
+      {{260, 150}, {260, 150}},
+      {{900, 40}, {400, 80}},  // the program's limits: 80..400 wide and high
+  };
+  for (const Case &c : cases) {
+    XResizeWindow(display(), shell, unsigned(c.asked[0]), unsigned(c.asked[1]));
+    EventRecord e;
+    ASSERT_TRUE(Next(mDownMask, &e));
+    WindowPtr hit = nullptr;
+    ASSERT_EQ(FindWindow(e.where, &hit), inGrow);
+    EXPECT_EQ(hit, w);
+    Rect limits = {80, 80, 400, 400};
+    long size = GrowWindow(w, e.where, &limits);
+    ASSERT_NE(size, 0);
+    EXPECT_EQ(short(size & 0xFFFF), c.got[0]);
+    EXPECT_EQ(short(size >> 16), c.got[1]);
+    SizeWindow(w, short(size & 0xFFFF), short(size >> 16), true);
+    Collect(10);
+    EventRecord stray;
+    EXPECT_FALSE(EventAvail(mDownMask, &stray)) << "the Toolbox's own resize came back as a frame resize";
+    XWindowAttributes attr;
+    XGetWindowAttributes(display(), shell, &attr);
+    EXPECT_EQ(attr.width, c.got[0]);
+    EXPECT_EQ(attr.height, c.got[1]);
+    SetPort(w);
+    DrawScene(1);
+    Collect(5);
+    EXPECT_EQ(Differences(Screenshot(w, c.got[0], c.got[1]), PortPixels(w, c.got[0], c.got[1])), 0);
+  }
+}
+
+// The X input focus leaving and coming back to the program's windows is a
+// suspend and a resume event.
+TEST_F(X11Toolbox, FocusLeavingAndReturningSuspendsAndResumes) {
+  WindowPtr w = Open(900, 80, 150, 100, "Focus");
+  Collect(10);
+  Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
+  XSetInputFocus(display(), shell, RevertToPointerRoot, CurrentTime);
+  Collect(5);
+  FlushEvents(everyEvent, 0);
+  Window other = XCreateSimpleWindow(display(), DefaultRootWindow(display()), 1000, 700, 50, 50, 0, 0, 0);
+  XMapWindow(display(), other);
+  XSync(display(), False);
+  XSetInputFocus(display(), other, RevertToPointerRoot, CurrentTime);
+  EventRecord e;
+  ASSERT_TRUE(Next(osMask, &e));
+  EXPECT_EQ(e.message >> 24, UInt32(suspendResumeMessage));
+  EXPECT_EQ(e.message & resumeFlag, 0u);
+  XSetInputFocus(display(), shell, RevertToPointerRoot, CurrentTime);
+  ASSERT_TRUE(Next(osMask, &e));
+  EXPECT_EQ(e.message >> 24, UInt32(suspendResumeMessage));
+  EXPECT_EQ(e.message & resumeFlag, UInt32(resumeFlag));
+  XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XDestroyWindow(display(), other);
+  Collect(5);
+  FlushEvents(everyEvent, 0);
+}
+
 // The 3D view's shape: a top-level shell with a Motif drawing area, parented
 // on a Toolbox window's widget.  Its callbacks run inside the Toolbox calls
 // that wait for the user, and nowhere else.
@@ -408,12 +472,7 @@ TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
   MoveMouse(100, 720);
   Xdotool("mousedown 1");
   ASSERT_TRUE(Next(mDownMask, &e));
-  XEvent msg = {};
-  msg.xclient.type = ClientMessage;
-  msg.xclient.window = XtWindow(view);
-  msg.xclient.message_type = XInternAtom(display(), "CELVANE_VIEW_TEST", False);
-  msg.xclient.format = 32;
-  XSendEvent(display(), XtWindow(view), False, NoEventMask, &msg);
+  SendClientMessage(display(), XtWindow(view), "CELVANE_VIEW_TEST");
   XSync(display(), False);
   callsWhileWaiting = 0;
   ASSERT_EQ(system("(sleep 0.5; xdotool mouseup 1) &"), 0);
@@ -426,6 +485,42 @@ TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
   EXPECT_EQ(messageCalls, 1);
   EXPECT_EQ(callsWhileWaiting, 1);
   EXPECT_FALSE(Button());
+  XtDestroyWidget(shell);
+  Collect(3);
+}
+
+// A view callback may call the Toolbox again (a nested pump) and close a
+// Toolbox window whose X events are still queued.
+WindowPtr victim;
+int nestedCalls;
+void ViewClosesWindow(Widget, XtPointer, XEvent *e, XtBoolean *) {
+  if (e->type != ClientMessage || !victim) return;
+  nestedCalls++;
+  EventRecord ignored;
+  EventAvail(everyEvent, &ignored);  // pumps inside the pump
+  DisposeWindow(victim);
+  victim = nullptr;
+}
+
+TEST_F(X11Toolbox, ViewCallbackMayPumpAndCloseAWindow) {
+  WindowPtr tool = Open(40, 700, 300, 80, "Tool");
+  victim = NewTestWindow(400, 700, 200, 100, "Victim");
+  Collect(5);
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 700,
+                                      XtNy, 600, XtNwidth, 100, XtNheight, 80, NULL);
+  Widget view = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100,
+                                        XtNheight, 80, NULL);
+  XtAddEventHandler(view, NoEventMask, True, ViewClosesWindow, nullptr);
+  XtPopup(shell, XtGrabNone);
+  Collect(5);
+  nestedCalls = 0;
+  // The message first, then exposes of the victim behind it in the queue.
+  SendClientMessage(display(), XtWindow(view), "CELVANE_VIEW_CLOSE");
+  CoverAndUncover(display(), nullptr);
+  Collect(10);
+  EXPECT_EQ(nestedCalls, 1);
+  EXPECT_EQ(victim, nullptr);
+  EXPECT_EQ(GetNextWindow(tool), nullptr);
   XtDestroyWidget(shell);
   Collect(3);
 }

@@ -31,7 +31,7 @@ inline void MoveMouse(Display *d, int x, int y) {
 }
 
 // A black override-redirect window over the whole screen, pumped for a few
-// ticks, then gone: X exposes every window under it.
+// ticks (unless pumpTicks is null), then gone: X exposes every window under it.
 inline void CoverAndUncover(Display *d, void (*pumpTicks)(int)) {
   Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 4000, 4000, 0, 0, 0);
   XSetWindowAttributes a;
@@ -39,7 +39,18 @@ inline void CoverAndUncover(Display *d, void (*pumpTicks)(int)) {
   XChangeWindowAttributes(d, cover, CWOverrideRedirect, &a);
   XMapRaised(d, cover);
   XSync(d, False);
-  pumpTicks(5);
+  if (pumpTicks) pumpTicks(5);
   XDestroyWindow(d, cover);
   XSync(d, False);
+}
+
+// Sends a client message of the named type to a window, as another program would.
+inline void SendClientMessage(Display *d, Window w, const char *type) {
+  XEvent e = {};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, type, False);
+  e.xclient.format = 32;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
 }

@@ -82,6 +82,8 @@ void ConfigureEvent(NativeWindow *w, const XConfigureEvent &c) {
     PostFrameRequest(w->cookie, kFrameMoved, short(x), short(y));
   }
   if (c.type != ConfigureNotify) return;
+  w->actualWidth = c.width;
+  w->actualHeight = c.height;
   if (w->sizeAsked) {
     w->sizeAsked = !Settled(w, c.width == w->width && c.height == w->height);
   } else if (c.width != w->width || c.height != w->height) {

@@ -152,6 +152,8 @@ NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer,
   w->actualY = w->top;
   w->width = short(content->right - content->left > 0 ? content->right - content->left : 1);
   w->height = short(content->bottom - content->top > 0 ? content->bottom - content->top : 1);
+  w->actualWidth = w->width;
+  w->actualHeight = w->height;
   char name[256];
   Latin1OfMacRoman(title ? title : "", name, sizeof name);
   char geometry[64];
@@ -228,7 +230,8 @@ void MoveWindow(NativeWindow *w, short left, short top) {
   w->top = top;
   w->offsetX = w->actualX - left;
   w->offsetY = w->actualY - top;
-  w->moveAsked = true;
+  // X reports nothing for a move to where the window already is.
+  w->moveAsked = left != w->actualX || top != w->actualY;
   w->askedTicks = X11Ticks();
   XtVaSetValues(w->shell, XtNx, Position(left), XtNy, Position(top), NULL);
   XFlush(x11.display);
@@ -239,7 +242,7 @@ void SizeWindow(NativeWindow *w, short width, short height) {
   w->width = width > 0 ? width : 1;
   w->height = height > 0 ? height : 1;
   w->shownPixels = nullptr;  // the Toolbox gives the port a new buffer
-  w->sizeAsked = true;
+  w->sizeAsked = w->width != w->actualWidth || w->height != w->actualHeight;
   w->askedTicks = X11Ticks();
   XtVaSetValues(w->shell, XtNwidth, Dimension(w->width), XtNheight, Dimension(w->height), NULL);
   XtVaSetValues(w->area, XtNwidth, Dimension(w->width), XtNheight, Dimension(w->height), NULL);

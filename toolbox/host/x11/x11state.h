@@ -15,6 +15,7 @@ struct NativeWindow {
   short left, top;     // content origin in Toolbox global coordinates
   short width, height; // content size in pixels
   int actualX, actualY;  // where X last showed the content (root coordinates)
+  int actualWidth, actualHeight;
   int offsetX, offsetY;  // actual minus (left, top) until the Toolbox follows a frame move
   bool moveAsked, sizeAsked;  // our own move or resize is on its way through X
   UInt32 askedTicks;
