@@ -17,9 +17,10 @@ struct MasterRecord {
   SInt8 state;  // kHandle...Mask bits
 };
 
+// Never destroyed, so blocks still alive at exit stay reachable.
 std::unordered_set<const void *> &LiveHandles() {
-  static std::unordered_set<const void *> live;
-  return live;
+  static auto *live = new std::unordered_set<const void *>();
+  return *live;
 }
 
 MasterRecord *RecordOf(Handle h) {

@@ -18,9 +18,10 @@ struct alignas(16) PtrHeader {
   Size size;
 };
 
+// Never destroyed, so blocks still alive at exit stay reachable.
 std::unordered_set<const void *> &LivePtrs() {
-  static std::unordered_set<const void *> live;
-  return live;
+  static auto *live = new std::unordered_set<const void *>();
+  return *live;
 }
 
 Ptr MakePtr(Size byteCount, bool clear) {

@@ -3,7 +3,9 @@
 // across runs; the folders seen in this run are remembered by their ids.
 #include "Files.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -38,7 +40,9 @@ OSErr UnixFolderToIDs(const char *folder, short *vRefNum, long *dirID) {
   if (!folder || stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return dirNFErr;
   *vRefNum = VolumeOf(st.st_dev);
   *dirID = DirIDOf(st.st_ino);
-  knownFolders[{*vRefNum, *dirID}] = folder;
+  // The canonical path, so "a/." and "a" name the folder the same way.
+  char canonical[PATH_MAX];
+  knownFolders[{*vRefNum, *dirID}] = realpath(folder, canonical) ? canonical : folder;
   return noErr;
 }
 

@@ -36,13 +36,17 @@ bool PenVisible(GrafPtr port);
 struct Painter {
   GrafPtr port = nullptr;
   std::vector<Rect> clip;   // local coordinates, disjoint
+  Rect clipBox{0, 0, 0, 0}; // bounds of clip: rows outside it are skipped
   short mode = patCopy;     // only the low 3 bits matter: op and "not"
   Pattern pat{};
   UInt32 fg = 0, bk = 0xFFFFFF;
   Rect touched{0, 0, 0, 0};
   bool any = false;
 };
-bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask = nullptr);
+// portClip false limits drawing to the buffer and the mask only (CopyBits into
+// a port that is not the current one).
+bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask = nullptr,
+                bool portClip = true);
 void EndPaint(Painter &p);
 // Fills [x0, x1) of row y with the pattern.
 void PaintSpan(Painter &p, short y, short x0, short x1);

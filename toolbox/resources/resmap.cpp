@@ -33,10 +33,11 @@ struct ResFile {
   std::vector<ResEntry> entries;
 };
 
-std::vector<ResFile> files;  // in opening order; refNum = index + 1
-short currentFile = 0;       // refNum, 0 before anything is open
+// Never destroyed, so resource handles stay reachable until the process ends.
+std::vector<ResFile> &files = *new std::vector<ResFile>();  // in opening order; refNum = index + 1
+short currentFile = 0;  // refNum, 0 before anything is open
 OSErr resError = noErr;
-std::unordered_map<Handle, ResEntry *> loaded;
+std::unordered_map<Handle, ResEntry *> &loaded = *new std::unordered_map<Handle, ResEntry *>();
 
 UInt32 Read32(const UInt8 *p) { return UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24; }
 
@@ -146,6 +147,8 @@ void Unload(ResEntry *e) {
 }  // namespace
 
 short OpenResourceImage(const char *fileName, OSType fileType, const void *image, long length) {
+  // The kit's System file always comes first in the chain.
+  if (files.empty() && image != latitudeSystemFork) EnsureSystemFile();
   for (size_t i = 0; i < files.size(); i++) {
     if (files[i].image == image) {
       currentFile = short(i + 1);

@@ -2,20 +2,20 @@
 // copy per distinct text, kept for the whole run.
 #include "PortingKit.h"
 
-#include <cstring>
 #include <string>
 #include <unordered_map>
 
 ConstStr255Param PLstrIntern(const char *cString) {
-  static std::unordered_map<std::string, unsigned char *> interned;
+  // Never destroyed: interned strings stay valid while statics are torn down.
+  // Map nodes do not move, so the stored strings keep their addresses.
+  static auto *interned = new std::unordered_map<std::string, std::string>();
   std::string key(cString ? cString : "");
   if (key.size() > 255) key.resize(255);
-  auto it = interned.find(key);
-  if (it != interned.end()) return it->second;
-  unsigned char *p = new unsigned char[key.size() + 2];
-  p[0] = UInt8(key.size());
-  memcpy(p + 1, key.data(), key.size());
-  p[key.size() + 1] = 0;  // also readable as a C string from p + 1
-  interned.emplace(key, p);
-  return p;
+  auto it = interned->find(key);
+  if (it == interned->end()) {
+    // Length byte, text, and a NUL so p + 1 also reads as a C string.
+    std::string p = std::string(1, char(key.size())) + key;
+    it = interned->emplace(key, p).first;
+  }
+  return reinterpret_cast<ConstStr255Param>(it->second.c_str());
 }

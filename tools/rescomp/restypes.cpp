@@ -12,11 +12,15 @@
 //   bitrows16(H)              H rows of 16 of '.' (0) and 'X' or '#' (1), one
 //                             16-bit word per row (Cursor, Bits16)
 //   bitmap(W,H)               H rows of W, packed bytes, leftmost pixel in bit 7
-//   palette                   { 'c' #RRGGBB  'd' none ... }: the characters the
-//                             colour images that follow use ('.' is none)
+//   palette                   { 'c' #RRGGBB  'd' none  'e' 35 ... }: the
+//                             characters the images that follow use ('.' is
+//                             none); a number is an index into the system
+//                             palette ('clut' 8), for pix8 images
 //   cursorimage(W,H)          H rows of palette characters: 1-bit data rows
 //                             (dark pixels), mask rows (not none), then W x H
 //                             32-bit 0xAARRGGBB pixels (AA 0 = none, FF = opaque)
+//   pix8(W,H)                 H rows of palette characters given as indices:
+//                             W x H bytes (none is 0, white)
 //   hex                       { 00 1f ... } raw bytes
 //   list16(...) list16m1(...) { items }: a 16-bit count (count - 1 for m1),
 //                             then each item by the inner template, unnamed
@@ -24,6 +28,7 @@
 // Numbers are stored little-endian, as the Toolbox records read them.
 #include "tools/rescomp/rescomp.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -42,6 +47,8 @@ const TypeRow kTypes[] = {
     {"ICN#", "icon:bitmap(32,32) mask:bitmap(32,32)"},
     {"ics#", "icon:bitmap(16,16) mask:bitmap(16,16)"},
     {"ICON", "icon:bitmap(32,32)"},
+    {"icl8", "colors:palette image:pix8(32,32)"},
+    {"ics8", "colors:palette image:pix8(16,16)"},
     {"STR#", "strings:list16(text:pstring)"},
     {"STR ", "text:pstring"},
 };
@@ -155,6 +162,9 @@ struct Encoder {
     return true;
   }
 
+  // Palette entries: 0 none, 0xFF000000 | rgb a colour, kIndexed | i an index.
+  static constexpr uint32_t kIndexed = 0x01000000u;
+
   bool PaletteColour(const Token &row, int i, uint32_t *argb) {
     char c = row.text[size_t(i)];
     auto it = palette.find(c);
@@ -232,7 +242,13 @@ struct Encoder {
         const Token &c = Next();
         if (c.text.size() != 1) return Fail(c, "a palette entry is one 'c'haracter");
         uint32_t argb = 0;
-        if (!Colour(&argb)) return false;
+        if (Peek().kind == Token::kWord && isdigit(static_cast<unsigned char>(Peek().text[0]))) {
+          long index = 0;
+          if (!Number(0, 255, &index)) return false;
+          argb = kIndexed | uint32_t(index);
+        } else if (!Colour(&argb)) {
+          return false;
+        }
         palette[c.text[0]] = argb;
       }
       return Next().kind == Token::kClose ? true : Fail(tokens[pos - 1], "expected '}' after the palette");
@@ -245,6 +261,8 @@ struct Encoder {
         for (int i = 0; i < e.w; i++) {
           uint32_t argb = 0;
           if (!PaletteColour(*row, i, &argb)) return false;
+          if ((argb & 0xFF000000u) == kIndexed)
+            return Fail(*row, std::string("colour '") + row->text[size_t(i)] + "' needs #RRGGBB here");
           pixels.push_back(argb);
         }
       }
@@ -261,6 +279,20 @@ struct Encoder {
         }
       }
       for (uint32_t p : pixels) Put(p, 4);
+      return true;
+    }
+    if (e.kind == "pix8") {
+      for (int r = 0; r < e.h; r++) {
+        const Token *row = nullptr;
+        if (!Row(e.w, &row)) return false;
+        for (int i = 0; i < e.w; i++) {
+          uint32_t entry = 0;
+          if (!PaletteColour(*row, i, &entry)) return false;
+          if (entry && (entry & 0xFF000000u) != kIndexed)
+            return Fail(*row, std::string("colour '") + row->text[size_t(i)] + "' needs a palette index here");
+          out.push_back(uint8_t(entry & 0xFF));
+        }
+      }
       return true;
     }
     if (e.kind == "hex") {

@@ -1,0 +1,220 @@
+// The layer table: resetting and freeing slots and growing their tables.
+#include <cstdlib>
+#include <cstring>
+#include "model/layers.h"
+#include "model/mapslots.h"
+#include "model/session.h"
+#include "building/torsiontool.h"
+#include "forcefield/forcefield.h"
+#include "shell/picking.h"
+#include "surfaces/surface.h"
+#include "windows/textwindows.h"
+
+Layer layerTable[kLayerSlots];
+int16_t lastLayerIndex = -1;
+int16_t controlLayer = 0;
+int16_t referenceLayer = 0;
+
+static bool ValidLayer(short layer) { return layer >= 0 && layer < kLayerSlots; }
+
+void InitLayerRecord(short layer) {
+  if (!ValidLayer(layer)) return;
+  Layer &L = layerTable[layer];
+  L.groups = nullptr;
+  L.atomRecords = nullptr;
+  L.hbonds = nullptr;
+  L.hydrogens = nullptr;
+  L.labels = nullptr;
+  L.surfaceVertices = nullptr;
+  L.surfaceTriangles = nullptr;
+  L.cavities = nullptr;
+  L.energy = nullptr;
+  L.chains = nullptr;
+  L.groupCount = 0;
+  L.hbondCount = 0;
+  L.hydrogenCount = 0;
+  L.labelCount = 0;
+  L.panelScroll = 0;
+  L.cavityCount = 0;
+  L.vertexCount = 0;
+  L.triangleCount = 0;
+  L.alignRow = 0;
+  L.spaceGroup = 0;
+  L.chainCount = 0;
+  L.flags = kResetLayerFlags;
+}
+
+void FreeHBondsAndHydrogens(short layer) {
+  if (!ValidLayer(layer)) return;
+  Layer &L = layerTable[layer];
+  free(L.hbonds);
+  L.hbonds = nullptr;
+  L.hbondCount = 0;
+  free(L.hydrogens);
+  L.hydrogens = nullptr;
+  L.hydrogenCount = 0;
+  L.flags |= kLayerHydrogensStale;
+}
+
+void FreeLayerData(short layer) {
+  if (!ValidLayer(layer)) return;
+  Layer &L = layerTable[layer];
+
+  EndPickMode();
+  redrawFlags = 0;
+  if (layer == loopLayer) CloseLoopResultWindows();
+  FreeHBondsAndHydrogens(layer);
+
+  if (L.groups) {
+    FreeAtomPairLists(layer);
+    for (uint32_t i = 0; i < L.groupCount; i++) {
+      if (L.groups[i]) free(L.groups[i]->bonds);
+      free(L.groups[i]);
+      if (L.atomRecords) free(L.atomRecords[i]);
+    }
+  }
+  free(L.groups);
+  L.groups = nullptr;
+  free(L.atomRecords);
+  L.atomRecords = nullptr;
+  free(L.chains);
+  L.chains = nullptr;
+  L.chainCount = 0;
+  // The labels belong to the layer as well; keeping them would leak them
+  // when the slot is reset.
+  free(L.labels);
+  L.labels = nullptr;
+  L.labelCount = 0;
+
+  DiscardSurface(layer);
+  FreeEnergyRecord(L.energy);
+  L.energy = nullptr;
+
+  if (mutationActive && mutationLayer == layer) mutationActive = 0;
+  if (torsionToolActive && torsionLayer == layer) EndTorsionTool();
+  if (layer == loopLayer) loopsFoundCount = 0;
+
+  if (!(L.flags & kLayerRawSequence))
+    for (int i = 0; i < kLayerSlots; i++)
+      if (i != layer && layerTable[i].alignRow > L.alignRow) layerTable[i].alignRow--;
+
+  if (centreLayer == layer) {
+    centreLayer = 0;
+    centreGroup = 0;
+    centreAtom = 0;
+  }
+
+  for (int s = kMapSlotCount - 1; s >= 0; s--)
+    if (mapSlots[s].values && mapSlots[s].ownerLayer == layer) RemoveMapSlot(short(s));
+}
+
+// ---- Growth ----------------------------------------------------------------
+
+short AllocLayerGroups(Layer *layer) {
+  Group **groups = static_cast<Group **>(calloc(kGroupStep, sizeof(Group *)));
+  AtomRecord **records = static_cast<AtomRecord **>(calloc(kGroupStep, sizeof(AtomRecord *)));
+  if (!groups || !records) {
+    free(groups);
+    free(records);
+    return 1;
+  }
+  layer->groups = groups;
+  layer->atomRecords = records;
+  return 0;
+}
+
+short GrowLayerGroups(Layer *layer, uint16_t n) {
+  if (!NeedsGrowth(n, kGroupStep)) return 0;
+  size_t entries = size_t(n) + kGroupStep;
+  // Grow the pointer arrays one after the other; if the second fails the first
+  // stays valid at its larger size, so both still hold every stored group.
+  Group **groups = static_cast<Group **>(realloc(layer->groups, entries * sizeof(Group *)));
+  if (!groups) return 1;
+  layer->groups = groups;
+  AtomRecord **records =
+      static_cast<AtomRecord **>(realloc(layer->atomRecords, entries * sizeof(AtomRecord *)));
+  if (!records) return 1;
+  layer->atomRecords = records;
+  return 0;
+}
+
+short NewGroup(uint32_t atoms, Group **group, AtomRecord **records) {
+  Group *g = static_cast<Group *>(calloc(1, sizeof(Group) + size_t(atoms) * sizeof(Point3D)));
+  AtomRecord *r = static_cast<AtomRecord *>(calloc(atoms ? atoms : 1, sizeof(AtomRecord)));
+  if (!g || !r) {
+    free(g);
+    free(r);
+    return 1;
+  }
+  g->alignColumn = -1;
+  g->disulfidePartner = -1;
+  g->topologySlot = kNoSlot;
+  g->chainLink = 0xFFFF;
+  *group = g;
+  *records = r;
+  return 0;
+}
+
+// Resizes a group block and its records to atoms entries; both or neither.
+static short ResizeGroupAtoms(Group **group, AtomRecord **records, size_t atoms) {
+  AtomRecord *r = static_cast<AtomRecord *>(realloc(*records, atoms * sizeof(AtomRecord)));
+  if (!r) return 1;
+  *records = r;
+  Group *g = static_cast<Group *>(realloc(*group, sizeof(Group) + atoms * sizeof(Point3D)));
+  if (!g) return 1;  // the records are larger now, which is harmless
+  *group = g;
+  return 0;
+}
+
+short GrowGroupAtoms(Group **group, AtomRecord **records, uint32_t count) {
+  if (!NeedsGrowth(count, kAtomStep)) return 0;
+  size_t atoms = size_t(count) + 1 + kAtomStep;
+  if (ResizeGroupAtoms(group, records, atoms)) return 1;
+  // The new records start cleared like the first ones.
+  memset(*records + count + 1, 0, kAtomStep * sizeof(AtomRecord));
+  return 0;
+}
+
+short TrimGroupAtoms(Group **group, AtomRecord **records) {
+  size_t atoms = size_t((*group)->atomCount) + (*group)->hydrogenSlots + 1;
+  return ResizeGroupAtoms(group, records, atoms);
+}
+
+short GrowBondList(Group *group) {
+  if (group->bonds && group->bondCount < group->bondCapacity) return 0;
+  size_t entries = size_t(group->bondCount) + kBondStep;
+  if (entries > 0xFFFF) return 1;
+  BondEntry *b = static_cast<BondEntry *>(realloc(group->bonds, entries * sizeof(BondEntry)));
+  if (!b) return 1;
+  group->bonds = b;
+  group->bondCapacity = uint16_t(entries);
+  return 0;
+}
+
+void TrimBondList(Group *group) {
+  if (group->bondCount == 0) {
+    free(group->bonds);
+    group->bonds = nullptr;
+    group->bondCapacity = 0;
+    return;
+  }
+  BondEntry *b = static_cast<BondEntry *>(realloc(group->bonds, group->bondCount * sizeof(BondEntry)));
+  if (b) {
+    group->bonds = b;
+    group->bondCapacity = group->bondCount;
+  }
+}
+
+short GrowHydrogenTable(Layer *layer) {
+  if (!layer->hydrogens) {
+    layer->hydrogens = static_cast<HydrogenEntry *>(calloc(kHydrogenStep, sizeof(HydrogenEntry)));
+    return layer->hydrogens ? 0 : 1;
+  }
+  if (!NeedsGrowth(layer->hydrogenCount, kHydrogenStep)) return 0;
+  size_t entries = size_t(layer->hydrogenCount) + 1 + kHydrogenStep;
+  HydrogenEntry *h =
+      static_cast<HydrogenEntry *>(realloc(layer->hydrogens, entries * sizeof(HydrogenEntry)));
+  if (!h) return 1;
+  layer->hydrogens = h;
+  return 0;
+}

@@ -1,0 +1,279 @@
+// The layer table and the records of a layer: groups, per-atom records, bond,
+// H-bond, hydrogen, label and chain tables, the element and residue tables,
+// and the routines that reset, free and grow them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "model/types.h"
+#include "model/records.h"
+
+struct AtomPairEntry;  // force-field exclusion and 1-4 lists
+
+constexpr int kLayerSlots = 32;
+// A new layer can be added only while lastLayerIndex is at most this.
+constexpr int kLastLayerForAdd = kLayerSlots - 2;
+
+// Growth steps of the per-layer tables.
+constexpr uint32_t kGroupStep = 250;     // groups and atomRecords
+constexpr uint32_t kAtomStep = 64;       // atoms of a group whose size is not known ahead
+constexpr uint32_t kBondStep = 64;       // a group's bond list
+constexpr uint32_t kHydrogenStep = 64;   // the hydrogen table
+constexpr uint32_t kLabelStep = 32;      // user labels
+constexpr uint32_t kHBondStep = 8;       // H-bond table
+
+constexpr uint16_t kNoSlot = 9999;        // 16-bit slot index meaning "none"
+constexpr int32_t kNoBFactor = 9999;      // B-factor x 100 meaning "no value"
+
+// ---- Layer flag word --------------------------------------------------------
+enum : uint32_t {
+  kLayerVisible = 0x1,           // "vis"
+  kLayerMovable = 0x2,           // view rotations and translations move it ("mov")
+  kLayerShowHydrogens = 0x4,     // "H"
+  kLayerShowHBonds = 0x8,        // "Hbnd"
+  kLayerShowHBondDist = 0x10,    // "Hdst"
+  kLayerShowOxygens = 0x20,      // backbone oxygens ("O")
+  kLayerSideChainOnly = 0x40,    // side chains shown where the backbone is hidden ("side")
+  kLayerCyc = 0x80,              // "cyc" column of Layers Infos
+  kLayerRawSequence = 0x100,     // the sequence to be modelled; first Align row
+  kLayerTemplateLib = 0x200,     // template-library file ("NOTHIN" record)
+  kLayerHasRibbon = 0x400,       // at least one group shows its ribbon
+  kLayerVdwDots = 0x800,         // van der Waals dot surfaces drawn
+  kLayerAccessDots = 0x1000,     // accessible-surface dots drawn
+  kLayerAxes = 0x2000,           // the layer's own axes ("axis")
+  kLayerShowSolvent = 0x4000,    // "HOH"
+  kLayerCATrace = 0x8000,        // alpha-carbon trace only ("CA")
+  kLayerShowForces = 0x10000,    // Display > Show Forces
+  kLayerHydrogensStale = 0x20000,  // hydrogen table to rebuild before the force field
+  kLayerTopologyStale = 0x40000,   // force-field topology to rebuild
+};
+// Flag word of a reset slot.
+constexpr uint32_t kResetLayerFlags = 0x658AF;
+
+// ---- Group flag word --------------------------------------------------------
+enum : uint32_t {
+  kGroupShown = 0x1,
+  kGroupSideChainShown = 0x2,
+  kGroupLabelShown = 0x4,
+  kGroupVdwDots = 0x8,           // van der Waals dot surface ("VDW")
+  kGroupSelected = 0x10,         // the selection is this bit and nothing else
+  kGroupRibbon = 0x20,
+  kGroupPolar = 0x40,            // side chain takes part in side-chain H-bonds
+  kGroupLinkedPrev = 0x80,       // peptide or phosphodiester bond to the previous group
+  kGroupLinkedNext = 0x100,
+  kGroupIgnored = 0x200,         // ignored during modelling ('*')
+  kGroupHelix = 0x400,
+  kGroupStrand = 0x800,
+  kGroupTurn = 0x1000,
+  kGroupRebuiltSideChain = 0x2000,
+  kGroupScratch = 0x4000,        // saved selection or scratch mark within one operation
+  kGroupAccessDots = 0x8000,     // accessible-surface dots ("accessible")
+  kGroupSavedFlag = 0x10000,     // saved display bit for Undo; a further selection copy
+  kGroupScratch2 = 0x20000,      // selection copy or buried mark within one operation
+  kGroupSolvent = 0x40000,       // "HOH", "SOL" or "WAT"
+  kGroupMolSurface = 0x80000,    // molecular surface shown ("molecular")
+  kGroupNTermPseudo = 0x100000,  // "HHT" pseudo-group before a chain
+  kGroupCTermPseudo = 0x200000,  // "OXT" pseudo-group after a chain
+  kGroupHasNTermPseudo = 0x400000,
+  kGroupHasCTermPseudo = 0x800000,
+  kGroupLocked = 0x1000000,      // modelling keeps the residue as it is
+  kGroupDisulfide = 0x2000000,   // cysteine in a disulfide
+  kGroupForceField1 = 0x4000000, // force-field marks
+  kGroupForceField2 = 0x8000000,
+};
+// The display bits saved per group in the program's own PDB records.
+constexpr uint32_t kGroupDisplayBits = 0x3F;
+
+// Residue code of hetero groups and waters.
+constexpr uint8_t kHeteroCode = 127;
+
+// ---- Table entries ----------------------------------------------------------
+
+struct BondEntry {
+  uint16_t atom;          // atom index in this group
+  uint16_t partnerAtom;   // atom index in the partner group
+  uint16_t partnerGroup;  // group index in the layer; may be this group
+  uint16_t spare1, spare2;
+};
+
+struct HBondEntry {
+  int16_t groupA, groupB;
+  uint16_t atomA;          // index into hydrogens when aIsHydrogen is set
+  uint16_t atomB;
+  int32_t colourIndex;
+  uint8_t visible;
+  uint8_t aIsHydrogen;
+  double distance;         // angstroms
+};
+
+struct HydrogenEntry {
+  uint16_t group;
+  uint16_t parentAtom;     // heavy atom it is bonded to
+  char name[4];            // PDB style, not terminated
+  Point3D position;
+};
+
+struct MeasureLabel {
+  Point3D first;
+  Point3D second;
+  char text[16];
+};
+
+struct ChainEntry {
+  int16_t firstGroup;      // the closing entry holds groupCount
+  int16_t end;             // -1
+};
+
+struct AtomRecord {
+  AtomPairEntry *pairList;   // force-field pair lists while set up; null otherwise
+  Point3D force;             // force on the atom
+  Point3D referencePosition; // position at the start of a minimisation
+  float charge;              // partial charge
+  uint16_t forceFieldType;
+  char atomName[6];          // " CA " style, four characters and a NUL
+  uint16_t element;          // index into elementTable (atomic number; 0 unknown)
+  int32_t bFactor;           // B-factor x 100, truncated; kNoBFactor = no value
+  int32_t occupancy;         // occupancy x 100; 100 when the file gives none
+  uint16_t hbondClass;       // 0x1 donor, 0x2 acceptor
+};
+enum : uint16_t { kDonor = 0x1, kAcceptor = 0x2 };
+
+// A group header; its atom coordinates follow it in the same block
+// (atomCount heavy atoms, then hydrogenSlots hydrogens).
+struct Group {
+  BondEntry *bonds;          // bonds starting at one of its atoms; null when empty
+  int32_t scratch;           // first atom serial while reading; later a work field
+  int32_t colourSideChain;   // colour indices (Color2Index values)
+  int32_t colourBackbone;
+  int32_t colourRibbon;
+  int32_t colourLabel;
+  int32_t colourSurface;
+  uint32_t flags;            // group flag word
+  char name[12];             // residue name, NUL-terminated ("ALA"; force field "CYS1")
+  char number[8];            // PDB residue number, sign included, then insertion code; blanks removed
+  uint16_t atomCount;
+  uint16_t bondCount;
+  uint16_t bondCapacity;     // entries allocated in bonds
+  int16_t alignColumn;       // -1 not aligned
+  char chain;                // chain identifier as read
+  uint8_t code;              // 'A'..'Y', 'X' special, nucleotides 'a' 'c' 'g' 't' 'u', 127 hetero
+  SurfaceVertex *surfaceVertexList;  // temporary vertex list while a surface is built
+  uint16_t topologySlot;     // force-field topology slot 0..99; kNoSlot none
+  uint16_t hydrogenSlots;    // hydrogens stored after the heavy atoms
+  int16_t disulfidePartner;  // group index of the partner cysteine; -1 none
+  uint16_t chainLink;        // equivalent group in the next chain; 0xFFFF none
+  int32_t undoColour;        // colour index saved for Edit > Undo
+};
+static_assert(sizeof(Group) % alignof(Point3D) == 0, "coordinates must follow the header aligned");
+
+inline Point3D *GroupAtoms(Group *g) { return reinterpret_cast<Point3D *>(g + 1); }
+inline const Point3D *GroupAtoms(const Group *g) { return reinterpret_cast<const Point3D *>(g + 1); }
+
+struct Layer {
+  Group **groups;              // groupCount used
+  AtomRecord **atomRecords;    // parallel to groups
+  HBondEntry *hbonds;          // hbondCount used
+  HydrogenEntry *hydrogens;    // hydrogenCount used
+  MeasureLabel *labels;        // labelCount used
+  Point3D boxCorners[8];       // (max,max,max), (min,min,min), (min,min,max), (min,max,min),
+                               // (max,min,min), (min,max,max), (max,min,max), (max,max,min)
+  Point3D framePoints[7];      // +x, +y, +z, origin, -x, -y, -z; moved with the atoms
+  Point3D dragFramePoints[7];  // copy taken when a drag starts
+  FrameTransform orientation;  // file frame to view
+  FrameTransform orientationInverse;
+  Point3D orientationShift;    // translation belonging to orientation
+  char name[32];
+  uint32_t flags;              // layer flag word
+  uint16_t groupCount;
+  uint16_t hbondCount;
+  uint16_t hydrogenCount;
+  uint16_t labelCount;
+  int16_t panelScroll;         // Control Panel scroll position last used
+  uint16_t cavityCount;        // highest patch number; the cavity table has cavityCount + 1 rows
+  uint32_t vertexCount;
+  uint32_t triangleCount;
+  uint16_t alignLength;        // one past the last alignment column used
+  uint16_t alignRow;           // row in the Align window
+  SurfaceVertex *surfaceVertices;   // non-null: the layer has a surface
+  SurfaceTriangle *surfaceTriangles;
+  CavityRecord *cavities;
+  EnergyRecord *energy;
+  int16_t spaceGroup;          // 0 until identified
+  char cryst1[80];             // first 73 characters of CRYST1; empty when none
+  char path[1024];             // file the layer was read from
+  uint16_t chainCount;         // chains, without the closing entry
+  ChainEntry *chains;
+};
+
+extern Layer layerTable[kLayerSlots];
+extern int16_t lastLayerIndex;  // -1 when no layer is loaded
+extern int16_t controlLayer;    // the current layer; -1 none
+extern int16_t referenceLayer;  // the layer others are aligned and fitted to
+
+// ---- Element and residue tables ---------------------------------------------
+
+constexpr int kElementCount = 104;
+
+struct ElementInfo {
+  char symbol[2];      // second letter lower case, or NUL for one-letter symbols
+  float vdwRadius;     // angstroms
+  int32_t colourIndex; // filled from the colour settings at run time
+};
+extern ElementInfo elementTable[kElementCount];
+
+constexpr int kResidueCount = 20;
+constexpr int kTemplateAtoms = 17;
+
+struct ResidueInfo {
+  char name[4];             // three letters and a NUL
+  char code;
+  uint16_t sideChainCount;  // side-chain heavy atoms
+  uint16_t hydrogenCount;
+  char atoms[kTemplateAtoms][7];  // 4-character PDB name + 2-character type (+ NUL); side chain, then hydrogens
+  uint16_t polar;
+};
+extern const ResidueInfo residueTable[kResidueCount];
+
+// Element of the symbol c1 c2: c1 exact, c2 lower-cased; ' ' or '_' means none.
+// 0 when nothing matches.
+uint16_t ElementIndex(char c1, char c2);
+
+// ---- Life cycle -------------------------------------------------------------
+
+// Resets slot layer to empty.  Frees nothing: call FreeLayerData first on a
+// slot that owns data.
+void InitLayerRecord(short layer);
+// Releases everything the layer owns; counts and flags are left for the caller.
+void FreeLayerData(short layer);
+// Frees the H-bond and hydrogen tables and marks the hydrogens stale.
+void FreeHBondsAndHydrogens(short layer);
+
+// ---- Growth rules -----------------------------------------------------------
+
+// True when a table holding count entries must be enlarged before the next
+// entry is added (count mod step = step - 1).
+inline bool NeedsGrowth(uint32_t count, uint32_t step) { return count % step == step - 1; }
+
+// Allocates groups and atomRecords with room for kGroupStep entries.  0 or 1 (out of memory).
+short AllocLayerGroups(Layer *layer);
+// Before group number n is added: enlarges both arrays to n + kGroupStep when
+// the rule asks for it.  Both grow or neither does; 0 or 1 (out of memory).
+short GrowLayerGroups(Layer *layer, uint16_t n);
+
+// A zeroed group block with room for atoms coordinates, and its AtomRecord array.
+// 0 or 1 (out of memory; nothing allocated).
+short NewGroup(uint32_t atoms, Group **group, AtomRecord **records);
+// Before atom number count is added to a group of unknown size: grows the block
+// and the records by kAtomStep when the rule asks.  0 or 1 (both kept as they were).
+short GrowGroupAtoms(Group **group, AtomRecord **records, uint32_t count);
+// Cuts a finished group to its atoms plus one spare.  0 or 1 (left as it was).
+short TrimGroupAtoms(Group **group, AtomRecord **records);
+
+// Makes room for one more bond: the list grows by kBondStep entries when it is
+// full (the first entry allocates it).  0 or 1 (list unchanged).
+short GrowBondList(Group *group);
+// Cuts the list to bondCount entries; an empty list is freed.
+void TrimBondList(Group *group);
+
+// Before hydrogen number hydrogenCount is added: grows the table by
+// kHydrogenStep when the rule asks (allocating it when null).  0 or 1.
+short GrowHydrogenTable(Layer *layer);

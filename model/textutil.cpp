@@ -1,0 +1,173 @@
+// Line readers, number text and path names.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include "model/textutil.h"
+#include "model/settings.h"
+
+char pathBuffer[kPathSize];
+char baseFolder[kPathSize];
+char userFolder[kPathSize];
+
+short ReadTextLine(FILE *f, char *buf) {
+  int n = 0;
+  for (;;) {
+    int c = getc(f);
+    if (c == EOF) {
+      buf[n] = 0;
+      // A last line without its line end is still a line.
+      return n > 0 ? 0 : 1;
+    }
+    if (c == '\r') {
+      int next = getc(f);
+      if (next != '\n' && next != EOF) ungetc(next, f);
+      break;
+    }
+    if (c == '\n') break;
+    if (n == kLineSize - 1) {
+      // Over-long: hand back what fits and keep this character for the next piece.
+      ungetc(c, f);
+      break;
+    }
+    buf[n++] = char(c);
+  }
+  buf[n] = 0;
+  return 0;
+}
+
+short ReadPDBLine(FILE *f, char *buf) {
+  // Columns whose '.' the PDB reader tests must not show a stale character.
+  buf[5] = ' ';
+  buf[57] = ' ';
+  buf[63] = ' ';
+  int n = 0;
+  for (;;) {
+    int c = getc(f);
+    if (c == EOF) {
+      if (n == 0) return 1;
+      buf[n] = 0;  // a last line without its line end is still a line
+      return 0;
+    }
+    if (c == '\r' || c == '\n') {
+      int next = getc(f);
+      if (next != '\r' && next != '\n' && next != EOF) ungetc(next, f);
+      buf[n] = 0;
+      return 0;
+    }
+    if (n == kLineSize - 1) {
+      buf[n] = 0;
+      return 2;  // no line end within the buffer: damaged text, read no further
+    }
+    buf[n++] = char(c);
+  }
+}
+
+void RealToText(double x, char *buf, short decimals) {
+  int d = decimals == 1 ? 1 : decimals == 2 ? 2 : 3;
+  static const int64_t kScale[4] = {1, 10, 100, 1000};
+  double a = fabs(x);
+  if (!std::isfinite(x) || a >= 9e18) {
+    snprintf(buf, 32, "%.*f", d, x);
+    return;
+  }
+  int64_t i = int64_t(a);
+  double f = (a - double(i)) * double(kScale[d]);
+  int64_t c = int64_t(f);
+  if (f - double(c) >= 0.5) c++;
+  if (c >= kScale[d]) {
+    c = 0;
+    i++;
+  }
+  snprintf(buf, 32, "%s%lld.%0*d", x < 0 ? "-" : "", (long long)i, d, int(c));
+}
+
+void AppendReal(char *buf, double x) {
+  char scratch[32];
+  RealToText(x, scratch, short(labelDecimals));
+  strcat(buf, scratch);
+}
+
+void IntToText(int n, char *buf) {
+  // Digits of |n| as an unsigned value, so the most negative int works too.
+  unsigned int u = n < 0 ? 0u - unsigned(n) : unsigned(n);
+  char digits[16];
+  int k = 0;
+  do {
+    digits[k++] = char('0' + u % 10);
+    u /= 10;
+  } while (u);
+  int p = 0;
+  if (n < 0) buf[p++] = '-';
+  while (k) buf[p++] = digits[--k];
+  buf[p] = 0;
+}
+
+void AppendInt(char *buf, int n) {
+  char scratch[16];
+  IntToText(n, scratch);
+  strcat(buf, scratch);
+}
+
+double TextToReal(const char *text) { return strtod(text, nullptr); }
+
+// Appends s to pathBuffer; false when it does not fit.
+static bool AppendPath(size_t &len, const char *s) {
+  size_t n = strlen(s);
+  if (len + n >= kPathSize) return false;
+  memcpy(pathBuffer + len, s, n + 1);
+  len += n;
+  return true;
+}
+
+char *MakeDataPath(const char *folder, const char *sub, const char *file) {
+  size_t len = 0;
+  pathBuffer[0] = 0;
+  bool ok;
+  if (strcmp(folder, "usrstuff") == 0)
+    ok = AppendPath(len, userFolder);
+  else
+    ok = AppendPath(len, baseFolder) && AppendPath(len, "/") && AppendPath(len, folder);
+  if (ok && sub && sub[0]) ok = AppendPath(len, "/") && AppendPath(len, sub);
+  if (ok) ok = AppendPath(len, "/") && AppendPath(len, file ? file : "");
+  // A cut path could name some other file: give none instead.
+  if (!ok) pathBuffer[0] = 0;
+  return pathBuffer;
+}
+
+void SplitPath(const char *path, char *name, char *folder) {
+  const char *slash = strrchr(path, '/');
+  if (!slash) {
+    if (name != path) memmove(name, path, strlen(path) + 1);
+    if (folder) folder[0] = 0;
+    return;
+  }
+  size_t folderLen = size_t(slash - path);
+  if (folder) {
+    memmove(folder, path, folderLen);
+    folder[folderLen] = 0;
+  }
+  memmove(name, slash + 1, strlen(slash + 1) + 1);
+}
+
+void ReplaceExtension(char *path, const char *ext) {
+  size_t len = strlen(path);
+  if (len > 4 && path[len - 4] == '.') path[len - 4] = 0;
+  strcat(path, ext);
+}
+
+void StripExtension(char *path) {
+  size_t len = strlen(path);
+  if (len <= 4) return;
+  for (size_t i = len; i > len - 4; i--)
+    if (path[i - 1] == '.') {
+      path[i - 1] = 0;
+      return;
+    }
+}
+
+short FileExists(const char *path) {
+  FILE *f = fopen(path, "rb");
+  if (!f) return 0;
+  fclose(f);
+  return 1;
+}

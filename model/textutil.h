@@ -1,0 +1,42 @@
+// Text, number and path routines shared by the whole program: line readers,
+// fixed-decimal number text, and building and cutting path names in pathBuffer.
+#pragma once
+#include <cstdio>
+#include <cstdint>
+
+constexpr int kPathSize = 1024;
+constexpr int kLineSize = 1024;  // line buffers handed to the readers hold at least this
+
+extern char pathBuffer[kPathSize];  // the current path: the file every reader and writer opens
+extern char baseFolder[kPathSize];  // "QORTA_BASE"; empty when unset
+extern char userFolder[kPathSize];  // "QORTA_USRSTUFF"
+
+// One line of any text file but PDB: CR, LF or CR LF end it.  0 a line was
+// read; 1 end of file (an unterminated last line is not returned).  A line
+// over 1023 characters comes back in pieces.
+short ReadTextLine(FILE *f, char *buf);
+// One line of PDB text: any pair of CR and LF is one line end, so an empty
+// line directly after a line is skipped.  0 a line was read; 1 end of file or
+// a line of 1024 characters without an end.
+short ReadPDBLine(FILE *f, char *buf);
+
+// x with 1, 2 or (any other value) 3 decimals, half-up rounding with carry.
+void RealToText(double x, char *buf, short decimals);
+// Appends x with labelDecimals decimals.
+void AppendReal(char *buf, double x);
+void IntToText(int n, char *buf);
+void AppendInt(char *buf, int n);
+// strtod of the leading number; 0 when there is none.
+double TextToReal(const char *text);
+
+// baseFolder/folder[/sub]/file into pathBuffer; the folder "usrstuff" stands
+// for userFolder.  Returns pathBuffer.
+char *MakeDataPath(const char *folder, const char *sub, const char *file);
+// name := after the last '/', folder (when given) := before it.
+void SplitPath(const char *path, char *name, char *folder);
+// Removes a three-letter extension (".xxx") and appends ext.
+void ReplaceExtension(char *path, const char *ext);
+// Removes the last '.' among the last four characters and what follows it.
+void StripExtension(char *path);
+// 1 when the file opens for reading, else 0.
+short FileExists(const char *path);

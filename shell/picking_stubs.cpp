@@ -1,0 +1,8 @@
+// Stand-in until the pick tools are built: ends the pick state only.
+#include "shell/picking.h"
+#include "model/session.h"
+
+void EndPickMode() {
+  pickMode = kNoPick;
+  pickStage = kNoPick;
+}

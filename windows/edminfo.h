@@ -1,0 +1,5 @@
+// EDM Infos window: the calls other subsystems make on it.
+#pragma once
+
+// Fits the window to the number of maps, or closes it when none is left.
+void ResizeEdmInfo();
