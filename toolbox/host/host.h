@@ -100,4 +100,8 @@ struct StartupParams {
 const StartupParams &GetStartupParams();
 void SetStartupParams(const StartupParams &p);  // by StartLatitude
 
+// SIGINT, SIGHUP, SIGTERM and SIGQUIT end the process at once with status 1,
+// without any clean-up, as the porting kit always did; StartLatitude installs it.
+void InstallExitSignals();
+
 }  // namespace tbhost

@@ -44,6 +44,7 @@ short StartLatitude(int *argc, char **argv, const LatitudeStartupRecord *startup
   }
   latitudeCreator = startup->creator;
   tbhost::SetStartupParams({argc, argv, startup->applicationName, startup->fallbackResources});
+  tbhost::InstallExitSignals();
   // System files first, so the application's file ends up current and
   // searched before them.
   if (!OpenFiles(startup, true) || !OpenFiles(startup, false)) return 1;

@@ -141,25 +141,30 @@ void PaintRoundShape(Painter &p, const RoundShape &s) {
   }
 }
 
-// The frame is the shape less the same shape inset by the pen size.
+// The frame is the shape less its interior: the pixels that stay inside when
+// moved by up to the pen width across or the pen height up and down.  Rows are
+// single intervals, so a row's interior is its interval narrowed by the pen
+// width, cut to the intervals of the rows within the pen height.  Outlines are
+// closed for every size, thin ovals included, and one pen wide at the corners.
 void FrameRoundShape(Painter &p, const RoundShape &s, Point pen) {
-  RoundShape in = s;
-  in.r.left += pen.h;
-  in.r.right -= pen.h;
-  in.r.top += pen.v;
-  in.r.bottom -= pen.v;
-  in.ow = short(std::max(0, s.ow - 2 * pen.h));
-  in.oh = short(std::max(0, s.oh - 2 * pen.v));
   short y0 = std::max(s.r.top, p.clipBox.top), y1 = std::min(s.r.bottom, p.clipBox.bottom);
   for (short y = y0; y < y1; y++) {
-    short a, b, c, d;
+    short a, b;
     if (!RowExtent(s, y, &a, &b)) continue;
-    if (!RowExtent(in, y, &c, &d) || c >= d) {
+    int c = a + pen.h, d = b - pen.h;
+    bool interior = y - pen.v >= s.r.top && y + pen.v < s.r.bottom;
+    for (int k = -pen.v; interior && k <= pen.v; k++) {
+      short ka, kb;
+      if (!RowExtent(s, short(y + k), &ka, &kb)) interior = false;
+      c = std::max<int>(c, ka);
+      d = std::min<int>(d, kb);
+    }
+    if (!interior || c >= d) {
       PaintSpan(p, y, a, b);
       continue;
     }
-    PaintSpan(p, y, a, std::max(a, c));
-    PaintSpan(p, y, std::min(b, d), b);
+    PaintSpan(p, y, a, short(c));
+    PaintSpan(p, y, short(d), b);
   }
 }
 
@@ -180,6 +185,12 @@ void LineTo(short h, short v) {
   // Rows covered by the pen along the Bresenham path; each row's cover is one
   // interval because the path is monotonic.
   std::map<int, std::pair<int, int>> rows;
+  // Walk from the upper (then left) end, so a line drawn back over itself in
+  // the other direction covers exactly the same pixels.
+  Point to = Point{v, h};
+  if (to.v < from.v || (to.v == from.v && to.h < from.h)) std::swap(from, to);
+  h = to.h;
+  v = to.v;
   int x = from.h, y = from.v, dx = std::abs(h - x), dy = -std::abs(v - y);
   int sx = x < h ? 1 : -1, sy = y < v ? 1 : -1, err = dx + dy;
   for (;;) {
@@ -267,15 +278,18 @@ static void DrawRegion(RgnHandle rgn, Verb verb, const Pattern *fillPat) {
   if ((verb == kFrame || verb == kPaint) && !PenVisible(port)) return;
   std::vector<Rect> rs = RegionRects(rgn);
   if (verb == kFrame) {
-    // The frame is the region less its points whose whole pen neighbourhood lies inside.
+    // As for shapes: the interior is what stays inside when moved by up to the
+    // pen width across or the pen height up and down.
     std::vector<Rect> inner = rs;
+    auto keepMoved = [&](int dx, int dy) {
+      std::vector<Rect> moved = rs;
+      for (Rect &r : moved) OffsetRect(&r, short(dx), short(dy));
+      inner = CombineRects(inner, moved, kSect);
+    };
+    for (int dx = -port->pnSize.h; dx <= port->pnSize.h; dx++)
+      if (dx) keepMoved(dx, 0);
     for (int dy = -port->pnSize.v; dy <= port->pnSize.v; dy++)
-      for (int dx = -port->pnSize.h; dx <= port->pnSize.h; dx++) {
-        if (!dx && !dy) continue;
-        std::vector<Rect> moved = rs;
-        for (Rect &r : moved) OffsetRect(&r, short(dx), short(dy));
-        inner = CombineRects(inner, moved, kSect);
-      }
+      if (dy) keepMoved(0, dy);
     rs = CombineRects(rs, inner, kDiff);
   }
   Painter p;
