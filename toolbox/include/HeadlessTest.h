@@ -46,6 +46,10 @@ bool HeadlessGetWindow(WindowPtr w, HeadlessWindowState *state);
 // window's content; 0xFF000000 when outside or never presented.
 UInt32 HeadlessPixel(WindowPtr w, short h, short v);
 
+// Called inside every pump, as the X host runs the callbacks of foreign
+// windows there (the 3D view); null to stop.
+void HeadlessSetPumpHook(void (*hook)());
+
 int HeadlessBeepCount();
 // The last cursor set through the host (hot spot; data row 0..15).
 bool HeadlessCursor(Point *hotSpot, UInt16 data[16]);
