@@ -1,11 +1,12 @@
 // Test access to the headless host: scripted input (mouse, keys, modifiers)
 // now or at a given tick, the test clock, and what each window shows.
-// Clock rule: every host pump advances the clock -- a poll (Button,
-// GetNextEvent, ...) by one tick, a wait (Delay, WaitNextEvent's sleep) by
-// its length -- stopping early when a scheduled input falls due.
 #pragma once
 #include "MacTypes.h"
 #include "Windows.h"
+
+// Clock rule: every host pump advances the clock -- a poll (Button,
+// GetNextEvent, ...) by one tick, a wait (Delay, WaitNextEvent's sleep) by
+// its length -- stopping early when a scheduled input falls due.
 
 struct HeadlessInput {
   enum Kind { kMove, kMouseDown, kMouseUp, kKeyDown, kKeyUp, kAutoKey, kModifiers } kind;
