@@ -336,8 +336,10 @@ static short HandleAtomRecord(bool het) {
   }
   // Hetero group (or an unknown residue read as one).
   if (strncmp(reader.atom.residue, "ACE", 3) == 0 || strncmp(reader.atom.residue, "OXT", 3) == 0 ||
-      (solvent && loadIgnoreSolvent))
+      (solvent && loadIgnoreSolvent)) {
+    NoteSkippedGroup(l->groupCount, reader.atom.chain, reader.atom.residue, reader.atom.number);
     return NextLine() ? kLayerEnded : kGoOn;
+  }
   short r = BuildHeteroGroup(l->groupCount);
   if (r == -537) return kOutOfMemory;
   return reader.lineValid ? kGoOn : kLayerEnded;
@@ -502,6 +504,7 @@ static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon
   reader.byElementColour = ReaderColourIndex(defaultColour);
   reader.serials = new std::unordered_map<long, uint32_t>();
   memset(cryst1Cell, 0, sizeof cryst1Cell);
+  ResetSkippedGroups();
 }
 
 static void EndReader() {
