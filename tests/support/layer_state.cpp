@@ -50,8 +50,10 @@ std::string DumpLayerText(short layer) {
   char line[256];
   for (int gi = 0; gi < L.groupCount; gi++) {
     const Group *g = L.groups[gi];
+    // The rebuild mark (0x2000) tells that the reader rebuilt the side chain;
+    // once a file holds the rebuilt atoms there is nothing to rebuild.
     snprintf(line, sizeof line, "group %d %s %s %c flags %x colours %x %x %x %x column %d\n", gi, g->name,
-             g->number, g->chain, g->flags, g->colourSideChain, g->colourBackbone, g->colourRibbon, g->colourLabel,
+             g->number, g->chain, g->flags & ~uint32_t(kGroupRebuiltSideChain), g->colourSideChain, g->colourBackbone, g->colourRibbon, g->colourLabel,
              g->alignColumn);
     out << line;
     const Point3D *p = GroupAtoms(g);
