@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include "model/colour_standin.h"
+#include "Quickdraw.h"
 #include "model/layers.h"
 #include "model/pdbread.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+
+// The colour index that stands for "by element": the background's.
+static int32_t ByElementMarker() { return int32_t(Color2Index(&defaultColour)); }
 
 // ---- Skipped file groups ------------------------------------------------------
 
@@ -127,7 +130,7 @@ void ReadExtensionBlock(short layer, FILE *f, char *buf, bool firstLoad) {
     if (strlen(buf) >= 21) fileBackground = ColourAt(buf, 7);
     more = Advance(f, buf);
   }
-  ReplaceFileBackground(L, fileBackground, ReaderColourIndex(defaultColour));
+  ReplaceFileBackground(L, fileBackground, ByElementMarker());
 
   for (int row = 0; more && row < 3 && Tagged(buf, "QORTAm"); row++) {
     double m[4];
@@ -230,7 +233,7 @@ static void AppendColour(char *text, long index) {
 bool WriteColourRecords(short layer, FILE *f, short target, bool allGroups, bool allLayers) {
   static const char *const kTags[4] = {"QORTAc ", "QORTAC ", "QORTAR ", "QORTAl "};
   if (target < 0 || target > 3) return false;
-  int32_t marker = ReaderColourIndex(defaultColour);
+  int32_t marker = ByElementMarker();
   bool needed = false;
   ForWrittenGroups(layer, allGroups, allLayers, [&](short, const Group *g) {
     // A backbone colour is kept whenever it differs from the side chain's, so
@@ -254,7 +257,7 @@ bool WriteColourRecords(short layer, FILE *f, short target, bool allGroups, bool
 
 void WriteBackgroundRecord(FILE *f) {
   char text[64] = "QORTAb ";
-  AppendColour(text, ReaderColourIndex(defaultColour));
+  AppendColour(text, ByElementMarker());
   text[strlen(text) - 1] = 0;  // no blank before the line end
   fprintf(f, "%s\n", text);
 }

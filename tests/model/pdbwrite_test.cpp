@@ -8,7 +8,7 @@
 #include <vector>
 #include "building/frames.h"
 #include "display/transform.h"
-#include "model/colour_standin.h"
+#include "Quickdraw.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/pdbwrite.h"
@@ -37,6 +37,8 @@ std::vector<std::string> LinesStarting(const std::string &text, const std::strin
     if (l.compare(0, tag.size(), tag) == 0) out.push_back(l);
   return out;
 }
+
+int32_t ByElementMarker() { return int32_t(Color2Index(&defaultColour)); }
 
 int32_t Index(uint16_t r, uint16_t g, uint16_t b) {
   RGBColor c{r, g, b};
@@ -74,7 +76,7 @@ TEST_F(WriterTest, ColoursFlagsAndTheBackgroundSurvive) {
   loadDefaultsOnlyForeign = 1;
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
   Layer &L = layerTable[0];
-  int32_t marker = ReaderColourIndex(defaultColour);
+  int32_t marker = ByElementMarker();
   int32_t pink = Index(65535, 28180, 65535), red = Index(65535, 0, 0), green = Index(0, 65535, 0);
   L.groups[0]->colourSideChain = pink;
   L.groups[0]->colourBackbone = marker;  // by element under a coloured side chain
@@ -91,7 +93,7 @@ TEST_F(WriterTest, ColoursFlagsAndTheBackgroundSurvive) {
   // The file is opened while another background is in use.
   CloseAllLayers();
   SetRGBFraction(&defaultColour, 1, 1, 1);
-  int32_t newMarker = ReaderColourIndex(defaultColour);
+  int32_t newMarker = ByElementMarker();
   ASSERT_EQ(LoadForTest(path), 1);
   const Layer &R = layerTable[0];
   EXPECT_EQ(R.groups[0]->colourSideChain, pink);
@@ -108,7 +110,7 @@ TEST_F(WriterTest, ColoursFlagsAndTheBackgroundSurvive) {
 TEST_F(WriterTest, FlagLinesHoldTwentyGroupsAndColourRecordsOnlyWhenNeeded) {
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
   Layer &L = layerTable[0];
-  int32_t marker = ReaderColourIndex(defaultColour);
+  int32_t marker = ByElementMarker();
   for (int i = 0; i < L.groupCount; i++) {
     Group *g = L.groups[i];
     g->colourSideChain = g->colourBackbone = g->colourRibbon = g->colourLabel = marker;

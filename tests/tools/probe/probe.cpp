@@ -32,11 +32,12 @@
 #include "building/superpose.h"
 #include "display/transform.h"
 #include "model/load.h"
-#include "model/pdbwrite.h"
 #include "model/pdbread.h"
+#include "model/pdbwrite.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "support/loading.h"
 #include "windows/messages.h"
 
 static void Trimmed(const char *in, int n, char *out) {
@@ -92,44 +93,6 @@ static void DumpLayer(short layer) {
     printf("hydrogen\t%d\t%u\t%s\t%u\t%.3f\t%.3f\t%.3f\n", layer, e.group, name, e.parentAtom, e.position.x,
            e.position.y, e.position.z);
   }
-}
-
-static void LayerName(const char *path, char *name) {
-  const char *slash = strrchr(path, '/');
-  std::string n = slash ? slash + 1 : path;
-  if (n.size() > 3 && (n.compare(n.size() - 3, 3, ".gz") == 0 || n.compare(n.size() - 3, 3, ".GZ") == 0))
-    n.resize(n.size() - 3);
-  if (n.size() > 4 && n[n.size() - 4] == '.') n.resize(n.size() - 4);
-  snprintf(name, 32, "%s", n.c_str());
-}
-
-// Loads every model of one file into new layers, as the load front end does.
-static int LoadFile(const char *path) {
-  FILE *f = fopen(path, "rb");
-  long size = 0;
-  if (f) {
-    fseek(f, 0, SEEK_END);
-    size = ftell(f);
-    fclose(f);
-  }
-  modelCounter = 0;
-  long offset = 0;
-  int loaded = 0;
-  do {
-    if (lastLayerIndex + 1 >= kLayerSlots) break;
-    short layer = (short)(lastLayerIndex + 1);
-    InitLayerRecord(layer);
-    LayerName(path, layerTable[layer].name);
-    snprintf(layerTable[layer].path, sizeof layerTable[layer].path, "%s", path);
-    if (LoadPDBLayer(layer, nullptr, path, size, &offset, true, lastLayerIndex < 0)) {
-      FreeLayerData(layer);
-      InitLayerRecord(layer);
-      break;
-    }
-    lastLayerIndex = layer;
-    loaded++;
-  } while (offset != 0);
-  return loaded;
 }
 
 // Loads a file through the program's load front end, without a chooser.
@@ -219,9 +182,7 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
 
 int main(int argc, char **argv) {
   if (argc >= 3 && strcmp(argv[1], "dump") != 0) {
-    InitSessionState();
-    InitDefaults();
-    for (int i = 0; i < kLayerSlots; i++) InitLayerRecord((short)i);
+    ResetForLoading();
     // Load logs and unpacked files go to the user folder; a private one when none is given.
     const char *user = getenv("QORTA_USRSTUFF");
     static char tmp[] = "/tmp/celvane-probe-XXXXXX";
@@ -243,8 +204,7 @@ int main(int argc, char **argv) {
                     "[--no-rebuild] FILE...\n");
     return 2;
   }
-  InitSessionState();
-  InitDefaults();
+  ResetForLoading();
   std::vector<const char *> files;
   std::string library;
   const char *base = getenv("QORTA_BASE");
@@ -264,7 +224,6 @@ int main(int argc, char **argv) {
       files.push_back(argv[i]);
     }
   }
-  for (int i = 0; i < kLayerSlots; i++) InitLayerRecord((short)i);
   if (!library.empty()) {
     snprintf(pathBuffer, sizeof pathBuffer, "%s", library.c_str());
     short r = LoadRotamerLibrary();
@@ -274,7 +233,7 @@ int main(int argc, char **argv) {
   fflush(stdout);
   int saved = dup(1);
   dup2(2, 1);
-  for (const char *f : files) LoadFile(f);
+  for (const char *f : files) LoadAllModels(f);
   fflush(stdout);
   dup2(saved, 1);
   close(saved);
