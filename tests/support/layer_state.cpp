@@ -11,19 +11,15 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/fixtures.h"
+#include "support/loading.h"
 #include "windows/messages.h"
 #include "windows/windows_standin.h"
 
 std::string ResetLayerState(const std::string &tag) {
-  for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) FreeLayerData(l);
-  for (short l = 0; l < kLayerSlots; l++) InitLayerRecord(l);
-  lastLayerIndex = -1;
+  ResetForLoading();
   controlLayer = 0;
   referenceLayer = 0;
   movableLayerMask = 0;
-  InitSessionState();
-  InitDefaults();
-  ResetHeadlessDialogs();
   ResetWindowStandins();
   for (RecentFile &r : recentFiles) r = RecentFile{};
   std::string user = ScratchFolder(tag);
