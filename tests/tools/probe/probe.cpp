@@ -11,7 +11,8 @@
 //   celvane-probe write FILE OUT        load FILE, save layer 0 with the program's writer
 //   celvane-probe project OUT FILE...   load the files, save every layer as a project
 //   celvane-probe reset [--seed N] FILE load, move the layer at random, reset its
-//                                       orientation and dump it
+//                                       orientation and print "atom" lines: chain,
+//                                       number, name, x, y, z (9 decimals)
 //   celvane-probe fit FILE1 FILE2       select every CA of both layers, fit the
 //                                       second onto the first; prints "rms" and
 //                                       "angles" (a1 a2 a3, radians)
@@ -153,7 +154,18 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
     if (lastLayerIndex < 0) return 1;
     MoveAtRandom(seed);
     ResetOrientation(0, false);
-    DumpLayer(0);
+    // Full precision: the reset must bring every atom back to its file place.
+    const Layer &L = layerTable[0];
+    for (int gi = 0; gi < L.groupCount; gi++) {
+      const Group *g = L.groups[gi];
+      for (int a = 0; a < g->atomCount; a++) {
+        Point3D p = GroupAtoms(g)[a];
+        if (IsMissing(p)) continue;
+        char name[8];
+        Trimmed(L.atomRecords[gi][a].atomName, 4, name);
+        printf("atom\t%c\t%s\t%s\t%.9f\t%.9f\t%.9f\n", g->chain, g->number, name, p.x, p.y, p.z);
+      }
+    }
     return 0;
   }
   if (strcmp(command, "fit") == 0 && args.size() == 2) {
