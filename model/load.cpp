@@ -207,6 +207,10 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     }
     short layer = ++lastLayerIndex;
     Layer &L = layerTable[layer];
+    // A free slot owns nothing, but may still hold the name, CRYST1 text or
+    // orientation of the layer that had it before.
+    memset(&L, 0, sizeof L);
+    InitLayerRecord(layer);
     snprintf(L.path, sizeof L.path, "%s", chosen);
     LayerNameFromPath(chosen, L.name, sizeof L.name);
     snprintf(currentFileName, sizeof currentFileName, "%s", L.name);
@@ -335,6 +339,8 @@ void RemoveLayer(short layer) {
   // surface, a mutation or torsion edit on it, the centre atom on it.
   FreeLayerData(layer);
   memmove(&layerTable[layer], &layerTable[layer + 1], size_t(lastLayerIndex - layer) * sizeof(Layer));
+  // The freed last slot still holds copies of the pointers that moved down.
+  memset(&layerTable[lastLayerIndex], 0, sizeof(Layer));
   InitLayerRecord(lastLayerIndex);
   lastLayerIndex--;
 

@@ -251,4 +251,17 @@ TEST_F(LoadTest, RemovingTheMiddleOfThreeLayers) {
   EXPECT_EQ(mapSlotCount, 0);
 }
 
+TEST_F(LoadTest, ANewLayerKeepsNothingOfTheSlotsFormerLayer) {
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_NE(layerTable[0].cryst1[0], 0);
+  CloseAllLayers();
+  std::string bare = Scratch("bare.pdb");
+  std::string text = ReadWholeFile(FixturePath("1ubq.pdb"));
+  size_t cryst = text.find("CRYST1");
+  text.erase(cryst, text.find('\n', cryst) + 1 - cryst);
+  WriteWholeFile(bare, text);
+  ASSERT_EQ(LoadForTest(bare), 1);
+  EXPECT_EQ(layerTable[0].cryst1[0], 0);
+}
+
 }  // namespace
