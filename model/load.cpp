@@ -122,16 +122,13 @@ static void ApplyLoadingDefaults(short layer) {
   L.flags = loadShowSolvent ? L.flags | kLayerShowSolvent : L.flags & ~uint32_t(kLayerShowSolvent);
 }
 
-// Alignment and fitting of a new layer onto the reference.
+// Columns a project file brought are kept; other layers start in sequence
+// order and may be fitted onto the reference.
 static void AlignNewLayer(short layer) {
-  if (fileHadAlignColumns) {
-    RebuildAlignRows();
-    return;
-  }
-  ResetLayerAlignment(layer);
+  if (!fileHadAlignColumns) ResetLayerAlignment(layer);
   RebuildAlignRows();
   if (loadThreadingEnergy) ComputeThreadingEnergy(layer, layer, 0, 1);
-  if (layer != 0 && loadMagicFit) {
+  if (!fileHadAlignColumns && layer != 0 && loadMagicFit) {
     rmsLayerA = referenceLayer;
     rmsLayerB = layer;
     AlignLayerSequences(referenceLayer, layer, -1, 0);
