@@ -264,4 +264,23 @@ TEST_F(LoadTest, ANewLayerKeepsNothingOfTheSlotsFormerLayer) {
   EXPECT_EQ(layerTable[0].cryst1[0], 0);
 }
 
+TEST_F(LoadTest, SmallLifeCycleRoutines) {
+  EXPECT_EQ(RedrawIfLoaded(), 1);  // nothing loaded
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  Layer &L = layerTable[0];
+  for (int i = 0; i < L.groupCount; i++) L.groups[i]->flags &= ~uint32_t(kGroupRibbon);
+  UpdateLayerRibbonFlag(0);
+  EXPECT_FALSE(L.flags & kLayerHasRibbon);
+  L.groups[10]->flags |= kGroupRibbon;
+  UpdateLayerRibbonFlag(0);
+  EXPECT_TRUE(L.flags & kLayerHasRibbon);
+  EXPECT_EQ(RedrawIfLoaded(), 1);  // the 3D window is not open on this host
+  EXPECT_EQ(GunzipToFolder(Scratch("absent.gz").c_str(), "out.pdb", true), 1);
+  EXPECT_FALSE(FileExists((folder + "/out.pdb").c_str()));
+  Gzip(FixturePath("1ubq.pdb"), Scratch("fine.gz"));
+  EXPECT_EQ(GunzipToFolder(Scratch("fine.gz").c_str(), "out.pdb", true), 0);
+  EXPECT_STREQ(pathBuffer, (folder + "/out.pdb").c_str());
+  EXPECT_EQ(ReadWholeFile(pathBuffer), ReadWholeFile(FixturePath("1ubq.pdb")));
+}
+
 }  // namespace
