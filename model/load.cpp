@@ -214,6 +214,8 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     if (log) fprintf(log, "/loading layer %d\n", layer);
     fileFromThisProgram = false;
     if (LoadPDBLayer(layer, log, readPath, size, &offset, true, firstLoad)) {
+      // The layer never took an Align row; freeing it must not move the others' rows.
+      L.alignRow = 0xFFFF;
       FreeLayerData(layer);
       lastLayerIndex--;
       InitLayerRecord(layer);

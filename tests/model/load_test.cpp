@@ -90,20 +90,23 @@ TEST_F(LoadTest, NumberedLoadLog) {
 }
 
 TEST_F(LoadTest, AFailedLoadGivesItsSlotBack) {
+  ASSERT_EQ(LoadForTest(FixturePath("1tii.pdb")), 1);
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_EQ(layerTable[1].alignRow, 1);
   std::string empty = Scratch("empty.pdb");
   WriteWholeFile(empty, "REMARK nothing here\n");
   ResetHeadlessDialogs();
   redrawFlags = 0x5;
   EXPECT_EQ(LoadForTest(empty), 0);
-  EXPECT_EQ(lastLayerIndex, 0);
-  EXPECT_EQ(layerTable[1].groups, nullptr);
-  EXPECT_EQ(layerTable[1].groupCount, 0);
+  EXPECT_EQ(lastLayerIndex, 1);
+  EXPECT_EQ(layerTable[2].groups, nullptr);
+  EXPECT_EQ(layerTable[2].groupCount, 0);
+  EXPECT_EQ(layerTable[1].alignRow, 1);  // the other layers keep their rows
   EXPECT_EQ(redrawFlags, 0u);
   EXPECT_EQ(drawingBusy, 0);
   EXPECT_EQ(shownMessages.size(), 1u);
   EXPECT_STREQ(pathBuffer, empty.c_str());
-  EXPECT_NE(ReadWholeFile(folder + "/inputlog2.txt").find("/loading layer 1\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(folder + "/inputlog3.txt").find("/loading layer 2\n"), std::string::npos);
 }
 
 TEST_F(LoadTest, AnIncompleteLoadReadsOneModelAndAddsNoRecentFile) {
