@@ -2,7 +2,9 @@
 // and the placement of one rotamer on a residue's N, CA, C frame.
 #pragma once
 #include <cstdint>
-#include "model/core_standin.h"
+#include "model/geometry.h"
+#include "model/layers.h"
+#include "model/textutil.h"
 
 struct RotamerIndexEntry {
   uint16_t firstPoint;        // index in rotamerPoints of the first rotamer's first point

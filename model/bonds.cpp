@@ -4,33 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 #include "model/pdbread.h"
+#include "model/settings.h"
 
 short AppendBond(Group *g, uint16_t atom, uint16_t partnerAtom, uint16_t partnerGroup) {
-  // Lists grow in blocks of 64; a trimmed list holds exactly bondCount entries.
-  if (g->bondCount == 65535) return 1;
-  if (g->bondCount % 64 == 0) {
-    BondEntry *b = (BondEntry *)realloc(g->bonds, (g->bondCount + 64) * sizeof(BondEntry));
-    if (!b) return 1;
-    g->bonds = b;
-  }
+  if (GrowBondList(g)) return 1;
   BondEntry &e = g->bonds[g->bondCount++];
   e.atom = atom;
   e.partnerAtom = partnerAtom;
   e.partnerGroup = partnerGroup;
   e.spare1 = e.spare2 = 0;
   return 0;
-}
-
-void TrimBonds(Group *g) {
-  if (g->bondCount == 0) {
-    free(g->bonds);
-    g->bonds = nullptr;
-    return;
-  }
-  // Keep a whole block so AppendBond's block rule stays true.
-  size_t cap = ((g->bondCount + 63) / 64) * 64;
-  BondEntry *b = (BondEntry *)realloc(g->bonds, cap * sizeof(BondEntry));
-  if (b) g->bonds = b;
 }
 
 short BondExists(short layer, uint16_t group, uint16_t a, uint16_t b) {
@@ -106,7 +89,7 @@ long HandleConectRecord(char *line) {
     if (made == -537) return 64999;
     if (made == 0) reader.ignoredConect++;
   }
-  TrimBonds(g);
+  TrimBondList(g);
   return serial[0];
 }
 
@@ -162,7 +145,7 @@ short BondHeteroByDistance(long k) {
         SquaredDistance(p[8], GroupAtoms(next)[0]) <= 2.1 * 2.1)
       if (AppendBond(g, 8, 0, gi + 1)) return (short)64999;
   }
-  TrimBonds(g);
+  TrimBondList(g);
   return 3;
 }
 

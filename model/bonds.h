@@ -2,7 +2,8 @@
 // consecutive residues of a chain.
 #pragma once
 #include <cstdint>
-#include "model/core_standin.h"
+#include "model/distance.h"
+#include "model/layers.h"
 
 long HandleConectRecord(char *line);
 short ConectBondAcross(uint16_t group, uint16_t atom, long serial, double limit);
@@ -12,5 +13,3 @@ short BondExists(short layer, uint16_t group, uint16_t a, uint16_t b);
 void LinkBackbone(short layer, bool rebuildO);
 // Appends one entry to a group's bond list, growing it by 64. 0 done, 1 no memory.
 short AppendBond(Group *g, uint16_t atom, uint16_t partnerAtom, uint16_t partnerGroup);
-// Cuts a bond list to its length; an empty list becomes null.
-void TrimBonds(Group *g);

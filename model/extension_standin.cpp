@@ -4,6 +4,7 @@
 #include <cstring>
 #include "model/extension.h"
 #include "model/pdbread.h"
+#include "model/textutil.h"
 
 void ReadExtensionBlock(short, FILE *f, char *buf, bool) {
   do {

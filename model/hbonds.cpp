@@ -2,6 +2,8 @@
 #include "model/hbonds.h"
 #include <cmath>
 #include <cstdlib>
+#include "model/geometry.h"
+#include "model/settings.h"
 #include "windows/messages.h"
 
 void SetDonorAcceptorFlags(uint16_t *bits, char c1, char c2) {
@@ -66,7 +68,7 @@ static short StoreEntry(short layer, HBondEntry **cursor, long *stored, short ga
   e->groupB = gb;
   e->atomA = aa;
   e->atomB = ab;
-  e->colour = colour;
+  e->colourIndex = colour;
   e->visible = 1;
   e->aIsHydrogen = 0;
   e->distance = d;
@@ -109,7 +111,7 @@ short ComputeGroupHBonds(short layer, short g, short from, short to, HBondEntry 
         }
         (*found)++;
         if (cursor && StoreEntry(layer, cursor, stored, g, (uint16_t)a, p, (uint16_t)b,
-                                 colourIndexTable[d2 <= strong2 ? 12 : 13], std::sqrt(d2)))
+                                 colourIndexTable ? colourIndexTable[d2 <= strong2 ? kColourStrongHBond : kColourWeakHBond] : 0, std::sqrt(d2)))
           return 1;
       }
     }
@@ -140,7 +142,7 @@ short FindBadContacts(short layer, short g, short from, short to, HBondEntry **c
         if (d2 > 0.00025 && d2 < minD2) {
           *score += i <= 2 ? 4 : i == 3 ? 2 : 1;
           if (cursor &&
-              StoreEntry(layer, cursor, stored, g, (uint16_t)a, p, (uint16_t)i, colourIndexTable[14], std::sqrt(d2)))
+              StoreEntry(layer, cursor, stored, g, (uint16_t)a, p, (uint16_t)i, colourIndexTable ? colourIndexTable[kColourClash] : 0, std::sqrt(d2)))
             return 1;
         }
       }

@@ -1,7 +1,8 @@
 // Hydrogen bonds and contacts between groups, and donor/acceptor typing.
 #pragma once
 #include <cstdint>
-#include "model/core_standin.h"
+#include "model/distance.h"
+#include "model/layers.h"
 
 void SetDonorAcceptorFlags(uint16_t *bits, char c1, char c2);
 short ReserveHBondEntry(short layer, HBondEntry **cursor);

@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <cstdint>
 #include <unordered_map>
-#include "model/core_standin.h"
+#include "model/distance.h"
+#include "model/layers.h"
 
 const int kResidueSlots = 75;  // atoms of one residue collected before it is built
 
 struct ResidueSlot {
   Point3D position;
   char name[5];
-  int16_t bFactor;    // x 100, 9999 none
+  int32_t bFactor;    // x 100, kNoBFactor none
   int16_t occupancy;  // x 100, 100 none
   char insertion;
   char chain;
@@ -26,11 +27,11 @@ struct AtomLine {
   char name[5];
   char residue[4];
   char chain;
-  char number[kGroupNumberSize];  // columns 23-26 without blanks, then the insertion code
+  char number[sizeof(Group::number)];  // columns 23-26 without blanks, then the insertion code
   char insertion;
   Point3D position;
   int16_t occupancy;
-  int16_t bFactor;
+  int32_t bFactor;
   char element[3];  // columns 77-78 without blanks
 };
 
@@ -78,8 +79,6 @@ struct PDBReaderState {
 extern PDBReaderState reader;
 extern uint16_t modelCounter;
 extern bool fileFromThisProgram;
-extern char currentFileName[32];
-extern uint8_t sequenceLoadMode;
 
 short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long *offset, bool progressSoon,
                    bool firstLoad);
@@ -99,6 +98,8 @@ char NucleotideBase(const char *residue);
 // Next line into reader.line, skipping comment and ANISOU lines; 1 at the end.
 short NextLine();
 short GrowGroupArrays(short layer);  // before a group is added at count n with n mod 250 = 249
+// The tick clock (60 per second) until the Toolbox's TickCount is merged in.
+unsigned long ReaderTicks();
 short AddFileHydrogen(uint16_t group, const char *name, Point3D position);
 void NoteExtremes(Point3D p);
 void RememberSerial(long serial, uint16_t group, uint16_t atom);

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include "building/rotamers.h"
+#include "model/colour_standin.h"
+#include "model/geometry.h"
+#include "model/settings.h"
 #include "model/bonds.h"
 #include "model/hbonds.h"
 #include "windows/messages.h"
 
-static const uint8_t kHeteroCode = 127;
 static int lastPlacedSlot = -1;  // slot PlaceTemplateAtom took, -1 none
 
 int TemplateIndex(const char *name) {
@@ -27,33 +29,13 @@ bool IsHydrogenName(const char *name) {
   return false;
 }
 
-short AllocateGroup(int atoms, Group **g, AtomRecord **rec) {
-  *g = (Group *)calloc(1, GroupBlockSize(atoms));
-  *rec = (AtomRecord *)calloc(atoms, sizeof(AtomRecord));
-  if (*g && *rec) return 0;
+// Before atom count is added to a hetero block: grows it by a step when due.
+// 0 done; -537 no memory (both blocks are then freed).
+static short GrowGroup(Group **g, AtomRecord **rec, int count) {
+  if (!GrowGroupAtoms(g, rec, (uint32_t)count)) return 0;
   free(*g);
   free(*rec);
-  *g = nullptr;
-  *rec = nullptr;
   return -537;
-}
-
-// Grows a hetero block and its records by 64 atoms. 0 done, -537 no memory
-// (both blocks are then freed).
-static short GrowGroup(Group **g, AtomRecord **rec, int *capacity) {
-  int grown = *capacity + 64;
-  Group *ng = (Group *)realloc(*g, GroupBlockSize(grown));
-  if (ng) *g = ng;
-  AtomRecord *nr = ng ? (AtomRecord *)realloc(*rec, grown * sizeof(AtomRecord)) : nullptr;
-  if (!nr) {
-    free(*g);
-    free(*rec);
-    return -537;
-  }
-  *rec = nr;
-  memset(nr + *capacity, 0, 64 * sizeof(AtomRecord));
-  *capacity = grown;
-  return 0;
 }
 
 void InitGroupHeader(Group *g, const char *name, const char *number, char chain, uint32_t flags, uint8_t code) {
@@ -66,7 +48,8 @@ void InitGroupHeader(Group *g, const char *name, const char *number, char chain,
   g->code = code;
   g->colourSideChain = g->colourBackbone = g->colourRibbon = g->colourSurface = reader.byElementColour;
   g->colourLabel = labelColourIndex;
-  g->topologySlot = 9999;
+  g->topologySlot = kNoSlot;
+  g->chainLink = 0xFFFF;
   g->hydrogenSlots = 0;
   g->alignColumn = -1;
   g->disulfidePartner = -1;
@@ -156,7 +139,7 @@ static short AddReadOXTGroup(uint16_t residueIndex) {
   uint16_t index = l->groupCount;
   Group *g;
   AtomRecord *rec;
-  if (AllocateGroup(2, &g, &rec)) return -537;
+  if (NewGroup(2, &g, &rec)) return -537;
   InitGroupHeader(g, "OXT", r->number, r->chain, (r->flags & 0x8A01D) | 0x200040, 'X');
   g->colourBackbone = g->colourSideChain = r->colourBackbone;
   g->alignColumn = r->alignColumn >= 0 ? r->alignColumn + 1 : -1;
@@ -175,7 +158,7 @@ static short AddReadOXTGroup(uint16_t residueIndex) {
   l->groupCount++;
   RememberSerial(reader.slots[slot].serial, index, 0);
   if (AppendBond(g, 0, 2, residueIndex)) return -537;
-  TrimBonds(g);
+  TrimBondList(g);
   return 0;
 }
 
@@ -193,7 +176,7 @@ short BuildAminoAcid(uint16_t index, int t) {
   int s = ri.sideChainCount, h = ri.hydrogenCount, n = 4 + s + h;
   Group *g;
   AtomRecord *rec;
-  if (AllocateGroup(n, &g, &rec)) return -537;
+  if (NewGroup(n, &g, &rec)) return -537;
   InitGroupHeader(g, reader.atom.residue, reader.atom.number, reader.atom.chain, reader.aminoFlags, (uint8_t)ri.code);
   g->scratch = (int32_t)reader.atom.serial;
   static const char *const kBackbone[4] = {" N  ", " CA ", " C  ", " O  "};
@@ -245,7 +228,8 @@ short BuildAminoAcid(uint16_t index, int t) {
     if (collapsed) {
       for (int i = 0; i < s; i++) p[4 + i] = p[0];
     } else {
-      int32_t pink = Color2IndexRGB(65535, 28180, 65535);
+      RGBColor pinkColour = {65535, 28180, 65535};
+      int32_t pink = ReaderColourIndex(pinkColour);
       g->colourSideChain = g->colourBackbone = pink;
       if (rebuildSideChains) {
         g->flags |= 0x2000;
@@ -332,7 +316,7 @@ short BuildNucleotide(uint16_t index, char base) {
   NormaliseNucleotideNames(base);
   Group *g;
   AtomRecord *rec;
-  if (AllocateGroup(size, &g, &rec)) return -537;
+  if (NewGroup(size, &g, &rec)) return -537;
   uint8_t code = (uint8_t)(base - 'A' + 'a');
   InitGroupHeader(g, reader.atom.residue, reader.atom.number, reader.atom.chain, 0x43, code);
   g->scratch = (int32_t)reader.atom.serial;
@@ -394,20 +378,17 @@ static short AddToHeteroList(uint16_t index) {
 
 // Cuts a group block and its records to count atoms plus one spare.
 static void CutGroup(Group **g, AtomRecord **rec, int count) {
-  Group *ng = (Group *)realloc(*g, GroupBlockSize(count + 1));
-  if (ng) *g = ng;
-  AtomRecord *nr = (AtomRecord *)realloc(*rec, (count + 1) * sizeof(AtomRecord));
-  if (nr) *rec = nr;
+  (*g)->atomCount = (uint16_t)count;
+  TrimGroupAtoms(g, rec);
   memset(&(*rec)[count], 0, sizeof(AtomRecord));
 }
 
 short BuildHeteroGroup(uint16_t index) {
   Layer *l = &layerTable[reader.layer];
   AtomLine first = reader.atom;
-  int capacity = 64;
   Group *g;
   AtomRecord *rec;
-  if (AllocateGroup(capacity, &g, &rec)) return -537;
+  if (NewGroup(kAtomStep, &g, &rec)) return -537;
   bool solvent = strncmp(first.residue, "SOL", 3) == 0 || strncmp(first.residue, "HOH", 3) == 0 ||
                  strncmp(first.residue, "WAT", 3) == 0;
   uint32_t flags = solvent ? (0x40000u | (loadShowSolvent ? 0x43u : 0x42u)) : 0x43u;
@@ -416,7 +397,7 @@ short BuildHeteroGroup(uint16_t index) {
   int count = 0;
   AtomLine a = first;
   for (;;) {
-    if (count + 1 >= capacity && GrowGroup(&g, &rec, &capacity)) return -537;
+    if (GrowGroup(&g, &rec, count)) return -537;
     ShiftHetAtomName(&a);
     GroupAtoms(g)[count] = a.position;
     NoteExtremes(a.position);
@@ -457,10 +438,10 @@ short BuildHeteroGroup(uint16_t index) {
 
 short BuildFractionalGroup(uint16_t index, const double cell[6]) {
   Layer *l = &layerTable[reader.layer];
-  int capacity = 64, count = 0;
+  int count = 0;
   Group *g;
   AtomRecord *rec;
-  if (AllocateGroup(capacity, &g, &rec)) return -537;
+  if (NewGroup(kAtomStep, &g, &rec)) return -537;
   InitGroupHeader(g, "FRC", "1", ' ', 0x43, kHeteroCode);
   while (!ReadPDBLine(reader.file, reader.line)) {
     char *line = reader.line;
@@ -475,7 +456,7 @@ short BuildFractionalGroup(uint16_t index, const double cell[6]) {
     double x, y, z;
     if (strlen(line) < 4 || sscanf(line + 3, "%lf %lf %lf", &x, &y, &z) != 3) continue;
     if (count >= 65534) break;
-    if (count + 1 >= capacity && GrowGroup(&g, &rec, &capacity)) return -537;
+    if (GrowGroup(&g, &rec, count)) return -537;
     GroupAtoms(g)[count] = Point3D{x, y, z};
     AtomRecord &r = rec[count];
     char c1 = line[0], c2 = line[1];
@@ -597,7 +578,7 @@ void OrderHeteroBackbone(short layer) {
     // The spare atom after the group's atoms becomes the amide hydrogen.
     uint16_t h = g->atomCount;
     AppendBond(g, 0, h, gi);
-    TrimBonds(g);
+    TrimBondList(g);
     AtomRecord &r = l->atomRecords[gi][h];
     memset(&r, 0, sizeof r);
     memcpy(r.atomName, " H  ", 5);

@@ -3,7 +3,7 @@
 // chain, and rebuilding of incomplete side chains.
 #pragma once
 #include <cstdint>
-#include "model/core_standin.h"
+#include "model/layers.h"
 #include "model/pdbread.h"
 
 short BuildAminoAcid(uint16_t index, int templateIndex);
@@ -18,8 +18,6 @@ void SwapGroupAtoms(short layer, uint16_t group, uint16_t a, uint16_t b);
 void RebuildSideChains();
 // Index of a residue name in residueTable, -1 when none.
 int TemplateIndex(const char *name);
-// A zeroed group block and record array for atoms atoms. 0 done, -537 no memory.
-short AllocateGroup(int atoms, Group **g, AtomRecord **rec);
 // Fills a new group header the way the readers do.
 void InitGroupHeader(Group *g, const char *name, const char *number, char chain, uint32_t flags, uint8_t code);
 // Hydrogen names of amino acids and nucleotides.

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include "building/rotamers.h"
+#include "model/geometry.h"
 #include "model/hbonds.h"
+#include "model/session.h"
+#include "model/textutil.h"
 #include "model/pdbread.h"
 #include "model/residues.h"
 #include "windows/messages.h"
@@ -22,8 +25,8 @@ short BuildSequenceBackbone(uint16_t index, char code, char chain) {
   int s = ri.sideChainCount, h = ri.hydrogenCount, n = 4 + s + h;
   Group *g;
   AtomRecord *rec;
-  if (AllocateGroup(n, &g, &rec)) return -537;
-  char number[kGroupNumberSize];
+  if (NewGroup(n, &g, &rec)) return -537;
+  char number[sizeof(Group::number)];
   snprintf(number, sizeof number, "%d", (index + 1) % 100000);
   uint32_t flags = reader.aminoFlags | (code == 'G' ? 0 : 0x2000);
   InitGroupHeader(g, ri.name, number, chain, flags, (uint8_t)code);

@@ -1,6 +1,6 @@
 // Headless stand-ins for the alert, progress and model-count dialogs.
 #include "windows/messages.h"
-#include "model/core_standin.h"
+#include "model/settings.h"
 #include <cstdio>
 #include <cstdlib>
 
