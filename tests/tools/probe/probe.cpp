@@ -23,6 +23,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "support/loading.h"
 #include "windows/messages.h"
 
 static void Trimmed(const char *in, int n, char *out) {
@@ -80,52 +81,13 @@ static void DumpLayer(short layer) {
   }
 }
 
-static void LayerName(const char *path, char *name) {
-  const char *slash = strrchr(path, '/');
-  std::string n = slash ? slash + 1 : path;
-  if (n.size() > 3 && (n.compare(n.size() - 3, 3, ".gz") == 0 || n.compare(n.size() - 3, 3, ".GZ") == 0))
-    n.resize(n.size() - 3);
-  if (n.size() > 4 && n[n.size() - 4] == '.') n.resize(n.size() - 4);
-  snprintf(name, 32, "%s", n.c_str());
-}
-
-// Loads every model of one file into new layers, as the load front end does.
-static int LoadFile(const char *path) {
-  FILE *f = fopen(path, "rb");
-  long size = 0;
-  if (f) {
-    fseek(f, 0, SEEK_END);
-    size = ftell(f);
-    fclose(f);
-  }
-  modelCounter = 0;
-  long offset = 0;
-  int loaded = 0;
-  do {
-    if (lastLayerIndex + 1 >= kLayerSlots) break;
-    short layer = (short)(lastLayerIndex + 1);
-    InitLayerRecord(layer);
-    LayerName(path, layerTable[layer].name);
-    snprintf(layerTable[layer].path, sizeof layerTable[layer].path, "%s", path);
-    if (LoadPDBLayer(layer, nullptr, path, size, &offset, true, lastLayerIndex < 0)) {
-      FreeLayerData(layer);
-      InitLayerRecord(layer);
-      break;
-    }
-    lastLayerIndex = layer;
-    loaded++;
-  } while (offset != 0);
-  return loaded;
-}
-
 int main(int argc, char **argv) {
   if (argc < 3 || strcmp(argv[1], "dump") != 0) {
     fprintf(stderr, "usage: celvane-probe dump [--models N] [--keep-solvent] [--sequence] [--library PATH] "
                     "[--no-rebuild] FILE...\n");
     return 2;
   }
-  InitSessionState();
-  InitDefaults();
+  ResetForLoading();
   std::vector<const char *> files;
   std::string library;
   const char *base = getenv("QORTA_BASE");
@@ -145,7 +107,6 @@ int main(int argc, char **argv) {
       files.push_back(argv[i]);
     }
   }
-  for (int i = 0; i < kLayerSlots; i++) InitLayerRecord((short)i);
   if (!library.empty()) {
     snprintf(pathBuffer, sizeof pathBuffer, "%s", library.c_str());
     short r = LoadRotamerLibrary();
@@ -155,7 +116,7 @@ int main(int argc, char **argv) {
   fflush(stdout);
   int saved = dup(1);
   dup2(2, 1);
-  for (const char *f : files) LoadFile(f);
+  for (const char *f : files) LoadAllModels(f);
   fflush(stdout);
   dup2(saved, 1);
   close(saved);
