@@ -81,7 +81,11 @@ static void DumpLayer(short layer) {
   }
 }
 
+int ForceFieldProbe(const char *command, const char *file);
+
 int main(int argc, char **argv) {
+  if (argc == 3 && (strcmp(argv[1], "ffsetup") == 0 || strcmp(argv[1], "hydrogens") == 0))
+    return ForceFieldProbe(argv[1], argv[2]);
   if (argc < 3 || strcmp(argv[1], "dump") != 0) {
     fprintf(stderr, "usage: celvane-probe dump [--models N] [--keep-solvent] [--sequence] [--library PATH] "
                     "[--no-rebuild] FILE...\n");
