@@ -67,7 +67,9 @@ const TorsionParam *FindTorsionParam(int code);
 
 constexpr uint16_t kEndMark = 999;     // ends term lists and exclusion runs; atom not found
 constexpr uint16_t kNoNeighbour = 888; // the neighbour group does not exist: term left out
-constexpr int kTopologySlots = 100;
+// The slot table grows by this many slots; 9999 stays free to mean "none".
+constexpr int kTopologySlotStep = 100;
+constexpr int kMaxTopologySlots = 9999;
 
 struct BondTerm {
   uint16_t a, b;
@@ -107,8 +109,11 @@ struct TopologySlot {
   uint16_t atomCount;       // atom lines of the topology
   uint16_t listCount;       // entries of charges, types and exclusions (the group's atoms)
 };
-extern TopologySlot topologySlots[kTopologySlots];
+extern TopologySlot *topologySlots;   // topologySlotCapacity slots, zeroed when unused
+extern uint16_t topologySlotCapacity;
 extern uint16_t topologyCount;
+// Makes slot index exist (zeroed).  0, or 1 when the table cannot grow.
+short EnsureTopologySlot(int index);
 
 // One atom line of a topology while the file is read.
 struct TopologyAtom {

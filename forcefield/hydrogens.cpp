@@ -61,6 +61,24 @@ Point3D Better(short layer, uint16_t group, Point3D donor, Point3D a, Point3D b,
              : a;
 }
 
+// A hydrogen on a planar atom a bonded to p1 and p2: in their plane, on
+// the far side, with the ideal angles scaled so that the three angles at a
+// sum to 360 degrees.  Missing when the atoms are missing or collinear.
+Point3D PlaceInPlane(Point3D a, Point3D p1, Point3D p2, double length, double angle1, double angle2) {
+  if (IsMissing(a) || IsMissing(p1) || IsMissing(p2) || angle1 + angle2 <= 0) return MissingPoint();
+  Point3D u = Sub(p1, a), v = Sub(p2, a);
+  double lu = std::sqrt(Dot(u, u));
+  if (lu == 0) return MissingPoint();
+  Point3D e1 = Scaled(u, 1 / lu);
+  Point3D w = Sub(v, Scaled(e1, Dot(v, e1)));
+  double lw = std::sqrt(Dot(w, w));
+  if (lw < 1e-9) return MissingPoint();
+  Point3D e2 = Scaled(w, 1 / lw);
+  double gamma = BondAngle(p1, a, p2);
+  double t = DegToRad(angle1 * (360 - gamma) / (angle1 + angle2));
+  return Plus(a, Scaled(Plus(Scaled(e1, std::cos(t)), Scaled(e2, -std::sin(t))), length));
+}
+
 }  // namespace
 
 short PlaceByTwoAnglesBoth(Point3D *first, Point3D *second, Point3D a, Point3D b, Point3D c,
@@ -280,24 +298,17 @@ uint16_t PlaceHydrogens(short layer, uint16_t group) {
       if (afterHHT) {
         p[hs[0]] = PlaceAtom(p[i], p[partners[0]], p[2], length, angles[0], 0);
       } else {
-        Point3D a, b;
-        if (PlaceByTwoAnglesBoth(&a, &b, p[i], p[partners[0]], prevC, length, angles[0], 123) == 0)
-          p[hs[0]] = Better(layer, group, p[i], a, b, false);
-        else
-          p[hs[0]] = PlacePlanarAtom(p[i], p[partners[0]], prevC, length, BondAngle(p[partners[0]], p[i], prevC));
+        // The peptide N is planar: the hydrogen stays in the C-N-CA plane.
+        p[hs[0]] = PlaceInPlane(p[i], p[partners[0]], prevC, length, angles[0], 123);
       }
     } else if (np == 2) {
-      Point3D a, b;
-      short r = PlaceByTwoAnglesBoth(&a, &b, p[i], p[partners[0]], p[partners[1]], length, angles[0], angles[1]);
       if (nh == 1) {
-        if (r == 0)
-          p[hs[0]] = Better(layer, group, p[i], a, b, false);
-        else
-          p[hs[0]] = PlacePlanarAtom(p[i], p[partners[0]], p[partners[1]], length,
-                                     BondAngle(p[partners[0]], p[i], p[partners[1]]));
+        // One hydrogen between two partners: a planar (sp2) atom in every
+        // building block, so it is placed in their plane.
+        p[hs[0]] = PlaceInPlane(p[i], p[partners[0]], p[partners[1]], length, angles[0], angles[1]);
       } else if (nh == 2) {
-        p[hs[0]] = a;
-        p[hs[1]] = b;
+        PlaceByTwoAnglesBoth(&p[hs[0]], &p[hs[1]], p[i], p[partners[0]], p[partners[1]], length, angles[0],
+                             angles[1]);
       }
     } else if (torsionRef >= 0) {
       Point3D at = p[i], pa = p[partners[0]], ref = p[torsionRef];

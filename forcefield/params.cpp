@@ -267,7 +267,7 @@ void FreeBondedParams() {
   improperParams = nullptr;
   torsionParams = nullptr;
   bondParamCount = angleParamCount = improperParamCount = torsionParamCount = 0;
-  for (int s = 0; s < kTopologySlots; s++) {
+  for (int s = 0; s < topologySlotCapacity; s++) {
     TopologySlot &t = topologySlots[s];
     if (t.exclusions)
       for (int a = 0; a < t.atomCount; a++) free(t.exclusions[a]);
@@ -288,7 +288,9 @@ void InitForceFieldTables() {
   nonBondParams = nullptr;
   nonBondSelection = nullptr;
   bondParamCount = angleParamCount = improperParamCount = torsionParamCount = nonBondParamCount = 0;
-  memset(topologySlots, 0, sizeof topologySlots);
+  free(topologySlots);
+  topologySlots = nullptr;
+  topologySlotCapacity = 0;
   topologyCount = 0;
 }
 

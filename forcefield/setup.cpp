@@ -228,8 +228,8 @@ void FreeAtomPairLists(short layer) {
 }
 
 void ClearTopologySlots() {
-  for (int s = 0; s < kTopologySlots; s++) ReleaseTopologySlot(&topologySlots[s]);
-  memset(topologySlots, 0, sizeof topologySlots);
+  for (int s = 0; s < topologySlotCapacity; s++) ReleaseTopologySlot(&topologySlots[s]);
+  if (topologySlots) memset(topologySlots, 0, topologySlotCapacity * sizeof(TopologySlot));
   topologyCount = 0;
   for (int l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) {
     Layer &L = layerTable[l];
@@ -424,7 +424,7 @@ short SetupForceField(short layer) {
           slot = s;
           break;
         }
-    if (slot >= kTopologySlots) {
+    if (EnsureTopologySlot(slot)) {
       ShowMessage("Can't load more topologies", false);
       continue;
     }

@@ -1,5 +1,6 @@
 // Residue topologies (".tpl" in "grmtopol"), their exclusion lists, and the
 // hetero topologies (".het" in "topology") of the GROMOS job writer.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,8 +9,21 @@
 #include "model/textutil.h"
 #include "windows/messages.h"
 
-TopologySlot topologySlots[kTopologySlots];
+TopologySlot *topologySlots = nullptr;
+uint16_t topologySlotCapacity = 0;
 uint16_t topologyCount = 0;
+
+short EnsureTopologySlot(int index) {
+  if (index < topologySlotCapacity) return 0;
+  if (index >= kMaxTopologySlots) return 1;
+  int grown = std::min(kMaxTopologySlots, (index / kTopologySlotStep + 1) * kTopologySlotStep);
+  TopologySlot *t = static_cast<TopologySlot *>(realloc(topologySlots, size_t(grown) * sizeof(TopologySlot)));
+  if (!t) return 1;
+  memset(t + topologySlotCapacity, 0, size_t(grown - topologySlotCapacity) * sizeof(TopologySlot));
+  topologySlots = t;
+  topologySlotCapacity = uint16_t(grown);
+  return 0;
+}
 
 namespace {
 

@@ -21,6 +21,10 @@ FIXED_TYPES = {2: "OM", 7: "NL", 11: "C", 12: "CH1", 18: "H"}
 BLOCKS = ("ALA ARG ASN ASP CYS CYSH CYS1 CYS2 GLN GLU GLY HISA HISB ILE LEU LYSH MET PHE "
           "PRO SER THR TRP TYR VAL").split()
 
+# Single-ion building blocks; their structure atom names are left-justified
+# ("ZN  "), as PDB files write two-letter elements.
+IONS = ("ZN", "CA", "MG", "NA", "CL", "CU")
+
 # Structure hydrogens the program keeps per residue (its residue table); any
 # other hydrogen of a building block is merged into its carbon.
 KEPT_H = {
@@ -326,7 +330,7 @@ def _Distance(adj, a, b):
 def Topology(block, rtp):
     """(atoms [(name, type, q0, q1, q2, mark)], terms {kind: [(refs, code)]})."""
     src = rtp[block]
-    kept = set(KEPT_H[block].split())
+    kept = set(KEPT_H.get(block, "").split())
     types = {a[0]: a[1] for a in src["atoms"]}
     charges = {a[0]: a[2] for a in src["atoms"]}
     merged = set()
@@ -356,7 +360,7 @@ def Topology(block, rtp):
     for nm in names:
         q1 = round(charges[nm], 4)
         q0 = VACUO.get(block, {}).get(nm, q1)
-        q2 = FORMAL.get(block, {}).get(nm, 0.0)
+        q2 = FORMAL.get(block, {}).get(nm, q1 if block in IONS else 0.0)
         atoms.append((nm, types[nm], q0, q1, q2, nm in marked))
     terms = {"bonds": [], "angles": [], "impropers": [], "torsions": []}
 
@@ -392,7 +396,8 @@ def _TplText(block, atoms, terms, source):
            "#",
            "//NAME " + block]
     for nm, tn, q0, q1, q2, mark in atoms:
-        out.append(_Place(50, [(1, _Pdb(nm)), (10, tn[:4]), (20, "%.4f" % q0),
+        field = nm.ljust(5) if block in IONS else _Pdb(nm)
+        out.append(_Place(50, [(1, field), (10, tn[:4]), (20, "%.4f" % q0),
                                (29, "*" if mark else " "), (31, str(type_no[tn])),
                                (37, "%.4f" % q1), (47, "%.4f" % q2)]))
     layouts = [("//BOND", "bonds", [1, 10], 21), ("//ANGLE", "angles", [1, 10, 19], 28),
@@ -430,7 +435,7 @@ def _PseudoBlocks():
 def TopologyFiles():
     rtp = ReadRtp()
     files = {}
-    for block in BLOCKS:
+    for block in BLOCKS + list(IONS):
         atoms, terms = Topology(block, rtp)
         files["grmtopol/%s.tpl" % block] = _TplText(block, atoms, terms, "aminoacids.rtp " + block)
     for block, atoms, terms, source in _PseudoBlocks():
