@@ -147,6 +147,12 @@ uint16_t FindTopologyAtom(const TopologyAtom *read, int readCount, const char *f
   const Group *n = L.groups[target];
   if (strcmp(n->name, "HHT") == 0) return kNoNeighbour;
   if (strcmp(n->name, "OXT") == 0) return 0;
+  // A chain neighbour counts only across a peptide link: the residue before
+  // a gap or before a hetero group has no "+N".
+  if (field[0] != '?' && strcmp(g->name, "HHT") != 0) {
+    const Group *lo = target < group ? n : g, *hi = target < group ? g : n;
+    if (!(lo->flags & kGroupLinkedNext) || !(hi->flags & kGroupLinkedPrev)) return kNoNeighbour;
+  }
   char want[5] = {' ', field[1], field[2], field[3], 0};
   const AtomRecord *recs = L.atomRecords[target];
   uint16_t count = uint16_t(n->atomCount + n->hydrogenSlots);
