@@ -7,6 +7,7 @@
 #include "forcefield/forcefield.h"
 #include "model/distance.h"
 #include "model/geometry.h"
+#include "model/session.h"
 #include "model/settings.h"
 #include "windows/messages.h"
 
@@ -348,4 +349,12 @@ void BuildHydrogenTable(short layer) {
   for (uint16_t g = 0; g < L.groupCount; g++) AddGroupHydrogenEntries(layer, g, &count);
   L.hydrogenCount = uint16_t(count);
   L.flags &= ~kLayerHydrogensStale;
+}
+
+void AddHydrogensCommand(bool allLayers) {
+  if (controlLayer < 0) return;
+  short first = allLayers ? 0 : controlLayer, last = allLayers ? lastLayerIndex : controlLayer;
+  for (short l = first; l <= last; l++)
+    if (layerTable[l].groups) BuildHydrogenTable(l);
+  redrawFlags |= 0x1;
 }

@@ -51,7 +51,6 @@ const char *const kErrorListHead[] = {
     "Atoms names for a residue must match exactly those found in the",
     "topology. Currently, modification or adding of a topology is complex,",
     "and I don't recommend it. More topologies will come later.",
-    "",
 };
 
 bool Named(const Group *g, const char *name) { return g && strcmp(g->name, name) == 0; }

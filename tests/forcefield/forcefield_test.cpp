@@ -50,7 +50,7 @@ std::vector<std::string> ErrorLines() {
   std::string line;
   int n = 0;
   while (std::getline(s, line))
-    if (++n > 16 && !line.empty()) out.push_back(line);
+    if (++n > 15 && !line.empty()) out.push_back(line);
   return out;
 }
 
@@ -412,6 +412,26 @@ INSTANTIATE_TEST_SUITE_P(
                       "Missing Bond Parameter for  N   <->  CA  in file 'bonds.prm'"},
         TopologyFault{"missing file", "ILE", "", "",
                       "Unknown Topology: Cannot open file <path>"}));
+
+TEST_F(ForceField, ErrorListOpensWithItsFixedHead) {
+  unlink(Tpl("ALA").c_str());
+  SetUpFile(Subset("1ubq.pdb", Residues({27, 28, 29})));  // LYS ALA GLU
+  std::string head = "/Two kinds of errors are reporeted here:\n\n/Missing topologies: \n"
+                     "To compute energy, a topology must be provided for each residue\n"
+                     "They can be found in the _stuff_/grmtopol/ directory.\n"
+                     "There is one file per group. The filename must match exactly the name\n"
+                     "of the residue in your PDB file. Nucleotides or sugars are not yet supported,\n"
+                     "and amino-acids are in the pH7 default protonation.\n\n/Bad Atom Name: \n"
+                     "Atoms names for a residue must match exactly those found in the\n"
+                     "topology. Currently, modification or adding of a topology is complex,\n"
+                     "and I don't recommend it. More topologies will come later.\n/" +
+                     std::string(77, '-') + "\n\nUnknown Topology: Cannot open file " + Tpl("ALA") + "\n";
+  EXPECT_EQ(head, ReadAll(errorListPath));
+  ASSERT_EQ(1u, shownMessages.size());
+  EXPECT_EQ("Warning: some topologies were not assigned. Details can be found in your 'usrstuff' directory in the "
+            "file: error_list" + std::to_string(errorListCounter) + ".txt",
+            shownMessages[0]);
+}
 
 TEST_F(ForceField, MissingTopologyFileIsReportedOncePerGroup) {
   unlink(Tpl("LEU").c_str());
@@ -776,6 +796,18 @@ TEST_F(ForceField, HydrogenTableOfUbiquitin) {
   for (uint16_t g = 0; g < L.groupCount; g++) AddGroupHydrogenEntries(layer, g, &count);
   ASSERT_EQ(L.hydrogenCount, count);
   for (int h = 0; h < count; h++) EXPECT_EQ(0, memcmp(&before[h], &L.hydrogens[h].position, sizeof(Point3D))) << h;
+}
+
+TEST_F(ForceField, AddHydrogensCommandTakesTheCurrentLayerOrAll) {
+  short a = Load(Subset("1ubq.pdb", Residues({1, 2, 3}))), b = Load(Subset("1ubq.pdb", Residues({10, 11})));
+  controlLayer = a;
+  redrawFlags = 0;
+  AddHydrogensCommand(false);
+  EXPECT_GT(layerTable[a].hydrogenCount, 0);
+  EXPECT_EQ(0, layerTable[b].hydrogenCount);
+  EXPECT_EQ(0x1u, redrawFlags);
+  AddHydrogensCommand(true);
+  EXPECT_GT(layerTable[b].hydrogenCount, 0);
 }
 
 TEST_F(ForceField, SerineHydroxylIsTransWithNothingNear) {
