@@ -19,7 +19,7 @@ enum { kN = 0, kCA = 1, kC = 2, kO = 3, kSG = 5 };
 bool BackboneAtom(const Layer *l, int g, int a, Point3D *out) {
   if (g < 0 || g >= l->groupCount) return false;
   const Group *G = l->groups[g];
-  if (G->code > 'Y' || a >= G->atomCount) return false;
+  if (!IsAminoAcidResidue(G) || a >= G->atomCount) return false;
   *out = GroupAtoms(G)[a];
   return !IsMissing(*out);
 }
@@ -46,7 +46,7 @@ void SetStrand(Layer *l, int g) {
 bool HelixAngles(short layer, int i, double *phi, double *psi) {
   const Layer *l = &layerTable[layer];
   const Group *g = l->groups[i];
-  if (g->code > 'Y' || !(g->flags & kGroupLinkedPrev) || !(g->flags & kGroupLinkedNext)) return false;
+  if (!IsAminoAcidResidue(g) || !(g->flags & kGroupLinkedPrev) || !(g->flags & kGroupLinkedNext)) return false;
   GetPhiPsi(layer, (unsigned short)i, phi, psi);
   return *phi < 999 && *psi < 999;
 }

@@ -22,6 +22,7 @@
 #include "model/selection.h"
 #include "model/settings.h"
 #include "model/symmetry.h"
+#include "model/torsions.h"
 #include "support/loading.h"
 #include "windows/messages.h"
 
@@ -128,7 +129,7 @@ int SecondaryStructure() {
   char r[64];
   for (int g = 0; g < l->groupCount; g++) {
     const Group *G = l->groups[g];
-    if (G->code > 'Y') continue;
+    if (!IsAminoAcidResidue(G)) continue;
     char c = (G->flags & kGroupHelix) ? 'H' : (G->flags & kGroupStrand) ? 'E' : '-';
     ss += c;
     Residue(G, r);
