@@ -5,6 +5,8 @@
 #include "model/layers.h"
 #include "model/secstruct.h"
 #include "model/settings.h"
+#include <vector>
+#include "support/fixtures.h"
 #include "support/loading.h"
 #include "support/peptides.h"
 
@@ -189,6 +191,30 @@ TEST_F(SecondaryStructure, AssignToSelectedAminoAcids) {
   EXPECT_EQ("-----", Flags());
   EXPECT_FALSE(layerTable[layer].groups[1]->flags & kGroupTurn);
   EXPECT_FALSE(layerTable[layer].groups[w]->flags & (kGroupHelix | kGroupStrand));
+}
+
+}  // namespace
+
+namespace {
+
+// The strand search through the cell list sets the same flags as the full scan.
+TEST(SecondaryStructureCellList, GivesTheSameFlagsAsTheFullScan) {
+  for (const char *fixture : {"1tii.pdb", "1ubq.pdb", "1hpv.pdb"}) {
+    ResetForLoading();
+    ASSERT_GE(LoadAllModels(FixturePath(fixture).c_str()), 1);
+    const Layer &l = layerTable[0];
+    DetectSecondaryStructure(0, false);
+    std::vector<uint32_t> full;
+    int strands = 0;
+    for (int g = 0; g < l.groupCount; g++) {
+      full.push_back(l.groups[g]->flags);
+      strands += (l.groups[g]->flags & kGroupStrand) != 0;
+    }
+    EXPECT_GT(strands, 10) << fixture;
+    DetectSecondaryStructure(0, true);
+    for (int g = 0; g < l.groupCount; g++) EXPECT_EQ(full[g], l.groups[g]->flags) << fixture << " " << g;
+    CloseLoadedLayers();
+  }
 }
 
 }  // namespace
