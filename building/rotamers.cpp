@@ -114,7 +114,7 @@ short LoadRotamerLibrary() {
         }
         float pc = 0;
         if (len > 6) sscanf(line + 6, "%f", &pc);
-        rotamerProbabilities[header].probability = (uint16_t)(long)(pc * 100.0f);
+        rotamerProbabilities[header].probability = (uint16_t)(long)((double)pc * 100.0);
         rotamerProbabilities[header].classLetter = len > 4 ? line[4] : 'c';
       }
       header++;

@@ -5,7 +5,6 @@
 #include "model/settings.h"
 #include "model/layers.h"
 #include "model/records.h"
-#include "model/screen_stub.h"
 #include "model/session.h"
 #include "display/ribbons.h"
 #include "forcefield/forcefield.h"
@@ -104,9 +103,8 @@ short InitDefaults() {
   if (!AllocBlock(ribbonSettings, 1)) return 0;
   if (!AllocRibbonBuffers()) return 0;
 
-  int16_t w, h;
-  TemporaryMainScreenSize(&w, &h);
-  SetScreenDefaults(w, h);
+  const Rect &screen = (**GetMainDevice()).gdRect;
+  SetScreenDefaults(int16_t(screen.right - screen.left), int16_t(screen.bottom - screen.top));
 
   InitSessionState();
   dragHandler = DragRotate;

@@ -163,30 +163,26 @@ Point3D PlaceByTwoAngles(Point3D p0, Point3D p1, Point3D p2, double length, doub
   return Add(p0, Scale(d, length / Length(d)));
 }
 
+// Angles come from atan2 of the sine and cosine parts (cross and dot
+// products): the same angle as the arccosine of the clamped cosine, without
+// its loss of precision near 0 and 180 degrees, and never NaN.
 double BondAngle(Point3D a, Point3D b, Point3D c) {
   Point3D u = Sub(a, b), v = Sub(c, b);
-  double lu = Length(u), lv = Length(v);
-  if (lu == 0 || lv == 0) return 0;
-  double cs = Dot(u, v) / (lu * lv);
-  if (cs > 1) cs = 1;
-  if (cs < -1) cs = -1;
-  return RadToDeg(std::atan2(std::sqrt(1 - cs * cs), cs));
+  if (Length(u) == 0 || Length(v) == 0) return 0;
+  return RadToDeg(std::atan2(Length(Cross(u, v)), Dot(u, v)));
 }
 
 double DihedralAngle(Point3D p1, Point3D p2, Point3D p3, Point3D p4) {
   Point3D u = Sub(p1, p2), v = Sub(p3, p2), w = Sub(p4, p2);
   Point3D s = Cross(u, v), t = Cross(w, v);
-  double ls = Length(s), lt = Length(t);
-  if (ls == 0 || lt == 0) return kNoTorsion;
-  double cs = Dot(s, t) / (ls * lt);
-  if (cs > 1) cs = 1;
-  if (cs < -1) cs = -1;
-  double angle = RadToDeg(std::atan2(std::sqrt(1 - cs * cs), cs));
+  if (Length(s) == 0 || Length(t) == 0) return kNoTorsion;
+  Point3D st = Cross(s, t);
+  double angle = RadToDeg(std::atan2(Length(st), Dot(s, t)));
   if (angle > 179.9999) return 180;
-  // The sign is read along the central bond p2-p3; s x t lies along it.
-  // (Testing against p4 - p2 instead flips the sign whenever p4 projects
+  // The sign is read along the central bond p2-p3, which s x t lies along.
+  // (Reading it against p4 - p2 instead flips it whenever p4 projects
   // behind p2.)
-  if (Dot(Cross(s, t), v) < 0) angle = -angle;
+  if (Dot(st, v) < 0) angle = -angle;
   return angle;
 }
 

@@ -133,7 +133,7 @@ struct AtomRecord {
   char atomName[6];          // " CA " style, four characters and a NUL
   uint16_t element;          // index into elementTable (atomic number; 0 unknown)
   int32_t bFactor;           // B-factor x 100, truncated; kNoBFactor = no value
-  int16_t occupancy;         // occupancy x 100; 100 when the file gives none
+  int32_t occupancy;         // occupancy x 100; 100 when the file gives none
   uint16_t hbondClass;       // 0x1 donor, 0x2 acceptor
 };
 enum : uint16_t { kDonor = 0x1, kAcceptor = 0x2 };

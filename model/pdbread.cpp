@@ -6,7 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include "model/bonds.h"
-#include "model/colour_standin.h"
+#include "Quickdraw.h"
+#include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -107,7 +108,7 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   r->occupancy = 100;
   if (len >= 58 && line[57] == '.') {
     Columns(line, 55, 6, buf);
-    r->occupancy = (int16_t)ScaledValue(strtod(buf, nullptr), 32767);
+    r->occupancy = ScaledValue(strtod(buf, nullptr), 9999999);
   }
   r->bFactor = 9999;
   if (len >= 64 && line[63] == '.') {
@@ -122,12 +123,16 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   return 0;
 }
 
+void NotePartialOccupancy(const AtomLine &a) {
+  if (a.occupancy < 100 && a.occupancy >= 0)
+    printf("Partial occupancy: %5.2f for atom %s of %s %s of chain '%c'\n", a.occupancy / 100.0, a.name, a.residue,
+           a.number, a.chain);
+}
+
 short ReadNextAtomLine(AtomLine *record) {
   if (NextLine()) return 1;
   if (Starts(reader.line, "ATOM") || Starts(reader.line, "HET")) {
-    if (ParseAtomLine(reader.line, record) == 0 && record->occupancy < 100 && record->occupancy >= 0)
-      printf("Partial occupancy: %5.2f for atom %s of %s %s of chain '%c'\n", record->occupancy / 100.0, record->name,
-             record->residue, record->number, record->chain);
+    if (ParseAtomLine(reader.line, record) == 0) NotePartialOccupancy(*record);
   }
   return 0;
 }
@@ -178,7 +183,10 @@ bool FindSerial(long serial, uint16_t *group, uint16_t *atom) {
 short GrowGroupArrays(short layer) {
   Layer *l = &layerTable[layer];
   // Group indices are 16-bit: a layer stops short of the last values.
-  if (l->groupCount >= 65535 - kGroupStep) return 1;
+  if (l->groupCount >= 65535 - kGroupStep) {
+    reader.groupLimit = true;
+    return 1;
+  }
   return GrowLayerGroups(l, l->groupCount);
 }
 
@@ -254,9 +262,7 @@ static short HandleAtomRecord(bool het) {
     // A line whose coordinates cannot be read is passed over.
     return NextLine() ? kLayerEnded : kGoOn;
   }
-  if (reader.atom.occupancy < 100 && reader.atom.occupancy >= 0)
-    printf("Partial occupancy: %5.2f for atom %s of %s %s of chain '%c'\n", reader.atom.occupancy / 100.0,
-           reader.atom.name, reader.atom.residue, reader.atom.number, reader.atom.chain);
+  NotePartialOccupancy(reader.atom);
   bool solvent = strncmp(reader.atom.residue, "SOL", 3) == 0 || strncmp(reader.atom.residue, "HOH", 3) == 0 ||
                  strncmp(reader.atom.residue, "WAT", 3) == 0;
   if (!het) {
@@ -306,9 +312,7 @@ static short HandleAtomRecord(bool het) {
             strcmp(next.number, first.number) != 0)
           break;
         reader.atom = next;
-        if (next.occupancy < 100 && next.occupancy >= 0)
-          printf("Partial occupancy: %5.2f for atom %s of %s %s of chain '%c'\n", next.occupancy / 100.0, next.name,
-                 next.residue, next.number, next.chain);
+        NotePartialOccupancy(next);
       }
       reader.atom = first;
       if (dropped) {
@@ -343,15 +347,26 @@ static short HandleAtomRecord(bool het) {
   return reader.lineValid ? kGoOn : kLayerEnded;
 }
 
+// The cell of the current map slot, which CRYST1 records fill.
+static const double *CurrentCell() {
+  static const double none[6] = {0, 0, 0, 0, 0, 0};
+  return currentMapSlot < kMapSlotCount ? mapSlots[currentMapSlot].cell : none;
+}
+
+// The layer's CRYST1 text and the current map slot's cell.
 static void ReadCryst1() {
   Layer *l = &layerTable[reader.layer];
+  double c[6];
+  if (strlen(reader.line) > 7 &&
+      sscanf(reader.line + 7, "%lf %lf %lf %lf %lf %lf", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) == 6 &&
+      currentMapSlot < kMapSlotCount)
+    memcpy(mapSlots[currentMapSlot].cell, c, sizeof c);
   size_t n = strlen(reader.line);
   if (n > 73) n = 73;
   memcpy(l->cryst1, reader.line, n);
   l->cryst1[n] = 0;
 }
 
-static double cryst1Cell[6];
 
 short ReadPDBRecords(bool progressSoon) {
   Layer *l = &layerTable[reader.layer];
@@ -395,17 +410,10 @@ short ReadPDBRecords(bool progressSoon) {
     } else if (Starts(line, "#fract")) {
       memcpy(reader.line, "CRYST1", 6);
       ReadCryst1();
-      double c[6];
-      if (strlen(reader.line) > 7 &&
-          sscanf(reader.line + 7, "%lf %lf %lf %lf %lf %lf", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) == 6)
-        memcpy(cryst1Cell, c, sizeof c);
-      if (BuildFractionalGroup(l->groupCount, cryst1Cell) == -537) return -537;
+      if (BuildFractionalGroup(l->groupCount, CurrentCell()) == -537) return -537;
       return 1;
     } else if (Starts(line, "CRYST1")) {
       ReadCryst1();
-      double c[6];
-      if (strlen(line) > 7 && sscanf(line + 7, "%lf %lf %lf %lf %lf %lf", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) == 6)
-        memcpy(cryst1Cell, c, sizeof c);
     } else if (Starts(line, "AUTHOR")) {
       if (Starts(line, kOwnAuthor)) fileFromThisProgram = true;
     } else if (Starts(line, kOwnHeader)) {
@@ -499,9 +507,8 @@ static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon
   reader.maximum = Point3D{-1e7, -1e7, -1e7};
   for (int i = 0; i < 3; i++) reader.pendingMatrix[i][i] = 1;
   reader.aminoFlags = loadAppearance == 0 ? 0x1 : loadAppearance == 1 ? 0x3 : 0x20;
-  reader.byElementColour = ReaderColourIndex(defaultColour);
+  reader.byElementColour = (int32_t)Color2Index(&defaultColour);
   reader.serials = new std::unordered_map<long, uint32_t>();
-  memset(cryst1Cell, 0, sizeof cryst1Cell);
 }
 
 static void EndReader() {
@@ -609,6 +616,11 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
              l->name, threshold);
     ShowMessageNumber(text, byDistance, false);
   }
+  if (reader.groupLimit) {
+    AppendLayerNumber(text, sizeof text, l->name,
+                      " : the file holds more groups than a layer can; only the first ones are loaded. Groups loaded: ");
+    ShowMessageNumber(text, l->groupCount, false);
+  }
   if (reader.hydrogenOverflow) {
     AppendLayerNumber(text, sizeof text, l->name, " : not enough memory to load all Hydrogens");
     ShowMessage(text, false);
@@ -638,6 +650,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   for (int i = 0; i < layer; i++)
     if (layerTable[i].flags & 0x100) raw = 1;
   l->alignRow = (uint16_t)(layer - raw);
+  toolMode = 3;
   if (reader.anotherModel) *offset = reader.nextModelOffset;
   l->flags |= 0x20000 | 0x40000;
   EndReader();

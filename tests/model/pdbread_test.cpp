@@ -452,4 +452,59 @@ TEST_F(Reader, OccupancyAndBFactorScaling) {
   EXPECT_EQ(30, R(0)[0].element);
 }
 
+TEST_F(Reader, FractionalCoordinatesBlock) {
+  std::string t = "#fract  10.000   20.000   30.000  90.00  90.00  90.00\nC  0.100 0.200 0.300\nFE(1) 0.5 0.5 0.5\nEND\n";
+  ASSERT_EQ(1, Load(t));
+  Group *g = G(0);
+  EXPECT_STREQ("FRC", g->name);
+  ASSERT_EQ(2, g->atomCount);
+  EXPECT_NEAR(1.0, GroupAtoms(g)[0].x, 1e-9);
+  EXPECT_NEAR(4.0, GroupAtoms(g)[0].y, 1e-9);
+  EXPECT_NEAR(9.0, GroupAtoms(g)[0].z, 1e-9);
+  EXPECT_STREQ(" C  ", R(0)[0].atomName);
+  EXPECT_STREQ("FE  ", R(0)[1].atomName);
+  EXPECT_EQ(26, R(0)[1].element);
+  EXPECT_EQ(0, strncmp(layerTable[0].cryst1, "CRYST1  10.000", 14));
+}
+
+TEST_F(Reader, ProjectFileLayersEndWithQORTAE) {
+  int serial = 1;
+  std::string one = Residue(serial, "GLY", "   1", 0);
+  serial = 1;
+  std::string two = Residue(serial, "ALA", "   1", 5, 'B', {{" CB ", {7, -1, 0}}});
+  ASSERT_EQ(2, Load(one + "QORTAf  1\nQORTAm   1.0 0.0 0.0 0.0\nQORTAE\n" + two + "QORTAf  1\nEND\n"));
+  EXPECT_STREQ("GLY", G(0, 0)->name);
+  EXPECT_STREQ("ALA", G(0, 1)->name);
+}
+
+TEST_F(Reader, RemarksOnStandardOutput) {
+  int serial = 1;
+  std::string t = Residue(serial, "SER", "  12", 0, 'C');  // no CB, no OG
+  t += Atom("ATOM", serial++, " OG ", "SER", 'C', "  12", 9999.99, 0, 0, "", 0.45);
+  rebuildSideChains = 0;
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(1, Load(t));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::string::npos, out.find("Partial occupancy:  0.45 for atom  OG  of SER 12 of chain 'C'\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("Missing Atom:  CB  for residue SER 12 of chain 'C'\n")) << out;
+  EXPECT_NE(std::string::npos,
+            out.find("Atom:  OG  for residue SER 12 of chain 'C' was treated as missing (coord = 9999.99)\n"))
+      << out;
+  EXPECT_TRUE(IsMissing(GroupAtoms(G(0))[5]));
+  EXPECT_EQ(0u, G(0)->flags & 0x2000);  // rebuilding is off
+}
+
+TEST_F(Reader, MoreGroupsThanALayerIndexesAreCutAndReported) {
+  loadIgnoreSolvent = 0;
+  std::string t;
+  char number[8];
+  for (int i = 0; i < 66000; i++) {
+    snprintf(number, sizeof number, "%4d", i % 10000);
+    t += Atom("HETATM", i % 100000, " O  ", "HOH", 'W', number, (i % 50) * 3.0, (i / 50 % 50) * 3.0, (i / 2500) * 3.0, "O");
+  }
+  ASSERT_EQ(1, Load(t, "big.pdb"));
+  EXPECT_GT(layerTable[0].groupCount, 65000);
+  EXPECT_TRUE(Said("big : the file holds more groups than a layer can; only the first ones are loaded."));
+}
+
 }  // namespace

@@ -10,7 +10,6 @@ import math
 import os
 import pickle
 
-import numpy as np
 
 SIDECHAIN_DIR = "/usr/share/pymol/data/chempy/sidechains"
 MONOMER_DIR = "/usr/share/refmac/monomers"
@@ -151,46 +150,81 @@ def ReadDictionary(resn):
 
 # ---------------------------------------------------------------- geometry
 
+class V(tuple):
+    """A 3-vector of plain Python floats.  The file must come out byte for
+    byte the same on every machine, which numpy's CPU-dependent kernels do
+    not promise."""
+
+    def __new__(cls, x, y, z):
+        return tuple.__new__(cls, (float(x), float(y), float(z)))
+
+    def __add__(self, o):
+        return V(self[0] + o[0], self[1] + o[1], self[2] + o[2])
+
+    def __sub__(self, o):
+        return V(self[0] - o[0], self[1] - o[1], self[2] - o[2])
+
+    def __mul__(self, s):
+        return V(self[0] * s, self[1] * s, self[2] * s)
+
+    __rmul__ = __mul__
+
+    def __truediv__(self, s):
+        return V(self[0] / s, self[1] / s, self[2] / s)
+
+
+def Dot(a, b):
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
+
+
+def Cross(a, b):
+    return V(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def Norm(a):
+    return math.sqrt(Dot(a, a))
+
+
 def Dihedral(a, b, c, d):
     b0, b1, b2 = a - b, c - b, d - c
-    b1n = b1 / np.linalg.norm(b1)
-    v = b0 - np.dot(b0, b1n) * b1n
-    w = b2 - np.dot(b2, b1n) * b1n
-    x = np.dot(v, w)
-    y = np.dot(np.cross(b1n, v), w)
+    b1n = b1 / Norm(b1)
+    v = b0 - b1n * Dot(b0, b1n)
+    w = b2 - b1n * Dot(b2, b1n)
+    x = Dot(v, w)
+    y = Dot(Cross(b1n, v), w)
     return math.degrees(math.atan2(y, x))
 
 
 def PlaceByTorsion(a, b, c, bond, angle, torsion):
     """The point d with |cd| = bond, angle bcd and dihedral abcd (degrees)."""
     bc = c - b
-    bc /= np.linalg.norm(bc)
-    n = np.cross(b - a, bc)
-    n /= np.linalg.norm(n)
-    m = np.cross(n, bc)
+    bc = bc / Norm(bc)
+    n = Cross(b - a, bc)
+    n = n / Norm(n)
+    m = Cross(n, bc)
     th, ph = math.radians(angle), math.radians(torsion)
-    d2 = np.array([-bond * math.cos(th), bond * math.sin(th) * math.cos(ph), bond * math.sin(th) * math.sin(ph)])
-    return c + d2[0] * bc + d2[1] * m + d2[2] * n
+    d2 = (-bond * math.cos(th), bond * math.sin(th) * math.cos(ph), bond * math.sin(th) * math.sin(ph))
+    return c + bc * d2[0] + m * d2[1] + n * d2[2]
 
 
 def ChiralVolume(centre, p1, p2, p3):
-    return float(np.dot(p1 - centre, np.cross(p2 - centre, p3 - centre)))
+    return Dot(p1 - centre, Cross(p2 - centre, p3 - centre))
 
 
 def PlaceByTwoAngles(centre, u, v, bond, angleU, angleV, sign):
     """The point x with |x - centre| = bond, the angles u-centre-x and
     v-centre-x, and ChiralVolume(centre, u, v, x) of the given sign."""
-    eu = (u - centre) / np.linalg.norm(u - centre)
-    ev = (v - centre) / np.linalg.norm(v - centre)
-    g = float(np.dot(eu, ev))
+    eu = (u - centre) / Norm(u - centre)
+    ev = (v - centre) / Norm(v - centre)
+    g = Dot(eu, ev)
     cu, cv = math.cos(math.radians(angleU)), math.cos(math.radians(angleV))
     a = (cu - g * cv) / (1 - g * g)
     b = (cv - g * cu) / (1 - g * g)
-    n = np.cross(eu, ev)
-    c2 = (1 - (a * a + b * b + 2 * a * b * g)) / float(np.dot(n, n))
+    n = Cross(eu, ev)
+    c2 = (1 - (a * a + b * b + 2 * a * b * g)) / Dot(n, n)
     c = math.sqrt(max(c2, 0.0))
     for s in (c, -c):
-        x = centre + bond * (a * eu + b * ev + s * n)
+        x = centre + (eu * a + ev * b + n * s) * bond
         if ChiralVolume(centre, u, v, x) * sign > 0:
             return x
     raise ValueError("no placement with the requested handedness")
@@ -211,7 +245,7 @@ def BuildProline(chis, bonds, angles):
         trial = dict(angles)
         trial[("CB", "CG", "CD")] = trial[("CD", "CG", "CB")] = angle
         xyz = BuildOpenSideChain("PRO", chis, bonds, trial)
-        return xyz, float(np.linalg.norm(xyz["CD"] - xyz["N"])) - target
+        return xyz, Norm(xyz["CD"] - xyz["N"]) - target
     lo, hi = 90.0, 125.0
     if closure(lo)[1] * closure(hi)[1] > 0:
         raise ValueError("proline ring cannot close for chi %s" % chis)
@@ -225,7 +259,7 @@ def BuildProline(chis, bonds, angles):
 
 
 def BuildOpenSideChain(resn, chis, bonds, angles):
-    xyz = {"N": np.array(REF_N), "CA": np.array(REF_CA), "C": np.array(REF_C)}
+    xyz = {"N": V(*REF_N), "CA": V(*REF_CA), "C": V(*REF_C)}
     # CB: L handedness at CA, i.e. a negative volume of (N, CB, C) about CA.
     cb = PlaceByTwoAngles(xyz["CA"], xyz["N"], xyz["C"], bonds[frozenset(("CA", "CB"))],
                           angles[("N", "CA", "CB")], angles[("C", "CA", "CB")], +1)
@@ -314,7 +348,7 @@ def BuildLibrary():
     independent, dependent = LoadSourceTables()
     rotamers = []
     for cls in CLASSES:
-        rotamers.append(("A", "ALA", cls, 1.0, [], [np.array(ALA_CB)]))
+        rotamers.append(("A", "ALA", cls, 1.0, [], [V(*ALA_CB)]))
     for resn, letter, names in RESIDUE_ORDER:
         if resn in ("ALA", "GLY"):
             continue
@@ -347,8 +381,8 @@ def IdealBackbone(bonds, angles):
     +x, C in the xz plane on the side of negative z."""
     theta = math.radians(angles[("N", "CA", "C")])
     ca_c = bonds[frozenset(("CA", "C"))]
-    return {"N": np.array([bonds[frozenset(("N", "CA"))], 0.0, 0.0]), "CA": np.zeros(3),
-            "C": np.array([ca_c * math.cos(theta), 0.0, -ca_c * math.sin(theta)])}
+    return {"N": V(bonds[frozenset(("N", "CA"))], 0.0, 0.0), "CA": V(0.0, 0.0, 0.0),
+            "C": V(ca_c * math.cos(theta), 0.0, -ca_c * math.sin(theta))}
 
 
 def GemmiDihedral(a, b, c, d):
@@ -371,7 +405,7 @@ def ParseLibrary(text):
         if line.startswith(" "):
             coord_lines += 1
             if line.strip() != "END":
-                rotamers[-1][3].append(np.array([float(v) for v in line.split(",")]))
+                rotamers[-1][3].append(V(*(float(v) for v in line.split(","))))
         else:
             rotamers.append((line[0], line[4], float(line[6:]), []))
     return n, count, version, rotamers, ref, coord_lines
@@ -429,7 +463,7 @@ def CheckLibrary(text):
         for pair, length in bonds.items():
             a, b = tuple(pair)
             if a in xyz and b in xyz and not (a in ("N", "CA", "C") and b in ("N", "CA", "C")):
-                d = float(np.linalg.norm(xyz[a] - xyz[b]))
+                d = Norm(xyz[a] - xyz[b])
                 if abs(d - length) > BOND_TOLERANCE:
                     problems.append("rotamer %d (%s) bond %s-%s %.3f, dictionary %.3f" % (idx, letter, a, b, d, length))
         # the chi angles must be those of a source rotamer of that class
