@@ -6,7 +6,7 @@
 #include "model/accessibility.h"
 #include "model/layers.h"
 #include "model/settings.h"
-#include "model/toolbox_standin.h"
+#include "Quickdraw.h"
 #include "support/fixtures.h"
 #include "support/loading.h"
 #include "support/peptides.h"
