@@ -1,8 +1,6 @@
-// Stand-ins for the Toolbox calls the analysis code makes (SysBeep of
-// OSUtils.h, Color2Index of Quickdraw.h) until those managers are merged.
+// Stand-in for the Toolbox beep (SysBeep of OSUtils.h) until the OS
+// utilities are merged; a headless beep is counted for tests.
 #pragma once
-#include "Quickdraw.h"
 
 void SysBeep(short duration);
-long Color2Index(const RGBColor *c);
-extern int standinBeepCount;  // beeps so far, for tests
+extern int standinBeepCount;  // beeps so far

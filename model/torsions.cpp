@@ -12,8 +12,14 @@ double TorsionOfAtoms(Point3D p1, Point3D p2, Point3D p3, Point3D p4) {
   return DihedralAngle(p1, p2, p3, p4);
 }
 
+bool IsAminoAcidResidue(const Group *g) {
+  return g->code <= 'Y' && !(g->flags & (kGroupNTermPseudo | kGroupCTermPseudo));
+}
+
+// Backbone atoms are read only from amino acids proper: the one atom of an
+// OXT or HHT pseudo-group is no N.
 static Point3D BackboneAtom(const Group *g, int a) {
-  return a < g->atomCount ? GroupAtoms(g)[a] : MissingPoint();
+  return a < g->atomCount && IsAminoAcidResidue(g) ? GroupAtoms(g)[a] : MissingPoint();
 }
 
 void GetPhiPsi(short layer, unsigned short group, double *phi, double *psi) {
