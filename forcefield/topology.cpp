@@ -288,7 +288,10 @@ short LoadResidueTopology(short layer, uint16_t group, TopologySlot *slot, AtomR
     }
     a.charge = float(q);
     double t = 0;
-    ParseNumber(l, 31, &t);
+    // The type indexes the non-bonded table: one outside it is a damaged file.
+    if (!ParseNumber(l, 31, &t) || t < 1 || t > 32767 ||
+        (nonBondParams && t > double(nonBondParamCount)))
+      return fail("Bad file format for topology: " + path);
     a.type = int16_t(t);
     int found = -1;
     for (uint16_t k = 0; k < atomCount && found < 0; k++)

@@ -78,7 +78,7 @@ class ForceField : public testing::Test {
       WriteAll(scratch + "/_stuff_/grmparam/" + f, ReadAll(Source(std::string("_stuff_/grmparam/") + f)));
     for (const char *b : {"ALA", "ARG", "ASN", "ASP", "CYS", "CYSH", "CYS1", "CYS2", "GLN", "GLU", "GLY", "HISA",
                           "HISB", "ILE", "LEU", "LYSH", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL",
-                          "HHT", "OXT", "ZN", "CA", "MG", "NA", "CL", "CU"})
+                          "HHT", "OXT", "HOH", "ZN", "CA", "MG", "NA", "CL", "CU"})
       WriteAll(Tpl(b), ReadAll(Source(std::string("_stuff_/grmtopol/") + b + ".tpl")));
     WriteAll(scratch + "/_stuff_/topology/ZN.het", ReadAll(Source("_stuff_/topology/ZN.het")));
     snprintf(baseFolder, sizeof baseFolder, "%s", scratch.c_str());
@@ -410,6 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Unknown atom name in file <path> in line  CG1      CX        26"},
         TopologyFault{"bond code without parameters", "ILE", " N        CA        20", " N        CA        99",
                       "Missing Bond Parameter for  N   <->  CA  in file 'bonds.prm'"},
+        TopologyFault{"type beyond the non-bonded table", "ILE", " CD      CH3       0.0000     14",
+                      " CD      CH3       0.0000     99", "Bad file format for topology: <path>"},
         TopologyFault{"missing file", "ILE", "", "",
                       "Unknown Topology: Cannot open file <path>"}));
 
@@ -746,6 +748,23 @@ TEST_F(ForceField, HetTopologiesAndUnusedRoutines) {
 // ---- Force-field hydrogens ------------------------------------------------------
 
 double Torsion(const Point3D *p, int a, int b, int c, const Point3D &d) { return DihedralAngle(p[a], p[b], p[c], d); }
+
+TEST_F(ForceField, WatersKeptInALayerHaveATopology) {
+  loadIgnoreSolvent = 0;
+  short layer = SetUpFile(Subset("1ubq.pdb", [](const std::string &l) {
+    return l.compare(17, 3, "HOH") == 0 || (l.compare(0, 4, "ATOM") == 0 && std::stoi(l.substr(22, 4)) <= 3);
+  }));
+  EXPECT_TRUE(ErrorLines().empty());
+  const Layer &L = layerTable[layer];
+  int waters = 0;
+  for (int g = 0; g < L.groupCount; g++) {
+    if (strcmp(L.groups[g]->name, "HOH") != 0) continue;
+    waters++;
+    EXPECT_NE(kNoSlot, L.groups[g]->topologySlot);
+    EXPECT_EQ(4, L.atomRecords[g][0].forceFieldType);
+  }
+  EXPECT_GT(waters, 10);
+}
 
 TEST_F(ForceField, HydrogenTableOfUbiquitin) {
   short layer = Load(FixturePath("1ubq.pdb"));

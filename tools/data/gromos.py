@@ -427,9 +427,13 @@ def _PseudoBlocks():
         "torsions": [(("H1", "+N", "+CA", "+C"), 19)],
     }
     oxt_atoms = [("OXT", "OM", -0.36, -0.635, -0.5, False)]
+    # A water of a structure has only its oxygen; without its hydrogens the
+    # united molecule is neutral, with the source's OW type.
+    hoh_atoms = [("O", "OW", 0.0, 0.0, 0.0, False)]
     oxt_terms = {"bonds": [], "angles": [], "impropers": [], "torsions": []}
     return [("HHT", hht_atoms, hht_terms, "aminoacids.n.tdb NH3+"),
-            ("OXT", oxt_atoms, oxt_terms, "aminoacids.c.tdb COO-")]
+            ("OXT", oxt_atoms, oxt_terms, "aminoacids.c.tdb COO-"),
+            ("HOH", hoh_atoms, dict(oxt_terms), "aminoacids.rtp HOH, oxygen only")]
 
 
 def TopologyFiles():
