@@ -661,6 +661,18 @@ TEST_F(ForceField, HistidineTautomerFollowsItsHydrogenBondPartner) {
   RenameToBuildingBlocks(layer);
   EXPECT_STREQ("HISB", layerTable[layer].groups[g]->name);
   EXPECT_STREQ(" HE2", layerTable[layer].atomRecords[g][11].atomName);
+  EXPECT_EQ(0, SetupForceField(layer));
+  EXPECT_NE(kNoSlot, layerTable[layer].groups[g]->topologySlot);
+  EXPECT_TRUE(ErrorLines().empty()) << testing::PrintToString(ErrorLines());
+}
+
+TEST_F(ForceField, FreeCysteineIsCysh) {
+  short layer = SetUpFile(Subset("1a0q.pdb", Residues({22, 23, 24}, 'L')));  // partner 88 left out
+  int c = FindGroup(layer, "23", 'L');
+  EXPECT_STREQ("CYSH", layerTable[layer].groups[c]->name);
+  EXPECT_EQ(2, layerTable[layer].groups[c]->hydrogenSlots);
+  EXPECT_NE(kNoSlot, layerTable[layer].groups[c]->topologySlot);
+  EXPECT_TRUE(ErrorLines().empty()) << testing::PrintToString(ErrorLines());
 }
 
 TEST_F(ForceField, MetalBoundCysteineAndUnsafeNames) {

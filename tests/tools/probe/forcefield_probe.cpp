@@ -7,6 +7,9 @@
 //                                  1 1-4), each pair once, on its list owner
 //   celvane-probe hydrogens FILE   the placed hydrogens of the layer's table
 //
+// Both first add the terminal groups ("OXT" after every chain end, "HHT"
+// before every chain start but prolines), as an energy computation does.
+//
 // The data folder is $QORTA_BASE (default: the source tree); the error
 // lists go to $QORTA_USRSTUFF (default: /tmp).
 #include <unistd.h>
