@@ -70,11 +70,14 @@ bool ComputeWithoutHydrogens(short layer, bool useCellList, ProgressGate *gate, 
   return true;
 }
 
-bool ComputeWithHydrogens(short layer, ProgressGate *gate, bool *cancelled) {
+bool ComputeWithHydrogens(short layer, bool useCellList, ProgressGate *gate, bool *cancelled) {
   Layer *l = &layerTable[layer];
   double min2 = hbondMinDistH * hbondMinDistH;
   double maxD = hbondMaxDistH + hbondDistToleranceH, max2 = maxD * maxD;
   double strong2 = hbondMaxDistH * hbondMaxDistH;
+  CellList cells;
+  std::vector<int> partners;
+  if (useCellList) BuildCellList(&cells, layer, maxD);
   for (int h = 0; h < l->hydrogenCount; h++) {
     const HydrogenEntry &H = l->hydrogens[h];
     if (H.group >= l->groupCount) continue;
@@ -82,7 +85,18 @@ bool ComputeWithHydrogens(short layer, ProgressGate *gate, bool *cancelled) {
     if (H.parentAtom >= G->atomCount || !(l->atomRecords[H.group][H.parentAtom].hbondClass & kDonor)) continue;
     Point3D d = GroupAtoms(G)[H.parentAtom], hp = H.position;
     if (IsMissing(d) || IsMissing(hp)) continue;
-    for (int p = 0; p < l->groupCount; p++) {
+    // Partners in increasing order: every group, or those with an atom in reach.
+    partners.clear();
+    if (useCellList) {
+      ForEachNearbyAtom(cells, hp, maxD, [&](const CellAtom &c) {
+        if (SquaredDistance(c.p, hp) <= max2) partners.push_back(c.group);
+      });
+      std::sort(partners.begin(), partners.end());
+      partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+    } else {
+      for (int p = 0; p < l->groupCount; p++) partners.push_back(p);
+    }
+    for (int p : partners) {
       if (p == H.group) continue;
       const Group *P = l->groups[p];
       const Point3D *pb = GroupAtoms(P);
@@ -165,7 +179,7 @@ long ComputeLayerHBonds(short layer, bool useCellList) {
   ProgressGate gate = {0, false};
   bool cancelled = false;
   if (l->hydrogenCount == 0) ComputeWithoutHydrogens(layer, useCellList, &gate, &cancelled);
-  else ComputeWithHydrogens(layer, &gate, &cancelled);
+  else ComputeWithHydrogens(layer, useCellList, &gate, &cancelled);
   if (cancelled) l->hbondCount = 0;
   ResizeHBondTable(layer);
   return l->hbondCount;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "model/geometry.h"
 #include "model/hbonds.h"
@@ -279,14 +280,16 @@ TEST_F(HBonds, NomenclatureFixRebuildsAnExistingTable) {
 
 // The cell list only chooses which partners are tried: same entries, same order.
 TEST(HBondCellList, GivesTheSameTableAsTheFullScan) {
-  for (const char *fixture : {"1tii.pdb", "1hpv.pdb"}) {
+  // 1d3z carries hydrogens: the method with hydrogens.
+  for (const char *fixture : {"1tii.pdb", "1hpv.pdb", "1d3z.pdb"}) {
     ResetForLoading();
     ASSERT_GE(LoadAllModels(FixturePath(fixture).c_str()), 1);
     long a = ComputeLayerHBonds(0, false);
     std::vector<HBondEntry> brute(layerTable[0].hbonds, layerTable[0].hbonds + a);
     long b = ComputeLayerHBonds(0, true);
     ASSERT_EQ(a, b) << fixture;
-    ASSERT_GT(a, 100);
+    ASSERT_GT(a, 50) << fixture;
+    if (std::string(fixture) == "1d3z.pdb") EXPECT_EQ(1, layerTable[0].hbonds[0].aIsHydrogen);
     for (long i = 0; i < a; i++) {
       const HBondEntry &x = brute[(size_t)i], &y = layerTable[0].hbonds[i];
       ASSERT_TRUE(x.groupA == y.groupA && x.groupB == y.groupB && x.atomA == y.atomA && x.atomB == y.atomB &&

@@ -97,7 +97,7 @@ TEST_F(Rama, PhiPsiTableReplacesTheChosenFile) {
   for (int g = 0; g < 5; g++) layerTable[layer].groups[g]->flags |= kGroupSelected;
   std::string path = ScratchFolder("phipsi") + "/table.txt";
   std::ofstream(path) << "old contents\n";
-  saveChooserScript = {path};
+  chooserScript = {path};
   SaveRamachandranValues(layer);
   std::ifstream in(path);
   std::stringstream text;

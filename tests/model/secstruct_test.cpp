@@ -172,6 +172,20 @@ TEST_F(SecondaryStructure, WatersIonsAndMissingAtomsTakeNoPart) {
   EXPECT_EQ(std::string(18, '-'), Flags());
 }
 
+// A ladder walk that reaches a water reads nothing from it: the water has one
+// atom, where a residue has N at 0 and O at 3.
+TEST_F(SecondaryStructure, LadderWalksSkipWaters) {
+  AddUniformPeptide(layer, "AA", {-120, 130, 180});
+  int w = AddTestGroup(layer, "HOH", (char)kHeteroCode, 1, kGroupSolvent);
+  AddUniformPeptide(layer, "AAAAAA", {-120, 130, 180});
+  int w2 = AddTestGroup(layer, "HOH", (char)kHeteroCode, 1, kGroupSolvent);
+  SetTestAtom(layer, w, 0, GroupAtoms(layerTable[layer].groups[5])[0], " O", "O", "O ");
+  SetTestAtom(layer, w2, 0, GroupAtoms(layerTable[layer].groups[1])[3], " O", "O", "O ");
+  MarkStrandLadder(layer, 0, 7);
+  MarkStrandLadder(layer, 7, 0);
+  EXPECT_EQ(std::string(10, '-'), Flags());
+}
+
 TEST_F(SecondaryStructure, FourGroupsOrFewerSkipTheInteriorCheck) {
   AddUniformPeptide(layer, "AAAA", {-57, -47, 180});
   DetectSecondaryStructure(layer);  // runs of 4 candidates survive steps 2 and 7 trims the ends
