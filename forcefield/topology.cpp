@@ -72,14 +72,7 @@ bool NameMatches(const char *s, const char *t) {
 struct TopologyReader {
   FILE *file = nullptr;
   std::string path;
-  std::vector<std::string> pending;  // one line read ahead
-
   bool Next(std::string *line) {
-    if (!pending.empty()) {
-      *line = pending.back();
-      pending.pop_back();
-      return true;
-    }
     char buf[kLineSize];
     if (ReadTextLine(file, buf) != 0) return false;
     *line = buf;
