@@ -365,3 +365,6 @@ void MarkPortDirty(GrafPtr port, const Rect *local);
 bool TakePortDirty(GrafPtr port, Rect *bufferRect);
 // The screen size the hosts report; used for qd.screenBits and the main device.
 void SetQDScreenBounds(short width, short height);
+
+// Cursors and colour tables come from resources.
+#include "QuickdrawResources.h"
