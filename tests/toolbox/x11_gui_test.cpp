@@ -321,14 +321,7 @@ TEST_F(X11Toolbox, WindowManagerActionsBecomeFrameClicks) {
   Window shell = XtWindow(XtParent(area));
 
   // Close: WM_DELETE_WINDOW.
-  XEvent ev = {};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = shell;
-  ev.xclient.message_type = XInternAtom(display(), "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = long(XInternAtom(display(), "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display(), shell, False, NoEventMask, &ev);
+  SendDeleteWindow(display(), shell);
   EventRecord e;
   ASSERT_TRUE(Next(mDownMask, &e));
   WindowPtr hit = nullptr;
@@ -487,6 +480,55 @@ TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
   EXPECT_FALSE(Button());
   XtDestroyWidget(shell);
   Collect(3);
+}
+
+// The view's input comes through Xt translations and actions registered with
+// the kit's application context, and a window manager's close destroys its
+// shell: all of it runs inside WaitNextEvent, and the Toolbox sees none of it.
+std::vector<std::string> actionsRun;
+void RecordAction(Widget, XEvent *e, String *, Cardinal *) {
+  std::string name = e->type == ButtonPress ? "initmotion" : "";
+  if (e->type == KeyRelease) name = (e->xkey.state & Mod1Mask) ? "dokeyA" : "dokey";
+  actionsRun.push_back(name + (waiting ? "" : " (outside)"));
+}
+void RecordDestroy(Widget, XtPointer, XtPointer) { actionsRun.push_back(waiting ? "destroyed" : "destroyed (outside)"); }
+
+TEST_F(X11Toolbox, ViewActionsAndCloseRunInsideWaitNextEvent) {
+  WindowPtr tool = Open(40, 700, 300, 80, "Tool");
+  Collect(5);
+  XtActionsRec actions[] = {{(String) "initmotion", RecordAction},
+                            {(String) "dokey", RecordAction},
+                            {(String) "dokeyA", RecordAction}};
+  XtAppAddActions(*GetXtAppContextPtr(), actions, XtNumber(actions));
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 500,
+                                      XtNy, 400, XtNwidth, 200, XtNheight, 150, NULL);
+  XtAddCallback(shell, XtNdestroyCallback, RecordDestroy, nullptr);
+  Widget view = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 200,
+                                        XtNheight, 150, NULL);
+  XtOverrideTranslations(view, XtParseTranslationTable("<BtnDown>: initmotion()\n"
+                                                       "  Alt<KeyUp>: dokeyA()\n"
+                                                       "  <KeyUp>: dokey()"));
+  XtPopup(shell, XtGrabNone);
+  Collect(10);
+  actionsRun.clear();
+  MoveMouse(550, 450);
+  Xdotool("click 1 key k alt+k");
+  waiting = true;
+  std::vector<EventRecord> got = Collect(20, mDownMask | mUpMask | keyDownMask);
+  waiting = false;
+  EXPECT_TRUE(got.empty()) << "the view's input reached the Toolbox queue";
+  // The release of Alt itself is a key-up of its own, after these.
+  ASSERT_GE(actionsRun.size(), 3u);
+  actionsRun.resize(3);
+  EXPECT_EQ(actionsRun, (std::vector<std::string>{"initmotion", "dokey", "dokeyA"}));
+
+  actionsRun.clear();
+  SendDeleteWindow(display(), XtWindow(shell));
+  waiting = true;
+  Collect(10);
+  waiting = false;
+  EXPECT_EQ(actionsRun, (std::vector<std::string>{"destroyed"}));
+  EXPECT_TRUE(FrontWindow() == tool) << "closing the view closed a Toolbox window";
 }
 
 // A view callback may call the Toolbox again (a nested pump) and close a

@@ -54,3 +54,16 @@ inline void SendClientMessage(Display *d, Window w, const char *type) {
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
 }
+
+// What a window manager sends when the user closes a top-level window.
+inline void SendDeleteWindow(Display *d, Window shell) {
+  XEvent e = {};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = shell;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, shell, False, NoEventMask, &e);
+  XSync(d, False);
+}
