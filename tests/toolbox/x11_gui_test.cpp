@@ -567,6 +567,29 @@ TEST_F(X11Toolbox, ViewCallbackMayPumpAndCloseAWindow) {
   Collect(3);
 }
 
+// Mac Roman titles reach X whole in UTF-8, and as Latin-1 where it can.
+TEST_F(X11Toolbox, TitlesReachTheWindowManager) {
+  WindowPtr w = Open(900, 300, 150, 60, "\x81ngstr\x9am");
+  unsigned char t[256];
+  SetWTitle(w, P("Dist \xC3 12\xA1", t));  // Dist √ 12°
+  Collect(2);
+  Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char *value = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display(), shell, XInternAtom(display(), "_NET_WM_NAME", False), 0, 64, False,
+                               XInternAtom(display(), "UTF8_STRING", False), &type, &format, &count, &after, &value),
+            Success);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(value), count), "Dist \u221A 12\u00B0");
+  XFree(value);
+  char *name = nullptr;
+  ASSERT_TRUE(XFetchName(display(), shell, &name));
+  EXPECT_STREQ(name, "Dist ? 12\xB0");
+  XFree(name);
+}
+
 TEST_F(X11Toolbox, CursorAndBeepReachTheDisplay) {
   Open(40, 860, 120, 60, "Cursor");
   Cursor cross;

@@ -3,6 +3,7 @@
 #include "XToolkit.h"
 
 #include <clocale>
+#include <initializer_list>
 
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +110,8 @@ void RaiseOverlays() {
     if (!w->dead && w->visible && w->layer == kLayerOverlay) XRaiseWindow(x11.display, XtWindow(w->shell));
 }
 
-// Window titles are Mac Roman; X titles (STRING) are Latin-1.
+// Window titles are Mac Roman.  WM_NAME (STRING) is Latin-1, so characters
+// beyond it show as '?' there; _NET_WM_NAME carries the whole title in UTF-8.
 void Latin1OfMacRoman(const char *mac, char *out, size_t size) {
   size_t n = 0;
   for (; *mac && n + 1 < size; mac++) {
@@ -117,6 +119,35 @@ void Latin1OfMacRoman(const char *mac, char *out, size_t size) {
     out[n++] = cp <= 0xFF ? char(cp) : '?';
   }
   out[n] = 0;
+}
+
+void Utf8OfMacRoman(const char *mac, char *out, size_t size) {
+  size_t n = 0;
+  for (; *mac; mac++) {
+    unsigned long cp = MacRomanToUnicode(UInt8(*mac));
+    char bytes[3];
+    size_t len;
+    if (cp < 0x80) { bytes[0] = char(cp); len = 1; }
+    else if (cp < 0x800) { bytes[0] = char(0xC0 | (cp >> 6)); bytes[1] = char(0x80 | (cp & 0x3F)); len = 2; }
+    else {
+      bytes[0] = char(0xE0 | (cp >> 12));
+      bytes[1] = char(0x80 | ((cp >> 6) & 0x3F));
+      bytes[2] = char(0x80 | (cp & 0x3F));
+      len = 3;
+    }
+    if (n + len + 1 > size) break;
+    for (size_t i = 0; i < len; i++) out[n++] = bytes[i];
+  }
+  out[n] = 0;
+}
+
+void SetUtf8Title(NativeWindow *w, const char *macTitle) {
+  char utf8[768];
+  Utf8OfMacRoman(macTitle ? macTitle : "", utf8, sizeof utf8);
+  Atom type = XInternAtom(x11.display, "UTF8_STRING", False);
+  for (const char *name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+    XChangeProperty(x11.display, XtWindow(w->shell), XInternAtom(x11.display, name, False), type, 8,
+                    PropModeReplace, reinterpret_cast<unsigned char *>(utf8), int(strlen(utf8)));
 }
 
 // ---- Host entries -------------------------------------------------------
@@ -190,8 +221,10 @@ NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer,
   XtSetArg(args[n], XtNbackground, x11.whitePixel); n++;
   w->area = XtCreateManagedWidget("content", widgetClass, w->shell, args, n);
   XtRealizeWidget(w->shell);
-  if (layer != kLayerOverlay)
+  if (layer != kLayerOverlay) {
     XmAddWMProtocolCallback(w->shell, x11.wmDeleteWindow, DeleteWindowCallback, w);
+    SetUtf8Title(w, title);
+  }
   if (x11.cursor) {
     XDefineCursor(x11.display, XtWindow(w->shell), x11.cursor);
     XDefineCursor(x11.display, XtWindow(w->area), x11.cursor);
@@ -254,6 +287,7 @@ void SetTitle(NativeWindow *w, const char *title) {
   char name[256];
   Latin1OfMacRoman(title ? title : "", name, sizeof name);
   XtVaSetValues(w->shell, XtNtitle, name, XtNiconName, name, NULL);
+  SetUtf8Title(w, title);
 }
 
 void RaiseWindow(NativeWindow *w) {
