@@ -294,6 +294,19 @@ TEST_F(X11Toolbox, KeysArriveWithCharacterKeyCodeAndModifiers) {
   EXPECT_EQ(km[0] | km[1] | km[2] | km[3], 0u);
 }
 
+// WaitNextEvent with the longest sleep waits until something happens.
+TEST_F(X11Toolbox, LongestSleepWaitsForInput) {
+  Open(100, 500, 200, 100, "Sleep");
+  Collect(5);
+  MoveMouse(160, 560);
+  ASSERT_EQ(system("(sleep 0.5; xdotool key m) &"), 0);
+  EventRecord e;
+  bool got = false;
+  for (int i = 0; i < 50 && !got; i++) got = WaitNextEvent(keyDownMask, &e, 0xFFFFFFFF, nullptr);
+  EXPECT_TRUE(got);
+  EXPECT_EQ(e.message & charCodeMask, 'm');
+}
+
 TEST_F(X11Toolbox, HeldKeysRepeatAsAutoKey) {
   Open(100, 500, 200, 100, "Repeat");
   Collect(5);

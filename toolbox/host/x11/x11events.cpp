@@ -272,6 +272,8 @@ UInt32 X11Ticks() {
 void X11Pump(long maxTicks) {
   x11.dispatchDepth++;
   unsigned long before = x11.posted;
+  // A sleep of "forever" (0xFFFFFFFF) must not wrap round to the past.
+  if (maxTicks > 0x3FFFFFFF) maxTicks = 0x3FFFFFFF;
   UInt32 deadline = X11Ticks() + UInt32(maxTicks > 0 ? maxTicks : 0);
   int fd = ConnectionNumber(x11.display);
   for (;;) {
