@@ -25,19 +25,23 @@ namespace {
 const char *const kFallback[] = {"*menubarPlacement: document", "*menuManager.background: grey",
                                  "*foreground: black", nullptr};
 
-// StartLatitude as the program makes it, once for the whole test program.
+// StartLatitude as the program makes it, once for the whole test program,
+// with an X toolkit option before a file name on the command line.
+int argc;
+char **startArgv;
 bool StartToolbox() {
   static int started = 0;
   if (!started) {
-    static int argc = 1;
-    static char name[] = "x11_gui_test";
-    static char *argv[] = {name, nullptr};
+    static char name[] = "x11_gui_test", xrm[] = "-xrm", probe[] = "*celvaneProbe: 42", file[] = "1ubq.pdb";
+    static char *argv[] = {name, xrm, probe, file, nullptr};
+    argc = 4;
     static const LatitudeResourceFile files[] = {
         {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize},
         {"System Font", FOUR_CHAR("FONT"), latitudeFontFork, latitudeFontForkSize},
     };
     static const LatitudeStartupRecord record = {kLatitudeAllFlags, FOUR_CHAR("Kw7m"), "Latitude", kFallback,
                                                  files, 2};
+    startArgv = argv;
     started = StartLatitude(&argc, argv, &record) == 0 ? 1 : -1;
     if (started == 1) {
       InitGraf(&qd.thePort);
@@ -175,6 +179,27 @@ class X11Toolbox : public ::testing::Test {
   }
   std::vector<WindowPtr> windows;
 };
+
+// The X toolkit takes its options out of the command line, leaving the
+// program's own arguments, and the start-up record's fallback resources apply.
+TEST_F(X11Toolbox, StartUpHandsXtItsOptionsAndFallbackResources) {
+  EXPECT_EQ(argc, 2);
+  EXPECT_STREQ(startArgv[1], "1ubq.pdb");
+  XrmDatabase db = XrmGetDatabase(display());
+  ASSERT_NE(db, nullptr);
+  struct Row { const char *name, *cls, *want; } rows[] = {
+      {"x11_gui_test.celvaneProbe", "Latitude.CelvaneProbe", "42"},
+      {"x11_gui_test.foreground", "Latitude.Foreground", "black"},
+      {"x11_gui_test.menuManager.background", "Latitude.MenuManager.Background", "grey"},
+      {"x11_gui_test.menubarPlacement", "Latitude.MenubarPlacement", "document"},
+  };
+  for (const Row &r : rows) {
+    char *type = nullptr;
+    XrmValue v = {0, nullptr};
+    ASSERT_TRUE(XrmGetResource(db, r.name, r.cls, &type, &v)) << r.name;
+    EXPECT_STREQ(v.addr, r.want) << r.name;
+  }
+}
 
 TEST_F(X11Toolbox, TwoWindowsShowWhatQuickDrawDrawsOffscreen) {
   const short W = 200, H = 160;
