@@ -401,8 +401,6 @@ Host x11Host = {
 Host *X11Host() {
   if (opened) return x11.display ? &x11Host : nullptr;
   opened = true;
-  const char *name = getenv("DISPLAY");
-  if (!name || !*name) return nullptr;
 
   // StartLatitude's command line and fallback resources; a test that opens
   // the host by itself gets a bare one.
@@ -419,7 +417,8 @@ Host *X11Host() {
   if (start.fallbackResources)
     XtAppSetFallbackResources(x11.app, const_cast<String *>(start.fallbackResources));
   // XtOpenApplication would end the process without a display; opening the
-  // display by hand lets the Toolbox fall back to the headless host.
+  // display by hand (from $DISPLAY or a -display option) lets the Toolbox
+  // fall back to the headless host.
   x11.display = XtOpenDisplay(x11.app, nullptr, nullptr, startClass, nullptr, 0, argc, argv);
   if (!x11.display) {
     XtDestroyApplicationContext(x11.app);
