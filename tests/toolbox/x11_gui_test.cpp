@@ -628,6 +628,25 @@ TEST_F(X11Toolbox, TitlesReachTheWindowManager) {
   XFree(name);
 }
 
+// The widget of a window is there while the window is; a closed window or a
+// port that is no window has none (the 3D view then refuses to open).
+TEST_F(X11Toolbox, WindowWidgetOnlyForOpenWindows) {
+  EXPECT_EQ(GetMacWindowWidget(nullptr), nullptr);
+  GrafPort off;
+  InitPortForBuffer(&off, 10, 10);
+  EXPECT_EQ(GetMacWindowWidget(&off), nullptr);
+  DisposePortBuffer(&off);
+  WindowPtr hidden = NewTestWindow(500, 500, 50, 50, "Hidden");
+  HideWindow(hidden);
+  Widget wid = GetMacWindowWidget(hidden);
+  ASSERT_NE(wid, nullptr);
+  EXPECT_TRUE(XtIsRealized(wid));
+  EXPECT_EQ(XtParent(XtParent(wid)), GetApplicationShell());
+  DisposeWindow(hidden);
+  EXPECT_EQ(GetMacWindowWidget(hidden), nullptr);
+  Collect(2);
+}
+
 TEST_F(X11Toolbox, CursorAndBeepReachTheDisplay) {
   Open(40, 860, 120, 60, "Cursor");
   Cursor cross;
