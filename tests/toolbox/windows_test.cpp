@@ -164,6 +164,16 @@ TEST_F(Windows, InvisibleWindowsStayOutOfTheWay) {
   EXPECT_EQ(Drain(), (std::vector<Fetched>{{activateEvt, shown, false}, {activateEvt, hidden, true}, {updateEvt, hidden, false}}));
 }
 
+TEST_F(Windows, ShowHideLeavesActivationAlone) {
+  WindowPtr a = Make(kBounds, documentProc);
+  Drain();
+  ShowHide(a, false);
+  EXPECT_FALSE(IsWindowVisible(a));
+  EXPECT_TRUE(Drain().empty());
+  ShowHide(a, true);
+  EXPECT_EQ(Drain(), (std::vector<Fetched>{{updateEvt, a, false}}));
+}
+
 TEST_F(Windows, WindowListOrderMatchesTheHost) {
   WindowPtr a = Make(kBounds, documentProc);
   WindowPtr b = Make(kBounds, documentProc);

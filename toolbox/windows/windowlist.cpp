@@ -244,9 +244,17 @@ void HideWindow(WindowPtr w) {
   tbwin::UpdateActivation();
 }
 
+// Unlike ShowWindow and HideWindow, the highlighting and the active window
+// stay as they are.
 void ShowHide(WindowPtr w, Boolean showFlag) {
-  if (showFlag) ShowWindow(w);
-  else HideWindow(w);
+  if (!tbwin::IsWindow(w) || bool(Peek(w)->visible) == bool(showFlag)) return;
+  WindowPeek p = Peek(w);
+  p->visible = showFlag;
+  tbhost::CurrentHost()->showWindow(p->native, showFlag);
+  if (showFlag) {
+    InvalidateContent(p);
+    tbwin::RepresentWindow(w);
+  }
 }
 
 void BringToFront(WindowPtr w) {
