@@ -199,7 +199,7 @@ TEST(X11Host, PointerAndKeyMapFollowTheDevices) {
     int held = 0;
     for (int k = 0; k < 128; k++) held += KeyMapBit(keys, k);
     EXPECT_EQ(held, 1) << r.key;
-    if (r.modifier) EXPECT_EQ(host()->modifiers() & r.modifier, r.modifier) << r.key;
+    EXPECT_EQ(host()->modifiers() & (cmdKey | shiftKey | optionKey | controlKey), r.modifier) << r.key;
     Xdotool(std::string("keyup ") + r.key);
   }
   UInt32 keys[4];
