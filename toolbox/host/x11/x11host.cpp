@@ -322,78 +322,11 @@ void Beep() {
   XFlush(x11.display);
 }
 
-// Mac cursors: 1 in the image is black, 0 under the mask white, 0 outside the
-// mask clear.  X bitmaps take the leftmost pixel in bit 0.
-XCursor MakeCursor(const UInt16 data[16], const UInt16 mask[16], Point hot) {
-  unsigned char src[32], msk[32];
-  auto reverse = [](unsigned v) {
-    unsigned r = 0;
-    for (int i = 0; i < 8; i++) r |= ((v >> i) & 1) << (7 - i);
-    return (unsigned char)r;
-  };
-  for (int row = 0; row < 16; row++) {
-    UInt16 m = UInt16(mask[row] | data[row]);
-    src[2 * row] = reverse(data[row] >> 8);
-    src[2 * row + 1] = reverse(data[row] & 0xFF);
-    msk[2 * row] = reverse(m >> 8);
-    msk[2 * row + 1] = reverse(m & 0xFF);
-  }
-  Window root = DefaultRootWindow(x11.display);
-  Pixmap ps = XCreateBitmapFromData(x11.display, root, (char *)src, 16, 16);
-  Pixmap pm = XCreateBitmapFromData(x11.display, root, (char *)msk, 16, 16);
-  XColor black{}, white{};
-  white.red = white.green = white.blue = 0xFFFF;
-  black.flags = white.flags = DoRed | DoGreen | DoBlue;
-  unsigned hx = hot.h >= 0 && hot.h < 16 ? unsigned(hot.h) : 0;
-  unsigned hy = hot.v >= 0 && hot.v < 16 ? unsigned(hot.v) : 0;
-  XCursor c = XCreatePixmapCursor(x11.display, ps, pm, &black, &white, hx, hy);
-  XFreePixmap(x11.display, ps);
-  XFreePixmap(x11.display, pm);
-  return c;
-}
-
-// The program sets its cursor at every idle pass, so cursors are kept by image.
-struct CachedCursor {
-  UInt16 data[16], mask[16];
-  Point hot;
-  XCursor cursor;
-};
-CachedCursor cursorCache[24];
-int cursorCount;
-
-void SetCursor(const UInt16 data[16], const UInt16 mask[16], Point hot) {
-  XCursor c = 0;
-  for (int i = 0; i < cursorCount && !c; i++) {
-    CachedCursor &k = cursorCache[i];
-    if (!memcmp(k.data, data, sizeof k.data) && !memcmp(k.mask, mask, sizeof k.mask) &&
-        k.hot.h == hot.h && k.hot.v == hot.v)
-      c = k.cursor;
-  }
-  if (!c) {
-    c = MakeCursor(data, mask, hot);
-    int slot = cursorCount < 24 ? cursorCount++ : 0;
-    CachedCursor &k = cursorCache[slot];
-    if (k.cursor) XFreeCursor(x11.display, k.cursor);
-    memcpy(k.data, data, sizeof k.data);
-    memcpy(k.mask, mask, sizeof k.mask);
-    k.hot = hot;
-    k.cursor = c;
-  }
-  if (c == x11.cursor) return;
-  x11.cursor = c;
-  for (NativeWindow *w = x11.windows; w; w = w->next) {
-    if (w->dead) continue;
-    XDefineCursor(x11.display, XtWindow(w->shell), c);
-    XDefineCursor(x11.display, XtWindow(w->area), c);
-  }
-  XFlush(x11.display);
-}
-
 Host x11Host = {
     "x11",          ScreenInfo, CreateWindow, DestroyWindow, ShowWindow,
     MoveWindow,     SizeWindow, SetTitle,     RaiseWindow,   LowerWindow,
     Present,        X11Pump,    X11MouseState, X11KeyMap,    X11CurrentModifiers,
-    X11Ticks,       Beep,       SetCursor,
+    X11Ticks,       Beep,       X11SetCursor,
 };
 
 }  // namespace

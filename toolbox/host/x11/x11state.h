@@ -51,6 +51,12 @@ struct X11State {
 
 extern X11State x11;
 
+// x11cursor.cpp
+// X bitmaps (leftmost pixel in bit 0) of a Mac cursor's image and mask (rows of
+// 16 bits, leftmost pixel in the top bit).
+void XbmOfMacCursor(const UInt16 data[16], const UInt16 mask[16], unsigned char src[32], unsigned char msk[32]);
+void X11SetCursor(const UInt16 data[16], const UInt16 mask[16], Point hotSpot);
+
 // x11events.cpp
 void AddWindowHandlers(NativeWindow *w);
 void X11Pump(long maxTicks);
