@@ -569,6 +569,30 @@ TEST_F(X11Toolbox, ViewActionsAndCloseRunInsideWaitNextEvent) {
   EXPECT_TRUE(FrontWindow() == tool) << "closing the view closed a Toolbox window";
 }
 
+// A key pressed over a Toolbox window and let go over the view: its next
+// press is a new key-down, not a repeat.
+TEST_F(X11Toolbox, KeyLetGoOverTheViewIsNoRepeat) {
+  WindowPtr tool = Open(40, 700, 300, 80, "Tool");
+  Collect(5);
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 500,
+                                      XtNy, 600, XtNwidth, 100, XtNheight, 80, NULL);
+  XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100, XtNheight, 80, NULL);
+  XtPopup(shell, XtGrabNone);
+  Collect(5);
+  MoveMouse(100, 720);
+  Xdotool("keydown u");
+  MoveMouse(550, 640);
+  Xdotool("keyup u");
+  MoveMouse(100, 720);
+  Xdotool("key u");
+  std::vector<EventRecord> got = Collect(10, keyDownMask | autoKeyMask);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].what, keyDown);
+  EXPECT_EQ(got[1].what, keyDown);
+  XtDestroyWidget(shell);
+  Collect(3);
+}
+
 // A view callback may call the Toolbox again (a nested pump) and close a
 // Toolbox window whose X events are still queued.
 WindowPtr victim;
