@@ -15,6 +15,7 @@
 #include "Events.h"
 #include "PortingKit.h"
 #include "PortingKitX.h"
+#include "QDOffscreen.h"
 #include "Quickdraw.h"
 #include "QuickdrawResources.h"
 #include "Windows.h"
@@ -212,12 +213,20 @@ TEST_F(X11Toolbox, TwoWindowsShowWhatQuickDrawDrawsOffscreen) {
   }
   Collect(10);  // the pump presents what was drawn
   for (int i = 0; i < 2; i++) {
-    GrafPort off;
-    InitPortForBuffer(&off, W, H);
-    SetPort(&off);
+    // The same drawing into a GWorld, as the program draws offscreen.
+    GWorldPtr world = nullptr;
+    Rect bounds = {0, 0, H, W};
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+    SetGWorld(world, nullptr);
     DrawScene(i);
-    std::vector<UInt32> want = PortPixels(&off, W, H);
-    DisposePortBuffer(&off);
+    PixMapHandle pm = GetGWorldPixMap(world);
+    LockPixels(pm);
+    std::vector<UInt32> want;
+    const char *base = GetPixBaseAddr(pm);
+    long rowBytes = GetPixRowBytes(pm);
+    for (int y = 0; y < H; y++)
+      for (int x = 0; x < W; x++) want.push_back(reinterpret_cast<const UInt32 *>(base + y * rowBytes)[x] & 0xFFFFFF);
+    DisposeGWorld(world);
     std::vector<UInt32> shot = Screenshot(i ? b : a, W, H);
     EXPECT_EQ(Differences(shot, want), 0) << "window " << i;
     int ink = 0;
