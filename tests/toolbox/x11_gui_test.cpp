@@ -4,9 +4,14 @@
 // Xt widgets (as the 3D view) run their callbacks inside the waiting calls.
 #include "x11testutil.h"  // first: gtest before Xlib
 
+#include "support/fixtures.h"
+
 #include <Xm/DrawingA.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -465,6 +470,116 @@ TEST_F(X11Toolbox, FocusLeavingAndReturningSuspendsAndResumes) {
   XDestroyWindow(display(), other);
   Collect(5);
   FlushEvents(everyEvent, 0);
+}
+
+// Under a real reparenting window manager (twm, on a private Xvfb): the
+// content goes where the Toolbox asks, a move the window manager makes moves
+// the Toolbox window with it, and nothing drifts or echoes back.
+bool wmAccessDenied;
+int DetectRedirect(Display *, XErrorEvent *e) {
+  if (e->error_code == BadAccess) wmAccessDenied = true;
+  return 0;
+}
+
+bool WindowManagerRunning() {
+  wmAccessDenied = false;
+  XErrorHandler old = XSetErrorHandler(DetectRedirect);
+  XSelectInput(display(), DefaultRootWindow(display()), SubstructureRedirectMask);
+  XSync(display(), False);
+  XSelectInput(display(), DefaultRootWindow(display()), NoEventMask);
+  XSync(display(), False);
+  XSetErrorHandler(old);
+  return wmAccessDenied;
+}
+
+// Where X shows the window's content now (root coordinates).
+Point ShownAt(WindowPtr w) {
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display(), XtWindow(GetMacWindowWidget(w)), DefaultRootWindow(display()), 0, 0, &x, &y,
+                        &child);
+  return Point{short(y), short(x)};
+}
+
+// Answers frame clicks as the program does; returns how many there were.
+int FollowFrameClicks(int ticks) {
+  int clicks = 0;
+  for (const EventRecord &e : Collect(ticks, mDownMask)) {
+    WindowPtr hit = nullptr;
+    if (FindWindow(e.where, &hit) != inDrag || !hit) continue;
+    Rect bounds = {0, 0, 2000, 2000};
+    DragWindow(hit, e.where, &bounds);
+    clicks++;
+  }
+  return clicks;
+}
+
+TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
+  if (!getenv("CELVANE_X11_WM")) {
+    EXPECT_EQ(RunSelf("CELVANE_X11_WM", "X11Toolbox.UnderATitleBarWindowManager", "-screen 0 1024x768x24"), 0);
+    return;
+  }
+  // twm grabs the server while it moves a window unless told not to.
+  std::string rc = ScratchFolder("twm") + "/twmrc";
+  FILE *f = fopen(rc.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("NoGrabServer\nOpaqueMove\nButton1 = : title : f.move\n", f);
+  fclose(f);
+  pid_t wm = fork();
+  ASSERT_GE(wm, 0);
+  if (wm == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);  // twm's font warnings
+    execlp("twm", "twm", "-f", rc.c_str(), (char *)nullptr);
+    _exit(127);
+  }
+  for (int i = 0; i < 200 && !WindowManagerRunning(); i++) usleep(20000);
+  ASSERT_TRUE(WindowManagerRunning()) << "twm did not start";
+
+  WindowPtr w = Open(300, 200, 240, 150, "Managed");
+  FollowFrameClicks(30);
+  Rect c;
+  GetWindowContentBounds(w, &c);
+  Point shown = ShownAt(w);
+  EXPECT_EQ(shown.h, c.left);
+  EXPECT_EQ(shown.v, c.top);
+  EXPECT_EQ(c.left, 300) << "the window manager moved the content off the asked place";
+  EXPECT_EQ(c.top, 200);
+
+  // Another program asks for the window elsewhere: the window manager moves
+  // its frame and tells us, as after a drag of the title bar.
+  Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
+  Xdotool("windowmove " + std::to_string(shell) + " 370 240");
+  EXPECT_GE(FollowFrameClicks(30), 1);
+  EXPECT_EQ(FollowFrameClicks(30), 0) << "moves echo back and forth";
+  GetWindowContentBounds(w, &c);
+  shown = ShownAt(w);
+  EXPECT_EQ(shown.h, c.left);
+  EXPECT_EQ(shown.v, c.top);
+  EXPECT_EQ(c.left, 370);
+  EXPECT_EQ(c.top, 240);
+
+  // A click lands on the local point under the pointer.
+  MoveMouse(c.left + 33, c.top + 44);
+  Xdotool("click 1");
+  EventRecord e;
+  ASSERT_TRUE(Next(mDownMask, &e));
+  WindowPtr hit = nullptr;
+  EXPECT_EQ(FindWindow(e.where, &hit), inContent);
+  EXPECT_EQ(hit, w);
+  SetPort(w);
+  GlobalToLocal(&e.where);
+  EXPECT_EQ(e.where.h, 33);
+  EXPECT_EQ(e.where.v, 44);
+
+  // The program moves it: the content lands there, once.
+  MoveWindow(w, 100, 120, false);
+  EXPECT_EQ(FollowFrameClicks(30), 0);
+  shown = ShownAt(w);
+  EXPECT_EQ(shown.h, 100);
+  EXPECT_EQ(shown.v, 120);
+  kill(wm, SIGTERM);
+  waitpid(wm, nullptr, 0);
 }
 
 // The 3D view's shape: a top-level shell with a Motif drawing area, parented
