@@ -65,6 +65,9 @@ UInt16 X11CurrentModifiers();
 void X11MouseState(Point *global, bool *buttonDown);
 void X11KeyMap(UInt32 keys[4]);
 UInt32 X11Ticks();
+
+// x11host.cpp: copies a rectangle of a 0x00RRGGBB buffer (its first pixel the
+// content's top-left) into the window, clipped to the window.
 void X11PresentRect(NativeWindow *w, const UInt32 *pixels, int rowPixels, int x, int y, int width, int height);
 
 }  // namespace tbhost
