@@ -1,7 +1,8 @@
 // The Toolbox on a real X display (Xvfb), driven with xdotool: windows show
 // what QuickDraw draws offscreen, clicks and keys arrive as Mac events at the
-// right local points, window-manager actions become frame clicks, and foreign
-// Xt widgets (as the 3D view) run their callbacks inside the waiting calls.
+// right local points, window-manager actions (sent by hand, and by twm on a
+// private display) become frame clicks, and foreign Xt widgets (as the 3D
+// view) run their callbacks inside the waiting calls.
 #include "x11testutil.h"  // first: gtest before Xlib
 
 #include "support/fixtures.h"
