@@ -23,6 +23,15 @@ Point MouseIn(WindowPtr owner) {
   return pt;
 }
 
+Point ToLocal(WindowPtr owner, Point global) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(owner);
+  GlobalToLocal(&global);
+  SetPort(saved);
+  return global;
+}
+
 // Drags an outline of the thumb along the track; the value where it is let go.
 short TrackThumb(ControlHandle c, Point start) {
   bool vertical = tbctl::IsVertical(c);
@@ -38,8 +47,10 @@ short TrackThumb(ControlHandle c, Point start) {
   PenPat(&qd.gray);
   FrameRect(&outline);
   short pos = origin;
-  while (WaitMouseUp()) {
-    Point pt = MouseIn((*c)->contrlOwner);
+  Point release;
+  for (bool held = true; held;) {
+    held = tbui::StillTracking(&release);
+    Point pt = held ? MouseIn((*c)->contrlOwner) : ToLocal((*c)->contrlOwner, release);
     short want = short(origin + (vertical ? pt.v - start.v : pt.h - start.h));
     if (want < lo) want = lo;
     if (want > hi) want = hi;
@@ -102,7 +113,8 @@ short TrackControl(ControlHandle c, Point startPoint, ControlActionUPP actionPro
   UInt32 last = TickCount();
   // Repeating parts act at most once a tick while the pointer stays in the
   // part; page parts stop when the thumb reaches the pointer.
-  while (WaitMouseUp()) {
+  Point release;
+  while (tbui::StillTracking(&release)) {
     if (!Valid(c)) return kControlNoPart;
     Point pt = MouseIn(owner);
     bool now = TestControl(c, pt) == part || (!repeats && PtInRect(pt, &(*c)->contrlRect));
@@ -117,7 +129,7 @@ short TrackControl(ControlHandle c, Point startPoint, ControlActionUPP actionPro
     }
   }
   if (!Valid(c)) return kControlNoPart;
-  Point end = MouseIn(owner);
+  Point end = ToLocal(owner, release);
   inside = repeats ? TestControl(c, end) == part || inside : PtInRect(end, &(*c)->contrlRect);
   HiliteControl(c, 0);
   return inside ? part : short(kControlNoPart);

@@ -1,5 +1,8 @@
 // Drawing helpers shared by the controls, dialogs and menus.
 #include "toolbox/controls/uidraw.h"
+#include "Events.h"
+#include "toolbox/events/events_internal.h"
+#include "toolbox/host/host.h"
 
 namespace tbui {
 
@@ -47,6 +50,19 @@ short CentredBaseline(const Rect &r) {
   FontInfo fi;
   GetFontInfo(&fi);
   return short(r.top + (r.bottom - r.top - fi.ascent - fi.descent) / 2 + fi.ascent);
+}
+
+bool StillTracking(Point *release) {
+  if (StillDown()) return true;
+  bool down = false;
+  tbhost::CurrentHost()->mouseState(release, &down);
+  for (const EventRecord &e : tbevt::Queue())
+    if (e.what == mouseUp) {
+      *release = e.where;
+      break;
+    }
+  WaitMouseUp();
+  return false;
 }
 
 void DrawGreyString(ConstStr255Param s) {

@@ -23,6 +23,10 @@ void EndDraw(const DrawState &s);
 short CentredBaseline(const Rect &r);
 // Draws the text greyed (inactive controls, disabled menu items).
 void DrawGreyString(ConstStr255Param s);
+// One step of a mouse-tracking loop (runs the host pump): true while the
+// button is held; on release false, with *release the global point where it
+// came up (the mouse-up event's, which it removes, else the mouse's).
+bool StillTracking(Point *release);
 // Grey of inactive things.
 extern const RGBColor kGrey;
 

@@ -45,9 +45,9 @@ short RunAlert(short alertID, ModalFilterUPP filterProc, short icon) {
   int stage = (t.stages >> (4 * alertStage)) & 0xF;
   for (int i = 0; i < (stage & 3); i++) SysBeep(30);
   short defaultItem = (stage & 8) ? 2 : 1;
+  if (!(stage & 4)) return -1;
   short item = 0;
   if (tbhost::TakeAlertAnswer(&item)) return item;
-  if (!(stage & 4)) return -1;
   Handle items = GetResource('DITL', t.itemsID);
   Str255 none = {0};
   DialogPtr d = NewDialog(nullptr, &t.boundsRect, none, false, dBoxProc, reinterpret_cast<WindowPtr>(-1), false, 0,

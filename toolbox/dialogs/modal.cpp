@@ -8,6 +8,7 @@
 #include "toolbox/events/events_internal.h"
 #include "toolbox/host/headless/answers.h"
 #include "toolbox/host/host.h"
+#include "toolbox/textedit/textedit_internal.h"
 #include "toolbox/windows/windows_internal.h"
 
 #include <cstdio>
@@ -51,7 +52,7 @@ bool HandleKey(DialogPtr d, const EventRecord &e, short *itemHit) {
     if (next) tbdlg::SetEditField(d, next);
     return false;
   }
-  TEKey(CharParameter(c), te);
+  tbte::KeyWithModifiers(CharParameter(c), e.modifiers, te);
   DialogItemRec *it = tbdlg::Item(d, field);
   if (it && tbdlg::CanHit(*it)) {
     *itemHit = field;

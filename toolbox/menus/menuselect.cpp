@@ -204,9 +204,10 @@ long MenuSelect(Point startPt) {
   Point pt = startPt;
   long result = 0;
   bool first = true;
+  Point release = startPt;
   for (;;) {
     if (!first) {
-      if (!WaitMouseUp()) break;
+      if (!tbui::StillTracking(&release)) break;
       pt = MouseGlobal();
     }
     first = false;
@@ -250,7 +251,7 @@ long MenuSelect(Point startPt) {
     }
   }
   // Released: the item under the pointer, unless it opens a sub-menu.
-  pt = MouseGlobal();
+  pt = release;
   int level = LevelAt(stack, pt);
   if (level >= 0) {
     OpenMenu &o = stack[size_t(level)];

@@ -6,6 +6,7 @@
 #include "OSUtils.h"
 #include "toolbox/controls/uidraw.h"
 #include "toolbox/events/events_internal.h"
+#include "toolbox/textedit/textedit_internal.h"
 
 #include <cstring>
 #include <vector>
@@ -279,11 +280,13 @@ void TEIdle(TEHandle h) {
   if ((*h)->selStart == (*h)->selEnd) Redraw(h);
 }
 
-void TEKey(CharParameter key, TEHandle h) {
+void TEKey(CharParameter key, TEHandle h) { tbte::KeyWithModifiers(key, tbevt::CurrentModifiers(), h); }
+
+void tbte::KeyWithModifiers(CharParameter key, UInt16 modifiers, TEHandle h) {
   if (!h) return;
   TEPtr te = *h;
   UInt8 c = UInt8(key);
-  bool shift = (tbevt::CurrentModifiers() & shiftKey) != 0;
+  bool shift = (modifiers & shiftKey) != 0;
   short len = short(GetHandleSize(te->hText));
   switch (c) {
     case 8:  // backspace
