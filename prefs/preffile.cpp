@@ -35,7 +35,7 @@ void ConsumeLineEnd(FILE *f, int c) {
 // line directly after it belongs to the same end, so the blank line before a
 // section header disappears whatever system wrote the file.  A line longer
 // than the buffer keeps its start and is consumed to its end.  false when the
-// line is missing (end of file before its line end).
+// line is missing (end of file before its line end).  "$" reads as empty.
 bool ReadPrefLine() {
   FILE *f = prefReadStream;
   size_t n = 0;
@@ -57,7 +57,9 @@ bool ReadPrefLine() {
   } else if (next != EOF) {
     ungetc(next, f);
   }
-  if (lineBuffer[0] == '$') lineBuffer[0] = 0;
+  // "$" is how the empty text is written; a text that only begins with '$'
+  // (a path such as $HOME/pdb) stays itself.
+  if (lineBuffer[0] == '$' && lineBuffer[1] == 0) lineBuffer[0] = 0;
   return true;
 }
 
@@ -206,6 +208,8 @@ void ReadRow(const PrefLine &line) {
       if (!ReadIntegers(v, 4)) break;
       if (line.forceWidth) v[2] = line.forceWidth;
       if (line.forceHeight) v[3] = line.forceHeight;
+      if (line.check == kCheckPixels && (v[2] < 1 || v[2] > 32767 || v[3] < 1 || v[3] > 32767))
+        break;
       ClampWindowRect(line.slot, short(v[1]), short(v[0]), (unsigned short)v[2],
                       (unsigned short)v[3]);
       break;

@@ -28,8 +28,9 @@ constexpr PrefLine Reserved(double written) {
 }
 constexpr PrefLine ReservedColour(const char *written) { return Line(kPrefReservedColour, written); }
 constexpr PrefLine Copy() { return Line(kPrefCopy, nullptr); }
-constexpr PrefLine Rect(WindowSlot *slot, int16_t width = 0, int16_t height = 0) {
-  return {kPrefWindowRect, nullptr, nullptr, 0, 0, slot, width, height, kCheckNone};
+constexpr PrefLine Rect(WindowSlot *slot, int16_t width = 0, int16_t height = 0,
+                       PrefCheck check = kCheckNone) {
+  return {kPrefWindowRect, nullptr, nullptr, 0, 0, slot, width, height, check};
 }
 constexpr PrefLine Stereo(WindowSlot *slot) {
   return {kPrefStereoPlace, nullptr, nullptr, 0, 0, slot, 0, 0, kCheckNone};
@@ -175,7 +176,7 @@ constexpr PrefLine kSection32[] = {
     N("pictureWidth", kCheckPixels), N("pictureHeight", kCheckPixels), Hook(kPrefViewSize),
     N("cavityDrawStyle"), Reserved(0), N("surfaceIgnoreSelected"), Rect(&cavitiesSlot),
     N("lineWidth"), N("prefSpare32Low"), N("prefSpare32High"), N("mapLevel1Default"),
-    N("mapLevel2Default"), Rect(&toolbarSlot, 670, 55), Rect(&graphicWindowSlot),
+    N("mapLevel2Default"), Rect(&toolbarSlot, 670, 55), Rect(&graphicWindowSlot, 0, 0, kCheckPixels),
     N("rememberWindowPositions"), N("stereoVerticalOffset"),
     Stereo(&textWindows[0]), Stereo(&toolbarSlot), Stereo(&layersInfoSlot), Stereo(&edmInfoSlot),
     Stereo(&cavitiesSlot), Stereo(&ramaWindowSlot), Stereo(&controlPanelSlot),

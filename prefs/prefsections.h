@@ -26,7 +26,7 @@ enum PrefEncoding : uint8_t {
 // What a line read must satisfy to be taken; the current value stays otherwise.
 enum PrefCheck : uint8_t {
   kCheckNone,
-  kCheckPixels,     // 1 to 32767
+  kCheckPixels,     // 1 to 32767 (a window rectangle: its width and height)
   kCheckIPv4,       // a dotted IPv4 address
   kCheckPort,       // 0 (not set) or 1 to 65535
   kCheckFileName,   // no '/' and no ".."

@@ -397,7 +397,8 @@ TEST_F(PrefFileTest, LineContentsAndEmptyLines) {
   struct Case {
     const char *line;
     int16_t value;
-  } cases[] = {{"$", 0}, {"letters", 0}, {"42abc", 42}, {"  -7", -7}, {"70000", int16_t(70000 - 65536)}};
+  } cases[] = {{"$", 0},      {"$12", 0},   {"letters", 0},
+               {"42abc", 42}, {"  -7", -7}, {"70000", int16_t(70000 - 65536)}};
   for (const Case &c : cases) {
     ASSERT_EQ(InitDefaults(), 1);
     ASSERT_EQ(ReadText(EditedDefault({{1, 1, c.line}})), 0);
@@ -611,11 +612,35 @@ TEST_F(PrefFileTest, HostileValuesAreRefused) {
     EXPECT_EQ(serverSettings.port, c.line == 128 ? 4000 : 0) << c.text;
     EXPECT_STREQ(matrixFileName, "default.txt") << c.text;
   }
+  // A 3D window of no pixels is not taken from its rectangle either.
+  for (const char *size : {"0", "-3"}) {
+    ASSERT_EQ(InitDefaults(), 1);
+    WindowSlot before = graphicWindowSlot;
+    ASSERT_EQ(ReadText(EditedDefault({{7, 90, "20"}, {7, 91, "30"}, {7, 92, size}})), 0);
+    EXPECT_EQ(graphicWindowSlot.savedTop, before.savedTop) << size;
+    EXPECT_EQ(graphicWindowSlot.savedLeft, before.savedLeft) << size;
+    EXPECT_EQ(graphicWindowSlot.rect.right, 600) << size;  // the picture size, as line 73 left it
+    EXPECT_EQ(graphicWindowSlot.rect.bottom, 400) << size;
+  }
   // Good values are taken.
   ASSERT_EQ(ReadText(EditedDefault({{7, 126, "192.168.1.20"}, {7, 128, "65535"}, {6, 18, "pam250.txt"}})), 0);
   EXPECT_STREQ(serverSettings.address, "192.168.1.20");
   EXPECT_EQ(serverSettings.port, 65535);
   EXPECT_STREQ(matrixFileName, "pam250.txt");
+}
+
+// Only "$" itself is the empty text: a text that begins with '$' comes back.
+TEST_F(PrefFileTest, TextsThatBeginWithADollarSurvive) {
+  snprintf(localPdbPath, sizeof localPdbPath, "$HOME/pdb");
+  snprintf(modelServiceSettings->userName, sizeof modelServiceSettings->userName, "$");
+  modelServiceSettings->otherBrowser[0] = 0;
+  ASSERT_EQ(WritePreferences(path.c_str()), 0);
+  ASSERT_EQ(InitDefaults(), 1);
+  snprintf(modelServiceSettings->otherBrowser, sizeof modelServiceSettings->otherBrowser, "old");
+  ASSERT_EQ(ReadPreferences(path.c_str()), 0);
+  EXPECT_STREQ(localPdbPath, "$HOME/pdb");
+  EXPECT_STREQ(modelServiceSettings->userName, "");  // "$" alone can only mean empty
+  EXPECT_STREQ(modelServiceSettings->otherBrowser, "");
 }
 
 TEST_F(PrefFileTest, AnEmptySavedPdbFolderKeepsTheOneFromTheEnvironment) {
