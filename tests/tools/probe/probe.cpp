@@ -12,6 +12,8 @@
 // z, occupancy, B-factor ("-" none), group flags (hex); then "bond" and
 // "hydrogen" lines, then "message" lines for every alert the load raised.
 // Reader remarks (standard output of the program) go to standard error.
+// The analysis commands (hbonds, ss, access, phipsi, rama, select, symop) are
+// described in analysis_commands.cpp.
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/loading.h"
+#include "analysis_commands.h"
 #include "windows/messages.h"
 
 static void Trimmed(const char *in, int n, char *out) {
@@ -82,6 +85,10 @@ static void DumpLayer(short layer) {
 }
 
 int main(int argc, char **argv) {
+  if (argc >= 2) {
+    int rc = RunAnalysisCommand(argc, argv);
+    if (rc >= 0) return rc;
+  }
   if (argc < 3 || strcmp(argv[1], "dump") != 0) {
     fprintf(stderr, "usage: celvane-probe dump [--models N] [--keep-solvent] [--sequence] [--library PATH] "
                     "[--no-rebuild] FILE...\n");
