@@ -1,8 +1,9 @@
-// Stand-in colour indices (see colour_standin.h): a 15-bit packing of the colour.
+// Colour indices of new groups: the Toolbox's own Color2Index, so that the
+// by-element marker the readers store is the one the colouring tests.
 #include "model/colour_standin.h"
 
 int32_t labelColourIndex = 0x7fff;
 
 int32_t ReaderColourIndex(const RGBColor &c) {
-  return int32_t((c.red >> 11) << 10 | (c.green >> 11) << 5 | (c.blue >> 11));
+  return int32_t(Color2Index(&c));
 }
