@@ -1,8 +1,7 @@
-// Stand-ins for the Toolbox calls the analysis code makes (SysBeep of
-// OSUtils.h, Color2Index of Quickdraw.h) until those managers are merged.
+// Stand-in for the Toolbox call the analysis code makes (SysBeep of
+// OSUtils.h) until that manager is merged; Color2Index is QuickDraw's.
 #pragma once
 #include "Quickdraw.h"
 
 void SysBeep(short duration);
-long Color2Index(const RGBColor *c);
 extern int standinBeepCount;  // beeps so far, for tests

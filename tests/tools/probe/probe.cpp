@@ -13,7 +13,8 @@
 // "hydrogen" lines, then "message" lines for every alert the load raised.
 // Reader remarks (standard output of the program) go to standard error.
 // The analysis commands (hbonds, ss, access, phipsi, rama, select, symop) are
-// described in analysis_commands.cpp.
+// described in analysis_commands.cpp, the display command (scene) in
+// display_commands.cpp.
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "model/textutil.h"
 #include "support/loading.h"
 #include "analysis_commands.h"
+#include "display_commands.h"
 #include "windows/messages.h"
 
 static void Trimmed(const char *in, int n, char *out) {
@@ -87,6 +89,8 @@ static void DumpLayer(short layer) {
 int main(int argc, char **argv) {
   if (argc >= 2) {
     int rc = RunAnalysisCommand(argc, argv);
+    if (rc >= 0) return rc;
+    rc = RunDisplayCommand(argc, argv);
     if (rc >= 0) return rc;
   }
   if (argc < 3 || strcmp(argv[1], "dump") != 0) {
