@@ -2,7 +2,8 @@
 // layer, alignment diversity, threading and force-field energies.
 #include <cmath>
 #include <vector>
-#include "display/colour_standins.h"
+#include "building/building_standin.h"
+#include "display/services_standin.h"
 #include "display/colouring.h"
 #include "display/colours.h"
 #include "display/layerrange.h"

@@ -18,7 +18,8 @@ void SetViewGL();
 void ProjectPointGL(short out[2], const Point3D *p);
 // True once the 3D window exists.
 bool GLWindowOpen();
-// Headless: whether the stand-in 3D window counts as open.
+// Headless: whether the stand-in 3D window counts as open (it does unless a
+// test says otherwise).
 extern bool glWindowStandInOpen;
 
 // Rotation that turns the +z axis onto d for a bond cylinder: angle in

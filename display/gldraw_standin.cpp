@@ -14,7 +14,7 @@ void SetGroupColourGL(int32_t) {}
 void SetSphereColourGL(int32_t) {}
 void SetBondColourGL(int32_t) {}
 void SetViewGL() {}
-bool glWindowStandInOpen;
+bool glWindowStandInOpen = true;
 bool GLWindowOpen() { return glWindowStandInOpen; }
 
 void ProjectPointGL(short out[2], const Point3D *p) {

@@ -29,11 +29,8 @@ static bool HasEntry(const Group *g, uint16_t a, uint16_t b, uint16_t group) {
   return false;
 }
 
-static bool IsHeteroGroup(uint16_t group) {
-  for (long k = 0; k < reader.heteroCount; k++)
-    if (reader.heteroList[k] == group) return true;
-  return false;
-}
+// Hetero groups keep their code until the layer is read.
+static bool IsHeteroGroup(uint16_t group) { return layerTable[reader.layer].groups[group]->code == kHeteroCode; }
 
 short ConectBondAcross(uint16_t group, uint16_t atom, long serial, double limit) {
   Layer *l = &layerTable[reader.layer];

@@ -1,9 +1,4 @@
-// Colour indices of new groups: the Toolbox's own Color2Index, so that the
-// by-element marker the readers store is the one the colouring tests.
+// Stand-in label colour index (see colour_standin.h): white.
 #include "model/colour_standin.h"
 
-int32_t labelColourIndex = 0x7fff;
-
-int32_t ReaderColourIndex(const RGBColor &c) {
-  return int32_t(Color2Index(&c));
-}
+int32_t labelColourIndex = 0xFFFFFF;

@@ -1,9 +1,6 @@
-// Stand-in for the colour indices the readers give new groups, until the
-// colouring code and the Toolbox palette (Color2Index) land.
+// Stand-in for the label colour index that the colouring code keeps, until
+// that code lands.
 #pragma once
 #include <cstdint>
-#include "Quickdraw.h"
 
 extern int32_t labelColourIndex;  // colour index of new groups' labels
-// Palette index of an RGB colour (Color2Index of the Toolbox once it exists).
-int32_t ReaderColourIndex(const RGBColor &c);

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include "model/bonds.h"
-#include "model/colour_standin.h"
+#include "Quickdraw.h"
+#include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -107,7 +108,7 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   r->occupancy = 100;
   if (len >= 58 && line[57] == '.') {
     Columns(line, 55, 6, buf);
-    r->occupancy = (int16_t)ScaledValue(strtod(buf, nullptr), 32767);
+    r->occupancy = ScaledValue(strtod(buf, nullptr), 9999999);
   }
   r->bFactor = 9999;
   if (len >= 64 && line[63] == '.') {
@@ -336,22 +337,35 @@ static short HandleAtomRecord(bool het) {
   }
   // Hetero group (or an unknown residue read as one).
   if (strncmp(reader.atom.residue, "ACE", 3) == 0 || strncmp(reader.atom.residue, "OXT", 3) == 0 ||
-      (solvent && loadIgnoreSolvent))
+      (solvent && loadIgnoreSolvent)) {
+    NoteSkippedGroup(l->groupCount, reader.atom.chain, reader.atom.residue, reader.atom.number);
     return NextLine() ? kLayerEnded : kGoOn;
+  }
   short r = BuildHeteroGroup(l->groupCount);
   if (r == -537) return kOutOfMemory;
   return reader.lineValid ? kGoOn : kLayerEnded;
 }
 
+// The cell of the current map slot, which CRYST1 records fill.
+static const double *CurrentCell() {
+  static const double none[6] = {0, 0, 0, 0, 0, 0};
+  return currentMapSlot < kMapSlotCount ? mapSlots[currentMapSlot].cell : none;
+}
+
+// The layer's CRYST1 text and the current map slot's cell.
 static void ReadCryst1() {
   Layer *l = &layerTable[reader.layer];
+  double c[6];
+  if (strlen(reader.line) > 7 &&
+      sscanf(reader.line + 7, "%lf %lf %lf %lf %lf %lf", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) == 6 &&
+      currentMapSlot < kMapSlotCount)
+    memcpy(mapSlots[currentMapSlot].cell, c, sizeof c);
   size_t n = strlen(reader.line);
   if (n > 73) n = 73;
   memcpy(l->cryst1, reader.line, n);
   l->cryst1[n] = 0;
 }
 
-static double cryst1Cell[6];
 
 short ReadPDBRecords(bool progressSoon) {
   Layer *l = &layerTable[reader.layer];
@@ -395,17 +409,10 @@ short ReadPDBRecords(bool progressSoon) {
     } else if (Starts(line, "#fract")) {
       memcpy(reader.line, "CRYST1", 6);
       ReadCryst1();
-      double c[6];
-      if (strlen(reader.line) > 7 &&
-          sscanf(reader.line + 7, "%lf %lf %lf %lf %lf %lf", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) == 6)
-        memcpy(cryst1Cell, c, sizeof c);
-      if (BuildFractionalGroup(l->groupCount, cryst1Cell) == -537) return -537;
+      if (BuildFractionalGroup(l->groupCount, CurrentCell()) == -537) return -537;
       return 1;
     } else if (Starts(line, "CRYST1")) {
       ReadCryst1();
-      double c[6];
-      if (strlen(line) > 7 && sscanf(line + 7, "%lf %lf %lf %lf %lf %lf", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]) == 6)
-        memcpy(cryst1Cell, c, sizeof c);
     } else if (Starts(line, "AUTHOR")) {
       if (Starts(line, kOwnAuthor)) fileFromThisProgram = true;
     } else if (Starts(line, kOwnHeader)) {
@@ -499,9 +506,9 @@ static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon
   reader.maximum = Point3D{-1e7, -1e7, -1e7};
   for (int i = 0; i < 3; i++) reader.pendingMatrix[i][i] = 1;
   reader.aminoFlags = loadAppearance == 0 ? 0x1 : loadAppearance == 1 ? 0x3 : 0x20;
-  reader.byElementColour = ReaderColourIndex(defaultColour);
+  reader.byElementColour = (int32_t)Color2Index(&defaultColour);
   reader.serials = new std::unordered_map<long, uint32_t>();
-  memset(cryst1Cell, 0, sizeof cryst1Cell);
+  ResetSkippedGroups();
 }
 
 static void EndReader() {
@@ -638,6 +645,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   for (int i = 0; i < layer; i++)
     if (layerTable[i].flags & 0x100) raw = 1;
   l->alignRow = (uint16_t)(layer - raw);
+  toolMode = 3;
   if (reader.anotherModel) *offset = reader.nextModelOffset;
   l->flags |= 0x20000 | 0x40000;
   EndReader();

@@ -13,7 +13,7 @@ struct ResidueSlot {
   Point3D position;
   char name[5];
   int32_t bFactor;    // x 100, kNoBFactor none
-  int16_t occupancy;  // x 100, 100 none
+  int32_t occupancy;  // x 100, 100 none
   char insertion;
   char chain;
   bool hydrogen;  // named or typed as a hydrogen in the file
@@ -30,7 +30,7 @@ struct AtomLine {
   char number[sizeof(Group::number)];  // columns 23-26 without blanks, then the insertion code
   char insertion;
   Point3D position;
-  int16_t occupancy;
+  int32_t occupancy;
   int32_t bFactor;
   char element[3];  // columns 77-78 without blanks
 };

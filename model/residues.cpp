@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "building/rotamers.h"
+#include "Quickdraw.h"
 #include "model/colour_standin.h"
 #include "model/geometry.h"
 #include "model/settings.h"
@@ -229,7 +230,7 @@ short BuildAminoAcid(uint16_t index, int t) {
       for (int i = 0; i < s; i++) p[4 + i] = p[0];
     } else {
       RGBColor pinkColour = {65535, 28180, 65535};
-      int32_t pink = ReaderColourIndex(pinkColour);
+      int32_t pink = (int32_t)Color2Index(&pinkColour);
       g->colourSideChain = g->colourBackbone = pink;
       if (rebuildSideChains) {
         g->flags |= 0x2000;
@@ -471,10 +472,13 @@ short BuildFractionalGroup(uint16_t index, const double cell[6]) {
   g->atomCount = (uint16_t)count;
   // Fractional coordinates to angstroms with the cell of the block.
   const double d = 3.141592653589793 / 180;
-  if (cell[0] > 0 && cell[1] > 0 && cell[2] > 0 && cell[5] > 0) {
-    double ca = std::cos(cell[3] * d), cb = std::cos(cell[4] * d), cg = std::cos(cell[5] * d);
-    double sg = std::sin(cell[5] * d);
-    double v = std::sqrt(std::fabs(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg));
+  double ca = std::cos(cell[3] * d), cb = std::cos(cell[4] * d), cg = std::cos(cell[5] * d);
+  double sg = std::sin(cell[5] * d);
+  double v2 = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+  if (!(cell[0] > 0 && cell[1] > 0 && cell[2] > 0 && std::fabs(sg) > 1e-9 && v2 > 0)) {
+    ShowMessage("Bad Unit Cell parameters", false);
+  } else {
+    double v = std::sqrt(v2);
     Point3D *p = GroupAtoms(g);
     for (int i = 0; i < count; i++) {
       double u = p[i].x, w = p[i].y, t = p[i].z;

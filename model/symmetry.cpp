@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "model/distance.h"
-#include "model/frames_standin.h"
+#include "building/frames.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "surfaces/gridsteps.h"

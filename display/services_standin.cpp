@@ -1,18 +1,20 @@
-// Headless stand-ins of the services the colouring calls (see colour_standins.h).
-#include "display/colour_standins.h"
+// Headless stand-ins of the services the colouring and the view call.
+#include "display/services_standin.h"
 #include <cmath>
 #include "model/layers.h"
 
 std::vector<PickColorAnswer> pickColorScript;
 std::vector<Point> pickColorPlaces;
 std::vector<short> forceFieldTermsScript;
-int threadingEnergyCalls, forceFieldEnergyCalls;
+std::vector<short> transformMatrixScript;
+int forceFieldEnergyCalls;
 
 void ResetColourStandins() {
   pickColorScript.clear();
   pickColorPlaces.clear();
   forceFieldTermsScript.clear();
-  threadingEnergyCalls = forceFieldEnergyCalls = 0;
+  transformMatrixScript.clear();
+  forceFieldEnergyCalls = 0;
 }
 
 bool PickColor(Point where, const char *, const RGBColor *, RGBColor *out) {
@@ -31,15 +33,17 @@ short EditForceFieldTerms() {
   return r;
 }
 
-// The energies are left as stored: the colourings read whatever records exist.
+// The energy is left as stored: the colouring reads whatever records exist.
 float ComputeEnergy(short, uint16_t, uint16_t, uint16_t) {
   forceFieldEnergyCalls++;
   return 0;
 }
 
-short ComputeThreadingEnergy(short, short, short, short) {
-  threadingEnergyCalls++;
-  return 0;
+short AskTransformMatrix() {
+  if (transformMatrixScript.empty()) return 0;
+  short r = transformMatrixScript.front();
+  transformMatrixScript.erase(transformMatrixScript.begin());
+  return r;
 }
 
 uint16_t FindGroupByColumn(short layer, short column, uint16_t start) {
