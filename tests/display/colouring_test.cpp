@@ -21,7 +21,12 @@ class ColouringTest : public ::testing::Test {
     colourTarget = 0;
     scaleBFactorColours = scaleRmsColours = 0;
   }
-  void TearDown() override { CloseLoadedLayers(); }
+  void TearDown() override {
+    CloseLoadedLayers();
+    // Built on first use by the torsion check; the session reset only forgets it.
+    free(ramaZones);
+    ramaZones = nullptr;
+  }
 };
 
 int32_t Rgb(unsigned short r, unsigned short g, unsigned short b) { return ColourIndex(RGBColor{r, g, b}); }
@@ -259,6 +264,7 @@ TEST_F(ColouringTest, AlignmentDiversity) {
 EnergyRecord *EnergiesFor(short layer, int kind, std::vector<float> smoothed) {
   Layer &L = layerTable[layer];
   if (!L.energy) L.energy = static_cast<EnergyRecord *>(calloc(1, sizeof(EnergyRecord)));
+  free(L.energy->residueEnergies[kind]);
   L.energy->residueEnergies[kind] = static_cast<ResidueEnergy *>(calloc(L.groupCount, sizeof(ResidueEnergy)));
   for (size_t i = 0; i < smoothed.size(); i++) L.energy->residueEnergies[kind][i].smoothed = smoothed[i];
   return L.energy;
