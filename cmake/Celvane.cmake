@@ -16,3 +16,27 @@ function(celvane_folder_library folder)
   target_include_directories(${_name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/toolbox/include)
   target_link_libraries(${_name} PUBLIC celvane_platform)
 endfunction()
+
+# celvane_resources(<target> [SYMBOL <name>] <files.r>...): compiles resource
+# texts with tools/rescomp into one resource file image and links it into the
+# target as `const unsigned char <name>[]` and `const long <name>Size`
+# (default name: the target's name with non-alphanumerics as '_', + "Resources").
+function(celvane_resources target)
+  cmake_parse_arguments(_r "" "SYMBOL" "" ${ARGN})
+  set(_symbol ${_r_SYMBOL})
+  if(NOT _symbol)
+    string(MAKE_C_IDENTIFIER "${target}Resources" _symbol)
+  endif()
+  set(_files)
+  foreach(_f ${_r_UNPARSED_ARGUMENTS})
+    get_filename_component(_abs ${_f} ABSOLUTE)
+    list(APPEND _files ${_abs})
+  endforeach()
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/${_symbol}.cpp)
+  add_custom_command(OUTPUT ${_out}
+    COMMAND rescomp -s ${_symbol} -o ${_out} ${_files}
+    DEPENDS rescomp ${_files}
+    COMMENT "Compiling resources ${_symbol}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${_out})
+endfunction()

@@ -80,6 +80,23 @@ static void ReplaceFileBackground(Layer &L, int32_t from, int32_t to) {
   }
 }
 
+// A damaged orientation must not scatter the atoms: the rows must form a
+// rotation (to the 6 decimals written) and the shift a finite distance.
+static bool IsRigidMove(const double rows[3][4]) {
+  for (int i = 0; i < 3; i++) {
+    if (!std::isfinite(rows[i][3]) || std::fabs(rows[i][3]) > 1e6) return false;
+    for (int j = 0; j < 3; j++) {
+      if (!std::isfinite(rows[i][j])) return false;
+      double dot = rows[i][0] * rows[j][0] + rows[i][1] * rows[j][1] + rows[i][2] * rows[j][2];
+      if (std::fabs(dot - (i == j ? 1 : 0)) > 1e-4) return false;
+    }
+  }
+  double det = rows[0][0] * (rows[1][1] * rows[2][2] - rows[1][2] * rows[2][1]) -
+               rows[0][1] * (rows[1][0] * rows[2][2] - rows[1][2] * rows[2][0]) +
+               rows[0][2] * (rows[1][0] * rows[2][1] - rows[1][1] * rows[2][0]);
+  return det > 0;
+}
+
 // Reads the next line into buf; false at the end of the file.
 static bool Advance(FILE *f, char *buf) { return ReadPDBLine(f, buf) == 0; }
 
@@ -132,14 +149,17 @@ void ReadExtensionBlock(short layer, FILE *f, char *buf, bool firstLoad) {
   }
   ReplaceFileBackground(L, fileBackground, ByElementMarker());
 
+  double rows[3][4];
+  int rowsRead = 0;
   for (int row = 0; more && row < 3 && Tagged(buf, "QORTAm"); row++) {
-    double m[4];
-    if (firstLoad && strlen(buf) > 6 && sscanf(buf + 6, "%lf %lf %lf %lf", &m[0], &m[1], &m[2], &m[3]) == 4) {
-      for (int j = 0; j < 3; j++) reader.pendingMatrix[row][j] = m[j];
-      double *shift[3] = {&reader.pendingShift.x, &reader.pendingShift.y, &reader.pendingShift.z};
-      *shift[row] = m[3];
-    }
+    double *m = rows[row];
+    if (strlen(buf) > 6 && sscanf(buf + 6, "%lf %lf %lf %lf", &m[0], &m[1], &m[2], &m[3]) == 4) rowsRead++;
     more = Advance(f, buf);
+  }
+  if (firstLoad && rowsRead == 3 && IsRigidMove(rows)) {
+    for (int i = 0; i < 3; i++)
+      for (int j = 0; j < 3; j++) reader.pendingMatrix[i][j] = rows[i][j];
+    reader.pendingShift = Point3D{rows[0][3], rows[1][3], rows[2][3]};
   }
 
   ListedGroups columns;

@@ -122,16 +122,13 @@ static void ApplyLoadingDefaults(short layer) {
   L.flags = loadShowSolvent ? L.flags | kLayerShowSolvent : L.flags & ~uint32_t(kLayerShowSolvent);
 }
 
-// Alignment and fitting of a new layer onto the reference.
+// Columns a project file brought are kept; other layers start in sequence
+// order and may be fitted onto the reference.
 static void AlignNewLayer(short layer) {
-  if (fileHadAlignColumns) {
-    RebuildAlignRows();
-    return;
-  }
-  ResetLayerAlignment(layer);
+  if (!fileHadAlignColumns) ResetLayerAlignment(layer);
   RebuildAlignRows();
   if (loadThreadingEnergy) ComputeThreadingEnergy(layer, layer, 0, 1);
-  if (layer != 0 && loadMagicFit) {
+  if (!fileHadAlignColumns && layer != 0 && loadMagicFit) {
     rmsLayerA = referenceLayer;
     rmsLayerB = layer;
     AlignLayerSequences(referenceLayer, layer, -1, 0);
@@ -207,12 +204,18 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     }
     short layer = ++lastLayerIndex;
     Layer &L = layerTable[layer];
+    // A free slot owns nothing, but may still hold the name, CRYST1 text or
+    // orientation of the layer that had it before.
+    memset(&L, 0, sizeof L);
+    InitLayerRecord(layer);
     snprintf(L.path, sizeof L.path, "%s", chosen);
     LayerNameFromPath(chosen, L.name, sizeof L.name);
     snprintf(currentFileName, sizeof currentFileName, "%s", L.name);
     if (log) fprintf(log, "/loading layer %d\n", layer);
     fileFromThisProgram = false;
     if (LoadPDBLayer(layer, log, readPath, size, &offset, true, firstLoad)) {
+      // The layer never took an Align row; freeing it must not move the others' rows.
+      L.alignRow = 0xFFFF;
       FreeLayerData(layer);
       lastLayerIndex--;
       InitLayerRecord(layer);
@@ -335,6 +338,8 @@ void RemoveLayer(short layer) {
   // surface, a mutation or torsion edit on it, the centre atom on it.
   FreeLayerData(layer);
   memmove(&layerTable[layer], &layerTable[layer + 1], size_t(lastLayerIndex - layer) * sizeof(Layer));
+  // The freed last slot still holds copies of the pointers that moved down.
+  memset(&layerTable[lastLayerIndex], 0, sizeof(Layer));
   InitLayerRecord(lastLayerIndex);
   lastLayerIndex--;
 

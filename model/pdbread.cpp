@@ -123,12 +123,16 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   return 0;
 }
 
+void NotePartialOccupancy(const AtomLine &a) {
+  if (a.occupancy < 100 && a.occupancy >= 0)
+    printf("Partial occupancy: %5.2f for atom %s of %s %s of chain '%c'\n", a.occupancy / 100.0, a.name, a.residue,
+           a.number, a.chain);
+}
+
 short ReadNextAtomLine(AtomLine *record) {
   if (NextLine()) return 1;
   if (Starts(reader.line, "ATOM") || Starts(reader.line, "HET")) {
-    if (ParseAtomLine(reader.line, record) == 0 && record->occupancy < 100 && record->occupancy >= 0)
-      printf("Partial occupancy: %5.2f for atom %s of %s %s of chain '%c'\n", record->occupancy / 100.0, record->name,
-             record->residue, record->number, record->chain);
+    if (ParseAtomLine(reader.line, record) == 0) NotePartialOccupancy(*record);
   }
   return 0;
 }
@@ -179,7 +183,10 @@ bool FindSerial(long serial, uint16_t *group, uint16_t *atom) {
 short GrowGroupArrays(short layer) {
   Layer *l = &layerTable[layer];
   // Group indices are 16-bit: a layer stops short of the last values.
-  if (l->groupCount >= 65535 - kGroupStep) return 1;
+  if (l->groupCount >= 65535 - kGroupStep) {
+    reader.groupLimit = true;
+    return 1;
+  }
   return GrowLayerGroups(l, l->groupCount);
 }
 
@@ -255,9 +262,7 @@ static short HandleAtomRecord(bool het) {
     // A line whose coordinates cannot be read is passed over.
     return NextLine() ? kLayerEnded : kGoOn;
   }
-  if (reader.atom.occupancy < 100 && reader.atom.occupancy >= 0)
-    printf("Partial occupancy: %5.2f for atom %s of %s %s of chain '%c'\n", reader.atom.occupancy / 100.0,
-           reader.atom.name, reader.atom.residue, reader.atom.number, reader.atom.chain);
+  NotePartialOccupancy(reader.atom);
   bool solvent = strncmp(reader.atom.residue, "SOL", 3) == 0 || strncmp(reader.atom.residue, "HOH", 3) == 0 ||
                  strncmp(reader.atom.residue, "WAT", 3) == 0;
   if (!het) {
@@ -307,9 +312,7 @@ static short HandleAtomRecord(bool het) {
             strcmp(next.number, first.number) != 0)
           break;
         reader.atom = next;
-        if (next.occupancy < 100 && next.occupancy >= 0)
-          printf("Partial occupancy: %5.2f for atom %s of %s %s of chain '%c'\n", next.occupancy / 100.0, next.name,
-                 next.residue, next.number, next.chain);
+        NotePartialOccupancy(next);
       }
       reader.atom = first;
       if (dropped) {
@@ -615,6 +618,11 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
              "atoms that are closer than %sA, which can generate false bonds. Nb of HETATM groups in this case: ",
              l->name, threshold);
     ShowMessageNumber(text, byDistance, false);
+  }
+  if (reader.groupLimit) {
+    AppendLayerNumber(text, sizeof text, l->name,
+                      " : the file holds more groups than a layer can; only the first ones are loaded. Groups loaded: ");
+    ShowMessageNumber(text, l->groupCount, false);
   }
   if (reader.hydrogenOverflow) {
     AppendLayerNumber(text, sizeof text, l->name, " : not enough memory to load all Hydrogens");

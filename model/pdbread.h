@@ -62,6 +62,7 @@ struct PDBReaderState {
   long unknownAsHetero;
   long ignoredConect;
   bool hydrogenOverflow;
+  bool groupLimit;  // the layer reached the largest group count it can index
   bool pathway;
   bool anotherModel;
   long nextModelOffset;
@@ -85,6 +86,8 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
 short ReadPDBRecords(bool progressSoon);
 short ReadNextAtomLine(AtomLine *record);
 void ShiftHetAtomName(AtomLine *record);
+// The standard-output remark for an occupancy below 1.
+void NotePartialOccupancy(const AtomLine &a);
 short ConnectFileHydrogens(short layer);
 // Parses an ATOM/HETATM line into record (CENMAT offset included). 0 done.
 short ParseAtomLine(const char *line, AtomLine *record);

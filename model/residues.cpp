@@ -423,9 +423,7 @@ short BuildHeteroGroup(uint16_t index) {
         strncmp(next.residue, first.residue, 3) != 0 || strcmp(next.number, first.number) != 0)
       break;
     if (solvent && loadIgnoreSolvent) break;
-    if (next.occupancy < 100 && next.occupancy >= 0)
-      printf("Partial occupancy: %5.2f for atom %s of %s %s of chain '%c'\n", next.occupancy / 100.0, next.name,
-             next.residue, next.number, next.chain);
+    NotePartialOccupancy(next);
     a = next;
   }
   g->atomCount = (uint16_t)count;

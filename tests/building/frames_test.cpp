@@ -142,4 +142,27 @@ TEST_F(FramesTest, RestoreFrameSelectedMovesOnlySelectedAtomsButTheFrame) {
   EXPECT_NEAR(L.framePoints[3].x, 0, 1e-9);
 }
 
+// Each layer gets the box of its own atoms; a missing atom neither moves nor
+// stretches the box.
+TEST_F(FramesTest, MovesGiveEachLayerTheBoxOfItsOwnPresentAtoms) {
+  GroupAtoms(layerTable[0].groups[3])[2] = MissingPoint();
+  Scramble(3u);
+  EXPECT_TRUE(IsMissing(GroupAtoms(layerTable[0].groups[3])[2]));
+  for (short l = 0; l < 2; l++) {
+    Point3D mn{1e9, 1e9, 1e9}, mx{-1e9, -1e9, -1e9};
+    const Layer &L = layerTable[l];
+    for (int g = 0; g < L.groupCount; g++)
+      for (int a = 0; a < L.groups[g]->atomCount; a++) {
+        Point3D p = GroupAtoms(L.groups[g])[a];
+        if (IsMissing(p)) continue;
+        mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};
+        mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
+      }
+    EXPECT_DOUBLE_EQ(L.boxCorners[0].x, mx.x);
+    EXPECT_DOUBLE_EQ(L.boxCorners[0].z, mx.z);
+    EXPECT_DOUBLE_EQ(L.boxCorners[1].y, mn.y);
+    EXPECT_DOUBLE_EQ(L.boxCorners[1].z, mn.z);
+  }
+}
+
 }  // namespace

@@ -8,7 +8,6 @@ them, and every rebuilt side chain the bond lengths of the refmac monomer
 dictionary (within 0.03 A).  Prints one line per fault; exit 1 on any.
 """
 import math
-import os
 import subprocess
 import sys
 
@@ -16,20 +15,7 @@ import gemmi
 from Bio.PDB import PDBParser, PPBuilder
 from Bio.PDB.vectors import calc_dihedral
 
-MONOMER_DIR = "/usr/share/refmac/monomers"
-
-
-def dictionary_bonds(resn):
-    path = os.path.join(MONOMER_DIR, resn[0].lower(), resn + ".cif")
-    with open(path) as f:
-        text = f.read()
-    doc = gemmi.cif.read_string(text[text.index("data_"):])
-    block = doc.find_block("comp_" + resn)
-    bonds = {}
-    for row in block.find("_chem_comp_bond.", ["atom_id_1", "atom_id_2", "value_dist"]):
-        bonds[frozenset((row[0], row[1]))] = float(row[2])
-    return bonds
-
+from monomers import dictionary_bonds
 
 def main():
     probe, library, fasta = sys.argv[1:4]
@@ -87,8 +73,7 @@ def main():
     for (chain, num), r in residues.items():
         bonds = dictionary_bonds(r.name)
         names = {a.name: a.pos for a in r}
-        for pair, length in bonds.items():
-            a, b = tuple(pair)
+        for (a, b), length in bonds.items():
             if a in ("N", "C", "O") or b in ("N", "C", "O") or a not in names or b not in names:
                 continue
             d = names[a].dist(names[b])

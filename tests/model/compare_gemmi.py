@@ -18,6 +18,8 @@ import sys
 
 import gemmi
 
+from monomers import dictionary_bonds
+
 AMINO = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE",
          "LEU", "LYS", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL"}
 NUCLEO = {"A", "C", "G", "T", "U", "DA", "DC", "DG", "DT", "DU"}
@@ -106,6 +108,7 @@ def main():
             layers.setdefault(int(f[0]), []).append(f)
     st = gemmi.read_structure(path)
     faults = []
+    template_checks = 0
     expected_models = len(st) if models is None else min(models, len(st))
     if models is None:
         expected_models = min(len(st), 4)  # the headless answer keeps the default count
@@ -171,6 +174,19 @@ def main():
             limit = 3.05 if gi == pg else 2.8
             if d > limit:
                 faults.append("layer %d: bond %s is %.2f A long" % (li, b, d))
+        # Template check: the atoms a standard residue bonds by its template
+        # order stand at bonding distance (the dictionary's length, loosely).
+        for gi, atoms in groups.items():
+            resn = atoms[0][3]
+            if resn not in AMINO:
+                continue
+            where = {f[5]: f for f in atoms if f[7] != "-"}
+            for (a, b), length in dictionary_bonds(resn, heavy_only=True).items():
+                if a in where and b in where:
+                    d = math.dist([float(x) for x in where[a][7:10]], [float(x) for x in where[b][7:10]])
+                    template_checks += 1
+                    if abs(d - length) > 0.35:
+                        faults.append("layer %d: %s %s %s-%s %.2f A, template %.2f" % (li, resn, atoms[0][4], a, b, d, length))
         linked = {(gi, gj) for (l2, gi, gj) in links if l2 == li}
         for gi in sorted(groups):
             gj = gi + 1
@@ -187,8 +203,8 @@ def main():
                 faults.append("layer %d: groups %d-%d C-N %.3f A linked %s" % (li, gi, gj, d, (gi, gj) in linked))
     for f in faults[:200]:
         print(f)
-    print("%s: %d layers, %d faults" % (path, len(layers), len(faults)))
-    return 1 if faults else 0
+    print("%s: %d layers, %d template bonds, %d faults" % (path, len(layers), template_checks, len(faults)))
+    return 1 if faults or template_checks == 0 else 0
 
 
 if __name__ == "__main__":

@@ -115,4 +115,42 @@ TEST_F(ExtensionTest, BlockEdges) {
   EXPECT_TRUE(layerTable[0].flags & kLayerRawSequence);
 }
 
+// A damaged orientation block leaves the layer where its atoms say.
+TEST_F(ExtensionTest, ADamagedOrientationIsNotApplied) {
+  int serial = 1;
+  std::string body = Glycine(serial, "GLY", 1, 0) + "QORTAf  3\n";
+  const char *blocks[] = {
+      "QORTAm   2.000000  0.000000  0.000000    0.000000\n"  // not a rotation
+      "QORTAm   0.000000  1.000000  0.000000    0.000000\n"
+      "QORTAm   0.000000  0.000000  1.000000    0.000000\n",
+      "QORTAm   1.000000  0.000000  0.000000         nan\n"  // no finite shift
+      "QORTAm   0.000000  1.000000  0.000000    0.000000\n"
+      "QORTAm   0.000000  0.000000  1.000000    0.000000\n",
+      "QORTAm  -1.000000  0.000000  0.000000    0.000000\n"  // a mirror
+      "QORTAm   0.000000  1.000000  0.000000    0.000000\n"
+      "QORTAm   0.000000  0.000000  1.000000    0.000000\n",
+      "QORTAm   1.000000  0.000000  0.000000    0.000000\n",  // cut short
+  };
+  for (const char *block : blocks) {
+    std::string in = Scratch("damaged.pdb");
+    WriteWholeFile(in, body + block);
+    CloseAllLayers();
+    ASSERT_EQ(LoadForTest(in), 1);
+    EXPECT_NEAR(GroupAtoms(layerTable[0].groups[0])[1].x, 1.45, 1e-9) << block;
+    EXPECT_NEAR(GroupAtoms(layerTable[0].groups[0])[2].y, 1.4, 1e-9) << block;
+  }
+  // A sound one is applied.
+  std::string in = Scratch("sound.pdb");
+  WriteWholeFile(in, body +
+                         "QORTAm   0.000000 -1.000000  0.000000    1.000000\n"
+                         "QORTAm   1.000000  0.000000  0.000000    2.000000\n"
+                         "QORTAm   0.000000  0.000000  1.000000    3.000000\n");
+  CloseAllLayers();
+  ASSERT_EQ(LoadForTest(in), 1);
+  Point3D ca = GroupAtoms(layerTable[0].groups[0])[1];
+  EXPECT_NEAR(ca.x, 1.0, 1e-9);
+  EXPECT_NEAR(ca.y, 3.45, 1e-9);
+  EXPECT_NEAR(ca.z, 3.0, 1e-9);
+}
+
 }  // namespace

@@ -90,20 +90,23 @@ TEST_F(LoadTest, NumberedLoadLog) {
 }
 
 TEST_F(LoadTest, AFailedLoadGivesItsSlotBack) {
+  ASSERT_EQ(LoadForTest(FixturePath("1tii.pdb")), 1);
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_EQ(layerTable[1].alignRow, 1);
   std::string empty = Scratch("empty.pdb");
   WriteWholeFile(empty, "REMARK nothing here\n");
   ResetHeadlessDialogs();
   redrawFlags = 0x5;
   EXPECT_EQ(LoadForTest(empty), 0);
-  EXPECT_EQ(lastLayerIndex, 0);
-  EXPECT_EQ(layerTable[1].groups, nullptr);
-  EXPECT_EQ(layerTable[1].groupCount, 0);
+  EXPECT_EQ(lastLayerIndex, 1);
+  EXPECT_EQ(layerTable[2].groups, nullptr);
+  EXPECT_EQ(layerTable[2].groupCount, 0);
+  EXPECT_EQ(layerTable[1].alignRow, 1);  // the other layers keep their rows
   EXPECT_EQ(redrawFlags, 0u);
   EXPECT_EQ(drawingBusy, 0);
   EXPECT_EQ(shownMessages.size(), 1u);
   EXPECT_STREQ(pathBuffer, empty.c_str());
-  EXPECT_NE(ReadWholeFile(folder + "/inputlog2.txt").find("/loading layer 1\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(folder + "/inputlog3.txt").find("/loading layer 2\n"), std::string::npos);
 }
 
 TEST_F(LoadTest, AnIncompleteLoadReadsOneModelAndAddsNoRecentFile) {
@@ -249,6 +252,38 @@ TEST_F(LoadTest, RemovingTheMiddleOfThreeLayers) {
   RemoveLayer(0);
   EXPECT_EQ(lastLayerIndex, -1);
   EXPECT_EQ(mapSlotCount, 0);
+}
+
+TEST_F(LoadTest, ANewLayerKeepsNothingOfTheSlotsFormerLayer) {
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_NE(layerTable[0].cryst1[0], 0);
+  CloseAllLayers();
+  std::string bare = Scratch("bare.pdb");
+  std::string text = ReadWholeFile(FixturePath("1ubq.pdb"));
+  size_t cryst = text.find("CRYST1");
+  text.erase(cryst, text.find('\n', cryst) + 1 - cryst);
+  WriteWholeFile(bare, text);
+  ASSERT_EQ(LoadForTest(bare), 1);
+  EXPECT_EQ(layerTable[0].cryst1[0], 0);
+}
+
+TEST_F(LoadTest, SmallLifeCycleRoutines) {
+  EXPECT_EQ(RedrawIfLoaded(), 1);  // nothing loaded
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  Layer &L = layerTable[0];
+  for (int i = 0; i < L.groupCount; i++) L.groups[i]->flags &= ~uint32_t(kGroupRibbon);
+  UpdateLayerRibbonFlag(0);
+  EXPECT_FALSE(L.flags & kLayerHasRibbon);
+  L.groups[10]->flags |= kGroupRibbon;
+  UpdateLayerRibbonFlag(0);
+  EXPECT_TRUE(L.flags & kLayerHasRibbon);
+  EXPECT_EQ(RedrawIfLoaded(), 1);  // the 3D window is not open on this host
+  EXPECT_EQ(GunzipToFolder(Scratch("absent.gz").c_str(), "out.pdb", true), 1);
+  EXPECT_FALSE(FileExists((folder + "/out.pdb").c_str()));
+  Gzip(FixturePath("1ubq.pdb"), Scratch("fine.gz"));
+  EXPECT_EQ(GunzipToFolder(Scratch("fine.gz").c_str(), "out.pdb", true), 0);
+  EXPECT_STREQ(pathBuffer, (folder + "/out.pdb").c_str());
+  EXPECT_EQ(ReadWholeFile(pathBuffer), ReadWholeFile(FixturePath("1ubq.pdb")));
 }
 
 }  // namespace

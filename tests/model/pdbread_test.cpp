@@ -494,4 +494,17 @@ TEST_F(Reader, RemarksOnStandardOutput) {
   EXPECT_EQ(0u, G(0)->flags & 0x2000);  // rebuilding is off
 }
 
+TEST_F(Reader, MoreGroupsThanALayerIndexesAreCutAndReported) {
+  loadIgnoreSolvent = 0;
+  std::string t;
+  char number[8];
+  for (int i = 0; i < 66000; i++) {
+    snprintf(number, sizeof number, "%4d", i % 10000);
+    t += Atom("HETATM", i % 100000, " O  ", "HOH", 'W', number, (i % 50) * 3.0, (i / 50 % 50) * 3.0, (i / 2500) * 3.0, "O");
+  }
+  ASSERT_EQ(1, Load(t, "big.pdb"));
+  EXPECT_GT(layerTable[0].groupCount, 65000);
+  EXPECT_TRUE(Said("big : the file holds more groups than a layer can; only the first ones are loaded."));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,55 @@ TEST(WrittenProject, EachLayerOfAProjectIsAcceptedAsItsOwnFile) {
   std::string path = folder + "/project.pdb";
   ASSERT_EQ(SaveProjectToFile(path.c_str()), 0);
   CheckParsers(path, LayerAtoms());
+}
+
+}  // namespace
+
+namespace {
+
+std::string Probe() { return std::string(CELVANE_BINARY_DIR) + "/tests/tools/probe/celvane-probe"; }
+
+TEST(ProbeCommands, WriteProjectAndFit) {
+  std::string folder = ResetLayerState("probe-commands");
+  std::string env = "QORTA_USRSTUFF=" + folder + " QORTA_BASE=" + CELVANE_SOURCE_DIR + " ";
+  std::string out;
+  ASSERT_EQ(RunCommand(env + Probe() + " write " + FixturePath("1tii.pdb") + " " + folder + "/w.pdb", &out), 0) << out;
+  ASSERT_EQ(RunCommand(env + Probe() + " project " + folder + "/p.pdb " + FixturePath("1ubq.pdb") + " " +
+                           FixturePath("3al1.pdb"),
+                       &out),
+            0)
+      << out;
+  std::string project = ReadWholeFile(folder + "/p.pdb");
+  EXPECT_NE(project.find("QORTAn    1ubq\nQORTAE\n"), std::string::npos);
+  EXPECT_NE(project.find("QORTAn    3al1\nEND\n"), std::string::npos);
+  out.clear();
+  EXPECT_EQ(RunCommand("/usr/bin/python3 " + std::string(CELVANE_SOURCE_DIR) + "/tests/model/read_written.py " +
+                           folder + "/w.pdb",
+                       &out),
+            0)
+      << out.substr(0, 500);
+
+  // A turned copy written in view coordinates fits back onto the entry.
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  TransformLayersEuler(1u, {0, 0, 0}, {9, 9, 9}, 0.5, 1.55, 2.5, false);
+  saveInOriginalOrientation = 0;
+  std::string turned = folder + "/turned.pdb";
+  ASSERT_EQ(SaveLayerToFile(0, turned.c_str(), true), 0);
+  out.clear();
+  ASSERT_EQ(RunCommand(env + Probe() + " fit " + FixturePath("1ubq.pdb") + " " + turned + " | grep -v message", &out),
+            0)
+      << out;
+  double rms = 1, a1, a2, a3;
+  const char *at = strstr(out.c_str(), "rms\t");
+  ASSERT_NE(at, nullptr) << out;
+  ASSERT_EQ(sscanf(at, "rms\t%lf\nangles\t%lf\t%lf\t%lf", &rms, &a1, &a2, &a3), 4) << out;
+  EXPECT_LT(rms, 1e-3);
+  // The fit turns the copy back: R = inverse of the turn above.
+  double turn[3][3], back[3][3];
+  EulerMatrix(0.5, 1.55, 2.5, turn);
+  EulerMatrix(a1, a2, a3, back);
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) EXPECT_NEAR(back[i][j], turn[j][i], 1e-4);
 }
 
 }  // namespace

@@ -141,6 +141,11 @@ std::vector<std::string> CoordinateColumns(const std::string &text, size_t count
 
 TEST_F(WriterTest, SaveInOriginalOrientation) {
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  // A layer that stands where it was read keeps its CRYST1 either way.
+  saveInOriginalOrientation = 0;
+  std::string unmoved = Scratch("unmoved.pdb");
+  ASSERT_EQ(SaveLayerToFile(0, unmoved.c_str(), true), 0);
+  EXPECT_EQ(LinesStarting(ReadWholeFile(unmoved), "CRYST1").size(), 1u);
   TransformLayersEuler(1u, {10, 20, 30}, {-3, 5, 1}, 0.7, -1.1, 2.9, false);
   std::string view = DumpLayerText(0);
   saveInOriginalOrientation = 1;

@@ -111,6 +111,7 @@ TEST(QuickDrawGWorld, DrawOffscreenThenCopyBitsToAWindowPort) {
 
   // Scaled 2x into the top-left.
   ClipRect(&win.port.portRect);
+  EraseRect(&win.port.portRect);
   Rect big = {0, 0, 8, 12};
   CopyBits(reinterpret_cast<const BitMap *>(*pm), GetPortBitMapForCopyBits(&win.port), &bounds, &big, srcCopy, nullptr);
   EXPECT_EQ(win.At(1, 1), 0xFFFFFFu);
@@ -127,6 +128,15 @@ TEST(QuickDrawGWorld, DrawOffscreenThenCopyBitsToAWindowPort) {
   EXPECT_EQ(win.At(3, 2), 0xFF0000u);  // outside the mask, unchanged
   EXPECT_EQ(win.At(4, 4), 0xFF0000u);
   DisposeRgn(mask);
+
+  // A BitMap taken before SetOrigin still addresses the same pixels.
+  BitMap before = *GetPortBitMapForCopyBits(&win.port);
+  SetOrigin(100, 100);
+  ClipRect(&win.port.portRect);  // the clip stays put when the origin moves
+  EraseRect(&win.port.portRect);
+  CopyBits(reinterpret_cast<const BitMap *>(*pm), &before, &bounds, &dst, srcCopy, nullptr);
+  SetOrigin(0, 0);
+  EXPECT_EQ(win.At(12, 12), 0xFF0000u);
   UnlockPixels(pm);
   DisposeGWorld(gw);
 }

@@ -1,6 +1,8 @@
 // Regions as rectangle lists: set operations, points, offsets, equality.
 #include <gtest/gtest.h>
 #include "Quickdraw.h"
+#include <algorithm>
+#include <vector>
 
 static RgnHandle R(short l, short t, short r, short b) {
   RgnHandle h = NewRgn();
@@ -125,4 +127,59 @@ TEST(QuickDrawColour, IndexPacksTheHighBytesAndRoundTrips) {
   }
   RGBColor bg{0, 0, 8192};
   EXPECT_EQ(Color2Index(&bg), 0x000020L);
+}
+
+// Random regions built from rectangles, checked pixel by pixel against sets of
+// points: every operation, disjoint rectangle lists, exact bounding boxes.
+TEST(QuickDrawRegions, OperationsAgreeWithPointSets) {
+  const int N = 24;
+  uint32_t seed = 99;
+  auto rnd = [&](int n) {
+    seed = seed * 1664525 + 1013904223;
+    return int((seed >> 8) % uint32_t(n));
+  };
+  auto randomRegion = [&](std::vector<bool> &truth) {
+    RgnHandle h = NewRgn(), piece = NewRgn();
+    truth.assign(N * N, false);
+    int count = 1 + rnd(4);
+    for (int i = 0; i < count; i++) {
+      short l = short(rnd(N)), t = short(rnd(N));
+      short r = short(l + 1 + rnd(N - l)), b = short(t + 1 + rnd(N - t));
+      SetRectRgn(piece, l, t, r, b);
+      UnionRgn(h, piece, h);
+      for (int y = t; y < b; y++)
+        for (int x = l; x < r; x++) truth[y * N + x] = true;
+    }
+    DisposeRgn(piece);
+    return h;
+  };
+  for (int round = 0; round < 300; round++) {
+    std::vector<bool> ta, tb;
+    RgnHandle a = randomRegion(ta), b = randomRegion(tb), d = NewRgn();
+    for (int op = 0; op < 4; op++) {
+      if (op == 0) UnionRgn(a, b, d);
+      if (op == 1) SectRgn(a, b, d);
+      if (op == 2) DiffRgn(a, b, d);
+      if (op == 3) XorRgn(a, b, d);
+      int inside = 0, minX = N, minY = N, maxX = -1, maxY = -1;
+      for (int y = 0; y < N; y++)
+        for (int x = 0; x < N; x++) {
+          bool pa = ta[y * N + x], pb = tb[y * N + x];
+          bool want = op == 0 ? (pa || pb) : op == 1 ? (pa && pb) : op == 2 ? (pa && !pb) : (pa != pb);
+          ASSERT_EQ(bool(PtInRgn(Point{short(y), short(x)}, d)), want) << "round " << round << " op " << op;
+          if (want) {
+            inside++;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+          }
+        }
+      EXPECT_EQ(Area(d), inside) << "rectangles overlap, round " << round << " op " << op;
+      EXPECT_EQ(bool(EmptyRgn(d)), inside == 0);
+      if (inside) {
+        Rect box = (*d)->rgnBBox, want = {short(minY), short(minX), short(maxY + 1), short(maxX + 1)};
+        EXPECT_TRUE(EqualRect(&box, &want)) << "round " << round << " op " << op;
+      }
+    }
+    for (RgnHandle h : {a, b, d}) DisposeRgn(h);
+  }
 }

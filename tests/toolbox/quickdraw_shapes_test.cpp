@@ -30,6 +30,19 @@ TEST(QuickDrawLines, PenHangsBelowRightAndEndpointsAreIncluded) {
   }
 }
 
+TEST(QuickDrawLines, ALineDrawnBackwardsCoversTheSamePixels) {
+  for (short x1 : {0, 3, 7, 13})
+    for (short y1 : {0, 5, 9, 14}) {
+      ScratchPort sp(16, 16);
+      PenSize(2, 1);
+      MoveTo(2, 1);
+      LineTo(x1, y1);
+      PenMode(patXor);
+      LineTo(2, 1);  // back again in XOR: every pixel must flip back
+      EXPECT_EQ(sp.CountNonWhite(), 0) << x1 << "," << y1;
+    }
+}
+
 TEST(QuickDrawLines, LineMoveAndHiddenPen) {
   ScratchPort sp(8, 4);
   MoveTo(1, 1);
@@ -40,6 +53,28 @@ TEST(QuickDrawLines, LineMoveAndHiddenPen) {
   ShowPen();
   Line(-4, 0);
   EXPECT_EQ(sp.Picture(0, 0, 6, 4), (Pic{"......", "..###.", "......", "#####."}));
+}
+
+TEST(QuickDrawLines, PenStateSavesAndRestores) {
+  ScratchPort sp(8, 4);
+  PenSize(3, 2);
+  PenMode(patXor);
+  PenPat(&qd.gray);
+  MoveTo(4, 1);
+  PenState saved;
+  GetPenState(&saved);
+  PenNormal();
+  MoveTo(0, 0);
+  EXPECT_EQ(sp.port.pnSize.h, 1);
+  EXPECT_EQ(sp.port.pnMode, patCopy);
+  EXPECT_EQ(sp.port.pnPat.pat[0], 0xFF);
+  SetPenState(&saved);
+  EXPECT_EQ(sp.port.pnSize.h, 3);
+  EXPECT_EQ(sp.port.pnSize.v, 2);
+  EXPECT_EQ(sp.port.pnMode, patXor);
+  EXPECT_EQ(sp.port.pnPat.pat[1], 0x55);
+  EXPECT_EQ(sp.port.pnLoc.h, 4);
+  EXPECT_EQ(sp.port.pnLoc.v, 1);
 }
 
 TEST(QuickDrawLines, XorLineInvertsEachPixelOnce) {
@@ -160,6 +195,43 @@ TEST(QuickDrawRects, RoundRectsAndOvals) {
   EXPECT_EQ(ring.At(20, 14), 0xFFFFFFu);
 }
 
+TEST(QuickDrawRects, RegionsPaintAndFrameLikeTheirShapes) {
+  ScratchPort sp(10, 8);
+  RgnHandle a = NewRgn(), b = NewRgn();
+  SetRectRgn(a, 0, 0, 6, 4);
+  SetRectRgn(b, 3, 2, 9, 7);
+  UnionRgn(a, b, a);
+  FrameRgn(a);
+  EXPECT_EQ(sp.Picture(0, 0, 10, 8), (Pic{"######....", "#....#....", "#.....###.", "###.....#.", "...#....#.",
+                                          "...#....#.", "...######.", ".........."}));
+  EraseRgn(a);
+  EXPECT_EQ(sp.CountNonWhite(), 0);
+  PaintRgn(a);
+  EXPECT_EQ(sp.CountNonWhite(), 24 + 30 - 6);
+  InvertRgn(b);
+  EXPECT_EQ(sp.CountNonWhite(), 18);
+  FillRgn(b, &qd.black);
+  EXPECT_EQ(sp.CountNonWhite(), 48);
+  DisposeRgn(a);
+  DisposeRgn(b);
+}
+
+TEST(QuickDrawClip, HugeShapesAndFarLinesDrawOnlyWhatShows) {
+  ScratchPort sp(6, 4);
+  Rect huge = {-32000, -32000, 32000, 32000};
+  PaintRect(&huge);
+  EXPECT_EQ(sp.CountNonWhite(), 24);
+  EraseRect(&huge);
+  FrameOval(&huge);
+  EXPECT_EQ(sp.CountNonWhite(), 0);  // the oval's edge is far away
+  MoveTo(-30000, 2);
+  LineTo(30000, 2);
+  EXPECT_EQ(sp.Picture(0, 2, 6, 3)[0], "######");
+  MoveTo(-30000, -30000);
+  LineTo(-29000, 30000);
+  EXPECT_EQ(sp.CountNonWhite(), 6);
+}
+
 TEST(QuickDrawClip, ClipRgnVisRgnAndPortRectAllLimitDrawing) {
   ScratchPort sp(10, 6);
   Rect all = {0, 0, 6, 10}, clip = {1, 2, 5, 8};
@@ -256,5 +328,40 @@ TEST(QuickDrawPorts, GlobalsAndScreen) {
   EXPECT_EQ(qd.screenBits.bounds.right, 1280);
   EXPECT_EQ(qd.screenBits.bounds.bottom, 1024);
   EXPECT_EQ((*GetMainDevice())->gdRect.right, 1280);
-  EXPECT_FALSE(HasDepth(GetMainDevice(), 8, 0, 0));
+  GDHandle gd = GetMainDevice();
+  EXPECT_FALSE(HasDepth(gd, 8, 0, 0));
+  EXPECT_NE(SetDepth(gd, 8, 1, 1), 0);
+  EXPECT_EQ((*(*gd)->gdPMap)->pixelSize, 32);
+  EXPECT_TRUE(TestDeviceAttribute(gd, gdDevType));
+  EXPECT_TRUE(TestDeviceAttribute(gd, mainScreen));
+  EXPECT_EQ(GetDeviceList(), gd);
+  EXPECT_EQ(GetNextDevice(gd), nullptr);
+}
+
+// For many sizes: painted round shapes are symmetric, the frame lies inside
+// the painted shape and covers every edge pixel of it (no gaps in outlines).
+TEST(QuickDrawRects, RoundShapesAreSymmetricAndTheirFramesClosed) {
+  for (short w = 1; w <= 21; w += 2)
+    for (short h = 1; h <= 17; h += 3)
+      for (short corner : {short(0), short(4), short(9), short(100)}) {
+        ScratchPort sp(24, 20);
+        Rect r = {1, 1, short(1 + h), short(1 + w)};
+        PaintRoundRect(&r, corner, corner);
+        Pic paint = sp.Picture(0, 0, 24, 20);
+        EraseRect(&sp.port.portRect);
+        FrameRoundRect(&r, corner, corner);
+        Pic frame = sp.Picture(0, 0, 24, 20);
+        for (int y = 1; y < 1 + h; y++)
+          for (int x = 1; x < 1 + w; x++) {
+            char p = paint[y][x];
+            EXPECT_EQ(p, paint[y][w + 1 - x]) << w << "x" << h << " c" << corner;
+            EXPECT_EQ(p, paint[h + 1 - y][x]) << w << "x" << h << " c" << corner;
+            if (frame[y][x] == '#') EXPECT_EQ(p, '#');
+            bool edge = p == '#' && (paint[y - 1][x] == '.' || paint[y + 1][x] == '.' || paint[y][x - 1] == '.' ||
+                                     paint[y][x + 1] == '.');
+            if (edge) EXPECT_EQ(frame[y][x], '#') << w << "x" << h << " c" << corner << " at " << x << "," << y;
+          }
+        EXPECT_EQ(paint[1 + h / 2][1], '#');  // every shape reaches its rectangle's sides
+        EXPECT_EQ(paint[1][1 + w / 2], '#');
+      }
 }

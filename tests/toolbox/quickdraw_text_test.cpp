@@ -2,6 +2,7 @@
 // pen, with Mac Roman characters mapped; widths, styles, modes and clipping.
 #include <gtest/gtest.h>
 #include "qdtestutil.h"
+#include "support/fixtures.h"
 #include "tools/fontgen/pcfread.h"
 #include "toolbox/quickdraw/fontdata.h"
 #include "toolbox/quickdraw/fontmap.h"
@@ -194,7 +195,9 @@ TEST(QuickDrawText, ModesStylesAndClipping) {
     for (short y = 0; y < 20; y++)
       for (short x = 0; x < 30; x++) {
         if (sp.At(x, y) == 0xFF0000) redPixels++;
-        if (x >= 5) EXPECT_EQ(sp.At(x, y), 0xFFFFFFu);
+        if (x >= 5) {
+          EXPECT_EQ(sp.At(x, y), 0xFFFFFFu);
+        }
       }
     EXPECT_GT(redPixels, 0);
     Point pen;
@@ -232,5 +235,74 @@ TEST(QuickDrawText, FontNumbersNamesAndTheSizeTable) {
   // Every face has a glyph for every printable Mac Roman character.
   for (int i = 0; i < qdi::kFontFaceCount; i++)
     for (int c = 0x20; c < 256; c++)
-      if (c != 0x7F) EXPECT_GT(qdi::kFontFaces[i].glyphs[c].advance, 0) << qdi::kFontFaces[i].name << " " << c;
+      if (c != 0x7F) {
+        EXPECT_GT(qdi::kFontFaces[i].glyphs[c].advance, 0) << qdi::kFontFaces[i].name << " " << c;
+      }
+}
+
+TEST(QuickDrawText, ItalicSlantsWithoutChangingTheAdvance) {
+  ScratchPort sp(30, 30);
+  TextFont(monaco);
+  TextSize(12);
+  Str255 s;
+  PStr(s, "l");
+  short plain = StringWidth(s);
+  TextFace(italic);
+  EXPECT_EQ(StringWidth(s), plain);
+  MoveTo(2, 20);
+  DrawString(s);
+  // The stem of 'l' leans right: its top ink starts right of its bottom ink.
+  auto firstInk = [&](short y) {
+    for (short x = 0; x < 30; x++)
+      if (sp.At(x, y) == 0) return int(x);
+    return -1;
+  };
+  FontInfo fi;
+  GetFontInfo(&fi);
+  int top = -1, bottom = -1;
+  for (short y = short(20 - fi.ascent); y < 20 && top < 0; y++) top = firstInk(y) >= 0 ? y : -1;
+  for (short y = 19; y > 20 - fi.ascent && bottom < 0; y--) bottom = firstInk(y) >= 0 ? y : -1;
+  ASSERT_GE(top, 0);
+  ASSERT_GE(bottom, 0);
+  EXPECT_GT(firstInk(short(top)), firstInk(short(bottom)));
+}
+
+TEST(QuickDrawText, DamagedFontFilesAreRefusedWithAMessage) {
+  std::string path = std::string(kFontDir) + "/6x10.pcf.gz";
+  gzFile f = gzopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> data;
+  uint8_t buf[65536];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  gzclose(f);
+  std::string dir = ScratchFolder("pcf");
+  auto tryRead = [&](const std::vector<uint8_t> &bytes) {
+    std::string p = dir + "/damaged.pcf";
+    FILE *out = fopen(p.c_str(), "wb");
+    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), out);
+    fclose(out);
+    PcfFont font;
+    std::string err;
+    bool ok = ReadPcfFile(p.c_str(), font, err);
+    if (!ok) {
+      EXPECT_FALSE(err.empty());
+    }
+    return ok;
+  };
+  EXPECT_TRUE(tryRead(data));  // an uncompressed copy reads as well
+  for (size_t len : {size_t(0), size_t(3), size_t(8), size_t(100), size_t(900), data.size() / 2, data.size() * 3 / 4})
+    EXPECT_FALSE(tryRead(std::vector<uint8_t>(data.begin(), data.begin() + long(len)))) << len;
+  // Scribbled bytes in the tables must never make the reader step outside the file.
+  uint32_t seed = 12345;
+  for (int round = 0; round < 200; round++) {
+    std::vector<uint8_t> bad = data;
+    for (int k = 0; k < 8; k++) {
+      seed = seed * 1103515245 + 12345;
+      size_t at = 8 + (seed >> 8) % std::min<size_t>(bad.size() - 8, 9000);
+      bad[at] = uint8_t(seed >> 3);
+    }
+    tryRead(bad);
+  }
+  EXPECT_FALSE(tryRead(std::vector<uint8_t>(16, 0x41)));
 }

@@ -41,7 +41,10 @@ struct Host {
   // windows.  It must be safe to call from inside any modal loop.
   void (*pump)(long maxTicks);
   void (*mouseState)(Point *global, bool *buttonDown);
+  // Keys held: Mac key code k is bit (k & 7) of byte (k >> 3) of the 16 bytes.
   void (*keyMap)(UInt32 keys[4]);
+  // Modifier keys held (cmdKey, shiftKey, optionKey, controlKey, alphaLock);
+  // the Toolbox adds btnState itself.
   UInt16 (*modifiers)();
   UInt32 (*ticks)();  // 60 per second, monotonic
   void (*beep)();
@@ -49,15 +52,56 @@ struct Host {
   void (*setCursor)(const UInt16 data[16], const UInt16 mask[16], Point hotSpot);
 };
 
-// The host in force; chosen by InitHost (X11 when a display opens, headless
-// otherwise or when CELVANE_HEADLESS=1 / a test asks).
+// The host in force; chosen by StartLatitude (X11 when a display opens and
+// CELVANE_HEADLESS is not set, headless otherwise).  Before that, and in unit
+// tests, it is the headless host.
 Host *CurrentHost();
 void UseHost(Host *h);
 Host *HeadlessHost();
 Host *X11Host();  // null when no display could be opened
 
 // Called by hosts: puts an event into the Toolbox event queue.  `cookie`
-// names the window the event concerns (update, activate, close request) or null.
+// names the window the event concerns or is null.  Events are filled as the
+// Mac has them (`where` global, btnState set in modifiers while the button is
+// up, key events with the character and Mac key code; hosts generate autoKey
+// themselves from key repeat).  What the Toolbox does with them:
+// - mouseDown with a cookie: FindWindow at that point answers that window's
+//   content even where another window's frame would overlap it on the Mac;
+// - updateEvt with a cookie (an expose): the window's pixels are presented
+//   again from its port; the program sees no update event, since nothing of
+//   the port's contents was lost;
+// - activateEvt: dropped; activation follows the Toolbox window order;
+// - keyUp: dropped unless SetEventMask enabled it (as on the Mac);
+// - everything else is queued as it is.
 void PostHostEvent(const EventRecord &e, void *cookie);
+
+// Window-frame actions the host's window manager did on a Toolbox window.
+// Windows have no frame drawn by the Toolbox: the host's decorations are the
+// title bar, close box and grow handle.  The Toolbox turns each request into
+// the mouse-down the program expects (FindWindow answers inDrag, inGrow or
+// inGoAway at its point), and the tracking call the program then makes
+// (DragWindow, GrowWindow, TrackGoAway) completes it without tracking:
+// kFrameMoved: (h, v) is the content's new global top-left, already moved;
+// kFrameResized: (h, v) is the content's new width and height, which the
+//   program accepts (clamped to its limits) through GrowWindow and SizeWindow;
+// kFrameClose: the close button; TrackGoAway answers true.
+enum FrameRequest { kFrameMoved = 1, kFrameResized = 2, kFrameClose = 3 };
+void PostFrameRequest(void *cookie, FrameRequest request, short h, short v);
+
+// What StartLatitude was given, for a host that needs it (the X11 host's
+// application shell takes the X toolkit options out of argv and uses the
+// fallback resources).  Null members until StartLatitude runs.
+struct StartupParams {
+  int *argc;
+  char **argv;
+  const char *applicationName;
+  const char *const *fallbackResources;  // null-terminated
+};
+const StartupParams &GetStartupParams();
+void SetStartupParams(const StartupParams &p);  // by StartLatitude
+
+// SIGINT, SIGHUP, SIGTERM and SIGQUIT end the process at once with status 1,
+// without any clean-up, as the porting kit always did; StartLatitude installs it.
+void InstallExitSignals();
 
 }  // namespace tbhost

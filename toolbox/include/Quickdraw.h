@@ -299,6 +299,10 @@ void SetCPixel(short h, short v, const RGBColor *c);
 Boolean GetPixel(short h, short v);  // true unless the pixel is white
 
 // --- Text ---------------------------------------------------------------
+// Text is Mac Roman, drawn with bitmap faces made from the misc-fixed fonts;
+// toolbox/quickdraw/fontmap.h says which face serves each font number and
+// size (txSize 0 is 12).  Bold uses the bold face where there is one, else
+// overstrikes one pixel to the right and widens each character by one.
 void TextFont(short font);
 void TextFace(short face);
 void TextMode(short mode);
@@ -323,14 +327,28 @@ void ScrollRect(const Rect *r, short dh, short dv, RgnHandle updateRgn);
 GDHandle GetMainDevice();
 GDHandle GetGDevice();
 void SetGDevice(GDHandle gd);
-short HasDepth(GDHandle gd, short depth, short whichFlags, short flags);  // 0: no other depth
+GDHandle GetDeviceList();
+GDHandle GetNextDevice(GDHandle gd);  // null: there is one screen
+// Only the depth the device has (32) is possible: HasDepth answers 0 for any
+// other and SetDepth refuses it (cDepthErr), so no depth switch ever happens.
+short HasDepth(GDHandle gd, short depth, short whichFlags, short flags);
 OSErr SetDepth(GDHandle gd, short depth, short whichFlags, short flags);
+// Device attribute bits of gdFlags.
+enum { gdDevType = 0, ramInit = 10, mainScreen = 11, allInit = 12, screenDevice = 13, noDriver = 14, screenActive = 15 };
+Boolean TestDeviceAttribute(GDHandle gd, short attribute);  // gdDevType set: a colour device
+void RestoreDeviceClut(GDHandle gd);                         // nothing to restore on a direct device
 
 // --- Internal: for the Window Manager, GWorlds and hosts ----------------
-// Gives the port a width x height buffer of its own (cleared to white) with
-// portRect, pixBounds, visRgn and clipRgn set to (0,0,width,height), resets
-// pen, text and colours, and records the port so CopyBits and dirty tracking
-// find it.  Returns 0, or -108 (memFullErr) when the buffer cannot be had.
+// A window's port: InitPortForBuffer when the window is made (it becomes the
+// current port, as with OpenPort), SetPortGlobalTopLeft whenever its content
+// moves, ResizePortBuffer when it is sized, visRgn kept by the Window Manager;
+// the host presents what TakePortDirty returns; DisposePortBuffer at close.
+//
+// Gives the port a width x height buffer of its own (cleared to white and
+// wholly dirty) with portRect, pixBounds and visRgn set to (0,0,width,height)
+// and clipRgn wide open, resets pen, text and colours, and records the port so
+// CopyBits and dirty tracking find it.  The whole GrafPort is cleared first
+// (set owner afterwards).  Returns 0, or -108 (memFullErr).
 OSErr InitPortForBuffer(GrafPtr port, short width, short height);
 // Resizes a port's own buffer keeping the pixels that still fit (new area
 // white); portRect and pixBounds keep their top-left, visRgn becomes the new
@@ -347,3 +365,6 @@ void MarkPortDirty(GrafPtr port, const Rect *local);
 bool TakePortDirty(GrafPtr port, Rect *bufferRect);
 // The screen size the hosts report; used for qd.screenBits and the main device.
 void SetQDScreenBounds(short width, short height);
+
+// Cursors and colour tables come from resources.
+#include "QuickdrawResources.h"

@@ -29,11 +29,25 @@ void CopyBits(const BitMap *srcBits, const BitMap *dstBits, const Rect *srcRect,
     bare.pixBounds = bare.portRect = dstBits->bounds;
     port = &bare;
   }
+  // dstRect and the mask are in the BitMap's coordinates; the port may have
+  // moved its origin since that BitMap was taken.
+  short offH = short(port->pixBounds.left - dstBits->bounds.left), offV = short(port->pixBounds.top - dstBits->bounds.top);
+  Rect dstLocal = *dstRect;
+  OffsetRect(&dstLocal, offH, offV);
+  dstRect = &dstLocal;
+  RgnHandle mask = maskRgn;
+  if (maskRgn && (offH || offV)) {
+    mask = NewRgn();
+    CopyRgn(maskRgn, mask);
+    OffsetRgn(mask, offH, offV);
+  }
   bool oneBit = !IsPixMap(srcBits);
   Painter p;
   short m = oneBit ? short(mode & 7) : mode;
   if (m == ditherCopy || m == blend || m == hilite) m = srcCopy;
-  if (!BeginPaint(p, port, m, nullptr, maskRgn, portClip)) return;
+  bool ok = BeginPaint(p, port, m, nullptr, mask, portClip);
+  if (mask != maskRgn) DisposeRgn(mask);
+  if (!ok) return;
   if (qd.thePort) {  // the current port's colours apply, whatever the destination
     p.fg = PixelOf(qd.thePort->rgbFgColor);
     p.bk = PixelOf(qd.thePort->rgbBkColor);

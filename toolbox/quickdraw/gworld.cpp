@@ -42,7 +42,8 @@ QDErr NewGWorld(GWorldPtr *offscreenGWorld, short, const Rect *boundsRect, CTabH
 GWorldFlags UpdateGWorld(GWorldPtr *offscreenGWorld, short pixelDepth, const Rect *boundsRect, CTabHandle cTable,
                          GDHandle aGDevice, GWorldFlags flags) {
   if (!offscreenGWorld || !*offscreenGWorld)
-    return NewGWorld(offscreenGWorld, pixelDepth, boundsRect, cTable, aGDevice, flags) == noErr ? 0 : gwFlagErr;
+    return NewGWorld(offscreenGWorld, pixelDepth, boundsRect, cTable, aGDevice, flags) == noErr ? GWorldFlags(0)
+                                                                                          : GWorldFlags(gwFlagErr);
   GrafPtr port = *offscreenGWorld;
   short w = boundsRect->right - boundsRect->left, h = boundsRect->bottom - boundsRect->top;
   if (w <= 0 || h <= 0) return gwFlagErr;

@@ -21,6 +21,8 @@ bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHan
   if (mask) c = CombineRects(c, RegionRects(mask), kSect);
   if (c.empty()) return false;
   p.clip.swap(c);
+  p.clipBox = p.clip[0];
+  for (const Rect &r : p.clip) UnionRect(&p.clipBox, &r, &p.clipBox);
   p.mode = mode;
   if (pat) p.pat = *pat;
   p.fg = PixelOf(port->rgbFgColor);
@@ -71,6 +73,7 @@ static inline UInt32 *PixelAt(GrafPtr port, short x, short y) {
 }
 
 void PaintSpan(Painter &p, short y, short x0, short x1) {
+  if (y < p.clipBox.top || y >= p.clipBox.bottom) return;
   ForClipped(p, y, x0, x1, [&](short a, short b) {
     UInt8 row = p.pat.pat[(y - p.port->pixBounds.top) & 7];
     UInt32 *d = PixelAt(p.port, a, y);
@@ -131,30 +134,37 @@ bool RowExtent(const RoundShape &s, short y, short *x0, short *x1) {
 }
 
 void PaintRoundShape(Painter &p, const RoundShape &s) {
-  for (short y = s.r.top; y < s.r.bottom; y++) {
+  short y0 = std::max(s.r.top, p.clipBox.top), y1 = std::min(s.r.bottom, p.clipBox.bottom);
+  for (short y = y0; y < y1; y++) {
     short a, b;
     if (RowExtent(s, y, &a, &b)) PaintSpan(p, y, a, b);
   }
 }
 
-// The frame is the shape less the same shape inset by the pen size.
+// The frame is the shape less its interior: the pixels that stay inside when
+// moved by up to the pen width across or the pen height up and down.  Rows are
+// single intervals, so a row's interior is its interval narrowed by the pen
+// width, cut to the intervals of the rows within the pen height.  Outlines are
+// closed for every size, thin ovals included, and one pen wide at the corners.
 void FrameRoundShape(Painter &p, const RoundShape &s, Point pen) {
-  RoundShape in = s;
-  in.r.left += pen.h;
-  in.r.right -= pen.h;
-  in.r.top += pen.v;
-  in.r.bottom -= pen.v;
-  in.ow = short(std::max(0, s.ow - 2 * pen.h));
-  in.oh = short(std::max(0, s.oh - 2 * pen.v));
-  for (short y = s.r.top; y < s.r.bottom; y++) {
-    short a, b, c, d;
+  short y0 = std::max(s.r.top, p.clipBox.top), y1 = std::min(s.r.bottom, p.clipBox.bottom);
+  for (short y = y0; y < y1; y++) {
+    short a, b;
     if (!RowExtent(s, y, &a, &b)) continue;
-    if (!RowExtent(in, y, &c, &d) || c >= d) {
+    int c = a + pen.h, d = b - pen.h;
+    bool interior = y - pen.v >= s.r.top && y + pen.v < s.r.bottom;
+    for (int k = -pen.v; interior && k <= pen.v; k++) {
+      short ka, kb;
+      if (!RowExtent(s, short(y + k), &ka, &kb)) interior = false;
+      c = std::max<int>(c, ka);
+      d = std::min<int>(d, kb);
+    }
+    if (!interior || c >= d) {
       PaintSpan(p, y, a, b);
       continue;
     }
-    PaintSpan(p, y, a, std::max(a, c));
-    PaintSpan(p, y, std::min(b, d), b);
+    PaintSpan(p, y, a, short(c));
+    PaintSpan(p, y, short(d), b);
   }
 }
 
@@ -175,6 +185,12 @@ void LineTo(short h, short v) {
   // Rows covered by the pen along the Bresenham path; each row's cover is one
   // interval because the path is monotonic.
   std::map<int, std::pair<int, int>> rows;
+  // Walk from the upper (then left) end, so a line drawn back over itself in
+  // the other direction covers exactly the same pixels.
+  Point to = Point{v, h};
+  if (to.v < from.v || (to.v == from.v && to.h < from.h)) std::swap(from, to);
+  h = to.h;
+  v = to.v;
   int x = from.h, y = from.v, dx = std::abs(h - x), dy = -std::abs(v - y);
   int sx = x < h ? 1 : -1, sy = y < v ? 1 : -1, err = dx + dy;
   for (;;) {
@@ -262,21 +278,25 @@ static void DrawRegion(RgnHandle rgn, Verb verb, const Pattern *fillPat) {
   if ((verb == kFrame || verb == kPaint) && !PenVisible(port)) return;
   std::vector<Rect> rs = RegionRects(rgn);
   if (verb == kFrame) {
-    // The frame is the region less its points whose whole pen neighbourhood lies inside.
+    // As for shapes: the interior is what stays inside when moved by up to the
+    // pen width across or the pen height up and down.
     std::vector<Rect> inner = rs;
+    auto keepMoved = [&](int dx, int dy) {
+      std::vector<Rect> moved = rs;
+      for (Rect &r : moved) OffsetRect(&r, short(dx), short(dy));
+      inner = CombineRects(inner, moved, kSect);
+    };
+    for (int dx = -port->pnSize.h; dx <= port->pnSize.h; dx++)
+      if (dx) keepMoved(dx, 0);
     for (int dy = -port->pnSize.v; dy <= port->pnSize.v; dy++)
-      for (int dx = -port->pnSize.h; dx <= port->pnSize.h; dx++) {
-        if (!dx && !dy) continue;
-        std::vector<Rect> moved = rs;
-        for (Rect &r : moved) OffsetRect(&r, short(dx), short(dy));
-        inner = CombineRects(inner, moved, kSect);
-      }
+      if (dy) keepMoved(0, dy);
     rs = CombineRects(rs, inner, kDiff);
   }
   Painter p;
   if (!BeginVerb(p, port, verb, fillPat)) return;
   for (const Rect &r : rs)
-    for (short y = r.top; y < r.bottom; y++) PaintSpan(p, y, r.left, r.right);
+    for (short y = std::max(r.top, p.clipBox.top); y < std::min(r.bottom, p.clipBox.bottom); y++)
+      PaintSpan(p, y, r.left, r.right);
   EndPaint(p);
 }
 

@@ -48,6 +48,8 @@ static void InitGlobalsOnce() {
   qd.arrow = kArrow;
   qd.randSeed = 1;
   mainDevice.gdType = 2;
+  mainDevice.gdFlags = short(1 << gdDevType | 1 << ramInit | 1 << mainScreen | 1 << allInit | 1 << screenDevice |
+                             1 << screenActive);
   mainDevice.gdPMap = &mainPixMapPtr;
   mainPixMap.pixelType = 16;
   mainPixMap.pixelSize = 32;
@@ -350,5 +352,11 @@ GDHandle GetGDevice() {
 void SetGDevice(GDHandle gd) {
   if (gd) currentDevice = gd;
 }
+GDHandle GetDeviceList() { return GetMainDevice(); }
+GDHandle GetNextDevice(GDHandle) { return nullptr; }
+Boolean TestDeviceAttribute(GDHandle gd, short attribute) {
+  return gd && *gd && attribute >= 0 && attribute < 16 && (((*gd)->gdFlags >> attribute) & 1);
+}
+void RestoreDeviceClut(GDHandle) {}
 short HasDepth(GDHandle, short depth, short, short) { return depth == 32 ? 1 : 0; }
 OSErr SetDepth(GDHandle, short depth, short, short) { return depth == 32 ? noErr : -157; /* cDepthErr */ }

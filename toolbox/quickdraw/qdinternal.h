@@ -36,6 +36,7 @@ bool PenVisible(GrafPtr port);
 struct Painter {
   GrafPtr port = nullptr;
   std::vector<Rect> clip;   // local coordinates, disjoint
+  Rect clipBox{0, 0, 0, 0}; // bounds of clip: rows outside it are skipped
   short mode = patCopy;     // only the low 3 bits matter: op and "not"
   Pattern pat{};
   UInt32 fg = 0, bk = 0xFFFFFF;

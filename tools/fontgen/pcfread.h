@@ -128,6 +128,8 @@ inline bool ReadPcfFile(const char *path, PcfFont &font, std::string &err) {
     r.pos += 8;
     font.ascent = r.I32();
     font.descent = r.I32();
+    if (!r.ok || font.ascent < 0 || font.descent < 0 || font.ascent > 256 || font.descent > 256)
+      return err = "bad accelerator table", false;
   }
 
   // Metrics.
@@ -172,6 +174,7 @@ inline bool ReadPcfFile(const char *path, PcfFont &font, std::string &err) {
     int stride = (g.width() + pad * 8 - 1) / (pad * 8) * pad;
     size_t start = base + offsets[i];
     if (start + size_t(stride) * g.height() > data.size()) return err = "glyph outside the bitmap data", false;
+    if (stride == 0) continue;  // an empty glyph (the space of some faces)
     std::vector<uint8_t> row(stride);
     g.bits.assign(size_t(g.rowBytes()) * g.height(), 0);
     for (int y = 0; y < g.height(); y++) {

@@ -210,6 +210,11 @@ int main(int argc, char **argv) {
     const char *user = getenv("QORTA_USRSTUFF");
     static char tmp[] = "/tmp/celvane-probe-XXXXXX";
     snprintf(userFolder, sizeof userFolder, "%s", user && *user ? user : mkdtemp(tmp));
+    const char *base = getenv("QORTA_BASE");
+    if (base && *base) {
+      snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", base);
+      LoadRotamerLibrary();
+    }
     std::vector<const char *> args;
     unsigned seed = 1;
     for (int i = 2; i < argc; i++) {

@@ -1,0 +1,422 @@
+// Window Manager on the headless host: FindWindow parts per window kind,
+// ordering, activate and update events, tracking calls and frame requests.
+#include "Windows.h"
+#include "HeadlessTest.h"
+#include "PortingKit.h"
+#include "toolbox/host/host.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Windows : public ::testing::Test {
+ protected:
+  void SetUp() override { HeadlessReset(); }
+  void TearDown() override { HeadlessReset(); }
+};
+
+// Content (100,100)-(300,200): left 100, top 100, right 300, bottom 200.
+const Rect kBounds = {100, 100, 200, 300};
+
+WindowPtr Make(const Rect &r, short procID, bool goAway = true, bool visible = true, const char *title = "W") {
+  return NewCWindow(nullptr, &r, PSTR(title), visible, procID, WindowPtr(-1), goAway, 0);
+}
+
+struct Fetched {
+  UInt16 what;
+  WindowPtr window;
+  bool active;
+  bool operator==(const Fetched &o) const { return what == o.what && window == o.window && active == o.active; }
+};
+
+// Fetches events until none is left, answering each update as a program does.
+std::vector<Fetched> Drain() {
+  std::vector<Fetched> out;
+  EventRecord e;
+  for (int guard = 0; guard < 50 && GetNextEvent(everyEvent, &e); guard++) {
+    WindowPtr w = reinterpret_cast<WindowPtr>(e.message);
+    out.push_back({e.what, w, e.what == activateEvt && (e.modifiers & activeFlag)});
+    if (e.what == updateEvt) {
+      BeginUpdate(w);
+      EndUpdate(w);
+    }
+  }
+  return out;
+}
+
+Point Pt(short h, short v) { return Point{v, h}; }
+
+// A shown document window with its first events handled, as the current port.
+WindowPtr Ready(const Rect &r) {
+  WindowPtr w = Make(r, documentProc);
+  Drain();
+  SetPort(w);
+  return w;
+}
+
+}  // namespace
+
+TEST_F(Windows, FindWindowPartsPerKind) {
+  struct Case {
+    short procID;
+    bool goAway;
+    short h, v;
+    short part;
+  } cases[] = {
+      {documentProc, true, 200, 150, inContent},
+      {documentProc, true, 299, 199, inGrow},
+      {documentProc, true, 285, 185, inGrow},
+      {documentProc, true, 284, 185, inContent},
+      {documentProc, true, 200, 90, inDrag},
+      {documentProc, true, 114, 90, inGoAway},
+      {documentProc, false, 114, 90, inDrag},
+      {documentProc, true, 200, 300, inDesk},
+      {documentProc, true, 200, 5, inMenuBar},
+      {noGrowDocProc, true, 299, 199, inContent},
+      {noGrowDocProc, true, 114, 90, inGoAway},
+      {rDocProc, true, 299, 199, inContent},
+      {rDocProc, true, 200, 85, inDrag},
+      {zoomDocProc, true, 299, 199, inGrow},
+      {movableDBoxProc, false, 200, 90, inDrag},
+      {movableDBoxProc, false, 299, 199, inContent},
+      {dBoxProc, true, 200, 90, inDesk},
+      {dBoxProc, true, 299, 199, inContent},
+      {plainDBox, false, 200, 150, inContent},
+      {altDBoxProc, false, 200, 90, inDesk},
+  };
+  for (const Case &c : cases) {
+    HeadlessReset();
+    WindowPtr w = Make(kBounds, c.procID, c.goAway);
+    WindowPtr found = nullptr;
+    short part = FindWindow(Pt(c.h, c.v), &found);
+    EXPECT_EQ(part, c.part) << "procID " << c.procID << " at " << c.h << "," << c.v;
+    EXPECT_EQ(found, c.part == inDesk || c.part == inMenuBar ? nullptr : w) << "procID " << c.procID;
+  }
+}
+
+// Close and grow boxes belong to the active window only.
+TEST_F(Windows, InactiveWindowHasNoBoxes) {
+  WindowPtr back = Make(kBounds, documentProc);
+  Rect other = {400, 400, 500, 600};
+  WindowPtr front = Make(other, documentProc);
+  ASSERT_EQ(FrontWindow(), front);
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(Pt(299, 199), &found), inContent);
+  EXPECT_EQ(found, back);
+  EXPECT_EQ(FindWindow(Pt(114, 90), &found), inDrag);
+  EXPECT_EQ(FindWindow(Pt(599, 499), &found), inGrow);
+  EXPECT_EQ(found, front);
+}
+
+TEST_F(Windows, FrontWindowWinsWhereWindowsOverlap) {
+  WindowPtr a = Make(kBounds, documentProc);
+  Rect r = {150, 150, 250, 350};
+  WindowPtr b = Make(r, documentProc);
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(Pt(200, 170), &found), inContent);
+  EXPECT_EQ(found, b);
+  // A click the host saw in the back window counts for that window.
+  EventRecord e = {};
+  e.what = mouseDown;
+  e.where = Pt(200, 170);
+  tbhost::PostHostEvent(e, a);
+  EXPECT_EQ(FindWindow(Pt(200, 170), &found), inContent);
+  EXPECT_EQ(found, a);
+}
+
+TEST_F(Windows, ActivateAndUpdateEventsInClassicOrder) {
+  WindowPtr a = Make(kBounds, documentProc);
+  EXPECT_EQ(Drain(), (std::vector<Fetched>{{activateEvt, a, true}, {updateEvt, a, false}}));
+  Rect r = {300, 300, 400, 500};
+  WindowPtr b = Make(r, documentProc);
+  EXPECT_EQ(Drain(), (std::vector<Fetched>{{activateEvt, a, false}, {activateEvt, b, true}, {updateEvt, b, false}}));
+  SelectWindow(a);
+  EXPECT_EQ(FrontWindow(), a);
+  EXPECT_EQ(Drain(), (std::vector<Fetched>{{activateEvt, b, false}, {activateEvt, a, true}}));
+  SelectWindow(a);  // already in front: nothing
+  EXPECT_TRUE(Drain().empty());
+  SendBehind(a, nullptr);
+  EXPECT_EQ(FrontWindow(), b);
+  EXPECT_EQ(Drain(), (std::vector<Fetched>{{activateEvt, a, false}, {activateEvt, b, true}}));
+  HideWindow(b);
+  EXPECT_EQ(FrontWindow(), a);
+  EXPECT_EQ(Drain(), (std::vector<Fetched>{{activateEvt, b, false}, {activateEvt, a, true}}));
+  DisposeWindow(a);
+  EXPECT_EQ(FrontWindow(), nullptr);
+  EXPECT_TRUE(Drain().empty());  // nothing about a disposed window
+}
+
+TEST_F(Windows, InvisibleWindowsStayOutOfTheWay) {
+  WindowPtr shown = Make(kBounds, documentProc);
+  Drain();
+  Rect r = {100, 100, 200, 300};
+  WindowPtr hidden = NewCWindow(nullptr, &r, PSTR("H"), false, documentProc, WindowPtr(-1), true, 0);
+  EXPECT_EQ(FrontWindow(), shown);
+  EXPECT_EQ(GetWindowList(), hidden);  // first in the list, but not visible
+  EXPECT_TRUE(Drain().empty());
+  WindowPtr found = nullptr;
+  FindWindow(Pt(150, 150), &found);
+  EXPECT_EQ(found, shown);
+  ShowWindow(hidden);
+  EXPECT_EQ(FrontWindow(), hidden);
+  EXPECT_EQ(Drain(), (std::vector<Fetched>{{activateEvt, shown, false}, {activateEvt, hidden, true}, {updateEvt, hidden, false}}));
+}
+
+TEST_F(Windows, ShowHideLeavesActivationAlone) {
+  WindowPtr a = Make(kBounds, documentProc);
+  Drain();
+  ShowHide(a, false);
+  EXPECT_FALSE(IsWindowVisible(a));
+  EXPECT_TRUE(Drain().empty());
+  ShowHide(a, true);
+  EXPECT_EQ(Drain(), (std::vector<Fetched>{{updateEvt, a, false}}));
+}
+
+TEST_F(Windows, WindowListOrderMatchesTheHost) {
+  WindowPtr a = Make(kBounds, documentProc);
+  WindowPtr b = Make(kBounds, documentProc);
+  Rect r = kBounds;
+  WindowPtr c = NewCWindow(nullptr, &r, PSTR("C"), true, documentProc, nullptr, true, 0);  // behind all
+  EXPECT_EQ(GetWindowList(), b);
+  EXPECT_EQ(GetNextWindow(b), a);
+  EXPECT_EQ(GetNextWindow(a), c);
+  HeadlessWindowState sa, sb, sc;
+  ASSERT_TRUE(HeadlessGetWindow(a, &sa) && HeadlessGetWindow(b, &sb) && HeadlessGetWindow(c, &sc));
+  EXPECT_LT(sb.stackIndex, sa.stackIndex);
+  EXPECT_LT(sa.stackIndex, sc.stackIndex);
+  SendBehind(b, a);
+  EXPECT_EQ(GetWindowList(), a);
+  EXPECT_EQ(GetNextWindow(a), b);
+  ASSERT_TRUE(HeadlessGetWindow(a, &sa) && HeadlessGetWindow(b, &sb));
+  EXPECT_LT(sa.stackIndex, sb.stackIndex);
+  BringToFront(c);
+  EXPECT_EQ(GetWindowList(), c);
+}
+
+TEST_F(Windows, UpdateRegionsAndEvents) {
+  WindowPtr w = Ready(kBounds);
+  Rect bad = {10, 10, 20, 30};
+  InvalRect(&bad);
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(updateMask, &e));
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(e.message), w);
+  // Update events stay until the window is updated.
+  ASSERT_TRUE(GetNextEvent(updateMask, &e));
+  WindowPeek p = reinterpret_cast<WindowPeek>(w);
+  Rect box = (*p->updateRgn)->rgnBBox;  // global
+  EXPECT_EQ(box.left, 110);
+  EXPECT_EQ(box.top, 110);
+  EXPECT_EQ(box.right, 130);
+  ValidRect(&bad);
+  EXPECT_FALSE(GetNextEvent(updateMask, &e));
+  // Outside the content nothing is invalidated.
+  Rect outside = {-50, -50, -10, -10};
+  InvalRect(&outside);
+  EXPECT_FALSE(GetNextEvent(updateMask, &e));
+}
+
+TEST_F(Windows, UpdatesComeFrontToBack) {
+  WindowPtr back = Make(kBounds, documentProc);
+  WindowPtr front = Make(Rect{300, 300, 400, 400}, documentProc);
+  Drain();
+  for (WindowPtr w : {back, front}) {
+    SetPort(w);
+    Rect r = {0, 0, 5, 5};
+    InvalRect(&r);
+  }
+  std::vector<Fetched> got = Drain();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].window, front);
+  EXPECT_EQ(got[1].window, back);
+}
+
+// Drawing between BeginUpdate and EndUpdate reaches only the update region,
+// and what is drawn is presented to the host when events are polled.
+TEST_F(Windows, BeginUpdateLimitsDrawingAndPixelsArePresented) {
+  WindowPtr w = Ready(kBounds);
+  Rect bad = {10, 10, 20, 20};
+  InvalRect(&bad);
+  BeginUpdate(w);
+  PaintRect(&w->portRect);
+  EndUpdate(w);
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);
+  EXPECT_EQ(HeadlessPixel(w, 15, 15), 0x000000u);
+  EXPECT_EQ(HeadlessPixel(w, 5, 5), 0xFFFFFFu);
+  EXPECT_EQ(HeadlessPixel(w, 25, 15), 0xFFFFFFu);
+  // After EndUpdate the whole port can be drawn again.
+  PaintRect(&w->portRect);
+  GetNextEvent(everyEvent, &e);
+  EXPECT_EQ(HeadlessPixel(w, 5, 5), 0x000000u);
+}
+
+TEST_F(Windows, MoveAndSizeReachTheHost) {
+  WindowPtr w = Make(kBounds, documentProc, true, true, "Align");
+  Drain();
+  MoveWindow(w, 40, 60, false);
+  HeadlessWindowState s;
+  ASSERT_TRUE(HeadlessGetWindow(w, &s));
+  EXPECT_EQ(s.content.left, 40);
+  EXPECT_EQ(s.content.top, 60);
+  EXPECT_STREQ(s.title, "Align");
+  EXPECT_TRUE(s.visible);
+  SetPort(w);
+  Point p = {0, 0};
+  LocalToGlobal(&p);
+  EXPECT_EQ(p.h, 40);
+  EXPECT_EQ(p.v, 60);
+  SizeWindow(w, 250, 120, true);
+  ASSERT_TRUE(HeadlessGetWindow(w, &s));
+  EXPECT_EQ(s.content.right - s.content.left, 250);
+  EXPECT_EQ(s.content.bottom - s.content.top, 120);
+  EXPECT_EQ(w->portRect.right, 250);
+  // Only the uncovered strips need an update.
+  WindowPeek peek = reinterpret_cast<WindowPeek>(w);
+  EXPECT_TRUE(PtInRgn(Pt(40 + 240, 60 + 10), peek->updateRgn));
+  EXPECT_TRUE(PtInRgn(Pt(40 + 10, 60 + 110), peek->updateRgn));
+  EXPECT_FALSE(PtInRgn(Pt(40 + 10, 60 + 10), peek->updateRgn));
+  Rect content;
+  GetWindowContentBounds(w, &content);
+  EXPECT_EQ(content.right, 290);
+}
+
+TEST_F(Windows, TitlesRefConsAndKinds) {
+  WindowPtr w = Make(kBounds, documentProc, true, true, "Control Panel");
+  Str255 t;
+  GetWTitle(w, t);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(t + 1), t[0]), "Control Panel");
+  SetWTitle(w, PSTR("/tmp/a file.pdb"));
+  HeadlessWindowState s;
+  ASSERT_TRUE(HeadlessGetWindow(w, &s));
+  EXPECT_STREQ(s.title, "/tmp/a file.pdb");
+  SetWRefCon(w, 1234567);
+  EXPECT_EQ(GetWRefCon(w), 1234567);
+  EXPECT_EQ(GetWindowKind(w), userKind);
+  SetWindowKind(w, dialogKind);
+  EXPECT_EQ(GetWindowKind(w), dialogKind);
+  EXPECT_TRUE(IsWindowVisible(w));
+  HideWindow(w);
+  ASSERT_TRUE(HeadlessGetWindow(w, &s));
+  EXPECT_FALSE(s.visible);
+}
+
+TEST_F(Windows, DragWindowFollowsTheMouse) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  HeadlessSetTicks(0);
+  HeadlessMouseDown(Pt(200, 90));
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  WindowPtr found = nullptr;
+  ASSERT_EQ(FindWindow(e.where, &found), inDrag);
+  HeadlessSchedule(5, {HeadlessInput::kMove, Pt(250, 130), 0, 0, 0});
+  HeadlessSchedule(8, {HeadlessInput::kMouseUp, Pt(250, 130), 0, 0, 0});
+  Rect limit = {24, 4, 1020, 1276};
+  DragWindow(found, e.where, &limit);
+  Rect c;
+  GetWindowContentBounds(w, &c);
+  EXPECT_EQ(c.left, 150);
+  EXPECT_EQ(c.top, 140);
+  // Released outside the limit: the window stays.
+  HeadlessMouseDown(Pt(200, 120));
+  GetNextEvent(mDownMask, &e);
+  HeadlessSchedule(TickCount() + 3, {HeadlessInput::kMouseUp, Pt(200, 5), 0, 0, 0});
+  DragWindow(w, e.where, &limit);
+  GetWindowContentBounds(w, &c);
+  EXPECT_EQ(c.top, 140);
+}
+
+TEST_F(Windows, GrowWindowClampsToTheLimits) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  HeadlessMouseDown(Pt(295, 195));
+  EventRecord e;
+  GetNextEvent(mDownMask, &e);
+  HeadlessSchedule(TickCount() + 4, {HeadlessInput::kMouseUp, Pt(395, 145), 0, 0, 0});
+  Rect limits = {180, 250, 9999, 9999};  // height 180.., width 250..
+  long size = GrowWindow(w, e.where, &limits);
+  EXPECT_EQ(size & 0xFFFF, 300);
+  EXPECT_EQ(size >> 16, 180);
+  // No change: 0.
+  HeadlessMouseDown(Pt(295, 195));
+  GetNextEvent(mDownMask, &e);
+  HeadlessSchedule(TickCount() + 2, {HeadlessInput::kMouseUp, Pt(295, 195), 0, 0, 0});
+  Rect any = {10, 10, 9999, 9999};
+  EXPECT_EQ(GrowWindow(w, e.where, &any), 0);
+}
+
+TEST_F(Windows, TrackGoAwayNeedsTheReleaseInTheBox) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  for (bool inside : {true, false}) {
+    HeadlessMouseDown(Pt(114, 90));
+    EventRecord e;
+    GetNextEvent(mDownMask, &e);
+    HeadlessSchedule(TickCount() + 3, {HeadlessInput::kMouseUp, inside ? Pt(115, 91) : Pt(160, 91), 0, 0, 0});
+    EXPECT_EQ(bool(TrackGoAway(w, e.where)), inside);
+  }
+}
+
+// Moves, resizes and closes done by the host's window manager reach the
+// program as clicks on the frame parts, completed by the tracking calls.
+TEST_F(Windows, FrameRequestsBecomeFrameClicks) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  EventRecord e;
+  WindowPtr found = nullptr;
+
+  tbhost::PostFrameRequest(w, tbhost::kFrameMoved, 400, 300);
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  ASSERT_EQ(FindWindow(e.where, &found), inDrag);
+  ASSERT_EQ(found, w);
+  Rect limit = {24, 4, 1020, 1276};
+  DragWindow(w, e.where, &limit);
+  Rect c;
+  GetWindowContentBounds(w, &c);
+  EXPECT_EQ(c.left, 400);
+  EXPECT_EQ(c.top, 300);
+
+  tbhost::PostFrameRequest(w, tbhost::kFrameResized, 259, 50);
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  ASSERT_EQ(FindWindow(e.where, &found), inGrow);
+  Rect limits = {80, 250, 9999, 9999};
+  long size = GrowWindow(w, e.where, &limits);
+  EXPECT_EQ(size & 0xFFFF, 259);
+  EXPECT_EQ(size >> 16, 80);
+
+  tbhost::PostFrameRequest(w, tbhost::kFrameClose, 0, 0);
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  ASSERT_EQ(FindWindow(e.where, &found), inGoAway);
+  EXPECT_TRUE(TrackGoAway(w, e.where));
+
+  // A window without a close box ignores a close request.
+  WindowPtr plain = Make(Rect{500, 500, 550, 600}, noGrowDocProc, false);
+  Drain();
+  tbhost::PostFrameRequest(plain, tbhost::kFrameClose, 0, 0);
+  EXPECT_FALSE(GetNextEvent(mDownMask, &e));
+}
+
+TEST_F(Windows, ExposeRepresentsWithoutAnUpdateEvent) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  EventRecord e = {};
+  e.what = updateEvt;
+  tbhost::PostHostEvent(e, w);
+  EXPECT_FALSE(GetNextEvent(updateMask, &e));
+  EXPECT_EQ(HeadlessPixel(w, 0, 0), 0xFFFFFFu);
+}
+
+TEST_F(Windows, DrawGrowIconMarksTheCorner) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  DrawGrowIcon(w);
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);
+  int dark = 0;
+  for (short v = 85; v < 100; v++)
+    for (short h = 185; h < 200; h++) dark += HeadlessPixel(w, h, v) == 0;
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(HeadlessPixel(w, 50, 50), 0xFFFFFFu);
+}

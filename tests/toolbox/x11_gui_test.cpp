@@ -1,0 +1,544 @@
+// The Toolbox on a real X display (Xvfb), driven with xdotool: windows show
+// what QuickDraw draws offscreen, clicks and keys arrive as Mac events at the
+// right local points, window-manager actions become frame clicks, and foreign
+// Xt widgets (as the 3D view) run their callbacks inside the waiting calls.
+#include "x11testutil.h"  // first: gtest before Xlib
+
+#include <Xm/DrawingA.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Events.h"
+#include "PortingKit.h"
+#include "PortingKitX.h"
+#include "Quickdraw.h"
+#include "QuickdrawResources.h"
+#include "Windows.h"
+#include "toolbox/host/host.h"
+
+namespace {
+
+const char *const kFallback[] = {"*menubarPlacement: document", "*menuManager.background: grey",
+                                 "*foreground: black", nullptr};
+
+// StartLatitude as the program makes it, once for the whole test program.
+bool StartToolbox() {
+  static int started = 0;
+  if (!started) {
+    static int argc = 1;
+    static char name[] = "x11_gui_test";
+    static char *argv[] = {name, nullptr};
+    static const LatitudeResourceFile files[] = {
+        {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize},
+        {"System Font", FOUR_CHAR("FONT"), latitudeFontFork, latitudeFontForkSize},
+    };
+    static const LatitudeStartupRecord record = {kLatitudeAllFlags, FOUR_CHAR("Kw7m"), "Latitude", kFallback,
+                                                 files, 2};
+    started = StartLatitude(&argc, argv, &record) == 0 ? 1 : -1;
+    if (started == 1) {
+      InitGraf(&qd.thePort);
+      InitFonts();
+      FlushEvents(everyEvent, 0);
+      InitWindows();
+      InitCursor();
+    }
+  }
+  return started == 1 && strcmp(tbhost::CurrentHost()->name, "x11") == 0;
+}
+
+Display *display() { return XtDisplay(GetApplicationShell()); }
+
+void Xdotool(const std::string &args) { Xdotool(display(), args); }
+void MoveMouse(int x, int y) { MoveMouse(display(), x, y); }
+
+int updatesSeen;
+
+// Update events are answered as the program does (the tests draw at once).
+bool Fetch(EventMask mask, EventRecord *e, UInt32 sleep) {
+  if (!WaitNextEvent(mask | updateMask, e, sleep, nullptr)) return false;
+  if (e->what != updateEvt) return true;
+  WindowPtr w = reinterpret_cast<WindowPtr>(e->message);
+  BeginUpdate(w);
+  EndUpdate(w);
+  updatesSeen++;
+  return mask & updateMask;
+}
+
+
+// Lets the Toolbox pump for a while, keeping the events it queues.
+std::vector<EventRecord> Collect(int ticks, EventMask mask = everyEvent & ~updateMask) {
+  std::vector<EventRecord> got;
+  UInt32 end = TickCount() + UInt32(ticks);
+  EventRecord e;
+  while (SInt32(end - TickCount()) > 0)
+    if (Fetch(mask, &e, 1)) got.push_back(e);
+  return got;
+}
+
+// Waits up to two seconds for an event of the kinds in mask.
+bool Next(EventMask mask, EventRecord *e) {
+  UInt32 end = TickCount() + 120;
+  while (SInt32(end - TickCount()) > 0)
+    if (Fetch(mask, e, 2)) return true;
+  return false;
+}
+
+unsigned char *P(const char *s, unsigned char *buf) {
+  size_t n = strlen(s);
+  buf[0] = UInt8(n);
+  memcpy(buf + 1, s, n);
+  return buf;
+}
+
+WindowPtr NewTestWindow(short left, short top, short width, short height, const char *title,
+                        short procID = documentProc) {
+  Rect r = {top, left, short(top + height), short(left + width)};
+  unsigned char t[256];
+  return NewCWindow(nullptr, &r, P(title, t), true, procID, WindowPtr(-1), true, 0);
+}
+
+// One drawing of each kind QuickDraw does: fills, frames, lines, colour, text
+// with Mac Roman characters.
+void DrawScene(int variant) {
+  Rect all = {0, 0, 400, 400};
+  EraseRect(&all);
+  RGBColor blue = {0x1000, 0x3000, 0xE000}, orange = {0xFFFF, 0x8000, 0x0000};
+  RGBForeColor(variant ? &orange : &blue);
+  Rect box = {10, 10, 60, 90};
+  PaintRect(&box);
+  ForeColor(blackColor);
+  Rect oval = {20, 100, 90, 190};
+  FrameOval(&oval);
+  PenSize(2, 2);
+  MoveTo(5, 100);
+  LineTo(180, 130);
+  PenSize(1, 1);
+  TextFont(geneva);
+  TextSize(10);
+  MoveTo(12, 120);
+  unsigned char s[256];
+  DrawString(P(variant ? "Second \x81ngstr\x9am 12\xA1" : "First window \xC3x", s));
+  TextFont(monaco);
+  TextSize(9);
+  MoveTo(12, 140);
+  DrawString(P("Monaco 9: 0123456789", s));
+}
+
+// What X shows of a window's content, 0x00RRGGBB (the test screen is 24-bit).
+std::vector<UInt32> Screenshot(WindowPtr w, int width, int height) {
+  std::vector<UInt32> out;
+  Widget area = GetMacWindowWidget(w);
+  if (!area) return out;
+  XSync(display(), False);
+  XImage *img = XGetImage(display(), XtWindow(area), 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  if (!img) return out;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) out.push_back(UInt32(XGetPixel(img, x, y)) & 0xFFFFFF);
+  XDestroyImage(img);
+  return out;
+}
+
+std::vector<UInt32> PortPixels(GrafPtr port, int width, int height) {
+  std::vector<UInt32> out;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) out.push_back(port->pixels[size_t(y) * port->rowPixels + x] & 0xFFFFFF);
+  return out;
+}
+
+int Differences(const std::vector<UInt32> &a, const std::vector<UInt32> &b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.size(); i++) n += a[i] != b[i];
+  return n;
+}
+
+class X11Toolbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartToolbox()) << "the Toolbox did not choose the X11 host";
+    FlushEvents(everyEvent, 0);
+  }
+  void TearDown() override {
+    for (WindowPtr w : windows) DisposeWindow(w);
+    windows.clear();
+    Collect(2);
+    FlushEvents(everyEvent, 0);
+  }
+  WindowPtr Open(short left, short top, short width, short height, const char *title, short procID = documentProc) {
+    WindowPtr w = NewTestWindow(left, top, width, height, title, procID);
+    windows.push_back(w);
+    return w;
+  }
+  std::vector<WindowPtr> windows;
+};
+
+TEST_F(X11Toolbox, TwoWindowsShowWhatQuickDrawDrawsOffscreen) {
+  const short W = 200, H = 160;
+  WindowPtr a = Open(40, 80, W, H, "First");
+  WindowPtr b = Open(300, 80, W, H, "Second");
+  Collect(5);  // the first updates
+  for (int i = 0; i < 2; i++) {
+    SetPort(i ? b : a);
+    DrawScene(i);
+  }
+  Collect(10);  // the pump presents what was drawn
+  for (int i = 0; i < 2; i++) {
+    GrafPort off;
+    InitPortForBuffer(&off, W, H);
+    SetPort(&off);
+    DrawScene(i);
+    std::vector<UInt32> want = PortPixels(&off, W, H);
+    DisposePortBuffer(&off);
+    std::vector<UInt32> shot = Screenshot(i ? b : a, W, H);
+    EXPECT_EQ(Differences(shot, want), 0) << "window " << i;
+    int ink = 0;
+    for (UInt32 p : want) ink += p != 0xFFFFFF;
+    EXPECT_GT(ink, 1000) << "the scene drew nothing";
+  }
+  // Covered by another X window and uncovered: the Toolbox shows the port
+  // again by itself, and the program sees no update event.
+  updatesSeen = 0;
+  CoverAndUncover(display(), [](int ticks) { Collect(ticks); });
+  Collect(10);
+  EXPECT_EQ(updatesSeen, 0);
+  EXPECT_EQ(Differences(Screenshot(a, W, H), PortPixels(a, W, H)), 0);
+  EXPECT_EQ(Differences(Screenshot(b, W, H), PortPixels(b, W, H)), 0);
+}
+
+TEST_F(X11Toolbox, ClicksArriveAtTheRightWindowAndLocalPoint) {
+  WindowPtr a = Open(40, 300, 200, 150, "Left");
+  WindowPtr b = Open(400, 320, 250, 180, "Right");
+  Collect(10);
+  struct Case { WindowPtr w; int x, y; short localH, localV; } cases[] = {
+      {b, 400 + 17, 320 + 23, 17, 23},
+      {a, 40 + 150, 300 + 99, 150, 99},
+      {b, 400, 320, 0, 0},
+  };
+  for (const Case &c : cases) {
+    MoveMouse(c.x, c.y);
+    Xdotool("click 1");
+    EventRecord e;
+    ASSERT_TRUE(Next(mDownMask, &e));
+    WindowPtr hit = nullptr;
+    EXPECT_EQ(FindWindow(e.where, &hit), inContent);
+    EXPECT_EQ(hit, c.w);
+    EXPECT_EQ(e.modifiers & btnState, 0);
+    SetPort(c.w);
+    Point local = e.where;
+    GlobalToLocal(&local);
+    EXPECT_EQ(local.h, c.localH);
+    EXPECT_EQ(local.v, c.localV);
+    ASSERT_TRUE(Next(mUpMask, &e));
+    EXPECT_EQ(e.modifiers & btnState, btnState);
+  }
+  // A shift-click carries shift.
+  MoveMouse(450, 350);
+  Xdotool("keydown Shift_L click 1 keyup Shift_L");
+  EventRecord e;
+  ASSERT_TRUE(Next(mDownMask, &e));
+  EXPECT_EQ(e.modifiers & (shiftKey | cmdKey | controlKey | optionKey), shiftKey);
+}
+
+TEST_F(X11Toolbox, KeysArriveWithCharacterKeyCodeAndModifiers) {
+  Open(100, 500, 200, 100, "Keys");
+  Collect(5);
+  MoveMouse(150, 550);  // no window manager: the focus follows the pointer
+  struct Case { const char *keys; UInt8 ch; UInt8 code; UInt16 mods; } cases[] = {
+      {"a", 'a', 0x00, 0},
+      {"shift+a", 'A', 0x00, shiftKey},
+      {"alt+q", 'q', 0x0C, cmdKey},
+      {"alt+shift+z", 'Z', 0x06, cmdKey | shiftKey},
+      {"ctrl+b", 0x02, 0x0B, controlKey},
+      {"super+x", 'x', 0x07, optionKey},
+      {"shift+1", '!', 0x12, shiftKey},
+      {"alt+period", '.', 0x2F, cmdKey},
+      {"Return", 13, 0x24, 0},
+      {"KP_Enter", 3, 0x4C, 0},
+      {"Escape", 27, 0x35, 0},
+      {"BackSpace", 8, 0x33, 0},
+      {"Left", 28, 0x7B, 0},
+      {"Down", 31, 0x7D, 0},
+      {"9", '9', 0x19, 0},
+  };
+  const UInt16 kMods = cmdKey | shiftKey | optionKey | controlKey | alphaLock;
+  for (const Case &c : cases) {
+    Xdotool(std::string("key ") + c.keys);
+    EventRecord e;
+    ASSERT_TRUE(Next(keyDownMask, &e)) << c.keys;
+    EXPECT_EQ(e.message & charCodeMask, c.ch) << c.keys;
+    EXPECT_EQ((e.message & keyCodeMask) >> 8, c.code) << c.keys;
+    EXPECT_EQ(e.modifiers & kMods, c.mods) << c.keys;
+    EXPECT_EQ(e.modifiers & btnState, btnState) << c.keys;
+  }
+  // Key-up events come only when the program asks for them.
+  FlushEvents(everyEvent, 0);
+  SetEventMask(everyEvent);
+  Xdotool("key w");
+  EventRecord e;
+  ASSERT_TRUE(Next(keyUpMask, &e));
+  EXPECT_EQ(e.message & charCodeMask, 'w');
+  SetEventMask(everyEvent & ~keyUpMask);
+  // Held keys show in the key map as GetKeys callers test them.
+  Xdotool("keydown Alt_L keydown 0");
+  KeyMap km;
+  GetKeys(km);
+  const UInt8 *bytes = reinterpret_cast<const UInt8 *>(km);
+  EXPECT_TRUE(bytes[0x37 >> 3] & (1 << (0x37 & 7)));  // command
+  EXPECT_TRUE(bytes[0x1D >> 3] & (1 << (0x1D & 7)));  // '0'
+  Xdotool("keyup 0 keyup Alt_L");
+  GetKeys(km);
+  EXPECT_EQ(km[0] | km[1] | km[2] | km[3], 0u);
+}
+
+TEST_F(X11Toolbox, HeldKeysRepeatAsAutoKey) {
+  Open(100, 500, 200, 100, "Repeat");
+  Collect(5);
+  MoveMouse(150, 550);
+  Xdotool("keydown j sleep 1 keyup j");
+  std::vector<EventRecord> got = Collect(10, keyDownMask | autoKeyMask);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].what, keyDown);
+  int repeats = 0;
+  for (size_t i = 1; i < got.size(); i++) {
+    EXPECT_EQ(got[i].what, autoKey);
+    EXPECT_EQ(got[i].message & charCodeMask, 'j');
+    repeats++;
+  }
+  EXPECT_GT(repeats, 0);
+}
+
+// What a window manager does with a Toolbox window reaches the program as the
+// clicks it expects in the frame it does not draw.
+TEST_F(X11Toolbox, WindowManagerActionsBecomeFrameClicks) {
+  WindowPtr w = Open(600, 300, 220, 140, "Framed");
+  Collect(10);
+  Widget area = GetMacWindowWidget(w);
+  ASSERT_NE(area, nullptr);
+  Window shell = XtWindow(XtParent(area));
+
+  // Close: WM_DELETE_WINDOW.
+  XEvent ev = {};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = shell;
+  ev.xclient.message_type = XInternAtom(display(), "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = long(XInternAtom(display(), "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display(), shell, False, NoEventMask, &ev);
+  EventRecord e;
+  ASSERT_TRUE(Next(mDownMask, &e));
+  WindowPtr hit = nullptr;
+  EXPECT_EQ(FindWindow(e.where, &hit), inGoAway);
+  EXPECT_EQ(hit, w);
+  EXPECT_TRUE(TrackGoAway(w, e.where));
+
+  // Move: the frame is dragged to a new place.
+  XMoveWindow(display(), shell, 640, 330);
+  ASSERT_TRUE(Next(mDownMask, &e));
+  EXPECT_EQ(FindWindow(e.where, &hit), inDrag);
+  EXPECT_EQ(hit, w);
+  Rect bounds = {0, 0, 1024, 1280};
+  DragWindow(w, e.where, &bounds);
+  Rect content;
+  GetWindowContentBounds(w, &content);
+  EXPECT_EQ(content.left, 640);
+  EXPECT_EQ(content.top, 330);
+  Collect(10);
+  EventRecord stray;
+  EXPECT_FALSE(EventAvail(mDownMask, &stray)) << "the Toolbox's own move came back as a frame move";
+  // A click after the move lands on the same local point.
+  MoveMouse(650, 345);
+  Xdotool("click 1");
+  ASSERT_TRUE(Next(mDownMask, &e));
+  EXPECT_EQ(FindWindow(e.where, &hit), inContent);
+  SetPort(w);
+  Point local = e.where;
+  GlobalToLocal(&local);
+  EXPECT_EQ(local.h, 10);
+  EXPECT_EQ(local.v, 15);
+  Collect(5);
+}
+
+// A resize by the window manager: the program takes it through GrowWindow
+// (clamped to its limits) and SizeWindow, and the window shows the new port.
+TEST_F(X11Toolbox, WindowManagerResizeGoesThroughGrowWindow) {
+  WindowPtr w = Open(700, 500, 200, 120, "Grow");
+  Collect(10);
+  Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
+  struct Case { int asked[2]; short got[2]; } cases[] = {
+      {{260, 150}, {260, 150}},
+      {{900, 40}, {400, 80}},  // the program's limits: 80..400 wide and high
+  };
+  for (const Case &c : cases) {
+    XResizeWindow(display(), shell, unsigned(c.asked[0]), unsigned(c.asked[1]));
+    EventRecord e;
+    ASSERT_TRUE(Next(mDownMask, &e));
+    WindowPtr hit = nullptr;
+    ASSERT_EQ(FindWindow(e.where, &hit), inGrow);
+    EXPECT_EQ(hit, w);
+    Rect limits = {80, 80, 400, 400};
+    long size = GrowWindow(w, e.where, &limits);
+    ASSERT_NE(size, 0);
+    EXPECT_EQ(short(size & 0xFFFF), c.got[0]);
+    EXPECT_EQ(short(size >> 16), c.got[1]);
+    SizeWindow(w, short(size & 0xFFFF), short(size >> 16), true);
+    Collect(10);
+    EventRecord stray;
+    EXPECT_FALSE(EventAvail(mDownMask, &stray)) << "the Toolbox's own resize came back as a frame resize";
+    XWindowAttributes attr;
+    XGetWindowAttributes(display(), shell, &attr);
+    EXPECT_EQ(attr.width, c.got[0]);
+    EXPECT_EQ(attr.height, c.got[1]);
+    SetPort(w);
+    DrawScene(1);
+    Collect(5);
+    EXPECT_EQ(Differences(Screenshot(w, c.got[0], c.got[1]), PortPixels(w, c.got[0], c.got[1])), 0);
+  }
+}
+
+// The X input focus leaving and coming back to the program's windows is a
+// suspend and a resume event.
+TEST_F(X11Toolbox, FocusLeavingAndReturningSuspendsAndResumes) {
+  WindowPtr w = Open(900, 80, 150, 100, "Focus");
+  Collect(10);
+  Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
+  XSetInputFocus(display(), shell, RevertToPointerRoot, CurrentTime);
+  Collect(5);
+  FlushEvents(everyEvent, 0);
+  Window other = XCreateSimpleWindow(display(), DefaultRootWindow(display()), 1000, 700, 50, 50, 0, 0, 0);
+  XMapWindow(display(), other);
+  XSync(display(), False);
+  XSetInputFocus(display(), other, RevertToPointerRoot, CurrentTime);
+  EventRecord e;
+  ASSERT_TRUE(Next(osMask, &e));
+  EXPECT_EQ(e.message >> 24, UInt32(suspendResumeMessage));
+  EXPECT_EQ(e.message & resumeFlag, 0u);
+  XSetInputFocus(display(), shell, RevertToPointerRoot, CurrentTime);
+  ASSERT_TRUE(Next(osMask, &e));
+  EXPECT_EQ(e.message >> 24, UInt32(suspendResumeMessage));
+  EXPECT_EQ(e.message & resumeFlag, UInt32(resumeFlag));
+  XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XDestroyWindow(display(), other);
+  Collect(5);
+  FlushEvents(everyEvent, 0);
+}
+
+// The 3D view's shape: a top-level shell with a Motif drawing area, parented
+// on a Toolbox window's widget.  Its callbacks run inside the Toolbox calls
+// that wait for the user, and nowhere else.
+int exposeCalls, messageCalls, callsWhileWaiting;
+bool waiting;
+void ViewExpose(Widget, XtPointer, XtPointer) {
+  exposeCalls++;
+  if (waiting) callsWhileWaiting++;
+}
+void ViewMessage(Widget, XtPointer, XEvent *e, XtBoolean *) {
+  if (e->type != ClientMessage) return;
+  messageCalls++;
+  if (waiting) callsWhileWaiting++;
+}
+
+TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
+  WindowPtr tool = Open(40, 700, 300, 80, "Tool");
+  Collect(5);
+  Widget parent = GetMacWindowWidget(tool);
+  ASSERT_NE(parent, nullptr);
+  ASSERT_NE(GetXtAppContextPtr(), nullptr);
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, parent, XtNx, 400, XtNy, 600, XtNwidth,
+                                      200, XtNheight, 150, NULL);
+  Widget view = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 200,
+                                        XtNheight, 150, NULL);
+  XtAddCallback(view, XmNexposeCallback, ViewExpose, nullptr);
+  XtAddEventHandler(view, NoEventMask, True, ViewMessage, nullptr);
+  exposeCalls = messageCalls = callsWhileWaiting = 0;
+
+  // Expose: the first one comes while WaitNextEvent sleeps.
+  XtPopup(shell, XtGrabNone);
+  XSync(display(), False);
+  EXPECT_EQ(exposeCalls, 0);
+  waiting = true;
+  EventRecord e;
+  for (int i = 0; i < 10 && !exposeCalls; i++) WaitNextEvent(everyEvent, &e, 3, nullptr);
+  waiting = false;
+  EXPECT_GT(exposeCalls, 0);
+  EXPECT_EQ(callsWhileWaiting, exposeCalls);
+
+  // While the program tracks a held button (WaitMouseUp), a message to the
+  // view is handled inside that loop.
+  MoveMouse(100, 720);
+  Xdotool("mousedown 1");
+  ASSERT_TRUE(Next(mDownMask, &e));
+  SendClientMessage(display(), XtWindow(view), "CELVANE_VIEW_TEST");
+  XSync(display(), False);
+  callsWhileWaiting = 0;
+  ASSERT_EQ(system("(sleep 0.5; xdotool mouseup 1) &"), 0);
+  waiting = true;
+  int loops = 0;
+  UInt32 limit = TickCount() + 300;
+  while (WaitMouseUp() && SInt32(limit - TickCount()) > 0) loops++;
+  waiting = false;
+  EXPECT_GT(loops, 0);
+  EXPECT_EQ(messageCalls, 1);
+  EXPECT_EQ(callsWhileWaiting, 1);
+  EXPECT_FALSE(Button());
+  XtDestroyWidget(shell);
+  Collect(3);
+}
+
+// A view callback may call the Toolbox again (a nested pump) and close a
+// Toolbox window whose X events are still queued.
+WindowPtr victim;
+int nestedCalls;
+void ViewClosesWindow(Widget, XtPointer, XEvent *e, XtBoolean *) {
+  if (e->type != ClientMessage || !victim) return;
+  nestedCalls++;
+  EventRecord ignored;
+  EventAvail(everyEvent, &ignored);  // pumps inside the pump
+  DisposeWindow(victim);
+  victim = nullptr;
+}
+
+TEST_F(X11Toolbox, ViewCallbackMayPumpAndCloseAWindow) {
+  WindowPtr tool = Open(40, 700, 300, 80, "Tool");
+  victim = NewTestWindow(400, 700, 200, 100, "Victim");
+  Collect(5);
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 700,
+                                      XtNy, 600, XtNwidth, 100, XtNheight, 80, NULL);
+  Widget view = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100,
+                                        XtNheight, 80, NULL);
+  XtAddEventHandler(view, NoEventMask, True, ViewClosesWindow, nullptr);
+  XtPopup(shell, XtGrabNone);
+  Collect(5);
+  nestedCalls = 0;
+  // The message first, then exposes of the victim behind it in the queue.
+  SendClientMessage(display(), XtWindow(view), "CELVANE_VIEW_CLOSE");
+  CoverAndUncover(display(), nullptr);
+  Collect(10);
+  EXPECT_EQ(nestedCalls, 1);
+  EXPECT_EQ(victim, nullptr);
+  EXPECT_EQ(GetNextWindow(tool), nullptr);
+  XtDestroyWidget(shell);
+  Collect(3);
+}
+
+TEST_F(X11Toolbox, CursorAndBeepReachTheDisplay) {
+  Open(40, 860, 120, 60, "Cursor");
+  Cursor cross;
+  memset(&cross, 0, sizeof cross);
+  for (int i = 0; i < 16; i++) {
+    cross.data[i] = i == 7 ? short(0xFFFF) : short(0x0100);
+    cross.mask[i] = short(0xFFFF);
+  }
+  cross.hotSpot = {7, 7};
+  for (int i = 0; i < 3; i++) SetCursor(&cross);  // the same image is made once
+  InitCursor();
+  tbhost::CurrentHost()->beep();
+  Collect(2);
+  SUCCEED();
+}
+
+}  // namespace

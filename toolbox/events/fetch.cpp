@@ -1,0 +1,66 @@
+// Fetching events: WaitNextEvent, GetNextEvent and EventAvail.  The order is
+// the Mac's: a pending activate or deactivate first, then queued events
+// oldest first, then update events front to back, then a mouse-moved event
+// (WaitNextEvent with a region), else a null event.
+#include "Events.h"
+#include "toolbox/events/events_internal.h"
+#include "toolbox/host/host.h"
+#include "toolbox/windows/windows_internal.h"
+
+namespace {
+
+void FillNull(EventRecord *e) {
+  bool down = false;
+  e->what = nullEvent;
+  e->message = 0;
+  e->when = TickCount();
+  tbhost::CurrentHost()->mouseState(&e->where, &down);
+  e->modifiers = tbevt::CurrentModifiers();
+}
+
+// The next event of the mask; removed unless `peek`.  Null event when none.
+bool TakeEvent(EventMask mask, EventRecord *e, bool peek) {
+  if ((mask & activMask) && tbwin::TakeActivateEvent(e, !peek)) return true;
+  auto &q = tbevt::Queue();
+  for (auto it = q.begin(); it != q.end(); ++it) {
+    if (tbevt::MaskOf(it->what) & mask) {
+      *e = *it;
+      if (!peek) q.erase(it);
+      return true;
+    }
+  }
+  if ((mask & updateMask) && tbwin::FindUpdateEvent(e)) return true;
+  FillNull(e);
+  return false;
+}
+
+bool Available(EventMask mask) {
+  EventRecord e;
+  return TakeEvent(mask, &e, true);
+}
+
+bool PointInRegion(Point pt, RgnHandle rgn) { return PtInRgn(pt, rgn); }
+
+}  // namespace
+
+Boolean GetNextEvent(EventMask eventMask, EventRecord *theEvent) {
+  tbevt::PumpHost(0);
+  return TakeEvent(eventMask, theEvent, false);
+}
+
+Boolean EventAvail(EventMask eventMask, EventRecord *theEvent) {
+  tbevt::PumpHost(0);
+  return TakeEvent(eventMask, theEvent, true);
+}
+
+// Sleeps only when nothing is waiting; the host wakes up early for input.
+Boolean WaitNextEvent(EventMask eventMask, EventRecord *theEvent, UInt32 sleep, RgnHandle mouseRgn) {
+  tbevt::PumpHost(Available(eventMask) ? 0 : long(sleep));
+  if (TakeEvent(eventMask, theEvent, false)) return true;
+  if (mouseRgn && (eventMask & osMask) && !PointInRegion(theEvent->where, mouseRgn)) {
+    theEvent->what = osEvt;
+    theEvent->message = (unsigned long)mouseMovedMessage << 24;
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,257 @@
+// The headless host: no display.  Windows are buffers the Toolbox presents
+// into, input comes from the test script, and the clock is a counter.
+#include "HeadlessTest.h"
+#include "Events.h"
+#include "toolbox/host/host.h"
+#include "toolbox/events/events_internal.h"
+#include "toolbox/windows/windows_internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tbhost {
+struct NativeWindow {
+  void *cookie;
+  Rect content;  // global
+  WindowLayer layer;
+  std::string title;
+  bool visible;
+  std::vector<UInt32> shown;  // what was presented, width x height
+  std::vector<bool> presented;
+};
+}  // namespace tbhost
+
+namespace {
+
+using tbhost::NativeWindow;
+
+struct Scheduled {
+  UInt32 atTick;
+  long order;  // keeps inputs of the same tick in the order given
+  HeadlessInput input;
+};
+
+struct HeadlessState {
+  UInt32 ticks = 0;
+  Point mouse = {0, 0};
+  bool button = false;
+  UInt16 modifiers = 0;
+  UInt8 keys[16] = {};
+  int beeps = 0;
+  bool haveCursor = false;
+  Point hotSpot = {0, 0};
+  UInt16 cursorData[16] = {};
+  std::vector<Scheduled> script;
+  long scheduledCount = 0;
+  std::vector<NativeWindow *> stack;  // front first
+  void (*pumpHook)() = nullptr;
+};
+HeadlessState state;
+
+short Width(const NativeWindow *w) { return short(w->content.right - w->content.left); }
+short Height(const NativeWindow *w) { return short(w->content.bottom - w->content.top); }
+
+void ResizeBuffer(NativeWindow *w) {
+  size_t n = size_t(std::max<int>(Width(w), 0)) * size_t(std::max<int>(Height(w), 0));
+  w->shown.assign(n, 0xFF000000u);
+  w->presented.assign(n, false);
+}
+
+void Apply(const HeadlessInput &in) {
+  EventRecord e = {};
+  e.when = state.ticks;
+  state.modifiers = UInt16(in.modifiers & ~(btnState | activeFlag));
+  switch (in.kind) {
+    case HeadlessInput::kMove:
+      state.mouse = in.where;
+      return;
+    case HeadlessInput::kModifiers:
+      return;
+    case HeadlessInput::kMouseDown:
+    case HeadlessInput::kMouseUp:
+      state.mouse = in.where;
+      state.button = in.kind == HeadlessInput::kMouseDown;
+      e.what = state.button ? mouseDown : mouseUp;
+      break;
+    case HeadlessInput::kKeyDown:
+    case HeadlessInput::kAutoKey:
+    case HeadlessInput::kKeyUp:
+      if (in.kind == HeadlessInput::kKeyUp) state.keys[in.keyCode >> 3] &= UInt8(~(1u << (in.keyCode & 7)));
+      else state.keys[in.keyCode >> 3] |= UInt8(1u << (in.keyCode & 7));
+      e.what = in.kind == HeadlessInput::kKeyDown ? keyDown : in.kind == HeadlessInput::kKeyUp ? keyUp : autoKey;
+      e.message = (unsigned long)(in.keyCode) << 8 | in.charCode;
+      break;
+  }
+  e.where = state.mouse;
+  e.modifiers = state.button ? state.modifiers : UInt16(state.modifiers | btnState);
+  tbhost::PostHostEvent(e, nullptr);
+}
+
+// Applies every scheduled input due at or before the current tick.
+void ApplyDue() {
+  std::stable_sort(state.script.begin(), state.script.end(), [](const Scheduled &a, const Scheduled &b) {
+    return a.atTick != b.atTick ? a.atTick < b.atTick : a.order < b.order;
+  });
+  size_t i = 0;
+  while (i < state.script.size() && state.script[i].atTick <= state.ticks) Apply(state.script[i++].input);
+  state.script.erase(state.script.begin(), state.script.begin() + long(i));
+}
+
+void ScreenInfo(short *width, short *height, short *depth) {
+  *width = 1280;
+  *height = 1024;
+  *depth = 32;
+}
+
+NativeWindow *CreateWindow(void *cookie, const Rect *content, tbhost::WindowLayer layer, const char *title) {
+  NativeWindow *w = new NativeWindow{cookie, *content, layer, title ? title : "", false, {}, {}};
+  ResizeBuffer(w);
+  state.stack.insert(state.stack.begin(), w);
+  return w;
+}
+
+void DestroyWindow(NativeWindow *w) {
+  state.stack.erase(std::remove(state.stack.begin(), state.stack.end(), w), state.stack.end());
+  delete w;
+}
+
+void ShowNative(NativeWindow *w, bool visible) { w->visible = visible; }
+
+void MoveNative(NativeWindow *w, short left, short top) {
+  OffsetRect(&w->content, short(left - w->content.left), short(top - w->content.top));
+}
+
+// The screen keeps what still fits; the rest waits for the next present.
+void SizeNative(NativeWindow *w, short width, short height) {
+  w->content.right = short(w->content.left + width);
+  w->content.bottom = short(w->content.top + height);
+  ResizeBuffer(w);
+}
+
+void SetTitle(NativeWindow *w, const char *title) { w->title = title ? title : ""; }
+
+void Raise(NativeWindow *w) {
+  state.stack.erase(std::remove(state.stack.begin(), state.stack.end(), w), state.stack.end());
+  state.stack.insert(state.stack.begin(), w);
+}
+
+void Lower(NativeWindow *w) {
+  state.stack.erase(std::remove(state.stack.begin(), state.stack.end(), w), state.stack.end());
+  state.stack.push_back(w);
+}
+
+void Present(NativeWindow *w, const UInt32 *pixels, int rowPixels, const Rect *local) {
+  short width = Width(w), height = Height(w);
+  for (int v = std::max<int>(local->top, 0); v < std::min<int>(local->bottom, height); v++) {
+    for (int h = std::max<int>(local->left, 0); h < std::min<int>(local->right, width); h++) {
+      size_t i = size_t(v) * size_t(width) + size_t(h);
+      w->shown[i] = pixels[size_t(v) * size_t(rowPixels) + size_t(h)] & 0x00FFFFFFu;
+      w->presented[i] = true;
+    }
+  }
+}
+
+// Every pump takes at least a tick, so polling loops see time pass.
+void Pump(long maxTicks) {
+  UInt32 target = state.ticks + UInt32(maxTicks > 0 ? maxTicks : 1);
+  ApplyDue();
+  for (const Scheduled &s : state.script)
+    if (s.atTick < target) target = s.atTick > state.ticks ? s.atTick : state.ticks + 1;
+  state.ticks = target;
+  ApplyDue();
+  if (state.pumpHook) state.pumpHook();
+}
+
+void MouseState(Point *global, bool *down) {
+  *global = state.mouse;
+  *down = state.button;
+}
+
+void KeyMapOf(UInt32 keys[4]) { memcpy(keys, state.keys, 16); }
+UInt16 Modifiers() { return state.modifiers; }
+UInt32 Ticks() { return state.ticks; }
+void Beep() { state.beeps++; }
+
+void SetCursorImage(const UInt16 data[16], const UInt16 *, Point hotSpot) {
+  state.haveCursor = true;
+  state.hotSpot = hotSpot;
+  memcpy(state.cursorData, data, sizeof state.cursorData);
+}
+
+tbhost::Host headlessHost = {
+    "headless", ScreenInfo, CreateWindow, DestroyWindow, ShowNative, MoveNative, SizeNative, SetTitle,
+    Raise, Lower, Present, Pump, MouseState, KeyMapOf, Modifiers, Ticks, Beep,
+    [](const UInt16 data[16], const UInt16 mask[16], Point hotSpot) { SetCursorImage(data, mask, hotSpot); }};
+
+NativeWindow *NativeOf(WindowPtr w) {
+  if (!tbwin::IsWindow(w) || tbhost::CurrentHost() != &headlessHost) return nullptr;
+  return reinterpret_cast<WindowPeek>(w)->native;
+}
+
+}  // namespace
+
+tbhost::Host *tbhost::HeadlessHost() { return &headlessHost; }
+
+void HeadlessReset() {
+  tbhost::UseHost(&headlessHost);
+  tbwin::DisposeAllWindows();
+  tbevt::ResetEvents();
+  for (NativeWindow *w : state.stack) delete w;
+  state = HeadlessState();
+}
+
+void HeadlessSetTicks(UInt32 ticks) { state.ticks = ticks; }
+
+void HeadlessAdvanceTicks(UInt32 ticks) {
+  state.ticks += ticks;
+  ApplyDue();
+}
+
+void HeadlessInject(const HeadlessInput &input) { Apply(input); }
+
+void HeadlessSchedule(UInt32 atTick, const HeadlessInput &input) {
+  state.script.push_back({atTick, state.scheduledCount++, input});
+}
+
+void HeadlessMouseDown(Point where, UInt16 modifiers) {
+  Apply({HeadlessInput::kMouseDown, where, modifiers, 0, 0});
+}
+void HeadlessMouseUp(Point where, UInt16 modifiers) { Apply({HeadlessInput::kMouseUp, where, modifiers, 0, 0}); }
+void HeadlessMoveMouse(Point where) { Apply({HeadlessInput::kMove, where, state.modifiers, 0, 0}); }
+void HeadlessKeyDown(UInt8 charCode, UInt8 keyCode, UInt16 modifiers) {
+  Apply({HeadlessInput::kKeyDown, state.mouse, modifiers, charCode, keyCode});
+}
+void HeadlessKeyUp(UInt8 charCode, UInt8 keyCode, UInt16 modifiers) {
+  Apply({HeadlessInput::kKeyUp, state.mouse, modifiers, charCode, keyCode});
+}
+void HeadlessSetModifiers(UInt16 modifiers) { Apply({HeadlessInput::kModifiers, state.mouse, modifiers, 0, 0}); }
+
+bool HeadlessGetWindow(WindowPtr w, HeadlessWindowState *out) {
+  NativeWindow *n = NativeOf(w);
+  if (!n) return false;
+  snprintf(out->title, sizeof out->title, "%s", n->title.c_str());
+  out->content = n->content;
+  out->visible = n->visible;
+  out->stackIndex = int(std::find(state.stack.begin(), state.stack.end(), n) - state.stack.begin());
+  return true;
+}
+
+UInt32 HeadlessPixel(WindowPtr w, short h, short v) {
+  NativeWindow *n = NativeOf(w);
+  if (!n || h < 0 || v < 0 || h >= Width(n) || v >= Height(n)) return 0xFF000000u;
+  size_t i = size_t(v) * size_t(Width(n)) + size_t(h);
+  return n->presented[i] ? n->shown[i] : 0xFF000000u;
+}
+
+void HeadlessSetPumpHook(void (*hook)()) { state.pumpHook = hook; }
+
+int HeadlessBeepCount() { return state.beeps; }
+
+bool HeadlessCursor(Point *hotSpot, UInt16 data[16]) {
+  if (!state.haveCursor) return false;
+  *hotSpot = state.hotSpot;
+  memcpy(data, state.cursorData, sizeof state.cursorData);
+  return true;
+}

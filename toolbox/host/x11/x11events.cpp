@@ -1,0 +1,297 @@
+// X event translation and the X pump of the X11 host: Toolbox windows' X events
+// become Toolbox events; every other window's events go through Xt, so foreign
+// callbacks (the OpenGL view, Motif pop-ups) run inside the waiting call.
+//
+// Modifiers: Shift is shiftKey, Control controlKey, Caps Lock alphaLock, the
+// keys on Alt/Meta act as the command key (as the 3D view has it) and Super or
+// AltGr as option.  Only mouse button 1 makes mouse events.  Keys carry the Mac
+// Roman character (shift and AltGr applied; control gives control characters)
+// and the US-layout Mac key code; held keys repeat as autoKey.
+#include "XToolkit.h"
+
+#include <sys/select.h>
+#include <time.h>
+
+#include "Events.h"
+#include "toolbox/host/x11/x11keys.h"
+#include "toolbox/host/x11/x11state.h"
+
+namespace tbhost {
+
+namespace {
+
+void Post(const EventRecord &e, void *cookie) {
+  x11.posted++;
+  PostHostEvent(e, cookie);
+}
+
+EventRecord MakeEvent(UInt16 what, UInt32 message, Point where, UInt16 modifiers) {
+  EventRecord e{};
+  e.what = what;
+  e.message = message;
+  e.when = X11Ticks();
+  e.where = where;
+  e.modifiers = modifiers;
+  return e;
+}
+
+// Pointer position in Toolbox coordinates: the X position less the offset of
+// the window it is over, or of the window that holds the button, while the
+// Toolbox has not yet followed a move of the window's frame.
+Point ToolboxPoint(NativeWindow *w, int rootX, int rootY) {
+  Point p;
+  p.h = short(rootX - (w ? w->offsetX : 0));
+  p.v = short(rootY - (w ? w->offsetY : 0));
+  return p;
+}
+
+NativeWindow *WindowAtRoot(int rootX, int rootY) {
+  for (NativeWindow *w = x11.windows; w; w = w->next) {
+    if (w->dead || !w->visible) continue;
+    int x = rootX - w->actualX, y = rootY - w->actualY;
+    if (x >= 0 && y >= 0 && x < w->width && y < w->height) return w;
+  }
+  return nullptr;
+}
+
+// Our own move or resize settles when X shows what was asked, or after half a
+// second (a window manager that refused it).
+bool Settled(NativeWindow *w, bool matches) {
+  return matches || SInt32(X11Ticks() - w->askedTicks) > 30;
+}
+
+// The content's place and size as X has them now.  A window manager's move or
+// resize of a Toolbox window goes to the Toolbox as a frame request.
+void ConfigureEvent(NativeWindow *w, const XConfigureEvent &c) {
+  if (!XtIsRealized(w->area)) return;
+  int x = 0, y = 0;
+  Window child;
+  if (!XTranslateCoordinates(x11.display, XtWindow(w->area), DefaultRootWindow(x11.display), 0, 0, &x, &y,
+                             &child))
+    return;
+  bool moved = x != w->actualX || y != w->actualY;
+  w->actualX = x;
+  w->actualY = y;
+  w->offsetX = x - w->left;
+  w->offsetY = y - w->top;
+  if (w->layer != kLayerNormal) return;
+  if (w->moveAsked) {
+    w->moveAsked = !Settled(w, x == w->left && y == w->top);
+  } else if (moved && (x != w->left || y != w->top)) {
+    x11.posted++;
+    PostFrameRequest(w->cookie, kFrameMoved, short(x), short(y));
+  }
+  if (c.type != ConfigureNotify) return;
+  w->actualWidth = c.width;
+  w->actualHeight = c.height;
+  if (w->sizeAsked) {
+    w->sizeAsked = !Settled(w, c.width == w->width && c.height == w->height);
+  } else if (c.width != w->width || c.height != w->height) {
+    x11.posted++;
+    PostFrameRequest(w->cookie, kFrameResized, short(c.width), short(c.height));
+  }
+}
+
+void ButtonEvent(NativeWindow *w, const XButtonEvent &b) {
+  if (b.button != Button1) return;  // the Mac mouse has one button
+  bool down = b.type == ButtonPress;
+  Point where;
+  where.h = short(w->left + b.x);
+  where.v = short(w->top + b.y);
+  x11.grabWindow = down ? w : nullptr;
+  Post(MakeEvent(down ? mouseDown : mouseUp, 0, where, X11Modifiers(b.state, !down)), w->cookie);
+}
+
+void KeyEvent(NativeWindow *w, XKeyEvent &k) {
+  bool press = k.type == KeyPress;
+  bool repeat = press && x11.keyDown[k.keycode & 0xFF];
+  x11.keyDown[k.keycode & 0xFF] = press;
+  KeySym base = XkbKeycodeToKeysym(x11.display, KeyCode(k.keycode), 0, 0);
+  // The character takes shift, caps lock and the third level (option), not
+  // control or the command key.
+  unsigned int consumed = 0;
+  KeySym sym = NoSymbol;
+  XkbLookupKeySym(x11.display, KeyCode(k.keycode), k.state & (ShiftMask | LockMask | x11.optionMask),
+                  &consumed, &sym);
+  UInt16 mods = X11Modifiers(k.state, !(k.state & Button1Mask));
+  int c = MacCharOfKeysym(sym != NoSymbol ? sym : base, mods);
+  if (c < 0) return;  // modifier keys alone give no key event
+  int code = MacKeyCodeOfKeysym(base);
+  UInt32 message = (UInt32(code < 0 ? 0 : code) << 8) | UInt32(c & 0xFF);
+  Point where;
+  where.h = short(w->left + k.x);
+  where.v = short(w->top + k.y);
+  Post(MakeEvent(press ? (repeat ? autoKey : keyDown) : keyUp, message, where, mods), w->cookie);
+}
+
+void FocusEvent(NativeWindow *w, const XFocusChangeEvent &f) {
+  // Focus moving inside our window, or following the pointer without a window
+  // manager, says nothing about the application being in front.
+  if (f.detail == NotifyInferior || f.detail == NotifyPointer) return;
+  w->focused = f.type == FocusIn;
+  bool active = false;
+  for (NativeWindow *v = x11.windows; v; v = v->next)
+    if (!v->dead && v->focused) active = true;
+  if (active == x11.appActive) return;
+  x11.appActive = active;
+  // Which window is active stays the Toolbox's own business (its window order
+  // makes the activate events); the X focus only suspends and resumes.
+  UInt32 message = (UInt32(suspendResumeMessage) << 24) | (active ? resumeFlag : 0);
+  Point where{};
+  Post(MakeEvent(osEvt, message, where, X11CurrentModifiers()), nullptr);
+}
+
+void AreaHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
+  NativeWindow *w = static_cast<NativeWindow *>(client);
+  if (w->dead) return;
+  switch (e->type) {
+    case Expose: {
+      const XExposeEvent &x = e->xexpose;
+      if (w->layer == kLayerOverlay) {
+        if (w->shownPixels) X11PresentRect(w, w->shownPixels, w->shownRowPixels, x.x, x.y, x.width, x.height);
+      } else if (x.count == 0) {
+        // The port still holds every pixel: the Toolbox presents it again.
+        Point where{};
+        Post(MakeEvent(updateEvt, 0, where, X11CurrentModifiers()), w->cookie);
+      }
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+      ButtonEvent(w, e->xbutton);
+      break;
+    case KeyPress:
+    case KeyRelease:
+      KeyEvent(w, e->xkey);
+      break;
+  }
+}
+
+void ShellHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
+  NativeWindow *w = static_cast<NativeWindow *>(client);
+  if (w->dead) return;
+  switch (e->type) {
+    case ConfigureNotify:
+    case MapNotify:
+      ConfigureEvent(w, e->xconfigure);
+      break;
+    case FocusIn:
+    case FocusOut:
+      FocusEvent(w, e->xfocus);
+      break;
+  }
+}
+
+void FreeDeadWindows() {
+  NativeWindow **link = &x11.windows;
+  while (*link) {
+    NativeWindow *w = *link;
+    if (w->dead) {
+      *link = w->next;
+      delete w;
+    } else {
+      link = &w->next;
+    }
+  }
+}
+
+// Handles what the connection and Xt have ready: X events (ours become
+// Toolbox events, all go through Xt), Xt timers and inputs.
+void DispatchPending() {
+  for (int n = 0; n < 10000; n++) {
+    XtInputMask mask = XtAppPending(x11.app);
+    if (!mask) break;
+    if (mask & XtIMXEvent) {
+      XEvent e;
+      XtAppNextEvent(x11.app, &e);
+      XtDispatchEvent(&e);
+    } else {
+      XtAppProcessEvent(x11.app, mask);
+    }
+  }
+}
+
+}  // namespace
+
+void AddWindowHandlers(NativeWindow *w) {
+  XtAddEventHandler(w->area, ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask,
+                    False, AreaHandler, w);
+  XtAddEventHandler(w->shell, StructureNotifyMask | FocusChangeMask, False, ShellHandler, w);
+}
+
+UInt16 X11Modifiers(unsigned int s, bool buttonUp) {
+  UInt16 m = 0;
+  if (buttonUp) m |= btnState;
+  if (s & ShiftMask) m |= shiftKey;
+  if (s & LockMask) m |= alphaLock;
+  if (s & ControlMask) m |= controlKey;
+  if (s & x11.cmdMask) m |= cmdKey;
+  if (s & x11.optionMask) m |= optionKey;
+  return m;
+}
+
+UInt16 X11CurrentModifiers() {
+  Window root, child;
+  int rx, ry, wx, wy;
+  unsigned int state = 0;
+  XQueryPointer(x11.display, DefaultRootWindow(x11.display), &root, &child, &rx, &ry, &wx, &wy, &state);
+  return X11Modifiers(state, false);  // the Toolbox adds btnState itself
+}
+
+void X11MouseState(Point *global, bool *buttonDown) {
+  Window root, child;
+  int rx = 0, ry = 0, wx, wy;
+  unsigned int state = 0;
+  XQueryPointer(x11.display, DefaultRootWindow(x11.display), &root, &child, &rx, &ry, &wx, &wy, &state);
+  bool down = (state & Button1Mask) != 0;
+  NativeWindow *w = down && x11.grabWindow ? x11.grabWindow : WindowAtRoot(rx, ry);
+  if (global) *global = ToolboxPoint(w, rx, ry);
+  if (buttonDown) *buttonDown = down;
+}
+
+void X11KeyMap(UInt32 keys[4]) {
+  keys[0] = keys[1] = keys[2] = keys[3] = 0;
+  char held[32];
+  XQueryKeymap(x11.display, held);
+  for (int kc = 8; kc < 256; kc++) {
+    if (!(held[kc >> 3] & (1 << (kc & 7)))) continue;
+    SetKeyMapBit(keys, MacKeyCodeOfKeysym(XkbKeycodeToKeysym(x11.display, KeyCode(kc), 0, 0)));
+  }
+}
+
+UInt32 X11Ticks() {
+  static timespec start;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (!start.tv_sec && !start.tv_nsec) start = now;
+  long long ms = (long long)(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+  // Starts at 1 so that no event carries the "never" time 0.
+  return UInt32(ms * 60 / 1000) + 1;
+}
+
+void X11Pump(long maxTicks) {
+  x11.dispatchDepth++;
+  unsigned long before = x11.posted;
+  UInt32 deadline = X11Ticks() + UInt32(maxTicks > 0 ? maxTicks : 0);
+  int fd = ConnectionNumber(x11.display);
+  for (;;) {
+    DispatchPending();
+    if (x11.posted != before || maxTicks <= 0) break;
+    UInt32 now = X11Ticks();
+    if (SInt32(deadline - now) <= 0) break;
+    XFlush(x11.display);
+    // Wake at least every 50 ms so that Xt timers of foreign widgets run.
+    long waitMs = long(deadline - now) * 1000 / 60;
+    if (waitMs > 50) waitMs = 50;
+    if (waitMs < 1) waitMs = 1;
+    fd_set in;
+    FD_ZERO(&in);
+    FD_SET(fd, &in);
+    timeval tv{waitMs / 1000, (waitMs % 1000) * 1000};
+    select(fd + 1, &in, nullptr, nullptr, &tv);
+  }
+  XFlush(x11.display);
+  if (--x11.dispatchDepth == 0) FreeDeadWindows();
+}
+
+}  // namespace tbhost

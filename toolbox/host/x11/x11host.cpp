@@ -1,0 +1,471 @@
+// The X11 host: an Xt application with one top-level shell per Toolbox window,
+// override-redirect shells for the menu bar and menus, and the buffer copy.
+#include "XToolkit.h"
+
+#include <clocale>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "PortingKitX.h"
+#include "toolbox/host/host.h"
+#include "toolbox/host/x11/x11keys.h"
+#include "toolbox/quickdraw/macroman.h"
+#include "toolbox/host/x11/x11state.h"
+
+namespace tbhost {
+
+X11State x11;
+
+namespace {
+
+bool opened;  // X11Host has tried to open the display
+
+int IOErrorExit(Display *) {
+  fprintf(stderr, "Lost the connection to the X server\n");
+  _exit(1);
+  return 0;
+}
+
+// A failed request (a window destroyed under us) is reported, not fatal.
+int ReportXError(Display *d, XErrorEvent *e) {
+  char text[160];
+  XGetErrorText(d, e->error_code, text, sizeof text);
+  fprintf(stderr, "X error: %s (request %d.%d)\n", text, e->request_code, e->minor_code);
+  return 0;
+}
+
+void MaskLayout(unsigned long mask, int *shift, int *bits) {
+  *shift = 0;
+  *bits = 0;
+  if (!mask) return;
+  while (!(mask & 1)) { mask >>= 1; (*shift)++; }
+  while (mask & 1) { mask >>= 1; (*bits)++; }
+}
+
+// A TrueColor visual: the default one when it is, else the deepest the screen has.
+bool ChooseVisual() {
+  int screen = DefaultScreen(x11.display);
+  Visual *v = DefaultVisual(x11.display, screen);
+  x11.depth = DefaultDepth(x11.display, screen);
+  x11.colormap = DefaultColormap(x11.display, screen);
+  if (v->c_class != TrueColor) {
+    XVisualInfo vi;
+    if (!XMatchVisualInfo(x11.display, screen, 24, TrueColor, &vi) &&
+        !XMatchVisualInfo(x11.display, screen, 32, TrueColor, &vi) &&
+        !XMatchVisualInfo(x11.display, screen, 16, TrueColor, &vi))
+      return false;
+    v = vi.visual;
+    x11.depth = vi.depth;
+    x11.colormap = XCreateColormap(x11.display, RootWindow(x11.display, screen), v, AllocNone);
+  }
+  x11.visual = v;
+  MaskLayout(v->red_mask, &x11.redShift, &x11.redBits);
+  MaskLayout(v->green_mask, &x11.greenShift, &x11.greenBits);
+  MaskLayout(v->blue_mask, &x11.blueShift, &x11.blueBits);
+  return true;
+}
+
+unsigned long PixelOf(UInt32 rgb) {
+  auto channel = [](UInt32 c8, int shift, int bits) -> unsigned long {
+    return bits >= 8 ? (unsigned long)c8 << (shift + bits - 8) : (unsigned long)(c8 >> (8 - bits)) << shift;
+  };
+  return channel((rgb >> 16) & 0xFF, x11.redShift, x11.redBits) |
+         channel((rgb >> 8) & 0xFF, x11.greenShift, x11.greenBits) |
+         channel(rgb & 0xFF, x11.blueShift, x11.blueBits);
+}
+
+// Which X modifier bits carry the keys that act as command and as option.
+void ReadModifierMapping() {
+  x11.cmdMask = Mod1Mask;
+  x11.optionMask = 0;
+  XModifierKeymap *map = XGetModifierMapping(x11.display);
+  if (!map) return;
+  unsigned int cmd = 0, option = 0;
+  for (int mod = 3; mod < 8; mod++)
+    for (int i = 0; i < map->max_keypermod; i++) {
+      KeyCode kc = map->modifiermap[mod * map->max_keypermod + i];
+      if (!kc) continue;
+      KeySym ks = XkbKeycodeToKeysym(x11.display, kc, 0, 0);
+      int code = MacKeyCodeOfKeysym(ks);
+      if (code == 0x37) cmd |= 1u << mod;
+      if (code == 0x3A) option |= 1u << mod;
+    }
+  XFreeModifiermap(map);
+  if (cmd) x11.cmdMask = cmd;
+  x11.optionMask = option & ~x11.cmdMask;
+}
+
+NativeWindow *WindowOfCookie(void *cookie) {
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (w->cookie == cookie && !w->dead) return w;
+  return nullptr;
+}
+
+void RaiseOverlays() {
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (!w->dead && w->visible && w->layer == kLayerOverlay) XRaiseWindow(x11.display, XtWindow(w->shell));
+}
+
+// Window titles are Mac Roman; X titles (STRING) are Latin-1.
+void Latin1OfMacRoman(const char *mac, char *out, size_t size) {
+  size_t n = 0;
+  for (; *mac && n + 1 < size; mac++) {
+    unsigned long cp = MacRomanToUnicode(UInt8(*mac));
+    out[n++] = cp <= 0xFF ? char(cp) : '?';
+  }
+  out[n] = 0;
+}
+
+// ---- Host entries -------------------------------------------------------
+
+void ScreenInfo(short *width, short *height, short *depth) {
+  int screen = DefaultScreen(x11.display);
+  *width = short(DisplayWidth(x11.display, screen));
+  *height = short(DisplayHeight(x11.display, screen));
+  // Bits per pixel of the visual's pixmap format (32 for the usual depth 24).
+  int bpp = x11.depth, n = 0;
+  if (XPixmapFormatValues *f = XListPixmapFormats(x11.display, &n)) {
+    for (int i = 0; i < n; i++)
+      if (f[i].depth == x11.depth) bpp = f[i].bits_per_pixel;
+    XFree(f);
+  }
+  *depth = short(bpp);
+}
+
+void DeleteWindowCallback(Widget, XtPointer client, XtPointer) {
+  NativeWindow *w = static_cast<NativeWindow *>(client);
+  if (w->dead) return;
+  x11.posted++;
+  PostFrameRequest(w->cookie, kFrameClose, 0, 0);
+}
+
+NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer, const char *title) {
+  NativeWindow *w = new NativeWindow{};
+  w->cookie = cookie;
+  w->layer = layer;
+  w->left = content->left;
+  w->top = content->top;
+  w->actualX = w->left;
+  w->actualY = w->top;
+  w->width = short(content->right - content->left > 0 ? content->right - content->left : 1);
+  w->height = short(content->bottom - content->top > 0 ? content->bottom - content->top : 1);
+  w->actualWidth = w->width;
+  w->actualHeight = w->height;
+  char name[256];
+  Latin1OfMacRoman(title ? title : "", name, sizeof name);
+  char geometry[64];
+  snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", w->width, w->height, w->left, w->top);
+
+  Arg args[16];
+  Cardinal n = 0;
+  XtSetArg(args[n], XtNx, w->left); n++;
+  XtSetArg(args[n], XtNy, w->top); n++;
+  XtSetArg(args[n], XtNwidth, w->width); n++;
+  XtSetArg(args[n], XtNheight, w->height); n++;
+  XtSetArg(args[n], XtNborderWidth, 0); n++;
+  XtSetArg(args[n], XtNvisual, x11.visual); n++;
+  XtSetArg(args[n], XtNdepth, x11.depth); n++;
+  XtSetArg(args[n], XtNcolormap, x11.colormap); n++;
+  if (layer == kLayerOverlay) {
+    w->shell = XtCreatePopupShell("overlay", overrideShellWidgetClass, x11.appShell, args, n);
+  } else {
+    // The user's geometry makes a window manager keep the position we ask for.
+    XtSetArg(args[n], XtNgeometry, geometry); n++;
+    // Static gravity: a window manager puts the content, not its frame, where
+    // the Toolbox asks, so moves do not drift by the frame's size.
+    XtSetArg(args[n], XtNwinGravity, StaticGravity); n++;
+    XtSetArg(args[n], XtNtitle, name); n++;
+    XtSetArg(args[n], XtNiconName, name); n++;
+    XtSetArg(args[n], XtNinput, True); n++;
+    XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING); n++;
+    w->shell = XtCreatePopupShell("window", topLevelShellWidgetClass, x11.appShell, args, n);
+  }
+  n = 0;
+  XtSetArg(args[n], XtNwidth, w->width); n++;
+  XtSetArg(args[n], XtNheight, w->height); n++;
+  XtSetArg(args[n], XtNborderWidth, 0); n++;
+  XtSetArg(args[n], XtNbackground, x11.whitePixel); n++;
+  w->area = XtCreateManagedWidget("content", widgetClass, w->shell, args, n);
+  XtRealizeWidget(w->shell);
+  if (layer != kLayerOverlay)
+    XmAddWMProtocolCallback(w->shell, x11.wmDeleteWindow, DeleteWindowCallback, w);
+  if (x11.cursor) {
+    XDefineCursor(x11.display, XtWindow(w->shell), x11.cursor);
+    XDefineCursor(x11.display, XtWindow(w->area), x11.cursor);
+  }
+  AddWindowHandlers(w);
+  w->next = x11.windows;
+  x11.windows = w;
+  return w;
+}
+
+void DestroyWindow(NativeWindow *w) {
+  if (!w || w->dead) return;
+  w->dead = true;
+  if (x11.grabWindow == w) x11.grabWindow = nullptr;
+  w->shownPixels = nullptr;
+  XtDestroyWidget(w->shell);
+  XFlush(x11.display);
+}
+
+void ShowWindow(NativeWindow *w, bool visible) {
+  if (!w || w->dead || w->visible == visible) return;
+  w->visible = visible;
+  if (visible) {
+    XtPopup(w->shell, XtGrabNone);
+    if (w->layer == kLayerOverlay) XRaiseWindow(x11.display, XtWindow(w->shell));
+    else RaiseOverlays();
+  } else {
+    XtPopdown(w->shell);
+  }
+  XFlush(x11.display);
+}
+
+void MoveWindow(NativeWindow *w, short left, short top) {
+  if (!w || w->dead) return;
+  w->left = left;
+  w->top = top;
+  w->offsetX = w->actualX - left;
+  w->offsetY = w->actualY - top;
+  // X reports nothing for a move to where the window already is.
+  w->moveAsked = left != w->actualX || top != w->actualY;
+  w->askedTicks = X11Ticks();
+  XtVaSetValues(w->shell, XtNx, Position(left), XtNy, Position(top), NULL);
+  XFlush(x11.display);
+}
+
+void SizeWindow(NativeWindow *w, short width, short height) {
+  if (!w || w->dead) return;
+  w->width = width > 0 ? width : 1;
+  w->height = height > 0 ? height : 1;
+  w->shownPixels = nullptr;  // the Toolbox gives the port a new buffer
+  w->sizeAsked = w->width != w->actualWidth || w->height != w->actualHeight;
+  w->askedTicks = X11Ticks();
+  XtVaSetValues(w->shell, XtNwidth, Dimension(w->width), XtNheight, Dimension(w->height), NULL);
+  XtVaSetValues(w->area, XtNwidth, Dimension(w->width), XtNheight, Dimension(w->height), NULL);
+  XFlush(x11.display);
+}
+
+void SetTitle(NativeWindow *w, const char *title) {
+  if (!w || w->dead || w->layer == kLayerOverlay) return;
+  char name[256];
+  Latin1OfMacRoman(title ? title : "", name, sizeof name);
+  XtVaSetValues(w->shell, XtNtitle, name, XtNiconName, name, NULL);
+}
+
+void RaiseWindow(NativeWindow *w) {
+  if (!w || w->dead) return;
+  XRaiseWindow(x11.display, XtWindow(w->shell));
+  if (w->layer != kLayerOverlay) RaiseOverlays();
+  XFlush(x11.display);
+}
+
+void LowerWindow(NativeWindow *w) {
+  if (!w || w->dead) return;
+  XLowerWindow(x11.display, XtWindow(w->shell));
+  XFlush(x11.display);
+}
+
+// `pixels` is the pixel at the content's top-left corner; `local` is in content
+// coordinates ((0,0) is that corner).  Toolbox windows are presented again by
+// the Toolbox after an Expose; overlays are copied again from their last buffer.
+void Present(NativeWindow *w, const UInt32 *pixels, int rowPixels, const Rect *local) {
+  if (!w || w->dead || !pixels) return;
+  if (w->layer == kLayerOverlay) {
+    w->shownPixels = pixels;
+    w->shownRowPixels = rowPixels;
+  }
+  X11PresentRect(w, pixels, rowPixels, local->left, local->top, local->right - local->left,
+                 local->bottom - local->top);
+  XFlush(x11.display);
+}
+
+void Beep() {
+  XBell(x11.display, 0);
+  XFlush(x11.display);
+}
+
+// Mac cursors: 1 in the image is black, 0 under the mask white, 0 outside the
+// mask clear.  X bitmaps take the leftmost pixel in bit 0.
+XCursor MakeCursor(const UInt16 data[16], const UInt16 mask[16], Point hot) {
+  unsigned char src[32], msk[32];
+  auto reverse = [](unsigned v) {
+    unsigned r = 0;
+    for (int i = 0; i < 8; i++) r |= ((v >> i) & 1) << (7 - i);
+    return (unsigned char)r;
+  };
+  for (int row = 0; row < 16; row++) {
+    UInt16 m = UInt16(mask[row] | data[row]);
+    src[2 * row] = reverse(data[row] >> 8);
+    src[2 * row + 1] = reverse(data[row] & 0xFF);
+    msk[2 * row] = reverse(m >> 8);
+    msk[2 * row + 1] = reverse(m & 0xFF);
+  }
+  Window root = DefaultRootWindow(x11.display);
+  Pixmap ps = XCreateBitmapFromData(x11.display, root, (char *)src, 16, 16);
+  Pixmap pm = XCreateBitmapFromData(x11.display, root, (char *)msk, 16, 16);
+  XColor black{}, white{};
+  white.red = white.green = white.blue = 0xFFFF;
+  black.flags = white.flags = DoRed | DoGreen | DoBlue;
+  unsigned hx = hot.h >= 0 && hot.h < 16 ? unsigned(hot.h) : 0;
+  unsigned hy = hot.v >= 0 && hot.v < 16 ? unsigned(hot.v) : 0;
+  XCursor c = XCreatePixmapCursor(x11.display, ps, pm, &black, &white, hx, hy);
+  XFreePixmap(x11.display, ps);
+  XFreePixmap(x11.display, pm);
+  return c;
+}
+
+// The program sets its cursor at every idle pass, so cursors are kept by image.
+struct CachedCursor {
+  UInt16 data[16], mask[16];
+  Point hot;
+  XCursor cursor;
+};
+CachedCursor cursorCache[24];
+int cursorCount;
+
+void SetCursor(const UInt16 data[16], const UInt16 mask[16], Point hot) {
+  XCursor c = 0;
+  for (int i = 0; i < cursorCount && !c; i++) {
+    CachedCursor &k = cursorCache[i];
+    if (!memcmp(k.data, data, sizeof k.data) && !memcmp(k.mask, mask, sizeof k.mask) &&
+        k.hot.h == hot.h && k.hot.v == hot.v)
+      c = k.cursor;
+  }
+  if (!c) {
+    c = MakeCursor(data, mask, hot);
+    int slot = cursorCount < 24 ? cursorCount++ : 0;
+    CachedCursor &k = cursorCache[slot];
+    if (k.cursor) XFreeCursor(x11.display, k.cursor);
+    memcpy(k.data, data, sizeof k.data);
+    memcpy(k.mask, mask, sizeof k.mask);
+    k.hot = hot;
+    k.cursor = c;
+  }
+  if (c == x11.cursor) return;
+  x11.cursor = c;
+  for (NativeWindow *w = x11.windows; w; w = w->next) {
+    if (w->dead) continue;
+    XDefineCursor(x11.display, XtWindow(w->shell), c);
+    XDefineCursor(x11.display, XtWindow(w->area), c);
+  }
+  XFlush(x11.display);
+}
+
+Host x11Host = {
+    "x11",          ScreenInfo, CreateWindow, DestroyWindow, ShowWindow,
+    MoveWindow,     SizeWindow, SetTitle,     RaiseWindow,   LowerWindow,
+    Present,        X11Pump,    X11MouseState, X11KeyMap,    X11CurrentModifiers,
+    X11Ticks,       Beep,       SetCursor,
+};
+
+}  // namespace
+
+Host *X11Host() {
+  if (opened) return x11.display ? &x11Host : nullptr;
+  opened = true;
+  const char *name = getenv("DISPLAY");
+  if (!name || !*name) return nullptr;
+
+  // StartLatitude's command line and fallback resources; a test that opens
+  // the host by itself gets a bare one.
+  static int defaultArgc = 1;
+  static char defaultName[] = "celvane";
+  static char *defaultArgv[] = {defaultName, nullptr};
+  const StartupParams &start = GetStartupParams();
+  int *argc = start.argc ? start.argc : &defaultArgc;
+  char **argv = start.argc ? start.argv : defaultArgv;
+  const char *startClass = start.applicationName && *start.applicationName ? start.applicationName : "Latitude";
+
+  XtToolkitInitialize();
+  x11.app = XtCreateApplicationContext();
+  if (start.fallbackResources)
+    XtAppSetFallbackResources(x11.app, const_cast<String *>(start.fallbackResources));
+  // XtOpenApplication would end the process without a display; opening the
+  // display by hand lets the Toolbox fall back to the headless host.
+  x11.display = XtOpenDisplay(x11.app, nullptr, nullptr, startClass, nullptr, 0, argc, argv);
+  if (!x11.display) {
+    XtDestroyApplicationContext(x11.app);
+    x11.app = nullptr;
+    return nullptr;
+  }
+  XSetIOErrorHandler(IOErrorExit);
+  XSetErrorHandler(ReportXError);
+  if (!ChooseVisual()) {
+    fprintf(stderr, "The X display has no TrueColor visual\n");
+    XtCloseDisplay(x11.display);
+    XtDestroyApplicationContext(x11.app);
+    x11.display = nullptr;
+    x11.app = nullptr;
+    return nullptr;
+  }
+  // The application shell stays unrealized: it only parents the window shells.
+  x11.appShell = XtVaAppCreateShell(nullptr, startClass, applicationShellWidgetClass, x11.display,
+                                    XtNwidth, 1, XtNheight, 1, XtNmappedWhenManaged, False, NULL);
+  x11.whitePixel = PixelOf(0xFFFFFF);
+  x11.gc = XCreateGC(x11.display, RootWindow(x11.display, DefaultScreen(x11.display)), 0, nullptr);
+  if (x11.visual != DefaultVisual(x11.display, DefaultScreen(x11.display))) {
+    // A GC for a window of another depth must be made on a drawable of that depth.
+    XFreeGC(x11.display, x11.gc);
+    Pixmap p = XCreatePixmap(x11.display, DefaultRootWindow(x11.display), 1, 1, x11.depth);
+    x11.gc = XCreateGC(x11.display, p, 0, nullptr);
+    XFreePixmap(x11.display, p);
+  }
+  x11.wmDeleteWindow = XInternAtom(x11.display, "WM_DELETE_WINDOW", False);
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(x11.display, True, &detectable);
+  ReadModifierMapping();
+  x11.appActive = true;
+  // Xt or Motif may have set the locale from the environment; numbers are
+  // always read and written with '.'.
+  setlocale(LC_NUMERIC, "C");
+  return &x11Host;
+}
+
+void X11PresentRect(NativeWindow *w, const UInt32 *pixels, int rowPixels, int x, int y, int width,
+                    int height) {
+  if (x < 0) { width += x; x = 0; }
+  if (y < 0) { height += y; y = 0; }
+  if (x + width > w->width) width = w->width - x;
+  if (y + height > w->height) height = w->height - y;
+  if (width <= 0 || height <= 0) return;
+  XImage *img = XCreateImage(x11.display, x11.visual, unsigned(x11.depth), ZPixmap, 0, nullptr,
+                             unsigned(width), unsigned(height), 32, 0);
+  if (!img) return;
+  img->data = static_cast<char *>(malloc(size_t(img->bytes_per_line) * size_t(height)));
+  if (!img->data) { XDestroyImage(img); return; }
+  const bool direct = img->bits_per_pixel == 32 &&
+                      img->byte_order == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst);
+  const bool same = direct && x11.redShift == 16 && x11.greenShift == 8 && x11.blueShift == 0 &&
+                    x11.redBits == 8 && x11.greenBits == 8 && x11.blueBits == 8;
+  for (int row = 0; row < height; row++) {
+    const UInt32 *src = pixels + size_t(y + row) * size_t(rowPixels) + x;
+    if (same) {
+      memcpy(img->data + size_t(row) * img->bytes_per_line, src, size_t(width) * 4);
+    } else if (direct) {
+      UInt32 *dst = reinterpret_cast<UInt32 *>(img->data + size_t(row) * img->bytes_per_line);
+      for (int col = 0; col < width; col++) dst[col] = UInt32(PixelOf(src[col]));
+    } else {
+      for (int col = 0; col < width; col++) XPutPixel(img, col, row, PixelOf(src[col]));
+    }
+  }
+  XPutImage(x11.display, XtWindow(w->area), x11.gc, img, 0, 0, x, y, unsigned(width), unsigned(height));
+  XDestroyImage(img);
+}
+
+}  // namespace tbhost
+
+// ---- Porting-kit X access -------------------------------------------------
+
+Widget GetMacWindowWidget(GrafPort *window) {
+  if (!tbhost::x11.display || !window) return nullptr;
+  tbhost::NativeWindow *w = tbhost::WindowOfCookie(window);
+  return w ? w->area : nullptr;
+}
+
+Widget GetApplicationShell() { return tbhost::x11.appShell; }
+
+XtAppContext *GetXtAppContextPtr() { return tbhost::x11.app ? &tbhost::x11.app : nullptr; }

@@ -1,0 +1,56 @@
+// Test access to the headless host: scripted input (mouse, keys, modifiers)
+// now or at a given tick, the test clock, and what each window shows.
+#pragma once
+#include "MacTypes.h"
+#include "Windows.h"
+
+// Clock rule: every host pump advances the clock -- a poll (Button,
+// GetNextEvent, ...) by one tick, a wait (Delay, WaitNextEvent's sleep) by
+// its length -- stopping early when a scheduled input falls due.
+
+struct HeadlessInput {
+  enum Kind { kMove, kMouseDown, kMouseUp, kKeyDown, kKeyUp, kAutoKey, kModifiers } kind;
+  Point where;       // global; mouse inputs only
+  UInt16 modifiers;  // modifier keys held from this input on (cmdKey, shiftKey ...)
+  UInt8 charCode;    // key inputs
+  UInt8 keyCode;     // key inputs: the Mac key code
+};
+
+// Makes the headless host current and clears everything: windows, queued
+// events, scripted input, clock (0), mouse (0,0 up), keys, beeps.
+void HeadlessReset();
+
+void HeadlessSetTicks(UInt32 ticks);
+void HeadlessAdvanceTicks(UInt32 ticks);
+
+// Does what a user would do, as the host would report it (state changes and
+// the event it posts); Schedule does it when the clock reaches atTick.
+void HeadlessInject(const HeadlessInput &input);
+void HeadlessSchedule(UInt32 atTick, const HeadlessInput &input);
+// Shorthands for HeadlessInject.
+void HeadlessMouseDown(Point where, UInt16 modifiers = 0);
+void HeadlessMouseUp(Point where, UInt16 modifiers = 0);
+void HeadlessMoveMouse(Point where);
+void HeadlessKeyDown(UInt8 charCode, UInt8 keyCode, UInt16 modifiers = 0);
+void HeadlessKeyUp(UInt8 charCode, UInt8 keyCode, UInt16 modifiers = 0);
+void HeadlessSetModifiers(UInt16 modifiers);
+
+// What the host shows of a window.
+struct HeadlessWindowState {
+  char title[256];  // Mac Roman, NUL-terminated
+  Rect content;     // global
+  bool visible;
+  int stackIndex;   // 0 = topmost native window
+};
+bool HeadlessGetWindow(WindowPtr w, HeadlessWindowState *state);
+// The pixel (0x00RRGGBB) the host last received for local point (h, v) of the
+// window's content; 0xFF000000 when outside or never presented.
+UInt32 HeadlessPixel(WindowPtr w, short h, short v);
+
+// Called inside every pump, as the X host runs the callbacks of foreign
+// windows there (the 3D view); null to stop.
+void HeadlessSetPumpHook(void (*hook)());
+
+int HeadlessBeepCount();
+// The last cursor set through the host (hot spot; data row 0..15).
+bool HeadlessCursor(Point *hotSpot, UInt16 data[16]);

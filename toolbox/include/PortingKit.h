@@ -1,0 +1,44 @@
+// The porting kit's calls beyond the Toolbox: the start call with its
+// start-up record, interned length-prefixed literals, and the kit's own
+// resource files.
+#pragma once
+#include "MacTypes.h"
+#include "Files.h"
+
+// One resource file held in memory.
+struct LatitudeResourceFile {
+  const char *name;     // "qorta", "System", "System Font"
+  OSType type;          // 'APPL', 'SYSM', 'FONT'
+  const void *address;  // an image made by tools/rescomp
+  long length;
+};
+
+struct LatitudeStartupRecord {
+  short flags;                           // kit options; programs set all of them (kLatitudeAllFlags)
+  OSType creator;                        // the application's signature
+  const char *applicationName;           // the X application name and class
+  const char *const *fallbackResources;  // X resource lines, null-terminated list
+  const LatitudeResourceFile *resourceFiles;
+  short resourceFileCount;
+};
+enum { kLatitudeAllFlags = 255 };
+
+// Chooses the host (X11 when a display opens and CELVANE_HEADLESS is not set,
+// headless otherwise), opens the resource files (system files first, the
+// application's last, so it is current), and sets up the screen.  The X host
+// may take X toolkit options out of argc/argv.  Returns 0, or non-zero with a
+// message on standard error when the record or a resource file is unusable.
+short StartLatitude(int *argc, char **argv, const LatitudeStartupRecord *startup);
+// The creator StartLatitude was given (0 before).
+OSType LatitudeCreator();
+
+// A length-prefixed copy of a C string literal, the same pointer for the same
+// text for the whole run (text beyond 255 bytes is cut).
+ConstStr255Param PLstrIntern(const char *cString);
+#define PSTR(literal) PLstrIntern(literal)
+
+// The kit's own resource files, for the start-up record.
+extern const unsigned char latitudeSystemFork[];
+extern const long latitudeSystemForkSize;
+extern const unsigned char latitudeFontFork[];
+extern const long latitudeFontForkSize;

@@ -1,0 +1,64 @@
+// The porting kit's start call and the Toolbox start-up calls that have
+// nothing to set up yet.
+#include "PortingKit.h"
+#include "Resources.h"
+#include "Windows.h"
+#include "Menus.h"
+#include "TextEdit.h"
+#include "Dialogs.h"
+#include "toolbox/host/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+OSType latitudeCreator = 0;
+
+bool HeadlessRequested() {
+  const char *v = getenv("CELVANE_HEADLESS");
+  return v && *v && strcmp(v, "0") != 0;
+}
+
+bool OpenFiles(const LatitudeStartupRecord *s, bool systemPass) {
+  for (short i = 0; i < s->resourceFileCount; i++) {
+    const LatitudeResourceFile &f = s->resourceFiles[i];
+    bool isSystem = f.type == FOUR_CHAR("SYSM") || f.type == FOUR_CHAR("FONT");
+    if (isSystem != systemPass) continue;
+    if (OpenResourceImage(f.name, f.type, f.address, f.length) == kResFileNotOpened) {
+      fprintf(stderr, "Latitude: resource file \"%s\" is damaged\n", f.name ? f.name : "");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+short StartLatitude(int *argc, char **argv, const LatitudeStartupRecord *startup) {
+  if (!startup || !argc || (startup->resourceFileCount > 0 && !startup->resourceFiles) ||
+      startup->resourceFileCount < 0) {
+    fprintf(stderr, "Latitude: no usable start-up record\n");
+    return 1;
+  }
+  latitudeCreator = startup->creator;
+  tbhost::SetStartupParams({argc, argv, startup->applicationName, startup->fallbackResources});
+  tbhost::InstallExitSignals();
+  // System files first, so the application's file ends up current and
+  // searched before them.
+  if (!OpenFiles(startup, true) || !OpenFiles(startup, false)) return 1;
+  tbhost::Host *host = HeadlessRequested() ? nullptr : tbhost::X11Host();
+  tbhost::UseHost(host ? host : tbhost::HeadlessHost());
+  short width = 0, height = 0, depth = 0;
+  tbhost::CurrentHost()->screenInfo(&width, &height, &depth);
+  SetQDScreenBounds(width, height);
+  return 0;
+}
+
+OSType LatitudeCreator() { return latitudeCreator; }
+
+// Placeholders until the Menu, TextEdit and Dialog Managers have state to set up.
+void InitMenus() {}
+void TEInit() {}
+void InitDialogs(void *) {}

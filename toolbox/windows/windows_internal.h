@@ -1,0 +1,32 @@
+// Window Manager internals shared with the Event Manager and the hosts.
+#pragma once
+#include "Windows.h"
+
+namespace tbwin {
+
+// The next pending deactivate (first) or activate event; removed when `remove`.
+bool TakeActivateEvent(EventRecord *e, bool remove);
+// An update event for the frontmost visible window that needs one.
+bool FindUpdateEvent(EventRecord *e);
+// Hands every visible window's newly drawn pixels to the host.
+void PresentDirtyWindows();
+// The host lost the window's pixels on screen (an expose): present them all.
+void RepresentWindow(WindowPtr w);
+// A mouse-down the host saw inside a window: FindWindow at that point answers
+// that window (with the part it computes) whatever lies in front of it.
+void NoteHostClick(WindowPtr w, Point where);
+// True when w is a window in the window list.
+bool IsWindow(WindowPtr w);
+// Disposes every window and forgets pending events (tests).
+void DisposeAllWindows();
+// The height of the menu-bar strip at the top of the screen (FindWindow's inMenuBar).
+extern short menuBarHeight;
+
+// Shared between the window files.
+WindowPeek &WindowListHead();
+void UpdateActivation();
+Rect ContentRect(WindowPtr w);  // global
+bool HasTitleBar(short procID);
+bool HasGrowBox(short procID);
+
+}  // namespace tbwin
