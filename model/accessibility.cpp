@@ -9,7 +9,7 @@
 #include "model/layers.h"
 #include "model/progressgate.h"
 #include "model/settings.h"
-#include "model/toolbox_standin.h"
+#include "Quickdraw.h"
 
 namespace {
 

@@ -151,8 +151,12 @@ short WritePhiPsiTable(short layer, const char *path) {
   return 0;
 }
 
+// Chooser kind of a plain text file.
+constexpr short kTextFileKind = 0;
+
 void SaveRamachandranValues(short layer) {
+  if (ChooseFileToSave(kTextFileKind)) return;
   char path[kPathSize];
-  if (ChooseFileToSave("Save Ramachandran values as:", "phipsi.txt", path)) return;
+  std::snprintf(path, sizeof path, "%s", pathBuffer);
   WritePhiPsiTable(layer, path);
 }

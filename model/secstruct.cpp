@@ -1,7 +1,9 @@
 // Disulfides and secondary structure.  Only amino acids that carry the atoms
 // a test needs take part; a missing atom is absent, never at distance 0.
 #include "model/secstruct.h"
+#include <algorithm>
 #include <vector>
+#include "model/celllist.h"
 #include "model/distance.h"
 #include "model/layers.h"
 #include "model/settings.h"
@@ -162,7 +164,7 @@ void TrimHelixEnds(short layer) {
   }
 }
 
-void DetectSecondaryStructure(short layer) {
+void DetectSecondaryStructure(short layer, bool useCellList) {
   Layer *l = &layerTable[layer];
   int n = l->groupCount;
   // 1. Helix candidates from the torsions.
@@ -185,11 +187,25 @@ void DetectSecondaryStructure(short layer) {
     ExtendHelixAfter(layer, end);
     return end + 1;
   });
-  // 4. Strands from O..N contacts between residues that are not helix.
+  // 4. Strands from O..N contacts between residues that are not helix.  The
+  // ladders only add strand flags, so the partners may come from a cell list
+  // (in the same increasing order).
+  CellList cells;
+  std::vector<int> partners;
+  if (useCellList) BuildCellList(&cells, layer, 3.35);
   for (int j = 0; j < n; j++) {
     Point3D o;
     if (IsHelix(l, j) || !BackboneAtom(l, j, kO, &o)) continue;
-    for (int k = 0; k < n; k++) {
+    partners.clear();
+    if (useCellList) {
+      ForEachNearbyAtom(cells, o, 3.35, [&](const CellAtom &c) {
+        if (c.atom == kN) partners.push_back(c.group);
+      });
+      std::sort(partners.begin(), partners.end());
+    } else {
+      for (int k = 0; k < n; k++) partners.push_back(k);
+    }
+    for (int k : partners) {
       int diff = j > k ? j - k : k - j;
       if (diff <= 3 || IsHelix(l, k)) continue;
       if (Contact(l, j, kO, k, kN)) MarkStrandLadder(layer, j, k);

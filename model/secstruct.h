@@ -5,7 +5,9 @@
 // Re-pairs the layer's cysteines by SG-SG distance.
 void DetectSSBonds(short layer);
 // Recomputes the helix and strand flags of every group of the layer.
-void DetectSecondaryStructure(short layer);
+// useCellList finds the O..N contacts of the strand search through a cell
+// list; the flags are the same.
+void DetectSecondaryStructure(short layer, bool useCellList = true);
 // kind 0 helix, 1 strand, anything else coil, on the selected amino acids.
 void AssignSSToSelected(short layer, short kind);
 

@@ -1,7 +1,6 @@
-// Stand-in for the Toolbox call the analysis code makes (SysBeep of
-// OSUtils.h) until that manager is merged; Color2Index is QuickDraw's.
+// Stand-in for the Toolbox beep (SysBeep of OSUtils.h) until the OS
+// utilities are merged; a headless beep is counted for tests.
 #pragma once
-#include "Quickdraw.h"
 
 void SysBeep(short duration);
-extern int standinBeepCount;  // beeps so far, for tests
+extern int standinBeepCount;  // beeps so far

@@ -1,11 +1,11 @@
-// File choosers as the program calls them.  Until the chooser dialogs exist
-// these are headless stand-ins answered from a script a test sets up.
+// The save chooser as the program calls it.  Until the chooser dialog exists
+// this is a headless stand-in answered from a script a test sets up.
 #pragma once
 #include <string>
 #include <vector>
 
-// 0 with the chosen path in path (at least 1024 bytes), 1 when cancelled.
-short ChooseFileToSave(const char *prompt, const char *defaultName, char *path);
+// The next scripted path into pathBuffer.  0 chosen, 1 cancelled.
+short ChooseFileToSave(short kind);
 
-// Headless script: each call takes the next answer; an empty one cancels.
-extern std::vector<std::string> saveChooserScript;
+// Answers taken in order; "" or none left: Cancel.
+extern std::vector<std::string> chooserScript;

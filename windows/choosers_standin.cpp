@@ -1,14 +1,15 @@
 // Headless stand-in for the save chooser.
 #include "windows/choosers.h"
-#include <cstring>
+#include <cstdio>
+#include "model/textutil.h"
 
-std::vector<std::string> saveChooserScript;
+std::vector<std::string> chooserScript;
 
-short ChooseFileToSave(const char *, const char *, char *path) {
-  if (saveChooserScript.empty()) return 1;
-  std::string answer = saveChooserScript.front();
-  saveChooserScript.erase(saveChooserScript.begin());
-  if (answer.empty() || answer.size() >= 1024) return 1;
-  std::strcpy(path, answer.c_str());
+short ChooseFileToSave(short) {
+  if (chooserScript.empty()) return 1;
+  std::string answer = chooserScript.front();
+  chooserScript.erase(chooserScript.begin());
+  if (answer.empty() || answer.size() >= sizeof pathBuffer) return 1;
+  std::snprintf(pathBuffer, sizeof pathBuffer, "%s", answer.c_str());
   return 0;
 }
