@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include "display/colouring.h"
 #include "display/colourramp.h"
 #include "model/records.h"
@@ -388,6 +389,67 @@ TEST_F(ColouringTest, UndoAndRedoForEveryTarget) {
     if (target == 0) EXPECT_EQ(g->colourBackbone, after);
     SwapSavedColors(999);
     EXPECT_EQ(TargetColour(g, target), before) << target;
+  }
+}
+
+TEST_F(ColouringTest, EveryModeReachesTheDrawnPrimitives) {
+  struct Mode {
+    const char *name;
+    std::function<void()> run;
+  } modes[] = {
+      {"CPK", [] { SetGroupColor(0, 1, false, true); }},
+      {"Type", [] { ColorByType(0, 1); }},
+      {"RMS", [] { ColorByRMS(0); }},
+      {"B-Factor", [] { ColorByBFactor(0, 1); }},
+      {"Secondary Structure", [] { ColorBySecondaryStructure(0, 1); }},
+      {"Secondary Structure Succession", [] { ColorBySSSuccession(0, 1); }},
+      {"Selection", [] { ColorBySelection(0, 1); }},
+      {"Layer", [] { ColorByLayer(); }},
+      {"Chain", [] { ColorByChain(0, 1); }},
+      {"Alignment Diversity", [] { ColorByAlignmentDiversity(); }},
+      {"Threading Energy", [] { ColorByThreadingEnergy(0, 1, true); }},
+      {"Force Field Energy",
+       [] {
+         forceFieldTermsScript.push_back(0);
+         ColorByForceFieldEnergy(0, 1, true);
+       }},
+      {"Protein Problems", [] { ColorProteinProblems(0, 1); }},
+      {"Other Color", [] {
+         pickColorScript.push_back({true, {1234, 5678, 9012}});
+         SetGroupColor(0, 1, false, false);
+       }},
+      {"Backbone Color", [] {
+         ColorByLayer();
+         colourTarget = 2;
+         CopyColorTarget(0, 1, 1, 2);
+         colourTarget = 0;
+       }},
+  };
+  for (const Mode &m : modes) {
+    CloseLoadedLayers();
+    AlignedPair("DKSLG");
+    layerTable[0].groups[1]->flags |= kGroupSelected;
+    for (short l = 0; l < 2; l++) {
+      EnergiesFor(l, kEnergyThreading, {-1, 0, 1, 2, 3});
+      EnergiesFor(l, kEnergyForceField, {-1, 0, 1, 2, 3});
+      layerTable[l].atomRecords[2][4].bFactor = 6000;
+    }
+    m.run();
+    int32_t marker = ByElementMarker();
+    int coloured = 0;
+    auto v = WalkAll();
+    for (short l = 0; l < 2; l++)
+      for (int i = 0; i < layerTable[l].groupCount; i++) {
+        const Group *g = layerTable[l].groups[i];
+        std::set<int32_t> allowed = {g->colourBackbone, g->colourSideChain};
+        coloured += g->colourBackbone != marker || g->colourSideChain != marker;
+        if (g->colourBackbone == marker || g->colourSideChain == marker)
+          for (int slot : {kColourC, kColourN, kColourO, kColourS}) allowed.insert(Slot(slot));
+        for (const CapturedPrimitive &p : v)
+          if (p.layer == l && p.group == i && IsBond(p))
+            EXPECT_TRUE(allowed.count(p.colourIndex)) << m.name << " layer " << l << " group " << i;
+      }
+    EXPECT_EQ(coloured == 0, std::string(m.name) == "CPK") << m.name;
   }
 }
 
