@@ -479,6 +479,38 @@ TEST_F(SceneTest, HydrogenBondsDashesDistancesAndHeteroSideChains) {
   EXPECT_NEAR(Distance(dashes[6].p2, a), 0, 1e-9);
 }
 
+TEST_F(SceneTest, HydrogenBondEndsOnHydrogensAndHiddenBackboneHydrogens) {
+  short l = AddLayer(kLayerVisible | kLayerShowHBonds);
+  AddAminoAcid(l, 'S');
+  AddAminoAcid(l, 'S');
+  Layer &L = layerTable[l];
+  GrowHydrogenTable(&L);
+  L.hydrogens[0] = {0, 0, {' ', 'H', ' ', ' '}, {40, 41, 42}};
+  L.hydrogenCount = 1;
+  L.hbonds = static_cast<HBondEntry *>(calloc(8, sizeof(HBondEntry)));
+  L.hbonds[0] = {};
+  L.hbonds[0].groupA = 0;
+  L.hbonds[0].groupB = 1;
+  L.hbonds[0].atomB = 3;
+  L.hbonds[0].aIsHydrogen = 1;
+  L.hbonds[0].visible = 1;
+  L.hbondCount = 1;
+  auto hbondStart = [] {
+    for (const CapturedPrimitive &p : WalkAll())
+      if (p.hbond) return p.p1;
+    return MissingPoint();
+  };
+  // Hydrogens hidden: the bond starts at the parent atom (the N).
+  EXPECT_EQ(Distance(hbondStart(), GroupAtoms(L.groups[0])[0]), 0);
+  L.flags |= kLayerShowHydrogens;
+  EXPECT_EQ(Distance(hbondStart(), Point3D{40, 41, 42}), 0);
+  // An alpha-carbon trace hides hydrogens on backbone atoms.
+  L.flags |= kLayerCATrace;
+  int hydrogens = 0;
+  for (const CapturedPrimitive &p : WalkAll()) hydrogens += p.element == 1;
+  EXPECT_EQ(hydrogens, 0);
+}
+
 TEST_F(SceneTest, DensityAndSurfaceTargetsReceiveNothing) {
   short l = AddLayer(kLayerVisible | kLayerShowHydrogens);
   AddAminoAcid(l, 'W')->flags |= kGroupLabelShown;

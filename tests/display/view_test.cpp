@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include "building/frames.h"
 #include "display/gldraw.h"
 #include "display/transform.h"
@@ -178,6 +179,21 @@ TEST_F(ViewTest, TranslationsMoveEveryPointOfALayer) {
   EXPECT_DOUBLE_EQ(L.framePoints[3].z, frame.z - 4);
   EXPECT_DOUBLE_EQ(L.hydrogens[0].position.x, 3);
   EXPECT_DOUBLE_EQ(L.labels[0].second.z, -4);
+}
+
+TEST_F(ViewTest, SelectionTranslationLeavesTheFrameAndRecomputesTheBox) {
+  short l = BoxedLayer();
+  Layer &L = layerTable[l];
+  L.groups[2]->flags |= kGroupSelected;
+  Point3D frame[7];
+  memcpy(frame, L.framePoints, sizeof frame);
+  double maxX = LayerMaxX(l);
+  lastTranslationX = 100;
+  lastTranslationY = lastTranslationZ = 0;
+  TranslateMovable(true);
+  EXPECT_EQ(memcmp(frame, L.framePoints, sizeof frame), 0);
+  EXPECT_NEAR(LayerMaxX(l), maxX + 100, 1e-9);
+  EXPECT_NEAR(LayerMinX(l), GroupAtoms(L.groups[0])[0].x, 1e-9);
 }
 
 TEST_F(ViewTest, MovableLayersAndTheirMessage) {
