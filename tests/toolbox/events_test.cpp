@@ -4,6 +4,7 @@
 #include "HeadlessTest.h"
 #include "OSUtils.h"
 #include "Windows.h"
+#include "toolbox/host/host.h"
 #include "PortingKit.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,43 @@ TEST_F(Events, GetKeysReportsHeldKeysByMacKeyCode) {
   HeadlessKeyUp('9', 25);
   GetKeys(keys);
   EXPECT_FALSE(bytes[25 >> 3] & (1 << (25 & 7)));
+}
+
+// Foreign windows' callbacks run inside every call that polls or waits.
+static int pumpCalls = 0;
+TEST_F(Events, PollingCallsRunThePump) {
+  pumpCalls = 0;
+  HeadlessSetPumpHook([] { pumpCalls++; });
+  EventRecord e;
+  Point p;
+  KeyMap keys;
+  GetNextEvent(everyEvent, &e);
+  EventAvail(everyEvent, &e);
+  WaitNextEvent(everyEvent, &e, 5, nullptr);
+  Button();
+  StillDown();
+  WaitMouseUp();
+  GetMouse(&p);
+  GetKeys(keys);
+  EXPECT_EQ(pumpCalls, 8);
+  TickCount();  // reading the clock is no poll
+  EXPECT_EQ(pumpCalls, 8);
+  Delay(10, nullptr);
+  EXPECT_GE(pumpCalls, 9);
+  HeadlessSetPumpHook(nullptr);
+}
+
+TEST_F(Events, HostEventsOfEachKind) {
+  EventRecord e = {};
+  e.what = activateEvt;  // activation follows the Toolbox's own window order
+  tbhost::PostHostEvent(e, nullptr);
+  e.what = osEvt;
+  e.message = (unsigned long)suspendResumeMessage << 24 | resumeFlag;
+  tbhost::PostHostEvent(e, nullptr);
+  e.what = autoKey;
+  e.message = 'a';
+  tbhost::PostHostEvent(e, nullptr);
+  EXPECT_EQ(DrainKinds(everyEvent), (std::vector<UInt16>{osEvt, autoKey}));
 }
 
 TEST_F(Events, BeepGoesToTheHost) {

@@ -1,11 +1,12 @@
 // Test access to the headless host: scripted input (mouse, keys, modifiers)
 // now or at a given tick, the test clock, and what each window shows.
-// Clock rule: every host pump advances the clock -- a poll (Button,
-// GetNextEvent, ...) by one tick, a wait (Delay, WaitNextEvent's sleep) by
-// its length -- stopping early when a scheduled input falls due.
 #pragma once
 #include "MacTypes.h"
 #include "Windows.h"
+
+// Clock rule: every host pump advances the clock -- a poll (Button,
+// GetNextEvent, ...) by one tick, a wait (Delay, WaitNextEvent's sleep) by
+// its length -- stopping early when a scheduled input falls due.
 
 struct HeadlessInput {
   enum Kind { kMove, kMouseDown, kMouseUp, kKeyDown, kKeyUp, kAutoKey, kModifiers } kind;
@@ -45,6 +46,10 @@ bool HeadlessGetWindow(WindowPtr w, HeadlessWindowState *state);
 // The pixel (0x00RRGGBB) the host last received for local point (h, v) of the
 // window's content; 0xFF000000 when outside or never presented.
 UInt32 HeadlessPixel(WindowPtr w, short h, short v);
+
+// Called inside every pump, as the X host runs the callbacks of foreign
+// windows there (the 3D view); null to stop.
+void HeadlessSetPumpHook(void (*hook)());
 
 int HeadlessBeepCount();
 // The last cursor set through the host (hot spot; data row 0..15).

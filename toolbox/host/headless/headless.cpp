@@ -47,6 +47,7 @@ struct HeadlessState {
   std::vector<Scheduled> script;
   long scheduledCount = 0;
   std::vector<NativeWindow *> stack;  // front first
+  void (*pumpHook)() = nullptr;
 };
 HeadlessState state;
 
@@ -161,6 +162,7 @@ void Pump(long maxTicks) {
     if (s.atTick < target) target = s.atTick > state.ticks ? s.atTick : state.ticks + 1;
   state.ticks = target;
   ApplyDue();
+  if (state.pumpHook) state.pumpHook();
 }
 
 void MouseState(Point *global, bool *down) {
@@ -244,6 +246,8 @@ UInt32 HeadlessPixel(WindowPtr w, short h, short v) {
   size_t i = size_t(v) * size_t(Width(n)) + size_t(h);
   return n->presented[i] ? n->shown[i] : 0xFF000000u;
 }
+
+void HeadlessSetPumpHook(void (*hook)()) { state.pumpHook = hook; }
 
 int HeadlessBeepCount() { return state.beeps; }
 
