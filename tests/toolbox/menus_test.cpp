@@ -113,6 +113,12 @@ TEST_F(MenuTest, MenuSelectOnAHierarchicalItemGivesTheSubMenusId) {
   EXPECT_EQ(Choose({ItemPoint(frame, 3)}), 0);  // the item that opens it chooses nothing
 }
 
+TEST_F(MenuTest, AnItemWhoseSubMenuWasNeverInsertedIsChosenLikeAnyOther) {
+  DeleteMenu(kSurface);
+  Rect frame = FileFrame();
+  EXPECT_EQ(Choose({ItemPoint(frame, 3)}), (long(kFile) << 16) | 3);
+}
+
 TEST_F(MenuTest, ScriptedChoicesAndTheirTitles) {
   HeadlessAnswerMenu(kSurface, 1);
   HeadlessAnswerMenu(kFile, 4);

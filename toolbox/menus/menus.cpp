@@ -218,6 +218,11 @@ short GetItemSubmenu(MenuHandle m, short item) {
   return it ? it->submenu : 0;
 }
 
+MenuHandle tbmenu::SubMenuOf(MenuHandle m, short item) {
+  short id = GetItemSubmenu(m, item);
+  return id ? GetMenuHandle(id) : nullptr;
+}
+
 void SetItemSubmenu(MenuHandle m, short item, short submenuID) {
   if (MenuItemRec *it = ItemOf(m, item)) it->submenu = submenuID;
 }
