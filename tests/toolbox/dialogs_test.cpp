@@ -95,6 +95,8 @@ TEST_F(DialogTest, ItemsAreMadeAsTheResourceSays) {
   EXPECT_EQ(GetControlValue(scroll), 5);
   EXPECT_EQ(GetControlReference(scroll), 77);
   EXPECT_EQ(box.top, 20);  // the item's rectangle, not the CNTL's
+  for (short v = 0; v < 160; v += 4)  // nothing left where the CNTL put it
+    ASSERT_EQ(d->pixels[v * d->rowPixels + 8], 0xFFFFFFu) << v;
   EXPECT_EQ(Text(kField), "7");
   EXPECT_EQ(GetDialogKeyboardFocusItem(d), kField);
   EXPECT_FALSE(reinterpret_cast<WindowPeek>(d)->visible == 0);
