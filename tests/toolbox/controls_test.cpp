@@ -99,6 +99,27 @@ TEST_F(ControlTest, ActionStopsWhileThePointerLeavesThePart) {
   EXPECT_LE(action::calls, 6);
 }
 
+namespace page {
+int calls = 0;
+void Step(ControlHandle c, short) {
+  calls++;
+  SetControlValue(c, short(GetControlValue(c) + 10));
+}
+}  // namespace page
+
+TEST_F(ControlTest, HeldPagePartStopsWhenTheThumbReachesThePointer) {
+  // Pointer at v 100 of the track 25..155: the thumb (16 high) covers it
+  // from value 52 (top 84) to 66 (top 100), so paging stops at 60.
+  page::calls = 0;
+  UInt32 start = TickCount();
+  HeadlessMouseDown(Global(208, 100));
+  HeadlessSchedule(start + 60, {HeadlessInput::kMouseUp, Global(208, 100), 0, 0, 0});
+  FlushEvents(everyEvent, 0);
+  TrackControl(scroll, Point{100, 208}, page::Step);
+  EXPECT_EQ(GetControlValue(scroll), 60);
+  EXPECT_EQ(page::calls, 6);
+}
+
 TEST_F(ControlTest, ThumbDragSetsTheValueWhereItIsReleased) {
   UInt32 start = TickCount();
   // Thumb at value 0 spans 25..41; dragging it 64 pixels down the 114-pixel
