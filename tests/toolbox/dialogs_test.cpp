@@ -376,6 +376,34 @@ TEST_F(DialogTest, ModelessDialogsThroughDialogSelect) {
   EXPECT_FALSE(IsDialogEvent(&e));
 }
 
+TEST(DialogResources, TemplatesReadAsTheirRecordsAndMoveTheDialog) {
+  HeadlessReset();
+  ASSERT_NE(OpenUiTestResources(), kResFileNotOpened);
+  DialogTHndl t = reinterpret_cast<DialogTHndl>(Get1Resource('DLOG', 300));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ((**t).boundsRect.top, 60);
+  EXPECT_EQ((**t).boundsRect.right, 460);
+  EXPECT_EQ((**t).procID, dBoxProc);
+  EXPECT_FALSE((**t).visible);
+  EXPECT_EQ((**t).itemsID, 300);
+  AlertTHndl a = reinterpret_cast<AlertTHndl>(GetResource('ALRT', 300));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ((**a).itemsID, 301);
+  EXPECT_EQ((**a).stages, 0xC365);
+  // A runner places its dialog by moving the template in place first.
+  Rect saved = (**t).boundsRect;
+  OffsetRect(&(**t).boundsRect, 100, 50);
+  DialogPtr d = GetNewDialog(300, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  Rect r;
+  GetWindowContentBounds(d, &r);
+  EXPECT_EQ(r.left, 180);
+  EXPECT_EQ(r.top, 110);
+  EXPECT_FALSE(IsWindowVisible(d));  // stored invisible
+  DisposeDialog(d);
+  (**t).boundsRect = saved;
+}
+
 TEST(DialogResources, TheCompilerRefusesBadItems) {
   struct Case { const char *text; const char *message; };
   const Case cases[] = {
