@@ -132,6 +132,14 @@ TEST_F(ControlTest, ThumbDragSetsTheValueWhereItIsReleased) {
   EXPECT_EQ(GetControlValue(scroll), 56);
 }
 
+TEST_F(ControlTest, AButtonLeftHeldWithNothingToComeIsLetGo) {
+  HeadlessMouseDown(Global(50, 20));
+  FlushEvents(mDownMask, 0);
+  EXPECT_EQ(TrackControl(button, Point{20, 50}, nullptr), inButton);
+  EXPECT_FALSE(Button());
+  EXPECT_EQ(HeadlessUnansweredCount(), 1);
+}
+
 TEST_F(ControlTest, ButtonReleasedOutsideIsNoHit) {
   HeadlessMouseDown(Global(50, 20));
   HeadlessMouseUp(Global(50, 80));
