@@ -182,6 +182,34 @@ TEST_F(DialogTest, ClicksOnControlsReportTheirItems) {
   EXPECT_EQ(hits, (std::vector<short>{kCheck, kRadio, kPicture}));
 }
 
+namespace scrolling {
+int steps = 0;
+void Step(ControlHandle c, short) {
+  steps++;
+  SetControlValue(c, short(GetControlValue(c) + 1));
+}
+}  // namespace scrolling
+
+TEST_F(DialogTest, AScrollBarItemTracksWithItsOwnAction) {
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, kScroll, &type, &h, &r);
+  ControlHandle c = reinterpret_cast<ControlHandle>(h);
+  SetControlAction(c, scrolling::Step);
+  scrolling::steps = 0;
+  Point arrow = {short(r.bottom - 5), short(r.left + 8)};
+  SetPort(d);
+  LocalToGlobal(&arrow);
+  HeadlessMouseDown(arrow);
+  HeadlessSchedule(TickCount() + 20, {HeadlessInput::kMouseUp, arrow, 0, 0, 0});
+  short hit = 0;
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, kScroll);
+  EXPECT_GT(scrolling::steps, 3);
+  EXPECT_EQ(GetControlValue(c), 5 + scrolling::steps);
+}
+
 TEST_F(DialogTest, ParamTextIsSubstitutedWhenDrawn) {
   // Item 8 reads "^0^1^2^3", item 13 "Ab2!" in a rectangle of the same size
   // 20 pixels lower: once substituted they must look the same.
