@@ -182,22 +182,15 @@ TEST_F(DialogTest, ClicksOnControlsReportTheirItems) {
   EXPECT_EQ(hits, (std::vector<short>{kCheck, kRadio, kPicture}));
 }
 
-namespace scrolling {
-int steps = 0;
-void Step(ControlHandle c, short) {
-  steps++;
-  SetControlValue(c, short(GetControlValue(c) + 1));
-}
-}  // namespace scrolling
-
 TEST_F(DialogTest, AScrollBarItemTracksWithItsOwnAction) {
   short type;
   Handle h;
   Rect r;
   GetDialogItem(d, kScroll, &type, &h, &r);
   ControlHandle c = reinterpret_cast<ControlHandle>(h);
-  SetControlAction(c, scrolling::Step);
-  scrolling::steps = 0;
+  SetControlAction(c, CountingAction);
+  actionCalls = 0;
+  actionStep = 1;
   Point arrow = {short(r.bottom - 5), short(r.left + 8)};
   SetPort(d);
   LocalToGlobal(&arrow);
@@ -206,8 +199,8 @@ TEST_F(DialogTest, AScrollBarItemTracksWithItsOwnAction) {
   short hit = 0;
   ModalDialog(nullptr, &hit);
   EXPECT_EQ(hit, kScroll);
-  EXPECT_GT(scrolling::steps, 3);
-  EXPECT_EQ(GetControlValue(c), 5 + scrolling::steps);
+  EXPECT_GT(actionCalls, 3);
+  EXPECT_EQ(GetControlValue(c), 5 + actionCalls);
 }
 
 TEST_F(DialogTest, ParamTextIsSubstitutedWhenDrawn) {
