@@ -1,0 +1,6 @@
+// Headless stand-in: a beep is counted.
+#include "model/toolbox_standin.h"
+
+int standinBeepCount = 0;
+
+void SysBeep(short) { standinBeepCount++; }
