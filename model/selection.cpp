@@ -8,7 +8,7 @@
 #include "model/secstruct.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "model/toolbox_standin.h"
+#include "OSUtils.h"
 #include "model/torsions.h"
 
 namespace {

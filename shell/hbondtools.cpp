@@ -9,7 +9,7 @@
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "model/toolbox_standin.h"
+#include "OSUtils.h"
 #include "shell/picking.h"
 #include "shell/pickstate.h"
 #include "windows/messages.h"

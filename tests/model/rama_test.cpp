@@ -13,7 +13,7 @@
 #include "support/fixtures.h"
 #include "support/loading.h"
 #include "support/peptides.h"
-#include "windows/choosers.h"
+#include "windows/windows_standin.h"
 #include "windows/messages.h"
 
 namespace {
@@ -97,6 +97,7 @@ TEST_F(Rama, PhiPsiTableReplacesTheChosenFile) {
   for (int g = 0; g < 5; g++) layerTable[layer].groups[g]->flags |= kGroupSelected;
   std::string path = ScratchFolder("phipsi") + "/table.txt";
   std::ofstream(path) << "old contents\n";
+  ResetWindowStandins();
   chooserScript = {path};
   SaveRamachandranValues(layer);
   std::ifstream in(path);

@@ -7,7 +7,7 @@
 #include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "model/toolbox_standin.h"
+#include "HeadlessTest.h"
 #include "support/loading.h"
 #include "support/peptides.h"
 
@@ -120,11 +120,11 @@ TEST_P(Motifs, FindsWrapsAndBeeps) {
   SelectAll(layer, layer);
   std::strcpy(findSequenceText, c.motif);
   motifSearchStart = c.start;
-  int beeps = standinBeepCount;
+  int beeps = HeadlessBeepCount();
   FindSeqMotif(layer);
   EXPECT_EQ(c.selected, Selected());
   EXPECT_EQ(c.next, motifSearchStart);
-  EXPECT_EQ(c.beep, standinBeepCount > beeps);
+  EXPECT_EQ(c.beep, HeadlessBeepCount() > beeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Motifs,

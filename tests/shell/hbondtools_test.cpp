@@ -4,7 +4,7 @@
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "model/toolbox_standin.h"
+#include "HeadlessTest.h"
 #include "shell/hbondtools.h"
 #include "shell/pickstate.h"
 #include "support/loading.h"
@@ -101,10 +101,10 @@ TEST_F(HBondTools, PicksInTwoLayersBeepAndWaitForAnotherSecondAtom) {
   AddHBondTool();
   pickSlots[0] = Atom(0, 1);
   AddHBondTool();
-  int beeps = standinBeepCount;
+  int beeps = HeadlessBeepCount();
   pickSlots[1] = PickSlot{other, {1, 1, 1}, 0, 0};
   EXPECT_EQ(0, AddHBondTool());
-  EXPECT_EQ(beeps + 1, standinBeepCount);
+  EXPECT_EQ(beeps + 1, HeadlessBeepCount());
   EXPECT_STREQ("Atom does not belong to same layer", messageLine);
   EXPECT_EQ(1, pickStage);
   EXPECT_EQ(0, layerTable[layer].hbondCount);
