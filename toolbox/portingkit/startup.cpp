@@ -6,6 +6,7 @@
 #include "Menus.h"
 #include "TextEdit.h"
 #include "Dialogs.h"
+#include "toolbox/appleevents/appleevents_internal.h"
 #include "toolbox/host/host.h"
 
 #include <cstdio>
@@ -53,6 +54,7 @@ short StartLatitude(int *argc, char **argv, const LatitudeStartupRecord *startup
   short width = 0, height = 0, depth = 0;
   tbhost::CurrentHost()->screenInfo(&width, &height, &depth);
   SetQDScreenBounds(width, height);
+  tbae::ArmStartEvent();
   return 0;
 }
 
