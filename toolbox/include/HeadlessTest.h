@@ -1,11 +1,12 @@
 // Test access to the headless host: scripted input (mouse, keys, modifiers)
 // now or at a given tick, the test clock, and what each window shows.
-// Clock rule: every host pump advances the clock -- a poll (Button,
-// GetNextEvent, ...) by one tick, a wait (Delay, WaitNextEvent's sleep) by
-// its length -- stopping early when a scheduled input falls due.
 #pragma once
 #include "MacTypes.h"
 #include "Windows.h"
+
+// Clock rule: every host pump advances the clock -- a poll (Button,
+// GetNextEvent, ...) by one tick, a wait (Delay, WaitNextEvent's sleep) by
+// its length -- stopping early when a scheduled input falls due.
 
 struct HeadlessInput {
   enum Kind { kMove, kMouseDown, kMouseUp, kKeyDown, kKeyUp, kAutoKey, kModifiers } kind;
@@ -53,3 +54,27 @@ void HeadlessSetPumpHook(void (*hook)());
 int HeadlessBeepCount();
 // The last cursor set through the host (hot spot; data row 0..15).
 bool HeadlessCursor(Point *hotSpot, UInt16 data[16]);
+
+// --- Scripted answers for modal calls ------------------------------------
+// Program code that asks questions runs in tests: each modal call takes the
+// answers queued for it, in order, once the event queue is empty (events
+// injected before still come first).  A modal call that finds neither an
+// answer nor any input waiting takes its default (the default item, no menu
+// choice), counts as unanswered and says so on standard error.
+//
+// ModalDialog (not inside an alert): `item` is reported as hit;
+void HeadlessAnswerDialog(short item);
+// the edit field `item` is selected and `text` (Mac Roman) typed into it;
+void HeadlessAnswerDialogText(short item, const char *text);
+// a key press goes through the filter and the Dialog Manager.
+void HeadlessAnswerDialogKey(UInt8 charCode, UInt16 modifiers = 0);
+// Alert, StopAlert, NoteAlert, CautionAlert return `item` (beeping as their
+// stage says, without showing the alert).
+void HeadlessAnswerAlert(short item);
+// MenuSelect returns (menuID << 16) | item.
+void HeadlessAnswerMenu(short menuID, short item);
+// Modal calls that found nothing scripted since HeadlessReset.
+int HeadlessUnansweredCount();
+// Scheduled input still to come, or the button held (for modal loops that
+// would otherwise wait for ever).
+bool HeadlessInputPending();

@@ -368,3 +368,5 @@ void SetQDScreenBounds(short width, short height);
 
 // Cursors and colour tables come from resources.
 #include "QuickdrawResources.h"
+// Pictures come from resources too.
+#include "QuickdrawPictures.h"

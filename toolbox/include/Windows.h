@@ -1,14 +1,15 @@
-// Window Manager: window records, window kinds and parts, creating, ordering,
-// moving, sizing and tracking windows, and update and activate bookkeeping.
-// Each window is a native top-level of the host whose size is the window's
-// content; the host's decorations are its frame (see PostFrameRequest in
-// toolbox/host/host.h for how frame clicks reach the program).
+// Window Manager: window records, kinds and parts, creating, ordering,
+// moving, sizing and tracking windows, update and activate bookkeeping.
 #pragma once
 #include "MacTypes.h"
 #include "Quickdraw.h"
 #include "Events.h"
 
 namespace tbhost { struct NativeWindow; }
+
+// Each window is a native top-level of the host whose size is the window's
+// content; the host's decorations are its frame (see PostFrameRequest in
+// toolbox/host/host.h for how frame clicks reach the program).
 
 struct WindowRecord {
   GrafPort port;            // first: a WindowPtr is the window's port

@@ -3,9 +3,6 @@
 #include "PortingKit.h"
 #include "Resources.h"
 #include "Windows.h"
-#include "Menus.h"
-#include "TextEdit.h"
-#include "Dialogs.h"
 #include "toolbox/appleevents/appleevents_internal.h"
 #include "toolbox/host/host.h"
 
@@ -59,8 +56,3 @@ short StartLatitude(int *argc, char **argv, const LatitudeStartupRecord *startup
 }
 
 OSType LatitudeCreator() { return latitudeCreator; }
-
-// Placeholders until the Menu, TextEdit and Dialog Managers have state to set up.
-void InitMenus() {}
-void TEInit() {}
-void InitDialogs(void *) {}

@@ -1,5 +1,10 @@
 // The in-memory resource file image: written by tools/rescomp, read by the
-// Resource Manager.  All integers are little-endian.
+// Resource Manager.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// All integers are little-endian.
 //   header: 'C' 'V' 'R' 'F', version (u32), entry count (u32)
 //   entries, sorted by type then id, each:
 //     type (u32), id (i16), attributes (u16), name offset (u32, 0 = no name;
@@ -7,9 +12,6 @@
 //   then the names and the data; offsets count from the start of the image.
 // Resource data is laid out as the Toolbox records that read it (Cursor,
 // ColorTable, ...) in host byte order; see the type table in tools/rescomp.
-#pragma once
-#include <cstddef>
-#include <cstdint>
 
 namespace resfile {
 constexpr uint8_t kMagic[4] = {'C', 'V', 'R', 'F'};

@@ -3,6 +3,7 @@
 // is highlighted; when that changes, a deactivate event for the old one and an
 // activate event for the new one are pending until the program fetches them.
 #include "Windows.h"
+#include "Controls.h"
 #include "Memory.h"
 #include "toolbox/events/events_internal.h"
 #include "toolbox/host/host.h"
@@ -196,6 +197,7 @@ WindowPtr NewWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param tit
 
 void CloseWindow(WindowPtr w) {
   if (!tbwin::IsWindow(w)) return;
+  KillControls(w);
   WindowPeek p = Peek(w);
   Unlink(p);
   if (pendingActivate == w) pendingActivate = nullptr;

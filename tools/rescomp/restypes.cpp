@@ -22,6 +22,13 @@
 //   pix8(W,H)                 H rows of palette characters given as indices:
 //                             W x H bytes (none is 0, white)
 //   hex                       { 00 1f ... } raw bytes
+//   pad(N)                    N zero bytes, no text (a record's alignment)
+//   bool                      on/off (also 1/0): one byte
+//   char8                     "c" or "": one Mac Roman character (0 when empty)
+//   itemkind                  a dialog item kind: button check radio control
+//                             text edit icon picture user, with "-disabled"
+//                             appended for an item that never reports a hit;
+//                             16 bits, the Dialog Manager's type numbers
 //   list16(...) list16m1(...) { items }: a 16-bit count (count - 1 for m1),
 //                             then each item by the inner template, unnamed
 // At the top level each field is written as its name followed by its value.
@@ -51,6 +58,20 @@ const TypeRow kTypes[] = {
     {"ics8", "colors:palette image:pix8(16,16)"},
     {"STR#", "strings:list16(text:pstring)"},
     {"STR ", "text:pstring"},
+    // A menu's own id may differ from its resource id.  Items: submenu is the
+    // id of a hierarchical sub-menu (0 none); "-" alone is a separator.
+    {"MENU", "id:int16 title:pstring enabled:bool items:list16(text:pstring key:char8 mark:char8 submenu:int16 enabled:bool)"},
+    // Laid out as the Dialog Manager's DialogTemplate record.
+    {"DLOG", "rect:rect procid:int16 visible:bool _:pad(1) goaway:bool _:pad(3) refcon:int32 items:int16 title:pstring"},
+    // stages: four nibbles, stage 1 lowest: 8 = item 2 is the default, 4 =
+    // the alert is drawn, 0-3 = beeps.
+    {"ALRT", "rect:rect items:int16 stages:uint16"},
+    {"DITL", "items:list16(kind:itemkind rect:rect text:pstring id:int16)"},
+    {"CNTL", "rect:rect value:int16 visible:bool max:int16 min:int16 procid:int16 refcon:int32 title:pstring"},
+    // Our own simple picture: a frame and drawing operations in it ('frec'
+    // 'prec' 'fovl' 'povl' 'line' 'text'; the rectangle in frame coordinates,
+    // a line from its top-left to its bottom-right, text at its bottom-left).
+    {"PICT", "frame:rect ops:list16(op:ostype rect:rect color:rgb text:pstring)"},
 };
 // Any other type is raw bytes.
 const char *kRawLayout = "data:hex";
@@ -295,6 +316,34 @@ struct Encoder {
       }
       return true;
     }
+    if (e.kind == "bool") {
+      const Token &t = Next();
+      if (t.kind == Token::kWord && (t.text == "on" || t.text == "1")) return Put(1, 1), true;
+      if (t.kind == Token::kWord && (t.text == "off" || t.text == "0")) return Put(0, 1), true;
+      return Fail(t, "expected on or off, found '" + t.text + "'");
+    }
+    if (e.kind == "char8") {
+      const Token &t = Next();
+      if (t.kind != Token::kString || t.text.size() > 1) return Fail(t, "expected one character in \"\" (or \"\")");
+      out.push_back(t.text.empty() ? 0 : uint8_t(t.text[0]));
+      return true;
+    }
+    if (e.kind == "itemkind") {
+      static const struct { const char *name; int kind; } kKinds[] = {
+          {"user", 0}, {"button", 4}, {"check", 5}, {"radio", 6}, {"control", 7},
+          {"text", 8}, {"edit", 16}, {"icon", 32}, {"picture", 64}};
+      const Token &t = Next();
+      std::string word = t.text;
+      int disabled = 0;
+      const std::string suffix = "-disabled";
+      if (word.size() > suffix.size() && word.compare(word.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        word.resize(word.size() - suffix.size());
+        disabled = 128;
+      }
+      for (const auto &k : kKinds)
+        if (t.kind == Token::kWord && word == k.name) return Put(uint64_t(k.kind | disabled), 2), true;
+      return Fail(t, "'" + t.text + "' is no dialog item kind");
+    }
     if (e.kind == "hex") {
       if (!Open()) return false;
       while (Peek().kind == Token::kWord) {
@@ -347,6 +396,10 @@ bool EncodeResourceBody(const std::string &type, const std::vector<Token> &token
   }
   Encoder enc{tokens, *pos, *out, *error, {}};
   for (const Element &f : fields) {
+    if (f.kind == "pad") {
+      enc.Put(0, f.h);
+      continue;
+    }
     const Token &t = enc.Next();
     if (t.kind != Token::kWord || t.text != f.name)
       return enc.Fail(t, "'" + type + "' expects field '" + f.name + "' here, found '" + t.text + "'");

@@ -3,6 +3,7 @@
 #include "HeadlessTest.h"
 #include "Events.h"
 #include "toolbox/host/host.h"
+#include "toolbox/host/headless/answers.h"
 #include "toolbox/events/events_internal.h"
 #include "toolbox/windows/windows_internal.h"
 
@@ -196,6 +197,7 @@ tbhost::Host *tbhost::HeadlessHost() { return &headlessHost; }
 
 void HeadlessReset() {
   tbhost::UseHost(&headlessHost);
+  tbhost::ResetAnswers();
   tbwin::DisposeAllWindows();
   tbevt::ResetEvents();
   for (NativeWindow *w : state.stack) delete w;
@@ -248,6 +250,8 @@ UInt32 HeadlessPixel(WindowPtr w, short h, short v) {
 void HeadlessSetPumpHook(void (*hook)()) { state.pumpHook = hook; }
 
 int HeadlessBeepCount() { return state.beeps; }
+
+bool HeadlessInputPending() { return tbhost::CurrentHost() == &headlessHost && (!state.script.empty() || state.button); }
 
 bool HeadlessCursor(Point *hotSpot, UInt16 data[16]) {
   if (!state.haveCursor) return false;

@@ -1,0 +1,320 @@
+// Dialog Manager, TextEdit and alerts on the headless host: a dialog with
+// every item kind driven by typed keys, clicks, filters and scripted answers.
+#include "Dialogs.h"
+#include "HeadlessTest.h"
+#include "Memory.h"
+#include "OSUtils.h"
+#include "TextUtils.h"
+#include "uitestutil.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+enum { kOK = 1, kCancel = 2, kRing = 3, kField = 4, kField2 = 5, kCheck = 6, kRadio = 7, kParams = 8,
+       kIcon = 9, kPicture = 10, kScroll = 11, kNever = 12, kStatic = 13 };
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessReset();
+    ASSERT_NE(OpenUiTestResources(), kResFileNotOpened);
+    ResetAlertStage();
+    d = GetNewDialog(300, nullptr, reinterpret_cast<WindowPtr>(-1));
+    ASSERT_NE(d, nullptr);
+    ShowWindow(d);
+  }
+  void TearDown() override {
+    if (d) DisposeDialog(d);
+  }
+
+  std::string Text(short item) {
+    short type;
+    Handle h;
+    Rect r;
+    GetDialogItem(d, item, &type, &h, &r);
+    Str255 s;
+    GetDialogItemText(h, s);
+    return std::string(reinterpret_cast<char *>(s + 1), s[0]);
+  }
+  void SetText(short item, const char *text) {
+    short type;
+    Handle h;
+    Rect r;
+    GetDialogItem(d, item, &type, &h, &r);
+    Str255 s;
+    CopyCStringToPascal(text, s);
+    SetDialogItemText(h, s);
+  }
+  // Runs ModalDialog until it reports one of the ending buttons.
+  short RunUntilButton(ModalFilterUPP filter = nullptr) {
+    short hit = 0;
+    for (int i = 0; i < 200; i++) {
+      ModalDialog(filter, &hit);
+      if (hit == kOK || hit == kCancel) return hit;
+      hits.push_back(hit);
+    }
+    return hit;
+  }
+  Point GlobalCentre(short item) {
+    short type;
+    Handle h;
+    Rect r;
+    GetDialogItem(d, item, &type, &h, &r);
+    Point p = {short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)};
+    SetPort(d);
+    LocalToGlobal(&p);
+    return p;
+  }
+
+  DialogPtr d = nullptr;
+  std::vector<short> hits;
+};
+
+TEST_F(DialogTest, ItemsAreMadeAsTheResourceSays) {
+  EXPECT_EQ(CountDITL(d), 13);
+  struct Row { short item; short type; };
+  const Row rows[] = {{kOK, ctrlItem + btnCtrl}, {kRing, userItem + itemDisable}, {kField, editText},
+                      {kCheck, ctrlItem + chkCtrl}, {kRadio, ctrlItem + radCtrl}, {kParams, statText},
+                      {kIcon, iconItem}, {kPicture, picItem}, {kScroll, ctrlItem + resCtrl},
+                      {kNever, ctrlItem + btnCtrl + itemDisable}, {kStatic, statText + itemDisable}};
+  for (const Row &r : rows) {
+    short type;
+    Handle h;
+    Rect box;
+    GetDialogItem(d, r.item, &type, &h, &box);
+    EXPECT_EQ(type, r.type) << "item " << r.item;
+  }
+  short type;
+  Handle h;
+  Rect box;
+  GetDialogItem(d, kScroll, &type, &h, &box);
+  ControlHandle scroll = reinterpret_cast<ControlHandle>(h);
+  EXPECT_EQ(GetControlMaximum(scroll), 50);
+  EXPECT_EQ(GetControlValue(scroll), 5);
+  EXPECT_EQ(GetControlReference(scroll), 77);
+  EXPECT_EQ(box.top, 20);  // the item's rectangle, not the CNTL's
+  EXPECT_EQ(Text(kField), "7");
+  EXPECT_EQ(GetDialogKeyboardFocusItem(d), kField);
+  EXPECT_FALSE(reinterpret_cast<WindowPeek>(d)->visible == 0);
+}
+
+TEST_F(DialogTest, TypingTabAndReturnGiveOKWithTheFieldText) {
+  TypeText("12.5");
+  TypeKey('\t');
+  TypeKey('\r');
+  EXPECT_EQ(RunUntilButton(), kOK);
+  EXPECT_EQ(Text(kField), "12.5");  // typing replaced the selected "7"
+  EXPECT_EQ(GetDialogKeyboardFocusItem(d), kField2);
+  // An enabled edit field reports every key typed into it.
+  EXPECT_EQ(hits, (std::vector<short>{kField, kField, kField, kField}));
+}
+
+TEST_F(DialogTest, EscapeAndCommandPeriodGiveCancelEnterGivesOK) {
+  struct Case { UInt8 c; UInt16 mods; short expected; };
+  const Case cases[] = {{27, 0, kCancel}, {'.', cmdKey, kCancel}, {3, 0, kOK}, {13, 0, kOK}};
+  for (const Case &k : cases) {
+    TypeKey(k.c, k.mods);
+    short hit = 0;
+    ModalDialog(nullptr, &hit);
+    EXPECT_EQ(hit, k.expected) << int(k.c);
+  }
+  EXPECT_EQ(HeadlessUnansweredCount(), 0);
+}
+
+namespace filter {
+std::vector<UInt8> seen;
+Boolean SwallowOnes(DialogPtr, EventRecord *e, short *item) {
+  if (e->what != keyDown) return false;
+  seen.push_back(UInt8(e->message & charCodeMask));
+  if ((e->message & charCodeMask) == '1') {
+    *item = 0;
+    return true;  // swallowed: the field never sees it
+  }
+  if ((e->message & charCodeMask) == 'q') {
+    *item = kCancel;
+    return true;
+  }
+  return false;
+}
+}  // namespace filter
+
+TEST_F(DialogTest, FilterSeesKeysFirstAndCanSwallowThem) {
+  filter::seen.clear();
+  TypeText("1213");
+  TypeKey('q');
+  EXPECT_EQ(RunUntilButton(filter::SwallowOnes), kCancel);
+  EXPECT_EQ(Text(kField), "23");
+  EXPECT_EQ(filter::seen, (std::vector<UInt8>{'1', '2', '1', '3', 'q'}));
+}
+
+TEST_F(DialogTest, DisabledItemsNeverHit) {
+  ClickAt(GlobalCentre(kNever));
+  ClickAt(GlobalCentre(kStatic));
+  SetDialogDefaultItem(d, kNever);
+  TypeKey('\r');  // the default is disabled: nothing
+  ClickAt(GlobalCentre(kCancel));
+  EXPECT_EQ(RunUntilButton(), kCancel);
+  EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(DialogTest, InactiveButtonsIgnoreKeysAndClicks) {
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, kOK, &type, &h, &r);
+  HiliteControl(reinterpret_cast<ControlHandle>(h), kControlInactivePart);
+  TypeKey('\r');
+  ClickAt(GlobalCentre(kOK));
+  TypeKey(27);
+  EXPECT_EQ(RunUntilButton(), kCancel);
+}
+
+TEST_F(DialogTest, ClicksOnControlsReportTheirItems) {
+  ClickAt(GlobalCentre(kCheck));
+  ClickAt(GlobalCentre(kRadio));
+  ClickAt(GlobalCentre(kPicture));
+  ClickAt(GlobalCentre(kOK));
+  EXPECT_EQ(RunUntilButton(), kOK);
+  EXPECT_EQ(hits, (std::vector<short>{kCheck, kRadio, kPicture}));
+}
+
+TEST_F(DialogTest, ParamTextIsSubstitutedWhenDrawn) {
+  // Item 8 reads "^0^1^2^3", item 13 "Ab2!" in a rectangle of the same size
+  // 20 pixels lower: once substituted they must look the same.
+  ParamText(PStr("A"), PStr("b"), PStr("2"), PStr("!"));
+  DrawDialog(d);
+  short type;
+  Handle h;
+  Rect a, b;
+  GetDialogItem(d, kParams, &type, &h, &a);
+  GetDialogItem(d, kStatic, &type, &h, &b);
+  int ink = 0;
+  for (short v = 0; v < a.bottom - a.top; v++)
+    for (short x = a.left; x < a.right; x++) {
+      UInt32 pa = d->pixels[(a.top + v) * d->rowPixels + x], pb = d->pixels[(b.top + v) * d->rowPixels + x];
+      ASSERT_EQ(pa, pb) << x << "," << v;
+      ink += pa != 0xFFFFFF;
+    }
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(Text(kParams), "^0^1^2^3");  // the item keeps its own text
+}
+
+TEST_F(DialogTest, EditingKeysSelectionAndScrap) {
+  struct Step { const char *keys; UInt16 mods; const char *after; };
+  // Each row types its keys into field 4 (which starts selected).
+  TypeText("hello");
+  TypeKey(28, shiftKey);  // shift-left twice selects "lo"
+  TypeKey(28, shiftKey);
+  TypeText("p");
+  short hit;
+  for (int i = 0; i < 8; i++) ModalDialog(nullptr, &hit);
+  EXPECT_EQ(Text(kField), "help");
+  TypeKey('a', cmdKey);  // select all, cut, paste twice
+  TypeKey('x', cmdKey);
+  TypeKey('v', cmdKey);
+  TypeKey('v', cmdKey);
+  TypeKey(28);  // left, left, backspace, forward delete
+  TypeKey(28);
+  TypeKey(8);
+  TypeKey(0x7F);
+  TypeKey('\r');
+  EXPECT_EQ(RunUntilButton(), kOK);
+  EXPECT_EQ(Text(kField), "helphp");
+}
+
+TEST_F(DialogTest, SetTextSelectAndHideItems) {
+  SetText(kField2, "abc");
+  EXPECT_EQ(Text(kField2), "abc");
+  SelectDialogItemText(d, kField2, 1, 2);
+  EXPECT_EQ(GetDialogKeyboardFocusItem(d), kField2);
+  TypeText("X");
+  TypeKey('\r');
+  EXPECT_EQ(RunUntilButton(), kOK);
+  EXPECT_EQ(Text(kField2), "aXc");
+  // A hidden item is neither drawn nor hit; shown again it works.
+  Point cancel = GlobalCentre(kCancel);
+  HideDialogItem(d, kCancel);
+  ClickAt(cancel);
+  TypeKey(27);  // the cancel item is hidden: nothing
+  TypeKey('\r');
+  EXPECT_EQ(RunUntilButton(), kOK);
+  ShowDialogItem(d, kCancel);
+  ClickAt(cancel);
+  EXPECT_EQ(RunUntilButton(), kCancel);
+}
+
+namespace user {
+int drawn = 0;
+void DrawRing(DialogPtr, short item) { drawn += item == kRing; }
+}  // namespace user
+
+TEST_F(DialogTest, UserItemsDrawThroughTheirProcedure) {
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, kRing, &type, &h, &r);
+  SetDialogItem(d, kRing, type, reinterpret_cast<Handle>(user::DrawRing), &r);
+  user::drawn = 0;
+  DrawDialog(d);
+  EXPECT_EQ(user::drawn, 1);
+}
+
+TEST_F(DialogTest, ScriptedAnswersTypeAndHit) {
+  HeadlessAnswerDialogText(kField2, "3.25");
+  HeadlessAnswerDialogKey('\t');
+  HeadlessAnswerDialog(kOK);
+  EXPECT_EQ(RunUntilButton(), kOK);
+  EXPECT_EQ(Text(kField2), "3.25");
+  EXPECT_EQ(GetDialogKeyboardFocusItem(d), kField);  // Tab wrapped round
+  // Nothing scripted and nothing to come: the default item, counted.
+  short hit = 0;
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, kOK);
+  EXPECT_EQ(HeadlessUnansweredCount(), 1);
+}
+
+TEST_F(DialogTest, AlertStagesBeepAndChooseTheDefault) {
+  DisposeDialog(d);
+  d = nullptr;
+  ParamText(PStr("Something happened"), nullptr, nullptr, nullptr);
+  HeadlessAnswerAlert(2);
+  HeadlessAnswerAlert(1);
+  EXPECT_EQ(NoteAlert(300, nullptr), 2);
+  EXPECT_EQ(HeadlessBeepCount(), 1);
+  EXPECT_EQ(StopAlert(300, nullptr), 1);
+  EXPECT_EQ(HeadlessBeepCount(), 3);
+  EXPECT_EQ(Alert(300, nullptr), -1);  // stage 3 draws nothing
+  EXPECT_EQ(HeadlessBeepCount(), 6);
+  EXPECT_EQ(CautionAlert(300, nullptr), 2);  // stage 4: item 2 is the default
+  EXPECT_EQ(HeadlessUnansweredCount(), 1);
+  EXPECT_EQ(HeadlessBeepCount(), 6);
+  ResetAlertStage();
+  TypeKey(27);  // keys reach a real alert: Esc is the other button
+  EXPECT_EQ(Alert(300, nullptr), 2);
+  EXPECT_EQ(FrontWindow(), nullptr);  // the alert is gone
+}
+
+TEST_F(DialogTest, AlertsDoNotTakeTheDialogsAnswers) {
+  HeadlessAnswerDialog(kCancel);
+  TypeKey('\r');
+  EXPECT_EQ(CautionAlert(300, nullptr), 1);
+  short hit = 0;
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, kCancel);
+}
+
+TEST(DialogResources, MissingOrDamagedResourcesGiveNoDialog) {
+  HeadlessReset();
+  ASSERT_NE(OpenUiTestResources(), kResFileNotOpened);
+  EXPECT_EQ(GetNewDialog(9999, nullptr, nullptr), nullptr);
+  Handle bad = NewHandle(5);
+  memset(*bad, 0xFF, 5);  // claims 65535 items in five bytes
+  Rect r = {10, 10, 100, 100};
+  EXPECT_EQ(NewDialog(nullptr, &r, PStr(""), true, dBoxProc, nullptr, false, 0, bad), nullptr);
+  DisposeHandle(bad);
+  EXPECT_EQ(FrontWindow(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Menu Manager on the headless host: menus from resources and text, the bar,
+// command keys, MenuSelect through pull-downs and sub-menus, and what the
+// drawn menus show.
+#include "Menus.h"
+#include "HeadlessTest.h"
+#include "Windows.h"
+#include "toolbox/menus/menus_internal.h"
+#include "uitestutil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const short kFile = 401, kSurface = 402, kDisplay = 403;
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessReset();
+    ASSERT_NE(OpenUiTestResources(), kResFileNotOpened);
+    InitMenus();
+    file = GetMenu(400);
+    surface = GetMenu(410);
+    display = GetMenu(420);
+    ASSERT_TRUE(file && surface && display);
+    InsertMenu(file, 0);
+    InsertMenu(surface, hierMenu);
+    InsertMenu(display, 0);
+    DrawMenuBar();
+  }
+  void TearDown() override {
+    HiliteMenu(0);
+    for (MenuHandle m : {file, surface, display}) DisposeMenu(m);
+  }
+
+  // The middle of item `item` of a menu whose frame is r.
+  static Point ItemPoint(const Rect &r, short item) {
+    return Point{short(r.top + (item - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2), short(r.left + 20)};
+  }
+  Rect FileFrame() {
+    Rect title;
+    EXPECT_TRUE(tbmenu::MenuTitleRect(kFile, &title));
+    return tbmenu::PullDownRect(file, title);
+  }
+  // Presses on the File title, moves through `path` a few ticks apart and
+  // lets go at the last point; MenuSelect's answer.
+  long Choose(std::initializer_list<Point> path) {
+    Rect title;
+    tbmenu::MenuTitleRect(kFile, &title);
+    Point press = {short(title.top + 5), short(title.left + 5)};
+    UInt32 t = TickCount();
+    HeadlessMouseDown(press);
+    Point last = press;
+    for (Point p : path) {
+      t += 3;
+      HeadlessSchedule(t, {HeadlessInput::kMove, p, 0, 0, 0});
+      last = p;
+    }
+    HeadlessSchedule(t + 3, {HeadlessInput::kMouseUp, last, 0, 0, 0});
+    FlushEvents(mDownMask, 0);
+    return MenuSelect(press);
+  }
+
+  MenuHandle file = nullptr, surface = nullptr, display = nullptr;
+};
+
+TEST_F(MenuTest, ResourcesGiveTheirOwnMenuIds) {
+  EXPECT_EQ((*file)->menuID, kFile);  // resource 400
+  EXPECT_EQ(GetMenuHandle(kFile), file);
+  EXPECT_EQ(GetMenuHandle(kSurface), surface);
+  EXPECT_EQ(GetMenuHandle(400), nullptr);
+  EXPECT_EQ(CountMItems(file), 5);
+  EXPECT_EQ(GetItemSubmenu(file, 3), kSurface);
+  EXPECT_FALSE(IsMenuItemEnabled(file, 2));  // the separator
+  EXPECT_FALSE(IsMenuItemEnabled(file, 4));
+  Str255 s;
+  GetMenuItemText(file, 1, s);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(s + 1), s[0]), "Open\xC9");  // Mac Roman ellipsis
+  EXPECT_EQ(GetMBarHeight(), 20);
+}
+
+TEST_F(MenuTest, MenuKeyMapsCommandKeys) {
+  struct Case { char key; long expected; };
+  const Case cases[] = {
+      {'o', (long(kFile) << 16) | 1}, {'O', (long(kFile) << 16) | 1}, {'m', (long(kSurface) << 16) | 2},
+      {'s', (long(kDisplay) << 16) | 1}, {'w', 0},  // Close is disabled
+      {'z', 0},
+  };
+  for (const Case &k : cases) EXPECT_EQ(MenuKey(k.key), k.expected) << k.key;
+  DisableItem(display, 0);  // the whole menu
+  EXPECT_EQ(MenuKey('s'), 0);
+  EnableItem(display, 0);
+  EnableItem(file, 4);
+  EXPECT_EQ(MenuKey('w'), (long(kFile) << 16) | 4);
+}
+
+TEST_F(MenuTest, MenuSelectChoosesPullDownItems) {
+  Rect frame = FileFrame();
+  EXPECT_EQ(Choose({ItemPoint(frame, 5)}), (long(kFile) << 16) | 5);
+  HiliteMenu(0);
+  EXPECT_EQ(Choose({ItemPoint(frame, 4)}), 0);  // disabled
+  EXPECT_EQ(Choose({ItemPoint(frame, 2)}), 0);  // separator
+  EXPECT_EQ(Choose({Point{500, 500}}), 0);       // let go outside
+}
+
+TEST_F(MenuTest, MenuSelectOnAHierarchicalItemGivesTheSubMenusId) {
+  Rect frame = FileFrame();
+  Rect sub = tbmenu::SubMenuRect(surface, frame, 3);
+  EXPECT_EQ(sub.left, frame.right - 1);
+  EXPECT_EQ(Choose({ItemPoint(frame, 3), ItemPoint(sub, 1), ItemPoint(sub, 2)}), (long(kSurface) << 16) | 2);
+  HiliteMenu(0);
+  EXPECT_EQ(Choose({ItemPoint(frame, 3), ItemPoint(sub, 3)}), 0);  // disabled in the sub-menu
+  EXPECT_EQ(Choose({ItemPoint(frame, 3)}), 0);  // the item that opens it chooses nothing
+}
+
+TEST_F(MenuTest, ScriptedChoicesAndTheirTitles) {
+  HeadlessAnswerMenu(kSurface, 1);
+  HeadlessAnswerMenu(kFile, 4);
+  EXPECT_EQ(MenuSelect(Point{5, 15}), (long(kSurface) << 16) | 1);
+  EXPECT_EQ(MenuSelect(Point{5, 15}), 0);  // disabled: no choice
+}
+
+TEST_F(MenuTest, AppendMenuReadsMetacharacters) {
+  MenuHandle m = NewMenu(500, PStr("Test"));
+  AppendMenu(m, PStr("Alpha/A;(Beta;-;Gamma!\x12<B"));
+  ASSERT_EQ(CountMItems(m), 4);
+  CharParameter c;
+  GetItemCmd(m, 1, &c);
+  EXPECT_EQ(c, 'A');
+  EXPECT_FALSE(IsMenuItemEnabled(m, 2));
+  EXPECT_FALSE(IsMenuItemEnabled(m, 3));
+  GetItemMark(m, 4, &c);
+  EXPECT_EQ(c, checkMark);
+  EXPECT_EQ((*m)->items[3].style, bold);
+  InsertMenuItem(m, PStr("First"), 0);
+  Str255 s;
+  GetMenuItemText(m, 1, s);
+  EXPECT_EQ(s[0], 5);
+  EXPECT_FALSE(IsMenuItemEnabled(m, 3));  // Beta moved down with its state
+  DeleteMenuItem(m, 1);
+  EXPECT_FALSE(IsMenuItemEnabled(m, 2));
+  // Texts keep all 255 characters.
+  std::string longText(255, 'x');
+  SetMenuItemText(m, 1, PStr(longText.c_str()));
+  GetMenuItemText(m, 1, s);
+  EXPECT_EQ(s[0], 255);
+  DisposeMenu(m);
+}
+
+TEST_F(MenuTest, MarksAndRetitlingShowInTheDrawnMenu) {
+  // The menu drawn as MenuSelect draws it, into a window to read it back.
+  Rect r = {100, 100, short(100 + (*file)->menuHeight), short(100 + (*file)->menuWidth)};
+  WindowPtr w = NewWindow(nullptr, &r, PStr(""), true, plainDBox, nullptr, false, 0);
+  auto ink = [&](short left, short right, short item) {
+    int n = 0;
+    // Inside the band, clear of the menu's frame.
+    for (short v = short((item - 1) * tbmenu::kItemHeight + 1); v < item * tbmenu::kItemHeight - 1; v++)
+      for (short h = left; h < right; h++) n += w->pixels[v * w->rowPixels + h] != 0xFFFFFF;
+    return n;
+  };
+  tbmenu::DrawMenuContents(file, 0);
+  int markBefore = ink(1, 14, 5), textBefore = ink(15, 60, 5);
+  CheckItem(file, 5, true);
+  SetMenuItemText(file, 5, PStr("Quit Now, Please"));
+  ASSERT_GE((*file)->menuWidth, 100);
+  tbmenu::DrawMenuContents(file, 0);
+  EXPECT_EQ(markBefore, 0);
+  EXPECT_GT(ink(1, 14, 5), 5);
+  EXPECT_GT(ink(60, 100, 5), 10);  // the longer title reaches further
+  EXPECT_NE(ink(15, 60, 5), textBefore);
+  // A disabled item is grey, the highlighted one inverted.
+  int greys = 0;
+  for (short h = 15; h < 60; h++)
+    for (short v = 48; v < 64; v++) greys += w->pixels[v * w->rowPixels + h] == 0x808080u;
+  EXPECT_GT(greys, 5);
+  tbmenu::DrawMenuContents(file, 1);
+  EXPECT_EQ(w->pixels[2 * w->rowPixels + 5], 0u);
+  DisposeWindow(w);
+}
+
+TEST_F(MenuTest, TheBarShowsTitlesAndHighlights) {
+  Rect title;
+  ASSERT_TRUE(tbmenu::MenuTitleRect(kDisplay, &title));
+  Rect fileTitle;
+  ASSERT_TRUE(tbmenu::MenuTitleRect(kFile, &fileTitle));
+  EXPECT_EQ(title.left, fileTitle.right);  // left to right in insertion order
+  EXPECT_FALSE(tbmenu::MenuTitleRect(kSurface, &title));  // not in the bar
+  HiliteMenu(kDisplay);
+  EXPECT_EQ(MenuKey('o'), (long(kFile) << 16) | 1);  // lights File instead
+  DeleteMenu(kDisplay);
+  EXPECT_EQ(GetMenuHandle(kDisplay), nullptr);
+  EXPECT_EQ(MenuKey('s'), 0);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// Pull-down and hierarchical menus: drawing an open menu and MenuSelect's
+// tracking, each open menu an overlay window of the host.  Tracking polls
+// the mouse through the Event Manager, so the host pump keeps running.
+#include "Events.h"
+#include "HeadlessTest.h"
+#include "Menus.h"
+#include "toolbox/controls/uidraw.h"
+#include "toolbox/host/headless/answers.h"
+#include "toolbox/host/host.h"
+#include "toolbox/menus/menus_internal.h"
+#include "toolbox/windows/windows_internal.h"
+
+#include <vector>
+
+namespace {
+
+const short kMarkColumn = 3, kTextColumn = 15, kKeyColumn = 30;
+
+struct OpenMenu {
+  MenuHandle menu;
+  Rect frame;      // global
+  short hilited;   // item shown highlighted, 0 none
+  GrafPort *port;
+  tbhost::NativeWindow *native;
+};
+
+// The command symbol, drawn: a square with a loop at each corner.
+void DrawCommandGlyph(short h, short baseline) {
+  Rect r = {short(baseline - 8), h, short(baseline - 1), short(h + 7)};
+  Rect mid = r;
+  InsetRect(&mid, 2, 2);
+  FrameRect(&mid);
+  for (int i = 0; i < 4; i++) {
+    short x = i & 1 ? short(r.right - 3) : r.left, y = i & 2 ? short(r.bottom - 3) : r.top;
+    Rect loop = {y, x, short(y + 3), short(x + 3)};
+    FrameRect(&loop);
+  }
+}
+
+void Present(OpenMenu &o) {
+  Rect dirty;
+  if (TakePortDirty(o.port, &dirty) && o.native)
+    tbhost::CurrentHost()->present(o.native, o.port->pixels, o.port->rowPixels, &dirty);
+}
+
+void Redraw(OpenMenu &o) {
+  GrafPtr before = qd.thePort;
+  SetPort(o.port);
+  tbmenu::DrawMenuContents(o.menu, o.hilited);
+  SetPort(before);
+  Present(o);
+}
+
+bool Open(std::vector<OpenMenu> *stack, MenuHandle m, const Rect &frame) {
+  OpenMenu o = {m, frame, 0, new GrafPort, nullptr};
+  GrafPtr before = qd.thePort;
+  if (InitPortForBuffer(o.port, short(frame.right - frame.left), short(frame.bottom - frame.top)) != noErr) {
+    delete o.port;
+    return false;
+  }
+  SetPort(before);
+  o.native = tbhost::CurrentHost()->createWindow(nullptr, &frame, tbhost::kLayerOverlay, "");
+  if (o.native) tbhost::CurrentHost()->showWindow(o.native, true);
+  stack->push_back(o);
+  Redraw(stack->back());
+  return true;
+}
+
+void CloseFrom(std::vector<OpenMenu> *stack, size_t level) {
+  while (stack->size() > level) {
+    OpenMenu &o = stack->back();
+    if (o.native) tbhost::CurrentHost()->destroyWindow(o.native);
+    DisposePortBuffer(o.port);
+    delete o.port;
+    stack->pop_back();
+  }
+}
+
+Point MouseGlobal() {
+  Point p;
+  bool down = false;
+  tbhost::CurrentHost()->mouseState(&p, &down);
+  return p;
+}
+
+// The bar menu whose title is at pt, or -1.
+int TitleAt(Point pt, Rect *title) {
+  for (int i = 0; i < tbmenu::InsertedCount(); i++) {
+    MenuHandle m = tbmenu::InsertedMenu(i);
+    if (!tbmenu::InBar(m)) break;
+    Rect r;
+    if (tbmenu::MenuTitleRect((*m)->menuID, &r) && pt.h >= r.left && pt.h < r.right) {
+      *title = r;
+      return i;
+    }
+  }
+  return -1;
+}
+
+Point Local(const OpenMenu &o, Point global) {
+  return Point{short(global.v - o.frame.top), short(global.h - o.frame.left)};
+}
+
+// The deepest open menu under pt, or -1.
+int LevelAt(const std::vector<OpenMenu> &stack, Point pt) {
+  for (int i = int(stack.size()) - 1; i >= 0; i--)
+    if (PtInRect(pt, &stack[size_t(i)].frame)) return i;
+  return -1;
+}
+
+}  // namespace
+
+Rect tbmenu::PullDownRect(MenuHandle m, const Rect &title) {
+  short width = (*m)->menuWidth, height = (*m)->menuHeight;
+  Rect r = {short(title.bottom + 1), title.left, short(title.bottom + 1 + height), short(title.left + width)};
+  short screenW = short(qd.screenBits.bounds.right);
+  if (screenW > 0 && r.right > screenW) OffsetRect(&r, short(screenW - r.right), 0);
+  return r;
+}
+
+Rect tbmenu::SubMenuRect(MenuHandle sub, const Rect &parent, short item) {
+  short width = (*sub)->menuWidth, height = (*sub)->menuHeight;
+  short top = short(parent.top + (item - 1) * kItemHeight);
+  Rect r = {top, short(parent.right - 1), short(top + height), short(parent.right - 1 + width)};
+  short screenW = short(qd.screenBits.bounds.right), screenH = short(qd.screenBits.bounds.bottom);
+  if (screenW > 0 && r.right > screenW) OffsetRect(&r, short(parent.left + 1 - width - r.left), 0);
+  if (screenH > 0 && r.bottom > screenH) OffsetRect(&r, 0, short(screenH - r.bottom));
+  return r;
+}
+
+short tbmenu::ItemAt(MenuHandle m, Point local) {
+  if (local.h < 0 || local.h >= (*m)->menuWidth || local.v < 0) return 0;
+  short item = short(local.v / kItemHeight + 1);
+  return item <= (*m)->itemCount ? item : short(0);
+}
+
+void tbmenu::DrawMenuContents(MenuHandle m, short hiliteItem) {
+  tbui::DrawState s;
+  tbui::BeginDraw(&s, qd.thePort);
+  Rect all = {0, 0, (*m)->menuHeight, (*m)->menuWidth};
+  EraseRect(&all);
+  bool menuOn = ((*m)->enableFlags & 1) != 0;
+  for (short i = 1; i <= (*m)->itemCount; i++) {
+    const MenuItemRec &it = (*m)->items[i - 1];
+    Rect r = {short((i - 1) * kItemHeight), 0, short(i * kItemHeight), (*m)->menuWidth};
+    if (it.text[0] == 1 && it.text[1] == '-') {
+      PenPat(&qd.gray);
+      short mid = short((r.top + r.bottom) / 2);
+      MoveTo(r.left, mid);
+      LineTo(short(r.right - 1), mid);
+      PenNormal();
+      continue;
+    }
+    bool on = menuOn && it.enabled;
+    short baseline = tbui::CentredBaseline(r);
+    RGBColor ink = {0, 0, 0};
+    if (!on) ink = tbui::kGrey;
+    RGBForeColor(&ink);
+    if (it.mark) {
+      // The check mark is drawn as the root sign the fonts have.
+      MoveTo(kMarkColumn, baseline);
+      DrawChar(it.mark == checkMark ? 0xC3 : it.mark);
+    }
+    TextFace(it.style);
+    MoveTo(kTextColumn, baseline);
+    DrawString(it.text);
+    TextFace(normal);
+    if (it.submenu) {
+      short x = short(r.right - 12), y = short((r.top + r.bottom) / 2);
+      for (short k = 0; k < 5; k++) {
+        MoveTo(short(x + k), short(y - 4 + k));
+        LineTo(short(x + k), short(y + 4 - k));
+      }
+    } else if (it.cmdKey) {
+      DrawCommandGlyph(short(r.right - kKeyColumn), baseline);
+      MoveTo(short(r.right - kKeyColumn + 10), baseline);
+      DrawChar(it.cmdKey);
+    }
+    ForeColor(blackColor);
+    if (i == hiliteItem && on) InvertRect(&r);
+  }
+  FrameRect(&all);
+  tbui::EndDraw(s);
+}
+
+long MenuSelect(Point startPt) {
+  short scriptedMenu = 0, scriptedItem = 0;
+  if (tbhost::TakeMenuAnswer(&scriptedMenu, &scriptedItem)) {
+    MenuHandle m = GetMenuHandle(scriptedMenu);
+    if (!m || !tbmenu::CanChoose(m, scriptedItem)) return 0;
+    // The title of the bar menu lights up as it would have.
+    for (int i = 0; i < tbmenu::InsertedCount(); i++) {
+      MenuHandle b = tbmenu::InsertedMenu(i);
+      if (!tbmenu::InBar(b)) continue;
+      bool under = b == m;
+      for (short k = 0; k < (*b)->itemCount && !under; k++) under = (*b)->items[k].submenu == scriptedMenu;
+      if (under) HiliteMenu((*b)->menuID);
+    }
+    return (long(scriptedMenu) << 16) | scriptedItem;
+  }
+  DrawMenuBar();
+  std::vector<OpenMenu> stack;
+  int current = -1;
+  Point pt = startPt;
+  long result = 0;
+  bool first = true;
+  Point release = startPt;
+  for (;;) {
+    if (!first) {
+      if (!tbui::StillTracking(&release)) break;
+      pt = MouseGlobal();
+    }
+    first = false;
+    if (pt.v >= 0 && pt.v < tbwin::menuBarHeight) {
+      Rect title;
+      int i = TitleAt(pt, &title);
+      if (i >= 0 && i != current) {
+        CloseFrom(&stack, 0);
+        current = i;
+        MenuHandle m = tbmenu::InsertedMenu(i);
+        HiliteMenu((*m)->menuID);
+        if ((*m)->enableFlags & 1 && (*m)->itemCount) Open(&stack, m, tbmenu::PullDownRect(m, title));
+      }
+      for (OpenMenu &o : stack)
+        if (o.hilited) {
+          o.hilited = 0;
+          Redraw(o);
+        }
+      continue;
+    }
+    int level = LevelAt(stack, pt);
+    if (level < 0) {
+      // Outside every menu: nothing is chosen, the sub-menus stay open.
+      if (!stack.empty() && stack.back().hilited) {
+        stack.back().hilited = 0;
+        Redraw(stack.back());
+      }
+      continue;
+    }
+    OpenMenu &o = stack[size_t(level)];
+    short item = tbmenu::ItemAt(o.menu, Local(o, pt));
+    if (!tbmenu::CanChoose(o.menu, item)) item = 0;
+    if (item != o.hilited) {
+      CloseFrom(&stack, size_t(level) + 1);
+      OpenMenu &same = stack[size_t(level)];
+      same.hilited = item;
+      Redraw(same);
+      short subID = item ? GetItemSubmenu(same.menu, item) : short(0);
+      MenuHandle sub = subID ? GetMenuHandle(subID) : nullptr;
+      if (sub && (*sub)->itemCount) Open(&stack, sub, tbmenu::SubMenuRect(sub, same.frame, item));
+    }
+  }
+  // Released: the item under the pointer, unless it opens a sub-menu.
+  pt = release;
+  int level = LevelAt(stack, pt);
+  if (level >= 0) {
+    OpenMenu &o = stack[size_t(level)];
+    short item = tbmenu::ItemAt(o.menu, Local(o, pt));
+    if (tbmenu::CanChoose(o.menu, item) && !GetItemSubmenu(o.menu, item))
+      result = (long((*o.menu)->menuID) << 16) | item;
+  }
+  CloseFrom(&stack, 0);
+  if (!result) HiliteMenu(0);
+  return result;
+}
