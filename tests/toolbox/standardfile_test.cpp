@@ -59,8 +59,12 @@ class Choosers : public ::testing::Test {
     ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
     LMSetSFSaveDisk(short(-vol));
     LMSetCurDirStore(id);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    savedCwd = cwd;
   }
-  std::string dir;
+  void TearDown() override { (void)!chdir(savedCwd.c_str()); }
+  std::string dir, savedCwd;
 };
 
 std::vector<std::string> Names(const std::vector<tbsf::ChooserEntry> &entries) {
@@ -128,6 +132,35 @@ TEST_F(Choosers, ScriptedOpenAnswers) {
   ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
   EXPECT_EQ(LMGetCurDirStore(), id);
   EXPECT_EQ(LMGetSFSaveDisk(), -vol);
+}
+
+// What a program does with the reply: the reply's folder becomes the default
+// directory, the file is opened by name there, and its control block gives
+// the volume and folder to make the specification, the path and the size.
+TEST_F(Choosers, ReplyOpensAsAProgramOpensIt) {
+  std::string file = dir + "/sub/1ubq.pdb";
+  HeadlessAnswerFile(file.c_str());
+  SFReply reply;
+  SFGetFile(Point{40, 50}, nullptr, nullptr, 1, kText, nullptr, &reply);
+  ASSERT_TRUE(reply.good);
+  ASSERT_EQ(SetVol(nullptr, reply.vRefNum), noErr);
+  short ref = 0;
+  ASSERT_EQ(FSOpenFile(reply.fName, reply.vRefNum, &ref), noErr);
+  FCBPBRec pb = {};
+  pb.ioRefNum = ref;
+  ASSERT_EQ(PBGetFCBInfoSync(&pb), noErr);
+  FSSpec spec;
+  ASSERT_EQ(FSMakeFSSpec(pb.ioFCBVRefNum, pb.ioFCBParID, reply.fName, &spec), noErr);
+  char path[1024];
+  ASSERT_EQ(FSSpecToUnixPath(&spec, path, sizeof path), noErr);
+  EXPECT_EQ(std::string(path), file);
+  long size = 0;
+  ASSERT_EQ(GetEOF(ref, &size), noErr);
+  EXPECT_EQ(size, 2);
+  EXPECT_EQ(FSClose(ref), noErr);
+  char cwd[1024];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(std::string(cwd), dir + "/sub");
 }
 
 // Replacing a file asks first; Cancel is the default answer.

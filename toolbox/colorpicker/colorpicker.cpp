@@ -17,7 +17,7 @@ namespace {
 // Item numbers of DITL -6045.
 enum {
   kOK = 1, kCancel = 2, kPrompt = 3, kOldSwatch = 4, kNewSwatch = 5, kRedField = 9, kGreenField = 11,
-  kBlueField = 13, kUnitsRadio = 14, kPercentRadio = 15
+  kBlueField = 13, kUnitsRadio = 14, kPercentRadio = 15, kRing = 16
 };
 const short kPickerID = -6045;
 const short kFields[3] = {kRedField, kGreenField, kBlueField};
@@ -116,6 +116,7 @@ Boolean GetColor(Point where, ConstStr255Param prompt, const RGBColor *inColor, 
   picker = &p;
   InstallSwatch(d, kOldSwatch);
   InstallSwatch(d, kNewSwatch);
+  tbsf::InstallDefaultRing(d, kRing);
   if (prompt) tbsf::SetItemString(d, kPrompt, std::string(reinterpret_cast<const char *>(prompt + 1), prompt[0]));
   FillFields(d, p);
   SelectDialogItemText(d, kRedField, 0, 32767);

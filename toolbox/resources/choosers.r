@@ -1,7 +1,8 @@
 // The kit's own dialogs: the file choosers of SFGetFile and SFPutFile, the
 // question before a file is replaced, and the colour picker of GetColor.
 // Item numbers are fixed: toolbox/standardfile and toolbox/colorpicker name
-// them.  Format: tools/rescomp/restypes.cpp.
+// them.  The last item of each lies around the default button and draws
+// its ring.  Format: tools/rescomp/restypes.cpp.
 
 resource 'DLOG' -6042 "open chooser" {
   rect 0 0 300 400
@@ -24,6 +25,7 @@ resource 'DITL' -6042 {
     button            130 300 150 388  "Up"       0
     text-disabled     10 12 26 388     ""         0
     text-disabled     238 12 254 388   "Name or path:" 0
+    user-disabled     56 296 84 392    ""         0
   }
 }
 
@@ -67,6 +69,7 @@ resource 'DITL' -6044 {
     button            76 270 96 346    "Cancel"   0
     button            76 180 96 256    "Replace"  0
     text-disabled     14 20 62 346     ""         0
+    user-disabled     72 266 100 350   ""         0
   }
 }
 
@@ -97,5 +100,6 @@ resource 'DITL' -6045 {
     edit              108 252 124 340  ""         0
     radio             134 196 150 340  "0 to 65535" 0
     radio             152 196 168 340  "Percent"  0
+    user-disabled     170 272 198 350  ""         0
   }
 }

@@ -26,11 +26,11 @@ namespace {
 // Item numbers of DITL -6042 and -6043.
 enum {
   kOpenItem = 1, kCancelItem = 2, kListItem = 3, kScrollItem = 4, kPathItem = 5, kNameItem = 6, kUpItem = 7,
-  kPromptItem = 8, kNameLabelItem = 9
+  kPromptItem = 8, kNameLabelItem = 9, kRingItem = 10
 };
 const short kGetDialogID = -6042, kPutDialogID = -6043, kReplaceDialogID = -6044;
 // DITL -6044.
-enum { kReplaceCancel = 1, kReplaceReplace = 2, kReplaceText = 3 };
+enum { kReplaceCancel = 1, kReplaceReplace = 2, kReplaceText = 3, kReplaceRing = 4 };
 const short kRowHeight = 16;
 const UInt8 kUpArrow = 30, kDownArrow = 31;
 
@@ -200,6 +200,7 @@ bool AskReplace(const std::string &name) {
   tbsf::SetItemString(q, kReplaceText, "\xD2" + name + "\xD3 already exists. Do you want to replace it?");
   SetDialogDefaultItem(q, kReplaceCancel);
   SetDialogCancelItem(q, kReplaceCancel);
+  tbsf::InstallDefaultRing(q, kReplaceRing);
   tbsf::PlaceKitDialog(q, Point{-1, -1});
   ShowWindow(q);
   SelectWindow(q);
@@ -390,6 +391,7 @@ void RunChooser(Point where, ConstStr255Param prompt, ConstStr255Param origName,
       tbsf::SetItemString(d, kNameItem, std::string(reinterpret_cast<const char *>(origName + 1), origName[0]));
   }
   SelectDialogItemText(d, kNameItem, 0, 32767);
+  tbsf::InstallDefaultRing(d, kRingItem);
   SetPort(d);
   tbsf::PlaceKitDialog(d, where);
   if (!EnterFolder(c, StartFolder())) EnterFolder(c, "/");
@@ -430,7 +432,36 @@ void RunChooser(Point where, ConstStr255Param prompt, ConstStr255Param origName,
 
 }  // namespace
 
+namespace {
+
+void DrawDefaultRing(DialogPtr d, short item) {
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, item, &type, &h, &r);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(d);
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
+  PenSize(3, 3);
+  FrameRoundRect(&r, 16, 16);
+  SetPenState(&pen);
+  SetPort(saved);
+}
+
+}  // namespace
+
 namespace tbsf {
+
+void InstallDefaultRing(DialogPtr d, short ring) {
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, ring, &type, &h, &r);
+  SetDialogItem(d, ring, type, reinterpret_cast<Handle>(DrawDefaultRing), &r);
+}
 
 void PlaceKitDialog(DialogPtr d, Point where) {
   Rect bounds = d->portRect;

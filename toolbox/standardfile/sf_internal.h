@@ -25,6 +25,8 @@ bool ListFolder(const std::string &folder, short numTypes, ConstSFTypeListPtr ty
 // Moves an invisible dialog to where (its top-left, global), or centred
 // across the screen and a third down when a coordinate is negative.
 void PlaceKitDialog(DialogPtr d, Point where);
+// Makes user item `ring` draw the bold ring of the default button around it.
+void InstallDefaultRing(DialogPtr d, short ring);
 // Item texts as C++ strings (Mac Roman bytes).
 std::string ItemText(DialogPtr d, short item);
 void SetItemString(DialogPtr d, short item, const std::string &text);
