@@ -70,10 +70,7 @@ void FillFields(DialogPtr d, Picker &p) {
 
 void DrawSwatch(DialogPtr d, short item) {
   if (!picker) return;
-  short type;
-  Handle h;
-  Rect r;
-  GetDialogItem(d, item, &type, &h, &r);
+  Rect r = tbsf::ItemRect(d, item);
   GrafPtr saved;
   GetPort(&saved);
   SetPort(d);
@@ -86,14 +83,6 @@ void DrawSwatch(DialogPtr d, short item) {
   FrameRect(&r);
   RGBForeColor(&fore);
   SetPort(saved);
-}
-
-void InstallSwatch(DialogPtr d, short item) {
-  short type;
-  Handle h;
-  Rect r;
-  GetDialogItem(d, item, &type, &h, &r);
-  SetDialogItem(d, item, type, reinterpret_cast<Handle>(DrawSwatch), &r);
 }
 
 }  // namespace
@@ -114,8 +103,8 @@ Boolean GetColor(Point where, ConstStr255Param prompt, const RGBColor *inColor, 
   Picker p = {*inColor, *inColor, false, {}};
   Picker *outer = picker;
   picker = &p;
-  InstallSwatch(d, kOldSwatch);
-  InstallSwatch(d, kNewSwatch);
+  tbsf::InstallUserProc(d, kOldSwatch, DrawSwatch);
+  tbsf::InstallUserProc(d, kNewSwatch, DrawSwatch);
   tbsf::InstallDefaultRing(d, kRing);
   if (prompt) tbsf::SetItemString(d, kPrompt, std::string(reinterpret_cast<const char *>(prompt + 1), prompt[0]));
   FillFields(d, p);

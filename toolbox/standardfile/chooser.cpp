@@ -378,8 +378,8 @@ void RunChooser(Point where, ConstStr255Param prompt, ConstStr255Param origName,
   GetDialogItem(d, kScrollItem, &type, &h, &c.list);
   c.scroll = reinterpret_cast<ControlHandle>(h);
   SetControlAction(c.scroll, ScrollAction);
-  GetDialogItem(d, kListItem, &type, &h, &c.list);
-  SetDialogItem(d, kListItem, type, reinterpret_cast<Handle>(DrawList), &c.list);
+  c.list = tbsf::ItemRect(d, kListItem);
+  tbsf::InstallUserProc(d, kListItem, DrawList);
   if (prompt) tbsf::SetItemString(d, kPromptItem, std::string(reinterpret_cast<const char *>(prompt + 1), prompt[0]));
   if (save) {
     static const unsigned char kSave[] = {4, 'S', 'a', 'v', 'e'};
@@ -435,10 +435,7 @@ void RunChooser(Point where, ConstStr255Param prompt, ConstStr255Param origName,
 namespace {
 
 void DrawDefaultRing(DialogPtr d, short item) {
-  short type;
-  Handle h;
-  Rect r;
-  GetDialogItem(d, item, &type, &h, &r);
+  Rect r = tbsf::ItemRect(d, item);
   GrafPtr saved;
   GetPort(&saved);
   SetPort(d);
@@ -455,12 +452,22 @@ void DrawDefaultRing(DialogPtr d, short item) {
 
 namespace tbsf {
 
-void InstallDefaultRing(DialogPtr d, short ring) {
+void InstallDefaultRing(DialogPtr d, short ring) { InstallUserProc(d, ring, DrawDefaultRing); }
+
+void InstallUserProc(DialogPtr d, short item, UserItemProcPtr proc) {
   short type;
   Handle h;
   Rect r;
-  GetDialogItem(d, ring, &type, &h, &r);
-  SetDialogItem(d, ring, type, reinterpret_cast<Handle>(DrawDefaultRing), &r);
+  GetDialogItem(d, item, &type, &h, &r);
+  SetDialogItem(d, item, type, reinterpret_cast<Handle>(proc), &r);
+}
+
+Rect ItemRect(DialogPtr d, short item) {
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, item, &type, &h, &r);
+  return r;
 }
 
 void PlaceKitDialog(DialogPtr d, Point where) {

@@ -27,6 +27,9 @@ bool ListFolder(const std::string &folder, short numTypes, ConstSFTypeListPtr ty
 void PlaceKitDialog(DialogPtr d, Point where);
 // Makes user item `ring` draw the bold ring of the default button around it.
 void InstallDefaultRing(DialogPtr d, short ring);
+// A user item's drawing procedure, and an item's rectangle.
+void InstallUserProc(DialogPtr d, short item, UserItemProcPtr proc);
+Rect ItemRect(DialogPtr d, short item);
 // Item texts as C++ strings (Mac Roman bytes).
 std::string ItemText(DialogPtr d, short item);
 void SetItemString(DialogPtr d, short item, const std::string &text);
