@@ -101,7 +101,7 @@ void DrawList(DialogPtr d, short) {
     Rect row = {short(c.list.top + 1 + i * kRowHeight), short(c.list.left + 1),
                 short(c.list.top + 1 + (i + 1) * kRowHeight), short(c.list.right - 1)};
     // Folders end in '/', as a shell lists them.
-    std::string text = e.folder ? e.name + "/" : e.name;
+    std::string text = tbsf::DisplayName(e.name) + (e.folder ? "/" : "");
     Str255 s;
     s[0] = UInt8(text.size());
     memcpy(s + 1, text.data(), text.size());
@@ -131,7 +131,7 @@ void ShowFolder(Chooser &c) {
   short type;
   Rect r;
   GetDialogItem(c.d, kPathItem, &type, &h, &r);
-  std::string text = c.folder;
+  std::string text = tbsf::DisplayName(c.folder);
   GrafPtr saved;
   GetPort(&saved);
   SetPort(c.d);
