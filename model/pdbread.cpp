@@ -340,8 +340,10 @@ static short HandleAtomRecord(bool het) {
   }
   // Hetero group (or an unknown residue read as one).
   if (strncmp(reader.atom.residue, "ACE", 3) == 0 || strncmp(reader.atom.residue, "OXT", 3) == 0 ||
-      (solvent && loadIgnoreSolvent))
+      (solvent && loadIgnoreSolvent)) {
+    NoteSkippedGroup(l->groupCount, reader.atom.chain, reader.atom.residue, reader.atom.number);
     return NextLine() ? kLayerEnded : kGoOn;
+  }
   short r = BuildHeteroGroup(l->groupCount);
   if (r == -537) return kOutOfMemory;
   return reader.lineValid ? kGoOn : kLayerEnded;
@@ -509,6 +511,7 @@ static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon
   reader.aminoFlags = loadAppearance == 0 ? 0x1 : loadAppearance == 1 ? 0x3 : 0x20;
   reader.byElementColour = (int32_t)Color2Index(&defaultColour);
   reader.serials = new std::unordered_map<long, uint32_t>();
+  ResetSkippedGroups();
 }
 
 static void EndReader() {

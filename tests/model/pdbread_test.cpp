@@ -430,7 +430,7 @@ TEST_F(Reader, DamagedInputNeverCrashes) {
     int layers;
   } cases[] = {
       {"ATOM      1  N   GLY A   1      abc\n" + good, 1},        // unreadable coordinates: line passed over
-      {std::string(3000, 'x') + "\n" + good, 0},                 // over-long line ends the file
+      {std::string(3000, 'x') + "\n" + good, 1},                 // over-long line read cut, the rest read on
       {std::string("\x01\x02\xff\xfe binary\n") + good, 1},  // garbage lines are skipped
       {"ATOM\nHETATM\nCONECT\nCONECT 99999 99998\n" + good, 1},  // stubs of records
       {"", 0},

@@ -95,6 +95,8 @@ TEST_F(DialogTest, ItemsAreMadeAsTheResourceSays) {
   EXPECT_EQ(GetControlValue(scroll), 5);
   EXPECT_EQ(GetControlReference(scroll), 77);
   EXPECT_EQ(box.top, 20);  // the item's rectangle, not the CNTL's
+  for (short v = 0; v < 160; v += 4)  // nothing left where the CNTL put it
+    ASSERT_EQ(d->pixels[v * d->rowPixels + 8], 0xFFFFFFu) << v;
   EXPECT_EQ(Text(kField), "7");
   EXPECT_EQ(GetDialogKeyboardFocusItem(d), kField);
   EXPECT_FALSE(reinterpret_cast<WindowPeek>(d)->visible == 0);
@@ -178,6 +180,27 @@ TEST_F(DialogTest, ClicksOnControlsReportTheirItems) {
   ClickAt(GlobalCentre(kOK));
   EXPECT_EQ(RunUntilButton(), kOK);
   EXPECT_EQ(hits, (std::vector<short>{kCheck, kRadio, kPicture}));
+}
+
+TEST_F(DialogTest, AScrollBarItemTracksWithItsOwnAction) {
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, kScroll, &type, &h, &r);
+  ControlHandle c = reinterpret_cast<ControlHandle>(h);
+  SetControlAction(c, CountingAction);
+  actionCalls = 0;
+  actionStep = 1;
+  Point arrow = {short(r.bottom - 5), short(r.left + 8)};
+  SetPort(d);
+  LocalToGlobal(&arrow);
+  HeadlessMouseDown(arrow);
+  HeadlessSchedule(TickCount() + 20, {HeadlessInput::kMouseUp, arrow, 0, 0, 0});
+  short hit = 0;
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, kScroll);
+  EXPECT_GT(actionCalls, 3);
+  EXPECT_EQ(GetControlValue(c), 5 + actionCalls);
 }
 
 TEST_F(DialogTest, ParamTextIsSubstitutedWhenDrawn) {
@@ -296,6 +319,14 @@ TEST_F(DialogTest, AlertStagesBeepAndChooseTheDefault) {
   EXPECT_EQ(FrontWindow(), nullptr);  // the alert is gone
 }
 
+TEST_F(DialogTest, TheKitHasTheAlertIcons) {
+  for (short id : {kStopIcon, kNoteIcon, kCautionIcon}) {
+    Handle h = GetResource('ICN#', id);
+    ASSERT_NE(h, nullptr) << id;
+    EXPECT_EQ(GetHandleSize(h), 256);
+  }
+}
+
 TEST_F(DialogTest, AlertsDoNotTakeTheDialogsAnswers) {
   HeadlessAnswerDialog(kCancel);
   TypeKey('\r');
@@ -303,6 +334,115 @@ TEST_F(DialogTest, AlertsDoNotTakeTheDialogsAnswers) {
   short hit = 0;
   ModalDialog(nullptr, &hit);
   EXPECT_EQ(hit, kCancel);
+}
+
+TEST_F(DialogTest, MouseSelectsTextAndShiftClickExtends) {
+  SetText(kField, "abcdef");
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, kField, &type, &h, &r);
+  // Each character of the system font is 7 pixels wide here; click between
+  // characters 1 and 2, then shift-click between 4 and 5.
+  SetPort(d);
+  TextFont(systemFont);
+  TextSize(12);
+  short cw = CharWidth('a');
+  Point a = {short(r.top + 5), short(r.left + cw * 1 + 1)};
+  Point b = {short(r.top + 5), short(r.left + cw * 4 + 1)};
+  LocalToGlobal(&a);
+  LocalToGlobal(&b);
+  ClickAt(a);
+  ClickAt(b, shiftKey);
+  short hit;
+  ModalDialog(nullptr, &hit);
+  ModalDialog(nullptr, &hit);
+  TEHandle te = reinterpret_cast<DialogPeek>(d)->textH;
+  EXPECT_EQ((*te)->selStart, 1);
+  EXPECT_EQ((*te)->selEnd, 4);
+  TypeText("Z");
+  TypeKey('\r');
+  EXPECT_EQ(RunUntilButton(), kOK);
+  EXPECT_EQ(Text(kField), "aZef");
+}
+
+TEST_F(DialogTest, IconAndPictureItemsDraw) {
+  auto px = [&](short h, short v) { return d->pixels[v * d->rowPixels + h]; };
+  // The icon's frame at its top-left corner, the picture's red oval in the
+  // item (60,300)-(100,360), off its blue diagonal, and the diagonal.
+  EXPECT_EQ(px(300, 10), 0u);
+  EXPECT_EQ(px(335, 74), 0xFF0000u);
+  EXPECT_EQ(px(300, 60), 0x0000FFu);
+}
+
+TEST_F(DialogTest, ModelessDialogsThroughDialogSelect) {
+  EventRecord e = {};
+  e.what = updateEvt;
+  e.message = reinterpret_cast<unsigned long>(d);
+  EXPECT_TRUE(IsDialogEvent(&e));
+  e.what = keyDown;
+  e.message = '9';
+  DialogPtr which = nullptr;
+  short hit = 0;
+  EXPECT_TRUE(DialogSelect(&e, &which, &hit));
+  EXPECT_EQ(which, d);
+  EXPECT_EQ(hit, kField);
+  EXPECT_EQ(Text(kField), "9");
+  e.what = mouseDown;
+  e.where = GlobalCentre(kCancel);
+  HeadlessMouseUp(e.where);  // the button is already up again
+  EXPECT_TRUE(DialogSelect(&e, &which, &hit));
+  EXPECT_EQ(hit, kCancel);
+  e.where = Point{1000, 1000};
+  EXPECT_FALSE(IsDialogEvent(&e));
+}
+
+TEST(DialogResources, TemplatesReadAsTheirRecordsAndMoveTheDialog) {
+  HeadlessReset();
+  ASSERT_NE(OpenUiTestResources(), kResFileNotOpened);
+  DialogTHndl t = reinterpret_cast<DialogTHndl>(Get1Resource('DLOG', 300));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ((**t).boundsRect.top, 60);
+  EXPECT_EQ((**t).boundsRect.right, 460);
+  EXPECT_EQ((**t).procID, dBoxProc);
+  EXPECT_FALSE((**t).visible);
+  EXPECT_EQ((**t).itemsID, 300);
+  AlertTHndl a = reinterpret_cast<AlertTHndl>(GetResource('ALRT', 300));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ((**a).itemsID, 301);
+  EXPECT_EQ((**a).stages, 0xC365);
+  // A runner places its dialog by moving the template in place first.
+  Rect saved = (**t).boundsRect;
+  OffsetRect(&(**t).boundsRect, 100, 50);
+  DialogPtr d = GetNewDialog(300, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  Rect r;
+  GetWindowContentBounds(d, &r);
+  EXPECT_EQ(r.left, 180);
+  EXPECT_EQ(r.top, 110);
+  EXPECT_FALSE(IsWindowVisible(d));  // stored invisible
+  DisposeDialog(d);
+  (**t).boundsRect = saved;
+}
+
+TEST(DialogResources, TheCompilerRefusesBadItems) {
+  struct Case { const char *text; const char *message; };
+  const Case cases[] = {
+      {"resource 'DITL' 1 { items { knob 0 0 10 10 \"\" 0 } }", "no dialog item kind"},
+      {"resource 'MENU' 1 { id 1 title \"T\" enabled maybe items { } }", "expected on or off"},
+      {"resource 'MENU' 1 { id 1 title \"T\" enabled on items { \"A\" \"AB\" \"\" 0 on } }", "one character"},
+  };
+  for (const Case &k : cases) {
+    std::string dir = ScratchFolder("bad-ui-resources");
+    std::string src = dir + "/in.r", log = dir + "/log.txt";
+    std::ofstream(src) << k.text;
+    std::string cmd = std::string(CELVANE_BINARY_DIR) + "/tools/rescomp/rescomp -b " + dir + "/out.bin " + src +
+                      " 2>" + log;
+    EXPECT_NE(system(cmd.c_str()), 0) << k.text;
+    std::ifstream in(log);
+    std::string messages((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(messages.find(k.message), std::string::npos) << messages;
+  }
 }
 
 TEST(DialogResources, MissingOrDamagedResourcesGiveNoDialog) {

@@ -69,6 +69,7 @@ TEST_F(MenuTest, ResourcesGiveTheirOwnMenuIds) {
   EXPECT_EQ(GetMenuHandle(kFile), file);
   EXPECT_EQ(GetMenuHandle(kSurface), surface);
   EXPECT_EQ(GetMenuHandle(400), nullptr);
+  EXPECT_EQ(GetMenu(400), file);  // the same menu again
   EXPECT_EQ(CountMItems(file), 5);
   EXPECT_EQ(GetItemSubmenu(file, 3), kSurface);
   EXPECT_FALSE(IsMenuItemEnabled(file, 2));  // the separator
@@ -111,6 +112,12 @@ TEST_F(MenuTest, MenuSelectOnAHierarchicalItemGivesTheSubMenusId) {
   HiliteMenu(0);
   EXPECT_EQ(Choose({ItemPoint(frame, 3), ItemPoint(sub, 3)}), 0);  // disabled in the sub-menu
   EXPECT_EQ(Choose({ItemPoint(frame, 3)}), 0);  // the item that opens it chooses nothing
+}
+
+TEST_F(MenuTest, AnItemWhoseSubMenuWasNeverInsertedIsChosenLikeAnyOther) {
+  DeleteMenu(kSurface);
+  Rect frame = FileFrame();
+  EXPECT_EQ(Choose({ItemPoint(frame, 3)}), (long(kFile) << 16) | 3);
 }
 
 TEST_F(MenuTest, ScriptedChoicesAndTheirTitles) {

@@ -256,6 +256,10 @@ DialogPtr NewDialog(void *dStorage, const Rect *boundsRect, ConstStr255Param tit
     p->editField = short(first - 1);
     TESetSelect(0, 32767, p->textH);
   }
+  // Controls drew themselves where their resources put them before taking
+  // their items' rectangles: start from a clean port.
+  SetPort(d);
+  EraseRect(&d->portRect);
   DrawDialog(d);
   if (visible) ShowWindow(d);
   return d;

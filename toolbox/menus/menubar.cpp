@@ -195,7 +195,7 @@ long MenuKey(CharParameter ch) {
     MenuHandle m = tbmenu::InsertedMenu(i);
     for (short item = 1; item <= (*m)->itemCount; item++) {
       const MenuItemRec &it = (*m)->items[item - 1];
-      if (it.submenu || UInt8(toupper(it.cmdKey)) != key || !tbmenu::CanChoose(m, item)) continue;
+      if (tbmenu::SubMenuOf(m, item) || UInt8(toupper(it.cmdKey)) != key || !tbmenu::CanChoose(m, item)) continue;
       // The title that lights up is the bar menu the item hangs under.
       MenuHandle top = m;
       for (int guard = 0; guard < 8 && !tbmenu::InBar(top); guard++) {

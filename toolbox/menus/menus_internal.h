@@ -19,6 +19,9 @@ void DrawMenuContents(MenuHandle m, short hiliteItem);
 short ItemAt(MenuHandle m, Point local);
 // Enabled, in an enabled menu, and no separator.
 bool CanChoose(MenuHandle m, short item);
+// The inserted sub-menu an item opens; null for an ordinary item, and for an
+// item whose sub-menu was never inserted (it is chosen like any other).
+MenuHandle SubMenuOf(MenuHandle m, short item);
 // Every inserted menu (bar first, then hierarchical), for lookups.
 int InsertedCount();
 MenuHandle InsertedMenu(int i);

@@ -165,7 +165,7 @@ void tbmenu::DrawMenuContents(MenuHandle m, short hiliteItem) {
     MoveTo(kTextColumn, baseline);
     DrawString(it.text);
     TextFace(normal);
-    if (it.submenu) {
+    if (tbmenu::SubMenuOf(m, i)) {
       short x = short(r.right - 12), y = short((r.top + r.bottom) / 2);
       for (short k = 0; k < 5; k++) {
         MoveTo(short(x + k), short(y - 4 + k));
@@ -245,8 +245,7 @@ long MenuSelect(Point startPt) {
       OpenMenu &same = stack[size_t(level)];
       same.hilited = item;
       Redraw(same);
-      short subID = item ? GetItemSubmenu(same.menu, item) : short(0);
-      MenuHandle sub = subID ? GetMenuHandle(subID) : nullptr;
+      MenuHandle sub = item ? tbmenu::SubMenuOf(same.menu, item) : nullptr;
       if (sub && (*sub)->itemCount) Open(&stack, sub, tbmenu::SubMenuRect(sub, same.frame, item));
     }
   }
@@ -256,7 +255,7 @@ long MenuSelect(Point startPt) {
   if (level >= 0) {
     OpenMenu &o = stack[size_t(level)];
     short item = tbmenu::ItemAt(o.menu, Local(o, pt));
-    if (tbmenu::CanChoose(o.menu, item) && !GetItemSubmenu(o.menu, item))
+    if (tbmenu::CanChoose(o.menu, item) && !tbmenu::SubMenuOf(o.menu, item))
       result = (long((*o.menu)->menuID) << 16) | item;
   }
   CloseFrom(&stack, 0);

@@ -1,0 +1,217 @@
+// Menus, dialogs and controls on a real X display (Xvfb), driven with
+// xdotool: a pull-down and a sub-menu item picked with the mouse, a dialog
+// field typed into and OK pressed, a held scroll arrow repeating, and a
+// foreign X window redrawing while a dialog waits.
+#include "x11testutil.h"  // first: gtest before Xlib
+
+#include <Xm/DrawingA.h>
+
+#include <cstring>
+#include <string>
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Events.h"
+#include "Menus.h"
+#include "PortingKit.h"
+#include "PortingKitX.h"
+#include "TextEdit.h"
+#include "Windows.h"
+#include "toolbox/host/host.h"
+#include "toolbox/menus/menus_internal.h"
+#include "uitestutil.h"
+
+namespace {
+
+// The start-up the program makes, with the managers of this layer.
+bool StartWithManagers() {
+  static int state = 0;
+  if (state) return state == 1;
+  static int argc = 1;
+  static char name[] = "ui_gui_test";
+  static char *argv[] = {name, nullptr};
+  static const char *const fallback[] = {"*foreground: black", nullptr};
+  static const LatitudeResourceFile files[] = {
+      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
+  static const LatitudeStartupRecord record = {kLatitudeAllFlags, FOUR_CHAR("Kw7m"), "Latitude", fallback, files, 1};
+  state = StartLatitude(&argc, argv, &record) == 0 && strcmp(tbhost::CurrentHost()->name, "x11") == 0 ? 1 : -1;
+  if (state == 1) {
+    InitGraf(&qd.thePort);
+    InitFonts();
+    FlushEvents(everyEvent, 0);
+    InitWindows();
+    InitMenus();
+    TEInit();
+    InitDialogs(nullptr);
+    InitCursor();
+  }
+  return state == 1;
+}
+
+Display *display() { return XtDisplay(GetApplicationShell()); }
+
+// Runs a shell line of xdotool steps in the background, so the Toolbox's
+// own modal call can be waiting while they happen.
+void Later(const std::string &steps) { ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0); }
+
+std::string At(Point p) { return std::to_string(p.h) + " " + std::to_string(p.v); }
+
+// Waits up to two seconds for a mouse-down.
+bool NextMouseDown(EventRecord *e) {
+  UInt32 end = TickCount() + 120;
+  while (SInt32(end - TickCount()) > 0)
+    if (WaitNextEvent(mDownMask, e, 2, nullptr)) return true;
+  return false;
+}
+
+void Pump(int ticks) {
+  EventRecord e;
+  UInt32 end = TickCount() + UInt32(ticks);
+  while (SInt32(end - TickCount()) > 0) WaitNextEvent(everyEvent & ~updateMask, &e, 1, nullptr);
+}
+
+class UiOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartWithManagers()) << "the Toolbox did not choose the X11 host";
+    ASSERT_NE(OpenUiTestResources(), kResFileNotOpened);
+    FlushEvents(everyEvent, 0);
+  }
+  void TearDown() override {
+    Pump(3);
+    FlushEvents(everyEvent, 0);
+  }
+};
+
+TEST_F(UiOnX, PullDownAndSubMenuItemsArePickedWithTheMouse) {
+  MenuHandle file = GetMenu(400), surface = GetMenu(410);
+  ASSERT_TRUE(file && surface);
+  InsertMenu(file, 0);
+  InsertMenu(surface, hierMenu);
+  DrawMenuBar();
+  Pump(5);
+  Rect title;
+  ASSERT_TRUE(tbmenu::MenuTitleRect(401, &title));
+  Rect frame = tbmenu::PullDownRect(file, title);
+  Rect sub = tbmenu::SubMenuRect(surface, frame, 3);
+  auto item = [](const Rect &r, short i) {
+    return Point{short(r.top + (i - 1) * tbmenu::kItemHeight + 8), short(r.left + 25)};
+  };
+  Point press = {short(title.top + 8), short(title.left + 12)};
+  struct Case { std::vector<Point> path; long expected; };
+  const Case cases[] = {
+      {{item(frame, 5)}, (401L << 16) | 5},
+      {{item(frame, 3), item(sub, 1), item(sub, 2)}, (402L << 16) | 2},
+      {{item(frame, 4)}, 0},  // disabled
+  };
+  for (const Case &k : cases) {
+    MoveMouse(display(), press.h, press.v);
+    Xdotool(display(), "mousedown 1");
+    EventRecord e;
+    ASSERT_TRUE(NextMouseDown(&e));
+    WindowPtr w;
+    ASSERT_EQ(FindWindow(e.where, &w), inMenuBar);
+    std::string steps = "sleep 0.3";
+    for (Point p : k.path) steps += "; xdotool mousemove " + At(p) + "; sleep 0.3";
+    Later(steps + "; xdotool mouseup 1");
+    EXPECT_EQ(MenuSelect(e.where), k.expected);
+    HiliteMenu(0);
+  }
+  DisposeMenu(file);
+  DisposeMenu(surface);
+  DrawMenuBar();
+}
+
+TEST_F(UiOnX, TypingIntoADialogFieldAndPressingOK) {
+  DialogPtr d = GetNewDialog(300, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d);
+  SetPort(d);
+  Pump(10);
+  auto global = [&](short item) {
+    short type;
+    Handle h;
+    Rect r;
+    GetDialogItem(d, item, &type, &h, &r);
+    Point p = {short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)};
+    LocalToGlobal(&p);
+    return p;
+  };
+  Point field = global(5), okButton = global(1);
+  Later("sleep 0.3; xdotool mousemove " + At(field) + " click 1; sleep 0.2; xdotool type 42.5; sleep 0.2;"
+        " xdotool mousemove " + At(okButton) + " click 1");
+  short hit = 0;
+  UInt32 limit = TickCount() + 600;
+  while (hit != 1 && hit != 2 && SInt32(limit - TickCount()) > 0) ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 1);
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, 5, &type, &h, &r);
+  Str255 s;
+  GetDialogItemText(h, s);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(s + 1), s[0]), "42.5");
+  DisposeDialog(d);
+}
+
+TEST_F(UiOnX, AHeldScrollArrowScrollsSeveralSteps) {
+  Rect bounds = {100, 600, 300, 700};
+  WindowPtr w = NewCWindow(nullptr, &bounds, PStr("Scroll"), true, noGrowDocProc, reinterpret_cast<WindowPtr>(-1),
+                           false, 0);
+  Rect sr = {0, 84, 200, 100};
+  ControlHandle c = NewControl(w, &sr, PStr(""), true, 0, 0, 1000, scrollBarProc, 0);
+  SetPort(w);
+  Pump(10);
+  Point arrow = {192, 92};
+  LocalToGlobal(&arrow);
+  MoveMouse(display(), arrow.h, arrow.v);
+  Xdotool(display(), "mousedown 1");
+  EventRecord e;
+  ASSERT_TRUE(NextMouseDown(&e));
+  Later("sleep 0.5; xdotool mouseup 1");
+  Point local = e.where;
+  GlobalToLocal(&local);
+  ControlHandle hit = nullptr;
+  ASSERT_EQ(FindControl(local, w, &hit), inDownButton);
+  actionCalls = 0;
+  actionStep = 1;
+  EXPECT_EQ(TrackControl(hit, local, CountingAction), inDownButton);
+  EXPECT_GE(actionCalls, 5);
+  EXPECT_EQ(GetControlValue(c), actionCalls);
+  DisposeWindow(w);
+}
+
+int exposes;
+void ForeignExpose(Widget, XtPointer, XtPointer) { exposes++; }
+UInt32 dialogDeadline;
+Boolean EndAfterDeadline(DialogPtr, EventRecord *, short *item) {
+  if (exposes == 0 && SInt32(dialogDeadline - TickCount()) > 0) return false;
+  *item = 2;
+  return true;
+}
+
+TEST_F(UiOnX, AForeignWindowRedrawsWhileADialogWaits) {
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetApplicationShell(), XtNx, 900, XtNy,
+                                      500, XtNwidth, 150, XtNheight, 100, NULL);
+  Widget view = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 150,
+                                        XtNheight, 100, NULL);
+  XtAddCallback(view, XmNexposeCallback, ForeignExpose, nullptr);
+  XtPopup(shell, XtGrabNone);
+  Pump(20);
+  DialogPtr d = GetNewDialog(300, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d);
+  exposes = 0;
+  Window id = XtWindow(shell);
+  Later("sleep 0.3; xdotool windowunmap " + std::to_string(id) + "; sleep 0.1; xdotool windowmap " +
+        std::to_string(id));
+  dialogDeadline = TickCount() + 300;
+  short hit = 0;
+  ModalDialog(EndAfterDeadline, &hit);
+  EXPECT_EQ(hit, 2);
+  EXPECT_GT(exposes, 0) << "the foreign window was not redrawn inside ModalDialog";
+  DisposeDialog(d);
+  XtDestroyWidget(shell);
+}
+
+}  // namespace
