@@ -55,7 +55,7 @@ class Choosers : public ::testing::Test {
     for (const char *f : {"b.pdb", "A.txt", "Default.prf", ".hidden", "sub/1ubq.pdb", "sub/2.pdb"}) Touch(dir + "/" + f);
     // The choosers open where the last one ended: here, for every test.
     short vol;
-    SInt32 id;
+    long id;
     ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
     LMSetSFSaveDisk(short(-vol));
     LMSetCurDirStore(id);
@@ -142,7 +142,7 @@ TEST_F(Choosers, ScriptedOpenAnswers) {
   }
   // The next chooser opens in the folder of the last file chosen.
   short vol;
-  SInt32 id;
+  long id;
   ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
   EXPECT_EQ(LMGetCurDirStore(), id);
   EXPECT_EQ(LMGetSFSaveDisk(), -vol);

@@ -330,10 +330,10 @@ OSErr SpecOfUnixPath(const char *path, FSSpec *spec) {
   }
   if (name.size() > 63) return bdNamErr;
   short vol;
-  SInt32 dir;
+  long dir;
   if (UnixFolderToIDs(folder.c_str(), &vol, &dir) != noErr) return dirNFErr;
   spec->vRefNum = vol;
-  spec->parID = dir;
+  spec->parID = SInt32(dir);
   spec->name[0] = UInt8(name.size());
   memcpy(spec->name + 1, name.data(), name.size());
   if (name.empty()) return noErr;
@@ -360,7 +360,7 @@ OSErr PathOfSpec(const FSSpec *spec, std::string *path) {
 
 }  // namespace tbfiles
 
-OSErr UnixFolderToIDs(const char *folder, short *vRefNum, SInt32 *dirID) {
+OSErr UnixFolderToIDs(const char *folder, short *vRefNum, long *dirID) {
   if (!folder || !vRefNum || !dirID) return paramErr;
   std::string canonical = tbfiles::Canonical(folder);
   short vol;

@@ -212,7 +212,7 @@ bool AskReplace(const std::string &name) {
 
 void Answer(SFReply *reply, const std::string &folder, const std::string &name) {
   short vol = 0;
-  SInt32 dir = 0;
+  long dir = 0;
   UnixFolderToIDs(folder.c_str(), &vol, &dir);
   reply->good = true;
   reply->copy = false;
@@ -419,7 +419,7 @@ void RunChooser(Point where, ConstStr255Param prompt, ConstStr255Param origName,
   }
   if (!reply->good) {
     short vol = 0;
-    SInt32 dir = 0;
+    long dir = 0;
     if (UnixFolderToIDs(c.folder.c_str(), &vol, &dir) == noErr) {
       sfSaveDisk = short(-vol);
       curDirStore = dir;
