@@ -8,6 +8,7 @@
 #include "model/layers.h"
 #include "model/records.h"
 #include "surfaces/gridsteps.h"
+#include "surfaces/mapslotfill.h"
 #include "windows/messages.h"
 
 namespace {
@@ -208,23 +209,7 @@ short LoadCCP4MapIntoSlot(const char *path, unsigned short slot) {
   }
   std::fclose(f);
   MapSlot &m = mapSlots[slot];
-  std::free(m.values);
-  m.values = values;
-  const char *slash = std::strrchr(path, '/');
-  const char *base = slash && slash != path ? slash + 1 : path;
-  std::snprintf(m.name, sizeof m.name, "%s", base);
-  for (int i = 0; i < 3; i++) {
-    m.size[i] = h.size[i];
-    m.firstIndex[i] = h.firstIndex[i];
-    m.lastIndex[i] = h.firstIndex[i] + h.size[i] - 1;
-    m.intervals[i] = h.intervals[i];
-    m.shownFirst[i] = m.firstIndex[i];
-    m.shownLast[i] = m.lastIndex[i];
-    m.gridStep[i] = h.cell[i] / h.intervals[i];
-  }
-  std::memcpy(m.cell, h.cell, sizeof m.cell);
-  m.spaceGroup = h.spaceGroup;
+  FillMapSlot(m, path, values, h.size, h.firstIndex, h.intervals, h.cell, h.spaceGroup);
   m.sigma = h.rms;
-  m.ownerLayer = controlLayer;
   return 0;
 }

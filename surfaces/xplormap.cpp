@@ -7,6 +7,7 @@
 #include "model/textutil.h"
 #include "surfaces/gridsteps.h"
 #include "surfaces/mapsigma.h"
+#include "surfaces/mapslotfill.h"
 #include "windows/messages.h"
 
 namespace {
@@ -97,23 +98,7 @@ short LoadXplorMapIntoSlot(const char *path, unsigned short slot) {
     ShowMessage(message, false);
     return 1;
   }
-  MapSlot &m = mapSlots[slot];
-  std::free(m.values);
-  m.values = values;
-  const char *slash = std::strrchr(path, '/');
-  std::snprintf(m.name, sizeof m.name, "%s", slash && slash != path ? slash + 1 : path);
-  for (int i = 0; i < 3; i++) {
-    m.size[i] = h.size[i];
-    m.firstIndex[i] = h.firstIndex[i];
-    m.lastIndex[i] = h.lastIndex[i];
-    m.intervals[i] = h.intervals[i];
-    m.shownFirst[i] = h.firstIndex[i];
-    m.shownLast[i] = h.lastIndex[i];
-    m.gridStep[i] = h.cell[i] / h.intervals[i];
-  }
-  std::memcpy(m.cell, h.cell, sizeof m.cell);
-  m.spaceGroup = 0;
-  m.ownerLayer = controlLayer;
-  m.sigma = MapSigma(slot);
+  FillMapSlot(mapSlots[slot], path, values, h.size, h.firstIndex, h.intervals, h.cell, 0);
+  mapSlots[slot].sigma = MapSigma(slot);
   return 0;
 }
