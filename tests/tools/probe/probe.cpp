@@ -198,6 +198,7 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
 }
 
 int ForceFieldProbe(const char *command, const char *file);
+int RunMapCommand(int argc, char **argv);
 
 int main(int argc, char **argv) {
   if (argc == 3 && (strcmp(argv[1], "ffsetup") == 0 || strcmp(argv[1], "hydrogens") == 0))
@@ -206,6 +207,8 @@ int main(int argc, char **argv) {
     int rc = RunAnalysisCommand(argc, argv);
     if (rc >= 0) return rc;
     rc = RunDisplayCommand(argc, argv);
+    if (rc >= 0) return rc;
+    rc = RunMapCommand(argc, argv);
     if (rc >= 0) return rc;
   }
   if (argc >= 3 && strcmp(argv[1], "dump") != 0) {

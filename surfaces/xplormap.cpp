@@ -1,0 +1,104 @@
+// X-PLOR map reading.
+#include "surfaces/xplormap.h"
+#include <cstdlib>
+#include <cstring>
+#include "model/layers.h"
+#include "model/records.h"
+#include "model/textutil.h"
+#include "surfaces/gridsteps.h"
+#include "surfaces/mapsigma.h"
+#include "surfaces/mapslotfill.h"
+#include "windows/messages.h"
+
+namespace {
+
+const char kZyxMessage[] = "Sorry, this is not an X-PLOR zyx file.";
+const char kHeaderMessage[] = "This is not a valid X-PLOR map (impossible sizes or cell in its header).";
+const char kShortMessage[] = "This X-PLOR map ends before all its values.";
+const char kMemoryMessage[] = "Not enough Memory to load Map";
+constexpr int32_t kMaxPoints = 1 << 16;
+
+}  // namespace
+
+short ParseXplorHeader(FILE *f, XplorHeader *h, const char **message) {
+  *h = XplorHeader{};
+  char line[1024];
+  int titles = 0;
+  *message = kHeaderMessage;
+  if (ReadPDBLine(f, line) || ReadPDBLine(f, line) || std::sscanf(line, "%d", &titles) != 1 ||
+      titles < 0)
+    return 1;
+  for (int i = 0; i < titles; i++)
+    if (ReadPDBLine(f, line)) return 1;
+  int v[9];
+  if (ReadPDBLine(f, line) ||
+      std::sscanf(line, "%d %d %d %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                  &v[7], &v[8]) != 9)
+    return 1;
+  if (ReadPDBLine(f, line) || std::sscanf(line, "%12lf%12lf%12lf%12lf%12lf%12lf", &h->cell[0], &h->cell[1],
+                                          &h->cell[2], &h->cell[3], &h->cell[4], &h->cell[5]) != 6)
+    return 1;
+  if (ReadPDBLine(f, line) || std::strcmp(line, "ZYX") != 0) {
+    *message = kZyxMessage;
+    return 1;
+  }
+  for (int i = 0; i < 3; i++) {
+    h->intervals[i] = v[3 * i];
+    h->firstIndex[i] = v[3 * i + 1];
+    h->lastIndex[i] = v[3 * i + 2];
+    if (h->intervals[i] < 1 || h->firstIndex[i] < -kMaxPoints || h->lastIndex[i] > kMaxPoints ||
+        h->lastIndex[i] < h->firstIndex[i] || h->lastIndex[i] - h->firstIndex[i] >= kMaxPoints)
+      return 1;
+    h->size[i] = h->lastIndex[i] - h->firstIndex[i] + 1;
+  }
+  if (!UnitCellIsValid(h->cell)) return 1;
+  *message = nullptr;
+  return 0;
+}
+
+short ReadXplorValues(FILE *f, const XplorHeader &h, float *values, const char **message) {
+  const size_t section = size_t(h.size[0]) * size_t(h.size[1]);
+  char line[1024];
+  *message = kShortMessage;
+  for (int z = 0; z < h.size[2]; z++) {
+    if (ReadPDBLine(f, line)) return 1;  // the section number
+    float *out = values + size_t(z) * section;
+    for (size_t done = 0; done < section;) {
+      if (ReadPDBLine(f, line)) return 1;
+      float six[6];
+      int n = std::sscanf(line, "%12f%12f%12f%12f%12f%12f", &six[0], &six[1], &six[2], &six[3], &six[4], &six[5]);
+      size_t want = section - done < 6 ? section - done : 6;
+      if (n < int(want)) return 1;
+      std::memcpy(out + done, six, want * sizeof(float));
+      done += want;
+    }
+  }
+  *message = nullptr;
+  return 0;
+}
+
+short LoadXplorMapIntoSlot(const char *path, unsigned short slot) {
+  if (slot >= kMapSlotCount) return 1;
+  FILE *f = std::fopen(path, "rb");
+  if (!f) return 1;
+  XplorHeader h;
+  const char *message = nullptr;
+  float *values = nullptr;
+  if (!ParseXplorHeader(f, &h, &message)) {
+    values = static_cast<float *>(std::calloc(size_t(h.size[0]) * size_t(h.size[1]) * size_t(h.size[2]), sizeof(float)));
+    if (!values)
+      message = kMemoryMessage;
+    else if (ReadXplorValues(f, h, values, &message)) {
+      std::free(values);
+      values = nullptr;
+    }
+  }
+  std::fclose(f);
+  if (!values) {
+    ShowMessage(message, false);
+    return 1;
+  }
+  FillMapSlot(mapSlots[slot], path, values, h.size, h.firstIndex, h.intervals, h.cell, 0);
+  mapSlots[slot].sigma = MapSigma(slot);
+  return 0;
+}
