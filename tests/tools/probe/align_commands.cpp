@@ -1,7 +1,6 @@
 // celvane-probe align FILE1 FILE2: the SIM alignments of the two files'
 // sequences, one line per gapless segment.
 #include "align_commands.h"
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,13 +16,7 @@ namespace {
 // loader's chatter sent to stderr; the first new layer comes back.
 short LoadQuietly(const char *path) {
   short before = lastLayerIndex;
-  fflush(stdout);
-  int saved = dup(1);
-  dup2(2, 1);
-  LoadAllModels(path);
-  fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
+  LoadAllModelsQuietly(path);
   if (lastLayerIndex <= before) {
     fprintf(stderr, "%s: nothing loaded\n", path);
     return -1;
