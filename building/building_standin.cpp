@@ -15,7 +15,6 @@ uint16_t ResetLayerAlignment(short layer) {
   L.alignLength = L.groupCount;
   return L.alignLength;
 }
-void RebuildAlignRows() {}
 void CompressAlignmentGaps() {}
 short AlignLayerSequences(short, short, short, short) { return 0; }
 short GenerateStructuralAlignment(short, short) { return 0; }

@@ -1,4 +1,5 @@
 #include "support/loading.h"
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -62,5 +63,16 @@ int LoadAllModels(const char *path) {
     lastLayerIndex = layer;
     loaded++;
   } while (offset != 0);
+  return loaded;
+}
+
+int LoadAllModelsQuietly(const char *path) {
+  fflush(stdout);
+  int saved = dup(1);
+  dup2(2, 1);
+  int loaded = LoadAllModels(path);
+  fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
   return loaded;
 }

@@ -7,5 +7,8 @@ void ResetForLoading();
 // Loads every model of path (the layer name is the file name without folder
 // and extension); returns the number of layers added.
 int LoadAllModels(const char *path);
+// LoadAllModels with what the loader prints sent to standard error, so a
+// probe's standard output holds only its results.
+int LoadAllModelsQuietly(const char *path);
 // Frees every loaded layer.
 void CloseLoadedLayers();

@@ -44,6 +44,7 @@
 #include "support/loading.h"
 #include "analysis_commands.h"
 #include "display_commands.h"
+#include "align_commands.h"
 #include "windows/messages.h"
 
 static void Trimmed(const char *in, int n, char *out) {
@@ -193,7 +194,7 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
     printf("angles\t%.9f\t%.9f\t%.9f\n", angles.a1, angles.a2, angles.a3);
     return 0;
   }
-  fprintf(stderr, "usage: celvane-probe write FILE OUT | project OUT FILE... | reset [--seed N] FILE | fit FILE1 FILE2\n");
+  fprintf(stderr, "usage: celvane-probe write FILE OUT | project OUT FILE... | reset [--seed N] FILE | fit FILE1 FILE2 | align FILE1 FILE2\n");
   return 2;
 }
 
@@ -209,6 +210,8 @@ int main(int argc, char **argv) {
     rc = RunDisplayCommand(argc, argv);
     if (rc >= 0) return rc;
     rc = RunMapCommand(argc, argv);
+    if (rc >= 0) return rc;
+    rc = RunAlignCommand(argc, argv);
     if (rc >= 0) return rc;
   }
   if (argc >= 3 && strcmp(argv[1], "dump") != 0) {
