@@ -55,8 +55,16 @@ short ReadPDBLine(FILE *f, char *buf) {
       return 0;
     }
     if (n == kLineSize - 1) {
+      // Over-long: keep what fits and pass over the rest of the line, so the
+      // lines after it are still read.
       buf[n] = 0;
-      return 2;  // no line end within the buffer: damaged text, read no further
+      while ((c = getc(f)) != EOF && c != '\r' && c != '\n') {
+      }
+      if (c != EOF) {
+        int next = getc(f);
+        if (next != '\r' && next != '\n' && next != EOF) ungetc(next, f);
+      }
+      return 0;
     }
     buf[n++] = char(c);
   }

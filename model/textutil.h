@@ -16,8 +16,8 @@ extern char userFolder[kPathSize];  // "QORTA_USRSTUFF"
 // over 1023 characters comes back in pieces.
 short ReadTextLine(FILE *f, char *buf);
 // One line of PDB text: any pair of CR and LF is one line end, so an empty
-// line directly after a line is skipped.  0 a line was read; 1 end of file or
-// a line of 1024 characters without an end.
+// line directly after a line is skipped.  0 a line was read (an over-long
+// line comes back cut to 1023 characters); 1 end of file.
 short ReadPDBLine(FILE *f, char *buf);
 
 // x with 1, 2 or (any other value) 3 decimals, half-up rounding with carry.

@@ -70,11 +70,11 @@ TEST(LineReaders, OverlongLines) {
   EXPECT_EQ(pieces[0] + pieces[1] + pieces[2], longLine);
   EXPECT_EQ(pieces[3], "next");
   EXPECT_EQ(last, 1);
-  // The PDB reader stops at a line that has no end within its buffer and
-  // says so with its own result.
-  auto lines = ReadAll(ReadPDBLine, "ATOM\n" + longLine + "\nnext\n", &last);
-  EXPECT_EQ(lines, std::vector<std::string>{"ATOM"});
-  EXPECT_EQ(last, 2);
+  // The PDB reader cuts an over-long line to what fits and reads on after it;
+  // so does it with an unterminated last line.
+  auto lines = ReadAll(ReadPDBLine, "ATOM\n" + longLine + "\r\nnext", &last);
+  EXPECT_EQ(lines, (std::vector<std::string>{"ATOM", longLine.substr(0, 1023), "next"}));
+  EXPECT_EQ(last, 1);
   // 1023 characters and a line end still make one line.
   std::string fits(1023, 'y');
   EXPECT_EQ(ReadAll(ReadPDBLine, fits + "\n", nullptr), std::vector<std::string>{fits});

@@ -1,0 +1,157 @@
+// Rotamer library loader and rotamer placement.
+#include "building/rotamers.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+Point3D *rotamerPoints = nullptr;
+long rotamerPointCount = 0;
+RotamerIndexEntry rotamerIndex[26];
+RotamerProbability *rotamerProbabilities = nullptr;
+long rotamerProbabilityCount = 0;
+
+void FreeRotamerLibrary() {
+  free(rotamerPoints);
+  rotamerPoints = nullptr;
+  rotamerPointCount = 0;
+  free(rotamerProbabilities);
+  rotamerProbabilities = nullptr;
+  rotamerProbabilityCount = 0;
+  memset(rotamerIndex, 0, sizeof rotamerIndex);
+}
+
+short CanOpenFile(const char *path) {
+  FILE *f = fopen(path, "r");
+  if (!f) return 1;
+  fclose(f);
+  return 2;
+}
+
+int RotamerPointsPerRotamer(char letter) {
+  for (const ResidueInfo &r : residueTable)
+    if (r.code == letter) return r.sideChainCount;
+  return 0;
+}
+
+// Reads one line in pieces of at most 79 characters, as an 80-byte buffer does.
+static bool ReadLibraryLine(FILE *f, char *buf) {
+  if (!fgets(buf, 80, f)) return false;
+  return true;
+}
+
+static bool ReadTriple(const char *text, Point3D *p) {
+  float x, y, z;
+  if (sscanf(text, "%f,%f,%f", &x, &y, &z) != 3) return false;
+  p->x = x;
+  p->y = y;
+  p->z = z;
+  return true;
+}
+
+short LoadRotamerLibrary() {
+  FreeRotamerLibrary();
+  FILE *f = fopen(pathBuffer, "r");
+  if (!f) return 2;
+  char line[80];
+  long n = 0, version = 0, headers = 0;
+  if (!ReadLibraryLine(f, line) || strlen(line) < 29 || sscanf(line, "%6ld", &n) != 1 ||
+      sscanf(line + 28, "%ld", &version) != 1 || (version != 260 && version != 350)) {
+    fclose(f);
+    return 3;
+  }
+  if (version == 350 && (strlen(line) < 33 || sscanf(line + 32, "%ld", &headers) != 1)) headers = 0;
+  // The index holds 16-bit point numbers: a larger file is damaged for us.
+  if (n < 3 || n > 65535 || headers < 0 || headers > 65535) {
+    fclose(f);
+    return 4;
+  }
+  rotamerPoints = (Point3D *)calloc((size_t)n, sizeof(Point3D));
+  if (rotamerPoints && version == 350 && headers > 0) {
+    rotamerProbabilities = (RotamerProbability *)calloc((size_t)headers, sizeof(RotamerProbability));
+    if (!rotamerProbabilities) {
+      free(rotamerPoints);
+      rotamerPoints = nullptr;
+    }
+  }
+  if (!rotamerPoints) {
+    fclose(f);
+    return 1;
+  }
+  rotamerPointCount = n;
+  rotamerProbabilityCount = version == 350 ? headers : 0;
+  for (int i = 0; i < 3; i++) {
+    if (!ReadLibraryLine(f, line)) break;
+    ReadTriple(line, &rotamerPoints[i]);
+  }
+  long point = 3, header = 0;
+  char previous = 0;
+  short result = 0;
+  while (ReadLibraryLine(f, line)) {
+    size_t len = strlen(line);
+    if (line[len ? len - 1 : 0] != '\n' && feof(f)) break;  // an unterminated last line is not taken
+    if (line[0] == ' ') {
+      if (point >= n) {
+        result = 4;
+        break;
+      }
+      if (!ReadTriple(line + 1, &rotamerPoints[point])) rotamerPoints[point] = rotamerPoints[point - 1];
+      point++;
+    } else if (line[0] >= 'A' && line[0] <= 'Z') {
+      char letter = line[0];
+      RotamerIndexEntry &e = rotamerIndex[letter - 'A'];
+      if (letter != previous) {
+        e.firstPoint = (uint16_t)point;
+        e.count = 1;
+        e.firstProbability = (uint16_t)(version == 350 ? header : 0);
+      } else if (e.count < 65535) {
+        e.count++;
+      }
+      previous = letter;
+      if (version == 350) {
+        if (header >= headers) {
+          result = 4;
+          break;
+        }
+        float pc = 0;
+        if (len > 6) sscanf(line + 6, "%f", &pc);
+        rotamerProbabilities[header].probability = (uint16_t)(long)((double)pc * 100.0);
+        rotamerProbabilities[header].classLetter = len > 4 ? line[4] : 'c';
+      }
+      header++;
+    }
+    // Other lines (empty, lower case) lie outside the format and are skipped.
+  }
+  fclose(f);
+  // A block whose rotamers run past the points read is unusable: drop it so no
+  // reader takes points of another letter.
+  for (int i = 0; i < 26; i++) {
+    RotamerIndexEntry &e = rotamerIndex[i];
+    long per = RotamerPointsPerRotamer((char)('A' + i));
+    if (e.count == 0) continue;
+    if (per == 0 || e.firstPoint + (long)e.count * per > point) e.count = 0;
+  }
+  return result;
+}
+
+short PlaceRotamer(Group *g, char letter, int k) {
+  if (letter < 'A' || letter > 'Z' || !rotamerPoints) return 1;
+  const RotamerIndexEntry &e = rotamerIndex[letter - 'A'];
+  int per = RotamerPointsPerRotamer(letter);
+  if (per == 0 || k < 0 || k >= e.count || g->atomCount != 4 + per) return 1;
+  long first = e.firstPoint + (long)k * per;
+  if (first + per > rotamerPointCount) return 1;
+  Point3D *atoms = GroupAtoms(g);
+  double rx, ry, rz;
+  AnglesToAxes(atoms[1], atoms[0], atoms[2], &rx, &ry, &rz);
+  Point3D pts[10];
+  memcpy(pts, rotamerPoints + first, per * sizeof(Point3D));
+  RotatePointsX(-rx, pts, per);
+  RotatePointsY(-ry, pts, per);
+  RotatePointsZ(-rz, pts, per);
+  for (int i = 0; i < per; i++) {
+    atoms[4 + i].x = pts[i].x + atoms[1].x;
+    atoms[4 + i].y = pts[i].y + atoms[1].y;
+    atoms[4 + i].z = pts[i].z + atoms[1].z;
+  }
+  return 0;
+}

@@ -1,0 +1,88 @@
+// Rigid moves of layers: every point of a layer that carries a position goes
+// through the same affine map; missing atoms stay missing.
+#include "display/transform.h"
+#include <cmath>
+#include <cstdlib>
+#include "model/bounds.h"
+#include "model/layers.h"
+#include "windows/messages.h"
+
+uint32_t movableLayerMask;
+
+void EulerMatrix(double a1, double a2, double a3, double r[3][3]) {
+  double c1 = std::cos(a1), s1 = std::sin(a1), c2 = std::cos(a2), s2 = std::sin(a2);
+  double c3 = std::cos(a3), s3 = std::sin(a3);
+  r[0][0] = c1 * c2;
+  r[0][1] = -c1 * s2 * s3 - s1 * c3;
+  r[0][2] = -c1 * s2 * c3 + s1 * s3;
+  r[1][0] = s1 * c2;
+  r[1][1] = -s1 * s2 * s3 + c1 * c3;
+  r[1][2] = -s1 * s2 * c3 - c1 * s3;
+  r[2][0] = s2;
+  r[2][1] = c2 * s3;
+  r[2][2] = c2 * c3;
+}
+
+// p := post + M (p - pre); a missing point is left as it is.
+static inline void MovePoint(Point3D &p, const double m[3][3], const Point3D &pre, const Point3D &post) {
+  if (IsMissing(p)) return;
+  double x = p.x - pre.x, y = p.y - pre.y, z = p.z - pre.z;
+  p.x = post.x + m[0][0] * x + m[0][1] * y + m[0][2] * z;
+  p.y = post.y + m[1][0] * x + m[1][1] * y + m[1][2] * z;
+  p.z = post.z + m[2][0] * x + m[2][1] * y + m[2][2] * z;
+}
+
+// Moves atoms and hydrogen points of the layer (of selected groups only when
+// asked); the number of groups moved.
+static uint32_t MoveLayerPoints(Layer &L, const double m[3][3], Point3D pre, Point3D post, bool selectedOnly,
+                                bool frameToo) {
+  uint32_t moved = 0;
+  for (uint32_t i = 0; L.groups && i < L.groupCount; i++) {
+    Group *g = L.groups[i];
+    if (!g || (selectedOnly && !(g->flags & kGroupSelected))) continue;
+    moved++;
+    Point3D *p = GroupAtoms(g);
+    uint32_t n = uint32_t(g->atomCount) + g->hydrogenSlots;
+    for (uint32_t a = 0; a < n; a++) MovePoint(p[a], m, pre, post);
+  }
+  for (uint32_t h = 0; L.hydrogens && h < L.hydrogenCount; h++) {
+    HydrogenEntry &e = L.hydrogens[h];
+    if (selectedOnly && (e.group >= L.groupCount || !(L.groups[e.group]->flags & kGroupSelected))) continue;
+    MovePoint(e.position, m, pre, post);
+  }
+  if (frameToo)
+    for (Point3D &f : L.framePoints) MovePoint(f, m, pre, post);
+  return moved;
+}
+
+static void DropLabels(Layer &L) {
+  free(L.labels);
+  L.labels = nullptr;
+  L.labelCount = 0;
+}
+
+void TransformLayersEuler(uint32_t layerMask, Point3D pre, Point3D post, double a1, double a2, double a3,
+                          bool selectedOnly) {
+  double r[3][3];
+  EulerMatrix(a1, a2, a3, r);
+  for (int i = 0; i <= lastLayerIndex && i < kLayerSlots; i++) {
+    if (!(layerMask & (1u << i))) continue;
+    Layer &L = layerTable[i];
+    MoveLayerPoints(L, r, pre, post, selectedOnly, true);
+    DropLabels(L);
+    ComputeLayerBounds(short(i));
+  }
+}
+
+void TransformLayer(short layer, Point3D newOrigin, Point3D oldOrigin, const FrameTransform *m, bool selectedOnly) {
+  if (layer < 0 || layer >= kLayerSlots || !m) return;
+  Layer &L = layerTable[layer];
+  uint32_t moved = MoveLayerPoints(L, m->m, oldOrigin, newOrigin, selectedOnly, !selectedOnly);
+  if (!selectedOnly) return;
+  if (moved == 0) {
+    ShowMessage("Nothing has been selected. Only Selected Groups are transformed", false);
+    return;
+  }
+  DropLabels(L);
+  ComputeLayerBounds(layer);
+}

@@ -1,0 +1,152 @@
+// Hydrogen bonds without hydrogens, bad contacts and donor/acceptor typing.
+#include "model/hbonds.h"
+#include <cmath>
+#include <cstdlib>
+#include "model/geometry.h"
+#include "model/settings.h"
+#include "windows/messages.h"
+
+void SetDonorAcceptorFlags(uint16_t *bits, char c1, char c2) {
+  if (c1 == 'N') {
+    if (c2 == ' ' || c2 == '2' || c2 == 'C' || c2 == '_') *bits |= 0x1;
+    else if (c2 == 'B') *bits |= 0x3;
+    else if (c2 == '3' || c2 == 'A') *bits |= 0x2;
+  } else if (c1 == 'O') {
+    if (c2 == ' ') *bits |= 0x2;
+    else if (c2 == '2' || c2 == 'H') *bits |= 0x3;
+    else if (c2 == '_') *bits |= 0x1;
+  } else if (c1 == 'S') {
+    if (c2 == ' ' || c2 == 'H') *bits |= 0x3;
+  }
+}
+
+short ReserveHBondEntry(short layer, HBondEntry **cursor) {
+  Layer *l = &layerTable[layer];
+  if (l->hbondCount % 8 != 0) return 0;
+  HBondEntry *grown;
+  if (!l->hbonds) {
+    grown = (HBondEntry *)malloc(8 * sizeof(HBondEntry));
+  } else {
+    if (l->hbondCount == 0) {
+      *cursor = l->hbonds;
+      return 0;
+    }
+    grown = (HBondEntry *)realloc(l->hbonds, (l->hbondCount + 8) * sizeof(HBondEntry));
+  }
+  if (!grown) {
+    free(l->hbonds);
+    l->hbonds = nullptr;
+    l->hbondCount = 0;
+    ShowMessage("Not enough memory to allocate the H-bond table", false);
+    return 1;
+  }
+  l->hbonds = grown;
+  *cursor = grown + l->hbondCount;
+  return 0;
+}
+
+static bool IsAminoAcid(const Group *g) { return g->code <= 'Y'; }
+static int ExaminedAtoms(const Group *g) { return (g->flags & 0x40) ? g->atomCount : (g->atomCount < 4 ? g->atomCount : 4); }
+
+// First atom of g, in atom order, bonded to atom a (squared distance in 0.01..4).
+static int Antecedent(const Group *g, int a) {
+  const Point3D *p = GroupAtoms(g);
+  if (IsMissing(p[a])) return -1;
+  for (int i = 0; i < g->atomCount; i++) {
+    if (IsMissing(p[i])) continue;
+    double d2 = SquaredDistance(p[i], p[a]);
+    if (d2 > 0.01 && d2 < 4) return i;
+  }
+  return -1;
+}
+
+static short StoreEntry(short layer, HBondEntry **cursor, long *stored, short ga, uint16_t aa, short gb, uint16_t ab,
+                        int colour, double d) {
+  if (ReserveHBondEntry(layer, cursor)) return 1;
+  HBondEntry *e = *cursor;
+  e->groupA = ga;
+  e->groupB = gb;
+  e->atomA = aa;
+  e->atomB = ab;
+  e->colourIndex = colour;
+  e->visible = 1;
+  e->aIsHydrogen = 0;
+  e->distance = d;
+  (*cursor)++;
+  (*stored)++;
+  layerTable[layer].hbondCount++;
+  return 0;
+}
+
+short ComputeGroupHBonds(short layer, short g, short from, short to, HBondEntry **cursor, long *stored, long *found) {
+  Layer *l = &layerTable[layer];
+  const Group *G = l->groups[g];
+  const AtomRecord *ra = l->atomRecords[g];
+  const Point3D *pa = GroupAtoms(G);
+  double minD2 = hbondMinDistNoH * hbondMinDistNoH;
+  double maxD = hbondMaxDistNoH + hbondDistToleranceNoH, maxD2 = maxD * maxD;
+  double strong2 = hbondMaxDistNoH * hbondMaxDistNoH;
+  int na = ExaminedAtoms(G);
+  for (short p = from; p < to; p++) {
+    if (p == g) continue;
+    const Group *P = l->groups[p];
+    const AtomRecord *rb = l->atomRecords[p];
+    const Point3D *pb = GroupAtoms(P);
+    bool bothAmino = IsAminoAcid(G) && IsAminoAcid(P);
+    int nb = ExaminedAtoms(P);
+    for (int a = 0; a < na; a++) {
+      uint16_t ca = ra[a].hbondClass & 3;
+      if (!ca || IsMissing(pa[a])) continue;
+      if (bothAmino && !IsMissing(pb[0]) && SquaredDistance(pa[a], pb[0]) > 400) break;
+      for (int b = 0; b < nb; b++) {
+        uint16_t cb = rb[b].hbondClass & 3;
+        if (!(((ca & 1) && (cb & 2)) || ((cb & 1) && (ca & 2)))) continue;
+        if (IsMissing(pb[b])) continue;
+        double d2 = SquaredDistance(pa[a], pb[b]);
+        if (d2 < minD2 || d2 > maxD2) continue;
+        int xa = Antecedent(G, a), xb = Antecedent(P, b);
+        if (xa >= 0 && xb >= 0) {
+          if (BondAngle(pa[xa], pa[a], pb[b]) < hbondMinAngleNoH) continue;
+          if (BondAngle(pb[xb], pb[b], pa[a]) < hbondMinAngleNoH) continue;
+        }
+        (*found)++;
+        if (cursor && StoreEntry(layer, cursor, stored, g, (uint16_t)a, p, (uint16_t)b,
+                                 colourIndexTable ? colourIndexTable[d2 <= strong2 ? kColourStrongHBond : kColourWeakHBond] : 0, std::sqrt(d2)))
+          return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+short FindBadContacts(short layer, short g, short from, short to, HBondEntry **cursor, long *stored, long *score) {
+  Layer *l = &layerTable[layer];
+  const Group *G = l->groups[g];
+  const Point3D *pa = GroupAtoms(G);
+  double minD2 = hbondMinDistNoH * hbondMinDistNoH;
+  int first = G->atomCount >= 4 ? 4 : 0;
+  for (int a = first; a < G->atomCount; a++) {
+    if (IsMissing(pa[a])) continue;
+    for (short p = from; p < to; p++) {
+      if (p == g) continue;
+      const Group *P = l->groups[p];
+      const Point3D *pb = GroupAtoms(P);
+      if (IsAminoAcid(G) && IsAminoAcid(P) && !IsMissing(pb[0]) && SquaredDistance(pa[a], pb[0]) > 400) continue;
+      for (int i = 0; i < P->atomCount; i++) {
+        if (IsMissing(pb[i])) continue;
+        double d2 = SquaredDistance(pa[a], pb[i]);
+        if (d2 > 0.00025 && d2 < 6.76 && G->code == 'C' && P->code == 'C' && a == 5 && i == 5) {
+          *score -= 9;
+          break;
+        }
+        if (d2 > 0.00025 && d2 < minD2) {
+          *score += i <= 2 ? 4 : i == 3 ? 2 : 1;
+          if (cursor &&
+              StoreEntry(layer, cursor, stored, g, (uint16_t)a, p, (uint16_t)i, colourIndexTable ? colourIndexTable[kColourClash] : 0, std::sqrt(d2)))
+            return 1;
+        }
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,379 @@
+// Loading structure files into layers, and ending layers.
+#include "model/load.h"
+#include <unistd.h>
+#include <zlib.h>
+#include <cstdio>
+#include <cstring>
+#include "building/building_standin.h"
+#include "building/frames.h"
+#include "building/torsiontool.h"
+#include "display/display_standin.h"
+#include "display/transform.h"
+#include "model/extension.h"
+#include "model/layers.h"
+#include "model/mapslots.h"
+#include "model/pdbread.h"
+#include "model/records.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "prefs/recentfiles.h"
+#include "windows/messages.h"
+#include "windows/windows_standin.h"
+#include "windows/windowslots.h"
+
+static const char kUnpackedFile[] = "tmpunzip.pdb";
+
+// ---- gzip ---------------------------------------------------------------------
+
+static bool IsGzip(const char *path) {
+  FILE *f = fopen(path, "rb");
+  if (!f) return false;
+  unsigned char b[2] = {0, 0};
+  size_t n = fread(b, 1, 2, f);
+  fclose(f);
+  return n == 2 && b[0] == 0x1F && b[1] == 0x8B;
+}
+
+short GunzipToFolder(const char *gzPath, const char *name, bool) {
+  char out[kPathSize];
+  snprintf(out, sizeof out, "%s", MakeDataPath("usrstuff", "", name));
+  gzFile in = gzopen(gzPath, "rb");
+  if (!in) return 1;
+  FILE *f = fopen(out, "wb+");
+  if (!f) {
+    gzclose(in);
+    return 1;
+  }
+  char block[1024];
+  bool failed = false;
+  for (;;) {
+    int n = gzread(in, block, sizeof block);
+    if (n < 0) {
+      failed = true;
+      break;
+    }
+    if (n == 0) break;
+    if (fwrite(block, 1, size_t(n), f) != size_t(n)) {
+      failed = true;
+      break;
+    }
+  }
+  // A stream cut short reads as a clean end; gzclose reports it.
+  if (gzclose(in) != Z_OK) failed = true;
+  if (fclose(f) != 0) failed = true;
+  if (failed) {
+    unlink(out);
+    return 1;
+  }
+  return 0;
+}
+
+// ---- The load log -------------------------------------------------------------
+
+static FILE *StartLoadLog(const char *chosen, char *logPath) {
+  loadLogCounter++;
+  char name[64];
+  snprintf(name, sizeof name, "inputlog%u.txt", loadLogCounter);
+  snprintf(logPath, kPathSize, "%s", MakeDataPath("usrstuff", "", name));
+  FILE *log = fopen(logPath, "w");
+  if (!log) return nullptr;
+  fputs("By default this log will appear each time a molecule\n", log);
+  fputs("is loaded. This option can be disabled in\nthe General Preferences dialog.\n \n", log);
+  fprintf(log, "/LOAD PDB log file for %s\n", chosen);
+  fputs("/=====================================================\n", log);
+  return log;
+}
+
+static void CloseLog(FILE **log) {
+  if (*log) fclose(*log);
+  *log = nullptr;
+}
+
+// ---- Loading ------------------------------------------------------------------
+
+// The layer name: the file name without folder, ".gz" and a three-letter extension.
+static void LayerNameFromPath(const char *path, char *name, size_t size) {
+  char file[kPathSize];
+  SplitPath(path, file, nullptr);
+  size_t n = strlen(file);
+  if (n > 3 && (strcmp(file + n - 3, ".gz") == 0 || strcmp(file + n - 3, ".GZ") == 0)) file[n - 3] = 0;
+  ReplaceExtension(file, "");
+  snprintf(name, size, "%s", file);
+}
+
+// The loading preferences that colour and show a new layer.
+static void ApplyLoadingDefaults(short layer) {
+  if (fileFromThisProgram && loadDefaultsOnlyForeign) return;
+  uint16_t savedTarget = colourTarget;
+  colourTarget = loadAppearance == 2 ? 3 : 0;
+  switch (loadColouring) {
+    case 1: ColorBySecondaryStructure(layer, layer); break;
+    case 2: ColorByBFactor(layer, layer); break;
+    case 3: ColorByThreadingEnergy(layer, layer, false); break;
+    case 4:
+      if (layer != 0) ColorByRMS(layer);
+      break;
+    default: break;
+  }
+  colourTarget = savedTarget;
+  Layer &L = layerTable[layer];
+  L.flags = loadShowHydrogens ? L.flags | kLayerShowHydrogens : L.flags & ~uint32_t(kLayerShowHydrogens);
+  L.flags = loadShowSolvent ? L.flags | kLayerShowSolvent : L.flags & ~uint32_t(kLayerShowSolvent);
+}
+
+// Columns a project file brought are kept; other layers start in sequence
+// order and may be fitted onto the reference.
+static void AlignNewLayer(short layer) {
+  if (!fileHadAlignColumns) ResetLayerAlignment(layer);
+  RebuildAlignRows();
+  if (loadThreadingEnergy) ComputeThreadingEnergy(layer, layer, 0, 1);
+  if (!fileHadAlignColumns && layer != 0 && loadMagicFit) {
+    rmsLayerA = referenceLayer;
+    rmsLayerB = layer;
+    AlignLayerSequences(referenceLayer, layer, -1, 0);
+    if (loadStructuralAlignment && GenerateStructuralAlignment(referenceLayer, layer))
+      ShowMessage("These structures seem to be too badly superimposed to compute a strucural alignment", false);
+  }
+}
+
+// Moves every layer back to the view when the frame was saved; the saved
+// points themselves stay for a later call.
+static void RestoreSavedFrame(bool saved, const Point3D frame[7]) {
+  if (!saved) return;
+  Point3D copy[7];
+  memcpy(copy, frame, sizeof copy);
+  RestoreFrame(copy, referenceLayer, 1);
+}
+
+void LoadStructureFiles(short kind, bool ask, bool complete) {
+  drawingBusy = 1;
+  long size = 0;
+  Point3D savedFrame[7];
+  bool framesSaved = false;
+  if (kind != kLoadMerge) {
+    if (ChooseFileToOpen(ask, kind, &size)) {
+      drawingBusy = 0;
+      return;
+    }
+    if (ask) RedrawGraphicWindow();
+    if (lastLayerIndex >= 0 && referenceLayer >= 0 && referenceLayer <= lastLayerIndex) {
+      memcpy(savedFrame, layerTable[referenceLayer].framePoints, sizeof savedFrame);
+      framesSaved = true;
+      ResetOrientation(referenceLayer, true);
+    }
+  } else {
+    FILE *f = fopen(pathBuffer, "rb");
+    if (f) {
+      fseek(f, 0, SEEK_END);
+      size = ftell(f);
+      fclose(f);
+    }
+  }
+  char chosen[kPathSize];
+  snprintf(chosen, sizeof chosen, "%s", pathBuffer);
+  bool firstLoad = lastLayerIndex < 0;
+  modelCounter = 0;
+
+  char readPath[kPathSize];
+  snprintf(readPath, sizeof readPath, "%s", chosen);
+  if (IsGzip(chosen)) {
+    ShowProgress(5, 10, 2);
+    short failed = GunzipToFolder(chosen, kUnpackedFile, true);
+    if (failed) {
+      // Nothing half unpacked, and no earlier unpacked file, may be read instead.
+      char text[kPathSize + 64];
+      snprintf(text, sizeof text, "Cannot unpack the compressed file: %s", chosen);
+      ShowMessage(text, false);
+      RestoreSavedFrame(framesSaved, savedFrame);
+      snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+      drawingBusy = 0;
+      return;
+    }
+    snprintf(readPath, sizeof readPath, "%s", pathBuffer);
+  }
+
+  char logPath[kPathSize];
+  FILE *log = StartLoadLog(chosen, logPath);
+
+  long offset = 0;
+  do {
+    if (lastLayerIndex + 1 >= kLayerSlots) {
+      ShowMessage("All layers are in use: the remaining models of the file are not loaded.", false);
+      break;
+    }
+    short layer = ++lastLayerIndex;
+    Layer &L = layerTable[layer];
+    // A free slot owns nothing, but may still hold the name, CRYST1 text or
+    // orientation of the layer that had it before.
+    memset(&L, 0, sizeof L);
+    InitLayerRecord(layer);
+    snprintf(L.path, sizeof L.path, "%s", chosen);
+    LayerNameFromPath(chosen, L.name, sizeof L.name);
+    snprintf(currentFileName, sizeof currentFileName, "%s", L.name);
+    if (log) fprintf(log, "/loading layer %d\n", layer);
+    fileFromThisProgram = false;
+    if (LoadPDBLayer(layer, log, readPath, size, &offset, true, firstLoad)) {
+      // The layer never took an Align row; freeing it must not move the others' rows.
+      L.alignRow = 0xFFFF;
+      FreeLayerData(layer);
+      lastLayerIndex--;
+      InitLayerRecord(layer);
+      if (lastLayerIndex < 0) DisposeOffscreenAndGLWindow();
+      RestoreSavedFrame(framesSaved, savedFrame);
+      redrawFlags = 0;
+      CloseLog(&log);
+      snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+      drawingBusy = 0;
+      return;
+    }
+    if (log) {
+      fprintf(log, "/done loading layer %d:%s\n", layer, L.name);
+      fputs("/-------------------------------------------------------\n", log);
+    }
+    AlignNewLayer(layer);
+    ApplyLoadingDefaults(layer);
+    UpdateLayerRibbonFlag(layer);
+    if (!complete) {
+      RestoreSavedFrame(framesSaved, savedFrame);
+      CloseLog(&log);
+      snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+      return;
+    }
+  } while (offset != 0);
+
+  RestoreSavedFrame(framesSaved, savedFrame);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+  AddRecentFile(sequenceLoadMode ? 'r' : 'P');
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+
+  if (!graphicWindowSlot.window) {
+    OpenToolWindow();
+    OpenGLWindow(viewWidth, viewHeight);
+  }
+  if (centreOnLoad) CenterAndFitVisible();
+  if (lastLayerIndex >= 0) {
+    if (controlPanelWasOpen) OpenControlPanel(0);
+    if (alignWindowWasOpen && !alignWindowSlot.window) OpenAlignWindow(0);
+    if (layersInfoWasOpen && !layersInfoSlot.window) OpenLayersInfos();
+  }
+  redrawFlags |= 0x81;
+  ResizeAlignWindow();
+  ResizeLayersInfos();
+  SetAlignScrollRange();
+  redrawFlags |= 0x4;
+
+  CloseLog(&log);
+  if (loadLogFlags & 1) {
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", logPath);
+    textWindowCount++;
+    if (OpenTextWindow(uint16_t(textWindowCount))) {
+      textWindowCount--;
+      char name[kPathSize], text[kPathSize + 128];
+      SplitPath(logPath, name, nullptr);
+      snprintf(text, sizeof text, "Loading details can be found in your 'usrstuff' directory in the file: %s", name);
+      ShowMessage(text, false);
+    }
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+  }
+  drawingBusy = 0;
+}
+
+// ---- Ending layers ------------------------------------------------------------
+
+void DisposeOffscreenAndGLWindow() {
+  if (graphicWindowSlot.window == reinterpret_cast<WindowPtr>(1)) CloseGLWindow();
+  DisposeWindowRef(&graphicWindowSlot);
+}
+
+void CloseAllLayers() {
+  alignWindowWasOpen = alignWindowSlot.window != nullptr;
+  controlPanelWasOpen = controlPanelSlot.window != nullptr;
+  layersInfoWasOpen = layersInfoSlot.window != nullptr;
+  for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) {
+    FreeLayerData(l);
+    InitLayerRecord(l);
+  }
+  WindowSlot *windows[] = {&controlPanelSlot, &alignWindowSlot, &ramaWindowSlot,
+                           &layersInfoSlot,   &edmInfoSlot,     &cavitiesSlot};
+  for (WindowSlot *w : windows) DisposeWindowRef(w);
+  DisposeOffscreenAndGLWindow();
+  CloseGLWindow();
+  lastLayerIndex = -1;
+  undoKind = 0;
+  redoKind = 0;
+  controlLayer = 0;
+  mutationActive = 0;
+  loopsFoundCount = 0;
+  if (torsionToolActive) EndTorsionTool();
+  torsionToolActive = 0;
+  for (int s = 0; s < kMapSlotCount; s++) {
+    free(mapSlots[s].values);
+    mapSlots[s].values = nullptr;
+    mapSlots[s].ownerLayer = 0;
+    mapSlots[s].cell[3] = mapSlots[s].cell[4] = mapSlots[s].cell[5] = 0;
+  }
+  mapSlotCount = 0;
+  centreLayer = 0;
+  centreGroup = 0;
+  centreAtom = 0;
+  FreeMeanForceTables();
+  if (toolbarSlot.savedTop < 0) toolbarSlot.savedTop = 0;
+}
+
+// index after removing removed: the same below it, one less above it, and
+// gone for the removed one itself.
+static int16_t Shifted(int16_t index, short removed, int16_t gone) {
+  if (index == removed) return gone;
+  return index > removed ? int16_t(index - 1) : index;
+}
+
+void RemoveLayer(short layer) {
+  if (layer < 0 || layer > lastLayerIndex) return;
+  if (lastLayerIndex == 0) {
+    CloseAllLayers();
+    return;
+  }
+  // FreeLayerData ends what belongs to the layer: picks, its maps, its
+  // surface, a mutation or torsion edit on it, the centre atom on it.
+  FreeLayerData(layer);
+  memmove(&layerTable[layer], &layerTable[layer + 1], size_t(lastLayerIndex - layer) * sizeof(Layer));
+  // The freed last slot still holds copies of the pointers that moved down.
+  memset(&layerTable[lastLayerIndex], 0, sizeof(Layer));
+  InitLayerRecord(lastLayerIndex);
+  lastLayerIndex--;
+
+  controlLayer = Shifted(controlLayer, layer, -1);
+  referenceLayer = Shifted(referenceLayer, layer, 0);
+  centreLayer = Shifted(centreLayer, layer, 0);
+  mutationLayer = Shifted(mutationLayer, layer, 0);
+  torsionLayer = Shifted(torsionLayer, layer, 0);
+  loopLayer = Shifted(loopLayer, layer, -1);
+  rmsLayerA = Shifted(rmsLayerA, layer, 0);
+  rmsLayerB = Shifted(rmsLayerB, layer, 0);
+  for (int s = 0; s < kMapSlotCount; s++)
+    if (mapSlots[s].values) mapSlots[s].ownerLayer = Shifted(mapSlots[s].ownerLayer, layer, 0);
+  uint32_t below = movableLayerMask & ((1u << layer) - 1);
+  uint32_t above = layer + 1 < 32 ? movableLayerMask >> (layer + 1) : 0;
+  movableLayerMask = below | (above << layer);
+  // Undo and redo records name layers by index.
+  undoKind = 0;
+  redoKind = 0;
+  redrawFlags |= 0x1;
+}
+
+short RedrawIfLoaded() {
+  if (graphicWindowSlot.window && lastLayerIndex >= 0 && layerTable[lastLayerIndex].groupCount > 0) {
+    RedrawGL();
+    return 0;
+  }
+  return 1;
+}
+
+void UpdateLayerRibbonFlag(short layer) {
+  if (layer < 0 || layer >= kLayerSlots) return;
+  Layer &L = layerTable[layer];
+  bool ribbon = false;
+  for (uint32_t i = 0; L.groups && i < L.groupCount && !ribbon; i++) ribbon = L.groups[i]->flags & kGroupRibbon;
+  L.flags = ribbon ? L.flags | kLayerHasRibbon : L.flags & ~uint32_t(kLayerHasRibbon);
+}

@@ -1,0 +1,29 @@
+// The load front end and the layer life cycle: loading structure files into
+// new layers (gzip, the numbered load log, the loading preferences), removing
+// one layer or all of them, and the small window routines they use.
+#pragma once
+#include <cstdint>
+
+enum { kLoadStructure = 0, kLoadSequence = 9, kLoadMerge = 100 };
+
+// Loads the file named by pathBuffer, or the one the user chooses when ask is
+// set, one new layer per model.  With complete false only the first model is
+// read and the windows, recent files and log window are left alone; the
+// caller then clears drawingBusy.  pathBuffer holds the file's path on return.
+void LoadStructureFiles(short kind, bool ask, bool complete);
+
+// Unpacks a gzip file into name in the user folder (pathBuffer then holds its
+// path).  0 done; 1 failed (nothing is left under name).
+short GunzipToFolder(const char *gzPath, const char *name, bool toUserFolder);
+
+// Ends every layer and the windows that show them.
+void CloseAllLayers();
+// Removes one layer; later layers move down one slot and every stored layer
+// index is adjusted or cleared.  The only layer left closes everything.
+void RemoveLayer(short layer);
+
+void DisposeOffscreenAndGLWindow();
+// 0 when the 3D view was redrawn, 1 when nothing is shown.
+short RedrawIfLoaded();
+// Layer flag 0x400 := whether any group shows its ribbon.
+void UpdateLayerRibbonFlag(short layer);

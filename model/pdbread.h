@@ -1,0 +1,109 @@
+// The PDB reader: one model of a structure file into one layer, with the
+// residue builders, bonds and sequence reader sharing the reader state below.
+#pragma once
+#include <cstdio>
+#include <cstdint>
+#include <unordered_map>
+#include "model/distance.h"
+#include "model/layers.h"
+
+const int kResidueSlots = 75;  // atoms of one residue collected before it is built
+
+struct ResidueSlot {
+  Point3D position;
+  char name[5];
+  int32_t bFactor;    // x 100, kNoBFactor none
+  int32_t occupancy;  // x 100, 100 none
+  char insertion;
+  char chain;
+  bool hydrogen;  // named or typed as a hydrogen in the file
+  long serial;
+};
+
+// One ATOM or HETATM line taken apart.
+struct AtomLine {
+  char keyword[7];
+  long serial;
+  char name[5];
+  char residue[4];
+  char chain;
+  char number[sizeof(Group::number)];  // columns 23-26 without blanks, then the insertion code
+  char insertion;
+  Point3D position;
+  int32_t occupancy;
+  int32_t bFactor;
+  char element[3];  // columns 77-78 without blanks
+};
+
+struct PDBReaderState {
+  FILE *file;
+  FILE *log;
+  char line[1024];
+  bool lineValid;  // line holds an unhandled line
+  short layer;
+  long fileSize;
+  bool progressSoon;
+  bool firstLoad;
+  unsigned long nextProgress;
+
+  int32_t *heteroList;
+  long heteroCount, heteroCapacity;
+
+  ResidueSlot slots[kResidueSlots];
+  int slotCount;
+  long droppedAtoms;  // atoms beyond the slot table, for the load log
+
+  Point3D minimum, maximum;
+  double pendingMatrix[3][3];
+  Point3D pendingShift;
+  Point3D cenmatOffset;
+  bool cenmatActive;
+
+  long unknownAsHetero;
+  long ignoredConect;
+  bool hydrogenOverflow;
+  bool groupLimit;  // the layer reached the largest group count it can index
+  bool pathway;
+  bool anotherModel;
+  long nextModelOffset;
+
+  bool leftJustified;
+  int32_t byElementColour;
+  uint32_t aminoFlags;
+  bool rebuildPending;
+
+  AtomLine atom;  // the last ATOM/HETATM line read
+  // Serial number of every stored atom -> group << 16 | atom index.
+  std::unordered_map<long, uint32_t> *serials;
+};
+
+extern PDBReaderState reader;
+extern uint16_t modelCounter;
+extern bool fileFromThisProgram;
+
+short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long *offset, bool progressSoon,
+                   bool firstLoad);
+short ReadPDBRecords(bool progressSoon);
+short ReadNextAtomLine(AtomLine *record);
+void ShiftHetAtomName(AtomLine *record);
+// The standard-output remark for an occupancy below 1.
+void NotePartialOccupancy(const AtomLine &a);
+short ConnectFileHydrogens(short layer);
+// Parses an ATOM/HETATM line into record (CENMAT offset included). 0 done.
+short ParseAtomLine(const char *line, AtomLine *record);
+// True when line is an ATOM or HETATM line.
+bool IsAtomLine(const char *line);
+// Residue names of nucleic acids in current naming map to "  A" .. "  U";
+// returns the base letter or 0.
+char NucleotideBase(const char *residue);
+
+// Reader helpers shared by the builders.
+// Next line into reader.line, skipping comment and ANISOU lines; 1 at the end.
+short NextLine();
+short GrowGroupArrays(short layer);  // before a group is added at count n with n mod 250 = 249
+// The tick clock (60 per second) until the Toolbox's TickCount is merged in.
+unsigned long ReaderTicks();
+short AddFileHydrogen(uint16_t group, const char *name, Point3D position);
+void NoteExtremes(Point3D p);
+void RememberSerial(long serial, uint16_t group, uint16_t atom);
+bool FindSerial(long serial, uint16_t *group, uint16_t *atom);

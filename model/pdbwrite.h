@@ -1,0 +1,19 @@
+// The PDB writer: a layer, its selected groups, a merged selection of several
+// layers or one layer of a project as PDB text with the program's own block,
+// and the bare coordinate files of the minimisation jobs; and the saves that
+// replace a file the user chose only once it is written whole.
+#pragma once
+
+enum { kJobNone = 0, kJobCharmm = 1, kJobAmber = 2 };
+
+// Appends the layer to path (the selected groups only unless allGroups; with
+// mergeLayers the selected groups of every layer from layer to the last, as
+// one layer).  0 written; 1 failed after a message ("Cannot create file").
+short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLayers, short jobFormat, bool project);
+
+// Writes one layer (all or the selected groups) to path, or every layer as a
+// project, into a temporary file beside path that then replaces it.  On any
+// failure the old file stays, a message is shown and 1 is returned; on
+// success 0 and the file is added to the recent files.
+short SaveLayerToFile(short layer, const char *path, bool allGroups);
+short SaveProjectToFile(const char *path);

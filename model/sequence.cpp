@@ -1,0 +1,159 @@
+// Raw sequences: FastA or sequence-database entries become residues with a
+// backbone built from fixed internal coordinates.
+#include "model/sequence.h"
+#include <cstdlib>
+#include <cstring>
+#include "building/rotamers.h"
+#include "model/geometry.h"
+#include "model/hbonds.h"
+#include "model/session.h"
+#include "model/textutil.h"
+#include "model/pdbread.h"
+#include "model/residues.h"
+#include "windows/messages.h"
+
+// The library frame's N, CA, C, used when no library is loaded.
+static const Point3D kReferenceBackbone[3] = {{1.469670, 0, 0}, {0, 0, 0}, {-0.514490, 0, -1.440420}};
+
+short BuildSequenceBackbone(uint16_t index, char code, char chain) {
+  int t = -1;
+  for (int i = 0; i < 20; i++)
+    if (residueTable[i].code == code) t = i;
+  if (t < 0) return 99;
+  Layer *l = &layerTable[reader.layer];
+  const ResidueInfo &ri = residueTable[t];
+  int s = ri.sideChainCount, h = ri.hydrogenCount, n = 4 + s + h;
+  Group *g;
+  AtomRecord *rec;
+  if (NewGroup(n, &g, &rec)) return -537;
+  char number[sizeof(Group::number)];
+  snprintf(number, sizeof number, "%d", (index + 1) % 100000);
+  uint32_t flags = reader.aminoFlags | (code == 'G' ? 0 : 0x2000);
+  InitGroupHeader(g, ri.name, number, chain, flags, (uint8_t)code);
+  g->alignColumn = (int16_t)index;
+  g->atomCount = (uint16_t)(4 + s);
+  g->hydrogenSlots = (uint16_t)h;
+  if (ri.polar) g->flags |= 0x40;
+  static const char *const kNames[4] = {" N  ", " CA ", " C  ", " O  "};
+  const char *types[4] = {"N ", code == 'G' ? "C2" : "CH", "C ", "O "};
+  for (int i = 0; i < 4; i++) {
+    memcpy(rec[i].atomName, kNames[i], 5);
+    rec[i].element = ElementIndex(types[i][0], ' ');
+    SetDonorAcceptorFlags(&rec[i].hbondClass, types[i][0], types[i][1]);
+    rec[i].bFactor = 9999;
+    rec[i].occupancy = 100;
+  }
+  Point3D *p = GroupAtoms(g);
+  for (int i = 0; i < s; i++) {
+    AtomRecord &r = rec[4 + i];
+    memcpy(r.atomName, ri.atoms[i], 4);
+    r.atomName[1] = (char)toupper((unsigned char)r.atomName[1]);
+    r.atomName[4] = 0;
+    r.element = ElementIndex(ri.atoms[i][4], ' ');
+    SetDonorAcceptorFlags(&r.hbondClass, ri.atoms[i][4], ri.atoms[i][5]);
+    r.bFactor = 9999;
+    r.occupancy = 100;
+    p[4 + i] = MissingPoint();
+  }
+  for (int i = 0; i < h; i++) {
+    AtomRecord &r = rec[4 + s + i];
+    memcpy(r.atomName, ri.atoms[s + i], 4);
+    r.atomName[4] = 0;
+    r.element = 1;
+    r.bFactor = 9999;
+    r.occupancy = 100;
+    p[4 + s + i] = MissingPoint();
+  }
+  if (index == 0) {
+    const Point3D *ref = rotamerPoints && rotamerPointCount >= 3 ? rotamerPoints : kReferenceBackbone;
+    p[0] = ref[0];
+    p[1] = ref[1];
+    p[2] = ref[2];
+  } else {
+    const Point3D *q = GroupAtoms(l->groups[index - 1]);
+    p[0] = PlaceAtom(q[2], q[1], q[0], 1.335, 116.1, -40);
+    p[1] = PlaceAtom(p[0], q[2], q[1], 1.449, 121.9, 180);
+    p[2] = PlaceAtom(p[1], p[0], q[2], 1.522, 110.1, -65);
+  }
+  p[3] = PlaceAtom(p[2], p[1], p[0], 1.229, 120.4, 128);
+  l->groups[index] = g;
+  l->atomRecords[index] = rec;
+  l->groupCount++;
+  if (code != 'G') reader.rebuildPending = true;
+  return 0;
+}
+
+void UpdateSequenceBounds(short layer) {
+  Layer *l = &layerTable[layer];
+  for (int gi = 0; gi < l->groupCount; gi++) {
+    const Group *g = l->groups[gi];
+    for (int i = 0; i < g->atomCount; i++) NoteExtremes(GroupAtoms(g)[i]);
+  }
+}
+
+static const char kNotFastA[] =
+    "The sequence is not in a FastA format. The first line should be something like >Hemoglobin (be sure to put the "
+    "greater than sign), and the following lines should contain the sequence in uppercase, for example MYSEQISGREAT";
+
+short ReadSequenceFile() {
+  Layer *l = &layerTable[reader.layer];
+  l->flags |= 0x100;
+  FILE *f = reader.file;
+  int c = getc(f);
+  if (c == '>') {
+    while ((c = getc(f)) != EOF && c != '\n' && c != '\r') {
+    }
+    if (c == EOF) return 1;
+  } else {
+    ungetc(c, f);
+    bool found = false;
+    while (!ReadPDBLine(f, reader.line)) {
+      if (strncmp(reader.line, "SQ   S", 6) == 0) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      ShowMessage(kNotFastA, false);
+      return 2;
+    }
+  }
+  unsigned long next = ReaderTicks() + 120;
+  char chain = ' ';
+  bool sawBreak = false;
+  bool lineStart = true;
+  while ((c = getc(f)) != EOF) {
+    if (c == '/') break;
+    if (c == '\n' || c == '\r') {
+      lineStart = true;
+      continue;
+    }
+    // A further FastA record starts a new chain as ';' does; its title is skipped.
+    bool newRecord = lineStart && c == '>';
+    lineStart = false;
+    if (c == ';' || newRecord) {
+      chain = chain == ' ' ? 'B' : chain < 'Z' ? (char)(chain + 1) : 'Z';
+      sawBreak = true;
+      if (newRecord)
+        while ((c = getc(f)) != EOF && c != '\n' && c != '\r') {
+        }
+      if (c == EOF) break;
+      lineStart = newRecord;
+      continue;
+    }
+    if (c < 'A' || c > 'Z' || strchr("BJOUXZ", c)) continue;
+    if (l->groupCount >= 65534) break;
+    if (GrowGroupArrays(reader.layer)) return -537;
+    short r = BuildSequenceBackbone(l->groupCount, (char)c, chain);
+    if (r == -537) return -537;
+    if (ReaderTicks() >= next) {
+      next = ReaderTicks() + 30;
+      if (ShowProgress(25, (double)reader.fileSize, (double)ftell(f))) return 2;
+    }
+  }
+  UpdateSequenceBounds(reader.layer);
+  if (sawBreak)
+    for (int i = 0; i < l->groupCount; i++)
+      if (l->groups[i]->chain == ' ') l->groups[i]->chain = 'A';
+  return 1;
+}

@@ -1,0 +1,126 @@
+// The rotamer-library loader on small hand-made files and on the data
+// folder's library, and the index checks of rotamer placement.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "building/rotamers.h"
+#include "model/distance.h"
+#include "model/layers.h"
+#include "model/textutil.h"
+#include "support/fixtures.h"
+
+namespace {
+
+const char kReference[] = "  1.469670,  0.000000,  0.000000\n  0.000000,  0.000000,  0.000000\n -0.514490,  0.000000, -1.440420\n";
+
+class Library : public testing::Test {
+ protected:
+  void SetUp() override { dir = ScratchFolder("rotolib"); }
+  void TearDown() override { FreeRotamerLibrary(); }
+  short Load(const std::string &text) {
+    std::string path = dir + "/Rotolib.aa";
+    std::ofstream(path, std::ios::binary) << text;
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", path.c_str());
+    return LoadRotamerLibrary();
+  }
+  static std::string Header(int points, int version, int rotamers) {
+    char h[80];
+    snprintf(h, sizeof h, "%6d atoms. Rotolib qorta %3d %6d rotamers\n", points, version, rotamers);
+    return h;
+  }
+  std::string dir;
+};
+
+TEST_F(Library, Version350ProbabilitiesAndBlocks) {
+  std::string t = Header(8, 350, 1234) + kReference + "AALAc  12.34\n -0.5,1.2,0.7\nAALAh   0.29\n -0.6,1.2,0.7\n" +
+                  "SSERc 100.00\n -0.5,1.2,0.7\n  0.1,2.2,0.3\n END\n";
+  ASSERT_EQ(0, Load(t));
+  EXPECT_EQ(1234, rotamerProbabilityCount);
+  EXPECT_EQ(1234, rotamerProbabilities[0].probability);
+  EXPECT_EQ('c', rotamerProbabilities[0].classLetter);
+  EXPECT_EQ(28, rotamerProbabilities[1].probability);  // read as a float, then scaled
+  const RotamerIndexEntry &a = rotamerIndex['A' - 'A'], &s = rotamerIndex['S' - 'A'];
+  EXPECT_EQ(3, a.firstPoint);
+  EXPECT_EQ(2, a.count);
+  EXPECT_EQ(0, a.firstProbability);
+  EXPECT_EQ(5, s.firstPoint);
+  EXPECT_EQ(1, s.count);
+  EXPECT_EQ(2, s.firstProbability);
+  EXPECT_FLOAT_EQ(0.1f, (float)rotamerPoints[6].x);
+  EXPECT_DOUBLE_EQ(rotamerPoints[6].z, rotamerPoints[7].z);  // " END" repeats the last point
+}
+
+TEST_F(Library, ResultCodes) {
+  std::string body = std::string(kReference) + "AALAc 100.00\n -0.5,1.2,0.7\n END\n";
+  struct {
+    std::string text;
+    short result;
+  } cases[] = {
+      {Header(5, 260, 0) + body, 0},
+      {Header(4, 260, 0) + body, 4},  // one coordinate line more than announced
+      {Header(5, 261, 0) + body, 3},
+      {"garbage\n", 3},
+      {Header(5, 350, 0) + body, 4},  // more headers than announced
+  };
+  for (auto &c : cases) {
+    EXPECT_EQ(c.result, Load(c.text)) << c.text.substr(0, 50);
+    FreeRotamerLibrary();
+  }
+  snprintf(pathBuffer, sizeof pathBuffer, "%s/none/Rotolib.aa", dir.c_str());
+  EXPECT_EQ(2, LoadRotamerLibrary());
+  EXPECT_EQ(2, CanOpenFile(FixturePath("1ubq.pdb").c_str()));
+  EXPECT_EQ(1, CanOpenFile(pathBuffer));
+}
+
+TEST_F(Library, Version260HasNoProbabilities) {
+  ASSERT_EQ(0, Load(Header(5, 260, 7) + kReference + "AALAc 100.00\n -0.5,1.2,0.7\n END\n"));
+  EXPECT_EQ(nullptr, rotamerProbabilities);
+  EXPECT_EQ(0, rotamerIndex[0].firstProbability);
+}
+
+TEST_F(Library, ALetterThatReappearsKeepsOnlyItsLastBlock) {
+  std::string t = Header(9, 260, 0) + kReference + "AALAc 100.00\n -0.5,1.2,0.7\nCCYSc 100.00\n 1,1,1\n 2,2,2\n" +
+                  "AALAh 100.00\n -0.7,1.2,0.7\n END\n";
+  ASSERT_EQ(0, Load(t));
+  EXPECT_EQ(1, rotamerIndex[0].count);
+  EXPECT_EQ(6, rotamerIndex[0].firstPoint);
+}
+
+TEST_F(Library, ABlockShortOfPointsIsDropped) {
+  // Two SER rotamers announced by headers, the file ends after one point of the second.
+  std::string t = Header(7, 260, 0) + kReference + "SSERc 100.00\n 1,1,1\n 2,2,2\nSSERh 100.00\n 3,3,3\n";
+  ASSERT_EQ(0, Load(t));
+  EXPECT_EQ(0, rotamerIndex['S' - 'A'].count);
+}
+
+TEST_F(Library, PlacementChecksItsIndices) {
+  snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", CELVANE_SOURCE_DIR);
+  ASSERT_EQ(0, LoadRotamerLibrary());
+  Group *g;
+  AtomRecord *r;
+  ASSERT_EQ(0, NewGroup(6, &g, &r));
+  g->atomCount = 6;  // a serine
+  Point3D *p = GroupAtoms(g);
+  p[0] = rotamerPoints[0];
+  p[1] = rotamerPoints[1];
+  p[2] = rotamerPoints[2];
+  int count = rotamerIndex['S' - 'A'].count;
+  ASSERT_GT(count, 0);
+  EXPECT_EQ(1, PlaceRotamer(g, 'S', count));  // one past the last
+  EXPECT_EQ(1, PlaceRotamer(g, 'S', -1));
+  EXPECT_EQ(1, PlaceRotamer(g, 'K', 0));  // the group does not fit a lysine
+  EXPECT_EQ(1, PlaceRotamer(g, 'G', 0));
+  EXPECT_EQ(1, PlaceRotamer(g, '@', 0));
+  ASSERT_EQ(0, PlaceRotamer(g, 'S', count - 1));
+  // On the library frame itself the points come back as stored.
+  const Point3D &cb = rotamerPoints[rotamerIndex['S' - 'A'].firstPoint + (count - 1) * 2];
+  EXPECT_NEAR(cb.x, p[4].x, 1e-9);
+  EXPECT_NEAR(cb.y, p[4].y, 1e-9);
+  EXPECT_NEAR(cb.z, p[4].z, 1e-9);
+  free(g);
+  free(r);
+}
+
+}  // namespace

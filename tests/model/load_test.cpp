@@ -1,0 +1,289 @@
+// The load front end and the layer life cycle: gzip, the load log, slots
+// given back, frames kept around a load, windows reopened, layer removal.
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <cstring>
+#include <string>
+#include "building/frames.h"
+#include "display/transform.h"
+#include "model/layers.h"
+#include "model/load.h"
+#include "model/mapslots.h"
+#include "model/records.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "windows/messages.h"
+#include "windows/windows_standin.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+void Gzip(const std::string &from, const std::string &to, size_t keep = std::string::npos) {
+  std::string data = ReadWholeFile(from);
+  gzFile out = gzopen(to.c_str(), "wb");
+  gzwrite(out, data.data(), unsigned(data.size()));
+  gzclose(out);
+  if (keep != std::string::npos) WriteWholeFile(to, ReadWholeFile(to).substr(0, keep));
+}
+
+class LoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override { folder = ResetLayerState("load"); }
+  std::string Scratch(const std::string &name) const { return folder + "/" + name; }
+  std::string folder;
+};
+
+TEST_F(LoadTest, GzipFilesLoadLikeTheirContent) {
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  std::string plain = DumpLayerText(0);
+  for (const char *name : {"1ubq.pdb.gz", "1ubq.pdb.GZ"}) {
+    CloseAllLayers();
+    std::string packed = Scratch(name);
+    Gzip(FixturePath("1ubq.pdb"), packed);
+    ASSERT_EQ(LoadForTest(packed), 1) << name;
+    EXPECT_EQ(DumpLayerText(0), plain);
+    EXPECT_STREQ(layerTable[0].name, "1ubq");
+    EXPECT_STREQ(layerTable[0].path, packed.c_str());
+    EXPECT_STREQ(pathBuffer, packed.c_str());  // the loaded file, not the unpacked copy
+  }
+}
+
+TEST_F(LoadTest, ADamagedGzipFileIsRefused) {
+  // An unpacked file of an earlier load must not be read in its place.
+  Gzip(FixturePath("1tii.pdb"), Scratch("old.pdb.gz"));
+  ASSERT_EQ(LoadForTest(Scratch("old.pdb.gz")), 1);
+  CloseAllLayers();
+  std::string cut = Scratch("cut.pdb.gz");
+  Gzip(FixturePath("1ubq.pdb"), cut, 4000);
+  ResetHeadlessDialogs();
+  EXPECT_EQ(LoadForTest(cut), 0);
+  EXPECT_EQ(lastLayerIndex, -1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "Cannot unpack the compressed file: " + cut);
+  EXPECT_EQ(drawingBusy, 0);
+  EXPECT_FALSE(FileExists(MakeDataPath("usrstuff", "", "tmpunzip.pdb")));
+}
+
+TEST_F(LoadTest, NumberedLoadLog) {
+  modelCountScript.push_back({true, 2});
+  std::string path = FixturePath("1d3z.pdb");
+  ASSERT_EQ(LoadForTest(path), 2);
+  EXPECT_STREQ(layerTable[0].name, "1d3z");
+  EXPECT_STREQ(layerTable[1].name, "1d3z");
+  std::string log = ReadWholeFile(folder + "/inputlog1.txt");
+  std::string expected =
+      "By default this log will appear each time a molecule\n"
+      "is loaded. This option can be disabled in\nthe General Preferences dialog.\n \n"
+      "/LOAD PDB log file for " + path + "\n"
+      "/=====================================================\n"
+      "/loading layer 0\n/done loading layer 0:1d3z\n"
+      "/-------------------------------------------------------\n"
+      "/loading layer 1\n/done loading layer 1:1d3z\n"
+      "/-------------------------------------------------------\n";
+  EXPECT_EQ(log, expected);
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  EXPECT_TRUE(FileExists((folder + "/inputlog2.txt").c_str()));
+  EXPECT_EQ(loadLogCounter, 2u);
+}
+
+TEST_F(LoadTest, AFailedLoadGivesItsSlotBack) {
+  ASSERT_EQ(LoadForTest(FixturePath("1tii.pdb")), 1);
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_EQ(layerTable[1].alignRow, 1);
+  std::string empty = Scratch("empty.pdb");
+  WriteWholeFile(empty, "REMARK nothing here\n");
+  ResetHeadlessDialogs();
+  redrawFlags = 0x5;
+  EXPECT_EQ(LoadForTest(empty), 0);
+  EXPECT_EQ(lastLayerIndex, 1);
+  EXPECT_EQ(layerTable[2].groups, nullptr);
+  EXPECT_EQ(layerTable[2].groupCount, 0);
+  EXPECT_EQ(layerTable[1].alignRow, 1);  // the other layers keep their rows
+  EXPECT_EQ(redrawFlags, 0u);
+  EXPECT_EQ(drawingBusy, 0);
+  EXPECT_EQ(shownMessages.size(), 1u);
+  EXPECT_STREQ(pathBuffer, empty.c_str());
+  EXPECT_NE(ReadWholeFile(folder + "/inputlog3.txt").find("/loading layer 2\n"), std::string::npos);
+}
+
+TEST_F(LoadTest, AnIncompleteLoadReadsOneModelAndAddsNoRecentFile) {
+  modelCountScript.push_back({true, 2});
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", FixturePath("1d3z.pdb").c_str());
+  LoadStructureFiles(kLoadStructure, false, false);
+  EXPECT_EQ(lastLayerIndex, 0);
+  EXPECT_EQ(recentFiles[0].path[0], 0);
+  EXPECT_EQ(drawingBusy, 1);  // the caller clears it
+  EXPECT_TRUE(windowCalls.empty() || windowCalls == std::vector<std::string>{"ChooseFileToOpen"});
+}
+
+TEST_F(LoadTest, AFullLoadAddsARecentFileAndKeepsThePath) {
+  std::string path = FixturePath("1ubq.pdb");
+  ASSERT_EQ(LoadForTest(path), 1);
+  EXPECT_STREQ(recentFiles[0].path, path.c_str());
+  EXPECT_EQ(recentFiles[0].kind, 'P');
+  EXPECT_STREQ(pathBuffer, path.c_str());
+  EXPECT_EQ(drawingBusy, 0);
+  EXPECT_EQ(redrawFlags & 0x85u, 0x85u);
+}
+
+TEST_F(LoadTest, ChooserCancelChangesNothing) {
+  chooserScript = {""};
+  LoadStructureFiles(kLoadStructure, true, true);
+  EXPECT_EQ(lastLayerIndex, -1);
+  EXPECT_EQ(drawingBusy, 0);
+  chooserScript = {FixturePath("1ubq.pdb")};
+  ResetWindowStandins();
+  chooserScript = {FixturePath("1ubq.pdb")};
+  LoadStructureFiles(kLoadStructure, true, true);
+  EXPECT_EQ(lastLayerIndex, 0);
+}
+
+// A layer loaded while the reference layer is turned lands where it would
+// have landed beside the unturned reference: turning both back puts each in
+// its file coordinates.
+TEST_F(LoadTest, LoadingBesideATurnedReference) {
+  ASSERT_EQ(LoadForTest(FixturePath("1tii.pdb")), 1);
+  std::string alone = DumpLayerText(0);
+  CloseAllLayers();
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  std::string reference = DumpLayerText(0);
+  TransformLayersEuler(1u, {1, 2, 3}, {30, -20, 10}, 0.4, -1.2, 2.2, false);
+  ASSERT_EQ(LoadForTest(FixturePath("1tii.pdb")), 1);
+  EXPECT_NE(DumpLayerText(1), alone);  // it follows the turned reference
+  ResetOrientation(0, true);
+  EXPECT_EQ(DumpLayerText(0), reference);
+  EXPECT_EQ(DumpLayerText(1), alone);
+}
+
+TEST_F(LoadTest, ClosingAllAndLoadingAgainReopensTheWindows) {
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  static int marker;
+  alignWindowSlot.window = reinterpret_cast<WindowPtr>(&marker);
+  layersInfoSlot.window = nullptr;
+  CloseAllLayers();
+  EXPECT_EQ(alignWindowWasOpen, 1);
+  EXPECT_EQ(layersInfoWasOpen, 0);
+  EXPECT_EQ(alignWindowSlot.window, nullptr);
+  EXPECT_EQ(lastLayerIndex, -1);
+  ResetWindowStandins();
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  bool align = false, infos = false;
+  for (const std::string &c : windowCalls) {
+    align |= c == "OpenAlignWindow";
+    infos |= c == "OpenLayersInfos";
+  }
+  EXPECT_TRUE(align);
+  EXPECT_FALSE(infos);
+}
+
+TEST_F(LoadTest, AFullTableStopsAtTheLastSlot) {
+  for (int i = 0; i < kLayerSlots - 1; i++) ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  modelCountScript.push_back({true, 3});
+  ResetHeadlessDialogs();
+  modelCountScript.push_back({true, 3});
+  LoadForTest(FixturePath("1d3z.pdb"));
+  EXPECT_EQ(lastLayerIndex, kLayerSlots - 1);
+  EXPECT_FALSE(shownMessages.empty());
+}
+
+TEST_F(LoadTest, LongLinesAndAnUnterminatedLastLine) {
+  std::string text = "REMARK " + std::string(2000, 'x') + "\n" + ReadWholeFile(FixturePath("1ubq.pdb"));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::string path = Scratch("long.pdb");
+  WriteWholeFile(path, text);
+  ASSERT_EQ(LoadForTest(path), 1);
+  std::string cut = DumpLayerText(0);
+  CloseAllLayers();
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  EXPECT_EQ(DumpLayerText(0), cut);
+}
+
+TEST_F(LoadTest, RemovingTheMiddleOfThreeLayers) {
+  const char *files[] = {"1ubq.pdb", "1tii.pdb", "3al1.pdb"};
+  for (const char *f : files) ASSERT_EQ(LoadForTest(FixturePath(f)), 1);
+  std::string last = DumpLayerText(2);
+  controlLayer = 1;
+  referenceLayer = 2;
+  centreLayer = 2;
+  mutationLayer = 2;
+  mutationActive = 1;
+  torsionLayer = 2;
+  loopLayer = 1;
+  rmsLayerA = 1;
+  rmsLayerB = 2;
+  movableLayerMask = 0x7;
+  undoKind = 3;
+  redoKind = 2;
+  pickStage = 1;
+  mapSlots[0].values = static_cast<float *>(calloc(8, sizeof(float)));
+  mapSlots[0].ownerLayer = 2;
+  mapSlots[1].values = static_cast<float *>(calloc(8, sizeof(float)));
+  mapSlots[1].ownerLayer = 1;
+  mapSlotCount = 2;
+  RemoveLayer(1);
+  EXPECT_EQ(lastLayerIndex, 1);
+  EXPECT_STREQ(layerTable[0].name, "1ubq");
+  EXPECT_STREQ(layerTable[1].name, "3al1");
+  EXPECT_EQ(DumpLayerText(1), last);
+  EXPECT_EQ(layerTable[2].groups, nullptr);
+  EXPECT_EQ(layerTable[2].groupCount, 0);
+  EXPECT_EQ(controlLayer, -1);
+  EXPECT_EQ(referenceLayer, 1);
+  EXPECT_EQ(centreLayer, 1);
+  EXPECT_EQ(mutationLayer, 1);
+  EXPECT_EQ(mutationActive, 1);
+  EXPECT_EQ(torsionLayer, 1);
+  EXPECT_EQ(loopLayer, -1);
+  EXPECT_EQ(rmsLayerA, 0);
+  EXPECT_EQ(rmsLayerB, 1);
+  EXPECT_EQ(movableLayerMask, 0x3u);
+  EXPECT_EQ(undoKind, 0);
+  EXPECT_EQ(redoKind, 0);
+  EXPECT_EQ(pickStage, kNoPick);
+  // The map of the removed layer went with it; the other follows its layer.
+  EXPECT_EQ(mapSlotCount, 1);
+  EXPECT_EQ(mapSlots[0].ownerLayer, 1);
+  EXPECT_NE(mapSlots[0].values, nullptr);
+  // The last layer left closes everything.
+  RemoveLayer(0);
+  RemoveLayer(0);
+  EXPECT_EQ(lastLayerIndex, -1);
+  EXPECT_EQ(mapSlotCount, 0);
+}
+
+TEST_F(LoadTest, ANewLayerKeepsNothingOfTheSlotsFormerLayer) {
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_NE(layerTable[0].cryst1[0], 0);
+  CloseAllLayers();
+  std::string bare = Scratch("bare.pdb");
+  std::string text = ReadWholeFile(FixturePath("1ubq.pdb"));
+  size_t cryst = text.find("CRYST1");
+  text.erase(cryst, text.find('\n', cryst) + 1 - cryst);
+  WriteWholeFile(bare, text);
+  ASSERT_EQ(LoadForTest(bare), 1);
+  EXPECT_EQ(layerTable[0].cryst1[0], 0);
+}
+
+TEST_F(LoadTest, SmallLifeCycleRoutines) {
+  EXPECT_EQ(RedrawIfLoaded(), 1);  // nothing loaded
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  Layer &L = layerTable[0];
+  for (int i = 0; i < L.groupCount; i++) L.groups[i]->flags &= ~uint32_t(kGroupRibbon);
+  UpdateLayerRibbonFlag(0);
+  EXPECT_FALSE(L.flags & kLayerHasRibbon);
+  L.groups[10]->flags |= kGroupRibbon;
+  UpdateLayerRibbonFlag(0);
+  EXPECT_TRUE(L.flags & kLayerHasRibbon);
+  EXPECT_EQ(RedrawIfLoaded(), 1);  // the 3D window is not open on this host
+  EXPECT_EQ(GunzipToFolder(Scratch("absent.gz").c_str(), "out.pdb", true), 1);
+  EXPECT_FALSE(FileExists((folder + "/out.pdb").c_str()));
+  Gzip(FixturePath("1ubq.pdb"), Scratch("fine.gz"));
+  EXPECT_EQ(GunzipToFolder(Scratch("fine.gz").c_str(), "out.pdb", true), 0);
+  EXPECT_STREQ(pathBuffer, (folder + "/out.pdb").c_str());
+  EXPECT_EQ(ReadWholeFile(pathBuffer), ReadWholeFile(FixturePath("1ubq.pdb")));
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Test helpers for code that works on the layer table: a fresh program state
+// with a scratch user folder, loading through the load front end, and a text
+// dump of a layer that round-trip tests compare.
+#pragma once
+#include <string>
+
+// Settings to their defaults, every layer slot empty, headless dialogs and
+// window stand-ins reset, the user folder a fresh scratch folder (returned),
+// the rotamer library loaded from the source tree.
+std::string ResetLayerState(const std::string &tag);
+// LoadStructureFiles on path without a chooser; the number of new layers.
+int LoadForTest(const std::string &path);
+// One line per atom (name, residue, number, chain, coordinates to 3 decimals,
+// occupancy, B-factor), then per group its flags, colours and alignment
+// column, its bonds and the layer's hydrogens.  The layer name and path are
+// left out so that files of another name compare equal.
+std::string DumpLayerText(short layer);
+// The whole file as a string.
+std::string ReadWholeFile(const std::string &path);
+void WriteWholeFile(const std::string &path, const std::string &text);

@@ -1,0 +1,14 @@
+// Building small PDB texts for tests, one fixed-column record at a time.
+#pragma once
+#include <cstdio>
+#include <string>
+
+// An ATOM or HETATM record (name as the four columns 13-16, e.g. " CA ").
+inline std::string PdbAtom(bool het, int serial, const char *name, const char *residue, char chain, int number,
+                           double x, double y, double z, char insertion = ' ', double occupancy = 1.0,
+                           double bFactor = 20.0) {
+  char line[96];
+  snprintf(line, sizeof line, "%s%5d %-4.4s %3.3s %c%4d%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n", het ? "HETATM" : "ATOM  ",
+           serial, name, residue, chain, number, insertion, x, y, z, occupancy, bFactor);
+  return line;
+}
