@@ -100,11 +100,13 @@ TEST_F(Events, PostEventAndHighLevelMask) {
   ASSERT_EQ(PostEvent(kHighLevelEvent, FOUR_CHAR("aevt")), noErr);
   ASSERT_EQ(PostEvent(keyDown, 'k'), noErr);
   EventRecord e;
-  ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
+  // High-level events come from WaitNextEvent only.
+  EXPECT_FALSE(GetNextEvent(highLevelEventMask, &e));
+  ASSERT_TRUE(WaitNextEvent(highLevelEventMask, &e, 0, nullptr));
   EXPECT_EQ(e.what, kHighLevelEvent);
   EXPECT_EQ(e.message, FOUR_CHAR("aevt"));
   EXPECT_EQ(e.when, 500u);
-  EXPECT_FALSE(GetNextEvent(highLevelEventMask, &e));
+  EXPECT_FALSE(WaitNextEvent(highLevelEventMask, &e, 0, nullptr));
 }
 
 TEST_F(Events, FullQueueDropsTheOldest) {

@@ -67,7 +67,7 @@ TEST(StartLatitude, RefusesABadRecordOrFile) {
 TEST(FSSpecToUnixPath, FoldersByStableIds) {
   std::string dir = ScratchFolder("fsspec");
   short vol = 0, vol2 = 0;
-  long id = 0, id2 = 0;
+  SInt32 id = 0, id2 = 0;
   ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
   ASSERT_EQ(UnixFolderToIDs((dir + "/.").c_str(), &vol2, &id2), noErr);
   EXPECT_EQ(vol, vol2);

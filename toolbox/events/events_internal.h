@@ -19,7 +19,8 @@ void QueueEvent(const EventRecord &e);
 UInt16 CurrentModifiers();
 // The queued events, oldest first.
 std::deque<EventRecord> &Queue();
-// Empties the queue and restores the event mask (tests).
+// Empties the queue, restores the event mask and forgets the Apple events
+// and their handlers (tests).
 void ResetEvents();
 
 }  // namespace tbevt

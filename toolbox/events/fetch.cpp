@@ -1,8 +1,11 @@
 // Fetching events: WaitNextEvent, GetNextEvent and EventAvail.  The order is
 // the Mac's: a pending activate or deactivate first, then queued events
 // oldest first, then update events front to back, then a mouse-moved event
-// (WaitNextEvent with a region), else a null event.
+// (WaitNextEvent with a region), else a null event.  High-level events come
+// only from WaitNextEvent, as on the Mac, so a modal loop polling with
+// GetNextEvent cannot swallow an Apple event.
 #include "Events.h"
+#include "toolbox/appleevents/appleevents_internal.h"
 #include "toolbox/events/events_internal.h"
 #include "toolbox/host/host.h"
 #include "toolbox/windows/windows_internal.h"
@@ -45,16 +48,17 @@ bool PointInRegion(Point pt, RgnHandle rgn) { return PtInRgn(pt, rgn); }
 
 Boolean GetNextEvent(EventMask eventMask, EventRecord *theEvent) {
   tbevt::PumpHost(0);
-  return TakeEvent(eventMask, theEvent, false);
+  return TakeEvent(EventMask(eventMask & ~highLevelEventMask), theEvent, false);
 }
 
 Boolean EventAvail(EventMask eventMask, EventRecord *theEvent) {
   tbevt::PumpHost(0);
-  return TakeEvent(eventMask, theEvent, true);
+  return TakeEvent(EventMask(eventMask & ~highLevelEventMask), theEvent, true);
 }
 
 // Sleeps only when nothing is waiting; the host wakes up early for input.
 Boolean WaitNextEvent(EventMask eventMask, EventRecord *theEvent, UInt32 sleep, RgnHandle mouseRgn) {
+  if (eventMask & highLevelEventMask) tbae::DeliverStartEvent();
   tbevt::PumpHost(Available(eventMask) ? 0 : long(sleep));
   if (TakeEvent(eventMask, theEvent, false)) return true;
   if (mouseRgn && (eventMask & osMask) && !PointInRegion(theEvent->where, mouseRgn)) {

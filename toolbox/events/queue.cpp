@@ -1,5 +1,6 @@
 // The event queue: posting, flushing, and the events the host delivers.
 #include "Events.h"
+#include "toolbox/appleevents/appleevents_internal.h"
 #include "toolbox/events/events_internal.h"
 #include "toolbox/host/host.h"
 #include "toolbox/windows/windows_internal.h"
@@ -41,6 +42,7 @@ UInt16 CurrentModifiers() {
 
 void ResetEvents() {
   eventQueue.clear();
+  tbae::ResetAppleEvents();
   sysEvtMask = everyEvent & ~keyUpMask;
 }
 

@@ -6,6 +6,8 @@
 
 void SystemClick(const EventRecord *theEvent, WindowPtr theWindow);
 void SystemTask();
+// Opens nothing: there are no desk accessories; answers 0.
+short OpenDeskAcc(ConstStr255Param deskAccName);
 void CloseDeskAcc(short refNum);
 // Answers the mount result unchanged (nothing to initialise).
 short DIBadMount(Point where, UInt32 evtMessage);

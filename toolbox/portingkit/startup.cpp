@@ -3,6 +3,7 @@
 #include "PortingKit.h"
 #include "Resources.h"
 #include "Windows.h"
+#include "toolbox/appleevents/appleevents_internal.h"
 #include "toolbox/host/host.h"
 
 #include <cstdio>
@@ -50,6 +51,7 @@ short StartLatitude(int *argc, char **argv, const LatitudeStartupRecord *startup
   short width = 0, height = 0, depth = 0;
   tbhost::CurrentHost()->screenInfo(&width, &height, &depth);
   SetQDScreenBounds(width, height);
+  tbae::ArmStartEvent();
   return 0;
 }
 

@@ -30,5 +30,6 @@ void ExitToShell() {
 
 void SystemClick(const EventRecord *, WindowPtr) {}
 void SystemTask() {}
+short OpenDeskAcc(ConstStr255Param) { return 0; }
 void CloseDeskAcc(short) {}
 short DIBadMount(Point, UInt32 evtMessage) { return short(evtMessage >> 16); }
