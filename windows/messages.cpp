@@ -214,6 +214,12 @@ static void DrawProgressText(short kind, double total, double current) {
   FrameRect(&progressBarRect);
 }
 
+// The operation runs without events: one pump puts what was drawn on screen.
+static void PresentNow() {
+  EventRecord e;
+  EventAvail(0, &e);
+}
+
 void SetUpProgressWindow(short kind, double total, double current) {
   if (!progressWindow) {
     Rect bounds = {100, 100, 150, 450};
@@ -247,7 +253,11 @@ short ShowProgress(short kind, double total, double current) {
   GDHandle device;
   GetGWorld(&port, &device);
   SetGWorld(GetWindowPort(progressWindow), GetMainDevice());
-  if (WaitMouseUp()) {
+  // The press that cancels is still queued while it is held, so the button
+  // itself is asked; the press is then dropped rather than left to act as a
+  // click after the operation.
+  if (Button()) {
+    FlushEvents(mDownMask | mUpMask, 0);
     SetGWorld(port, device);
     return 1;
   }
@@ -260,6 +270,7 @@ short ShowProgress(short kind, double total, double current) {
   DrawProgressText(kind, total, current);
   if (progressFillRect.right > progressFillRect.left) FillRect(&progressFillRect, &qd.black);
   SetGWorld(port, device);
+  PresentNow();
   return 0;
 }
 
