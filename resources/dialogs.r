@@ -16,7 +16,7 @@ resource 'DITL' 135 {
   items {
     button         206 241 226 301 "OK" 0   // 1
     button         206 171 226 231 "Cancel" 0   // 2
-    user-disabled  202 237 230 305 "" 0   // 3
+    user-disabled  206 241 226 301 "" 0   // 3
     radio           33  14  49 294 "Add to view groups that are within" 0   // 4
     radio           55  14  71 294 "Display only groups that are within " 0   // 5
     radio           77  14  93 294 "Select groups that are within" 0   // 6
@@ -42,7 +42,7 @@ resource 'DITL' 138 {
   items {
     button         216 261 236 321 "OK" 0   // 1
     button         216 191 236 251 "Cancel" 0   // 2
-    user-disabled  212 257 240 325 "" 0   // 3
+    user-disabled  216 261 236 321 "" 0   // 3
     text-disabled   11  14  27 314 "RMS & \"Auto Fit\" options" 0   // 4
     text-disabled   33  14  49 314 "Atoms used:" 0   // 5
     radio           55  14  71 234 "CA (carbon alpha) only" 0   // 6
@@ -69,7 +69,7 @@ resource 'DITL' 142 {
   items {
     button         115 303 135 363 "OK" 0   // 1
     button         115 233 135 293 "Cancel" 0   // 2
-    user-disabled  111 299 139 367 "" 0   // 3
+    user-disabled  115 303 135 363 "" 0   // 3
     edit            34 225  50 319 "" 0   // 4
     text-disabled   57  14  73 314 "Leave blank to keep initial value" 0   // 5
     text-disabled   33  14  49 214 "^1" 0   // 6
@@ -91,7 +91,7 @@ resource 'DITL' 144 {
   items {
     button         194 190 214 250 "OK" 0   // 1
     button         194 120 214 180 "Cancel" 0   // 2
-    user-disabled  190 186 218 254 "" 0   // 3
+    user-disabled  194 190 214 250 "" 0   // 3
     edit            34  85  50 159 "" 0   // 4
     edit            58  85  74 159 "" 0   // 5
     edit            82  85  98 159 "" 0   // 6
@@ -117,7 +117,7 @@ resource 'DITL' 146 {
   items {
     button         184 384 204 444 "OK" 0   // 1
     button         184 314 204 374 "Cancel" 0   // 2
-    user-disabled  180 380 208 448 "" 0   // 3
+    user-disabled  184 384 204 444 "" 0   // 3
     edit            34 245  50 419 "" 0   // 4
     edit            58 245  74 279 "" 0   // 5
     edit            82 245  98 299 "" 0   // 6
@@ -144,7 +144,7 @@ resource 'DITL' 152 {
   items {
     button         108 383 128 443 "OK" 0   // 1
     button         108 313 128 373 "Cancel" 0   // 2
-    user-disabled  104 379 132 447 "" 0   // 3
+    user-disabled  108 383 128 443 "" 0   // 3
     edit            34 105  50 429 "" 0   // 4
     text-disabled   57  14  73 214 "? = any amino-acid." 0   // 5
     text-disabled   11  14  27 434 "Find Sequence" 0   // 6
@@ -167,7 +167,7 @@ resource 'DITL' 155 {
   items {
     button         298 359 318 419 "OK" 0   // 1
     button         298 289 318 349 "Cancel" 0   // 2
-    user-disabled  294 355 322 423 "" 0   // 3
+    user-disabled  298 359 318 419 "" 0   // 3
     edit            56  65  72 139 "" 0   // 4
     edit            56 153  72 227 "" 0   // 5
     edit            56 241  72 315 "" 0   // 6
@@ -209,7 +209,7 @@ resource 'DITL' 158 {
   items {
     button         153 419 173 479 "OK" 0   // 1
     button         153 349 173 409 "Cancel" 0   // 2
-    user-disabled  149 415 177 483 "" 0   // 3
+    user-disabled  153 419 173 479 "" 0   // 3
     edit            56  17  72 471 "" 0   // 4
     text-disabled   33  14  49 474 "^1" 0   // 5
     text-disabled   11  14  27 474 "^0" 0   // 6
@@ -230,7 +230,7 @@ resource 'DITL' 160 {
   items {
     button         115 303 135 363 "OK" 0   // 1
     button         115 233 135 293 "Cancel" 0   // 2
-    user-disabled  111 299 139 367 "" 0   // 3
+    user-disabled  115 303 135 363 "" 0   // 3
     edit            34  65  50 119 "" 0   // 4
     text-disabled   33  14  49  54 "Load" 0   // 5
     text-disabled   33 130  49 210 "models" 0   // 6
@@ -252,7 +252,7 @@ resource 'DITL' 163 {
   items {
     button         243 511 263 571 "OK" 0   // 1
     button         243 441 263 501 "Cancel" 0   // 2
-    user-disabled  239 507 267 575 "" 0   // 3
+    user-disabled  243 511 263 571 "" 0   // 3
     edit            34 125  50 179 "" 0   // 4
     edit            58 125  74 529 "" 0   // 5
     edit            82 125  98 529 "" 0   // 6
@@ -286,7 +286,7 @@ resource 'DITL' 168 {
   items {
     button         323 238 343 352 "Local PDB file" 0   // 1
     button         323 168 343 228 "Cancel" 0   // 2
-    user-disabled  319 234 347 356 "" 0   // 3
+    user-disabled  323 238 343 352 "" 0   // 3
     edit            34  75  50 189 "" 0   // 4
     button         144  14 164 114 "PDB file" 0   // 5
     button         144 122 164 222 "Tembra file" 0   // 6

@@ -36,12 +36,19 @@ void PlaceDialogRect(Rect *r, const Rect &screen, short menuBarHeight) {
   r->bottom = short(top + height);
 }
 
+// The main screen as the device reports it (qd holds it only after InitGraf).
+static Rect MainScreenRect() {
+  GDHandle gd = GetMainDevice();
+  return gd ? (*gd)->gdRect : qd.screenBits.bounds;
+}
+
 DialogPtr GetNewDialogPlaced(short dialogID, void *storage, WindowPtr behind) {
   Handle h = GetResource('DLOG', dialogID);
   if (!h || GetHandleSize(h) < Size(sizeof(Rect))) return nullptr;
   Rect r;
   memcpy(&r, *h, sizeof r);
-  PlaceDialogRect(&r, qd.screenBits.bounds, GetMBarHeight());
+  Rect screen = MainScreenRect();
+  PlaceDialogRect(&r, screen, GetMBarHeight());
   DialogPtr d = GetNewDialog(dialogID, storage, behind);
   if (!d) return nullptr;
   MoveWindow(d, r.left, r.top, false);
@@ -49,8 +56,7 @@ DialogPtr GetNewDialogPlaced(short dialogID, void *storage, WindowPtr behind) {
     Rect port;
     GetPortBounds(GetDialogPort(d), &port);
     short w = short(port.right - port.left), ht = short(port.bottom - port.top);
-    short screenW = short(qd.screenBits.bounds.right - qd.screenBits.bounds.left);
-    short screenH = short(qd.screenBits.bounds.bottom - qd.screenBits.bounds.top);
+    short screenW = short(screen.right - screen.left), screenH = short(screen.bottom - screen.top);
     MoveWindow(d, short((screenW - w) / 2), short((screenH / 2 - ht - 25) / 3 + 25), false);
   }
   return d;
@@ -183,8 +189,7 @@ void DrawDefaultButtonOutline(DialogPtr d, short item) {
   PenNormal();
   PenPat(&qd.black);
   PenSize(3, 3);
-  // The ring lies around the item: the item is the button's rectangle grown
-  // by 4, and the ring is drawn 4 beyond that again.
+  // The item lies on the OK button; the ring goes round it.
   InsetRect(&r, -4, -4);
   short corner = short((r.bottom - r.top) / 2 + 2);
   FrameRoundRect(&r, corner, corner);
