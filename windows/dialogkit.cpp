@@ -370,11 +370,17 @@ short TrackDialogPopup(DialogPtr d, Rect r, short rows) {
     DrawText(popupItemTexts[i], 0, short(strnlen(popupItemTexts[i], 31)));
   }
   short current = -1;
-  EventRecord e;
+  EventRecord e = {};
   Point where;
   for (;;) {
+    e.what = nullEvent;
     bool released = GetNextEvent(mUpMask, &e);
-    if (released) {
+    if (!released && !Button()) {
+      GetNextEvent(mUpMask, &e);
+      released = true;
+    }
+    // The row is the one under the release point when there is one.
+    if (e.what == mouseUp) {
       where = e.where;
       GlobalToLocal(&where);
     } else {
@@ -391,7 +397,7 @@ short TrackDialogPopup(DialogPtr d, Rect r, short rows) {
       if (row >= 0) band = RowBand(box, row), InvertRect(&band);
       current = row;
     }
-    if (released || !Button()) break;
+    if (released) break;
   }
   EraseRect(&shadow);
   InvalRect(&shadow);
