@@ -185,7 +185,8 @@ void ModalDialog(ModalFilterUPP filterProc, short *itemHit) {
       }
     }
     if (!TakeOwnUpdate(d, &e)) {
-      WaitNextEvent(EventMask(everyEvent & ~updateMask), &e, 5, nullptr);
+      // Apple events wait for the event loop.
+      WaitNextEvent(EventMask(everyEvent & ~updateMask & ~highLevelEventMask), &e, 5, nullptr);
       if (e.what == nullEvent && tbhost::CurrentHost() == tbhost::HeadlessHost() && !HeadlessInputPending() &&
           tbevt::Queue().empty()) {
         if (!tbhost::NoteUnanswered("ModalDialog")) {

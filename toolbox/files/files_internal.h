@@ -20,6 +20,9 @@ bool IsWorkingDirectory(short vRefNum);
 OSErr SpecOfUnixPath(const char *path, FSSpec *spec);
 // The full path of spec (as FSSpecToUnixPath, without a size limit).
 OSErr PathOfSpec(const FSSpec *spec, std::string *path);
+// The type a regular file of that name reads as: 'PREF' for ".prf" (any
+// case), 'TEXT' for every other.
+OSType TypeOfFileName(const char *name, size_t length);
 // Where the ids of folders are kept between runs (tests point it elsewhere
 // with LATITUDE_FOLDER_IDS).
 std::string FolderTablePath();

@@ -42,6 +42,11 @@ std::string LastName(const std::string &folder) {
 
 }  // namespace
 
+OSType tbfiles::TypeOfFileName(const char *name, size_t n) {
+  bool prefs = n >= 4 && strncasecmp(name + n - 4, ".prf", 4) == 0;
+  return prefs ? FOUR_CHAR("PREF") : FOUR_CHAR("TEXT");
+}
+
 OSErr FSMakeFSSpec(short vRefNum, long dirID, ConstStr255Param fileName, FSSpec *spec) {
   if (!spec) return paramErr;
   memset(spec, 0, sizeof *spec);
@@ -91,9 +96,7 @@ OSErr FSpGetFInfo(const FSSpec *spec, FInfo *fndrInfo) {
   struct stat st;
   if (spec->name[0] == 0 || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return fnfErr;
   memset(fndrInfo, 0, sizeof *fndrInfo);
-  size_t n = spec->name[0];
-  bool prefs = n >= 4 && strncasecmp(reinterpret_cast<const char *>(spec->name + 1 + n - 4), ".prf", 4) == 0;
-  fndrInfo->fdType = prefs ? FOUR_CHAR("PREF") : FOUR_CHAR("TEXT");
+  fndrInfo->fdType = tbfiles::TypeOfFileName(reinterpret_cast<const char *>(spec->name + 1), spec->name[0]);
   fndrInfo->fdCreator = FOUR_CHAR("????");
   return noErr;
 }

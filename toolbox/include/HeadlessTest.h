@@ -78,3 +78,13 @@ int HeadlessUnansweredCount();
 // Scheduled input still to come, or the button held (for modal loops that
 // would otherwise wait for ever).
 bool HeadlessInputPending();
+// SFGetFile and SFPutFile answer with this file (a Unix path; for SFPutFile
+// the file to save, which need not exist) without showing the chooser, or
+// are cancelled (null).  The open chooser refuses a file it would not list;
+// the save chooser asks before replacing a file, and that question is a
+// dialog (item 1 Cancel, 2 Replace) answered by HeadlessAnswerDialog.  With
+// nothing scripted the chooser is shown and runs on injected input.
+void HeadlessAnswerFile(const char *unixPath);
+// GetColor answers OK with this colour without showing the picker, or
+// Cancel (null).
+void HeadlessAnswerColor(const RGBColor *color);

@@ -329,8 +329,9 @@ GDHandle GetGDevice();
 void SetGDevice(GDHandle gd);
 GDHandle GetDeviceList();
 GDHandle GetNextDevice(GDHandle gd);  // null: there is one screen
-// Only the depth the device has (32) is possible: HasDepth answers 0 for any
-// other and SetDepth refuses it (cDepthErr), so no depth switch ever happens.
+// Only the depth the device has (the X screen's bits per pixel, 32 on the
+// usual TrueColor screen) is possible: HasDepth answers 0 for any other and
+// SetDepth refuses it (cDepthErr), so no depth switch ever happens.
 short HasDepth(GDHandle gd, short depth, short whichFlags, short flags);
 OSErr SetDepth(GDHandle gd, short depth, short whichFlags, short flags);
 // Device attribute bits of gdFlags.
@@ -365,6 +366,8 @@ void MarkPortDirty(GrafPtr port, const Rect *local);
 bool TakePortDirty(GrafPtr port, Rect *bufferRect);
 // The screen size the hosts report; used for qd.screenBits and the main device.
 void SetQDScreenBounds(short width, short height);
+// The main device's bits per pixel, as the host's screen has them.
+void SetQDScreenDepth(short bitsPerPixel);
 
 // Cursors and colour tables come from resources.
 #include "QuickdrawResources.h"

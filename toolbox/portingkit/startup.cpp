@@ -51,6 +51,7 @@ short StartLatitude(int *argc, char **argv, const LatitudeStartupRecord *startup
   short width = 0, height = 0, depth = 0;
   tbhost::CurrentHost()->screenInfo(&width, &height, &depth);
   SetQDScreenBounds(width, height);
+  SetQDScreenDepth(depth);
   tbae::ArmStartEvent();
   return 0;
 }

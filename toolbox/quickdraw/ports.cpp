@@ -358,5 +358,17 @@ Boolean TestDeviceAttribute(GDHandle gd, short attribute) {
   return gd && *gd && attribute >= 0 && attribute < 16 && (((*gd)->gdFlags >> attribute) & 1);
 }
 void RestoreDeviceClut(GDHandle) {}
-short HasDepth(GDHandle, short depth, short, short) { return depth == 32 ? 1 : 0; }
-OSErr SetDepth(GDHandle, short depth, short, short) { return depth == 32 ? noErr : -157; /* cDepthErr */ }
+void SetQDScreenDepth(short bitsPerPixel) {
+  InitGlobalsOnce();
+  if (bitsPerPixel > 0) mainPixMap.pixelSize = bitsPerPixel;
+}
+
+static bool IsDepthOf(GDHandle gd, short depth) {
+  GDHandle device = gd ? gd : GetMainDevice();
+  return depth == (**(**device).gdPMap).pixelSize;
+}
+
+short HasDepth(GDHandle gd, short depth, short, short) { return IsDepthOf(gd, depth) ? 1 : 0; }
+OSErr SetDepth(GDHandle gd, short depth, short, short) {
+  return IsDepthOf(gd, depth) ? OSErr(noErr) : OSErr(-157); /* cDepthErr */
+}

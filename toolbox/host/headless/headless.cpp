@@ -4,6 +4,7 @@
 #include "Events.h"
 #include "toolbox/host/host.h"
 #include "toolbox/host/headless/answers.h"
+#include "toolbox/host/headless/chooseranswers.h"
 #include "toolbox/events/events_internal.h"
 #include "toolbox/windows/windows_internal.h"
 
@@ -198,6 +199,7 @@ tbhost::Host *tbhost::HeadlessHost() { return &headlessHost; }
 void HeadlessReset() {
   tbhost::UseHost(&headlessHost);
   tbhost::ResetAnswers();
+  tbhost::ResetChooserAnswers();
   tbwin::DisposeAllWindows();
   tbevt::ResetEvents();
   for (NativeWindow *w : state.stack) delete w;

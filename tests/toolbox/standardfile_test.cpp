@@ -1,0 +1,293 @@
+// The file choosers and the colour picker on the headless host: what a
+// chooser lists for a type list, scripted answers, the question before a
+// file is replaced, and the dialogs themselves driven by clicks and typing.
+#include "ColorPicker.h"
+#include "Dialogs.h"
+#include "Files.h"
+#include "HeadlessTest.h"
+#include "StandardFile.h"
+#include "PortingKit.h"
+#include "Resources.h"
+#include "toolbox/standardfile/sf_internal.h"
+#include "support/fixtures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void Touch(const std::string &path) {
+  FILE *f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr) << path;
+  fputs("x\n", f);
+  fclose(f);
+}
+
+// The reply made into a Unix path as a program does.
+std::string ReplyPath(const SFReply &reply) {
+  FSSpec spec;
+  OSErr err = FSMakeFSSpec(reply.vRefNum, 0, reply.fName, &spec);
+  if (err != noErr && err != fnfErr) return "FSMakeFSSpec error " + std::to_string(err);
+  char path[2048];
+  err = FSSpecToUnixPath(&spec, path, sizeof path);
+  return err == noErr ? std::string(path) : "FSSpecToUnixPath error " + std::to_string(err);
+}
+
+const SFTypeList kText = {FOUR_CHAR("TEXT"), 0, 0, 0};
+const SFTypeList kPrefsAndText = {FOUR_CHAR("PREF"), FOUR_CHAR("TEXT"), 0, 0};
+
+class Choosers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessReset();
+    InitGraf(&qd.thePort);  // the screen's bounds, which place the dialogs
+    dir = ScratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    setenv("LATITUDE_FOLDER_IDS", (dir + "/.folder-ids").c_str(), 1);
+    mkdir((dir + "/sub").c_str(), 0755);
+    mkdir((dir + "/Alpha").c_str(), 0755);
+    for (const char *f : {"b.pdb", "A.txt", "Default.prf", ".hidden", "sub/1ubq.pdb", "sub/2.pdb"}) Touch(dir + "/" + f);
+    // The choosers open where the last one ended: here, for every test.
+    short vol;
+    SInt32 id;
+    ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
+    LMSetSFSaveDisk(short(-vol));
+    LMSetCurDirStore(id);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    savedCwd = cwd;
+  }
+  void TearDown() override { (void)!chdir(savedCwd.c_str()); }
+  std::string dir, savedCwd;
+};
+
+std::vector<std::string> Names(const std::vector<tbsf::ChooserEntry> &entries) {
+  std::vector<std::string> out;
+  for (const auto &e : entries) out.push_back(e.folder ? e.name + "/" : e.name);
+  return out;
+}
+
+// Where a point of a 400 x 300 chooser placed by default is on the screen.
+Point ChooserPoint(short h, short v) {
+  const Rect &screen = qd.screenBits.bounds;
+  short left = short((screen.right - screen.left - 400) / 2);
+  short top = short(std::max((screen.bottom - screen.top - 300) / 3, screen.top + 20));
+  return Point{short(top + v), short(left + h)};
+}
+
+}  // namespace
+
+TEST_F(Choosers, TypeListsFilterTheFiles) {
+  struct Case {
+    short numTypes;
+    const OSType *types;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {1, kText, {"Alpha/", "sub/", "A.txt", "b.pdb"}},
+      {2, kPrefsAndText, {"Alpha/", "sub/", "A.txt", "b.pdb", "Default.prf"}},
+      {-1, nullptr, {"Alpha/", "sub/", "A.txt", "b.pdb", "Default.prf"}},
+      {1, kPrefsAndText, {"Alpha/", "sub/", "Default.prf"}},
+  };
+  for (const Case &c : cases) {
+    std::vector<tbsf::ChooserEntry> entries;
+    ASSERT_TRUE(tbsf::ListFolder(dir, c.numTypes, c.types, &entries));
+    EXPECT_EQ(Names(entries), c.shown) << "numTypes " << c.numTypes;
+  }
+  std::vector<tbsf::ChooserEntry> entries;
+  EXPECT_FALSE(tbsf::ListFolder(dir + "/missing", -1, nullptr, &entries));
+}
+
+TEST_F(Choosers, ScriptedOpenAnswers) {
+  struct Case {
+    std::string answer;  // "" = Cancel
+    const OSType *types;
+    short numTypes;
+    bool good;
+  } cases[] = {
+      {dir + "/sub/1ubq.pdb", kText, 1, true},
+      {dir + "/Default.prf", kText, 1, false},  // not offered for text files
+      {dir + "/Default.prf", kPrefsAndText, 2, true},
+      {dir + "/sub", nullptr, -1, false},       // a folder is no file
+      {dir + "/nothing.pdb", nullptr, -1, false},
+      {"", kText, 1, false},
+  };
+  for (const Case &c : cases) {
+    HeadlessAnswerFile(c.answer.empty() ? nullptr : c.answer.c_str());
+    SFReply reply;
+    SFGetFile(Point{-1, -1}, nullptr, nullptr, c.numTypes, c.types, nullptr, &reply);
+    EXPECT_EQ(bool(reply.good), c.good) << c.answer;
+    if (c.good) {
+      EXPECT_EQ(ReplyPath(reply), c.answer);
+    }
+  }
+  // The next chooser opens in the folder of the last file chosen.
+  short vol;
+  SInt32 id;
+  ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
+  EXPECT_EQ(LMGetCurDirStore(), id);
+  EXPECT_EQ(LMGetSFSaveDisk(), -vol);
+}
+
+// What a program does with the reply: the reply's folder becomes the default
+// directory, the file is opened by name there, and its control block gives
+// the volume and folder to make the specification, the path and the size.
+TEST_F(Choosers, ReplyOpensAsAProgramOpensIt) {
+  std::string file = dir + "/sub/1ubq.pdb";
+  HeadlessAnswerFile(file.c_str());
+  SFReply reply;
+  SFGetFile(Point{40, 50}, nullptr, nullptr, 1, kText, nullptr, &reply);
+  ASSERT_TRUE(reply.good);
+  ASSERT_EQ(SetVol(nullptr, reply.vRefNum), noErr);
+  short ref = 0;
+  ASSERT_EQ(FSOpenFile(reply.fName, reply.vRefNum, &ref), noErr);
+  FCBPBRec pb = {};
+  pb.ioRefNum = ref;
+  ASSERT_EQ(PBGetFCBInfoSync(&pb), noErr);
+  FSSpec spec;
+  ASSERT_EQ(FSMakeFSSpec(pb.ioFCBVRefNum, pb.ioFCBParID, reply.fName, &spec), noErr);
+  char path[1024];
+  ASSERT_EQ(FSSpecToUnixPath(&spec, path, sizeof path), noErr);
+  EXPECT_EQ(std::string(path), file);
+  long size = 0;
+  ASSERT_EQ(GetEOF(ref, &size), noErr);
+  EXPECT_EQ(size, 2);
+  EXPECT_EQ(FSClose(ref), noErr);
+  char cwd[1024];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(std::string(cwd), dir + "/sub");
+}
+
+// Replacing a file asks first; Cancel is the default answer.
+TEST_F(Choosers, SaveOverAnExistingFileAsksFirst) {
+  struct Case {
+    const char *name;
+    short question;  // scripted answer of the replace question, 0 = none
+    bool good;
+  } cases[] = {
+      {"b.pdb", 2, true},          // Replace
+      {"b.pdb", 1, false},         // Cancel
+      {"b.pdb", 0, false},         // unanswered: the default, Cancel
+      {"new.pdb", 0, true},        // nothing to replace, nothing asked
+      {"sub", 0, false},           // a folder is not replaced
+      {"missing/x.pdb", 0, false}, // no such folder
+  };
+  for (const Case &c : cases) {
+    std::string path = dir + "/" + c.name;
+    HeadlessAnswerFile(path.c_str());
+    if (c.question) HeadlessAnswerDialog(c.question);
+    SFReply reply;
+    SFPutFile(Point{-1, -1}, PSTR("Save PDB file as\xC9"), PSTR("out.pdb"), nullptr, &reply);
+    EXPECT_EQ(bool(reply.good), c.good) << c.name << " / " << c.question;
+    if (c.good) {
+      EXPECT_EQ(ReplyPath(reply), path);
+    }
+  }
+}
+
+// The open chooser itself: a double click enters "sub", a second picks the
+// file; Up and a typed path get there as well.
+TEST_F(Choosers, OpenChooserByClicksAndTyping) {
+  // Rows of the list start 53 pixels down the dialog, 16 pixels each:
+  // "Alpha/", "sub/", then the files.
+  auto clickRow = [](UInt32 at, int row, int times) {
+    for (int i = 0; i < times; i++) {
+      HeadlessInput down = {HeadlessInput::kMouseDown, {0, 0}, 0, 0, 0};
+      HeadlessInput up = {HeadlessInput::kMouseUp, {0, 0}, 0, 0, 0};
+      down.where = up.where = ChooserPoint(60, short(53 + 16 * row + 8));
+      HeadlessSchedule(at + 4 * UInt32(i), down);
+      HeadlessSchedule(at + 4 * UInt32(i) + 1, up);
+    }
+  };
+  clickRow(10, 1, 2);  // into sub/
+  clickRow(40, 0, 2);  // 1ubq.pdb
+  SFReply reply;
+  SFGetFile(Point{-1, -1}, nullptr, nullptr, 1, kText, nullptr, &reply);
+  ASSERT_TRUE(reply.good);
+  EXPECT_EQ(ReplyPath(reply), dir + "/sub/1ubq.pdb");
+  EXPECT_EQ(reply.fType, FOUR_CHAR("TEXT"));
+
+  // Typed: a path relative to the folder shown, then Return.
+  HeadlessReset();
+  LMSetCurDirStore(0);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  HeadlessAnswerDialogText(6, "sub/2.pdb");
+  HeadlessAnswerDialogKey('\r');
+  SFGetFile(Point{40, 50}, nullptr, nullptr, 1, kText, nullptr, &reply);
+  ASSERT_TRUE(reply.good);
+  EXPECT_EQ(ReplyPath(reply), dir + "/sub/2.pdb");
+
+  // Cancel, whatever was typed.
+  HeadlessAnswerDialogText(6, "A.txt");
+  HeadlessAnswerDialog(2);
+  SFGetFile(Point{-1, -1}, nullptr, nullptr, 1, kText, nullptr, &reply);
+  EXPECT_FALSE(reply.good);
+}
+
+TEST_F(Choosers, SaveChooserTakesATypedName) {
+  HeadlessAnswerDialogText(6, "sub/typed.pdb");
+  HeadlessAnswerDialog(1);
+  SFReply reply;
+  SFPutFile(Point{-1, -1}, PSTR("Save as"), PSTR("out.pdb"), nullptr, &reply);
+  ASSERT_TRUE(reply.good);
+  EXPECT_EQ(ReplyPath(reply), dir + "/sub/typed.pdb");
+  // The default name as it is, into the folder shown; Return saves.
+  HeadlessAnswerDialogKey('\r');
+  SFPutFile(Point{-1, -1}, PSTR("Save as"), PSTR("out.pdb"), nullptr, &reply);
+  ASSERT_TRUE(reply.good);
+  EXPECT_EQ(ReplyPath(reply), dir + "/sub/out.pdb");  // the chooser opens where it last was
+  // An existing name: the question comes up, Replace.
+  HeadlessAnswerDialogText(6, "1ubq.pdb");
+  HeadlessAnswerDialog(1);
+  HeadlessAnswerDialog(2);
+  SFPutFile(Point{-1, -1}, PSTR("Save as"), PSTR("out.pdb"), nullptr, &reply);
+  ASSERT_TRUE(reply.good);
+  EXPECT_EQ(ReplyPath(reply), dir + "/sub/1ubq.pdb");
+}
+
+TEST_F(Choosers, ColourPicker) {
+  RGBColor in = {0x1000, 0x2000, 0x3000}, out = {1, 2, 3};
+  // Scripted.
+  RGBColor scripted = {7, 8, 9};
+  HeadlessAnswerColor(&scripted);
+  ASSERT_TRUE(GetColor(Point{0, 0}, PSTR("Background"), &in, &out));
+  EXPECT_EQ(out.red, 7);
+  HeadlessAnswerColor(nullptr);
+  EXPECT_FALSE(GetColor(Point{0, 0}, PSTR("Background"), &in, &out));
+  EXPECT_EQ(out.blue, 9);  // untouched by Cancel
+
+  // The dialog: typed values, percent, and a value out of range refused.
+  struct Case {
+    std::vector<std::pair<short, const char *>> typed;  // field, text; item 15 = Percent
+    bool ok;
+    RGBColor expect;
+  } cases[] = {
+      {{{9, "65535"}, {11, "0"}, {13, "32768"}}, true, {65535, 0, 32768}},
+      {{{15, nullptr}, {9, "100"}, {11, "50"}}, true, {65535, 32768, 0x3000}},  // blue as it was
+      {{{9, "70000"}}, false, {0, 0, 0}},
+      {{{9, "12abc"}}, false, {0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    for (const auto &t : c.typed) {
+      if (t.second) HeadlessAnswerDialogText(t.first, t.second);
+      else HeadlessAnswerDialog(t.first);
+    }
+    HeadlessAnswerDialog(1);
+    if (!c.ok) HeadlessAnswerDialog(2);  // OK refused: the user gives up
+    int beeps = HeadlessBeepCount();
+    RGBColor got = {1, 1, 1};
+    EXPECT_EQ(bool(GetColor(Point{100, 120}, PSTR("Pick"), &in, &got)), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(got.red, c.expect.red);
+      EXPECT_EQ(got.green, c.expect.green);
+      EXPECT_EQ(got.blue, c.expect.blue);
+    } else {
+      EXPECT_GT(HeadlessBeepCount(), beeps);
+    }
+  }
+}
