@@ -71,6 +71,7 @@ static short StoreEntry(short layer, HBondEntry **cursor, long *stored, short ga
   e->colourIndex = colour;
   e->visible = 1;
   e->aIsHydrogen = 0;
+  e->bIsHydrogen = 0;
   e->distance = d;
   (*cursor)++;
   (*stored)++;

@@ -102,6 +102,7 @@ struct HBondEntry {
   int32_t colourIndex;
   uint8_t visible;
   uint8_t aIsHydrogen;
+  uint8_t bIsHydrogen;     // atomB indexes hydrogens (a hand-made bond between two hydrogens)
   double distance;         // angstroms
 };
 

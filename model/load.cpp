@@ -19,6 +19,7 @@
 #include "model/textutil.h"
 #include "prefs/recentfiles.h"
 #include "windows/messages.h"
+#include "windows/choosers.h"
 #include "windows/windows_standin.h"
 #include "windows/windowslots.h"
 
@@ -153,6 +154,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   bool framesSaved = false;
   if (kind != kLoadMerge) {
     if (ChooseFileToOpen(ask, kind, &size)) {
+      DisposeProgressWindow();
       drawingBusy = 0;
       return;
     }
@@ -187,6 +189,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       ShowMessage(text, false);
       RestoreSavedFrame(framesSaved, savedFrame);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+      DisposeProgressWindow();
       drawingBusy = 0;
       return;
     }
@@ -224,6 +227,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       redrawFlags = 0;
       CloseLog(&log);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+      DisposeProgressWindow();
       drawingBusy = 0;
       return;
     }
@@ -276,6 +280,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     }
     snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
   }
+  DisposeProgressWindow();
   drawingBusy = 0;
 }
 

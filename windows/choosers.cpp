@@ -13,10 +13,7 @@
 #include "windows/dialogkit.h"
 #include "windows/messages.h"
 #include "windows/windows_standin.h"
-#if __has_include("StandardFile.h")
 #include "StandardFile.h"
-#define CELVANE_STANDARD_FILE 1
-#endif
 
 FSSpec chosenFileSpec;
 short chosenFileVolume;
@@ -79,8 +76,6 @@ static void FileSize(const char *path, long *size) {
   struct stat st;
   if (size && stat(path, &st) == 0) *size = long(st.st_size);
 }
-
-#ifdef CELVANE_STANDARD_FILE
 
 short ChooseFileToOpen(bool ask, short kind, long *size) {
   if (!ask) {
@@ -156,42 +151,6 @@ short ChooseFileToSave(short kind) {
 void SetChooserDirectory(long dirID) { LMSetCurDirStore(dirID); }
 void SetChooserVolume(short vRefNum) { LMSetSFSaveDisk(short(-vRefNum)); }
 
-#else
-
-// Until Standard File is in the kit the choosers answer from chooserScript.
-std::vector<std::string> chooserScript;
-static size_t chooserNext = 0;
-
-void ResetChooserScript() {
-  chooserScript.clear();
-  chooserNext = 0;
-}
-
-static short NextChosenPath() {
-  if (chooserNext >= chooserScript.size() || chooserScript[chooserNext].empty()) {
-    chooserNext++;
-    return 1;
-  }
-  snprintf(pathBuffer, sizeof pathBuffer, "%s", chooserScript[chooserNext++].c_str());
-  return 0;
-}
-
-short ChooseFileToOpen(bool ask, short, long *size) {
-  windowCalls.push_back("ChooseFileToOpen");
-  if (ask && NextChosenPath()) return 1;
-  FileSize(pathBuffer, size);
-  return 0;
-}
-
-short ChooseFileToSave(short) {
-  windowCalls.push_back("ChooseFileToSave");
-  return NextChosenPath();
-}
-
-void SetChooserDirectory(long) {}
-void SetChooserVolume(short) {}
-
-#endif
 
 OSErr GetFileVolume(short refNum, short *volume) {
   FCBPBRec pb = {};

@@ -192,7 +192,6 @@ short progressKind;
 double progressScale;
 Rect progressFillRect;
 const Rect progressBarRect = {25, 16, 41, 320};
-static uint8_t busyBeforeProgress;
 
 void ProgressText(short kind, double total, double current, char *buf, size_t size) {
   if (kind != 0) {
@@ -228,9 +227,6 @@ void SetUpProgressWindow(short kind, double total, double current) {
     progressWindow = NewCWindow(nullptr, &bounds, title, false, dBoxProc, reinterpret_cast<WindowPtr>(-1), true, 0);
     if (!progressWindow) return;
     ShowWindow(progressWindow);
-    // The 3D view's mouse and key actions wait while the window is up.
-    busyBeforeProgress = drawingBusy;
-    drawingBusy = 1;
   }
   progressKind = kind;
   CGrafPtr port;
@@ -278,5 +274,6 @@ void DisposeProgressWindow() {
   if (!progressWindow) return;
   DisposeWindow(progressWindow);
   progressWindow = nullptr;
-  drawingBusy = busyBeforeProgress;
 }
+
+bool ViewActionsBlocked() { return drawingBusy || progressWindow; }

@@ -43,9 +43,12 @@ void SetUpProgressWindow(short kind, double total, double current);
 // Shows how far an operation is; 0 normally, 1 when the user holds the mouse
 // button down (cancel).  Callers call it at most every 30 ticks.
 short ShowProgress(short kind, double total, double current);
-// Closes the window (nothing when closed) and lifts the drawing-busy guard
-// it set.
+// Closes the window; nothing when it is closed.
 void DisposeProgressWindow();
+// The 3D view's mouse and key actions wait while this holds: a drawing is
+// under way or an operation shows its progress (the view still redraws on
+// expose when drawingBusy allows).
+bool ViewActionsBlocked();
 
 // Test access: every message the alerts showed, as they read, since the
 // last ResetHeadlessDialogs (which also clears the alert stage).

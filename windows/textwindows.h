@@ -3,3 +3,5 @@
 
 // Closes every text window showing loop results ("#LOOP" and "#Loop").
 void CloseLoopResultWindows();
+// Opens a text window on the file; 0 opened, 1 no window could be opened.
+short OpenTextWindow(const char *path);

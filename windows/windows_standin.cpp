@@ -4,9 +4,6 @@
 std::vector<std::string> windowCalls;
 
 void ResetWindowStandins() {
-#if !__has_include("StandardFile.h")
-  ResetChooserScript();
-#endif
   windowCalls.clear();
 }
 

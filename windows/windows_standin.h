@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "windows/choosers.h"
-
 void RedrawGraphicWindow();
 // Clears the 3D view (before a dialog covers the above/below stereo image).
 void ClearGraphicWindow();
@@ -21,12 +19,7 @@ void SetAlignScrollRange();
 // 0 opened, 1 failed.
 short OpenTextWindow(unsigned short newCount);
 
-// Headless record and script.
+// Headless record.
 extern std::vector<std::string> windowCalls;  // names of the entry points called
-#if !__has_include("StandardFile.h")
-// Until Standard File is in the kit the choosers take these paths in order
-// ("" or none: Cancel).
-extern std::vector<std::string> chooserScript;
-void ResetChooserScript();
-#endif
+
 void ResetWindowStandins();

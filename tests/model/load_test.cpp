@@ -14,6 +14,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/fixtures.h"
+#include "HeadlessTest.h"
 #include "support/dialogs.h"
 #include "support/layer_state.h"
 #include "windows/messages.h"
@@ -131,13 +132,12 @@ TEST_F(LoadTest, AFullLoadAddsARecentFileAndKeepsThePath) {
 }
 
 TEST_F(LoadTest, ChooserCancelChangesNothing) {
-  chooserScript = {""};
+  HeadlessAnswerFile(nullptr);
   LoadStructureFiles(kLoadStructure, true, true);
   EXPECT_EQ(lastLayerIndex, -1);
   EXPECT_EQ(drawingBusy, 0);
-  chooserScript = {FixturePath("1ubq.pdb")};
   ResetWindowStandins();
-  chooserScript = {FixturePath("1ubq.pdb")};
+  HeadlessAnswerFile(FixturePath("1ubq.pdb").c_str());
   LoadStructureFiles(kLoadStructure, true, true);
   EXPECT_EQ(lastLayerIndex, 0);
 }

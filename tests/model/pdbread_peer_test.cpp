@@ -6,22 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "support/commands.h"
 #include "support/fixtures.h"
 
 namespace {
 
 std::string ProbePath() { return std::string(CELVANE_BINARY_DIR) + "/tests/tools/probe/celvane-probe"; }
 std::string Script(const char *name) { return std::string(CELVANE_SOURCE_DIR) + "/tests/model/" + name; }
-
-// Runs a command; its exit status, and its output in *out.
-int RunCommand(const std::string &command, std::string *out) {
-  FILE *p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  return pclose(p);
-}
 
 struct GemmiCase {
   const char *fixture;

@@ -17,3 +17,5 @@ void ScriptModelCount(bool confirm, int count) {
   HeadlessAnswerDialogText(4, std::to_string(count).c_str());
   HeadlessAnswerDialog(confirm ? 1 : 2);
 }
+
+void HoldButtonToCancelProgress() { HeadlessMouseDown(Point{0, 0}); }

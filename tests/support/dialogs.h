@@ -7,3 +7,6 @@
 void UseProgramDialogs();
 // The model-count dialog's answer: count typed, then OK (or Cancel).
 void ScriptModelCount(bool confirm, int count);
+// Holds the mouse button down, as a user cancelling the operation under way
+// does: the next progress refresh reports the cancel.
+void HoldButtonToCancelProgress();

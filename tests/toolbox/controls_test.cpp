@@ -66,37 +66,45 @@ TEST_F(ControlTest, ValuesArePinnedToTheRange) {
   EXPECT_EQ(GetControlValue(scroll), 40);
 }
 
-namespace action {
-int calls = 0;
-void Step(ControlHandle c, short part) {
-  calls++;
-  SetControlValue(c, short(GetControlValue(c) + (part == inDownButton ? 1 : -1)));
-}
-}  // namespace action
-
 TEST_F(ControlTest, HeldArrowRepeatsTheActionWhileTheClockRuns) {
-  action::calls = 0;
+  actionCalls = 0;
+  actionStep = 1;
   UInt32 start = TickCount();
   HeadlessMouseDown(Global(208, 165));
   HeadlessSchedule(start + 30, {HeadlessInput::kMouseUp, Global(208, 165), 0, 0, 0});
   FlushEvents(everyEvent, 0);
-  EXPECT_EQ(TrackControl(scroll, Point{165, 208}, action::Step), inDownButton);
+  EXPECT_EQ(TrackControl(scroll, Point{165, 208}, CountingAction), inDownButton);
   // At most once a tick; every poll of the headless host takes a tick.
-  EXPECT_GE(action::calls, 10);
-  EXPECT_LE(action::calls, 31);
-  EXPECT_EQ(GetControlValue(scroll), action::calls);
+  EXPECT_GE(actionCalls, 10);
+  EXPECT_LE(actionCalls, 31);
+  EXPECT_EQ(GetControlValue(scroll), actionCalls);
   EXPECT_EQ(GetControlHilite(scroll), 0);
 }
 
 TEST_F(ControlTest, ActionStopsWhileThePointerLeavesThePart) {
-  action::calls = 0;
+  actionCalls = 0;
+  actionStep = 1;
   UInt32 start = TickCount();
   HeadlessMouseDown(Global(208, 165));
   HeadlessSchedule(start + 5, {HeadlessInput::kMove, Global(50, 100), 0, 0, 0});
   HeadlessSchedule(start + 100, {HeadlessInput::kMouseUp, Global(50, 100), 0, 0, 0});
   FlushEvents(everyEvent, 0);
-  EXPECT_EQ(TrackControl(scroll, Point{165, 208}, action::Step), kControlNoPart);
-  EXPECT_LE(action::calls, 6);
+  EXPECT_EQ(TrackControl(scroll, Point{165, 208}, CountingAction), kControlNoPart);
+  EXPECT_LE(actionCalls, 6);
+}
+
+TEST_F(ControlTest, HeldPagePartStopsWhenTheThumbReachesThePointer) {
+  // Pointer at v 100 of the track 25..155: the thumb (16 high) covers it
+  // from value 52 (top 84) to 66 (top 100), so paging stops at 60.
+  actionCalls = 0;
+  actionStep = 10;
+  UInt32 start = TickCount();
+  HeadlessMouseDown(Global(208, 100));
+  HeadlessSchedule(start + 60, {HeadlessInput::kMouseUp, Global(208, 100), 0, 0, 0});
+  FlushEvents(everyEvent, 0);
+  TrackControl(scroll, Point{100, 208}, CountingAction);
+  EXPECT_EQ(GetControlValue(scroll), 60);
+  EXPECT_EQ(actionCalls, 6);
 }
 
 TEST_F(ControlTest, ThumbDragSetsTheValueWhereItIsReleased) {
@@ -109,6 +117,14 @@ TEST_F(ControlTest, ThumbDragSetsTheValueWhereItIsReleased) {
   FlushEvents(everyEvent, 0);
   EXPECT_EQ(TrackControl(scroll, Point{30, 208}, nullptr), inThumb);
   EXPECT_EQ(GetControlValue(scroll), 56);
+}
+
+TEST_F(ControlTest, AButtonLeftHeldWithNothingToComeIsLetGo) {
+  HeadlessMouseDown(Global(50, 20));
+  FlushEvents(mDownMask, 0);
+  EXPECT_EQ(TrackControl(button, Point{20, 50}, nullptr), inButton);
+  EXPECT_FALSE(Button());
+  EXPECT_EQ(HeadlessUnansweredCount(), 1);
 }
 
 TEST_F(ControlTest, ButtonReleasedOutsideIsNoHit) {

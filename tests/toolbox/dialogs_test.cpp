@@ -182,6 +182,27 @@ TEST_F(DialogTest, ClicksOnControlsReportTheirItems) {
   EXPECT_EQ(hits, (std::vector<short>{kCheck, kRadio, kPicture}));
 }
 
+TEST_F(DialogTest, AScrollBarItemTracksWithItsOwnAction) {
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, kScroll, &type, &h, &r);
+  ControlHandle c = reinterpret_cast<ControlHandle>(h);
+  SetControlAction(c, CountingAction);
+  actionCalls = 0;
+  actionStep = 1;
+  Point arrow = {short(r.bottom - 5), short(r.left + 8)};
+  SetPort(d);
+  LocalToGlobal(&arrow);
+  HeadlessMouseDown(arrow);
+  HeadlessSchedule(TickCount() + 20, {HeadlessInput::kMouseUp, arrow, 0, 0, 0});
+  short hit = 0;
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, kScroll);
+  EXPECT_GT(actionCalls, 3);
+  EXPECT_EQ(GetControlValue(c), 5 + actionCalls);
+}
+
 TEST_F(DialogTest, ParamTextIsSubstitutedWhenDrawn) {
   // Item 8 reads "^0^1^2^3", item 13 "Ab2!" in a rectangle of the same size
   // 20 pixels lower: once substituted they must look the same.
@@ -374,6 +395,34 @@ TEST_F(DialogTest, ModelessDialogsThroughDialogSelect) {
   EXPECT_EQ(hit, kCancel);
   e.where = Point{1000, 1000};
   EXPECT_FALSE(IsDialogEvent(&e));
+}
+
+TEST(DialogResources, TemplatesReadAsTheirRecordsAndMoveTheDialog) {
+  HeadlessReset();
+  ASSERT_NE(OpenUiTestResources(), kResFileNotOpened);
+  DialogTHndl t = reinterpret_cast<DialogTHndl>(Get1Resource('DLOG', 300));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ((**t).boundsRect.top, 60);
+  EXPECT_EQ((**t).boundsRect.right, 460);
+  EXPECT_EQ((**t).procID, dBoxProc);
+  EXPECT_FALSE((**t).visible);
+  EXPECT_EQ((**t).itemsID, 300);
+  AlertTHndl a = reinterpret_cast<AlertTHndl>(GetResource('ALRT', 300));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ((**a).itemsID, 301);
+  EXPECT_EQ((**a).stages, 0xC365);
+  // A runner places its dialog by moving the template in place first.
+  Rect saved = (**t).boundsRect;
+  OffsetRect(&(**t).boundsRect, 100, 50);
+  DialogPtr d = GetNewDialog(300, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  Rect r;
+  GetWindowContentBounds(d, &r);
+  EXPECT_EQ(r.left, 180);
+  EXPECT_EQ(r.top, 110);
+  EXPECT_FALSE(IsWindowVisible(d));  // stored invisible
+  DisposeDialog(d);
+  (**t).boundsRect = saved;
 }
 
 TEST(DialogResources, TheCompilerRefusesBadItems) {

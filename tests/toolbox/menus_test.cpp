@@ -69,6 +69,7 @@ TEST_F(MenuTest, ResourcesGiveTheirOwnMenuIds) {
   EXPECT_EQ(GetMenuHandle(kFile), file);
   EXPECT_EQ(GetMenuHandle(kSurface), surface);
   EXPECT_EQ(GetMenuHandle(400), nullptr);
+  EXPECT_EQ(GetMenu(400), file);  // the same menu again
   EXPECT_EQ(CountMItems(file), 5);
   EXPECT_EQ(GetItemSubmenu(file, 3), kSurface);
   EXPECT_FALSE(IsMenuItemEnabled(file, 2));  // the separator

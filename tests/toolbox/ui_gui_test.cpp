@@ -154,12 +154,6 @@ TEST_F(UiOnX, TypingIntoADialogFieldAndPressingOK) {
   DisposeDialog(d);
 }
 
-int steps;
-void ScrollStep(ControlHandle c, short part) {
-  steps++;
-  SetControlValue(c, short(GetControlValue(c) + (part == inDownButton ? 1 : -1)));
-}
-
 TEST_F(UiOnX, AHeldScrollArrowScrollsSeveralSteps) {
   Rect bounds = {100, 600, 300, 700};
   WindowPtr w = NewCWindow(nullptr, &bounds, PStr("Scroll"), true, noGrowDocProc, reinterpret_cast<WindowPtr>(-1),
@@ -179,10 +173,11 @@ TEST_F(UiOnX, AHeldScrollArrowScrollsSeveralSteps) {
   GlobalToLocal(&local);
   ControlHandle hit = nullptr;
   ASSERT_EQ(FindControl(local, w, &hit), inDownButton);
-  steps = 0;
-  EXPECT_EQ(TrackControl(hit, local, ScrollStep), inDownButton);
-  EXPECT_GE(steps, 5);
-  EXPECT_EQ(GetControlValue(c), steps);
+  actionCalls = 0;
+  actionStep = 1;
+  EXPECT_EQ(TrackControl(hit, local, CountingAction), inDownButton);
+  EXPECT_GE(actionCalls, 5);
+  EXPECT_EQ(GetControlValue(c), actionCalls);
   DisposeWindow(w);
 }
 

@@ -2,6 +2,7 @@
 // from tests/fixtures/toolbox/ui.r and opened, and small event helpers.
 #pragma once
 #include "HeadlessTest.h"
+#include "Controls.h"
 #include "Resources.h"
 #include "support/fixtures.h"
 
@@ -53,3 +54,13 @@ struct PStr {
   }
   operator const unsigned char *() const { return s; }
 };
+
+// A scroll action for the tests: counts its calls and moves the control by
+// actionStep, back for the parts towards the start.
+inline int actionCalls = 0;
+inline short actionStep = 1;
+inline void CountingAction(ControlHandle c, short part) {
+  actionCalls++;
+  bool back = part == inUpButton || part == inPageUp;
+  SetControlValue(c, short(GetControlValue(c) + (back ? -actionStep : actionStep)));
+}

@@ -179,7 +179,7 @@ TEST_F(Messages, TheBarGrowsBySlices) {
   EXPECT_STREQ(st.title, "Completion");
   EXPECT_EQ(st.content.right - st.content.left, 350);
   EXPECT_EQ(st.content.bottom - st.content.top, 50);
-  EXPECT_EQ(drawingBusy, 1) << "the 3D view's actions wait while the window is up";
+  EXPECT_TRUE(ViewActionsBlocked()) << "the 3D view's actions wait while the window is up";
   EXPECT_EQ(progressFillRect.left, 16);
   EXPECT_EQ(progressFillRect.right, 92);
   EXPECT_TRUE(Black(progressWindow, 91, 33));
@@ -196,7 +196,7 @@ TEST_F(Messages, TheBarGrowsBySlices) {
   EXPECT_EQ(progressFillRect.right, 320);
   DisposeProgressWindow();
   EXPECT_EQ(progressWindow, nullptr);
-  EXPECT_EQ(drawingBusy, 0);
+  EXPECT_FALSE(ViewActionsBlocked());
 }
 
 TEST_F(Messages, AZeroTotalDrawsNoBar) {

@@ -41,7 +41,7 @@ std::string TestPdb() {
   } hets[] = {{"LIG", 100, 10}, {"LIG", 101, 10}, {"BIG", 102, 50}, {"SML", 103, 3}};
   for (auto &h : hets) {
     for (int a = 1; a <= h.atoms; a++) {
-      char name[8];
+      char name[16];
       snprintf(name, sizeof name, " C%d", a);
       pdb += PdbAtom(true, serial++, name, h.name, 'A', h.number, 1.5 * a, 20.0 + h.number, 0);
     }

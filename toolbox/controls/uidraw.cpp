@@ -1,6 +1,8 @@
 // Drawing helpers shared by the controls, dialogs and menus.
 #include "toolbox/controls/uidraw.h"
 #include "Events.h"
+#include "HeadlessTest.h"
+#include "toolbox/host/headless/answers.h"
 #include "toolbox/events/events_internal.h"
 #include "toolbox/host/host.h"
 
@@ -53,7 +55,15 @@ short CentredBaseline(const Rect &r) {
 }
 
 bool StillTracking(Point *release) {
-  if (StillDown()) return true;
+  if (StillDown()) {
+    if (tbhost::CurrentHost() != tbhost::HeadlessHost() || HeadlessInputPending()) return true;
+    // A test left the button down with nothing to come: let it go here.
+    Point where;
+    bool down = false;
+    tbhost::CurrentHost()->mouseState(&where, &down);
+    tbhost::NoteUnanswered("a mouse-tracking loop");
+    HeadlessMouseUp(where);
+  }
   bool down = false;
   tbhost::CurrentHost()->mouseState(release, &down);
   for (const EventRecord &e : tbevt::Queue())

@@ -75,8 +75,8 @@ void HeadlessAnswerAlert(short item);
 void HeadlessAnswerMenu(short menuID, short item);
 // Modal calls that found nothing scripted since HeadlessReset.
 int HeadlessUnansweredCount();
-// Scheduled input still to come, or the button held (for modal loops that
-// would otherwise wait for ever).
+// Scheduled input still to come (modal loops that find none stop waiting:
+// a button held with no release to come is let go where it is).
 bool HeadlessInputPending();
 // SFGetFile and SFPutFile answer with this file (a Unix path; for SFPutFile
 // the file to save, which need not exist) without showing the chooser, or

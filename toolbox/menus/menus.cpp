@@ -9,8 +9,14 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// Menus made from resources, so GetMenu gives the same menu again, as the
+// Mac (whose menus were the resources themselves) did.
+std::vector<std::pair<short, MenuHandle>> &fromResources = *new std::vector<std::pair<short, MenuHandle>>();
 
 bool Valid(MenuHandle m) { return m && IsValidHandle(reinterpret_cast<Handle>(m)) && *m; }
 
@@ -81,6 +87,8 @@ MenuHandle NewMenu(short menuID, ConstStr255Param title) {
 }
 
 MenuHandle GetMenu(short resourceID) {
+  for (const auto &r : fromResources)
+    if (r.first == resourceID) return r.second;
   Handle h = GetResource('MENU', resourceID);
   if (!h) return nullptr;
   const UInt8 *d = reinterpret_cast<const UInt8 *>(*h);
@@ -109,12 +117,15 @@ MenuHandle GetMenu(short resourceID) {
   }
   SetEnableBit(m, 0, menuEnabled);
   CalcMenuSize(m);
+  fromResources.push_back({resourceID, m});
   return m;
 }
 
 void DisposeMenu(MenuHandle m) {
   if (!Valid(m)) return;
   DeleteMenu((*m)->menuID);
+  for (size_t i = 0; i < fromResources.size(); i++)
+    if (fromResources[i].second == m) fromResources.erase(fromResources.begin() + long(i));
   free((*m)->items);
   DisposeHandle(reinterpret_cast<Handle>(m));
 }

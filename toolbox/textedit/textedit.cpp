@@ -351,7 +351,8 @@ void TEClick(Point pt, Boolean extend, TEHandle h) {
   }
   Changed(h);
   short anchor = (*h)->anchor;
-  while (StillDown()) {
+  Point release;
+  while (tbui::StillTracking(&release)) {
     Point m;
     GrafPtr saved;
     GetPort(&saved);

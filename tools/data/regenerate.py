@@ -14,6 +14,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import gromos  # noqa: E402
 import matrices  # noqa: E402
 import rotolib  # noqa: E402
 import symmetry  # noqa: E402
@@ -24,7 +25,7 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 
 def GenerateAll():
     files = {}
-    for module in (rotolib, matrices, symmetry):
+    for module in (rotolib, matrices, symmetry, gromos):
         files.update(module.Generate())
     return files
 
@@ -48,6 +49,7 @@ def Validate(root, files):
     if "_stuff_/crystsym.txt" in files and "_stuff_/crystmov.txt" in files:
         problems += symmetry.Check(files)
     problems += texts.Check(root)
+    problems += gromos.Check(files)
     return problems
 
 

@@ -21,6 +21,8 @@
 // z, occupancy, B-factor ("-" none), group flags (hex); then "bond" and
 // "hydrogen" lines, then "message" lines for every alert the load raised.
 // Reader remarks (standard output of the program) go to standard error.
+// The analysis commands (hbonds, ss, access, phipsi, rama, select, symop) are
+// described in analysis_commands.cpp.
 #include <unistd.h>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +41,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/loading.h"
+#include "analysis_commands.h"
 #include "support/dialogs.h"
 #include "windows/messages.h"
 
@@ -193,7 +196,15 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
   return 2;
 }
 
+int ForceFieldProbe(const char *command, const char *file);
+
 int main(int argc, char **argv) {
+  if (argc == 3 && (strcmp(argv[1], "ffsetup") == 0 || strcmp(argv[1], "hydrogens") == 0))
+    return ForceFieldProbe(argv[1], argv[2]);
+  if (argc >= 2) {
+    int rc = RunAnalysisCommand(argc, argv);
+    if (rc >= 0) return rc;
+  }
   if (argc >= 3 && strcmp(argv[1], "dump") != 0) {
     ResetForLoading();
     // Load logs and unpacked files go to the user folder; a private one when none is given.

@@ -253,7 +253,7 @@ void HeadlessSetPumpHook(void (*hook)()) { state.pumpHook = hook; }
 
 int HeadlessBeepCount() { return state.beeps; }
 
-bool HeadlessInputPending() { return tbhost::CurrentHost() == &headlessHost && (!state.script.empty() || state.button); }
+bool HeadlessInputPending() { return tbhost::CurrentHost() == &headlessHost && !state.script.empty(); }
 
 bool HeadlessCursor(Point *hotSpot, UInt16 data[16]) {
   if (!state.haveCursor) return false;

@@ -1,0 +1,55 @@
+# GROMOS96 building block ASP for Celvane
+# from aminoacids.rtp ASP of the GROMOS96 43A1 set (gromacs-data, LGPL-2.1)
+# atom lines: name, type name, charge in vacuo (column 20), '*' ring mark
+# (column 29), type number (column 31), charge model 1 (column 37) and
+# charge model 2 (column 47).  Term lines: atom fields of 5 columns, code.
+#
+//NAME ASP
+ N       N         -0.2800    5     -0.2800   0.0000
+ H       H         0.2800     18    0.2800    0.0000
+ CA      CH1       0.0000     12    0.0000    0.0000
+ CB      CH2       0.0000     13    0.0000    0.0000
+ CG      C         0.7200     11    0.2700    0.0000
+ OD1     OM        -0.3600    2     -0.6350   -0.5000
+ OD2     OM        -0.3600    2     -0.6350   -0.5000
+ C       C         0.3800     11    0.3800    0.0000
+ O       O         -0.3800    1     -0.3800   0.0000
+//BOND
+# atom1 atom2 code
+ N        H         2
+ N        CA        20
+ CA       C         26
+ C        O         4
+ C       +N         9
+ CA       CB        26
+ CB       CG        26
+ CG       OD1       5
+ CG       OD2       5
+//ANGLE
+# atom1 atom2 atom3 code
+-C        N        H       31
+ H        N        CA      17
+-C        N        CA      30
+ N        CA       C       12
+ CA       C       +N       18
+ CA       C        O       29
+ O        C       +N       32
+ N        CA       CB      12
+ C        CA       CB      12
+ CA       CB       CG      14
+ CB       CG       OD1     21
+ CB       CG       OD2     21
+ OD1      CG       OD2     37
+//IMPROPER
+# atom1 atom2 atom3 atom4 code
+ N       -C        CA       H       1
+ C        CA      +N        O       1
+ CA       N        C        CB      2
+ CG       OD1      OD2      CB      1
+//TORSION
+# atom1 atom2 atom3 atom4 code
+-CA      -C        N        CA      4
+-C        N        CA       C       19
+ N        CA       C       +N       20
+ N        CA       CB       CG      17
+ CA       CB       CG       OD1     20

@@ -1,0 +1,18 @@
+// Backbone torsion rotation: turning phi, psi or omega of an amino acid by
+// moving one side of the chain rigidly, and placing a carbonyl O again.
+#pragma once
+#include "model/types.h"
+
+// Each turns its torsion so that it afterwards reads its former value minus
+// angle (radians).  CTerm moves the chain after the group, NTerm before it.
+void RotatePhiCTerm(short layer, unsigned short group, double angle);
+void RotatePsiCTerm(short layer, unsigned short group, double angle);
+void RotateOmegaCTerm(short layer, unsigned short group, double angle);
+void RotatePhiNTerm(short layer, unsigned short group, double angle);
+void RotatePsiNTerm(short layer, unsigned short group, double angle);
+void RotateOmegaNTerm(short layer, unsigned short group, double angle);
+
+// Places O of the group from its C and CA and the next group's N; returns the
+// new O, the old one when the group is not linked to the next, (0, 0, 0) for a
+// group index out of range.
+Point3D RebuildCarbonylO(short layer, unsigned short group);

@@ -1,4 +1,0 @@
-// Stand-in until the parameter tables are built: nothing to clear yet.
-#include "forcefield/forcefield.h"
-
-void InitForceFieldTables() {}

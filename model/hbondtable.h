@@ -1,0 +1,31 @@
+// The layer's H-bond table as a whole: computing it for the layer, refreshing
+// one group's share, the clash selection, removals, the display marks and the
+// fixing of symmetric side-chain atom names.
+#pragma once
+#include <cstdint>
+
+struct HBondEntry;
+
+// Rebuilds the table; returns the number stored (0 also when cancelled).
+// useCellList picks the partners through a cell list; the result is the same.
+long ComputeLayerHBonds(short layer, bool useCellList = true);
+void EvaluateGroupContacts(short layer, short g, bool withContacts, long *hbonds, long *contacts);
+// 0, or 1 when not all clashes could be stored.
+short SelectClashingGroups(short layer, bool record, bool clearTable, bool backboneOnly);
+void RemoveGroupHBonds(short layer, short g);
+void RemoveGroupHydrogens(short layer, short g);
+void MarkSelectedHBonds(short layer);
+void MarkGroupsWithHBonds(short layer);
+// A visible entry; every other field cleared.
+void FillHBondEntry(HBondEntry *e, int groupA, uint16_t atomA, int groupB, uint16_t atomB, int32_t colour,
+                    double distance, bool aIsHydrogen);
+// Empties the table (count 0, block freed).
+void DiscardHBonds(short layer);
+// Cuts the block to whole steps of 8 after the count changed; frees it at 0.
+void ResizeHBondTable(short layer);
+// Removes entry i, moving the later ones down.
+void RemoveHBondAt(short layer, int i);
+
+void FixSymmetricAtomNames(short layer, short g, long *swaps);
+// True when the 3D view must be redrawn.
+bool FixLayerNomenclature(short layer, long *swaps);

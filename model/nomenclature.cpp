@@ -1,0 +1,76 @@
+// Standard naming of symmetric side-chain atoms (Asp, Glu, Phe, Tyr, Arg,
+// Val): the positions are exchanged, the names stay.
+#include <utility>
+#include "model/hbondtable.h"
+#include "model/layers.h"
+#include "model/settings.h"
+#include "model/torsions.h"
+
+namespace {
+
+struct SymmetricAtoms {
+  char code;
+  int torsion[4];  // atom indices of the torsion tested
+  int swapA[2], swapB[2];  // pairs exchanged; -1 none
+};
+
+// Atom indices: N 0, CA 1, C 2, O 3, CB 4, then the side chain in PDB order.
+const SymmetricAtoms kSymmetric[] = {
+    {'D', {1, 4, 5, 6}, {6, -1}, {7, -1}},   // CA-CB-CG-OD1; OD1/OD2
+    {'E', {4, 5, 6, 7}, {7, -1}, {8, -1}},   // CB-CG-CD-OE1; OE1/OE2
+    {'F', {1, 4, 5, 6}, {6, 8}, {7, 9}},     // CA-CB-CG-CD1; CD1/CD2, CE1/CE2
+    {'Y', {1, 4, 5, 6}, {6, 8}, {7, 9}},
+    {'R', {6, 7, 8, 9}, {9, -1}, {10, -1}},  // CD-NE-CZ-NH1; NH1/NH2
+};
+
+bool Present(const Group *g, int a) { return a < g->atomCount && !IsMissing(GroupAtoms(g)[a]); }
+
+void Swap(Group *g, int a, int b) { std::swap(GroupAtoms(g)[a], GroupAtoms(g)[b]); }
+
+// Val: CG2 must lie within 180 degrees above CG1 about CA-CB.
+bool ValineNeedsSwap(const Group *g) {
+  const Point3D *p = GroupAtoms(g);
+  double t1 = TorsionOfAtoms(p[0], p[1], p[4], p[5]), t2 = TorsionOfAtoms(p[0], p[1], p[4], p[6]);
+  if (t1 > 999 || t2 > 999) return false;
+  if (t1 < 0) return !(t1 <= t2 && t2 <= t1 + 180);
+  return t1 - 180 < t2 && t2 < t1;
+}
+
+}  // namespace
+
+void FixSymmetricAtomNames(short layer, short g, long *swaps) {
+  Group *G = layerTable[layer].groups[g];
+  if (G->code == 'V') {
+    for (int a = 0; a <= 6; a++)
+      if (!Present(G, a)) return;
+    if (ValineNeedsSwap(G)) {
+      Swap(G, 5, 6);
+      (*swaps)++;
+    }
+    return;
+  }
+  for (const SymmetricAtoms &s : kSymmetric) {
+    if (s.code != G->code) continue;
+    int last = s.swapB[1] >= 0 ? s.swapB[1] : s.swapB[0];
+    for (int a = 0; a <= last; a++)
+      if (a > 3 && !Present(G, a)) return;
+    for (int a : s.torsion)
+      if (!Present(G, a)) return;
+    const Point3D *p = GroupAtoms(G);
+    double t = TorsionOfAtoms(p[s.torsion[0]], p[s.torsion[1]], p[s.torsion[2]], p[s.torsion[3]]);
+    if (t > 999 || (t >= -90 && t <= 90)) return;
+    for (int k = 0; k < 2; k++)
+      if (s.swapA[k] >= 0) Swap(G, s.swapA[k], s.swapB[k]);
+    (*swaps)++;
+    return;
+  }
+}
+
+bool FixLayerNomenclature(short layer, long *swaps) {
+  Layer *l = &layerTable[layer];
+  bool hadTable = l->hbonds != nullptr || l->hbondCount > 0;
+  if (hadTable) DiscardHBonds(layer);
+  for (short g = 0; g < l->groupCount; g++) FixSymmetricAtomNames(layer, g, swaps);
+  long n = hadTable ? ComputeLayerHBonds(layer) : 0;
+  return n > 0 || labelKind == 2 || labelKind == 3;
+}

@@ -1,0 +1,13 @@
+// Progress refresh for the long layer scans: the window is refreshed at most
+// every 30 ticks, and a cancel is reported to the scan.
+#pragma once
+
+struct ProgressGate {
+  unsigned long lastTick;  // 0: nothing shown yet
+  bool shown;
+};
+
+// Ticks (60 per second) of a monotonic clock.
+unsigned long AnalysisTicks();
+// True when the user cancelled.  Refreshes only when 30 ticks have passed.
+bool ProgressCancelled(ProgressGate *gate, short kind, double total, double current);
