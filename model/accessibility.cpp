@@ -10,6 +10,7 @@
 #include "model/progressgate.h"
 #include "model/settings.h"
 #include "Quickdraw.h"
+#include "QuickdrawResources.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ int ComputeAccessibleFractions(short layer, double *fractions, bool useCellList)
 
 void ComputeAccessibility(short layer, bool colour) {
   Layer *l = &layerTable[layer];
+  ShowWatchCursor();
   std::vector<double> fractions(l->groupCount);
   // Groups not reached before a cancel stay as they were.
   int reached = ComputeAccessibleFractions(layer, fractions.data());
@@ -185,4 +187,5 @@ void ComputeAccessibility(short layer, bool colour) {
       default: break;
     }
   }
+  InitCursor();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "QuickdrawResources.h"
 #include "model/celllist.h"
 #include "model/geometry.h"
 #include "model/hbonds.h"
@@ -214,6 +215,7 @@ short SelectClashingGroups(short layer, bool record, bool clearTable, bool backb
     HBondEntry *cursor;
     if (ReserveHBondEntry(layer, &cursor)) record = false;
   }
+  ShowWatchCursor();
   for (int g = 0; g < l->groupCount; g++) l->groups[g]->flags &= ~kGroupSelected;
   double min2 = hbondMinDistNoH * hbondMinDistNoH;
   ProgressGate gate = {0, false};
@@ -262,6 +264,7 @@ short SelectClashingGroups(short layer, bool record, bool clearTable, bool backb
     }
     if (ProgressCancelled(&gate, 26, l->groupCount, g)) break;
   }
+  InitCursor();
   if (record || result) ResizeHBondTable(layer);
   return result;
 }

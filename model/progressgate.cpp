@@ -1,7 +1,15 @@
 // Throttled progress for the analysis scans.
 #include "model/progressgate.h"
 #include <chrono>
+#include "QuickdrawResources.h"
 #include "windows/messages.h"
+
+constexpr short kWatchCursorID = 4;
+
+void ShowWatchCursor() {
+  CursHandle watch = GetCursor(kWatchCursorID);
+  if (watch && *watch) SetCursor(*watch);
+}
 
 unsigned long AnalysisTicks() {
   using namespace std::chrono;

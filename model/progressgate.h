@@ -1,5 +1,5 @@
 // Progress refresh for the long layer scans: the window is refreshed at most
-// every 30 ticks, and a cancel is reported to the scan.
+// every 30 ticks, and a cancel is reported to the scan; the watch cursor.
 #pragma once
 
 struct ProgressGate {
@@ -7,6 +7,8 @@ struct ProgressGate {
   bool shown;
 };
 
+// The watch cursor ('CURS' 4) while a long scan runs; InitCursor ends it.
+void ShowWatchCursor();
 // Ticks (60 per second) of a monotonic clock.
 unsigned long AnalysisTicks();
 // True when the user cancelled.  Refreshes only when 30 ticks have passed.

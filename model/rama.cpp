@@ -12,7 +12,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "model/torsions.h"
-#include "windows/choosers.h"
+#include "windows/windows_standin.h"
 #include "windows/messages.h"
 
 uint16_t loopAnchorGroup = 0, loopSpan = 0;

@@ -1,7 +1,9 @@
 // Reading and setting backbone torsions.
 #include "model/torsions.h"
 #include <cstdlib>
+#include "QuickdrawResources.h"
 #include "building/backbone.h"
+#include "model/progressgate.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/secstruct.h"
@@ -53,6 +55,7 @@ void SetPhiPsiOmega(short layer, double phi, double psi, double omega) {
   l->hbonds = nullptr;
   l->hbondCount = 0;
   l->flags &= ~kLayerTemplateLib;
+  ShowWatchCursor();
   for (unsigned short g = 0; g < l->groupCount; g++) {
     const Group *G = l->groups[g];
     if (!(G->flags & kGroupSelected) || G->code > 'Y') continue;
@@ -75,6 +78,7 @@ void SetPhiPsiOmega(short layer, double phi, double psi, double omega) {
     }
     if (phi < 999 || psi < 999) RebuildCarbonylO(layer, g);
   }
+  InitCursor();
   // The layer whose residues moved is the one whose disulfides may have changed.
   DetectSSBonds(layer);
 }

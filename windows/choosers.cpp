@@ -16,8 +16,8 @@
 #include "StandardFile.h"
 
 FSSpec chosenFileSpec;
-short chosenFileVolume;
-long chosenFileDirectory;
+int32_t lastChosenDirectory;
+int16_t lastChosenVolume;
 
 short ChooserTypeList(short kind, OSType types[4]) {
   switch (kind) {
@@ -107,9 +107,9 @@ short ChooseFileToOpen(bool ask, short kind, long *size) {
   char path[kPathSize];
   bool made = PBGetFCBInfoSync(&pb) == noErr;
   if (made) {
-    chosenFileVolume = pb.ioFCBVRefNum;
-    chosenFileDirectory = pb.ioFCBParID;
-    made = FSMakeFSSpec(chosenFileVolume, chosenFileDirectory, reply.fName, &chosenFileSpec) == noErr &&
+    lastChosenVolume = pb.ioFCBVRefNum;
+    lastChosenDirectory = pb.ioFCBParID;
+    made = FSMakeFSSpec(lastChosenVolume, lastChosenDirectory, reply.fName, &chosenFileSpec) == noErr &&
            FSSpecToUnixPath(&chosenFileSpec, path, sizeof path) == noErr;
   }
   if (!made) {

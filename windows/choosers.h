@@ -3,10 +3,9 @@
 #pragma once
 #include <cstddef>
 #include "Files.h"
+#include "windows/chooserfolder.h"
 
-extern FSSpec chosenFileSpec;       // the file last chosen (either chooser, or opened by an Apple event)
-extern short chosenFileVolume;      // volume of the file last chosen to open
-extern long chosenFileDirectory;    // directory id of its folder
+extern FSSpec chosenFileSpec;  // the file last chosen (either chooser, or opened by an Apple event)
 
 constexpr short kEveryFileType = -1;  // ChooserTypeList: show every file
 // The file types the open chooser shows for kind, into types (4 entries);
@@ -25,6 +24,3 @@ short ChooseFileToOpen(bool ask, short kind, long *size);
 // cancelled.
 short ChooseFileToSave(short kind);
 OSErr GetFileVolume(short refNum, short *volume);
-// Where the choosers open next.
-void SetChooserDirectory(long dirID);
-void SetChooserVolume(short vRefNum);

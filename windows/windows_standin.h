@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "windows/choosers.h"  // the choosers were declared here once
 
 void RedrawGraphicWindow();
 // Clears the 3D view (before a dialog covers the above/below stereo image).

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/commands.h"
+#include "support/run_command.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -424,8 +424,9 @@ TEST_F(WriterTest, SavingOverAFileReplacesItOnce) {
   std::string saved = DumpLayerText(0);
   ASSERT_EQ(SaveLayerToFile(0, path.c_str(), true), 0);
   EXPECT_STREQ(pathBuffer, path.c_str());
-  EXPECT_STREQ(recentFiles[0].path, path.c_str());
-  EXPECT_EQ(recentFiles[0].kind, 'P');
+  // Listed since the first save, behind the file loaded since: it keeps its place.
+  EXPECT_STREQ(recentFiles[1].path, path.c_str());
+  EXPECT_EQ(recentFiles[1].kind, 'P');
   CloseAllLayers();
   ASSERT_EQ(LoadForTest(path), 1);  // one layer: the file was replaced, not appended to
   EXPECT_EQ(DumpLayerText(0), saved);

@@ -1,7 +1,7 @@
 // celvane-probe's select and rama commands on ubiquitin (5 Asp, 6 Glu).
 #include <gtest/gtest.h>
 #include <string>
-#include "support/commands.h"
+#include "support/run_command.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -1,12 +1,18 @@
 // The Toolbox on a real X display (Xvfb), driven with xdotool: windows show
 // what QuickDraw draws offscreen, clicks and keys arrive as Mac events at the
-// right local points, window-manager actions become frame clicks, and foreign
-// Xt widgets (as the 3D view) run their callbacks inside the waiting calls.
+// right local points, window-manager actions (sent by hand, and by twm on a
+// private display) become frame clicks, and foreign Xt widgets (as the 3D
+// view) run their callbacks inside the waiting calls.
 #include "x11testutil.h"  // first: gtest before Xlib
+
+#include "support/fixtures.h"
 
 #include <Xm/DrawingA.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -15,6 +21,7 @@
 #include "Events.h"
 #include "PortingKit.h"
 #include "PortingKitX.h"
+#include "QDOffscreen.h"
 #include "Quickdraw.h"
 #include "QuickdrawResources.h"
 #include "Windows.h"
@@ -25,19 +32,23 @@ namespace {
 const char *const kFallback[] = {"*menubarPlacement: document", "*menuManager.background: grey",
                                  "*foreground: black", nullptr};
 
-// StartLatitude as the program makes it, once for the whole test program.
+// StartLatitude as the program makes it, once for the whole test program,
+// with an X toolkit option before a file name on the command line.
+int argc;
+char **startArgv;
 bool StartToolbox() {
   static int started = 0;
   if (!started) {
-    static int argc = 1;
-    static char name[] = "x11_gui_test";
-    static char *argv[] = {name, nullptr};
+    static char name[] = "x11_gui_test", xrm[] = "-xrm", probe[] = "*celvaneProbe: 42", file[] = "1ubq.pdb";
+    static char *argv[] = {name, xrm, probe, file, nullptr};
+    argc = 4;
     static const LatitudeResourceFile files[] = {
         {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize},
         {"System Font", FOUR_CHAR("FONT"), latitudeFontFork, latitudeFontForkSize},
     };
     static const LatitudeStartupRecord record = {kLatitudeAllFlags, FOUR_CHAR("Kw7m"), "Latitude", kFallback,
                                                  files, 2};
+    startArgv = argv;
     started = StartLatitude(&argc, argv, &record) == 0 ? 1 : -1;
     if (started == 1) {
       InitGraf(&qd.thePort);
@@ -176,6 +187,27 @@ class X11Toolbox : public ::testing::Test {
   std::vector<WindowPtr> windows;
 };
 
+// The X toolkit takes its options out of the command line, leaving the
+// program's own arguments, and the start-up record's fallback resources apply.
+TEST_F(X11Toolbox, StartUpHandsXtItsOptionsAndFallbackResources) {
+  EXPECT_EQ(argc, 2);
+  EXPECT_STREQ(startArgv[1], "1ubq.pdb");
+  XrmDatabase db = XrmGetDatabase(display());
+  ASSERT_NE(db, nullptr);
+  struct Row { const char *name, *cls, *want; } rows[] = {
+      {"x11_gui_test.celvaneProbe", "Latitude.CelvaneProbe", "42"},
+      {"x11_gui_test.foreground", "Latitude.Foreground", "black"},
+      {"x11_gui_test.menuManager.background", "Latitude.MenuManager.Background", "grey"},
+      {"x11_gui_test.menubarPlacement", "Latitude.MenubarPlacement", "document"},
+  };
+  for (const Row &r : rows) {
+    char *type = nullptr;
+    XrmValue v = {0, nullptr};
+    ASSERT_TRUE(XrmGetResource(db, r.name, r.cls, &type, &v)) << r.name;
+    EXPECT_STREQ(v.addr, r.want) << r.name;
+  }
+}
+
 TEST_F(X11Toolbox, TwoWindowsShowWhatQuickDrawDrawsOffscreen) {
   const short W = 200, H = 160;
   WindowPtr a = Open(40, 80, W, H, "First");
@@ -187,12 +219,20 @@ TEST_F(X11Toolbox, TwoWindowsShowWhatQuickDrawDrawsOffscreen) {
   }
   Collect(10);  // the pump presents what was drawn
   for (int i = 0; i < 2; i++) {
-    GrafPort off;
-    InitPortForBuffer(&off, W, H);
-    SetPort(&off);
+    // The same drawing into a GWorld, as the program draws offscreen.
+    GWorldPtr world = nullptr;
+    Rect bounds = {0, 0, H, W};
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+    SetGWorld(world, nullptr);
     DrawScene(i);
-    std::vector<UInt32> want = PortPixels(&off, W, H);
-    DisposePortBuffer(&off);
+    PixMapHandle pm = GetGWorldPixMap(world);
+    LockPixels(pm);
+    std::vector<UInt32> want;
+    const char *base = GetPixBaseAddr(pm);
+    long rowBytes = GetPixRowBytes(pm);
+    for (int y = 0; y < H; y++)
+      for (int x = 0; x < W; x++) want.push_back(reinterpret_cast<const UInt32 *>(base + y * rowBytes)[x] & 0xFFFFFF);
+    DisposeGWorld(world);
     std::vector<UInt32> shot = Screenshot(i ? b : a, W, H);
     EXPECT_EQ(Differences(shot, want), 0) << "window " << i;
     int ink = 0;
@@ -294,6 +334,19 @@ TEST_F(X11Toolbox, KeysArriveWithCharacterKeyCodeAndModifiers) {
   EXPECT_EQ(km[0] | km[1] | km[2] | km[3], 0u);
 }
 
+// WaitNextEvent with the longest sleep waits until something happens.
+TEST_F(X11Toolbox, LongestSleepWaitsForInput) {
+  Open(100, 500, 200, 100, "Sleep");
+  Collect(5);
+  MoveMouse(160, 560);
+  ASSERT_EQ(system("(sleep 0.5; xdotool key m) &"), 0);
+  EventRecord e;
+  bool got = false;
+  for (int i = 0; i < 50 && !got; i++) got = WaitNextEvent(keyDownMask, &e, 0xFFFFFFFF, nullptr);
+  EXPECT_TRUE(got);
+  EXPECT_EQ(e.message & charCodeMask, 'm');
+}
+
 TEST_F(X11Toolbox, HeldKeysRepeatAsAutoKey) {
   Open(100, 500, 200, 100, "Repeat");
   Collect(5);
@@ -321,14 +374,7 @@ TEST_F(X11Toolbox, WindowManagerActionsBecomeFrameClicks) {
   Window shell = XtWindow(XtParent(area));
 
   // Close: WM_DELETE_WINDOW.
-  XEvent ev = {};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = shell;
-  ev.xclient.message_type = XInternAtom(display(), "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = long(XInternAtom(display(), "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display(), shell, False, NoEventMask, &ev);
+  SendDeleteWindow(display(), shell);
   EventRecord e;
   ASSERT_TRUE(Next(mDownMask, &e));
   WindowPtr hit = nullptr;
@@ -427,6 +473,116 @@ TEST_F(X11Toolbox, FocusLeavingAndReturningSuspendsAndResumes) {
   FlushEvents(everyEvent, 0);
 }
 
+// Under a real reparenting window manager (twm, on a private Xvfb): the
+// content goes where the Toolbox asks, a move the window manager makes moves
+// the Toolbox window with it, and nothing drifts or echoes back.
+bool wmAccessDenied;
+int DetectRedirect(Display *, XErrorEvent *e) {
+  if (e->error_code == BadAccess) wmAccessDenied = true;
+  return 0;
+}
+
+bool WindowManagerRunning() {
+  wmAccessDenied = false;
+  XErrorHandler old = XSetErrorHandler(DetectRedirect);
+  XSelectInput(display(), DefaultRootWindow(display()), SubstructureRedirectMask);
+  XSync(display(), False);
+  XSelectInput(display(), DefaultRootWindow(display()), NoEventMask);
+  XSync(display(), False);
+  XSetErrorHandler(old);
+  return wmAccessDenied;
+}
+
+// Where X shows the window's content now (root coordinates).
+Point ShownAt(WindowPtr w) {
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display(), XtWindow(GetMacWindowWidget(w)), DefaultRootWindow(display()), 0, 0, &x, &y,
+                        &child);
+  return Point{short(y), short(x)};
+}
+
+// Answers frame clicks as the program does; returns how many there were.
+int FollowFrameClicks(int ticks) {
+  int clicks = 0;
+  for (const EventRecord &e : Collect(ticks, mDownMask)) {
+    WindowPtr hit = nullptr;
+    if (FindWindow(e.where, &hit) != inDrag || !hit) continue;
+    Rect bounds = {0, 0, 2000, 2000};
+    DragWindow(hit, e.where, &bounds);
+    clicks++;
+  }
+  return clicks;
+}
+
+TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
+  if (!getenv("CELVANE_X11_WM")) {
+    EXPECT_EQ(RunSelf("CELVANE_X11_WM", "X11Toolbox.UnderATitleBarWindowManager", "-screen 0 1024x768x24"), 0);
+    return;
+  }
+  // twm grabs the server while it moves a window unless told not to.
+  std::string rc = ScratchFolder("twm") + "/twmrc";
+  FILE *f = fopen(rc.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("NoGrabServer\nOpaqueMove\nButton1 = : title : f.move\n", f);
+  fclose(f);
+  pid_t wm = fork();
+  ASSERT_GE(wm, 0);
+  if (wm == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);  // twm's font warnings
+    execlp("twm", "twm", "-f", rc.c_str(), (char *)nullptr);
+    _exit(127);
+  }
+  for (int i = 0; i < 200 && !WindowManagerRunning(); i++) usleep(20000);
+  ASSERT_TRUE(WindowManagerRunning()) << "twm did not start";
+
+  WindowPtr w = Open(300, 200, 240, 150, "Managed");
+  FollowFrameClicks(30);
+  Rect c;
+  GetWindowContentBounds(w, &c);
+  Point shown = ShownAt(w);
+  EXPECT_EQ(shown.h, c.left);
+  EXPECT_EQ(shown.v, c.top);
+  EXPECT_EQ(c.left, 300) << "the window manager moved the content off the asked place";
+  EXPECT_EQ(c.top, 200);
+
+  // Another program asks for the window elsewhere: the window manager moves
+  // its frame and tells us, as after a drag of the title bar.
+  Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
+  Xdotool("windowmove " + std::to_string(shell) + " 370 240");
+  EXPECT_GE(FollowFrameClicks(30), 1);
+  EXPECT_EQ(FollowFrameClicks(30), 0) << "moves echo back and forth";
+  GetWindowContentBounds(w, &c);
+  shown = ShownAt(w);
+  EXPECT_EQ(shown.h, c.left);
+  EXPECT_EQ(shown.v, c.top);
+  EXPECT_EQ(c.left, 370);
+  EXPECT_EQ(c.top, 240);
+
+  // A click lands on the local point under the pointer.
+  MoveMouse(c.left + 33, c.top + 44);
+  Xdotool("click 1");
+  EventRecord e;
+  ASSERT_TRUE(Next(mDownMask, &e));
+  WindowPtr hit = nullptr;
+  EXPECT_EQ(FindWindow(e.where, &hit), inContent);
+  EXPECT_EQ(hit, w);
+  SetPort(w);
+  GlobalToLocal(&e.where);
+  EXPECT_EQ(e.where.h, 33);
+  EXPECT_EQ(e.where.v, 44);
+
+  // The program moves it: the content lands there, once.
+  MoveWindow(w, 100, 120, false);
+  EXPECT_EQ(FollowFrameClicks(30), 0);
+  shown = ShownAt(w);
+  EXPECT_EQ(shown.h, 100);
+  EXPECT_EQ(shown.v, 120);
+  kill(wm, SIGTERM);
+  waitpid(wm, nullptr, 0);
+}
+
 // The 3D view's shape: a top-level shell with a Motif drawing area, parented
 // on a Toolbox window's widget.  Its callbacks run inside the Toolbox calls
 // that wait for the user, and nowhere else.
@@ -489,6 +645,79 @@ TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
   Collect(3);
 }
 
+// The view's input comes through Xt translations and actions registered with
+// the kit's application context, and a window manager's close destroys its
+// shell: all of it runs inside WaitNextEvent, and the Toolbox sees none of it.
+std::vector<std::string> actionsRun;
+void RecordAction(Widget, XEvent *e, String *, Cardinal *) {
+  std::string name = e->type == ButtonPress ? "initmotion" : "";
+  if (e->type == KeyRelease) name = (e->xkey.state & Mod1Mask) ? "dokeyA" : "dokey";
+  actionsRun.push_back(name + (waiting ? "" : " (outside)"));
+}
+void RecordDestroy(Widget, XtPointer, XtPointer) { actionsRun.push_back(waiting ? "destroyed" : "destroyed (outside)"); }
+
+TEST_F(X11Toolbox, ViewActionsAndCloseRunInsideWaitNextEvent) {
+  WindowPtr tool = Open(40, 700, 300, 80, "Tool");
+  Collect(5);
+  XtActionsRec actions[] = {{(String) "initmotion", RecordAction},
+                            {(String) "dokey", RecordAction},
+                            {(String) "dokeyA", RecordAction}};
+  XtAppAddActions(*GetXtAppContextPtr(), actions, XtNumber(actions));
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 500,
+                                      XtNy, 400, XtNwidth, 200, XtNheight, 150, NULL);
+  XtAddCallback(shell, XtNdestroyCallback, RecordDestroy, nullptr);
+  Widget view = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 200,
+                                        XtNheight, 150, NULL);
+  XtOverrideTranslations(view, XtParseTranslationTable("<BtnDown>: initmotion()\n"
+                                                       "  Alt<KeyUp>: dokeyA()\n"
+                                                       "  <KeyUp>: dokey()"));
+  XtPopup(shell, XtGrabNone);
+  Collect(10);
+  actionsRun.clear();
+  MoveMouse(550, 450);
+  Xdotool("click 1 key k alt+k");
+  waiting = true;
+  std::vector<EventRecord> got = Collect(20, mDownMask | mUpMask | keyDownMask);
+  waiting = false;
+  EXPECT_TRUE(got.empty()) << "the view's input reached the Toolbox queue";
+  // The release of Alt itself is a key-up of its own, after these.
+  ASSERT_GE(actionsRun.size(), 3u);
+  actionsRun.resize(3);
+  EXPECT_EQ(actionsRun, (std::vector<std::string>{"initmotion", "dokey", "dokeyA"}));
+
+  actionsRun.clear();
+  SendDeleteWindow(display(), XtWindow(shell));
+  waiting = true;
+  Collect(10);
+  waiting = false;
+  EXPECT_EQ(actionsRun, (std::vector<std::string>{"destroyed"}));
+  EXPECT_TRUE(FrontWindow() == tool) << "closing the view closed a Toolbox window";
+}
+
+// A key pressed over a Toolbox window and let go over the view: its next
+// press is a new key-down, not a repeat.
+TEST_F(X11Toolbox, KeyLetGoOverTheViewIsNoRepeat) {
+  WindowPtr tool = Open(40, 700, 300, 80, "Tool");
+  Collect(5);
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 500,
+                                      XtNy, 600, XtNwidth, 100, XtNheight, 80, NULL);
+  XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100, XtNheight, 80, NULL);
+  XtPopup(shell, XtGrabNone);
+  Collect(5);
+  MoveMouse(100, 720);
+  Xdotool("keydown u");
+  MoveMouse(550, 640);
+  Xdotool("keyup u");
+  MoveMouse(100, 720);
+  Xdotool("key u");
+  std::vector<EventRecord> got = Collect(10, keyDownMask | autoKeyMask);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].what, keyDown);
+  EXPECT_EQ(got[1].what, keyDown);
+  XtDestroyWidget(shell);
+  Collect(3);
+}
+
 // A view callback may call the Toolbox again (a nested pump) and close a
 // Toolbox window whose X events are still queued.
 WindowPtr victim;
@@ -523,6 +752,48 @@ TEST_F(X11Toolbox, ViewCallbackMayPumpAndCloseAWindow) {
   EXPECT_EQ(GetNextWindow(tool), nullptr);
   XtDestroyWidget(shell);
   Collect(3);
+}
+
+// Mac Roman titles reach X whole in UTF-8, and as Latin-1 where it can.
+TEST_F(X11Toolbox, TitlesReachTheWindowManager) {
+  WindowPtr w = Open(900, 300, 150, 60, "\x81ngstr\x9am");
+  unsigned char t[256];
+  SetWTitle(w, P("Dist \xC3 12\xA1", t));  // Dist √ 12°
+  Collect(2);
+  Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char *value = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display(), shell, XInternAtom(display(), "_NET_WM_NAME", False), 0, 64, False,
+                               XInternAtom(display(), "UTF8_STRING", False), &type, &format, &count, &after, &value),
+            Success);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(value), count), "Dist \u221A 12\u00B0");
+  XFree(value);
+  char *name = nullptr;
+  ASSERT_TRUE(XFetchName(display(), shell, &name));
+  EXPECT_STREQ(name, "Dist ? 12\xB0");
+  XFree(name);
+}
+
+// The widget of a window is there while the window is; a closed window or a
+// port that is no window has none (the 3D view then refuses to open).
+TEST_F(X11Toolbox, WindowWidgetOnlyForOpenWindows) {
+  EXPECT_EQ(GetMacWindowWidget(nullptr), nullptr);
+  GrafPort off;
+  InitPortForBuffer(&off, 10, 10);
+  EXPECT_EQ(GetMacWindowWidget(&off), nullptr);
+  DisposePortBuffer(&off);
+  WindowPtr hidden = NewTestWindow(500, 500, 50, 50, "Hidden");
+  HideWindow(hidden);
+  Widget wid = GetMacWindowWidget(hidden);
+  ASSERT_NE(wid, nullptr);
+  EXPECT_TRUE(XtIsRealized(wid));
+  EXPECT_EQ(XtParent(XtParent(wid)), GetApplicationShell());
+  DisposeWindow(hidden);
+  EXPECT_EQ(GetMacWindowWidget(hidden), nullptr);
+  Collect(2);
 }
 
 TEST_F(X11Toolbox, CursorAndBeepReachTheDisplay) {

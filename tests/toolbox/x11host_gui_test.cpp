@@ -129,30 +129,6 @@ TEST(X11Host, PresentCopiesTheBufferAndExposeCopiesItAgain) {
   PumpFor(2);
 }
 
-// Runs one test of this program again in a fresh process (optionally on a
-// private 16-bit Xvfb) with `env` set, so that it opens the display itself;
-// returns its exit status, or -1 when it did not exit.
-int RunSelf(const char *env, const char *filter, bool private16BitDisplay) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv(env, "1", 1);
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) _exit(3);
-    self[n] = 0;
-    std::string f = std::string("--gtest_filter=") + filter;
-    if (private16BitDisplay)
-      execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 640x480x16", self, f.c_str(), (char *)nullptr);
-    else
-      execl(self, self, f.c_str(), (char *)nullptr);
-    _exit(4);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The same copy into a 16-bit TrueColor screen (5-6-5): run in a private Xvfb.
 TEST(X11Host, PresentConvertsToA16BitVisual) {
   if (getenv("CELVANE_X11_CHILD")) {
@@ -161,7 +137,8 @@ TEST(X11Host, PresentConvertsToA16BitVisual) {
     return;  // the present test above ran in this child as well
   }
   EXPECT_EQ(RunSelf("CELVANE_X11_CHILD",
-                    "X11Host.OpensTheDisplay*:X11Host.PresentCopies*:X11Host.PresentConverts*", true),
+                    "X11Host.OpensTheDisplay*:X11Host.PresentCopies*:X11Host.PresentConverts*",
+                    "-screen 0 640x480x16"),
             0);
 }
 void Xdotool(const std::string &args) { Xdotool(display(), args); }
@@ -199,7 +176,7 @@ TEST(X11Host, PointerAndKeyMapFollowTheDevices) {
     int held = 0;
     for (int k = 0; k < 128; k++) held += KeyMapBit(keys, k);
     EXPECT_EQ(held, 1) << r.key;
-    if (r.modifier) EXPECT_EQ(host()->modifiers() & r.modifier, r.modifier) << r.key;
+    EXPECT_EQ(host()->modifiers() & (cmdKey | shiftKey | optionKey | controlKey), r.modifier) << r.key;
     Xdotool(std::string("keyup ") + r.key);
   }
   UInt32 keys[4];
@@ -275,7 +252,7 @@ TEST(X11Host, LostConnectionEndsWithStatusOne) {
     for (int i = 0; i < 100; i++) host()->pump(1);
     _exit(0);  // the pump should not have come back
   }
-  EXPECT_EQ(RunSelf("CELVANE_X11_LOSE", "X11Host.LostConnection*", false), 1);
+  EXPECT_EQ(RunSelf("CELVANE_X11_LOSE", "X11Host.LostConnection*", nullptr), 1);
 }
 
 // Whatever locale Xt or Motif set, numbers keep their '.'.
@@ -293,5 +270,5 @@ TEST(X11Host, NumbersKeepTheirPoint) {
     EXPECT_STREQ(localeconv()->decimal_point, ".");
     return;
   }
-  EXPECT_EQ(RunSelf("CELVANE_X11_LOCALE", "X11Host.NumbersKeepTheirPoint", false), 0);
+  EXPECT_EQ(RunSelf("CELVANE_X11_LOCALE", "X11Host.NumbersKeepTheirPoint", nullptr), 0);
 }

@@ -1,7 +1,8 @@
-// The X11 host's key tables: Mac key codes, characters, Mac Roman and the
-// classic KeyMap layout that GetKeys callers test.
+// The X11 host's tables: Mac key codes, characters, Mac Roman, the KeyMap
+// layout that GetKeys callers test, and cursor bitmaps.
 #include <gtest/gtest.h>
 
+#include "toolbox/host/x11/x11state.h"  // X headers before Toolbox ones
 #include <X11/keysym.h>
 
 #include "Events.h"
@@ -66,4 +67,23 @@ TEST(X11Keys, MacRomanRoundTrips) {
   EXPECT_EQ(MacRomanToUnicode(0xA1), 0x00B0u);  // °
   EXPECT_EQ(MacRomanToUnicode(0xC3), 0x221Au);  // √
   EXPECT_EQ(MacRomanOfUnicode(0x00A6), -1);     // ¦ has no Mac Roman byte
+}
+
+// Mac cursor rows have the leftmost pixel in the top bit, X bitmaps in bit 0;
+// image pixels outside the mask still show.
+TEST(X11Cursor, BitmapsKeepLeftAndRight) {
+  UInt16 data[16] = {}, mask[16] = {};
+  data[0] = 0x8000;  // leftmost pixel of the top row
+  data[1] = 0x0001;  // rightmost pixel of row 1
+  mask[2] = 0x00F0;  // pixels 8..11 of row 2
+  unsigned char src[32], msk[32];
+  XbmOfMacCursor(data, mask, src, msk);
+  EXPECT_EQ(src[0], 0x01);
+  EXPECT_EQ(src[1], 0x00);
+  EXPECT_EQ(src[2], 0x00);
+  EXPECT_EQ(src[3], 0x80);
+  EXPECT_EQ(msk[0], 0x01);  // image outside the mask
+  EXPECT_EQ(msk[3], 0x80);
+  EXPECT_EQ(msk[4], 0x00);
+  EXPECT_EQ(msk[5], 0x0F);
 }

@@ -1,5 +1,6 @@
-// Helpers for the tests on a real X display: xdotool, the pointer, and a
-// window that covers the screen for a moment so X exposes what is under it.
+// Helpers for the tests on a real X display: xdotool, the pointer, a window
+// that covers the screen for a moment so X exposes what is under it, client
+// messages, and running a test again in a fresh process.
 #pragma once
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) clash with it
 
@@ -7,12 +8,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Runs xdotool (the real pointer and keyboard, through XTEST).
 inline void Xdotool(Display *d, const std::string &args) {
   XSync(d, False);
-  std::string cmd = "xdotool " + args;
+  // A pointer or server grab must fail the test, not hang it.
+  std::string cmd = "timeout 20 xdotool " + args;
   ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
 }
 
@@ -53,4 +56,42 @@ inline void SendClientMessage(Display *d, Window w, const char *type) {
   e.xclient.format = 32;
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
+}
+
+// What a window manager sends when the user closes a top-level window.
+inline void SendDeleteWindow(Display *d, Window shell) {
+  XEvent e = {};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = shell;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, shell, False, NoEventMask, &e);
+  XSync(d, False);
+}
+
+// Runs tests of this program again in a fresh process with `env` set, so that
+// they open the display themselves; on a private Xvfb with that screen when
+// `xvfbScreen` is given ("-screen 0 640x480x16").  Returns the exit status, or
+// -1 when the process did not exit.
+inline int RunSelf(const char *env, const char *filter, const char *xvfbScreen) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    setenv(env, "1", 1);
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) _exit(3);
+    self[n] = 0;
+    std::string f = std::string("--gtest_filter=") + filter;
+    if (xvfbScreen)
+      execlp("xvfb-run", "xvfb-run", "-a", "-s", xvfbScreen, self, f.c_str(), (char *)nullptr);
+    else
+      execl(self, self, f.c_str(), (char *)nullptr);
+    _exit(4);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -33,6 +33,8 @@ struct Host {
   void (*raiseWindow)(NativeWindow *w);
   void (*lowerWindow)(NativeWindow *w);
   // Copy a rectangle (local to the window) of a 32-bit 0x00RRGGBB buffer to the screen.
+  // An overlay's buffer must stay valid until its next sizeWindow or destroyWindow:
+  // the X11 host copies it again when X exposes the overlay.
   void (*present)(NativeWindow *w, const UInt32 *pixels, int rowPixels, const Rect *local);
 
   // Input.  `pump` handles pending native events, waiting at most maxTicks

@@ -9,6 +9,7 @@
 // and the US-layout Mac key code; held keys repeat as autoKey.
 #include "XToolkit.h"
 
+#include <cstring>
 #include <sys/select.h>
 #include <time.h>
 
@@ -129,6 +130,8 @@ void FocusEvent(NativeWindow *w, const XFocusChangeEvent &f) {
   // manager, says nothing about the application being in front.
   if (f.detail == NotifyInferior || f.detail == NotifyPointer) return;
   w->focused = f.type == FocusIn;
+  // Keys released while another program had the focus are not seen.
+  memset(x11.keyDown, 0, sizeof x11.keyDown);
   bool active = false;
   for (NativeWindow *v = x11.windows; v; v = v->next)
     if (!v->dead && v->focused) active = true;
@@ -204,6 +207,9 @@ void DispatchPending() {
     if (mask & XtIMXEvent) {
       XEvent e;
       XtAppNextEvent(x11.app, &e);
+      // A key let go over another window (the 3D view) is up all the same,
+      // so its next press is no repeat.
+      if (e.type == KeyRelease) x11.keyDown[e.xkey.keycode & 0xFF] = false;
       XtDispatchEvent(&e);
     } else {
       XtAppProcessEvent(x11.app, mask);
@@ -272,6 +278,8 @@ UInt32 X11Ticks() {
 void X11Pump(long maxTicks) {
   x11.dispatchDepth++;
   unsigned long before = x11.posted;
+  // A sleep of "forever" (0xFFFFFFFF) must not wrap round to the past.
+  if (maxTicks > 0x3FFFFFFF) maxTicks = 0x3FFFFFFF;
   UInt32 deadline = X11Ticks() + UInt32(maxTicks > 0 ? maxTicks : 0);
   int fd = ConnectionNumber(x11.display);
   for (;;) {

@@ -3,6 +3,7 @@
 #include "XToolkit.h"
 
 #include <clocale>
+#include <initializer_list>
 
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +110,8 @@ void RaiseOverlays() {
     if (!w->dead && w->visible && w->layer == kLayerOverlay) XRaiseWindow(x11.display, XtWindow(w->shell));
 }
 
-// Window titles are Mac Roman; X titles (STRING) are Latin-1.
+// Window titles are Mac Roman.  WM_NAME (STRING) is Latin-1, so characters
+// beyond it show as '?' there; _NET_WM_NAME carries the whole title in UTF-8.
 void Latin1OfMacRoman(const char *mac, char *out, size_t size) {
   size_t n = 0;
   for (; *mac && n + 1 < size; mac++) {
@@ -117,6 +119,35 @@ void Latin1OfMacRoman(const char *mac, char *out, size_t size) {
     out[n++] = cp <= 0xFF ? char(cp) : '?';
   }
   out[n] = 0;
+}
+
+void Utf8OfMacRoman(const char *mac, char *out, size_t size) {
+  size_t n = 0;
+  for (; *mac; mac++) {
+    unsigned long cp = MacRomanToUnicode(UInt8(*mac));
+    char bytes[3];
+    size_t len;
+    if (cp < 0x80) { bytes[0] = char(cp); len = 1; }
+    else if (cp < 0x800) { bytes[0] = char(0xC0 | (cp >> 6)); bytes[1] = char(0x80 | (cp & 0x3F)); len = 2; }
+    else {
+      bytes[0] = char(0xE0 | (cp >> 12));
+      bytes[1] = char(0x80 | ((cp >> 6) & 0x3F));
+      bytes[2] = char(0x80 | (cp & 0x3F));
+      len = 3;
+    }
+    if (n + len + 1 > size) break;
+    for (size_t i = 0; i < len; i++) out[n++] = bytes[i];
+  }
+  out[n] = 0;
+}
+
+void SetUtf8Title(NativeWindow *w, const char *macTitle) {
+  char utf8[768];
+  Utf8OfMacRoman(macTitle ? macTitle : "", utf8, sizeof utf8);
+  Atom type = XInternAtom(x11.display, "UTF8_STRING", False);
+  for (const char *name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+    XChangeProperty(x11.display, XtWindow(w->shell), XInternAtom(x11.display, name, False), type, 8,
+                    PropModeReplace, reinterpret_cast<unsigned char *>(utf8), int(strlen(utf8)));
 }
 
 // ---- Host entries -------------------------------------------------------
@@ -190,8 +221,10 @@ NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer,
   XtSetArg(args[n], XtNbackground, x11.whitePixel); n++;
   w->area = XtCreateManagedWidget("content", widgetClass, w->shell, args, n);
   XtRealizeWidget(w->shell);
-  if (layer != kLayerOverlay)
+  if (layer != kLayerOverlay) {
     XmAddWMProtocolCallback(w->shell, x11.wmDeleteWindow, DeleteWindowCallback, w);
+    SetUtf8Title(w, title);
+  }
   if (x11.cursor) {
     XDefineCursor(x11.display, XtWindow(w->shell), x11.cursor);
     XDefineCursor(x11.display, XtWindow(w->area), x11.cursor);
@@ -254,6 +287,7 @@ void SetTitle(NativeWindow *w, const char *title) {
   char name[256];
   Latin1OfMacRoman(title ? title : "", name, sizeof name);
   XtVaSetValues(w->shell, XtNtitle, name, XtNiconName, name, NULL);
+  SetUtf8Title(w, title);
 }
 
 void RaiseWindow(NativeWindow *w) {
@@ -288,78 +322,11 @@ void Beep() {
   XFlush(x11.display);
 }
 
-// Mac cursors: 1 in the image is black, 0 under the mask white, 0 outside the
-// mask clear.  X bitmaps take the leftmost pixel in bit 0.
-XCursor MakeCursor(const UInt16 data[16], const UInt16 mask[16], Point hot) {
-  unsigned char src[32], msk[32];
-  auto reverse = [](unsigned v) {
-    unsigned r = 0;
-    for (int i = 0; i < 8; i++) r |= ((v >> i) & 1) << (7 - i);
-    return (unsigned char)r;
-  };
-  for (int row = 0; row < 16; row++) {
-    UInt16 m = UInt16(mask[row] | data[row]);
-    src[2 * row] = reverse(data[row] >> 8);
-    src[2 * row + 1] = reverse(data[row] & 0xFF);
-    msk[2 * row] = reverse(m >> 8);
-    msk[2 * row + 1] = reverse(m & 0xFF);
-  }
-  Window root = DefaultRootWindow(x11.display);
-  Pixmap ps = XCreateBitmapFromData(x11.display, root, (char *)src, 16, 16);
-  Pixmap pm = XCreateBitmapFromData(x11.display, root, (char *)msk, 16, 16);
-  XColor black{}, white{};
-  white.red = white.green = white.blue = 0xFFFF;
-  black.flags = white.flags = DoRed | DoGreen | DoBlue;
-  unsigned hx = hot.h >= 0 && hot.h < 16 ? unsigned(hot.h) : 0;
-  unsigned hy = hot.v >= 0 && hot.v < 16 ? unsigned(hot.v) : 0;
-  XCursor c = XCreatePixmapCursor(x11.display, ps, pm, &black, &white, hx, hy);
-  XFreePixmap(x11.display, ps);
-  XFreePixmap(x11.display, pm);
-  return c;
-}
-
-// The program sets its cursor at every idle pass, so cursors are kept by image.
-struct CachedCursor {
-  UInt16 data[16], mask[16];
-  Point hot;
-  XCursor cursor;
-};
-CachedCursor cursorCache[24];
-int cursorCount;
-
-void SetCursor(const UInt16 data[16], const UInt16 mask[16], Point hot) {
-  XCursor c = 0;
-  for (int i = 0; i < cursorCount && !c; i++) {
-    CachedCursor &k = cursorCache[i];
-    if (!memcmp(k.data, data, sizeof k.data) && !memcmp(k.mask, mask, sizeof k.mask) &&
-        k.hot.h == hot.h && k.hot.v == hot.v)
-      c = k.cursor;
-  }
-  if (!c) {
-    c = MakeCursor(data, mask, hot);
-    int slot = cursorCount < 24 ? cursorCount++ : 0;
-    CachedCursor &k = cursorCache[slot];
-    if (k.cursor) XFreeCursor(x11.display, k.cursor);
-    memcpy(k.data, data, sizeof k.data);
-    memcpy(k.mask, mask, sizeof k.mask);
-    k.hot = hot;
-    k.cursor = c;
-  }
-  if (c == x11.cursor) return;
-  x11.cursor = c;
-  for (NativeWindow *w = x11.windows; w; w = w->next) {
-    if (w->dead) continue;
-    XDefineCursor(x11.display, XtWindow(w->shell), c);
-    XDefineCursor(x11.display, XtWindow(w->area), c);
-  }
-  XFlush(x11.display);
-}
-
 Host x11Host = {
     "x11",          ScreenInfo, CreateWindow, DestroyWindow, ShowWindow,
     MoveWindow,     SizeWindow, SetTitle,     RaiseWindow,   LowerWindow,
     Present,        X11Pump,    X11MouseState, X11KeyMap,    X11CurrentModifiers,
-    X11Ticks,       Beep,       SetCursor,
+    X11Ticks,       Beep,       X11SetCursor,
 };
 
 }  // namespace
@@ -367,8 +334,6 @@ Host x11Host = {
 Host *X11Host() {
   if (opened) return x11.display ? &x11Host : nullptr;
   opened = true;
-  const char *name = getenv("DISPLAY");
-  if (!name || !*name) return nullptr;
 
   // StartLatitude's command line and fallback resources; a test that opens
   // the host by itself gets a bare one.
@@ -385,7 +350,8 @@ Host *X11Host() {
   if (start.fallbackResources)
     XtAppSetFallbackResources(x11.app, const_cast<String *>(start.fallbackResources));
   // XtOpenApplication would end the process without a display; opening the
-  // display by hand lets the Toolbox fall back to the headless host.
+  // display by hand (from $DISPLAY or a -display option) lets the Toolbox
+  // fall back to the headless host.
   x11.display = XtOpenDisplay(x11.app, nullptr, nullptr, startClass, nullptr, 0, argc, argv);
   if (!x11.display) {
     XtDestroyApplicationContext(x11.app);

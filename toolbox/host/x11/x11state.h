@@ -51,6 +51,12 @@ struct X11State {
 
 extern X11State x11;
 
+// x11cursor.cpp
+// X bitmaps (leftmost pixel in bit 0) of a Mac cursor's image and mask (rows of
+// 16 bits, leftmost pixel in the top bit).
+void XbmOfMacCursor(const UInt16 data[16], const UInt16 mask[16], unsigned char src[32], unsigned char msk[32]);
+void X11SetCursor(const UInt16 data[16], const UInt16 mask[16], Point hotSpot);
+
 // x11events.cpp
 void AddWindowHandlers(NativeWindow *w);
 void X11Pump(long maxTicks);
@@ -59,6 +65,9 @@ UInt16 X11CurrentModifiers();
 void X11MouseState(Point *global, bool *buttonDown);
 void X11KeyMap(UInt32 keys[4]);
 UInt32 X11Ticks();
+
+// x11host.cpp: copies a rectangle of a 0x00RRGGBB buffer (its first pixel the
+// content's top-left) into the window, clipped to the window.
 void X11PresentRect(NativeWindow *w, const UInt32 *pixels, int rowPixels, int x, int y, int width, int height);
 
 }  // namespace tbhost

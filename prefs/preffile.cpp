@@ -1,0 +1,400 @@
+// Reading and writing the preference file by walking the section tables.
+#include "prefs/preffile.h"
+#include <arpa/inet.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "display/glwindow.h"
+#include "model/layers.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "prefs/prefsections.h"
+#include "prefs/replacefile.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+// The longest text setting (a folder path) fits whole.
+constexpr size_t kPrefLineSize = 1024;
+
+FILE *prefReadStream;
+FILE *prefWriteStream;
+char lineBuffer[kPrefLineSize];
+
+// ---- Lines ------------------------------------------------------------------
+
+// Consumes a line end begun by c: CR LF, CR or LF.
+void ConsumeLineEnd(FILE *f, int c) {
+  if (c != '\r') return;
+  int next = getc(f);
+  if (next != '\n' && next != EOF) ungetc(next, f);
+}
+
+// One line into lineBuffer.  CR, LF and CR LF each end a line, and one empty
+// line directly after it belongs to the same end, so the blank line before a
+// section header disappears whatever system wrote the file.  A line longer
+// than the buffer keeps its start and is consumed to its end.  false when the
+// line is missing (end of file before its line end).  "$" reads as empty.
+bool ReadPrefLine() {
+  FILE *f = prefReadStream;
+  size_t n = 0;
+  int c;
+  for (;;) {
+    c = getc(f);
+    if (c == EOF) {
+      lineBuffer[0] = 0;
+      return false;
+    }
+    if (c == '\r' || c == '\n') break;
+    if (n < kPrefLineSize - 1) lineBuffer[n++] = char(c);
+  }
+  lineBuffer[n] = 0;
+  ConsumeLineEnd(f, c);
+  int next = getc(f);
+  if (next == '\r' || next == '\n') {
+    ConsumeLineEnd(f, next);
+  } else if (next != EOF) {
+    ungetc(next, f);
+  }
+  // "$" is how the empty text is written; a text that only begins with '$'
+  // (a path such as $HOME/pdb) stays itself.
+  if (lineBuffer[0] == '$' && lineBuffer[1] == 0) lineBuffer[0] = 0;
+  return true;
+}
+
+// A header line: blank lines before it are skipped (no header is empty).
+bool ReadHeaderLine() {
+  bool present;
+  do present = ReadPrefLine();
+  while (present && lineBuffer[0] == 0);
+  return present;
+}
+
+long LineInteger() { return strtol(lineBuffer, nullptr, 10); }
+
+// Writes lineBuffer ("$" when empty) and '\n'.
+void WriteLineBuffer() {
+  fputs(lineBuffer[0] ? lineBuffer : "$", prefWriteStream);
+  fputc('\n', prefWriteStream);
+}
+
+void WriteInteger(long n) {
+  IntToText(int(int32_t(uint32_t(n))), lineBuffer);
+  WriteLineBuffer();
+}
+
+// ---- Values -----------------------------------------------------------------
+
+bool IsReal(const SettingRow &row) { return row.type == kSetFloat || row.type == kSetDouble; }
+
+int64_t ToInteger(double v) {
+  return std::isfinite(v) && std::fabs(v) < 9.2e18 ? int64_t(v) : 0;
+}
+
+bool IsDottedIPv4(const char *text) {
+  struct in_addr a;
+  return strlen(text) <= 15 && inet_pton(AF_INET, text, &a) == 1;
+}
+
+bool IsPlainFileName(const char *text) {
+  return text[0] && !strchr(text, '/') && !strstr(text, "..");
+}
+
+// Whether a line read may replace the setting.
+bool Acceptable(PrefCheck check, const SettingRow &row) {
+  switch (check) {
+    case kCheckNone: return true;
+    case kCheckPixels: {
+      long v = LineInteger();
+      return v >= 1 && v <= 32767;
+    }
+    case kCheckPort: {
+      long v = LineInteger();
+      return v >= 0 && v <= 65535;  // 0: not set
+    }
+    case kCheckIPv4: return IsDottedIPv4(lineBuffer);
+    case kCheckFileName: return IsPlainFileName(lineBuffer) && strlen(lineBuffer) < row.capacity;
+    case kCheckNotEmpty: return lineBuffer[0] != 0;
+  }
+  return true;
+}
+
+void StoreText(const SettingRow &row, const char *text) {
+  char *t = static_cast<char *>(SettingAddress(row));
+  if (!t) return;
+  size_t n = strlen(text);
+  if (n > row.capacity - 1) n = row.capacity - 1;
+  memcpy(t, text, n);
+  t[n] = 0;
+}
+
+void ReadNumberLine(const PrefLine &line, const SettingRow &row) {
+  if (!ReadPrefLine() || !Acceptable(line.check, row)) return;
+  SetSettingValue(row, IsReal(row) ? TextToReal(lineBuffer) : double(LineInteger()));
+}
+
+void WriteNumberLine(const SettingRow &row) {
+  double v = SettingValue(row);
+  if (IsReal(row)) {
+    RealToText(v, lineBuffer, 3);
+    WriteLineBuffer();
+  } else {
+    WriteInteger(long(ToInteger(v)));
+  }
+}
+
+void WriteTextLine(const SettingRow &row) {
+  const char *t = static_cast<const char *>(SettingAddress(row));
+  size_t n = 0;
+  // A line end inside the text would shift every later line.
+  while (t && n < kPrefLineSize - 1 && n < row.capacity && t[n] && t[n] != '\n' && t[n] != '\r') {
+    lineBuffer[n] = t[n];
+    n++;
+  }
+  lineBuffer[n] = 0;
+  WriteLineBuffer();
+}
+
+RGBColor *ColourOf(const SettingRow *row) {
+  return row ? static_cast<RGBColor *>(SettingAddress(*row)) : nullptr;
+}
+
+// Four integer lines, all present, or none is taken.
+bool ReadIntegers(long *values, int count) {
+  bool all = true;
+  for (int i = 0; i < count; i++) {
+    if (ReadPrefLine()) values[i] = LineInteger();
+    else all = false;
+  }
+  return all;
+}
+
+void ReadRow(const PrefLine &line) {
+  const SettingRow *row = PrefSettingRow(line.setting);
+  switch (line.encoding) {
+    case kPrefNumber:
+      if (row) ReadNumberLine(line, *row);
+      else ReadPrefLine();
+      break;
+    case kPrefColour: {
+      RGBColor scratch;
+      RGBColor *c = ColourOf(row);
+      ReadPrefColor(c ? c : &scratch);
+      break;
+    }
+    case kPrefText:
+      if (ReadPrefLine() && row && Acceptable(line.check, *row)) StoreText(*row, lineBuffer);
+      break;
+    case kPrefBit:
+      if (ReadPrefLine() && row && (LineInteger() & 0xFF))
+        SetSettingValue(*row, double(uint32_t(ToInteger(SettingValue(*row))) | line.bit));
+      break;
+    case kPrefClearBits:
+      if (row) SetSettingValue(*row, 0);
+      if (const SettingRow *other = PrefSettingRow(line.other)) SetSettingValue(*other, 0);
+      break;
+    case kPrefReserved:
+    case kPrefCopy:
+      ReadPrefLine();
+      break;
+    case kPrefReservedColour: {
+      RGBColor dropped;
+      ReadPrefColor(&dropped);
+      break;
+    }
+    case kPrefWindowRect: {
+      long v[4];  // top, left, width, height
+      if (!ReadIntegers(v, 4)) break;
+      if (line.forceWidth) v[2] = line.forceWidth;
+      if (line.forceHeight) v[3] = line.forceHeight;
+      if (line.check == kCheckPixels && (v[2] < 1 || v[2] > 32767 || v[3] < 1 || v[3] > 32767))
+        break;
+      ClampWindowRect(line.slot, short(v[1]), short(v[0]), (unsigned short)v[2],
+                      (unsigned short)v[3]);
+      break;
+    }
+    case kPrefStereoPlace: {
+      long v[3];  // stereo top, width, height
+      if (ReadIntegers(v, 3))
+        ClampStereoPlace(line.slot, short(v[0]), (unsigned short)v[1], (unsigned short)v[2]);
+      break;
+    }
+    case kPrefViewSize:
+      viewWidth = graphicWindowSlot.rect.right = int16_t(uint16_t(pictureWidth));
+      viewHeight = graphicWindowSlot.rect.bottom = int16_t(uint16_t(pictureHeight));
+      break;
+    case kPrefStereoRule:
+      if (hardwareStereo == 1 && stereoOn) stereoOn = 0;
+      break;
+  }
+}
+
+void WriteRow(const PrefLine &line) {
+  const SettingRow *row = PrefSettingRow(line.setting);
+  switch (line.encoding) {
+    case kPrefNumber:
+      if (row) WriteNumberLine(*row);
+      break;
+    case kPrefColour:
+    case kPrefReservedColour: {
+      RGBColor *c = ColourOf(row);
+      WritePrefColor(c ? *c : RGBColor{0, 0, 0});
+      break;
+    }
+    case kPrefText:
+      if (row) WriteTextLine(*row);
+      break;
+    case kPrefBit:
+      WriteInteger(row && (uint32_t(ToInteger(SettingValue(*row))) & line.bit) ? 1 : 0);
+      break;
+    case kPrefReserved:
+      WriteInteger(long(line.fixed));
+      break;
+    case kPrefCopy:
+      WriteLineBuffer();
+      break;
+    case kPrefWindowRect:
+      WriteInteger(line.slot->savedTop);
+      WriteInteger(line.slot->savedLeft);
+      WriteInteger(line.slot->rect.right);
+      WriteInteger(line.slot->rect.bottom);
+      break;
+    case kPrefStereoPlace:
+      WriteInteger(line.slot->stereoTop);
+      WriteInteger(line.slot->stereoRect.right);
+      WriteInteger(line.slot->stereoRect.bottom);
+      break;
+    case kPrefClearBits:
+    case kPrefViewSize:
+    case kPrefStereoRule:
+      break;
+  }
+}
+
+// ---- Sections ---------------------------------------------------------------
+
+typedef short (*SectionReader)();
+typedef short (*SectionWriter)(FILE *);
+const SectionReader kReaders[kPrefSectionCount] = {
+    nullptr, ReadPrefs20, ReadPrefs22, ReadPrefs23, ReadPrefs26, ReadPrefs261, ReadPrefs31,
+    ReadPrefs32};
+const SectionWriter kWriters[kPrefSectionCount] = {
+    nullptr, WritePrefs20, WritePrefs22, WritePrefs23, WritePrefs26, WritePrefs261, WritePrefs31,
+    WritePrefs32};
+
+void ReadRows(const PrefSection &s) {
+  for (int i = 0; i < s.rowCount; i++) ReadRow(s.lines[i]);
+}
+
+void WriteRows(const PrefSection &s) {
+  for (int i = 0; i < s.rowCount; i++) WriteRow(s.lines[i]);
+}
+
+void WriteHeader(const PrefSection &s) {
+  fputc('\n', prefWriteStream);
+  fputs(s.tag, prefWriteStream);
+  fputs(" Preferences\n", prefWriteStream);
+}
+
+short ReadSection(int k) {
+  const PrefSection &s = prefSections[k];
+  if (!prefReadStream || !ReadHeaderLine() || strncmp(lineBuffer, s.tag, s.tagLength) != 0)
+    return 1;
+  ReadRows(s);
+  if (k + 1 < kPrefSectionCount) kReaders[k + 1]();
+  return 0;
+}
+
+short WriteSection(int k, FILE *stream) {
+  prefWriteStream = stream;
+  WriteHeader(prefSections[k]);
+  WriteRows(prefSections[k]);
+  if (k + 1 < kPrefSectionCount) kWriters[k + 1](stream);
+  return 0;
+}
+
+}  // namespace
+
+// ---- Entry points -------------------------------------------------------------
+
+short ReadPreferences(const char *path) {
+  prefReadStream = path ? fopen(path, "rb") : nullptr;
+  if (!prefReadStream) return 1;
+  ReadPrefLine();  // the empty first line
+  short result = 1;
+  const PrefSection &first = prefSections[0];
+  if (ReadHeaderLine() && strncmp(lineBuffer, first.tag, first.tagLength) == 0) {
+    ReadRows(first);
+    ReadPrefs20();
+    result = 0;
+  }
+  fclose(prefReadStream);
+  prefReadStream = nullptr;
+  return result;
+}
+
+short WritePreferences(const char *path) {
+  std::string temp;
+  FILE *f = OpenReplacement(path, &temp);
+  if (!f) return 1;
+  prefWriteStream = f;
+  WriteHeader(prefSections[0]);
+  WriteRows(prefSections[0]);
+  WritePrefs20(f);
+  prefWriteStream = nullptr;
+  return FinishReplacement(f, temp, path);
+}
+
+short ReadPrefs20() { return ReadSection(1); }
+short ReadPrefs22() { return ReadSection(2); }
+short ReadPrefs23() { return ReadSection(3); }
+short ReadPrefs26() { return ReadSection(4); }
+short ReadPrefs261() { return ReadSection(5); }
+short ReadPrefs31() { return ReadSection(6); }
+short ReadPrefs32() { return ReadSection(7); }
+
+short WritePrefs20(FILE *stream) { return WriteSection(1, stream); }
+short WritePrefs22(FILE *stream) { return WriteSection(2, stream); }
+short WritePrefs23(FILE *stream) { return WriteSection(3, stream); }
+short WritePrefs26(FILE *stream) { return WriteSection(4, stream); }
+short WritePrefs261(FILE *stream) { return WriteSection(5, stream); }
+short WritePrefs31(FILE *stream) { return WriteSection(6, stream); }
+short WritePrefs32(FILE *stream) {
+  // The 3D window's place and size as they are on the screen now.
+  if (lastLayerIndex >= 0) ReadGLWindowGeometry();
+  return WriteSection(7, stream);
+}
+
+void ReadPrefColor(RGBColor *colour) {
+  uint16_t *component[3] = {&colour->red, &colour->green, &colour->blue};
+  for (uint16_t *c : component)
+    if (ReadPrefLine()) *c = uint16_t(ToInteger(TextToReal(lineBuffer) * 65535.0));
+}
+
+void WritePrefColor(RGBColor colour) {
+  for (uint16_t c : {colour.red, colour.green, colour.blue}) {
+    RealToText(c / 65535.0, lineBuffer, 3);
+    WriteLineBuffer();
+  }
+}
+
+void ClampWindowRect(WindowSlot *slot, short left, short top, unsigned short width,
+                     unsigned short height) {
+  if (!slot) return;
+  if (top >= -8 && left + width < screenWidth - 8 && top + height < screenHeight - 8) {
+    slot->savedTop = top;
+    slot->savedLeft = left;
+    slot->rect.right = short(width);
+    slot->rect.bottom = short(height);
+  }
+}
+
+void ClampStereoPlace(WindowSlot *slot, short top, unsigned short width, unsigned short height) {
+  if (!slot) return;
+  if (top >= -8 && width < screenWidth && top + height < screenHeight / 2) {
+    slot->stereoTop = top;
+    slot->stereoRect.right = short(width);
+    slot->stereoRect.bottom = short(height);
+  }
+}

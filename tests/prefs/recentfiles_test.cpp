@@ -1,0 +1,310 @@
+// The recent-files list: "recfiles.ini" byte for byte, the order of the list,
+// the File menu items, reopening entries, damaged lists, and folder numbers
+// that lead back to their folder in a later run of the program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "Files.h"
+#include "HeadlessTest.h"
+#include "Menus.h"
+#include "model/layers.h"
+#include "model/records.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "prefs/recentfiles.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "support/loading.h"
+#include "surfaces/mapread_standin.h"
+#include "windows/chooserfolder.h"
+#include "windows/messages.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+class RecentFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessReset();
+    user = ResetLayerState("recent");
+    ASSERT_EQ(InitDefaults(), 1);
+    ResetHeadlessDialogs();
+    lastChosenDirectory = 0;
+    lastChosenVolume = 0;
+    mapReadCalls.clear();
+    mapReadResult = 1;
+  }
+  void TearDown() override {
+    if (recentFilesMenu) DisposeMenu(recentFilesMenu);
+    recentFilesMenu = nullptr;
+    graphicWindowSlot.window = nullptr;
+    CloseLoadedLayers();
+  }
+
+  std::string ListPath() { return user + "/recfiles.ini"; }
+  // A file that exists in the user folder.
+  std::string MakeFile(const std::string &name) {
+    std::string p = user + "/" + name;
+    WriteWholeFile(p, "x\n");
+    return p;
+  }
+  void Add(const std::string &p, char kind) {
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", p.c_str());
+    AddRecentFile(kind);
+  }
+  short ReadList(const std::string &text) {
+    WriteWholeFile(ListPath(), text);
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", ListPath().c_str());
+    return ReadRecentFiles();
+  }
+  std::string ItemText(short item) {
+    Str255 t;
+    GetMenuItemText(recentFilesMenu, item, t);
+    return std::string(reinterpret_cast<char *>(t + 1), t[0]);
+  }
+
+  std::string user;
+};
+
+TEST_F(RecentFilesTest, TheListFileIsTwelveLinesStartingWithU) {
+  std::string a = MakeFile("a.pdb"), b = MakeFile("b.seq");
+  lastChosenDirectory = 1234567;
+  lastChosenVolume = -3;
+  Add(a, 'P');
+  lastChosenDirectory = 99;
+  lastChosenVolume = -1;
+  Add(b, 'r');
+  EXPECT_STREQ(pathBuffer, ListPath().c_str());  // the list's path, not the file's
+  std::string expected = "Ur" + b + "\n99 -1\nP" + a + "\n1234567 -3\n";
+  for (int i = 0; i < 3; i++) expected += "--\n0 0\n";
+  expected += "dlast_dir\n99 -1\n";
+  EXPECT_EQ(ReadWholeFile(ListPath()), expected);
+}
+
+TEST_F(RecentFilesTest, NewFilesGoFirstAndTheOldestDrops) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 6; i++) files.push_back(MakeFile("f" + std::to_string(i) + ".pdb"));
+  for (const std::string &f : files) Add(f, 'P');
+  for (int i = 0; i < 5; i++) EXPECT_EQ(recentFiles[i].path, files[5 - i]) << i;
+  EXPECT_STREQ(recentFiles[5].path, "last_dir");  // never shifted
+  // A file already listed keeps its place and the list is not rewritten.
+  unlink(ListPath().c_str());
+  Add(files[3], 'P');
+  EXPECT_EQ(recentFiles[0].path, files[5]);
+  EXPECT_EQ(recentFiles[2].path, files[3]);
+  EXPECT_NE(access(ListPath().c_str(), F_OK), 0);
+}
+
+TEST_F(RecentFilesTest, NothingIsAddedWhileSuspendedOrForAFileThatIsNotThere) {
+  std::string a = MakeFile("a.pdb");
+  addToRecentFiles = 0;
+  Add(a, 'P');
+  addToRecentFiles = 1;
+  Add(user + "/failed-save.pdb", 'P');  // a save that failed leaves no file
+  Add(MakeFile("two\nlines.pdb"), 'P');  // a one-line entry cannot hold it
+  EXPECT_STREQ(recentFiles[0].path, "-");
+  EXPECT_NE(access(ListPath().c_str(), F_OK), 0);
+}
+
+TEST_F(RecentFilesTest, MenuItemsShowThePathsAndLongOnesShortened) {
+  recentFilesMenu = NewMenu(129, (ConstStr255Param) "\004File");
+  for (int i = 1; i <= 25; i++) AppendMenu(recentFilesMenu, (ConstStr255Param) "\001-");
+  // A path longer than a menu item: three folders of 100 characters.
+  std::string longName;
+  for (int i = 0; i < 3; i++) {
+    longName += std::string(100, char('p' + i));
+    ASSERT_EQ(mkdir((user + "/" + longName).c_str(), 0755), 0);
+    longName += "/";
+  }
+  longName += "nnnn.pdb";
+  std::string a = MakeFile("a.pdb"), b = MakeFile(longName);
+  Add(a, 'P');
+  EXPECT_EQ(ItemText(21), a);
+  EXPECT_EQ(ItemText(22), "-");
+  Add(b, 'P');
+  EXPECT_EQ(ItemText(22), a);
+  std::string shown = ItemText(21);
+  EXPECT_EQ(shown.size(), 255u);
+  EXPECT_EQ(shown.substr(0, 3), "...");
+  EXPECT_EQ(shown.substr(shown.size() - 8), "nnnn.pdb");
+  EXPECT_EQ(recentFiles[0].path, b);  // the list keeps the whole path
+  EXPECT_EQ(ItemText(20), "-");       // other items untouched
+}
+
+TEST_F(RecentFilesTest, ReadingTheListBack) {
+  std::string a = MakeFile("a.pdb");
+  lastChosenDirectory = 77;
+  lastChosenVolume = -2;
+  Add(a, 'd');
+  std::string text = ReadWholeFile(ListPath());
+  for (RecentFile &r : recentFiles) r = RecentFile{};
+  EXPECT_EQ(ReadList(text), 0);
+  EXPECT_EQ(recentFiles[0].path, a);
+  EXPECT_EQ(recentFiles[0].kind, 'd');
+  EXPECT_EQ(recentFiles[0].directory, 77);
+  EXPECT_EQ(recentFiles[0].volume, -2);
+  EXPECT_STREQ(recentFiles[1].path, "-");
+  EXPECT_STREQ(recentFiles[5].path, "last_dir");
+  // CR LF line ends read the same.
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ASSERT_EQ(InitDefaults(), 1);
+  EXPECT_EQ(ReadList(crlf), 0);
+  EXPECT_EQ(recentFiles[0].path, a);
+  EXPECT_EQ(recentFiles[0].volume, -2);
+  EXPECT_EQ(recentFiles[5].kind, 'd');
+}
+
+TEST_F(RecentFilesTest, DamagedListsChangeNoMoreThanTheyHold) {
+  snprintf(pathBuffer, sizeof pathBuffer, "%s/none.ini", user.c_str());
+  EXPECT_EQ(ReadRecentFiles(), 1);
+  EXPECT_EQ(ReadList("XP/a.pdb\n1 2\n"), 0);  // not 'U': ignored
+  EXPECT_STREQ(recentFiles[0].path, "-");
+  // Numbers that do not parse keep their fields; a truncated list stops.
+  recentFiles[0].directory = 5;
+  recentFiles[0].volume = 6;
+  EXPECT_EQ(ReadList("UP/a.pdb\nnumbers\nP/b.pdb\n8 x\nP/c.pd"), 0);
+  EXPECT_STREQ(recentFiles[0].path, "/a.pdb");
+  EXPECT_EQ(recentFiles[0].directory, 5);
+  EXPECT_EQ(recentFiles[0].volume, 6);
+  EXPECT_EQ(recentFiles[1].directory, 8);
+  EXPECT_EQ(recentFiles[1].volume, 0);
+  EXPECT_STREQ(recentFiles[2].path, "/c.pd");
+  EXPECT_STREQ(recentFiles[3].path, "-");
+  // A path longer than an entry holds empties that entry; the next stay in step.
+  ASSERT_EQ(InitDefaults(), 1);
+  EXPECT_EQ(ReadList("UP/" + std::string(2000, 'z') + "\n1 1\nr/next.seq\n3 -4\n"), 0);
+  EXPECT_STREQ(recentFiles[0].path, "-");
+  EXPECT_EQ(recentFiles[0].kind, '-');
+  EXPECT_STREQ(recentFiles[1].path, "/next.seq");
+  EXPECT_EQ(recentFiles[1].kind, 'r');
+  EXPECT_EQ(recentFiles[1].volume, -4);
+}
+
+TEST_F(RecentFilesTest, AListThatCannotBeWrittenIsReportedAndTheOldOneKept) {
+  std::string a = MakeFile("a.pdb");
+  Add(a, 'P');
+  std::string old = ReadWholeFile(ListPath());
+  snprintf(pathBuffer, sizeof pathBuffer, "%s/no/such/folder/recfiles.ini", user.c_str());
+  EXPECT_EQ(WriteRecentFiles(), 1);
+  EXPECT_EQ(ReadWholeFile(ListPath()), old);
+}
+
+TEST_F(RecentFilesTest, ReopeningAStructureLeavesTheListAsItIs) {
+  std::string pdb = user + "/1ubq.pdb";
+  WriteWholeFile(pdb, ReadWholeFile(FixturePath("1ubq.pdb")));
+  std::string other = MakeFile("other.pdb");
+  Add(pdb, 'P');
+  Add(other, 'P');
+  std::string list = ReadWholeFile(ListPath());
+  short before = lastLayerIndex;
+  OpenRecentFile(1, true);
+  EXPECT_EQ(lastLayerIndex, before + 1);
+  EXPECT_EQ(recentFiles[0].path, other);
+  EXPECT_EQ(recentFiles[1].path, pdb);
+  EXPECT_EQ(ReadWholeFile(ListPath()), list);
+  EXPECT_EQ(addToRecentFiles, 1);
+}
+
+TEST_F(RecentFilesTest, ReopeningRefusals) {
+  // An entry never filled names no file.
+  OpenRecentFile(2, true);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_NE(shownMessages[0].find("file not found"), std::string::npos);
+  // A map needs a structure on show.
+  std::string map = MakeFile("map.dn6");
+  Add(map, 'd');
+  OpenRecentFile(0, true);
+  ASSERT_EQ(shownMessages.size(), 2u);
+  EXPECT_NE(shownMessages[1].find("please load a pdb file before loading an edm"), std::string::npos);
+  EXPECT_EQ(addToRecentFiles, 1);
+  EXPECT_TRUE(mapReadCalls.empty());
+  // Out-of-range entries do nothing.
+  OpenRecentFile(5, true);
+  OpenRecentFile(-1, true);
+  EXPECT_EQ(shownMessages.size(), 2u);
+}
+
+TEST_F(RecentFilesTest, ReopeningMapsFillsTheNextSlot) {
+  struct Case {
+    char kind;
+    const char *reader;
+  } cases[] = {{'d', "DN6 "}, {'4', "CCP4 "}, {'M', "XPLOR "}};
+  lastLayerIndex = 0;  // a structure on show
+  graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
+  for (const Case &c : cases) {
+    std::string map = MakeFile(std::string("map") + c.kind);
+    Add(map, c.kind);
+    mapSlotCount = 2;
+    mapReadResult = 0;
+    redrawFlags = 0;
+    OpenRecentFile(0, true);
+    ASSERT_FALSE(mapReadCalls.empty());
+    EXPECT_EQ(mapReadCalls.back(), c.reader + map);
+    EXPECT_EQ(mapSlotCount, 3);
+    EXPECT_EQ(currentMapSlot, 2);
+    EXPECT_EQ(redrawFlags, 0x41u);
+    // A map its reader refuses: the count stays, slot 0 becomes current.
+    mapReadResult = 1;
+    redrawFlags = 0;
+    OpenRecentFile(0, true);
+    EXPECT_EQ(mapSlotCount, 3);
+    EXPECT_EQ(currentMapSlot, 0);
+    EXPECT_EQ(redrawFlags, 0x40u);
+  }
+  mapSlotCount = kMapSlotCount;
+  size_t calls = mapReadCalls.size();
+  OpenRecentFile(0, true);
+  EXPECT_EQ(mapReadCalls.size(), calls);
+  EXPECT_NE(shownMessages.back().find("You can't open more EDM. Close one first"), std::string::npos);
+  mapSlotCount = 0;
+  lastLayerIndex = -1;
+}
+
+// The last folder is stored as numbers; a later run of the program must find
+// the folder from them.
+TEST_F(RecentFilesTest, AFolderNumberLeadsBackToItsFolderAfterARestart) {
+  std::string folder = user + "/chosen";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::string file = folder + "/picked.pdb";
+  WriteWholeFile(file, "x\n");
+  std::string list = ListPath();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The earlier run: the chooser picked a file in that folder.
+    short volume;
+    SInt32 directory;
+    if (UnixFolderToIDs(folder.c_str(), &volume, &directory) != noErr) _exit(2);
+    lastChosenDirectory = int32_t(directory);
+    lastChosenVolume = volume;
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", file.c_str());
+    AddRecentFile('P');
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", list.c_str());
+    _exit(WriteRecentFiles() == 0 ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // This run has never seen the folder before reading the list.
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", list.c_str());
+  ASSERT_EQ(ReadRecentFiles(), 0);
+  const RecentFile &last = recentFiles[kRecentFileCount - 1];
+  EXPECT_STREQ(last.path, "last_dir");
+  FSSpec spec = {last.volume, last.directory, {0}};
+  char found[kPathSize];
+  ASSERT_EQ(FSSpecToUnixPath(&spec, found, sizeof found), noErr);
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(folder.c_str(), real), nullptr);
+  EXPECT_STREQ(found, real);
+}
+
+}  // namespace
