@@ -357,3 +357,36 @@ resource 'DITL' 197 "Mutation" {
     text-disabled   10  62  50 272 "^0 --> ^1" 0   // 3
   }
 }
+
+// In the resource file but shown by no code: the save-changes question and
+// the old completion dialog.
+resource 'ALRT' 198 "Save changes" {
+  rect 47 66 175 406
+  items 198
+  stages 0x4444
+}
+
+resource 'DITL' 198 "Save changes" {
+  items {
+    button          98 266 118 326 "Save" 0   // 1
+    button          98 194 118 254 "Cancel" 0   // 2
+    button          98  14 118 104 "Don't Save" 0   // 3
+    text-disabled   10  62  80 326 "Save changes to ‘^0’ ?" 0   // 4
+  }
+}
+
+resource 'DLOG' 200 "completion" {
+  rect 100 100 150 450
+  procid 1
+  visible off
+  goaway off
+  refcon 0
+  items 200
+  title "completion"
+}
+
+resource 'DITL' 200 "completion" {
+  items {
+    text-disabled   10  16  26 330 "Completion" 0   // 1
+  }
+}

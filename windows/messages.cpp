@@ -93,6 +93,8 @@ static void SetAlertTexts(const char *p0, const char *p1, const char *p2, const 
     logged.append(reinterpret_cast<const char *>(s[i] + 1), s[i][0]);
   }
   ParamText(s[0], s[1], s[2], s[3]);
+  // The log is for tests; a long session keeps only the latest messages.
+  if (shownMessages.size() >= kMessageLogSize) shownMessages.erase(shownMessages.begin());
   shownMessages.push_back(logged);
 }
 

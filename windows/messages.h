@@ -50,7 +50,9 @@ void DisposeProgressWindow();
 // expose when drawingBusy allows).
 bool ViewActionsBlocked();
 
-// Test access: every message the alerts showed, as they read, since the
-// last ResetHeadlessDialogs (which also clears the alert stage).
+// Test access: the messages the alerts showed (their parameters joined),
+// the latest kMessageLogSize since the last ResetHeadlessDialogs (which also
+// clears the alert stage).
+constexpr size_t kMessageLogSize = 256;
 extern std::vector<std::string> shownMessages;
 void ResetHeadlessDialogs();

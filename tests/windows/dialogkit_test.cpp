@@ -67,6 +67,20 @@ TEST_F(DialogKit, GetNewDialogPlacedPutsTheDialogWhereTheRuleSays) {
   EXPECT_EQ(GetNewDialogPlaced(999, nullptr, reinterpret_cast<WindowPtr>(-1)), nullptr);
 }
 
+TEST_F(DialogKit, AboveBelowStereoPutsTheDialogInTheUpperHalf) {
+  stereoOn = 1;
+  stereoMode = 1;
+  DialogPtr s = GetNewDialogPlaced(160, nullptr, reinterpret_cast<WindowPtr>(-1));
+  stereoOn = 0;
+  ASSERT_NE(s, nullptr);
+  Rect screen = (*GetMainDevice())->gdRect;
+  HeadlessWindowState st;
+  ASSERT_TRUE(HeadlessGetWindow(s, &st));
+  EXPECT_EQ(st.content.left, (screen.right - screen.left - 377) / 2);
+  EXPECT_EQ(st.content.top, ((screen.bottom - screen.top) / 2 - 145 - 25) / 3 + 25);
+  DisposeDialog(s);
+}
+
 TEST_F(DialogKit, KeyFilterTable) {
   struct {
     char key;

@@ -73,6 +73,8 @@ const std::vector<AlertSpec> alerts = {
     {196, 47, 66, 374, 168, 0x4444, {{1, kB, "Yes"}, {2, kB, "No"}, {3, kT, "^0^1"}}},
     {195, 47, 66, 374, 168, 0x4444, {{1, kB, "No"}, {2, kB, "Yes"}, {3, kT, "^0^1"}}},
     {197, 100, 100, 286, 90, 0x4444, {{1, kB, "Accept"}, {2, kB, "Discard"}, {3, kT, "^0 --> ^1"}}},
+    {198, 47, 66, 340, 128, 0x4444,
+     {{1, kB, "Save"}, {2, kB, "Cancel"}, {3, kB, "Don't Save"}, {4, kT, "Save changes to \xD4^0\xD5 ?"}}},
 };
 
 std::string P(const unsigned char *s) { return std::string(reinterpret_cast<const char *>(s + 1), s[0]); }

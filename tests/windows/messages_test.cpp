@@ -72,6 +72,24 @@ TEST_F(Messages, AMessageOverTheAlertsLimitIsCut) {
   EXPECT_EQ(shownMessages[0], std::string(255, 'x'));
 }
 
+TEST_F(Messages, AFatalMessageEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        HeadlessAnswerAlert(1);
+        ShowMessage("Sorry, this cannot go on.", true);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Messages, TheLogKeepsTheLatestMessages) {
+  for (size_t i = 0; i < kMessageLogSize + 3; i++) {
+    HeadlessAnswerAlert(1);
+    ShowMessageNumber("message", long(i), false);
+  }
+  ASSERT_EQ(shownMessages.size(), kMessageLogSize);
+  EXPECT_EQ(shownMessages.back(), "message  (" + std::to_string(kMessageLogSize + 2) + ")");
+}
+
 TEST_F(Messages, ReturnInTheAlertPressesOK) {
   HeadlessKeyDown(13, 0x24);
   HeadlessKeyUp(13, 0x24);
