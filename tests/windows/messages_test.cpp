@@ -90,6 +90,32 @@ TEST_F(Messages, TheLogKeepsTheLatestMessages) {
   EXPECT_EQ(shownMessages.back(), "message  (" + std::to_string(kMessageLogSize + 2) + ")");
 }
 
+// Dark pixels in the text area of the front window, counted while an alert
+// waits (the hook runs inside its event pump).
+int textPixels = -1;
+void CountTextPixels() {
+  WindowPtr w = FrontWindow();
+  if (!w) return;
+  int n = 0;
+  for (short v = 12; v < 150; v++)
+    for (short h = 62; h < 380; h++)
+      if ((HeadlessPixel(w, h, v) & 0xFFFFFF) == 0) n++;
+  if (n > textPixels) textPixels = n;
+}
+
+TEST_F(Messages, TheAlertShowsTheText) {
+  for (const char *text : {"", "A message the alert shows"}) {
+    textPixels = -1;
+    HeadlessSetPumpHook(CountTextPixels);
+    HeadlessKeyDown(13, 0x24);
+    HeadlessKeyUp(13, 0x24);
+    ShowMessage(text, false);
+    HeadlessSetPumpHook(nullptr);
+    if (*text) EXPECT_GT(textPixels, 50) << "the text is drawn";
+    else EXPECT_EQ(textPixels, 0) << "nothing but the text draws there";
+  }
+}
+
 TEST_F(Messages, ReturnInTheAlertPressesOK) {
   HeadlessKeyDown(13, 0x24);
   HeadlessKeyUp(13, 0x24);
