@@ -253,7 +253,8 @@ void RenameLayerComponents() {
     }
     if (number[0] && number[0] != '-') {
       long n = GetItemInt(d, 6);
-      if (n < 0 || n > long(kHighestGroupNumber)) {
+      // Text that is no number would otherwise renumber from 0.
+      if (number[0] < '0' || number[0] > '9' || n > long(kHighestGroupNumber)) {
         ShowMessageNumber("Group numbers go from 0 to", long(kHighestGroupNumber), false);
       } else if (RenumberSelectedGroups(layer, (unsigned short)n) == 0) {
         used = true;

@@ -286,6 +286,14 @@ TEST_F(Questions, RenameLayerComponents) {
   EXPECT_EQ(l.labelCount, 0);
   EXPECT_EQ(l.labels, nullptr);
 
+  // A number field holding no number renumbers nothing.
+  HeadlessAnswerDialogText(6, "abc");
+  HeadlessAnswerDialog(1);
+  HeadlessAnswerAlert(1);
+  RenameLayerComponents();
+  EXPECT_EQ(G("20")->chain, 'B');
+  EXPECT_EQ(shownMessages.size(), 1u);
+
   HeadlessAnswerDialogText(4, "other");
   HeadlessAnswerDialogText(5, "C");
   HeadlessAnswerDialog(2);
