@@ -59,7 +59,7 @@ class Files : public ::testing::Test {
 
 TEST_F(Files, MakeFSSpecAndPathRoundTrip) {
   short vol;
-  SInt32 id;
+  long id;
   ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
   std::string longName(64, 'x');
   struct Case {
@@ -92,16 +92,16 @@ TEST_F(Files, MakeFSSpecAndPathRoundTrip) {
 // them back to the same folder, and finds it again after a rename.
 TEST_F(Files, FolderIdsHoldInAnotherProcess) {
   short vol;
-  SInt32 id;
+  long id;
   ASSERT_EQ(UnixFolderToIDs((dir + "/sub").c_str(), &vol, &id), noErr);
   mkdir((dir + "/b").c_str(), 0755);
   short volB;
-  SInt32 idB;
+  long idB;
   ASSERT_EQ(UnixFolderToIDs((dir + "/b").c_str(), &volB, &idB), noErr);
   ASSERT_EQ(rename((dir + "/b").c_str(), (dir + "/renamed").c_str()), 0);
   struct Expect {
     short vol;
-    SInt32 id;
+    long id;
     std::string folder;
   } expects[] = {{vol, id, dir + "/sub"}, {volB, idB, dir + "/renamed"}};
   for (const Expect &e : expects) {
@@ -135,7 +135,7 @@ TEST(FilesChild, FindsTheFolderOfItsIds) {
 
 TEST_F(Files, DefaultDirectoryIsTheWorkingDirectory) {
   short vol;
-  SInt32 id;
+  long id;
   ASSERT_EQ(UnixFolderToIDs((dir + "/sub").c_str(), &vol, &id), noErr);
   ASSERT_EQ(HSetVol(nullptr, vol, id), noErr);
   char cwd[4096];
@@ -199,7 +199,7 @@ TEST_F(Files, CreateTypeAndDelete) {
 
 TEST_F(Files, OpenFilesAndTheirControlBlocks) {
   short vol;
-  SInt32 id;
+  long id;
   ASSERT_EQ(UnixFolderToIDs((dir + "/sub").c_str(), &vol, &id), noErr);
   ASSERT_EQ(HSetVol(nullptr, vol, id), noErr);
   short wd;
@@ -263,7 +263,7 @@ TEST_F(Files, ResourceFilesLiveWithTheProgram) {
   exe[n] = 0;
   std::string folder(exe, strrchr(exe, '/'));
   short vol;
-  SInt32 id;
+  long id;
   ASSERT_EQ(UnixFolderToIDs(folder.c_str(), &vol, &id), noErr);
   EXPECT_EQ(pb.ioFCBVRefNum, vol);
   EXPECT_EQ(pb.ioFCBParID, id);

@@ -67,14 +67,14 @@ TEST(StartLatitude, RefusesABadRecordOrFile) {
 TEST(FSSpecToUnixPath, FoldersByStableIds) {
   std::string dir = ScratchFolder("fsspec");
   short vol = 0, vol2 = 0;
-  SInt32 id = 0, id2 = 0;
+  long id = 0, id2 = 0;
   ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
   ASSERT_EQ(UnixFolderToIDs((dir + "/.").c_str(), &vol2, &id2), noErr);
   EXPECT_EQ(vol, vol2);
   EXPECT_EQ(id, id2);
   EXPECT_LT(vol, 0);
   EXPECT_GT(id, 2);
-  FSSpec spec = {vol, id, {0}};
+  FSSpec spec = {vol, SInt32(id), {0}};
   const char *name = "Default.prf";
   spec.name[0] = UInt8(strlen(name));
   memcpy(spec.name + 1, name, strlen(name));
@@ -90,7 +90,9 @@ TEST(FSSpecToUnixPath, FoldersByStableIds) {
 TEST(FSSpecToUnixPath, RefusesNamesThatLeaveTheFolder) {
   std::string dir = ScratchFolder("fsspec-names");
   FSSpec spec = {0, 0, {0}};
-  ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &spec.vRefNum, &spec.parID), noErr);
+  long parID = 0;
+  ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &spec.vRefNum, &parID), noErr);
+  spec.parID = SInt32(parID);
   char path[1024];
   for (const char *bad : {"..", ".", "a/b", "../etc"}) {
     spec.name[0] = UInt8(strlen(bad));

@@ -105,7 +105,7 @@ class ChoosersGui : public ::testing::Test {
     Touch(dir + "/sub/1ubq.pdb");
     Touch(dir + "/sub/2ptc.pdb");
     short vol;
-    SInt32 id;
+    long id;
     ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
     LMSetSFSaveDisk(short(-vol));
     LMSetCurDirStore(id);

@@ -55,7 +55,7 @@ class Choosers : public ::testing::Test {
     for (const char *f : {"b.pdb", "A.txt", "Default.prf", ".hidden", "sub/1ubq.pdb", "sub/2.pdb"}) Touch(dir + "/" + f);
     // The choosers open where the last one ended: here, for every test.
     short vol;
-    SInt32 id;
+    long id;
     ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
     LMSetSFSaveDisk(short(-vol));
     LMSetCurDirStore(id);
@@ -103,6 +103,20 @@ TEST_F(Choosers, TypeListsFilterTheFiles) {
   EXPECT_FALSE(tbsf::ListFolder(dir + "/missing", -1, nullptr, &entries));
 }
 
+// Names are bytes; UTF-8 ones are drawn in Mac Roman where they can be.
+TEST_F(Choosers, NamesAsDrawn) {
+  struct Case {
+    const char *unixName, *drawn;
+  } cases[] = {
+      {"1ubq.pdb", "1ubq.pdb"},
+      {"\xC3\x85ngstr\xC3\xB6m.txt", "\x81ngstr\x9Am.txt"},  // Å, ö
+      {"\xE2\x88\x9A" "2", "\xC3" "2"},                         // √
+      {"\xE4\xB8\xAD.pdb", "\xE4\xB8\xAD.pdb"},               // no Mac Roman character: as it is
+      {"bad\xC3", "bad\xC3"},                                   // not UTF-8: as it is
+  };
+  for (const Case &c : cases) EXPECT_EQ(tbsf::DisplayName(c.unixName), c.drawn) << c.unixName;
+}
+
 TEST_F(Choosers, ScriptedOpenAnswers) {
   struct Case {
     std::string answer;  // "" = Cancel
@@ -128,7 +142,7 @@ TEST_F(Choosers, ScriptedOpenAnswers) {
   }
   // The next chooser opens in the folder of the last file chosen.
   short vol;
-  SInt32 id;
+  long id;
   ASSERT_EQ(UnixFolderToIDs(dir.c_str(), &vol, &id), noErr);
   EXPECT_EQ(LMGetCurDirStore(), id);
   EXPECT_EQ(LMGetSFSaveDisk(), -vol);

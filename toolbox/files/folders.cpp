@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ namespace {
 typedef std::pair<short, SInt32> FolderKey;
 
 std::map<FolderKey, std::string> knownFolders;  // seen or found in this run
+std::set<FolderKey> searchedInVain;              // not searched for twice
 bool tableRead = false;
 
 // Working-directory numbers lie below every volume number.
@@ -131,6 +133,7 @@ void NoteInTable(FolderKey key, const std::string &folder) {
 }
 
 void Remember(FolderKey key, const std::string &folder) {
+  searchedInVain.erase(key);
   auto it = knownFolders.find(key);
   if (it != knownFolders.end() && it->second == folder) return;
   knownFolders[key] = folder;
@@ -237,7 +240,11 @@ bool Lookup(FolderKey key, std::string *folder) {
   roots.push_back(WorkingFolder());
   if (const char *home = getenv("HOME")) roots.push_back(home);
   std::string found;
-  if (!Search(roots, key, &found)) return false;
+  if (searchedInVain.count(key)) return false;
+  if (!Search(roots, key, &found)) {
+    searchedInVain.insert(key);
+    return false;
+  }
   found = Canonical(found.c_str());
   Remember(key, found);
   *folder = found;
@@ -330,10 +337,10 @@ OSErr SpecOfUnixPath(const char *path, FSSpec *spec) {
   }
   if (name.size() > 63) return bdNamErr;
   short vol;
-  SInt32 dir;
+  long dir;
   if (UnixFolderToIDs(folder.c_str(), &vol, &dir) != noErr) return dirNFErr;
   spec->vRefNum = vol;
-  spec->parID = dir;
+  spec->parID = SInt32(dir);
   spec->name[0] = UInt8(name.size());
   memcpy(spec->name + 1, name.data(), name.size());
   if (name.empty()) return noErr;
@@ -360,7 +367,7 @@ OSErr PathOfSpec(const FSSpec *spec, std::string *path) {
 
 }  // namespace tbfiles
 
-OSErr UnixFolderToIDs(const char *folder, short *vRefNum, SInt32 *dirID) {
+OSErr UnixFolderToIDs(const char *folder, short *vRefNum, long *dirID) {
   if (!folder || !vRefNum || !dirID) return paramErr;
   std::string canonical = tbfiles::Canonical(folder);
   short vol;

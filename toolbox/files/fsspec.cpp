@@ -121,7 +121,7 @@ OSErr HGetVol(StringPtr volName, short *vRefNum, long *dirID) {
   char cwd[4096];
   if (!getcwd(cwd, sizeof cwd)) return nsvErr;
   short vol = 0;
-  SInt32 dir = 0;
+  long dir = 0;
   if (UnixFolderToIDs(cwd, &vol, &dir) != noErr) return nsvErr;
   if (vRefNum) *vRefNum = vol;
   if (dirID) *dirID = dir;

@@ -124,7 +124,7 @@ OSErr PBGetFCBInfoSync(FCBPBPtr paramBlock);
 
 // Porting kit.  The ids a Unix folder has as a volume and directory; dirNFErr
 // when it is no folder.
-OSErr UnixFolderToIDs(const char *folder, short *vRefNum, SInt32 *dirID);
+OSErr UnixFolderToIDs(const char *folder, short *vRefNum, long *dirID);
 // The Unix path of spec, at most pathSize bytes with the NUL.  vRefNum may
 // be a working-directory number; directory 0 is the working directory (of
 // vRefNum when it is one).  dirNFErr for a folder that cannot be found,

@@ -101,7 +101,7 @@ void DrawList(DialogPtr d, short) {
     Rect row = {short(c.list.top + 1 + i * kRowHeight), short(c.list.left + 1),
                 short(c.list.top + 1 + (i + 1) * kRowHeight), short(c.list.right - 1)};
     // Folders end in '/', as a shell lists them.
-    std::string text = e.folder ? e.name + "/" : e.name;
+    std::string text = tbsf::DisplayName(e.name) + (e.folder ? "/" : "");
     Str255 s;
     s[0] = UInt8(text.size());
     memcpy(s + 1, text.data(), text.size());
@@ -131,7 +131,7 @@ void ShowFolder(Chooser &c) {
   short type;
   Rect r;
   GetDialogItem(c.d, kPathItem, &type, &h, &r);
-  std::string text = c.folder;
+  std::string text = tbsf::DisplayName(c.folder);
   GrafPtr saved;
   GetPort(&saved);
   SetPort(c.d);
@@ -212,7 +212,7 @@ bool AskReplace(const std::string &name) {
 
 void Answer(SFReply *reply, const std::string &folder, const std::string &name) {
   short vol = 0;
-  SInt32 dir = 0;
+  long dir = 0;
   UnixFolderToIDs(folder.c_str(), &vol, &dir);
   reply->good = true;
   reply->copy = false;
@@ -419,7 +419,7 @@ void RunChooser(Point where, ConstStr255Param prompt, ConstStr255Param origName,
   }
   if (!reply->good) {
     short vol = 0;
-    SInt32 dir = 0;
+    long dir = 0;
     if (UnixFolderToIDs(c.folder.c_str(), &vol, &dir) == noErr) {
       sfSaveDisk = short(-vol);
       curDirStore = dir;

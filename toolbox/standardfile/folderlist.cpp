@@ -1,6 +1,7 @@
 // What a chooser lists for a folder, filtered by the type list.
 #include "toolbox/standardfile/sf_internal.h"
 #include "toolbox/files/files_internal.h"
+#include "toolbox/quickdraw/macroman.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -15,6 +16,33 @@ bool PassesTypes(const std::string &name, short numTypes, ConstSFTypeListPtr typ
   for (short i = 0; i < numTypes && i < 4; i++)
     if (typeList[i] == type) return true;
   return false;
+}
+
+std::string DisplayName(const std::string &name) {
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    UInt8 c = UInt8(name[i]);
+    uint32_t cp;
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (!n || i + n > name.size()) return name;
+    cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; k++) {
+      UInt8 t = UInt8(name[i + k]);
+      if ((t & 0xC0) != 0x80) return name;
+      cp = cp << 6 | (t & 0x3F);
+    }
+    i += n;
+    if (cp < 0x80) {
+      out += char(cp);
+      continue;
+    }
+    int mac = -1;
+    for (int k = 0; k < 128 && mac < 0; k++)
+      if (kMacRomanHigh[k] == cp) mac = 0x80 + k;
+    if (mac < 0) return name;
+    out += char(mac);
+  }
+  return out;
 }
 
 bool ListFolder(const std::string &folder, short numTypes, ConstSFTypeListPtr typeList,

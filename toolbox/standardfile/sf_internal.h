@@ -30,6 +30,9 @@ void InstallDefaultRing(DialogPtr d, short ring);
 // A user item's drawing procedure, and an item's rectangle.
 void InstallUserProc(DialogPtr d, short item, UserItemProcPtr proc);
 Rect ItemRect(DialogPtr d, short item);
+// A Unix name as QuickDraw draws it: UTF-8 made Mac Roman where every
+// character has a Mac Roman one, else the bytes as they are.
+std::string DisplayName(const std::string &unixName);
 // Item texts as C++ strings (Mac Roman bytes).
 std::string ItemText(DialogPtr d, short item);
 void SetItemString(DialogPtr d, short item, const std::string &text);
