@@ -64,7 +64,7 @@ void RegisterFolderChain(const char *path) {
   if (!path || path[0] != '/') return;
   std::string folder(path);
   short volume;
-  SInt32 directory;
+  long directory;
   for (;;) {
     UnixFolderToIDs(folder.c_str(), &volume, &directory);
     size_t slash = folder.find_last_of('/');

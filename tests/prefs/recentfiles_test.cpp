@@ -281,7 +281,7 @@ TEST_F(RecentFilesTest, AFolderNumberLeadsBackToItsFolderAfterARestart) {
   if (child == 0) {
     // The earlier run: the chooser picked a file in that folder.
     short volume;
-    SInt32 directory;
+    long directory;
     if (UnixFolderToIDs(folder.c_str(), &volume, &directory) != noErr) _exit(2);
     lastChosenDirectory = int32_t(directory);
     lastChosenVolume = volume;
