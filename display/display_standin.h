@@ -1,13 +1,10 @@
-// Entry points of the 3D window, the colouring commands and the view fitting
-// that the load and the layer life cycle call.  Headless stand-ins until the
-// display lands: they draw and open nothing.
+// Entry points of the 3D window that the load and the layer life cycle call,
+// with the colouring and view fitting they use.  The window calls are
+// headless stand-ins until the OpenGL window exists: they open nothing.
 #pragma once
+#include "display/colouring.h"
+#include "display/view.h"
 
 void OpenGLWindow(short width, short height);
 void CloseGLWindow();
 void RedrawGL();
-void CenterAndFitVisible();
-void ColorBySecondaryStructure(short firstLayer, short lastLayer);
-void ColorByBFactor(short firstLayer, short lastLayer);
-void ColorByThreadingEnergy(short firstLayer, short lastLayer, bool redraw);
-void ColorByRMS(short layer);

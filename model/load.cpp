@@ -1,5 +1,6 @@
 // Loading structure files into layers, and ending layers.
 #include "model/load.h"
+#include "model/secstruct.h"
 #include <unistd.h>
 #include <zlib.h>
 #include <cstdio>
@@ -128,6 +129,7 @@ static void ApplyLoadingDefaults(short layer) {
 static void AlignNewLayer(short layer) {
   if (!fileHadAlignColumns) ResetLayerAlignment(layer);
   RebuildAlignRows();
+  if (loadDetectSS) DetectSecondaryStructure(layer);
   if (loadThreadingEnergy) ComputeThreadingEnergy(layer, layer, 0, 1);
   if (!fileHadAlignColumns && layer != 0 && loadMagicFit) {
     rmsLayerA = referenceLayer;

@@ -3,6 +3,7 @@
 #include "model/session.h"
 
 int16_t undoKind, redoKind;
+int32_t undoLayer;
 int16_t toolMode;
 uint8_t moveSelectionOnly;
 uint16_t pickMode = kNoPick, pickStage = kNoPick;
@@ -37,6 +38,7 @@ uint32_t loadLogCounter, energyReportCounter, errorListCounter, loopResultCounte
 
 void InitSessionState() {
   undoKind = redoKind = 0;
+  undoLayer = 0;
   toolMode = 0;
   moveSelectionOnly = 0;
   pickMode = pickStage = kNoPick;

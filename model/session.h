@@ -7,6 +7,7 @@
 struct RamaZone;
 
 extern int16_t undoKind, redoKind;       // 0: nothing to undo or redo
+extern int32_t undoLayer;                // layer of a display or colour change; 999 all layers
 extern int16_t toolMode;                 // 0: no tool chosen in the tool window
 extern uint8_t moveSelectionOnly;        // drags move whole movable layers while 0
 extern uint16_t pickMode, pickStage;     // 999: no pick pending

@@ -131,6 +131,22 @@ TEST_F(LoadTest, AFullLoadAddsARecentFileAndKeepsThePath) {
   EXPECT_EQ(redrawFlags & 0x85u, 0x85u);
 }
 
+// Secondary structure is found on load only when the loading preference asks.
+TEST_F(LoadTest, SecondaryStructureFollowsTheLoadingPreference) {
+  auto helixGroups = [] {
+    int n = 0;
+    for (int g = 0; g < layerTable[0].groupCount; g++) n += (layerTable[0].groups[g]->flags & kGroupHelix) != 0;
+    return n;
+  };
+  loadDetectSS = 0;
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  EXPECT_EQ(helixGroups(), 0);
+  CloseAllLayers();
+  loadDetectSS = 1;
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  EXPECT_GT(helixGroups(), 8);  // ubiquitin's alpha helix, residues 23-34
+}
+
 TEST_F(LoadTest, ChooserCancelChangesNothing) {
   HeadlessAnswerFile(nullptr);
   LoadStructureFiles(kLoadStructure, true, true);

@@ -22,7 +22,8 @@
 // "hydrogen" lines, then "message" lines for every alert the load raised.
 // Reader remarks (standard output of the program) go to standard error.
 // The analysis commands (hbonds, ss, access, phipsi, rama, select, symop) are
-// described in analysis_commands.cpp.
+// described in analysis_commands.cpp, the display command (scene) in
+// display_commands.cpp.
 #include <unistd.h>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +43,7 @@
 #include "model/textutil.h"
 #include "support/loading.h"
 #include "analysis_commands.h"
+#include "display_commands.h"
 #include "support/dialogs.h"
 #include "windows/messages.h"
 
@@ -203,6 +205,8 @@ int main(int argc, char **argv) {
     return ForceFieldProbe(argv[1], argv[2]);
   if (argc >= 2) {
     int rc = RunAnalysisCommand(argc, argv);
+    if (rc >= 0) return rc;
+    rc = RunDisplayCommand(argc, argv);
     if (rc >= 0) return rc;
   }
   if (argc >= 3 && strcmp(argv[1], "dump") != 0) {

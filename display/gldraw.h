@@ -1,0 +1,28 @@
+// Drawing calls of the OpenGL renderer that the scene walk uses.  The
+// renderer fills them; until then display/gldraw_standin.cpp draws nothing.
+#pragma once
+#include <cstdint>
+#include "Quickdraw.h"
+#include "model/types.h"
+
+void DrawBondGL(double x1, double y1, double z1, double x2, double y2, double z2);
+void DrawAtomSphereGL(double x, double y, double z);
+void DrawTextGL(double x, double y, double z, const char *text, RGBColor colour);
+void SetGroupColourGL(int32_t colourIndex);
+void SetSphereColourGL(int32_t colourIndex);
+// bondColour from a colour index (the H-bond colours).
+void SetBondColourGL(int32_t colourIndex);
+// Sets the projection and eye for the current view.
+void SetViewGL();
+// Window position of p: out[0] x, out[1] y counted from the top.
+void ProjectPointGL(short out[2], const Point3D *p);
+// True once the 3D window exists.
+bool GLWindowOpen();
+// Headless: whether the stand-in 3D window counts as open (it does unless a
+// test says otherwise).
+extern bool glWindowStandInOpen;
+
+// Rotation that turns the +z axis onto d for a bond cylinder: angle in
+// degrees about (axis[0], axis[1], 0).  Degenerate bonds (zero length, along
+// z) give a finite angle and the x axis.
+void CylinderRotation(Point3D d, double *angleDegrees, double axis[2]);
