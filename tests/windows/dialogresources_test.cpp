@@ -2,6 +2,7 @@
 // program relies on: numbering must never drift.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,8 +111,9 @@ TEST_F(DialogResources, EveryDialogHasItsSizeTitleAndItems) {
     SCOPED_TRACE(spec.id);
     Handle h = GetResource('DLOG', spec.id);
     ASSERT_NE(h, nullptr);
-    DialogTemplate t;
-    memcpy(&t, *h, sizeof t);
+    // The stored title is only as long as its text.
+    DialogTemplate t = {};
+    memcpy(&t, *h, std::min(size_t(GetHandleSize(h)), sizeof t));
     EXPECT_EQ(t.boundsRect.right - t.boundsRect.left, spec.width);
     EXPECT_EQ(t.boundsRect.bottom - t.boundsRect.top, spec.height);
     EXPECT_FALSE(t.visible) << "runners show their dialogs after filling them";
