@@ -6,14 +6,12 @@
 std::vector<PickColorAnswer> pickColorScript;
 std::vector<Point> pickColorPlaces;
 std::vector<short> forceFieldTermsScript;
-std::vector<short> transformMatrixScript;
 int forceFieldEnergyCalls;
 
 void ResetColourStandins() {
   pickColorScript.clear();
   pickColorPlaces.clear();
   forceFieldTermsScript.clear();
-  transformMatrixScript.clear();
   forceFieldEnergyCalls = 0;
 }
 
@@ -37,13 +35,6 @@ short EditForceFieldTerms() {
 float ComputeEnergy(short, uint16_t, uint16_t, uint16_t) {
   forceFieldEnergyCalls++;
   return 0;
-}
-
-short AskTransformMatrix() {
-  if (transformMatrixScript.empty()) return 0;
-  short r = transformMatrixScript.front();
-  transformMatrixScript.erase(transformMatrixScript.begin());
-  return r;
 }
 
 uint16_t FindGroupByColumn(short layer, short column, uint16_t start) {

@@ -5,6 +5,7 @@
 #include "display/gldraw.h"
 #include "display/layerrange.h"
 #include "display/services_standin.h"
+#include "windows/questions.h"
 #include "display/transform.h"
 #include "model/bounds.h"
 #include "model/geometry.h"

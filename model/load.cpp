@@ -20,6 +20,7 @@
 #include "model/textutil.h"
 #include "prefs/recentfiles.h"
 #include "windows/messages.h"
+#include "windows/choosers.h"
 #include "windows/windows_standin.h"
 #include "windows/windowslots.h"
 
@@ -155,6 +156,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   bool framesSaved = false;
   if (kind != kLoadMerge) {
     if (ChooseFileToOpen(ask, kind, &size)) {
+      DisposeProgressWindow();
       drawingBusy = 0;
       return;
     }
@@ -189,6 +191,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       ShowMessage(text, false);
       RestoreSavedFrame(framesSaved, savedFrame);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+      DisposeProgressWindow();
       drawingBusy = 0;
       return;
     }
@@ -226,6 +229,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       redrawFlags = 0;
       CloseLog(&log);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+      DisposeProgressWindow();
       drawingBusy = 0;
       return;
     }
@@ -278,6 +282,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     }
     snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
   }
+  DisposeProgressWindow();
   drawingBusy = 0;
 }
 

@@ -15,6 +15,7 @@
 #include "model/residues.h"
 #include "model/sequence.h"
 #include "windows/messages.h"
+#include "windows/questions.h"
 
 PDBReaderState reader;
 uint16_t modelCounter = 0;
@@ -239,7 +240,7 @@ static void HandleEndModel() {
   bool follows = false;
   if (MoreAtomsFollow()) {
     if (modelCounter == 1) {
-      short ok = AskModelCount();
+      bool ok = AskModelCount() == 0;
       follows = ok && nmrModelsToLoad > 0 && nmrModelsToLoad > modelCounter;
     } else {
       follows = modelCounter < nmrModelsToLoad;

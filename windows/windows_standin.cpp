@@ -1,42 +1,14 @@
-// Headless stand-ins for the file choosers and the windows a load touches.
+// Headless stand-ins for the windows a load touches.
 #include "windows/windows_standin.h"
-#include <sys/stat.h>
-#include <cstdio>
-#include "model/textutil.h"
 
-std::vector<std::string> chooserScript;
 std::vector<std::string> windowCalls;
-static size_t chooserNext = 0;
 
 void ResetWindowStandins() {
-  chooserScript.clear();
-  chooserNext = 0;
   windowCalls.clear();
 }
 
-static short NextChosenPath() {
-  if (chooserNext >= chooserScript.size() || chooserScript[chooserNext].empty()) {
-    chooserNext++;
-    return 1;
-  }
-  snprintf(pathBuffer, sizeof pathBuffer, "%s", chooserScript[chooserNext++].c_str());
-  return 0;
-}
-
-short ChooseFileToOpen(bool ask, short, long *size) {
-  windowCalls.push_back("ChooseFileToOpen");
-  if (ask && NextChosenPath()) return 1;
-  struct stat st;
-  if (size && stat(pathBuffer, &st) == 0) *size = long(st.st_size);
-  return 0;
-}
-
-short ChooseFileToSave(short) {
-  windowCalls.push_back("ChooseFileToSave");
-  return NextChosenPath();
-}
-
 void RedrawGraphicWindow() { windowCalls.push_back("RedrawGraphicWindow"); }
+void ClearGraphicWindow() { windowCalls.push_back("ClearGraphicWindow"); }
 void OpenToolWindow() { windowCalls.push_back("OpenToolWindow"); }
 void OpenControlPanel(short) { windowCalls.push_back("OpenControlPanel"); }
 void OpenAlignWindow(short) { windowCalls.push_back("OpenAlignWindow"); }

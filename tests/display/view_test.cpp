@@ -12,6 +12,8 @@
 #include "model/bounds.h"
 #include "model/geometry.h"
 #include "support/fixtures.h"
+#include "HeadlessTest.h"
+#include "support/dialogs.h"
 #include "synthetic.h"
 #include "windows/messages.h"
 
@@ -285,9 +287,11 @@ TEST_F(ViewTest, ApplyTransformationAndItsReverse) {
   for (int i = 0; i < 12; i++) transformMatrix[i] = m[i];
   matrixAllLayers = 0;
   matrixReverse = 0;
-  transformMatrixScript.push_back(1);
+  UseProgramDialogs();
+  HeadlessAnswerDialog(2);
   ApplyStoredTransform(true);  // cancelled
   ExpectSame(Atoms(l), before, 0);
+  HeadlessAnswerDialog(1);
   ApplyStoredTransform(true);
   EXPECT_EQ(undoKind, 8);
   Point3D p = before[0], q = GroupAtoms(L.groups[0])[0];

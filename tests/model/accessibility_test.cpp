@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "Quickdraw.h"
 #include "support/fixtures.h"
+#include "support/dialogs.h"
 #include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/messages.h"
@@ -112,7 +113,7 @@ TEST(AccessibilityColour, RampIsClampedToItsEnds) {
 TEST_F(Accessibility, CancellingLeavesTheGroupReachedAndLaterOnesUnchanged) {
   for (int i = 0; i < 4; i++) AddWater({i * 30.0, 0, 0});
   for (int g = 0; g < 4; g++) layerTable[layer].groups[g]->colourBackbone = 7;
-  progressCancelAfter = 0;  // the first refresh is before group 0
+  HoldButtonToCancelProgress();  // the first refresh is before group 0
   colourTarget = 1;
   ComputeAccessibility(layer, true);
   for (int g = 0; g < 4; g++) EXPECT_EQ(7, layerTable[layer].groups[g]->colourBackbone);

@@ -12,6 +12,7 @@
 #include "model/settings.h"
 #include "model/torsions.h"
 #include "support/fixtures.h"
+#include "support/dialogs.h"
 #include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/messages.h"
@@ -139,7 +140,7 @@ TEST_F(HBonds, CancellingLeavesNoHBonds) {
   AddAtom({0, 0, 0}, "OH");
   AddAtom({2.8, 0, 0}, "OH");
   AddAtom({5.6, 0, 0}, "OH");
-  progressCancelAfter = 0;
+  HoldButtonToCancelProgress();
   EXPECT_EQ(0, ComputeLayerHBonds(layer));
   EXPECT_EQ(0, L().hbondCount);
   EXPECT_EQ(nullptr, L().hbonds);

@@ -14,6 +14,8 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/fixtures.h"
+#include "HeadlessTest.h"
+#include "support/dialogs.h"
 #include "support/layer_state.h"
 #include "windows/messages.h"
 #include "windows/windows_standin.h"
@@ -68,7 +70,7 @@ TEST_F(LoadTest, ADamagedGzipFileIsRefused) {
 }
 
 TEST_F(LoadTest, NumberedLoadLog) {
-  modelCountScript.push_back({true, 2});
+  ScriptModelCount(true, 2);
   std::string path = FixturePath("1d3z.pdb");
   ASSERT_EQ(LoadForTest(path), 2);
   EXPECT_STREQ(layerTable[0].name, "1d3z");
@@ -110,7 +112,7 @@ TEST_F(LoadTest, AFailedLoadGivesItsSlotBack) {
 }
 
 TEST_F(LoadTest, AnIncompleteLoadReadsOneModelAndAddsNoRecentFile) {
-  modelCountScript.push_back({true, 2});
+  ScriptModelCount(true, 2);
   snprintf(pathBuffer, sizeof pathBuffer, "%s", FixturePath("1d3z.pdb").c_str());
   LoadStructureFiles(kLoadStructure, false, false);
   EXPECT_EQ(lastLayerIndex, 0);
@@ -146,13 +148,12 @@ TEST_F(LoadTest, SecondaryStructureFollowsTheLoadingPreference) {
 }
 
 TEST_F(LoadTest, ChooserCancelChangesNothing) {
-  chooserScript = {""};
+  HeadlessAnswerFile(nullptr);
   LoadStructureFiles(kLoadStructure, true, true);
   EXPECT_EQ(lastLayerIndex, -1);
   EXPECT_EQ(drawingBusy, 0);
-  chooserScript = {FixturePath("1ubq.pdb")};
   ResetWindowStandins();
-  chooserScript = {FixturePath("1ubq.pdb")};
+  HeadlessAnswerFile(FixturePath("1ubq.pdb").c_str());
   LoadStructureFiles(kLoadStructure, true, true);
   EXPECT_EQ(lastLayerIndex, 0);
 }
@@ -197,9 +198,8 @@ TEST_F(LoadTest, ClosingAllAndLoadingAgainReopensTheWindows) {
 
 TEST_F(LoadTest, AFullTableStopsAtTheLastSlot) {
   for (int i = 0; i < kLayerSlots - 1; i++) ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
-  modelCountScript.push_back({true, 3});
   ResetHeadlessDialogs();
-  modelCountScript.push_back({true, 3});
+  ScriptModelCount(true, 3);
   LoadForTest(FixturePath("1d3z.pdb"));
   EXPECT_EQ(lastLayerIndex, kLayerSlots - 1);
   EXPECT_FALSE(shownMessages.empty());

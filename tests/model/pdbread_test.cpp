@@ -13,6 +13,7 @@
 #include "model/pdbread.h"
 #include "model/settings.h"
 #include "support/fixtures.h"
+#include "support/dialogs.h"
 #include "support/loading.h"
 #include "windows/messages.h"
 
@@ -284,7 +285,7 @@ TEST_F(Reader, ModelCountsAndTheLinesAfterTheLastModel) {
   } cases[] = {{2, false, 2, 2}, {2, false, 1, 1}, {3, true, 2, 2}, {3, true, 10, 3}, {1, true, 0, 1}, {2, true, 4, 2}};
   for (auto &c : cases) {
     ResetForLoading();
-    if (c.asked) modelCountScript.push_back({true, c.asked});
+    if (c.asked) ScriptModelCount(true, c.asked);
     EXPECT_EQ(c.layers, Load(Models(c.models, c.trailing))) << c.models << " models, asked " << c.asked;
     EXPECT_FALSE(Said("File Ignored"));
     CloseLoadedLayers();
@@ -292,7 +293,7 @@ TEST_F(Reader, ModelCountsAndTheLinesAfterTheLastModel) {
 }
 
 TEST_F(Reader, ModelsStopAtTheLastLayerSlot) {
-  modelCountScript.push_back({true, 40});
+  ScriptModelCount(true, 40);
   EXPECT_EQ(kLayerSlots, Load(Models(40, false)));
   EXPECT_TRUE(Said("All layers are in use"));
 }

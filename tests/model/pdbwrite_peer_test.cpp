@@ -13,6 +13,7 @@
 #include "model/pdbwrite.h"
 #include "model/settings.h"
 #include "support/fixtures.h"
+#include "support/dialogs.h"
 #include "support/run_command.h"
 #include "support/layer_state.h"
 #include "windows/messages.h"
@@ -89,7 +90,7 @@ class WrittenFiles : public testing::TestWithParam<const char *> {};
 // reader keeps one location's hydrogens.
 TEST_P(WrittenFiles, StrictParsersReadTheLayerBack) {
   std::string folder = ResetLayerState("pdbwrite-peer");
-  modelCountScript.push_back({true, 1});
+  ScriptModelCount(true, 1);
   ASSERT_GE(LoadForTest(FixturePath(GetParam())), 1);
   std::string path = folder + "/written.pdb";
   ASSERT_EQ(SaveLayerToFile(0, path.c_str(), true), 0);

@@ -17,6 +17,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/fixtures.h"
+#include "support/dialogs.h"
 #include "support/layer_state.h"
 #include "support/pdb_text.h"
 #include "windows/messages.h"
@@ -64,7 +65,7 @@ TEST_F(WriterTest, FixturesSurviveALoadWriteLoadRoundTrip) {
   for (const char *name : {"1ubq.pdb", "1a0q.pdb", "1tii.pdb", "3al1.pdb", "1d3z.pdb"}) {
     SCOPED_TRACE(name);
     ResetLayerState("pdbwrite-roundtrip");
-    modelCountScript.push_back({true, 1});
+    ScriptModelCount(true, 1);
     ASSERT_GE(LoadForTest(FixturePath(name)), 1);
     std::string before = DumpLayerText(0);
     SaveAndReload(std::string("again-") + name);

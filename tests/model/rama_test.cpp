@@ -11,9 +11,10 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "support/fixtures.h"
+#include "HeadlessTest.h"
 #include "support/loading.h"
 #include "support/peptides.h"
-#include "windows/windows_standin.h"
+#include "windows/choosers.h"
 #include "windows/messages.h"
 
 namespace {
@@ -97,8 +98,8 @@ TEST_F(Rama, PhiPsiTableReplacesTheChosenFile) {
   for (int g = 0; g < 5; g++) layerTable[layer].groups[g]->flags |= kGroupSelected;
   std::string path = ScratchFolder("phipsi") + "/table.txt";
   std::ofstream(path) << "old contents\n";
-  ResetWindowStandins();
-  chooserScript = {path};
+  HeadlessAnswerFile(path.c_str());
+  HeadlessAnswerDialog(2);  // replace the file
   SaveRamachandranValues(layer);
   std::ifstream in(path);
   std::stringstream text;

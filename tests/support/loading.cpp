@@ -9,6 +9,7 @@
 #include "model/pdbread.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "support/dialogs.h"
 #include "windows/messages.h"
 
 void CloseLoadedLayers() {
@@ -24,6 +25,7 @@ void ResetForLoading() {
   InitSessionState();
   InitDefaults();
   for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+  UseProgramDialogs();
   ResetHeadlessDialogs();
   fileFromThisProgram = false;
 }

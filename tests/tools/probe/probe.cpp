@@ -45,6 +45,7 @@
 #include "analysis_commands.h"
 #include "display_commands.h"
 #include "align_commands.h"
+#include "support/dialogs.h"
 #include "windows/messages.h"
 
 static void Trimmed(const char *in, int n, char *out) {
@@ -249,7 +250,7 @@ int main(int argc, char **argv) {
   if (base) library = std::string(base) + "/_stuff_/Rotolib.aa";
   for (int i = 2; i < argc; i++) {
     if (strcmp(argv[i], "--models") == 0 && i + 1 < argc) {
-      modelCountScript.push_back({true, atoi(argv[++i])});
+      ScriptModelCount(true, atoi(argv[++i]));
     } else if (strcmp(argv[i], "--keep-solvent") == 0) {
       loadIgnoreSolvent = 0;
     } else if (strcmp(argv[i], "--sequence") == 0) {

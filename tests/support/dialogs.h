@@ -1,0 +1,12 @@
+// The program's dialogs on the headless host, for tests: its resource file
+// opened, and the answers a question dialog takes queued ahead.
+#pragma once
+
+// Makes the headless host current and clean and opens the program's
+// resources (once per test program), so alerts and dialogs run.
+void UseProgramDialogs();
+// The model-count dialog's answer: count typed, then OK (or Cancel).
+void ScriptModelCount(bool confirm, int count);
+// Holds the mouse button down, as a user cancelling the operation under way
+// does: the next progress refresh reports the cancel.
+void HoldButtonToCancelProgress();

@@ -1,0 +1,160 @@
+// The compiled dialogs and alerts against the items, sizes and titles the
+// program relies on: numbering must never drift.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Memory.h"
+#include "Resources.h"
+#include "support/dialogs.h"
+
+namespace {
+
+enum Kind { kB, kC, kR, kT, kE, kU };
+struct Item {
+  short n;
+  Kind kind;
+  const char *text;  // null: not checked
+};
+struct DialogSpec {
+  short id;
+  short width, height;
+  const char *title;  // null for alerts
+  std::vector<Item> items;
+};
+
+// Item 3 of every dialog: the disabled user item drawing the default ring.
+const Item okRing = {3, kU, nullptr};
+
+const std::vector<DialogSpec> dialogs = {
+    {135, 315, 236, "Display Radius",
+     {{1, kB, "OK"}, {2, kB, "Cancel"}, okRing, {4, kR, "Add to view groups that are within"},
+      {5, kR, "Display only groups that are within "}, {6, kR, "Select groups that are within"},
+      {7, kR, "Add to Selection groups that are within"}, {8, kE, nullptr}, {9, kT, "\x81 of the picked atom."},
+      {10, kC, "Act on all Layers"}}},
+    {138, 335, 246, "RMS & \"Auto Fit\" options",
+     {{1, kB, "OK"}, {2, kB, "Cancel"}, okRing, {6, kR, "CA (carbon alpha) only"}, {7, kR, "Backbone atoms only"},
+      {8, kR, "Sidechain atoms only"}, {9, kR, "All atoms "}, {11, kU, nullptr}, {12, kU, nullptr}}},
+    {142, 377, 145, "Get DBL", {{1, kB, "OK"}, {2, kB, "Cancel"}, okRing, {4, kE, nullptr}, {6, kT, "^1"}, {7, kT, "^0"}}},
+    {144, 264, 224, "Set Backbone Phi/Psi Torsion Angles",
+     {{1, kB, "OK"}, {2, kB, "Cancel"}, okRing, {4, kE, ""}, {5, kE, ""}, {6, kE, ""}}},
+    {146, 458, 214, "Rename Layer Components",
+     {{1, kB, "OK"}, {2, kB, "Cancel"}, okRing, {4, kE, nullptr}, {5, kE, nullptr}, {6, kE, nullptr},
+      {11, kC, "Use Group Color"}}},
+    {152, 457, 138, "Find Sequence",
+     {{1, kB, "OK"}, {2, kB, "Cancel"}, okRing, {4, kE, nullptr}, {8, kC, "Use Group Color"}}},
+    {155, 433, 328, "Transformation Matrix",
+     {{1, kB, "OK"}, {2, kB, "Cancel"}, okRing, {4, kE, nullptr}, {5, kE, nullptr}, {6, kE, nullptr},
+      {7, kE, nullptr}, {8, kE, nullptr}, {9, kE, nullptr}, {10, kE, nullptr}, {11, kE, nullptr},
+      {12, kE, nullptr}, {13, kE, nullptr}, {14, kE, nullptr}, {15, kE, nullptr}, {16, kC, "Act on All Layers"},
+      {17, kC, "Apply reverse transformation"}}},
+    {158, 493, 183, "Get Text", {{1, kB, "OK"}, {2, kB, "Cancel"}, okRing, {4, kE, ""}}},
+    {160, 377, 145, nullptr, {{1, kB, "OK"}, {2, kB, "Cancel"}, okRing, {4, kE, nullptr}}},
+    {163, 585, 273, "Rename HETATM",
+     {{1, kB, "OK"}, {2, kB, "Cancel"}, okRing, {4, kE, nullptr}, {5, kE, nullptr}, {6, kE, nullptr},
+      {7, kE, nullptr}, {8, kE, nullptr}, {9, kE, nullptr}, {10, kE, nullptr}, {14, kC, "Use Group Color"}}},
+    {168, 366, 353, "Import",
+     {{1, kB, nullptr}, {2, kB, "Cancel"}, okRing, {4, kE, nullptr}, {5, kB, "PDB file"}, {6, kB, "Tembra file"},
+      {8, kB, "VORLIDEX seq."}, {9, kB, "VORLIDEX text"}}},
+};
+
+struct AlertSpec {
+  short id;
+  short top, left, width, height;
+  UInt16 stages;
+  std::vector<Item> items;
+};
+const std::vector<AlertSpec> alerts = {
+    {199, 57, 40, 396, 193, 0x5555, {{1, kB, "OK"}, {2, kT, "^0^1^2^3"}}},
+    {196, 47, 66, 374, 168, 0x4444, {{1, kB, "Yes"}, {2, kB, "No"}, {3, kT, "^0^1"}}},
+    {195, 47, 66, 374, 168, 0x4444, {{1, kB, "No"}, {2, kB, "Yes"}, {3, kT, "^0^1"}}},
+    {197, 100, 100, 286, 90, 0x4444, {{1, kB, "Accept"}, {2, kB, "Discard"}, {3, kT, "^0 --> ^1"}}},
+    {198, 47, 66, 340, 128, 0x4444,
+     {{1, kB, "Save"}, {2, kB, "Cancel"}, {3, kB, "Don't Save"}, {4, kT, "Save changes to \xD4^0\xD5 ?"}}},
+};
+
+std::string P(const unsigned char *s) { return std::string(reinterpret_cast<const char *>(s + 1), s[0]); }
+
+void CheckItems(DialogPtr d, const std::vector<Item> &items) {
+  for (const Item &it : items) {
+    SCOPED_TRACE(it.n);
+    ASSERT_LE(it.n, CountDITL(d));
+    short type;
+    Handle h;
+    Rect r;
+    GetDialogItem(d, it.n, &type, &h, &r);
+    short kind = short(type & ~itemDisable);
+    static const short kinds[] = {ctrlItem + btnCtrl, ctrlItem + chkCtrl, ctrlItem + radCtrl, statText, editText,
+                                  userItem};
+    EXPECT_EQ(kind, kinds[it.kind]);
+    if (it.kind == kU) EXPECT_TRUE(type & itemDisable) << "user items report no hits";
+    if (!it.text) continue;
+    Str255 s;
+    if (it.kind == kT || it.kind == kE) GetDialogItemText(h, s);
+    else GetControlTitle(reinterpret_cast<ControlHandle>(h), s);
+    EXPECT_EQ(P(s), it.text);
+  }
+}
+
+class DialogResources : public ::testing::Test {
+ protected:
+  void SetUp() override { UseProgramDialogs(); }
+};
+
+TEST_F(DialogResources, EveryDialogHasItsSizeTitleAndItems) {
+  for (const DialogSpec &spec : dialogs) {
+    SCOPED_TRACE(spec.id);
+    Handle h = GetResource('DLOG', spec.id);
+    ASSERT_NE(h, nullptr);
+    // The stored title is only as long as its text.
+    DialogTemplate t = {};
+    memcpy(&t, *h, std::min(size_t(GetHandleSize(h)), sizeof t));
+    EXPECT_EQ(t.boundsRect.right - t.boundsRect.left, spec.width);
+    EXPECT_EQ(t.boundsRect.bottom - t.boundsRect.top, spec.height);
+    EXPECT_FALSE(t.visible) << "runners show their dialogs after filling them";
+    EXPECT_EQ(t.itemsID, spec.id);
+    if (spec.title) EXPECT_EQ(P(t.title), spec.title);
+    DialogPtr d = GetNewDialog(spec.id, nullptr, reinterpret_cast<WindowPtr>(-1));
+    ASSERT_NE(d, nullptr);
+    CheckItems(d, spec.items);
+    // The ring item lies around OK.
+    short type;
+    Handle ih;
+    Rect ok, ring;
+    GetDialogItem(d, 1, &type, &ih, &ok);
+    GetDialogItem(d, 3, &type, &ih, &ring);
+    EXPECT_TRUE(ring.left <= ok.left && ring.top <= ok.top && ring.right >= ok.right && ring.bottom >= ok.bottom);
+    DisposeDialog(d);
+  }
+}
+
+TEST_F(DialogResources, EveryAlertHasItsPlaceStagesAndItems) {
+  for (const AlertSpec &spec : alerts) {
+    SCOPED_TRACE(spec.id);
+    Handle h = GetResource('ALRT', spec.id);
+    ASSERT_NE(h, nullptr);
+    AlertTemplate t;
+    memcpy(&t, *h, sizeof t);
+    EXPECT_EQ(t.boundsRect.top, spec.top);
+    EXPECT_EQ(t.boundsRect.left, spec.left);
+    EXPECT_EQ(t.boundsRect.right - t.boundsRect.left, spec.width);
+    EXPECT_EQ(t.boundsRect.bottom - t.boundsRect.top, spec.height);
+    EXPECT_EQ(t.stages, spec.stages);
+    Handle items = GetResource('DITL', t.itemsID);
+    ASSERT_NE(items, nullptr);
+    Str255 none = {0};
+    DialogPtr d = NewDialog(nullptr, &t.boundsRect, none, false, dBoxProc, reinterpret_cast<WindowPtr>(-1), false, 0,
+                            items);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(CountDITL(d), short(spec.items.size()));
+    CheckItems(d, spec.items);
+    DisposeDialog(d);
+  }
+}
+
+}  // namespace

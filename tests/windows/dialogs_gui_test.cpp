@@ -1,0 +1,112 @@
+// The program's alerts, a question dialog and the progress window on a real
+// X display (Xvfb), answered with xdotool as a user would.
+#include <gtest/gtest.h>  // before Xlib, whose macros clash with it
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Dialogs.h"
+#include "Events.h"
+#include "OSUtils.h"
+#include "Menus.h"
+#include "PortingKit.h"
+#include "QuickdrawResources.h"
+#include "TextEdit.h"
+#include "Windows.h"
+#include "resources/programresources.h"
+#include "toolbox/host/host.h"
+#include "windows/dialogkit.h"
+#include "windows/messages.h"
+#include "windows/questions.h"
+
+namespace {
+
+// The start-up the program makes, with its own resource file.
+bool StartProgram() {
+  static int state = 0;
+  if (state) return state == 1;
+  static int argc = 1;
+  static char name[] = "dialogs_gui_test";
+  static char *argv[] = {name, nullptr};
+  static const char *const fallback[] = {"*foreground: black", nullptr};
+  static const LatitudeResourceFile files[] = {
+      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
+      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
+  static const LatitudeStartupRecord record = {kLatitudeAllFlags, FOUR_CHAR("Kw7m"), "Latitude", fallback, files, 2};
+  state = StartLatitude(&argc, argv, &record) == 0 && strcmp(tbhost::CurrentHost()->name, "x11") == 0 ? 1 : -1;
+  if (state == 1) {
+    InitGraf(&qd.thePort);
+    InitFonts();
+    FlushEvents(everyEvent, 0);
+    InitWindows();
+    InitMenus();
+    TEInit();
+    InitDialogs(nullptr);
+    InitCursor();
+  }
+  return state == 1;
+}
+
+// Runs xdotool steps in the background while the program's modal call waits.
+void Later(const std::string &steps) {
+  ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0);
+}
+
+void Pump(int ticks) {
+  EventRecord e;
+  UInt32 end = TickCount() + UInt32(ticks);
+  while (SInt32(end - TickCount()) > 0) WaitNextEvent(everyEvent & ~updateMask, &e, 1, nullptr);
+}
+
+class DialogsOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartProgram()) << "the Toolbox did not choose the X11 host";
+    ResetHeadlessDialogs();
+    FlushEvents(everyEvent, 0);
+  }
+  void TearDown() override {
+    Pump(3);
+    FlushEvents(everyEvent, 0);
+  }
+};
+
+TEST_F(DialogsOnX, ReturnDismissesTheNoteAlert) {
+  // Without a window manager the keys go to the window under the pointer.
+  Later("sleep 0.8; xdotool mousemove 200 150; sleep 0.3; xdotool key Return");
+  EXPECT_EQ(ShowMessage("Cannot open the PDB file...", false), 1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "Cannot open the PDB file...");
+}
+
+TEST_F(DialogsOnX, AQuestionDialogTakesATypedValue) {
+  double value = 1.5;
+  // The field starts selected, so typing replaces its text.
+  Rect placed = {0, 0, 145, 377};  // DLOG 142
+  PlaceDialogRect(&placed, (*GetMainDevice())->gdRect, GetMBarHeight());
+  std::string middle = std::to_string(placed.left + 60) + " " + std::to_string(placed.top + 10);
+  Later("sleep 0.8; xdotool mousemove " + middle + "; sleep 0.3; xdotool type 12.5; sleep 0.3; xdotool key Return");
+  EXPECT_EQ(AskReal("Probe Radius", "Radius:", &value), 0);
+  EXPECT_EQ(value, 12.5);
+}
+
+TEST_F(DialogsOnX, HoldingTheMouseOnTheProgressWindowCancels) {
+  ASSERT_EQ(ShowProgress(5, 100, 10), 0);
+  Pump(10);
+  Later("sleep 0.3; xdotool mousemove 250 125 mousedown 1; sleep 1.5; xdotool mouseup 1");
+  short cancelled = 0;
+  double done = 10;
+  UInt32 limit = TickCount() + 300;
+  while (!cancelled && SInt32(limit - TickCount()) > 0) {
+    unsigned long ticks;
+    Delay(30, &ticks);
+    done += 1;
+    cancelled = ShowProgress(5, 100, done);
+  }
+  EXPECT_EQ(cancelled, 1);
+  DisposeProgressWindow();
+  Pump(120);
+}
+
+}  // namespace

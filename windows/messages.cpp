@@ -1,0 +1,281 @@
+// The message alerts, the yes/no questions, the building tools'
+// confirmations, the message table and the progress window.
+#include "windows/messages.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Dialogs.h"
+#include "Events.h"
+#include "Processes.h"
+#include "QDOffscreen.h"
+#include "QuickdrawResources.h"
+#include "TextUtils.h"
+#include "Windows.h"
+#include "model/layers.h"
+#include "model/session.h"
+#include "windows/dialogkit.h"
+#include "windows/windows_standin.h"
+
+std::vector<std::string> shownMessages;
+char mutationFormerName[4];
+
+void ResetHeadlessDialogs() {
+  shownMessages.clear();
+  ResetAlertStage();
+}
+
+// ---- The message table ----------------------------------------------------------
+
+struct MessageEntry {
+  short n;
+  const char *text;
+};
+static const MessageEntry messageTable[] = {
+    {1, "Cannot move anything because no layer is marked as 'can move' in the control Panel"},
+    {2, "Enlargement (%)"},
+    {3, "Rotation"},
+    {4, "Translation"},
+    {5, "Reading PDB file..."},
+    {6, "Cannot open the PDB file..."},
+    {7, "Save Pict As..."},
+    {8, "Cannot create the image preview"},
+    {9, "Cannot add the image preview (not enough memory)"},
+    {10, "Out of memory. Reduce the display window size."},
+    {11, "Impossible to create the display window..."},
+    {12, "Sorry, Celvane needs a 256 color monitor."},
+    {13, "In order to optimize the display speed, the screen depth will be set to 256 colors. The current setting "
+         "will be restored at the end of the session."},
+    {14, "Celvane needs System 7 (or greater),  Color QuickDraw, and a PowerMac or a FPU+ Mac."},
+    {15, "Sorry, \xC7" "Celvane\xC8 currently runs only on PowerMacs, and 68K FPU+ Macintoshes."},
+    {16, "You should use \xC7" "Celvane fpu+\xC8 on this Macintosh."},
+    {17, "Creating POV files..."},
+    {18, "Saving PDB file..."},
+    {19, "Computing H-bonds (intermolecular only)"},
+    {20, "Computing putative H-bonds (intermolecular)"},
+    {21, "Rendering with QuickDraw3D..."},
+    {22, "Computing Structural Alignment..."},
+    {23, "Processing Surface..."},
+    {24, "Reconstructing Sidechains..."},
+    {25, "Building Backbone..."},
+    {26, "Evaluating Clashes..."},
+    {27, "Fixing Sidechains..."},
+    {28, "Generating Loops..."},
+    {29, "Processing Files..."},
+    {30, "Deriving Potential..."},
+    {31, "Loading File and Deriving Potential..."},
+    {32, "Progress..."},
+    {33, "Computing Electrostatic Potential..."},
+    {34, "Heating"},
+    {35, "Annealing"},
+    {36, "Equilibrating"},
+    {99, "Assigning Parent Groups"},
+};
+static_assert(sizeof messageTable / sizeof messageTable[0] == 37, "36 numbered texts and 99");
+
+void GetMessageText(char *buf, short n) {
+  const char *text = "Completion";
+  for (const MessageEntry &m : messageTable)
+    if (m.n == n) text = m.text;
+  snprintf(buf, kLongestMessage + 1, "%s", text);
+}
+
+// ---- Alerts ------------------------------------------------------------------------
+
+// ParamText from C strings (null: empty); each is cut at 255 characters.
+static void SetAlertTexts(const char *p0, const char *p1, const char *p2, const char *p3) {
+  Str255 s[4];
+  const char *t[4] = {p0, p1, p2, p3};
+  std::string logged;
+  for (int i = 0; i < 4; i++) {
+    CopyCStringToPascal(t[i] ? t[i] : "", s[i]);
+    logged.append(reinterpret_cast<const char *>(s[i] + 1), s[i][0]);
+  }
+  ParamText(s[0], s[1], s[2], s[3]);
+  // The log is for tests; a long session keeps only the latest messages.
+  if (shownMessages.size() >= kMessageLogSize) shownMessages.erase(shownMessages.begin());
+  shownMessages.push_back(logged);
+}
+
+short ShowMessage(const char *text, bool fatal) {
+  InitCursor();
+  SetAlertTexts(text, nullptr, nullptr, nullptr);
+  if (fatal) {
+    StopAlert(kMessageAlert, nullptr);
+    ExitToShell();
+  }
+  NoteAlert(kMessageAlert, nullptr);
+  return 1;
+}
+
+void ShowMessageNumber(const char *text, long n, bool fatal) {
+  char number[24];
+  snprintf(number, sizeof number, "%ld", n);
+  InitCursor();
+  SetAlertTexts(text, "  (", number, ")");
+  if (fatal) {
+    StopAlert(kMessageAlert, nullptr);
+    ExitToShell();
+  }
+  if (AboveBelowStereo()) ClearGraphicWindow();
+  NoteAlert(kMessageAlert, nullptr);
+  if (AboveBelowStereo()) RedrawGraphicWindow();
+}
+
+bool AskYesNo(const char *text) {
+  if (AboveBelowStereo()) ClearGraphicWindow();
+  InitCursor();
+  SetAlertTexts(text, nullptr, nullptr, nullptr);
+  return CautionAlert(kYesNoAlert, StandardDialogFilter) == 1;
+}
+
+// No is the safe answer here, so Esc answers No as Return does.
+static Boolean NoYesFilter(DialogPtr d, EventRecord *e, short *itemHit) {
+  if ((e->what == keyDown || e->what == autoKey) && !(e->modifiers & cmdKey) &&
+      char(e->message & charCodeMask) == 27) {
+    FlashDialogItem(d, 1);
+    *itemHit = 1;
+    return true;
+  }
+  return StandardDialogFilter(d, e, itemHit);
+}
+
+bool AskNoYes(const char *text) {
+  if (AboveBelowStereo()) ClearGraphicWindow();
+  InitCursor();
+  SetAlertTexts(text, nullptr, nullptr, nullptr);
+  return CautionAlert(kNoYesAlert, NoYesFilter) == 2;
+}
+
+// "NAME" followed by the group's number, cut to 6 characters.
+static void GroupLabel(const char *name, const char *number, char *out) {
+  char buf[32];
+  snprintf(buf, sizeof buf, "%.3s%s", name, number);
+  snprintf(out, 7, "%s", buf);
+}
+
+static short RunConfirmation(const char *p0, const char *p1) {
+  InitCursor();
+  SetAlertTexts(p0, p1, nullptr, nullptr);
+  if (AboveBelowStereo()) ClearGraphicWindow();
+  short item = CautionAlert(kMutationAlert, StandardDialogFilter);
+  if (AboveBelowStereo()) RedrawGraphicWindow();
+  return item;
+}
+
+static Group *ToolGroup(short layer, uint16_t group) {
+  if (layer < 0 || layer > lastLayerIndex || group >= layerTable[layer].groupCount) return nullptr;
+  return layerTable[layer].groups[group];
+}
+
+short ConfirmMutation() {
+  Group *g = ToolGroup(mutationLayer, mutationGroup);
+  char before[8] = "", after[8] = "", head[40];
+  if (g) {
+    GroupLabel(mutationFormerName, g->number, before);
+    GroupLabel(g->name, g->number, after);
+  }
+  snprintf(head, sizeof head, "Mutation   %s", before);
+  return RunConfirmation(head, after);
+}
+
+short ConfirmTorsion() {
+  Group *g = ToolGroup(torsionLayer, torsionGroup);
+  char label[8] = "";
+  if (g) GroupLabel(g->name, g->number, label);
+  return RunConfirmation("Torsion of ", label);
+}
+
+// ---- Progress ---------------------------------------------------------------------
+
+WindowPtr progressWindow;
+short progressKind;
+double progressScale;
+Rect progressFillRect;
+const Rect progressBarRect = {25, 16, 41, 320};
+
+void ProgressText(short kind, double total, double current, char *buf, size_t size) {
+  if (kind != 0) {
+    char text[kLongestMessage + 1];
+    GetMessageText(text, kind);
+    snprintf(buf, size, "%s", text);
+    return;
+  }
+  long done = long(current) / 1024;
+  if (total != 0) snprintf(buf, size, "KBytes Downloaded: %ld of %ld", done, long(total) / 1024);
+  else snprintf(buf, size, "KBytes Downloaded: %ld", done);
+}
+
+static void DrawProgressText(short kind, double total, double current) {
+  char text[200];
+  ProgressText(kind, total, current, text, sizeof text);
+  MoveTo(16, 18);
+  DrawText(text, 0, short(strlen(text)));
+  FrameRect(&progressBarRect);
+}
+
+// The operation runs without events: one pump puts what was drawn on screen.
+static void PresentNow() {
+  EventRecord e;
+  EventAvail(0, &e);
+}
+
+void SetUpProgressWindow(short kind, double total, double current) {
+  if (!progressWindow) {
+    Rect bounds = {100, 100, 150, 450};
+    Str255 title;
+    CopyCStringToPascal("Completion", title);
+    progressWindow = NewCWindow(nullptr, &bounds, title, false, dBoxProc, reinterpret_cast<WindowPtr>(-1), true, 0);
+    if (!progressWindow) return;
+    ShowWindow(progressWindow);
+  }
+  progressKind = kind;
+  CGrafPtr port;
+  GDHandle device;
+  GetGWorld(&port, &device);
+  SetGWorld(GetWindowPort(progressWindow), GetMainDevice());
+  Rect all = {0, 0, 50, 350};
+  EraseRect(&all);
+  DrawProgressText(kind, total, current);
+  SetGWorld(port, device);
+  // A total of 0 would make the bar unbounded: it then stays empty.
+  progressScale = total > 0 ? 304.0 / total : 0;
+  progressFillRect = Rect{28, 16, 38, 16};
+}
+
+short ShowProgress(short kind, double total, double current) {
+  if (!progressWindow || kind == 0 || kind != progressKind) SetUpProgressWindow(kind, total, current);
+  if (!progressWindow) return 0;
+  CGrafPtr port;
+  GDHandle device;
+  GetGWorld(&port, &device);
+  SetGWorld(GetWindowPort(progressWindow), GetMainDevice());
+  // The press that cancels is still queued while it is held, so the button
+  // itself is asked; the press is then dropped rather than left to act as a
+  // click after the operation.
+  if (Button()) {
+    FlushEvents(mDownMask | mUpMask, 0);
+    SetGWorld(port, device);
+    return 1;
+  }
+  // Rounding noise must not lose a pixel; past the total the bar stays full.
+  double right = 16 + std::floor(current * progressScale + 1e-9);
+  if (right > progressBarRect.right) right = progressBarRect.right;
+  if (right < 16) right = 16;
+  progressFillRect.left = progressFillRect.right;
+  progressFillRect.right = short(right);
+  DrawProgressText(kind, total, current);
+  if (progressFillRect.right > progressFillRect.left) FillRect(&progressFillRect, &qd.black);
+  SetGWorld(port, device);
+  PresentNow();
+  return 0;
+}
+
+void DisposeProgressWindow() {
+  if (!progressWindow) return;
+  DisposeWindow(progressWindow);
+  progressWindow = nullptr;
+}
+
+bool ViewActionsBlocked() { return drawingBusy || progressWindow; }
