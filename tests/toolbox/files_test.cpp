@@ -69,7 +69,7 @@ TEST_F(Files, MakeFSSpecAndPathRoundTrip) {
   } cases[] = {
       {"sub", noErr, "/sub"},
       {"sub/1ubq.pdb", noErr, "/sub/1ubq.pdb"},
-      {"sub/new.pdb", fnfErr, "/sub/new.pdb"},  // the spec is made all the same
+      {"sub/new.pdb", fnfErr, "/sub/new.pdb"},  // the FSSpec is made all the same
       {dir + "/sub/1ubq.pdb", noErr, "/sub/1ubq.pdb"},
       {"nowhere/x.pdb", dirNFErr, ""},
       {longName, bdNamErr, ""},

@@ -77,7 +77,7 @@ typedef FCBPBRec *FCBPBPtr;
 
 // Specifications.  fileName may be a plain name, a Unix path relative to the
 // folder (vRefNum, dirID), or an absolute Unix path.  noErr when the file or
-// folder exists, fnfErr when only its folder does (the spec is still made, for
+// folder exists, fnfErr when only its folder does (the FSSpec is still made, for
 // creating the file), dirNFErr when the folder does not exist either,
 // bdNamErr for a last component longer than 63 bytes.  An empty name makes
 // the specification of the folder itself.
