@@ -1,6 +1,7 @@
 // The PDB writer.  Atom serials run over everything written; CONECT records
 // name the serials the atoms were actually written with.
 #include "model/pdbwrite.h"
+#include "model/replacefile.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -310,23 +311,9 @@ short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLay
 // A new empty file beside path with the permissions the target has (or would
 // get); its name goes to temp.  0 done, 1 failed.
 static short MakeTemporaryBeside(const char *path, std::string *temp) {
-  std::string name = std::string(path) + ".saveXXXXXX";
-  std::vector<char> buf(name.begin(), name.end());
-  buf.push_back(0);
-  int fd = mkstemp(buf.data());
-  if (fd < 0) return 1;
-  struct stat st;
-  mode_t mode;
-  if (stat(path, &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  close(fd);
-  *temp = buf.data();
+  FILE *f = OpenReplacement(path, temp);
+  if (!f) return 1;
+  fclose(f);
   return 0;
 }
 

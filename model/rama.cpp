@@ -1,5 +1,6 @@
 // Ramachandran zones and the checks and export built on them.
 #include "model/rama.h"
+#include "model/replacefile.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,8 +119,8 @@ void CheckRamaZones(short first, short last, short minLevel, bool select) {
 
 short WritePhiPsiTable(short layer, const char *path) {
   if (layer < 0 || layer > lastLayerIndex) return 1;
-  std::string temp = std::string(path) + ".tmp";
-  FILE *f = std::fopen(temp.c_str(), "w");
+  std::string temp;
+  FILE *f = OpenReplacement(path, &temp);
   if (!f) {
     ShowMessage("Cannot open file", false);
     return 1;
@@ -141,10 +142,7 @@ short WritePhiPsiTable(short layer, const char *path) {
     RealToText(psi, s, 3);
     std::fprintf(f, "%s\t%.3s\t%c\t%s\t%s\t%s\n", l->name, G->name, ss, o, p, s);
   }
-  bool failed = std::ferror(f) != 0;
-  failed = std::fclose(f) != 0 || failed;
-  if (failed || std::rename(temp.c_str(), path) != 0) {
-    unlink(temp.c_str());
+  if (FinishReplacement(f, temp, path)) {
     ShowMessage("Cannot write file", false);
     return 1;
   }

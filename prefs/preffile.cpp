@@ -10,7 +10,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/prefsections.h"
-#include "prefs/replacefile.h"
+#include "model/replacefile.h"
 #include "windows/windowslots.h"
 
 namespace {

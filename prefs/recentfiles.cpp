@@ -11,7 +11,7 @@
 #include "model/records.h"
 #include "model/session.h"
 #include "model/textutil.h"
-#include "prefs/replacefile.h"
+#include "model/replacefile.h"
 #include "surfaces/mapread.h"
 #include "windows/chooserfolder.h"
 #include "windows/edminfo.h"

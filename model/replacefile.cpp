@@ -1,5 +1,5 @@
 // Temporary file beside the target, renamed over it when complete.
-#include "prefs/replacefile.h"
+#include "model/replacefile.h"
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
