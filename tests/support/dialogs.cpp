@@ -5,9 +5,13 @@
 #include "HeadlessTest.h"
 #include "Resources.h"
 #include "resources/programresources.h"
+#include "windows/messages.h"
 
 void UseProgramDialogs() {
   static short ref = kResFileNotOpened;
+  // The reset disposes every window: the program must forget its progress
+  // window first, or the next progress call draws into freed memory.
+  DisposeProgressWindow();
   HeadlessReset();
   if (ref == kResFileNotOpened) ref = OpenResourceImage("qorta", 'rsrc', qortaResourceFork, qortaResourceForkSize);
   UseResFile(ref);
