@@ -138,7 +138,7 @@ short ChooseFileToSave(short kind) {
     return 1;
   }
   char path[kPathSize];
-  // fnfErr: a new file, whose specification is made all the same.
+  // fnfErr: a new file, whose FSSpec is made all the same.
   OSErr err = FSMakeFSSpec(reply.vRefNum, 0, reply.fName, &chosenFileSpec);
   if ((err != noErr && err != fnfErr) || FSSpecToUnixPath(&chosenFileSpec, path, sizeof path) != noErr) {
     ShowMessage("Cannot make the path of the file to save.", false);

@@ -1,4 +1,4 @@
-// The File Manager over POSIX: specifications and their Unix paths, folder
+// The File Manager over POSIX: FSSpecs and their Unix paths, folder
 // ids that hold across processes, the default directory, Finder types, and
 // open files with PBGetFCBInfoSync.
 #include "Files.h"

@@ -1,5 +1,5 @@
 // The porting kit: the start call with its start-up record, and Unix paths
-// of file specifications.
+// of FSSpecs.
 #include "PortingKit.h"
 #include "Files.h"
 #include "HeadlessTest.h"

@@ -150,7 +150,7 @@ TEST_F(Choosers, ScriptedOpenAnswers) {
 
 // What a program does with the reply: the reply's folder becomes the default
 // directory, the file is opened by name there, and its control block gives
-// the volume and folder to make the specification, the path and the size.
+// the volume and folder to make the FSSpec, the path and the size.
 TEST_F(Choosers, ReplyOpensAsAProgramOpensIt) {
   std::string file = dir + "/sub/1ubq.pdb";
   HeadlessAnswerFile(file.c_str());

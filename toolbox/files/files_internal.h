@@ -1,6 +1,6 @@
 // What the File Manager's parts share: folders by their ids (a table kept
 // across runs, checked against the disk), working-directory numbers, and
-// making a specification from a Unix path.
+// making an FSSpec from a Unix path.
 #pragma once
 #include "Files.h"
 

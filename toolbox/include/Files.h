@@ -1,6 +1,6 @@
-// File Manager over POSIX: file specifications, the default volume and
+// File Manager over POSIX: FSSpecs, the default volume and
 // directory (the process's working directory), open files by reference
-// number, and the Unix path of a specification.  Volume and directory ids
+// number, and the Unix path of an FSSpec.  Volume and directory ids
 // come from device and inode numbers, so a folder keeps its ids across runs.
 #pragma once
 #include "MacTypes.h"
@@ -75,12 +75,12 @@ struct FCBPBRec {
 };
 typedef FCBPBRec *FCBPBPtr;
 
-// Specifications.  fileName may be a plain name, a Unix path relative to the
+// FSSpecs.  fileName may be a plain name, a Unix path relative to the
 // folder (vRefNum, dirID), or an absolute Unix path.  noErr when the file or
 // folder exists, fnfErr when only its folder does (the FSSpec is still made, for
 // creating the file), dirNFErr when the folder does not exist either,
 // bdNamErr for a last component longer than 63 bytes.  An empty name makes
-// the specification of the folder itself.
+// the FSSpec of the folder itself.
 OSErr FSMakeFSSpec(short vRefNum, long dirID, ConstStr255Param fileName, FSSpec *spec);
 // Makes an empty file; dupFNErr when one exists.  Creator and type are not kept.
 OSErr FSpCreate(const FSSpec *spec, OSType creator, OSType fileType, ScriptCode scriptTag);

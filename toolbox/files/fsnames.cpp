@@ -1,4 +1,4 @@
-// File specifications and the default directory: making specifications,
+// FSSpecs and the default directory: making FSSpecs,
 // creating, deleting and typing files, and HSetVol and its relatives, which
 // change the process's working directory so relative Unix names follow it.
 #include "Files.h"
