@@ -3,6 +3,7 @@
 // field typed into and OK pressed, a held scroll arrow repeating, and a
 // foreign X window redrawing while a dialog waits.
 #include "x11testutil.h"  // first: gtest before Xlib
+#include "support/guistart.h"
 
 #include <Xm/DrawingA.h>
 
@@ -25,27 +26,9 @@ namespace {
 
 // The start-up the program makes, with the managers of this layer.
 bool StartWithManagers() {
-  static int state = 0;
-  if (state) return state == 1;
-  static int argc = 1;
-  static char name[] = "ui_gui_test";
-  static char *argv[] = {name, nullptr};
-  static const char *const fallback[] = {"*foreground: black", nullptr};
   static const LatitudeResourceFile files[] = {
       {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-  static const LatitudeStartupRecord record = {kLatitudeAllFlags, FOUR_CHAR("Kw7m"), "Latitude", fallback, files, 1};
-  state = StartLatitude(&argc, argv, &record) == 0 && strcmp(tbhost::CurrentHost()->name, "x11") == 0 ? 1 : -1;
-  if (state == 1) {
-    InitGraf(&qd.thePort);
-    InitFonts();
-    FlushEvents(everyEvent, 0);
-    InitWindows();
-    InitMenus();
-    TEInit();
-    InitDialogs(nullptr);
-    InitCursor();
-  }
-  return state == 1;
+  return StartToolboxOnX("ui_gui_test", files, 1);
 }
 
 Display *display() { return XtDisplay(GetApplicationShell()); }

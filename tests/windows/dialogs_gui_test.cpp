@@ -1,6 +1,7 @@
 // The program's alerts, a question dialog and the progress window on a real
 // X display (Xvfb), answered with xdotool as a user would.
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
+#include "support/guistart.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,28 +25,10 @@ namespace {
 
 // The start-up the program makes, with its own resource file.
 bool StartProgram() {
-  static int state = 0;
-  if (state) return state == 1;
-  static int argc = 1;
-  static char name[] = "dialogs_gui_test";
-  static char *argv[] = {name, nullptr};
-  static const char *const fallback[] = {"*foreground: black", nullptr};
   static const LatitudeResourceFile files[] = {
       {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
       {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-  static const LatitudeStartupRecord record = {kLatitudeAllFlags, FOUR_CHAR("Kw7m"), "Latitude", fallback, files, 2};
-  state = StartLatitude(&argc, argv, &record) == 0 && strcmp(tbhost::CurrentHost()->name, "x11") == 0 ? 1 : -1;
-  if (state == 1) {
-    InitGraf(&qd.thePort);
-    InitFonts();
-    FlushEvents(everyEvent, 0);
-    InitWindows();
-    InitMenus();
-    TEInit();
-    InitDialogs(nullptr);
-    InitCursor();
-  }
-  return state == 1;
+  return StartToolboxOnX("dialogs_gui_test", files, 2);
 }
 
 // Runs xdotool steps in the background while the program's modal call waits.

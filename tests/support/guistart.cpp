@@ -1,0 +1,35 @@
+#include "support/guistart.h"
+
+#include <cstring>
+
+#include "Dialogs.h"
+#include "Events.h"
+#include "Menus.h"
+#include "Quickdraw.h"
+#include "TextEdit.h"
+#include "Windows.h"
+#include "toolbox/host/host.h"
+
+bool StartToolboxOnX(const char *name, const LatitudeResourceFile *files, short fileCount) {
+  static int state = 0;
+  if (state) return state == 1;
+  static int argc = 1;
+  static char programName[64];
+  strncpy(programName, name, sizeof programName - 1);
+  static char *argv[] = {programName, nullptr};
+  static const char *const fallback[] = {"*foreground: black", nullptr};
+  static LatitudeStartupRecord record;
+  record = {kLatitudeAllFlags, FOUR_CHAR("Kw7m"), "Latitude", fallback, files, fileCount};
+  state = StartLatitude(&argc, argv, &record) == 0 && strcmp(tbhost::CurrentHost()->name, "x11") == 0 ? 1 : -1;
+  if (state == 1) {
+    InitGraf(&qd.thePort);
+    InitFonts();
+    FlushEvents(everyEvent, 0);
+    InitWindows();
+    InitMenus();
+    TEInit();
+    InitDialogs(nullptr);
+    InitCursor();
+  }
+  return state == 1;
+}
