@@ -9,6 +9,11 @@ void DrawBondGL(double x1, double y1, double z1, double x2, double y2, double z2
 void DrawAtomSphereGL(double x, double y, double z);
 void DrawTextGL(double x, double y, double z, const char *text, RGBColor colour);
 void SetGroupColourGL(int32_t colourIndex);
+// DrawLineGL draws in the colour of currentColourIndex (display/scene.h).
+// One line in the colour of currentColourIndex; the dashed form with the
+// stipple 0xF0F0 for this line only.
+void DrawLineGL(double x1, double y1, double z1, double x2, double y2, double z2);
+void DrawDashedLineGL(double x1, double y1, double z1, double x2, double y2, double z2);
 void SetSphereColourGL(int32_t colourIndex);
 // bondColour from a colour index (the H-bond colours).
 void SetBondColourGL(int32_t colourIndex);

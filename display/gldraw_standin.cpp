@@ -11,6 +11,8 @@ void DrawBondGL(double, double, double, double, double, double) {}
 void DrawAtomSphereGL(double, double, double) {}
 void DrawTextGL(double, double, double, const char *, RGBColor) {}
 void SetGroupColourGL(int32_t) {}
+void DrawLineGL(double, double, double, double, double, double) {}
+void DrawDashedLineGL(double, double, double, double, double, double) {}
 void SetSphereColourGL(int32_t) {}
 void SetBondColourGL(int32_t) {}
 void SetViewGL() {}

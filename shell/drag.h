@@ -11,3 +11,9 @@ extern DragHandler dragHandler;
 
 int32_t DragRotate(short phase, short dx, short dy, bool controlOnly, bool altOnly,
                    bool controlAndAlt);
+int32_t DragTranslate(short phase, short dx, short dy, bool controlOnly, bool altOnly,
+                      bool controlAndAlt);
+int32_t DragZoom(short phase, short dx, short dy, bool controlOnly, bool altOnly,
+                 bool controlAndAlt);
+int32_t DragSlab(short phase, short dx, short dy, bool controlOnly, bool altOnly,
+                 bool controlAndAlt);

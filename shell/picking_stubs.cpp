@@ -2,6 +2,8 @@
 #include "shell/picking.h"
 #include "model/session.h"
 
+void HandlePickClick(short, short, short, bool, bool, bool) {}
+
 void EndPickMode() {
   pickMode = kNoPick;
   pickStage = kNoPick;
