@@ -6,5 +6,7 @@
 // A click at window position (x, y) while pickStage is not 999; source 1 is
 // the 3D view.
 void HandlePickClick(short source, short x, short y, bool shift, bool control, bool alt);
+// Draws the prompt and message lines of the tool window.
+void DrawPromptArea();
 // Ends a pending pick and restores the prompt and the tool mode.
 void EndPickMode();

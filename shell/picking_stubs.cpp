@@ -3,6 +3,7 @@
 #include "model/session.h"
 
 void HandlePickClick(short, short, short, bool, bool, bool) {}
+void DrawPromptArea() {}
 
 void EndPickMode() {
   pickMode = kNoPick;
