@@ -2,5 +2,8 @@
 #include "building/mutation.h"
 #include "windows/messages.h"
 
-void MutateTool(bool, short) { ShowMessage("not yet implemented", false); }
+short MutateTool(bool, short) {
+  ShowMessage("not yet implemented", false);
+  return 0;
+}
 void TorsionTool() { ShowMessage("not yet implemented", false); }
