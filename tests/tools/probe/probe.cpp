@@ -45,6 +45,7 @@
 #include "analysis_commands.h"
 #include "display_commands.h"
 #include "align_commands.h"
+#include "mutate_commands.h"
 #include "support/dialogs.h"
 #include "windows/messages.h"
 
@@ -213,6 +214,8 @@ int main(int argc, char **argv) {
     rc = RunMapCommand(argc, argv);
     if (rc >= 0) return rc;
     rc = RunAlignCommand(argc, argv);
+    if (rc >= 0) return rc;
+    rc = RunMutateCommand(argc, argv);
     if (rc >= 0) return rc;
   }
   if (argc >= 3 && strcmp(argv[1], "dump") != 0) {

@@ -1,0 +1,402 @@
+// Mutation of one amino acid from the rotamer library: placing and scoring
+// rotamers, changing the residue type, the pick tool with its pop-up, and
+// Accept / Discard.
+#include "building/mutation.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "building/densityfit.h"
+#include "building/rotamers.h"
+#include "display/mutationpopup.h"
+#include "forcefield/forcefield.h"
+#include "model/geometry.h"
+#include "model/hbonds.h"
+#include "model/hbondtable.h"
+#include "model/layers.h"
+#include "model/records.h"
+#include "model/secstruct.h"
+#include "model/session.h"
+#include "model/textutil.h"
+#include "shell/pickstate.h"
+#include "windows/messages.h"
+
+uint16_t currentRotamer;
+uint16_t mutationRotamerCount;
+int16_t mutationScore;
+int16_t mutationRotamerRequest = -1;
+char mutationOldLetter;
+char mutationLetter;
+uint8_t mutationSameType;
+char mutationSavedName[4];
+uint16_t mutationSavedSidechainAtoms;
+Point3D mutationSavedPoints[20];
+uint8_t reconstructedGroupsPresent;
+
+constexpr int16_t kRefusedScore = 9999;
+
+static Point3D Minus(Point3D a, Point3D b) { return Point3D{a.x - b.x, a.y - b.y, a.z - b.z}; }
+static Point3D Plus(Point3D a, Point3D b) { return Point3D{a.x + b.x, a.y + b.y, a.z + b.z}; }
+constexpr uint32_t kRedrawView = 0x1, kRedrawRotamerLine = 0x100;
+constexpr uint32_t kMutationRedraw = 0x1 | 0x2 | 0x4 | kRedrawRotamerLine | kRedrawPrompt;
+
+static Group *MutationGroupPtr() {
+  if (mutationLayer < 0 || mutationLayer > lastLayerIndex) return nullptr;
+  Layer &L = layerTable[mutationLayer];
+  if (!L.groups || mutationGroup >= L.groupCount) return nullptr;
+  return L.groups[mutationGroup];
+}
+
+static const ResidueInfo *ResidueByCode(char code) {
+  for (const ResidueInfo &r : residueTable)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+static const ResidueInfo *ResidueByName(const char *name) {
+  for (const ResidueInfo &r : residueTable)
+    if (strncmp(r.name, name, 3) == 0) return &r;
+  return nullptr;
+}
+
+// Rotamers the library holds for a type; 0 when it has no block for it.
+static uint16_t LibraryRotamers(char code) {
+  if (code < 'A' || code > 'Z' || !rotamerPoints) return 0;
+  return rotamerIndex[code - 'A'].count;
+}
+
+int16_t ApplyRotamer() {
+  Group *g = MutationGroupPtr();
+  if (!g) return kRefusedScore;
+  // Only the residue's own block is ever read; an index past it is refused.
+  if (PlaceRotamer(g, char(g->code), currentRotamer) != 0) return kRefusedScore;
+  if (g->code == 'C') DetectSSBonds(mutationLayer);
+  layerTable[mutationLayer].flags |= kLayerHydrogensStale;
+  long hbonds = 0, contacts = 0;
+  EvaluateGroupContacts(mutationLayer, short(mutationGroup), true, &hbonds, &contacts);
+  return int16_t(2 * contacts - hbonds);
+}
+
+uint16_t ChooseBestRotamer() {
+  int16_t best = 9999;
+  uint16_t kept = 0;
+  for (uint16_t k = 0; k < mutationRotamerCount; k++) {
+    currentRotamer = k;
+    int16_t score = ApplyRotamer();
+    if (score < best) {  // strictly lower: of equal scores the first stays
+      best = score;
+      kept = k;
+    }
+  }
+  return kept;
+}
+
+// Drops the residue's H-bonds and, when the layer has hydrogens, its
+// hydrogens and then the whole H-bond table.
+static void DropGroupHBondsAndHydrogens(Layer &L) {
+  if (L.hbonds) RemoveGroupHBonds(mutationLayer, short(mutationGroup));
+  if (L.hydrogenCount > 0) {
+    RemoveGroupHydrogens(mutationLayer, short(mutationGroup));
+    free(L.hbonds);
+    L.hbonds = nullptr;
+    L.hbondCount = 0;
+  }
+}
+
+// Fills the records 4 onward from a type's template; records 0-3 stay.
+static void FillTemplateRecords(AtomRecord *recs, const ResidueInfo &r) {
+  for (int k = 0; k < r.sideChainCount + r.hydrogenCount; k++) {
+    AtomRecord &a = recs[4 + k];
+    a = AtomRecord{};
+    memcpy(a.atomName, r.atoms[k], 4);
+    if (a.atomName[1] >= 'a' && a.atomName[1] <= 'z') a.atomName[1] = char(a.atomName[1] - 'a' + 'A');
+    a.atomName[4] = 0;
+    a.element = ElementIndex(r.atoms[k][4], r.atoms[k][5]);
+    a.bFactor = kNoBFactor;
+    a.occupancy = 100;
+    SetDonorAcceptorFlags(&a.hbondClass, r.atoms[k][4], r.atoms[k][5]);
+  }
+}
+
+// The computed fields of every record of the group start afresh.
+static void ClearAtomExtras(AtomRecord *recs, int n) {
+  for (int i = 0; i < n; i++) {
+    recs[i].pairList = nullptr;
+    recs[i].force = Point3D{0, 0, 0};
+    recs[i].referencePosition = Point3D{0, 0, 0};
+    recs[i].charge = 0;
+    recs[i].forceFieldType = 0;
+  }
+}
+
+// Gives the residue under mutation a block of 4 + s + h points and as many
+// records, the first keep points and records copied.  Both or neither: 1 when
+// memory runs out (the residue is left as it was).
+static short ReshapeGroup(uint16_t sideChain, uint16_t hydrogens, const ResidueInfo *recordsFrom) {
+  Layer &L = layerTable[mutationLayer];
+  Group *old = L.groups[mutationGroup];
+  AtomRecord *oldRecs = L.atomRecords[mutationGroup];
+  size_t points = 4 + size_t(sideChain) + hydrogens;
+  Group *g = static_cast<Group *>(calloc(1, sizeof(Group) + points * sizeof(Point3D)));
+  AtomRecord *recs = static_cast<AtomRecord *>(calloc(points, sizeof(AtomRecord)));
+  if (!g || !recs) {
+    free(g);
+    free(recs);
+    return 1;
+  }
+  *g = *old;
+  size_t keep = old->atomCount < points ? old->atomCount : points;
+  memcpy(GroupAtoms(g), GroupAtoms(old), keep * sizeof(Point3D));
+  for (size_t i = keep; i < points; i++) GroupAtoms(g)[i] = MissingPoint();
+  size_t keepRecs = recordsFrom ? 4 : keep;
+  memcpy(recs, oldRecs, keepRecs * sizeof(AtomRecord));
+  if (recordsFrom) FillTemplateRecords(recs, *recordsFrom);
+  ClearAtomExtras(recs, int(points));
+  g->atomCount = uint16_t(4 + sideChain);
+  g->hydrogenSlots = hydrogens;
+  free(old);
+  free(oldRecs);
+  L.groups[mutationGroup] = g;
+  L.atomRecords[mutationGroup] = recs;
+  return 0;
+}
+
+uint8_t SetResidueAtoms(const char *name) {
+  Group *g = MutationGroupPtr();
+  const ResidueInfo *r = ResidueByName(name);
+  if (!g || !r) return 0;
+  AtomRecord *recs = layerTable[mutationLayer].atomRecords[mutationGroup];
+  if (g->atomCount + g->hydrogenSlots >= 4 + r->sideChainCount + r->hydrogenCount) {
+    FillTemplateRecords(recs, *r);
+    ClearAtomExtras(recs, 4 + r->sideChainCount + r->hydrogenCount);
+  }
+  return r->polar ? 1 : 0;
+}
+
+int16_t MutateGroup(char letter, int16_t rotamer) {
+  Group *g = MutationGroupPtr();
+  if (!g) return kRefusedScore;
+  Layer &L = layerTable[mutationLayer];
+  if (letter == 0) letter = char(g->code);
+  const ResidueInfo *r = ResidueByCode(letter);
+  if (!r) r = ResidueByCode('A');
+  letter = r->code;
+  // A type the library holds no rotamers for, or a residue whose atoms the
+  // save area cannot hold, is refused before anything changes.
+  if (letter != 'G' && LibraryRotamers(letter) == 0) {
+    ShowMessage("The rotamer library holds no rotamers for this residue type.", false);
+    return kRefusedScore;
+  }
+  if (g->atomCount > 20 || g->atomCount < 4) {
+    ShowMessage("Sorry, only amino-acids can be mutated.", false);
+    return kRefusedScore;
+  }
+
+  mutationActive = 1;
+  DropGroupHBondsAndHydrogens(L);
+  mutationSameType = letter == char(g->code);
+  if (!mutationSameType) FreeAtomPairLists(mutationLayer);
+
+  mutationSavedSidechainAtoms = uint16_t(g->atomCount - 4);
+  memcpy(mutationSavedName, g->name, 3);
+  mutationSavedName[3] = 0;
+  memcpy(mutationFormerName, mutationSavedName, 4);
+  const Point3D *atoms = GroupAtoms(g);
+  for (int i = 0; i < g->atomCount; i++) mutationSavedPoints[i] = Minus(atoms[i], atoms[1]);
+
+  uint16_t s = letter == 'G' ? 0 : r->sideChainCount;
+  uint16_t h = r->hydrogenCount;
+  if (ReshapeGroup(s, h, mutationSameType ? nullptr : r)) {
+    mutationActive = 0;
+    ShowMessage("Not enough memory to mutate this residue.", false);
+    return kRefusedScore;
+  }
+  g = MutationGroupPtr();
+  if (!mutationSameType) {
+    if (r->polar) g->flags |= kGroupPolar;
+    else g->flags &= ~uint32_t(kGroupPolar);
+  }
+  memset(g->name, 0, 4);
+  memcpy(g->name, r->name, 3);
+  g->code = uint8_t(letter);
+
+  if (letter == 'G') {
+    currentRotamer = 0;
+    mutationRotamerCount = 1;
+    return 0;
+  }
+  mutationRotamerCount = LibraryRotamers(letter);
+  if (rotamer < 0) {
+    const MapSlot &m = mapSlots[currentMapSlot < kMapSlotCount ? currentMapSlot : 0];
+    currentRotamer = (m.values && m.level1Shown) ? FitRotamerToDensity() : ChooseBestRotamer();
+  } else {
+    currentRotamer = uint16_t(rotamer) < mutationRotamerCount ? uint16_t(rotamer) : 0;
+  }
+  return ApplyRotamer();
+}
+
+void EndToolPick() {
+  toolMode = int16_t(savedToolMode);
+  pickStage = kNoPick;
+  pickMode = kNoPick;
+  promptText[0] = 0;
+  messageLine[0] = 0;
+  redrawFlags |= kRedrawToolWindow | kRedrawPrompt;
+}
+
+void AcceptMutation() {
+  Group *g = MutationGroupPtr();
+  if (g) {
+    AtomRecord *recs = layerTable[mutationLayer].atomRecords[mutationGroup];
+    for (int i = 4; i < g->atomCount; i++) recs[i].bFactor = kNoBFactor;
+    g->flags |= kGroupRebuiltSideChain;
+    reconstructedGroupsPresent = 1;
+    if (mutationOldLetter == 'C') DetectSSBonds(mutationLayer);
+    layerTable[mutationLayer].flags &= ~uint32_t(kLayerTemplateLib);
+  }
+  mutationActive = 0;
+}
+
+short MutateTool(bool confirm, short rotamer) {
+  if (mutationActive) {
+    if (!confirm || ConfirmMutation() == 2) FinishMutation();
+    else AcceptMutation();
+    return 0;
+  }
+  if (pickStage == kNoPick) {
+    BeginPickMode();
+    snprintf(promptText, sizeof promptText, "Pick one group (or hit 'esc')");
+    pickMode = 7;
+    return 0;
+  }
+  if (pickStage != 0) return 0;
+  mutationLayer = pickSlots[0].layer;
+  mutationGroup = pickSlots[0].group;
+  mutationRotamerRequest = rotamer;
+  Group *g = MutationGroupPtr();
+  const char *refusal = nullptr;
+  if (!g) refusal = "Sorry, only amino-acids can be mutated.";
+  else if (torsionToolActive && torsionLayer == mutationLayer && torsionGroup == mutationGroup)
+    refusal = "You can't mutate a group while modifying it's torsion angles";
+  else if (g->code > 'Y' || g->code < 'A' || g->code == 'X' ||
+           (g->flags & (kGroupNTermPseudo | kGroupCTermPseudo)) || g->atomCount < 4)
+    refusal = "Sorry, only amino-acids can be mutated.";
+  if (refusal) {
+    ShowMessage(refusal, false);
+    mutationActive = 0;
+    EndToolPick();
+    return 0;
+  }
+  mutationOldLetter = mutationLetter = char(g->code);
+  drawingBusy = 1;
+  PopupMutationMenu();
+  return 0;
+}
+
+void ApplyChosenMutation() {
+  mutationScore = MutateGroup(mutationLetter, mutationRotamerRequest);
+  if (MutationGroupPtr()) {
+    redrawFlags |= kMutationRedraw;
+    Layer &L = layerTable[mutationLayer];
+    L.flags |= kLayerHydrogensStale;
+    if (mutationLetter != mutationOldLetter) L.flags |= kLayerTopologyStale;
+    if (mutationOldLetter == 'C' && mutationActive) {
+      L.groups[mutationGroup]->flags &= ~uint32_t(kGroupDisulfide);
+      DetectSSBonds(mutationLayer);
+    }
+  }
+  EndToolPick();
+  drawingBusy = 0;
+}
+
+void RestoreSideChainOnBackbone(Group *g, const Point3D *saved, int n) {
+  Point3D *atoms = GroupAtoms(g);
+  Point3D *pts = static_cast<Point3D *>(malloc(n * sizeof(Point3D)));
+  if (!pts) return;
+  memcpy(pts, saved, n * sizeof(Point3D));
+  // Saved backbone onto the axes, then the axes onto the present backbone.
+  double sx, sy, sz, rx, ry, rz;
+  AnglesToAxes(Point3D{0, 0, 0}, pts[0], pts[2], &sx, &sy, &sz);
+  AnglesToAxes(atoms[1], atoms[0], atoms[2], &rx, &ry, &rz);
+  RotatePointsZ(sz, pts, n);
+  RotatePointsY(sy, pts, n);
+  RotatePointsX(sx - rx, pts, n);
+  RotatePointsY(-ry, pts, n);
+  RotatePointsZ(-rz, pts, n);
+  for (int i = 4; i < n && i < g->atomCount; i++) atoms[i] = Plus(pts[i], atoms[1]);
+  free(pts);
+}
+
+void FinishMutation() {
+  Group *g = MutationGroupPtr();
+  if (!g || !mutationActive) {
+    mutationActive = 0;
+    return;
+  }
+  Layer &L = layerTable[mutationLayer];
+  DropGroupHBondsAndHydrogens(L);
+  if (!mutationSameType) FreeAtomPairLists(mutationLayer);
+
+  const ResidueInfo *r = ResidueByName(mutationSavedName);
+  uint16_t h = r ? r->hydrogenCount : 1;
+  if (ReshapeGroup(mutationSavedSidechainAtoms, h, (!mutationSameType && r) ? r : nullptr)) {
+    // The mutated residue stays; the user can try again.
+    ShowMessage("Not enough memory to put the residue back.", false);
+    return;
+  }
+  g = MutationGroupPtr();
+  memset(g->name, 0, 4);
+  memcpy(g->name, mutationSavedName, 3);
+  g->code = uint8_t(r ? r->code : 'G');
+  if (!mutationSameType) {
+    if (r && r->polar) g->flags |= kGroupPolar;
+    else g->flags &= ~uint32_t(kGroupPolar);
+  }
+
+  RestoreSideChainOnBackbone(g, mutationSavedPoints, 4 + mutationSavedSidechainAtoms);
+
+  if (mutationOldLetter == 'C') DetectSSBonds(mutationLayer);
+  if (g->flags & kGroupPolar) {
+    long hbonds = 0, contacts = 0;
+    EvaluateGroupContacts(mutationLayer, short(mutationGroup), false, &hbonds, &contacts);
+  }
+  mutationActive = 0;
+  redrawFlags |= kMutationRedraw;
+}
+
+void FormatRotamerInfo() {
+  if (!mutationActive) return;
+  char line[256] = "rotamer ";
+  AppendInt(line, currentRotamer + 1);
+  strcat(line, "/");
+  AppendInt(line, mutationRotamerCount);
+  strcat(line, "  score: ");
+  AppendInt(line, mutationScore);
+  if (rotamerProbabilities && mutationLetter >= 'A' && mutationLetter <= 'Z') {
+    const RotamerIndexEntry &e = rotamerIndex[mutationLetter - 'A'];
+    long entry = long(e.firstProbability) + currentRotamer;
+    Group *g = MutationGroupPtr();
+    if (currentRotamer < e.count && entry < rotamerProbabilityCount && g) {
+      const RotamerProbability &p = rotamerProbabilities[entry];
+      strcat(line, "  prob: ");
+      AppendReal(line, p.probability * 0.0001);
+      size_t len = strlen(line);
+      char own = (g->flags & kGroupHelix) ? 'h' : (g->flags & kGroupStrand) ? 's' : 'c';
+      snprintf(line + len, sizeof line - len, " for %c/%c", p.classLetter, own);
+    }
+  }
+  snprintf(messageLine, sizeof messageLine, "%s", line);
+  redrawFlags |= kRedrawPrompt;
+}
+
+void StepMutationRotamer(int delta) {
+  if (!mutationActive || mutationRotamerCount == 0) return;
+  int k = int(currentRotamer) + delta;
+  if (k < 0) k = mutationRotamerCount - 1;
+  if (k >= mutationRotamerCount) k = 0;
+  currentRotamer = uint16_t(k);
+  Group *g = MutationGroupPtr();
+  // Gly has one "rotamer" and nothing to place.
+  mutationScore = (g && g->code == 'G') ? 0 : ApplyRotamer();
+  redrawFlags |= kRedrawView | kRedrawRotamerLine | kRedrawPrompt;
+}

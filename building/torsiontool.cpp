@@ -1,0 +1,417 @@
+// Side-chain torsion tool: picking the group, the copy that Discard puts
+// back, the rotations the drags and arrows apply, the status line, and the
+// omega/phi/psi pick tool.
+#include "building/torsiontool.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "OSUtils.h"
+#include "building/backbone.h"
+#include "building/frames.h"
+#include "building/mutation.h"
+#include "Events.h"
+#include "model/geometry.h"
+#include "model/hbondtable.h"
+#include "model/layers.h"
+#include "model/secstruct.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "model/torsions.h"
+#include "shell/pickstate.h"
+#include "windows/messages.h"
+
+uint8_t torsionHetEdit;
+uint16_t torsionHetFrom, torsionHetTo;
+uint16_t torsionChiCount;
+uint16_t torsionChi = 999;
+Point3D *torsionSavedPoints;
+uint8_t *torsionAtomMask;
+uint8_t torsionBackboneChanged;
+double torsionSavedPhi, torsionSavedPsi;
+
+constexpr uint32_t kRedrawView = 0x1, kRedrawTorsionLine = 0x200;
+constexpr char kDegreeSign = char(0xA1);  // Mac Roman
+
+static Group *GroupAt(short layer, uint16_t group) {
+  if (layer < 0 || layer > lastLayerIndex) return nullptr;
+  Layer &L = layerTable[layer];
+  if (!L.groups || group >= L.groupCount) return nullptr;
+  return L.groups[group];
+}
+
+uint16_t ChiCountForCode(uint8_t code) {
+  switch (code) {
+    case 'C': case 'S': case 'T': case 'V': return 1;
+    case 'E': case 'M': case 'Q': return 3;
+    case 'K': return 4;
+    case 'R': return 5;
+    case 'G': case 'J': case 'O': case 'P': case 'U': case 'X': return 0;
+    default: return (code < 'C' || code >= 'Z') ? 0 : 2;
+  }
+}
+
+void ChiBond(uint16_t chi, uint16_t *from, uint16_t *to) {
+  static const uint16_t bonds[5][2] = {{1, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}};
+  int i = (chi >= 1 && chi <= 5) ? chi - 1 : 0;
+  *from = bonds[i][0];
+  *to = bonds[i][1];
+}
+
+bool ChiAtoms(short layer, uint16_t group, uint16_t chi, uint16_t atoms[4]) {
+  static const uint16_t shown[5][4] = {{0, 1, 4, 5}, {1, 4, 5, 6}, {4, 5, 6, 7}, {5, 6, 7, 8}, {6, 7, 8, 9}};
+  Group *g = GroupAt(layer, group);
+  if (!g || chi < 1 || chi > ChiCountForCode(g->code)) return false;
+  memcpy(atoms, shown[chi - 1], sizeof shown[0]);
+  if (chi == 2 && g->code == 'I') atoms[3] = 7;  // Ile chi2 runs to CD1
+  for (int i = 0; i < 4; i++)
+    if (atoms[i] >= g->atomCount) return false;
+  return true;
+}
+
+// p about the unit axis u through the origin by angle: the torsion about the
+// axis, seen from the pivot, decreases by angle.
+static Point3D TurnAbout(Point3D p, Point3D u, double c, double s) {
+  double t = 1 - c;
+  return Point3D{(c + t * u.x * u.x) * p.x + (t * u.x * u.y + s * u.z) * p.y + (t * u.x * u.z - s * u.y) * p.z,
+                 (t * u.x * u.y - s * u.z) * p.x + (c + t * u.y * u.y) * p.y + (t * u.y * u.z + s * u.x) * p.z,
+                 (t * u.x * u.z + s * u.y) * p.x + (t * u.y * u.z - s * u.x) * p.y + (c + t * u.z * u.z) * p.z};
+}
+
+// Turns atoms[i] for each i with turn(i) about pivot -> toward by angle; a
+// zero-length axis turns nothing.
+template <typename Pred>
+static bool TurnAtoms(Point3D *atoms, int count, Point3D pivot, Point3D toward, double angle, Pred turn) {
+  Point3D u{toward.x - pivot.x, toward.y - pivot.y, toward.z - pivot.z};
+  double len = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+  if (!(len > 1e-9) || IsMissing(pivot) || IsMissing(toward)) return false;
+  u = Point3D{u.x / len, u.y / len, u.z / len};
+  double c = std::cos(angle), s = std::sin(angle);
+  for (int i = 0; i < count; i++) {
+    if (!turn(i) || IsMissing(atoms[i])) continue;
+    Point3D r = TurnAbout(Point3D{atoms[i].x - pivot.x, atoms[i].y - pivot.y, atoms[i].z - pivot.z}, u, c, s);
+    atoms[i] = Point3D{r.x + pivot.x, r.y + pivot.y, r.z + pivot.z};
+  }
+  return true;
+}
+
+void RotateAtomsAfter(short layer, uint16_t group, uint16_t fromAtom, uint16_t toAtom, double angle) {
+  Group *g = GroupAt(layer, group);
+  if (!g || fromAtom >= g->atomCount || toAtom >= g->atomCount) return;
+  Point3D *atoms = GroupAtoms(g);
+  bool ileChi2 = g->code == 'I' && toAtom == 5;
+  TurnAtoms(atoms, g->atomCount, atoms[fromAtom], atoms[toAtom], angle,
+            [&](int i) { return ileChi2 ? i == 7 : i > toAtom; });
+  if (g->code == 'C') DetectSSBonds(layer);
+}
+
+void RotateMaskedAtoms(short layer, uint16_t group, uint16_t fromAtom, uint16_t toAtom, double angle) {
+  Group *g = GroupAt(layer, group);
+  if (!g || !torsionAtomMask || fromAtom >= g->atomCount || toAtom >= g->atomCount) return;
+  Point3D *atoms = GroupAtoms(g);
+  TurnAtoms(atoms, g->atomCount, atoms[fromAtom], atoms[toAtom], angle,
+            [&](int i) { return torsionAtomMask[i] != 0 && i != toAtom; });
+}
+
+void RotateGroupAboutAxis(short layer, uint16_t group, Point3D p, Point3D q, double angle) {
+  Group *g = GroupAt(layer, group);
+  if (!g) return;
+  TurnAtoms(GroupAtoms(g), g->atomCount, p, q, angle, [](int) { return true; });
+  if (g->code == 'C') DetectSSBonds(layer);
+}
+
+static void FreeTorsionBuffers() {
+  free(torsionSavedPoints);
+  torsionSavedPoints = nullptr;
+  free(torsionAtomMask);
+  torsionAtomMask = nullptr;
+}
+
+void EndTorsionTool() {
+  FreeTorsionBuffers();
+  torsionToolActive = 0;
+}
+
+// The layer's file frame: p_file = R^-1 (p - shift), and back.
+static Point3D ToFileFrame(const Layer &L, Point3D p) {
+  const double(*m)[3] = L.orientationInverse.m;
+  Point3D d{p.x - L.orientationShift.x, p.y - L.orientationShift.y, p.z - L.orientationShift.z};
+  return Point3D{m[0][0] * d.x + m[0][1] * d.y + m[0][2] * d.z, m[1][0] * d.x + m[1][1] * d.y + m[1][2] * d.z,
+                 m[2][0] * d.x + m[2][1] * d.y + m[2][2] * d.z};
+}
+static Point3D FromFileFrame(const Layer &L, Point3D p) {
+  const double(*m)[3] = L.orientation.m;
+  return Point3D{m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + L.orientationShift.x,
+                 m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + L.orientationShift.y,
+                 m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + L.orientationShift.z};
+}
+
+short PrepareHetTorsion(short layer, uint16_t group, uint16_t fromAtom, uint16_t toAtom) {
+  Group *g = GroupAt(layer, group);
+  if (!g || fromAtom >= g->atomCount || toAtom >= g->atomCount) return 1;
+  FreeTorsionBuffers();
+  torsionSavedPoints = static_cast<Point3D *>(malloc(g->atomCount * sizeof(Point3D)));
+  torsionAtomMask = static_cast<uint8_t *>(calloc(g->atomCount, 1));
+  if (!torsionSavedPoints || !torsionAtomMask) {
+    ShowMessage("not enough memory for temp. storage", false);
+    FreeTorsionBuffers();
+    return 1;
+  }
+  torsionAtomMask[toAtom] = 1;
+  // The copy is kept in the file frame so that view moves during the edit do
+  // not matter; only the group itself is converted.
+  UpdateLayerMatrix(layer);
+  const Layer &L = layerTable[layer];
+  for (int i = 0; i < g->atomCount; i++) torsionSavedPoints[i] = ToFileFrame(L, GroupAtoms(g)[i]);
+  // Spread the mark over the group's own bonds, never through fromAtom.
+  bool grew = true;
+  while (grew) {
+    grew = false;
+    for (int b = 0; b < g->bondCount; b++) {
+      const BondEntry &e = g->bonds[b];
+      if (e.partnerGroup != group || e.atom >= g->atomCount || e.partnerAtom >= g->atomCount) continue;
+      uint16_t a = e.atom, c = e.partnerAtom;
+      if (a == fromAtom || c == fromAtom) continue;
+      if (torsionAtomMask[a] != torsionAtomMask[c]) {
+        torsionAtomMask[a] = torsionAtomMask[c] = 1;
+        grew = true;
+      }
+    }
+  }
+  return 0;
+}
+
+// True when the group lists a bond between a and b.
+static bool Bonded(const Group *g, uint16_t group, uint16_t a, uint16_t b) {
+  for (int i = 0; i < g->bondCount; i++) {
+    const BondEntry &e = g->bonds[i];
+    if (e.partnerGroup != group) continue;
+    if ((e.atom == a && e.partnerAtom == b) || (e.atom == b && e.partnerAtom == a)) return true;
+  }
+  return false;
+}
+
+void StartTorsionEdit() {
+  Group *g = GroupAt(torsionLayer, torsionGroup);
+  if (!g) return;
+  Layer &L = layerTable[torsionLayer];
+  Point3D *saved = nullptr;
+  if (!torsionHetEdit) {
+    // No edit may open without the copy Discard needs.
+    saved = static_cast<Point3D *>(malloc(g->atomCount * sizeof(Point3D)));
+    if (!saved) {
+      ShowMessage("not enough memory for temp. storage", false);
+      return;
+    }
+  }
+  torsionChiCount = torsionHetEdit ? 1 : ChiCountForCode(g->code);
+  torsionToolActive = 1;
+  torsionBackboneChanged = 0;
+  if (L.hbonds) RemoveGroupHBonds(torsionLayer, short(torsionGroup));
+  if (L.hydrogenCount > 0) {
+    RemoveGroupHydrogens(torsionLayer, short(torsionGroup));
+    free(L.hbonds);
+    L.hbonds = nullptr;
+    L.hbondCount = 0;
+  }
+  if (torsionHetEdit) return;
+  GetPhiPsi(torsionLayer, torsionGroup, &torsionSavedPhi, &torsionSavedPsi);
+  free(torsionSavedPoints);
+  torsionSavedPoints = saved;
+  const Point3D *atoms = GroupAtoms(g);
+  for (int i = 0; i < g->atomCount; i++)
+    torsionSavedPoints[i] = Point3D{atoms[i].x - atoms[1].x, atoms[i].y - atoms[1].y, atoms[i].z - atoms[1].z};
+}
+
+void RestoreTorsionEdit() {
+  Group *g = GroupAt(torsionLayer, torsionGroup);
+  Layer *L = g ? &layerTable[torsionLayer] : nullptr;
+  if (g && torsionSavedPoints && torsionHetEdit) {
+    if (L->hbonds) RemoveGroupHBonds(torsionLayer, short(torsionGroup));
+    UpdateLayerMatrix(torsionLayer);
+    for (int i = 0; i < g->atomCount; i++) GroupAtoms(g)[i] = FromFileFrame(*L, torsionSavedPoints[i]);
+    long hb = 0, contacts = 0;
+    EvaluateGroupContacts(torsionLayer, short(torsionGroup), true, &hb, &contacts);
+  } else if (g && torsionSavedPoints) {
+    if (torsionBackboneChanged) {
+      double phi, psi;
+      GetPhiPsi(torsionLayer, torsionGroup, &phi, &psi);
+      double dPhi = DegToRad(phi - torsionSavedPhi), dPsi = DegToRad(psi - torsionSavedPsi);
+      if (moveCTermPart) {
+        RotatePhiCTerm(torsionLayer, torsionGroup, dPhi);
+        RotatePsiCTerm(torsionLayer, torsionGroup, dPsi);
+      } else {
+        RotatePhiNTerm(torsionLayer, torsionGroup, dPhi);
+        RotatePsiNTerm(torsionLayer, torsionGroup, dPsi);
+      }
+      RebuildCarbonylO(torsionLayer, torsionGroup);
+    }
+    if (L->hbonds) RemoveGroupHBonds(torsionLayer, short(torsionGroup));
+    RestoreSideChainOnBackbone(g, torsionSavedPoints, g->atomCount);
+    if (g->code == 'C') DetectSSBonds(torsionLayer);
+    if (g->flags & kGroupPolar) {
+      long hb = 0, contacts = 0;
+      EvaluateGroupContacts(torsionLayer, short(torsionGroup), true, &hb, &contacts);
+    }
+  }
+  EndTorsionTool();
+  redrawFlags |= kRedrawView | kRedrawTorsionLine;
+}
+
+void AcceptTorsionEdit() {
+  Group *g = GroupAt(torsionLayer, torsionGroup);
+  if (g) {
+    Layer &L = layerTable[torsionLayer];
+    L.flags &= ~uint32_t(kLayerTemplateLib);
+    AtomRecord *recs = L.atomRecords[torsionGroup];
+    if (torsionHetEdit) {
+      for (int i = 0; i < g->atomCount; i++) recs[i].bFactor = kNoBFactor;
+    } else {
+      for (int i = 4; i < g->atomCount; i++) recs[i].bFactor = kNoBFactor;
+      g->flags |= kGroupRebuiltSideChain;
+      reconstructedGroupsPresent = 1;
+      long swaps = 0;
+      FixSymmetricAtomNames(torsionLayer, short(torsionGroup), &swaps);
+      if (swaps) {
+        long hb = 0, contacts = 0;
+        EvaluateGroupContacts(torsionLayer, short(torsionGroup), true, &hb, &contacts);
+      }
+    }
+  }
+  EndTorsionTool();
+}
+
+// A wrong second atom: a beep and the reason; the pick stays where it is.
+static void RefuseSecondAtom(const char *why) {
+  SysBeep(1);
+  snprintf(messageLine, sizeof messageLine, "%s", why);
+  redrawFlags |= kRedrawPrompt;
+}
+
+void TorsionTool() {
+  if (torsionToolActive) {
+    if (ConfirmTorsion() == 2) RestoreTorsionEdit();
+    else AcceptTorsionEdit();
+    return;
+  }
+  if (pickStage == kNoPick) {
+    BeginPickMode();
+    snprintf(promptText, sizeof promptText, "Pick one atom (or hit 'esc')");
+    pickMode = 8;
+    return;
+  }
+  if (pickStage == 0) {
+    torsionLayer = pickSlots[0].layer;
+    torsionGroup = pickSlots[0].group;
+    Group *g = GroupAt(torsionLayer, torsionGroup);
+    if (!g) {
+      EndToolPick();
+      return;
+    }
+    if (mutationActive && mutationLayer == torsionLayer && mutationGroup == torsionGroup) {
+      ShowMessage("You can't change the torsion of a group currently under mutation", false);
+      return;
+    }
+    if (g->code == kHeteroCode) {
+      if (g->bondCount == 0) {
+        SysBeep(1);
+        EndToolPick();
+        snprintf(messageLine, sizeof messageLine, "HET group has no connections");
+        return;
+      }
+      snprintf(promptText, sizeof promptText, "Pick 2nd atom");
+      pickStage = 1;
+      redrawFlags |= kRedrawPrompt;
+      return;
+    }
+    torsionHetEdit = 0;
+    StartTorsionEdit();
+    redrawFlags |= kRedrawView;
+    EndToolPick();
+    return;
+  }
+  if (pickStage == 1) {
+    const PickSlot &first = pickSlots[0], &second = pickSlots[1];
+    if (second.layer != first.layer) return RefuseSecondAtom("Atom does not belong to same layer");
+    if (second.group != first.group) return RefuseSecondAtom("Atom does not belong to same group");
+    if (first.atom < 0 || second.atom < 0) return RefuseSecondAtom("Pick a heavy atom of the group");
+    if (second.atom == first.atom) return RefuseSecondAtom("Pick a second, different atom");
+    Group *g = GroupAt(first.layer, first.group);
+    if (!g || !Bonded(g, first.group, uint16_t(first.atom), uint16_t(second.atom)))
+      return RefuseSecondAtom("These two atoms are not bonded");
+    torsionLayer = first.layer;
+    torsionGroup = first.group;
+    torsionHetFrom = uint16_t(first.atom);
+    torsionHetTo = uint16_t(second.atom);
+    if (PrepareHetTorsion(torsionLayer, torsionGroup, torsionHetFrom, torsionHetTo)) {
+      EndToolPick();
+      return;
+    }
+    torsionHetEdit = 1;
+    StartTorsionEdit();
+    redrawFlags |= kRedrawView;
+    EndToolPick();
+  }
+}
+
+void ShowCurrentTorsion() {
+  if (!torsionToolActive) return;
+  KeyMap keys;
+  GetKeys(keys);
+  static const uint8_t digitKeyCodes[5] = {18, 19, 20, 21, 23};  // 1 to 5
+  torsionChi = 999;
+  for (int i = 0; i < 5; i++) {
+    uint8_t k = digitKeyCodes[i];
+    if (keys[k / 32] & (1u << (k % 32))) {
+      torsionChi = uint16_t(i + 1);
+      break;
+    }
+  }
+  uint16_t atoms[4];
+  if (torsionChi > torsionChiCount || torsionHetEdit ||
+      !ChiAtoms(torsionLayer, torsionGroup, torsionChi, atoms)) {
+    messageLine[0] = 0;
+    promptText[0] = 0;
+    redrawFlags |= kRedrawPrompt;
+    return;
+  }
+  const Point3D *p = GroupAtoms(layerTable[torsionLayer].groups[torsionGroup]);
+  char line[256] = "torsion: ";
+  AppendReal(line, DihedralAngle(p[atoms[0]], p[atoms[1]], p[atoms[2]], p[atoms[3]]));
+  size_t len = strlen(line);
+  snprintf(line + len, sizeof line - len, " %c", kDegreeSign);
+  snprintf(messageLine, sizeof messageLine, "%s", line);
+  redrawFlags |= kRedrawPrompt;
+}
+
+void ShowPhiPsiOmega() {
+  if (pickStage == kNoPick) {
+    BeginPickMode();
+    snprintf(promptText, sizeof promptText, "Pick one atom (or hit 'esc')");
+    pickMode = 2;
+    return;
+  }
+  if (pickStage != 0) return;
+  short layer = pickSlots[0].layer;
+  uint16_t group = pickSlots[0].group;
+  if (!GroupAt(layer, group)) return;
+  double omega, phi, psi;
+  GetOmega(layer, group, &omega);
+  GetPhiPsi(layer, group, &phi, &psi);
+  char line[256] = "w = ";
+  size_t len;
+  AppendReal(line, omega);
+  len = strlen(line);
+  snprintf(line + len, sizeof line - len, " %c  phi = ", kDegreeSign);
+  AppendReal(line, phi);
+  len = strlen(line);
+  snprintf(line + len, sizeof line - len, " %c  psi = ", kDegreeSign);
+  AppendReal(line, psi);
+  len = strlen(line);
+  snprintf(line + len, sizeof line - len, " %c", kDegreeSign);
+  snprintf(messageLine, sizeof messageLine, "%s", line);
+  redrawFlags |= kRedrawPrompt;
+}
