@@ -91,12 +91,11 @@ uint16_t ChooseBestRotamer() {
   return kept;
 }
 
-// Drops the residue's H-bonds and, when the layer has hydrogens, its
-// hydrogens and then the whole H-bond table.
-static void DropGroupHBondsAndHydrogens(Layer &L) {
-  if (L.hbonds) RemoveGroupHBonds(mutationLayer, short(mutationGroup));
+void DropGroupHBondsAndHydrogens(short layer, uint16_t group) {
+  Layer &L = layerTable[layer];
+  if (L.hbonds) RemoveGroupHBonds(layer, short(group));
   if (L.hydrogenCount > 0) {
-    RemoveGroupHydrogens(mutationLayer, short(mutationGroup));
+    RemoveGroupHydrogens(layer, short(group));
     free(L.hbonds);
     L.hbonds = nullptr;
     L.hbondCount = 0;
@@ -193,7 +192,7 @@ int16_t MutateGroup(char letter, int16_t rotamer) {
   }
 
   mutationActive = 1;
-  DropGroupHBondsAndHydrogens(L);
+  DropGroupHBondsAndHydrogens(mutationLayer, mutationGroup);
   mutationSameType = letter == char(g->code);
   if (!mutationSameType) FreeAtomPairLists(mutationLayer);
 
@@ -334,7 +333,7 @@ void FinishMutation() {
     return;
   }
   Layer &L = layerTable[mutationLayer];
-  DropGroupHBondsAndHydrogens(L);
+  DropGroupHBondsAndHydrogens(mutationLayer, mutationGroup);
   if (!mutationSameType) FreeAtomPairLists(mutationLayer);
 
   const ResidueInfo *r = ResidueByName(mutationSavedName);

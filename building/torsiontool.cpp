@@ -210,13 +210,7 @@ void StartTorsionEdit() {
   torsionChiCount = torsionHetEdit ? 1 : ChiCountForCode(g->code);
   torsionToolActive = 1;
   torsionBackboneChanged = 0;
-  if (L.hbonds) RemoveGroupHBonds(torsionLayer, short(torsionGroup));
-  if (L.hydrogenCount > 0) {
-    RemoveGroupHydrogens(torsionLayer, short(torsionGroup));
-    free(L.hbonds);
-    L.hbonds = nullptr;
-    L.hbondCount = 0;
-  }
+  DropGroupHBondsAndHydrogens(torsionLayer, torsionGroup);
   if (torsionHetEdit) return;
   GetPhiPsi(torsionLayer, torsionGroup, &torsionSavedPhi, &torsionSavedPsi);
   free(torsionSavedPoints);
