@@ -175,7 +175,6 @@ uint8_t SetResidueAtoms(const char *name) {
 int16_t MutateGroup(char letter, int16_t rotamer) {
   Group *g = MutationGroupPtr();
   if (!g) return kRefusedScore;
-  Layer &L = layerTable[mutationLayer];
   if (letter == 0) letter = char(g->code);
   const ResidueInfo *r = ResidueByCode(letter);
   if (!r) r = ResidueByCode('A');
@@ -332,7 +331,6 @@ void FinishMutation() {
     mutationActive = 0;
     return;
   }
-  Layer &L = layerTable[mutationLayer];
   DropGroupHBondsAndHydrogens(mutationLayer, mutationGroup);
   if (!mutationSameType) FreeAtomPairLists(mutationLayer);
 

@@ -197,7 +197,6 @@ static bool Bonded(const Group *g, uint16_t group, uint16_t a, uint16_t b) {
 void StartTorsionEdit() {
   Group *g = GroupAt(torsionLayer, torsionGroup);
   if (!g) return;
-  Layer &L = layerTable[torsionLayer];
   Point3D *saved = nullptr;
   if (!torsionHetEdit) {
     // No edit may open without the copy Discard needs.
