@@ -2,12 +2,14 @@
 // Control Panel type-ahead search on the test clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "HeadlessTest.h"
 #include "model/layers.h"
 #include "model/session.h"
+#include "model/settings.h"
 #include "shell/idle.h"
 #include "shell/menus.h"
 #include "support/fixtures.h"
@@ -143,6 +145,72 @@ TEST_F(Idle, TypeAheadWaitsForTheControlPanel) {
   HeadlessSetTicks(500);
   EXPECT_FALSE(RunTypeAheadSearch());
   EXPECT_EQ(typeAheadLength, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class RockAndRoll : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLayerState("rock");
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    rockAndRollOn = 1;
+    rockAngle = 0;
+    rockDirection = 1;
+    rockAngleStep = 1;
+    rockMaxAngle = 30;
+    rockFrameDelay = 100;
+    nextRockTick = 0;
+    HeadlessSetTicks(100);
+  }
+  void TearDown() override { rockAndRollOn = 0; }
+  // One due step; the clock then moves past the next one.
+  void Step() {
+    StepRockAndRoll();
+    HeadlessAdvanceTicks(7);
+  }
+};
+
+TEST_F(RockAndRoll, WithReverseTheTurnChangesDirectionInTheStepThatCrossesTheLimit) {
+  rockReverse = 1;
+  std::vector<int> flips;
+  double last = rockDirection;
+  for (int step = 1; step <= 130; step++) {
+    Step();
+    if (rockDirection != last) flips.push_back(step);
+    last = rockDirection;
+  }
+  // Out to +31 (the step past +30 already turns back), down to -31, and so on.
+  EXPECT_EQ(flips, (std::vector<int>{31, 93}));
+  EXPECT_EQ(undoKind, 0);
+}
+
+TEST_F(RockAndRoll, WithoutReverseTheAngleGoesRoundAndTheStepsWaitForTheirTick) {
+  rockReverse = 0;
+  rockAngle = 359.5;
+  StepRockAndRoll();
+  EXPECT_NEAR(rockAngle, 0.5, 1e-12);
+  const double angle = rockAngle;
+  StepRockAndRoll();  // not due yet: 100 ms are 6 ticks
+  EXPECT_EQ(rockAngle, angle);
+  redrawFlags = 0;
+  HeadlessAdvanceTicks(7);
+  StepRockAndRoll();
+  EXPECT_EQ(rockAngle, angle + 1);
+  EXPECT_EQ(redrawFlags & 0x1, 0x1u);
+}
+
+TEST_F(RockAndRoll, TheTurnMovesTheCoordinatesAboutTheVerticalAxis) {
+  rockReverse = 0;
+  rotationCentreMode = 1;
+  const Point3D before = GroupAtoms(layerTable[0].groups[0])[1];
+  Step();
+  const Point3D after = GroupAtoms(layerTable[0].groups[0])[1];
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_NEAR(after.x * after.x + after.z * after.z, before.x * before.x + before.z * before.z, 1e-9);
+  EXPECT_GT(std::fabs(after.x - before.x), 1e-6);
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "model/layers.h"
+#include "model/load.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "prefs/preffile.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
 #include "support/dialogs.h"
@@ -154,6 +157,71 @@ TEST(StartUpDeathTest, WithoutAUserFolderTheRunStopsWithStatusOne) {
   char name[] = "celvane";
   char *argv[] = {name, nullptr};
   EXPECT_EXIT(StartUp(1, argv), ::testing::ExitedWithCode(1), "QORTA_USRSTUFF");
+}
+
+
+// The whole start-up on the headless host, up to the event loop.
+class WholeStartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseProgramDialogs();
+    ResetHeadlessDialogs();
+    user = ScratchFolder("wholestartup");
+    setenv("QORTA_USRSTUFF", user.c_str(), 1);
+    setenv("QORTA_BASE", CELVANE_SOURCE_DIR, 1);
+  }
+  void TearDown() override {
+    unsetenv("QORTA_USRSTUFF");
+    unsetenv("QORTA_BASE");
+    CloseAllLayers();
+    DisposeWindowRef(&toolbarSlot);
+    free(workBuffer);
+    workBuffer = nullptr;
+    quitRequested = 0;
+  }
+  void Start(std::vector<std::string> files) {
+    std::string program = "celvane";
+    std::vector<char *> argv = {program.data()};
+    for (std::string &f : files) argv.push_back(f.data());
+    StartUp(int(argv.size()), argv.data());
+  }
+  std::string user;
+};
+
+TEST_F(WholeStartUp, ReachesTheLoopWithTheToolWindowAndTheFiles) {
+  Start({FixturePath("1ubq.pdb")});
+  EXPECT_EQ(quitRequested, 0);
+  EXPECT_NE(toolbarSlot.window, nullptr);
+  EXPECT_EQ(lastLayerIndex, 0);
+  EXPECT_NE(workBuffer, nullptr);
+  EXPECT_EQ(LineCount(user + "/Default.prf"), 535);
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+TEST_F(WholeStartUp, AMissingRotamerLibraryIsReportedAndEndsTheRunAfterTheOtherSteps) {
+  setenv("QORTA_BASE", user.c_str(), 1);  // no _stuff_ there
+  Start({FixturePath("1ubq.pdb")});
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "Cannot Open Rotolib.aa");
+  EXPECT_EQ(quitRequested, 1);
+  EXPECT_EQ(workBuffer, nullptr);
+  EXPECT_NE(toolbarSlot.window, nullptr);
+  EXPECT_EQ(lastLayerIndex, 0) << "the command-line files are still read";
+}
+
+TEST_F(WholeStartUp, AMissingMatrixKeepsTheBuiltInOne) {
+  Start({});
+  shownMessages.clear();
+  snprintf(matrixFileName, sizeof matrixFileName, "%s", "missing.txt");
+  MakeDataPath("usrstuff", nullptr, "Default.prf");
+  WritePreferences(pathBuffer);
+  DisposeWindowRef(&toolbarSlot);
+  free(workBuffer);
+  workBuffer = nullptr;
+  Start({});
+  ASSERT_FALSE(shownMessages.empty());
+  EXPECT_EQ(shownMessages[0], "Can't open alignment matrix; will use default.");
+  EXPECT_EQ(quitRequested, 0);
 }
 
 }  // namespace
