@@ -1,87 +1,377 @@
-// Until the menu bar and the 3D view are in place, the program shows the
-// loaded layers in one window and runs until that window is closed or
-// Command-Q is typed.
-#include <cstdio>
-#include <cstring>
+#include "shell/eventloop.h"
 
+#include <cstdio>
+#include <initializer_list>
+
+#include "AppleEvents.h"
+#include "Controls.h"
+#include "Desk.h"
 #include "Events.h"
-#include "PortingKit.h"
+#include "Menus.h"
+#include "OSUtils.h"
 #include "Quickdraw.h"
-#include "TextUtils.h"
-#include "Windows.h"
+#include "building/mutation.h"
+#include "display/view.h"
 #include "model/layers.h"
 #include "model/load.h"
+#include "model/session.h"
+#include "model/settings.h"
 #include "model/textutil.h"
+#include "shell/drag.h"
+#include "shell/idle.h"
+#include "shell/keys.h"
+#include "shell/menus.h"
+#include "shell/picking.h"
+#include "shell/pickstate.h"
 #include "shell/startup.h"
+#include "windows/controlpanel.h"
+#include "windows/toolwindow.h"
+#include "windows/windows_standin.h"
+#include "windows/windowslots.h"
 
-static WindowPtr layersWindow;
+uint8_t eventsBlocked = 0;
 
-void LoadCommandLineFiles(int argc, char **argv) {
-  int count = 0;
-  for (int i = 1; i < argc && count < 5; i++) {
-    if (argv[i][0] == '-') continue;
-    // Only the first file is tested: without it the run ends after clean-up.
-    if (count == 0) {
-      FILE *f = fopen(argv[i], "r");
-      if (!f) {
-        quitRequested = 1;
-        return;
-      }
-      fclose(f);
-    }
-    snprintf(pathBuffer, sizeof pathBuffer, "%s", argv[i]);
-    LoadStructureFiles(kLoadStructure, false, true);
-    count++;
-  }
+namespace {
+
+// GrowWindow answers the height in the high word and the width in the low.
+short GrowWidth(long size) { return short(size & 0xFFFF); }
+short GrowHeight(long size) { return short((size >> 16) & 0xFFFF); }
+
+// A help text of the data folder in a new text window.
+void OpenHelpText(const char *name) {
+  MakeDataPath("_stuff_", nullptr, name);
+  textWindowCount++;
+  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
 }
 
-static void DrawLayerList() {
-  SetPort(layersWindow);
-  EraseRect(&layersWindow->portRect);
-  TextFont(4);
-  TextSize(9);
-  short v = 16;
-  char line[128];
-  if (lastLayerIndex < 0) {
-    MoveTo(8, v);
-    DrawString(PSTR("No layer loaded."));
-  }
-  for (short i = 0; i <= lastLayerIndex; i++) {
-    const Layer &l = layerTable[i];
-    long atoms = 0;
-    for (int g = 0; g < l.groupCount; g++) atoms += l.groups[g]->atomCount;
-    snprintf(line, sizeof line, "%2d  %-20s %5d groups %7ld atoms", i + 1, l.name, l.groupCount, atoms);
-    Str255 p;
-    CopyCStringToPascal(line, p);
-    MoveTo(8, v);
-    DrawString(p);
-    v += 12;
-  }
-}
+}  // namespace
 
 void RunEventLoop() {
-  if (quitRequested) return;
-  Rect r = {60, 40, 260, 440};
-  layersWindow = NewCWindow(nullptr, &r, PSTR("Celvane"), true, 4 /* noGrowDocProc */, (WindowPtr)-1, true, 0);
-  DrawLayerList();
   while (!quitRequested) {
-    EventRecord e;
-    if (!WaitNextEvent(everyEvent, &e, 10, nullptr)) continue;
-    WindowPtr w = nullptr;
-    switch (e.what) {
-      case mouseDown:
-        if (FindWindow(e.where, &w) == inGoAway && w == layersWindow && TrackGoAway(w, e.where)) quitRequested = 1;
-        break;
-      case keyDown:
-        if ((e.modifiers & cmdKey) && ((e.message & charCodeMask) == 'q' || (e.message & charCodeMask) == 'Q'))
-          quitRequested = 1;
-        break;
-      case updateEvt:
-        BeginUpdate((WindowPtr)e.message);
-        DrawLayerList();
-        EndUpdate((WindowPtr)e.message);
-        break;
+    WaitNextEvent(everyEvent, &currentEvent, 10, nullptr);
+    DoIdle();
+    DispatchEvent();
+  }
+}
+
+void DoIdle() {
+  // Only the Align window and the Ramachandran plot follow the pointer, and
+  // neither can be open yet: everywhere else the arrow.
+  InitCursor();
+}
+
+void DispatchEvent() {
+  IdleTasks();
+  EventRecord &e = currentEvent;
+  switch (e.what) {
+    case mouseDown:
+      if (eventsBlocked) break;
+      DoMouseDown();
+      AdjustMenus();
+      break;
+    case keyDown:
+    case autoKey: {
+      if (eventsBlocked) break;
+      char c = char(e.message & charCodeMask);
+      if (e.modifiers & cmdKey) {
+        DoMenuCommand(int32_t(MenuKey(c)));
+      } else {
+        WindowPtr w = nullptr;
+        FindWindow(e.where, &w);
+        DoKeyDown(w, c, e.modifiers & shiftKey, e.modifiers & controlKey, e.modifiers & optionKey);
+      }
+      AdjustMenus();
+      break;
+    }
+    case updateEvt:
+      DoUpdate(reinterpret_cast<WindowPtr>(e.message));
+      AdjustMenus();
+      break;
+    case diskEvt:
+      // No disks are mounted here: nothing to report.
+      break;
+    case activateEvt: {
+      WindowPtr w = reinterpret_cast<WindowPtr>(e.message);
+      if (w && GetWindowKind(w) >= 0) SetPort(w);
+      AdjustMenus();
+      break;
+    }
+    case osEvt: {
+      if (((e.message & osEvtMessageMask) >> 24) != suspendResumeMessage) break;
+      static int16_t suspendedToolMode = 0;
+      if (e.message & resumeFlag) {
+        toolMode = suspendedToolMode;
+      } else {
+        suspendedToolMode = toolMode;
+        toolMode = 0;
+      }
+      break;
+    }
+    case kHighLevelEvent:
+      if (eventsBlocked) break;
+      AEProcessAppleEvent(&e);
+      break;
+    default:
+      break;
+  }
+}
+
+void DoMouseDown() {
+  WindowPtr w = nullptr;
+  short part = FindWindow(currentEvent.where, &w);
+  switch (part) {
+    case inMenuBar:
+      DoMenuCommand(int32_t(MenuSelect(currentEvent.where)));
+      break;
+    case inSysWindow:
+      SystemClick(&currentEvent, w);
+      break;
+    case inContent:
+      DoContentClick(w);
+      break;
+    case inDrag:
+      DoDragWindow(w);
+      break;
+    case inGrow:
+      DoGrowWindow(w);
+      break;
+    case inGoAway:
+      if (!TrackGoAway(w, currentEvent.where)) break;
+      if (GetWindowKind(w) < 0) {
+        CloseDeskAcc(GetWindowKind(w));
+      } else if (w == toolbarSlot.window) {
+        // The tool window stays: its close box ends the work on every layer.
+        CloseAllLayers();
+        toolMode = 0;
+      } else {
+        for (WindowSlot *s : {&controlPanelSlot, &ramaWindowSlot, &alignWindowSlot, &layersInfoSlot,
+                              &edmInfoSlot, &cavitiesSlot})
+          if (s->window == w) DisposeWindowRef(s);
+        for (WindowSlot &t : textWindows)
+          if (t.window == w) DisposeWindowRef(&t);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void DoDragWindow(WindowPtr window) {
+  SelectWindow(window);
+  Rect bounds = qd.screenBits.bounds;
+  bounds.top = short(bounds.top + GetMBarHeight());
+  InsetRect(&bounds, 4, 4);
+  DragWindow(window, currentEvent.where, &bounds);
+  GrafPtr before;
+  GetPort(&before);
+  SetPort(window);
+  Point corner = {window->portRect.top, window->portRect.left};
+  LocalToGlobal(&corner);
+  SetPort(before);
+  if (window == toolbarSlot.window) {
+    toolbarSlot.savedTop = corner.v;
+    toolbarSlot.savedLeft = corner.h;
+    return;
+  }
+  // The window-opening routines read the saved top 32 pixels below the content.
+  for (WindowSlot *s : {&controlPanelSlot, &ramaWindowSlot, &alignWindowSlot, &layersInfoSlot, &edmInfoSlot,
+                        &cavitiesSlot})
+    if (s->window == window) {
+      s->savedTop = short(corner.v + 32);
+      s->savedLeft = corner.h;
+    }
+  for (WindowSlot &t : textWindows)
+    if (t.window == window) {
+      t.savedTop = short(corner.v + 32);
+      t.savedLeft = corner.h;
+    }
+}
+
+short AlignGrowWidth(short width) { return short((width < 250 ? 250 : width) / 10 * 10); }
+short AlignVisibleColumns(short width) { return short((width - 90) / 10); }
+short ControlPanelGrowHeight(short height) { return short((height < 180 ? 180 : height) / 12 * 12); }
+short ControlPanelVisibleRows(short height, short top) { return short((height - top - 78) / 12 + 1); }
+short TextGrowHeight(short height) { return short((height < 100 ? 100 : height) / 10 * 10); }
+short TextVisibleLines(short height, bool loopResults) { return short(height / 10 - (loopResults ? 4 : 0)); }
+
+void DoGrowWindow(WindowPtr window) {
+  const short contentWidth = short(window->portRect.right - window->portRect.left);
+  const short contentHeight = short(window->portRect.bottom - window->portRect.top);
+  if (window == ramaWindowSlot.window) {
+    Rect limits = {200, 200, 9999, 9999};
+    long size = GrowWindow(window, currentEvent.where, &limits);
+    if (!size) return;
+    SizeWindow(window, GrowWidth(size), GrowHeight(size), true);
+    ramaWindowSlot.rect.right = GrowWidth(size);
+    ramaWindowSlot.rect.bottom = GrowHeight(size);
+    redrawFlags |= 0x8;
+  } else if (window == alignWindowSlot.window) {
+    Rect limits = {short(contentHeight + 16), 250, short(contentHeight + 16), 9999};
+    long size = GrowWindow(window, currentEvent.where, &limits);
+    if (!size) return;
+    short width = AlignGrowWidth(GrowWidth(size)), height = GrowHeight(size);
+    SizeWindow(window, width, height, true);
+    alignWindowSlot.rect.bottom = short(height - 15);
+    alignWindowSlot.rect.right = width;
+    alignWindowSlot.visibleRows = uint16_t(AlignVisibleColumns(width));
+    if (alignWindowSlot.hScroll) SizeControl(alignWindowSlot.hScroll, short(width - 180), 16);
+    redrawFlags |= 0x4;
+  } else if (window == controlPanelSlot.window) {
+    Rect limits = {180, short(contentWidth + 15), 9999, short(contentWidth + 15)};
+    long size = GrowWindow(window, currentEvent.where, &limits);
+    if (!size) return;
+    short height = ControlPanelGrowHeight(GrowHeight(size));
+    SizeWindow(window, GrowWidth(size), height, true);
+    const short top = controlPanelSlot.rect.top;
+    controlPanelSlot.rect.bottom = height;
+    controlPanelSlot.visibleRows = uint16_t(ControlPanelVisibleRows(height, top));
+    if (controlPanelSlot.vScroll) SizeControl(controlPanelSlot.vScroll, 16, short(height - top - 72));
+    controlPanelLayer = controlLayer;
+    redrawFlags |= 0x2;
+  } else {
+    for (WindowSlot &t : textWindows) {
+      if (t.window != window) continue;
+      Rect limits = {100, contentWidth, 9999, contentWidth};
+      long size = GrowWindow(window, currentEvent.where, &limits);
+      if (!size) return;
+      short height = TextGrowHeight(GrowHeight(size));
+      SizeWindow(window, contentWidth, height, true);
+      t.rect.bottom = height;
+      if (t.vScroll) SizeControl(t.vScroll, 16, short(height - 15));
+      t.visibleRows = uint16_t(TextVisibleLines(height, false));
+      textWindowToRedraw = int16_t(&t - textWindows);
+      redrawFlags |= 0x10;
     }
   }
-  DisposeWindow(layersWindow);
+}
+
+void RedrawWindowContent(WindowPtr window) {
+  if (window == toolbarSlot.window) DrawToolWindow();
+  else if (window == controlPanelSlot.window) redrawFlags |= 0x82;
+  else if (window == alignWindowSlot.window) redrawFlags |= 0x4;
+  else if (window == ramaWindowSlot.window) redrawFlags |= 0x8;
+  else if (window == layersInfoSlot.window) redrawFlags |= 0x20;
+  else if (window == edmInfoSlot.window) redrawFlags |= 0x40;
+  else if (window == cavitiesSlot.window) redrawFlags |= 0x1000;
+  UpdateControls(window, window->visRgn);
+}
+
+void DoUpdate(WindowPtr window) {
+  if (!window) return;
+  BeginUpdate(window);
+  GrafPtr before;
+  GetPort(&before);
+  SetPort(window);
+  RedrawWindowContent(window);
+  SetPort(before);
+  EndUpdate(window);
+}
+
+namespace {
+
+struct ButtonSpan {
+  short left, right;
+};
+// Where the strip's buttons answer (h, inclusive), in button order.
+const ButtonSpan kButtonSpans[13] = {
+    {4, 34},    {42, 72},   {73, 104},  {105, 136}, {144, 174}, {175, 206}, {207, 238},
+    {239, 270}, {271, 302}, {303, 334}, {335, 366}, {367, 398}, {399, 430},
+};
+
+const char *const kFirstPrompts[9] = {
+    "Pick one atom (or hit 'esc')", "Pick center atom (or hit 'esc')", "Pick 1st atom (or hit 'esc')",
+    "Pick one atom (or hit 'esc')", "Pick one atom (or hit 'esc')",    "Pick atom (or hit 'esc')",
+    "Pick 1st atom (static model)", "Pick one group (or hit 'esc')",   "Pick one atom (or hit 'esc')",
+};
+
+// A second click within the double-click time cancels a drag-mode choice.
+bool SecondClickFollows() {
+  const UInt32 until = currentEvent.when + GetDoubleClickInterval();
+  EventRecord next;
+  while (TickCount() < until)
+    if (GetNextEvent(mDownMask, &next)) return true;
+  return false;
+}
+
+void StartPickTool(short mode) {
+  BeginPickMode();
+  if (mode == 7) {
+    MutateTool(true, -1);
+    return;
+  }
+  if (mode == 8) {
+    TorsionTool();
+    return;
+  }
+  if (mode == 2 || mode == 6) pickOption = 1;
+  snprintf(promptText, sizeof promptText, "%s", kFirstPrompts[mode]);
+  pickMode = uint16_t(mode);
+  redrawFlags |= kRedrawToolWindow | kRedrawPrompt;
+}
+
+}  // namespace
+
+short ToolbarButtonAt(short h) {
+  for (short i = 0; i < 13; i++)
+    if (h >= kButtonSpans[i].left && h <= kButtonSpans[i].right) return i;
+  return -1;
+}
+
+void ToolbarClick(short h) {
+  if (!graphicWindowSlot.window) return;
+  const short button = ToolbarButtonAt(h);
+  const bool alternative = currentEvent.modifiers & (controlKey | optionKey);
+  if (button < 0 || button == 0) return;  // the display-attributes dialog is opened from the Prefs menu
+  if (button <= 3) {
+    if (SecondClickFollows()) return;
+    EndPickMode();
+    static const DragHandler drags[3] = {DragTranslate, DragZoom, DragRotate};
+    dragHandler = drags[button - 1];
+    toolMode = button;
+    redrawFlags |= kRedrawToolWindow;
+    return;
+  }
+  const short mode = short(button - 4);
+  if (mode == 5 && alternative) {
+    CenterAndFitVisible();
+    return;
+  }
+  // The last three tools compare with pick mode 6, as the superposition does.
+  const short compared = mode >= 6 ? 6 : mode;
+  if (pickMode == compared) {
+    EndPickMode();
+    return;
+  }
+  EndPickMode();
+  if (mode == 2 && !alternative) {
+    // Without a modifier the torsion button shows phi, psi and omega.
+    StartPickTool(2);
+    pickOption = 0;
+    return;
+  }
+  StartPickTool(mode);
+}
+
+void DoContentClick(WindowPtr window) {
+  GrafPtr before;
+  GetPort(&before);
+  SetPort(window);
+  Point p = currentEvent.where;
+  GlobalToLocal(&p);
+  SetPort(before);
+  if (window != toolbarSlot.window) return;  // the other windows take clicks once they exist
+  const short h = p.h, v = p.v;
+  if (v >= 4 && v <= 37 && h <= 440) {
+    ToolbarClick(h);
+  } else if (h <= 15 && v >= 40) {
+    rotationCentreMode = rotationCentreMode == 0 ? 1 : 0;
+    redrawFlags |= kRedrawToolWindow;
+  } else if (h >= 50 && h <= 128 && v >= 40) {
+    moveSelectionOnly = !moveSelectionOnly;
+    EndPickMode();
+    WaitMouseUp();
+  } else if (h >= 442 && h <= 450 && v >= 3 && v <= 11) {
+    OpenHelpText("DispWnd.hlp");
+    WaitMouseUp();
+  }
 }

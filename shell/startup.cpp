@@ -1,15 +1,50 @@
 #include "shell/startup.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 
+#include "AppleEvents.h"
+#include "Dialogs.h"
 #include "Events.h"
+#include "Files.h"
+#include "Memory.h"
+#include "OSUtils.h"
+#include "Menus.h"
+#include "PortingKit.h"
+#include "Processes.h"
+#include "QDOffscreen.h"
 #include "Quickdraw.h"
+#include "TextEdit.h"
+#include "TextUtils.h"
 #include "Windows.h"
+#include "building/matrix.h"
+#include "building/rotamers.h"
+#include "display/colours.h"
+#include "display/ribbons.h"
+#include "forcefield/forcefield.h"
 #include "model/layers.h"
+#include "model/load.h"
+#include "model/records.h"
+#include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "prefs/preffile.h"
+#include "prefs/recentfiles.h"
+#include "shell/appleevents.h"
+#include "shell/eventloop.h"
+#include "shell/idle.h"
+#include "shell/menus.h"
+#include "windows/chooserfolder.h"
+#include "windows/messages.h"
+#include "windows/textwindows.h"
+#include "windows/toolwindow.h"
+#include "windows/windowslots.h"
 
 uint8_t quitRequested = 0;
 char browserCommand[100];
@@ -19,10 +54,20 @@ char minimizeJobPath[1024];
 char charmmJobPath[100];
 char amberJobPath[100];
 char gromosJobPath[100];
+char *workBuffer = nullptr;
+CursHandle watchCursor = nullptr;
+CCrsrHandle toolCursors[9];
+CursHandle busyCursors[8];
+
+namespace {
+
+GDHandle mainDevice = nullptr;
+short startDepth = 0, startColourFlag = 0, currentDepth = 0, currentColourFlag = 0;
+CTabHandle startColourTable = nullptr;
 
 // Copies an environment variable into a fixed buffer; a value that does not
 // fit is refused rather than cut, since a cut path names another file.
-static void ReadVariable(const char *name, char *dest, size_t size) {
+void ReadVariable(const char *name, char *dest, size_t size) {
   dest[0] = 0;
   const char *v = getenv(name);
   if (!v) return;
@@ -33,15 +78,106 @@ static void ReadVariable(const char *name, char *dest, size_t size) {
   strcpy(dest, v);
 }
 
+// A stop alert the run cannot go on from; the process ends with status 1.
+[[noreturn]] void FatalStop(const char *text) {
+  fprintf(stderr, "%s\n", text);
+  Str255 p;
+  CopyCStringToPascal(text, p);
+  ParamText(p, PSTR(""), PSTR(""), PSTR(""));
+  InitCursor();
+  StopAlert(kMessageAlert, nullptr);
+  fflush(nullptr);
+  exit(1);
+}
+
+void InstallAppleEventHandlers() {
+  const struct {
+    AEEventID id;
+    AEEventHandlerProcPtr handler;
+  } handlers[] = {{kAEOpenApplication, HandleOpenApplication},
+                  {kAEOpenDocuments, HandleOpenDocuments},
+                  {kAEPrintDocuments, HandlePrintDocuments},
+                  {kAEQuitApplication, HandleQuitApplication}};
+  for (const auto &h : handlers)
+    if (AEInstallEventHandler(kCoreEventClass, h.id, NewAEEventHandlerUPP(h.handler), 0, false) != noErr) return;
+}
+
+void LoadMatrixAndRotamers() {
+  if (strncmp(matrixFileName, "default.txt", 11) != 0) {
+    switch (LoadSubstitutionMatrix(matrixFileName)) {
+      case 1:
+        ShowMessage("Can't open alignment matrix; will use default.", false);
+        break;
+      case 2:
+        ShowMessage("Wrong Matrix Format. Check that your matrix is similar to 'default.txt' matrix from "
+                    "'usrstuff' directory.",
+                    false);
+        break;
+      default:
+        break;
+    }
+  }
+  snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", baseFolder);
+  const char *failure = nullptr;
+  switch (LoadRotamerLibrary()) {
+    case 0:
+      break;
+    case 1:
+      failure = "Not enough memory to load rotamers";
+      break;
+    case 2:
+      failure = "Cannot Open Rotolib.aa";
+      break;
+    case 3:
+      failure = "Wrong Rotolib.aa version.";
+      break;
+    default:
+      failure = "Rotolib.aa is damaged.";
+      break;
+  }
+  if (failure) {
+    ShowMessage(failure, false);
+    quitRequested = 1;
+    return;
+  }
+  quitRequested = uint8_t(AllocWorkBuffer());
+  AdjustMenus();
+  typeAheadLength = 0;
+  lastTypeAheadTick = TickCount();
+}
+
+void ReadRecentFilesList() {
+  MakeDataPath("usrstuff", nullptr, "recfiles.ini");
+  ReadRecentFiles();
+  RebuildRecentFilesMenu();
+  const RecentFile &last = recentFiles[kRecentFileCount - 1];
+  HSetVol(nullptr, last.volume, last.directory);
+  SetChooserVolume(last.volume);
+  SetChooserDirectory(last.directory);
+}
+
+// Removes a file of the user folder; a missing one is no error.
+void RemoveUserFile(const char *name) {
+  MakeDataPath("usrstuff", nullptr, name);
+  remove(pathBuffer);
+}
+
+void RemoveNumberedFiles(const char *stem, const char *suffix, uint32_t count) {
+  for (uint32_t n = 1; n <= count; n++) {
+    char name[64];
+    snprintf(name, sizeof name, "%s", stem);
+    AppendInt(name, int(n));
+    strncat(name, suffix, sizeof name - strlen(name) - 1);
+    RemoveUserFile(name);
+  }
+}
+
+}  // namespace
+
 short ReadEnvironment() {
   ReadVariable("QORTA_BASE", baseFolder, sizeof baseFolder);
   ReadVariable("QORTA_USRSTUFF", userFolder, sizeof userFolder);
-  if (!userFolder[0]) {
-    fprintf(stderr,
-            "FATAL: you must set an environment variable named 'QORTA_USRSTUFF' pointing on your "
-            "'usrstuff' directory (usually /usr/people/yourname/.qorta/usrstuff).\n");
-    return 1;
-  }
+  if (!userFolder[0]) return 1;
   ReadVariable("QORTA_PDB_PATH", localPdbPath, sizeof localPdbPath);
   ReadVariable("QORTA_WWW", browserCommand, sizeof browserCommand);
   ReadVariable("QORTA_POV", povCommand, sizeof povCommand);
@@ -51,4 +187,171 @@ short ReadEnvironment() {
   ReadVariable("QORTA_MINIMIZE_GROMOS", gromosJobPath, sizeof gromosJobPath);
   ReadVariable("QORTA_MINIMIZE_CHARMM", charmmJobPath, sizeof charmmJobPath);
   return 0;
+}
+
+void InitApplication() {
+  watchCursor = GetCursor(4);
+  const short toolCursorIDs[9] = {128, 129, 130, 131, 134, 135, 136, 137, 133};
+  for (int i = 0; i < 9; i++) {
+    toolCursors[i] = GetCCursor(toolCursorIDs[i]);
+    if (toolCursors[i]) HLock(reinterpret_cast<Handle>(toolCursors[i]));
+  }
+  for (int i = 0; i < 8; i++) {
+    busyCursors[i] = GetCursor(short(330 + i));
+    if (busyCursors[i]) HLock(reinterpret_cast<Handle>(busyCursors[i]));
+  }
+  for (WindowSlot *s : {&graphicWindowSlot, &toolbarSlot, &controlPanelSlot, &ramaWindowSlot, &alignWindowSlot,
+                        &layersInfoSlot, &edmInfoSlot, &cavitiesSlot}) {
+    s->hScroll = nullptr;
+    s->vScroll = nullptr;
+  }
+  for (WindowSlot &t : textWindows) {
+    t.hScroll = nullptr;
+    t.vScroll = nullptr;
+  }
+
+  MakeDataPath("usrstuff", nullptr, "Default.prf");
+  if (ReadPreferences(pathBuffer) != 0) {
+    FSSpec spec;
+    Str255 name;
+    CopyCStringToPascal(pathBuffer, name);
+    FSMakeFSSpec(0, 0, name, &spec);
+    FSpCreate(&spec, 'Kw7n', 'PREF', 0);
+    MakeDataPath("usrstuff", nullptr, "Default.prf");
+    WritePreferences(pathBuffer);
+  }
+  viewWidth = graphicWindowSlot.rect.right;
+  viewHeight = graphicWindowSlot.rect.bottom;
+
+  mainDevice = GetMainDevice();
+  if (mainDevice) {
+    startDepth = currentDepth = (*(*mainDevice)->gdPMap)->pixelSize;
+    startColourFlag = currentColourFlag = short((*mainDevice)->gdFlags & 1);
+    // Only a screen that can be put into 8 bits is; a TrueColor screen stays.
+    if (startDepth != 8 && HasDepth(mainDevice, 8, 0, 0)) {
+      if (alertDepthChange) {
+        char text[kLongestMessage + 1];
+        GetMessageText(text, 13);
+        ShowMessage(text, false);
+      }
+      if (SetDepth(mainDevice, 8, 1, currentColourFlag) == noErr) currentDepth = 8;
+    }
+  }
+  UpdateColorIndices();
+  startColourTable = GetCTable(8);
+  progressWindow = nullptr;
+  eventsBlocked = 0;
+}
+
+short AllocWorkBuffer() {
+  workBuffer = static_cast<char *>(malloc(size_t(kWorkBufferSize)));
+  if (workBuffer) return 0;
+  ShowMessage("Not enough memory to allocate working buffer", false);
+  return 1;
+}
+
+void LoadCommandLineFiles(int count, char **args) {
+  if (count <= 0) return;
+  // Only the first file is tested: without it the run ends after the clean-up.
+  if (strlen(args[0]) >= sizeof pathBuffer || CanOpenFile(args[0]) == 1) {
+    quitRequested = 1;
+    return;
+  }
+  for (int i = 0; i < count && i < kMaxCommandLineFiles; i++) {
+    if (strlen(args[i]) >= sizeof pathBuffer) continue;
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", args[i]);
+    LoadStructureFiles(kLoadStructure, false, true);
+    pathBuffer[0] = 0;
+  }
+}
+
+void StartUp(int argc, char **argv) {
+  quitRequested = 0;
+  MaxApplZone();
+  for (int i = 0; i < 32; i++) MoreMasters();
+  InitGraf(&qd.thePort);
+  InitFonts();
+  FlushEvents(everyEvent, 0);
+  InitWindows();
+  InitMenus();
+  TEInit();
+  InitDialogs(nullptr);
+  InitCursor();
+  BuildMenuBar();
+  SysEnvRec world;
+  SysEnvirons(2, &world);
+
+  if (InitDefaults() == 0)
+    FatalStop("Fatal Error: Cannot allocate memory for preferences, color table, and ribbons shapes");
+  if (ReadEnvironment() != 0)
+    FatalStop("FATAL: you must set an environment variable named 'QORTA_USRSTUFF' pointing on your "
+              "'usrstuff' directory (usually /usr/people/yourname/.qorta/usrstuff).");
+  InitApplication();
+  OpenToolWindow();
+  InstallAppleEventHandlers();
+  LoadMatrixAndRotamers();
+  ReadRecentFilesList();
+  drawDirectlyOnScreen = 0;
+  // The kit has taken its own options out: what remains are structure files.
+  LoadCommandLineFiles(argc - 1, argv + 1);
+}
+
+int RemoveEnergyReports(const char *folder) {
+  DIR *dir = opendir(folder);
+  if (!dir) return 0;
+  int removed = 0;
+  while (dirent *entry = readdir(dir)) {
+    const char *name = entry->d_name;
+    size_t n = strlen(name);
+    // As the shell's "*.E" would: no hidden files, and the name must end so.
+    if (name[0] == '.' || n < 3 || strcmp(name + n - 2, ".E") != 0) continue;
+    char path[kPathSize];
+    if (snprintf(path, sizeof path, "%s/%s", folder, name) >= int(sizeof path)) continue;
+    struct stat st;
+    if (lstat(path, &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    if (unlink(path) == 0) removed++;
+  }
+  closedir(dir);
+  return removed;
+}
+
+void QuitCleanup() {
+  MakeDataPath("usrstuff", nullptr, "recfiles.ini");
+  WriteRecentFiles();
+  MakeDataPath("usrstuff", nullptr, "Default.prf");
+  WritePreferences(pathBuffer);
+
+  free(workBuffer);
+  workBuffer = nullptr;
+  FreeForceField();
+  FreeRotamerLibrary();
+  FreeRibbonBuffers();
+  FreeSettingsBlocks();
+  free(ramaZones);
+  ramaZones = nullptr;
+  for (WindowSlot &t : textWindows)
+    if (t.window) DisposeWindowRef(&t);
+
+  RemoveUserFile("temp-000.htm");
+  RemoveNumberedFiles("AlignPrv", ".txt", alignPreviewCounter);
+  RemoveNumberedFiles("error_list", ".txt", errorListCounter);
+  RemoveNumberedFiles("_loops_", "", loopResultCounter);
+  RemoveNumberedFiles("inputlog", ".txt", loadLogCounter);
+  RemoveEnergyReports(userFolder);
+}
+
+void CloseAllAndQuit() {
+  CloseAllLayers();
+  DisposeWindowRef(&toolbarSlot);
+  quitRequested = 1;
+}
+
+void EndRun() {
+  QuitCleanup();
+  for (CursHandle c : busyCursors)
+    if (c) HUnlock(reinterpret_cast<Handle>(c));
+  if (startColourTable) DisposeCTable(startColourTable);
+  startColourTable = nullptr;
+  if (mainDevice && (currentDepth != startDepth || currentColourFlag != startColourFlag))
+    SetDepth(mainDevice, startDepth, 1, startColourFlag);
 }

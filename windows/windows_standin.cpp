@@ -9,7 +9,6 @@ void ResetWindowStandins() {
 
 void RedrawGraphicWindow() { windowCalls.push_back("RedrawGraphicWindow"); }
 void ClearGraphicWindow() { windowCalls.push_back("ClearGraphicWindow"); }
-void OpenToolWindow() { windowCalls.push_back("OpenToolWindow"); }
 void OpenControlPanel(short) { windowCalls.push_back("OpenControlPanel"); }
 void OpenAlignWindow(short) { windowCalls.push_back("OpenAlignWindow"); }
 void OpenLayersInfos() { windowCalls.push_back("OpenLayersInfos"); }

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 #include "windows/choosers.h"  // the choosers were declared here once
+#include "windows/toolwindow.h"
 
 void RedrawGraphicWindow();
 // Clears the 3D view (before a dialog covers the above/below stereo image).
 void ClearGraphicWindow();
-void OpenToolWindow();
 void OpenControlPanel(short mode);
 void OpenAlignWindow(short mode);
 void OpenLayersInfos();

@@ -249,9 +249,17 @@ void ShowWindow(NativeWindow *w, bool visible) {
   w->visible = visible;
   if (visible) {
     XtPopup(w->shell, XtGrabNone);
-    if (w->layer == kLayerOverlay) XRaiseWindow(x11.display, XtWindow(w->shell));
-    else RaiseOverlays();
+    if (w->layer == kLayerOverlay) {
+      // Motif puts every top-level window it pops up on Xt's grab list, and Xt
+      // then drops clicks on shells that are not: the menu bar and pull-downs
+      // join the list so that they still take the mouse.
+      XtAddGrab(w->shell, False, False);
+      XRaiseWindow(x11.display, XtWindow(w->shell));
+    } else {
+      RaiseOverlays();
+    }
   } else {
+    if (w->layer == kLayerOverlay) XtRemoveGrab(w->shell);
     XtPopdown(w->shell);
   }
   XFlush(x11.display);

@@ -1,0 +1,101 @@
+// Event dispatch pieces that need no real window: the grow arithmetic of the
+// Align window, the Control Panel and the text windows, and the button
+// regions of the tool window with the pick-tool toggle.
+#include <gtest/gtest.h>
+
+#include "Events.h"
+#include "model/session.h"
+#include "shell/drag.h"
+#include "shell/eventloop.h"
+#include "shell/menus.h"
+#include "support/layer_state.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+TEST(Grow, AlignWindowWidthInTensAndItsColumns) {
+  struct {
+    short asked, width, columns;
+  } cases[] = {{259, 250, 16}, {250, 250, 16}, {240, 250, 16}, {1234, 1230, 114}, {9999, 9990, 990}};
+  for (auto &c : cases) {
+    EXPECT_EQ(AlignGrowWidth(c.asked), c.width) << c.asked;
+    EXPECT_EQ(AlignVisibleColumns(AlignGrowWidth(c.asked)), c.columns) << c.asked;
+  }
+}
+
+TEST(Grow, ControlPanelHeightInRowsAndItsVisibleRows) {
+  struct {
+    short asked, height, rows;
+  } cases[] = {{200, 192, 10}, {180, 180, 9}, {150, 180, 9}, {203, 192, 10}, {204, 204, 11}};
+  for (auto &c : cases) {
+    EXPECT_EQ(ControlPanelGrowHeight(c.asked), c.height) << c.asked;
+    EXPECT_EQ(ControlPanelVisibleRows(ControlPanelGrowHeight(c.asked), 0), c.rows) << c.asked;
+  }
+}
+
+TEST(Grow, TextWindowHeightInLinesLessFourForLoopResults) {
+  EXPECT_EQ(TextGrowHeight(155), 150);
+  EXPECT_EQ(TextGrowHeight(40), 100);
+  EXPECT_EQ(TextVisibleLines(150, false), 15);
+  EXPECT_EQ(TextVisibleLines(150, true), 11);
+}
+
+TEST(ToolWindow, ButtonRegions) {
+  struct {
+    short h, button;
+  } cases[] = {{0, -1},   {3, -1},   {4, 0},    {34, 0},   {35, -1},  {41, -1},  {42, 1},
+               {72, 1},   {73, 2},   {104, 2},  {105, 3},  {136, 3},  {137, -1}, {143, -1},
+               {144, 4},  {174, 4},  {175, 5},  {206, 5},  {207, 6},  {239, 7},  {271, 8},
+               {303, 9},  {335, 10}, {367, 11}, {398, 11}, {399, 12}, {430, 12}, {431, -1}};
+  for (auto &c : cases) EXPECT_EQ(ToolbarButtonAt(c.h), c.button) << c.h;
+}
+
+class ToolbarClicks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLayerState("toolbar");
+    currentEvent = EventRecord{};
+    currentEvent.what = mouseDown;
+  }
+  void TearDown() override { graphicWindowSlot.window = nullptr; }
+};
+
+TEST_F(ToolbarClicks, NothingWithoutA3DWindow) {
+  ToolbarClick(150);
+  EXPECT_EQ(pickMode, kNoPick);
+}
+
+TEST_F(ToolbarClicks, APickToolButtonTogglesItsMode) {
+  graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
+  struct {
+    short h, mode;
+  } cases[] = {{150, 0}, {180, 1}, {250, 3}, {280, 4}, {310, 5}, {340, 6}};
+  for (auto &c : cases) {
+    ToolbarClick(c.h);
+    EXPECT_EQ(pickMode, c.mode) << c.h;
+    EXPECT_EQ(pickStage, 0) << c.h;
+    EXPECT_NE(promptText[0], 0) << c.h;
+    ToolbarClick(c.h);
+    EXPECT_EQ(pickMode, kNoPick) << "a second click ends the tool " << c.h;
+  }
+  // Another button ends the tool under way and starts its own.
+  ToolbarClick(150);
+  ToolbarClick(250);
+  EXPECT_EQ(pickMode, 3);
+}
+
+TEST_F(ToolbarClicks, ADragModeButtonChoosesTheDragAfterTheDoubleClickTime) {
+  graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
+  struct {
+    short h, mode;
+    DragHandler drag;
+  } cases[] = {{50, 1, DragTranslate}, {80, 2, DragZoom}, {120, 3, DragRotate}};
+  for (auto &c : cases) {
+    ToolbarClick(c.h);
+    EXPECT_EQ(toolMode, c.mode) << c.h;
+    EXPECT_EQ(dragHandler, c.drag) << c.h;
+    EXPECT_TRUE(redrawFlags & 0x400);
+  }
+}
+
+}  // namespace
