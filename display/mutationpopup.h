@@ -1,0 +1,16 @@
+// The pop-up of the twenty amino acids from which the mutation tool takes the
+// new residue type.
+#pragma once
+
+// One-letter code of the residue type to produce; the mutation tool sets it
+// to the picked group's own code before the pop-up opens.
+extern char chosenMutationCode;
+// Shows the pop-up at the pointer (nothing while it is shown).
+void PopupMutationMenu();
+// True while the pop-up is shown.
+bool MutationMenuShown();
+// Closes the pop-up; with choice, applies chosenMutationCode.
+void CloseMutationMenu(bool choice);
+// Applies the residue type the user chose to the picked group (the mutation
+// tool's).
+void ApplyChosenMutation();
