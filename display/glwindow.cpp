@@ -170,6 +170,9 @@ WindowPtr BringGLWindowToFront(WindowPtr w) {
 void ResizeGLWindow(short width, short height) {
   if (!GLWindowOpen() || !glShell) return;
   XtVaSetValues(glShell, XmNwidth, Dimension(width), XmNheight, Dimension(height), nullptr);
+  // Xt waits for the server's answer to its own request and takes that
+  // configure event off the queue: handle the new size here.
+  GLConfigureCallback(width, height);
 }
 
 // ---- Actions ---------------------------------------------------------------------

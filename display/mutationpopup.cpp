@@ -54,9 +54,11 @@ void PopupMutationMenu() {
   if (px < 0) px = 0;
   if (py < 0) py = 0;
   if (stereoOn && stereoMode == 1) py = 16;
+  // Sized by its buttons: a fixed 45 x 480 cuts off the last ones with
+  // ordinary fonts.
   mutationShell = XtVaCreatePopupShell("MutationShell", transientShellWidgetClass, glDrawingArea, XmNmwmDecorations,
-                                       2, XmNmwmFunctions, 4, XmNwidth, 45, XmNheight, 480, XmNdeleteResponse,
-                                       XmDO_NOTHING, nullptr);
+                                       2, XmNmwmFunctions, 4, XmNminWidth, 45, XmNdeleteResponse, XmDO_NOTHING,
+                                       nullptr);
   Widget menu = XtVaCreateManagedWidget("MutationMenu", xmRowColumnWidgetClass, mutationShell, XmNorientation,
                                         XmVERTICAL, XmNpacking, XmPACK_COLUMN, XmNnumColumns, 1, XmNspacing, 0,
                                         nullptr);
