@@ -303,6 +303,19 @@ TEST_F(GLViewOnX, TheMutationPopupTakesAClickOnVAL) {
   EXPECT_EQ(chosenMutationCode, 'K');
 }
 
+// The window manager's close button asks before the layers go; No (the
+// default) keeps the layers and the view.
+TEST_F(GLViewOnX, ClosingFromTheWindowManagerAsksFirst) {
+  Later("sleep 1; xdotool mousemove 200 150; sleep 0.3; xdotool key Return");
+  SendDeleteWindow(display(), XtWindow(glShell));
+  Pump(150);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_NE(shownMessages[0].find("closes all layers"), std::string::npos);
+  EXPECT_TRUE(GLWindowOpen());
+  EXPECT_EQ(lastLayerIndex, 0);
+  EXPECT_TRUE(GLContextReady());
+}
+
 TEST_F(GLViewOnX, HardwareStereoIsRefusedWithoutVideoModes) {
   if (!getenv("CELVANE_GL_NO_VIDMODE")) {
     EXPECT_EQ(RunSelf("CELVANE_GL_NO_VIDMODE", "GLViewOnX.HardwareStereoIsRefusedWithoutVideoModes",
