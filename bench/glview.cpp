@@ -35,8 +35,10 @@ constexpr short kWidth = 800, kHeight = 600;
 double OurFramesPerSecond(const std::string &path, bool sticks) {
   CloseGLWindow();
   CloseLoadedLayers();
+  WindowSlot tools = toolbarSlot;  // the defaults forget the window slots
   InitSessionState();
   InitDefaults();
+  toolbarSlot = tools;
   for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
   if (LoadAllModelsQuietly(path.c_str()) < 1) return 0;
   linkToolAndGraphicWindow = 0;
@@ -70,6 +72,9 @@ double PyMOLFramesPerSecond(const std::string &path, bool sticks) {
   unlink(result.c_str());
   pid_t pid = fork();
   if (pid == 0) {
+    // Debian's pymol runs the first python3 on the path: Debian's own.
+    std::string path = std::string("/usr/bin:") + (getenv("PATH") ? getenv("PATH") : "");
+    setenv("PATH", path.c_str(), 1);
     execlp("pymol", "pymol", "-q", script.c_str(), (char *)nullptr);
     _exit(127);
   }
