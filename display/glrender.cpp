@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <cmath>
+#include <cstdio>
 #include "display/colours.h"
 #include "display/gldraw.h"
 #include "display/ribbons.h"

@@ -169,6 +169,26 @@ TEST_F(GLViewOnX, OpensTitledWithTheMoleculeDrawn) {
   EXPECT_LT(differ, 600u * 400 / 200) << "pixels that differ from the screen";
 }
 
+// Atom labels come out in the label fonts of the context.
+TEST_F(GLViewOnX, LabelsAreDrawn) {
+  for (int font = 0; font < 3; font++) EXPECT_NE(LabelFontListBase(font), 0u) << "font " << font;
+  std::string dir = ScratchFolder("glview");
+  ASSERT_EQ(DumpScreenTGA((dir + "/plain.tga").c_str()), 0);
+  Layer &l = layerTable[0];
+  for (int g = 0; g < l.groupCount; g++) l.groups[g]->flags |= kGroupLabelShown;
+  labelKind = 2;
+  ASSERT_EQ(DumpScreenTGA((dir + "/labels.tga").c_str()), 0);
+  Picture plain = ReadTGA(dir + "/plain.tga"), labels = ReadTGA(dir + "/labels.tga");
+  ASSERT_EQ(plain.bgr.size(), labels.bgr.size());
+  // Lighting shades the raster colour as it shades the lines: count the
+  // pixels the labels changed.
+  size_t changed = 0;
+  for (size_t i = 0; i < labels.bgr.size(); i += 3)
+    if (labels.bgr[i] != plain.bgr[i] || labels.bgr[i + 1] != plain.bgr[i + 1] || labels.bgr[i + 2] != plain.bgr[i + 2])
+      changed++;
+  EXPECT_GT(changed, 500u) << "label pixels";
+}
+
 TEST_F(GLViewOnX, ResizeAndCloseKeepTheState) {
   // Wider only: the context stays.
   GLXContext before = glContext;
