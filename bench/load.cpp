@@ -23,6 +23,7 @@
 #include "model/pdbread.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "support/tiling.h"
 
 namespace {
 
@@ -90,42 +91,11 @@ double GemmiSeconds(const std::string &path) {
   return s;
 }
 
-// Copies of the file's atom lines side by side, each copy its own chain, until
-// about target atoms.
-std::string Tile(const std::string &source, const std::string &out, long target) {
-  std::ifstream in(source);
-  std::vector<std::string> atoms;
-  std::string line;
-  while (std::getline(in, line))
-    if (line.compare(0, 4, "ATOM") == 0 || line.compare(0, 6, "HETATM") == 0) atoms.push_back(line);
-  if (atoms.empty()) return "";
-  const char chains[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  long copies = (target + (long)atoms.size() - 1) / (long)atoms.size();
-  if (copies > 62) copies = 62;
-  std::ofstream o(out);
-  long serial = 1;
-  for (long c = 0; c < copies; c++) {
-    double dx = 60.0 * (c % 4), dy = 60.0 * ((c / 4) % 4), dz = 60.0 * (c / 16);
-    for (const std::string &a : atoms) {
-      if (a.size() < 54) continue;
-      char buf[128];
-      double x = atof(a.substr(30, 8).c_str()) + dx, y = atof(a.substr(38, 8).c_str()) + dy,
-             z = atof(a.substr(46, 8).c_str()) + dz;
-      snprintf(buf, sizeof buf, "%s%5ld%s%c%s%8.3f%8.3f%8.3f%s", a.substr(0, 6).c_str(), serial++ % 100000,
-               a.substr(11, 10).c_str(), chains[c], a.substr(22, 8).c_str(), x, y, z, a.substr(54).c_str());
-      o << buf << "\n";
-    }
-    o << "TER\n";
-  }
-  o << "END\n";
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   std::string source = argc > 1 ? argv[1] : std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures/1tii.pdb";
-  std::string tiled = Tile(source, "/tmp/celvane_bench_tiled.pdb", 100000);
+  std::string tiled = TileStructure(source, "/tmp/celvane_bench_tiled.pdb", 100000);
   printf("%-32s %9s %10s %12s %12s %10s\n", "file", "atoms", "load (s)", "peak (MB)", "gemmi (s)", "us/atom");
   for (const std::string &f : {source, tiled}) {
     if (f.empty()) continue;

@@ -1,5 +1,5 @@
-// Drawing calls of the OpenGL renderer that the scene walk uses.  The
-// renderer fills them; until then display/gldraw_standin.cpp draws nothing.
+// Drawing calls of the OpenGL renderer that the scene walk uses.  They draw
+// only while a redraw of the 3D window is under way.
 #pragma once
 #include <cstdint>
 #include "Quickdraw.h"
@@ -21,11 +21,8 @@ void SetBondColourGL(int32_t colourIndex);
 void SetViewGL();
 // Window position of p: out[0] x, out[1] y counted from the top.
 void ProjectPointGL(short out[2], const Point3D *p);
-// True once the 3D window exists.
+// True while the 3D window is open (graphicWindowSlot holds its marker).
 bool GLWindowOpen();
-// Headless: whether the stand-in 3D window counts as open (it does unless a
-// test says otherwise).
-extern bool glWindowStandInOpen;
 
 // Rotation that turns the +z axis onto d for a bond cylinder: angle in
 // degrees about (axis[0], axis[1], 0).  Degenerate bonds (zero length, along

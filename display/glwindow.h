@@ -1,7 +1,39 @@
-// The 3D window's drawing area as other subsystems see it.
+// The 3D window as other subsystems see it: its drawing area's geometry,
+// placing and raising it, and the keys it sends to the program.
 #pragma once
+#include <cstdint>
+#include "Quickdraw.h"
 
 // When the drawing area exists: its x and y into the saved left and top of
 // graphicWindowSlot, its width and height into pictureWidth/pictureHeight,
-// viewWidth/viewHeight and the slot's size.  Otherwise nothing.
+// viewWidth/viewHeight, glWindowWidth/glWindowHeight and the slot's size.
+// Otherwise nothing.
 void ReadGLWindowGeometry();
+// Builds the window (shell, drawing area, actions, context): 1 done, 0 when
+// the tool window has no X widget.
+short CreateGLWindow(short width, short height);
+// Chooses the visual and (re)makes the context; shows the window.
+void MakeGLContext();
+void ResizeGLWindow(short width, short height);
+// Keeps the 3D window 100 pixels below the tool window while they are linked.
+void PlaceGLWindowBelowToolbar();
+// Raises the 3D window when w is its marker and returns null; any other w is
+// returned for the caller's own handling.
+WindowPtr BringGLWindowToFront(WindowPtr w);
+
+// Mac modifier bits of the 3D view's key actions (Alt is the command key).
+constexpr uint16_t kGLCommandKey = 0x100, kGLShiftKey = 0x200, kGLControlKey = 0x1000;
+// Mac character of an X key symbol name, or -1 for a key the view ignores.
+int MacCharOfKeyName(const char *name);
+// A character as shift gives it on a US keyboard (39 to 96; letters unchanged).
+char ShiftMacChar(char c);
+// Sends a key to the program: with the command bit through MenuKey to the
+// menu dispatcher, otherwise to the key handler as a key of the 3D view.
+void DispatchKey(char c, uint16_t modifiers);
+// The last key DispatchKey sent (what a user's key reached the program as).
+struct DispatchedKey {
+  char c;
+  uint16_t modifiers;
+  uint32_t count;  // keys sent so far
+};
+extern DispatchedKey lastDispatchedKey;

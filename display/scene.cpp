@@ -106,19 +106,23 @@ void EmitGroup(short layer, Group *g, uint16_t index) {
   }
 }
 
-void WalkLayerScene(short layer) {
-  if (layer < 0 || layer > lastLayerIndex) return;
+uint32_t StartLayerWalk(short layer) {
   Layer &l = layerTable[layer];
-  if (!(l.flags & kLayerVisible)) return;
   sideChainOnlyMode = (l.flags & kLayerSideChainOnly) ? 1 : 0;
   showCarbonylOxygens = (l.flags & kLayerShowOxygens) ? 1 : 0;
   caTraceOnly = (l.flags & kLayerCATrace) ? 1 : 0;
   byElementColourIndex = ByElementMarker();
-  uint32_t mask = 1;
-  if (sideChainOnlyMode && (!mouseDragging || motionSideChains)) mask = 3;
   drawGroups = l.groups;
   drawAtomRecords = l.atomRecords;
   drawGroupCount = l.groupCount;
+  return sideChainOnlyMode && (!mouseDragging || motionSideChains) ? 3 : 1;
+}
+
+void WalkLayerScene(short layer) {
+  if (layer < 0 || layer > lastLayerIndex) return;
+  Layer &l = layerTable[layer];
+  if (!(l.flags & kLayerVisible)) return;
+  uint32_t mask = StartLayerWalk(layer);
   // A layer's ends have no neighbours: nothing is left over from the last layer.
   previousGroup = nextGroup = nullptr;
   bool display = Destination() == kRenderGL;

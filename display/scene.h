@@ -62,6 +62,9 @@ void EmitHeteroGroup(short layer, Group *g, uint16_t index);
 // The group label text of an amino acid in labelNotation (at most 15 characters).
 void GroupLabelText(const Group *g, uint16_t notation, char out[16]);
 
+// Takes the layer's display flags into the walk state and points the walk at
+// its groups; returns the group mask (0x1 shown, 0x3 with side chains only).
+uint32_t StartLayerWalk(short layer);
 // Walks one layer as the display does (visibility, the group mask, the
 // neighbours, hydrogens and H-bonds) for the current render target.
 void WalkLayerScene(short layer);

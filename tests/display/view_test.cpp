@@ -16,6 +16,7 @@
 #include "support/dialogs.h"
 #include "synthetic.h"
 #include "windows/messages.h"
+#include "windows/windowslots.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDisplayState();
-    glWindowStandInOpen = true;
+    graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);  // counts as open; nothing is drawn
     rotationCentreMode = 0;
   }
   void TearDown() override {
-    glWindowStandInOpen = true;
+    graphicWindowSlot.window = nullptr;
     CloseLoadedLayers();
   }
 };
@@ -253,9 +254,10 @@ TEST_F(ViewTest, ZoomFitting) {
   EXPECT_LT(viewZoom, z);
   short at[2];
   Point3D e = {30, 30, 10};
+  SetViewGL();  // the projection answers for the matrices last set
   ProjectPointGL(at, &e);
   EXPECT_LE(std::abs(at[0]), viewWidth);
-  glWindowStandInOpen = false;
+  graphicWindowSlot.window = nullptr;
   double kept = viewZoom;
   AdjustView({1, 1, 1});
   EXPECT_EQ(viewZoom, kept);

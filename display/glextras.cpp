@@ -1,0 +1,332 @@
+// The layer-wide extras of the OpenGL redraw: dot surfaces, atom and user
+// labels, forces, the layer's axes and the molecular surface.
+#include <GL/gl.h>
+#include <cmath>
+#include <cstdio>
+#include "building/frames.h"
+#include "display/colourramp.h"
+#include "display/colours.h"
+#include "display/gldraw.h"
+#include "display/glrender.h"
+#include "display/scene.h"
+#include "model/records.h"
+#include "model/settings.h"
+
+static bool InSlab(double z) { return !slabOn || (z >= slabNear && z <= slabFar); }
+
+static uint32_t TakingPartMask() { return sideChainOnlyMode ? 3 : 1; }
+
+// The group's slab test: its alpha carbon (amino acids), atom 10
+// (nucleotides); hetero groups are tested atom by atom by the caller.
+static bool GroupInSlab(const Group *g) {
+  if (!slabOn || g->code == kHeteroCode) return true;
+  int slot = g->code <= 'Y' ? 1 : 10;
+  Point3D p = GroupAtom(g, slot);
+  return PointMissing(p) || InSlab(p.z);
+}
+
+static bool ProjectsIntoWindow(const Point3D &p) {
+  short at[2];
+  ProjectPointGL(at, &p);
+  return at[0] >= 0 && at[1] >= 0 && at[0] <= viewWidth && at[1] <= viewHeight;
+}
+
+static void GLColourOfIndex(int32_t index) {
+  RGBColor c;
+  Index2Color(index, &c);
+  glColor3f(c.red / 65535.0f, c.green / 65535.0f, c.blue / 65535.0f);
+}
+
+static unsigned AtomElement(const Layer &l, int group, int atom) {
+  unsigned e = l.atomRecords && l.atomRecords[group] ? l.atomRecords[group][atom].element : 0;
+  return e < kElementCount ? e : 0;
+}
+
+// Dots on a sphere of radius r round c with the angular step (radians); with
+// even, the longitude step widens towards the poles.  keep decides each dot.
+template <typename Keep>
+static void DotSphere(const Point3D &c, double r, double step, bool even, Keep keep) {
+  glBegin(GL_POINTS);
+  for (double phi = -M_PI / 2; phi <= M_PI / 2; phi += step) {
+    double cp = std::cos(phi), sp = std::sin(phi);
+    double thetaStep = even ? (cp == 0 ? 100000 : step / cp) : step;
+    for (double theta = 2 * M_PI; theta >= 0; theta -= thetaStep) {
+      Point3D d = {c.x + r * cp * std::cos(theta), c.y + r * sp, c.z + r * cp * std::sin(theta)};
+      if (keep(d) && InSlab(d.z)) glVertex3d(d.x, d.y, d.z);
+    }
+  }
+  glEnd();
+}
+
+static double Dist2(const Point3D &a, const Point3D &b) {
+  double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+// Whether atom a of g is drawn by the dot and label routines.
+static bool AtomShown(const Group *g, int a, bool sideChainOnlySpecial) {
+  bool amino = g->code <= 'Y' && g->code != kHeteroCode;
+  if (amino && a == 3 && !showCarbonylOxygens) return false;
+  if (g->flags & kGroupSideChainShown) {
+    if (sideChainOnlySpecial && sideChainOnlyMode && amino && !(g->flags & kGroupShown))
+      return a == 1 || a >= 4;
+    return true;
+  }
+  if (amino) return a < 4;
+  if (g->code >= 'a' && g->code <= 'u') return a < 11;
+  return true;
+}
+
+void DrawVdwDotsGL(short layer) {
+  Layer &l = layerTable[layer];
+  double step = DotStepDegrees(vdwDotDensity) * M_PI / 180;
+  for (int gi = 0; gi < l.groupCount; gi++) {
+    Group *g = l.groups[gi];
+    if (!(g->flags & kGroupVdwDots) || !(g->flags & TakingPartMask()) || !GroupInSlab(g)) continue;
+    const Point3D *atoms = GroupAtoms(g);
+    for (int a = 0; a < g->atomCount; a++) {
+      if (!AtomShown(g, a, true) || PointMissing(atoms[a])) continue;
+      if (g->code == kHeteroCode && slabOn && !InSlab(atoms[a].z)) continue;
+      if (!ProjectsIntoWindow(atoms[a])) continue;
+      unsigned e = AtomElement(l, gi, a);
+      GLColourOfIndex(elementTable[e].colourIndex);
+      DotSphere(atoms[a], VdwRadius(e), step, true, [&](const Point3D &d) {
+        for (int b = 0; b < g->atomCount; b++) {
+          if (b == a || PointMissing(atoms[b])) continue;
+          double r = VdwRadius(AtomElement(l, gi, b));
+          if (Dist2(d, atoms[b]) < r * r) return false;
+        }
+        return true;
+      });
+    }
+  }
+  if (l.hydrogens && l.hydrogenCount && (l.flags & kLayerShowHydrogens)) DrawHydrogenDotsGL(layer);
+}
+
+void DrawHydrogenDotsGL(short layer) {
+  Layer &l = layerTable[layer];
+  double step = DotStepDegrees(vdwDotDensity) * M_PI / 180;
+  if (colourIndexTable) GLColourOfIndex(colourIndexTable[kColourH]);
+  for (int i = 0; i < l.hydrogenCount; i++) {
+    const HydrogenEntry &h = l.hydrogens[i];
+    if (h.group >= l.groupCount || !ProjectsIntoWindow(h.position)) continue;
+    Group *g = l.groups[h.group];
+    if (!(g->flags & kGroupVdwDots) || !(g->flags & TakingPartMask()) || g->code == kHeteroCode) continue;
+    if (!GroupInSlab(g) || h.parentAtom >= g->atomCount) continue;
+    bool backbone = h.parentAtom <= 3;
+    if (backbone && sideChainOnlyMode && !(g->flags & kGroupShown)) continue;
+    if (!backbone && !(g->flags & kGroupSideChainShown)) continue;
+    Point3D parent = GroupAtoms(g)[h.parentAtom];
+    double r = VdwRadius(AtomElement(l, h.group, h.parentAtom));
+    DotSphere(h.position, 1.1, step, false, [&](const Point3D &d) { return Dist2(d, parent) >= r * r; });
+  }
+}
+
+void DrawAccessibleDotsGL(short layer) {
+  Layer &l = layerTable[layer];
+  double step = DotStepDegrees(surfaceDotDensity) * M_PI / 180;
+  const double probe = 1.4, near2 = 6.6 * 6.6;
+  for (int gi = 0; gi < l.groupCount; gi++) {
+    Group *g = l.groups[gi];
+    if (!(g->flags & kGroupAccessDots) || !GroupInSlab(g)) continue;
+    const Point3D *atoms = GroupAtoms(g);
+    for (int k = 0; k < l.groupCount; k++) {
+      Group *o = l.groups[k];
+      o->flags &= ~uint32_t(kGroupScratch2);
+      const Point3D *oa = GroupAtoms(o);
+      for (int a = 0; a < g->atomCount && !(o->flags & kGroupScratch2); a++)
+        for (int b = 0; b < o->atomCount; b++)
+          if (!PointMissing(atoms[a]) && !PointMissing(oa[b]) && Dist2(atoms[a], oa[b]) <= near2) {
+            o->flags |= kGroupScratch2;
+            break;
+          }
+    }
+    for (int a = 0; a < g->atomCount; a++) {
+      if (PointMissing(atoms[a]) || !ProjectsIntoWindow(atoms[a])) continue;
+      if (g->code == kHeteroCode && slabOn && !InSlab(atoms[a].z)) continue;
+      unsigned e = AtomElement(l, gi, a);
+      GLColourOfIndex(elementTable[e].colourIndex);
+      DotSphere(atoms[a], VdwRadius(e) + probe, step, true, [&](const Point3D &d) {
+        for (int k = 0; k < l.groupCount; k++) {
+          Group *o = l.groups[k];
+          if (!(o->flags & kGroupScratch2)) continue;
+          const Point3D *oa = GroupAtoms(o);
+          for (int b = 0; b < o->atomCount; b++) {
+            if ((k == gi && b == a) || PointMissing(oa[b])) continue;
+            double r = VdwRadius(AtomElement(l, k, b)) + probe;
+            if (Dist2(d, oa[b]) < r * r) return false;
+          }
+        }
+        return true;
+      });
+    }
+  }
+  for (int k = 0; k < l.groupCount; k++) l.groups[k]->flags &= ~uint32_t(kGroupScratch2);
+}
+
+void DrawAtomLabelsGL(short layer) {
+  Layer &l = layerTable[layer];
+  for (int gi = 0; gi < l.groupCount; gi++) {
+    Group *g = l.groups[gi];
+    if (!(g->flags & kGroupLabelShown) || !(g->flags & TakingPartMask()) || !GroupInSlab(g)) continue;
+    RGBColor colour = labelColour;
+    if (g->colourLabel != 0) Index2Color(g->colourLabel, &colour);
+    const Point3D *atoms = GroupAtoms(g);
+    for (int a = 0; a < g->atomCount; a++) {
+      if (!AtomShown(g, a, false) || PointMissing(atoms[a])) continue;
+      char text[8] = {0};
+      if (labelKind == 3) {
+        const ElementInfo &e = elementTable[AtomElement(l, gi, a)];
+        text[0] = e.symbol[0];
+        text[1] = e.symbol[1];
+      } else if (l.atomRecords && l.atomRecords[gi]) {
+        snprintf(text, sizeof text, "%.4s", l.atomRecords[gi][a].atomName);
+      }
+      DrawTextGL(atoms[a].x, atoms[a].y, atoms[a].z, text, colour);
+    }
+  }
+}
+
+void DrawUserLabelsGL(short layer) {
+  Layer &l = layerTable[layer];
+  for (int i = 0; i < l.labelCount; i++) {
+    const MeasureLabel &m = l.labels[i];
+    if (!InSlab(m.first.z) || !InSlab(m.second.z)) continue;
+    currentColourIndex = labelColourIndex;
+    DrawDashedLineGL(m.second.x, m.second.y, m.second.z, m.first.x, m.first.y, m.first.z);
+    char text[17];
+    snprintf(text, sizeof text, "%.16s", m.text);
+    Point3D mid = Midpoint(m.first, m.second);
+    DrawTextGL(mid.x, mid.y, mid.z, text, distanceLabelColour);
+  }
+}
+
+// The layer's stored frame as a rotation M and translation t.
+static void LayerFrame(short layer, double m[3][3], Point3D *t) {
+  FitAngles f = GetLayerFrameTransform(layer, t);
+  double sa = std::sin(f.a1), ca = std::cos(f.a1), sb = std::sin(f.a2), cb = std::cos(f.a2), sc = std::sin(f.a3),
+         cc = std::cos(f.a3);
+  double r[3][3] = {{ca * cb, -ca * sb * sc - sa * cc, -ca * sb * cc + sa * sc},
+                    {sa * cb, -sa * sb * sc + ca * cc, -sa * sb * cc - ca * sc},
+                    {sb, cb * sc, cb * cc}};
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) m[i][j] = r[i][j];
+}
+
+static void Rotate(const double m[3][3], const float in[3], double out[3]) {
+  for (int i = 0; i < 3; i++) out[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2];
+}
+
+void DrawForcesGL(short layer) {
+  Layer &l = layerTable[layer];
+  if (!l.atomRecords) return;
+  double m[3][3];
+  Point3D t;
+  LayerFrame(layer, m, &t);
+  uint32_t mask = currentEye == 1 && stereoOn ? kGroupScratch : TakingPartMask();
+  glLineStipple(1, 0xF0F0);
+  glEnable(GL_LINE_STIPPLE);
+  for (int gi = 0; gi < l.groupCount; gi++) {
+    Group *g = l.groups[gi];
+    if (!(g->flags & mask) || !l.atomRecords[gi]) continue;
+    Point3D test = GroupAtom(g, g->atomCount > 1 ? 1 : 0);
+    if (slabOn && !PointMissing(test) && !InSlab(test.z)) continue;
+    int last = (g->flags & kGroupSideChainShown) ? g->atomCount : (g->atomCount < 4 ? g->atomCount : 4);
+    const Point3D *atoms = GroupAtoms(g);
+    for (int a = 0; a < last; a++) {
+      const Point3D &f = l.atomRecords[gi][a].force;
+      double size = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+      if (size == 0 || PointMissing(atoms[a])) continue;
+      float scaled[3] = {float(f.x / size * 0.75), float(f.y / size * 0.75), float(f.z / size * 0.75)};
+      double arrow[3];
+      Rotate(m, scaled, arrow);
+      float t01 = float(size / 5000), rise, fall;
+      RGBColor c = {0, 0, 0};
+      if (t01 < 0.5f) {
+        RampLowerHalf(t01, &rise, &fall);
+        c.green = uint16_t(std::fmax(0, std::fmin(1, rise)) * 65535);
+        c.blue = uint16_t(std::fmax(0, std::fmin(1, fall)) * 65535);
+      } else {
+        RampUpperHalf(t01 - 0.5f, &rise, &fall);
+        c.red = uint16_t(std::fmax(0, std::fmin(1, rise)) * 65535);
+        c.green = uint16_t(std::fmax(0, std::fmin(1, fall)) * 65535);
+      }
+      currentColourIndex = int32_t(Color2Index(&c));
+      GLColourOfIndex(currentColourIndex);
+      glBegin(GL_LINES);
+      glVertex3d(atoms[a].x, atoms[a].y, atoms[a].z);
+      glVertex3d(atoms[a].x + arrow[0], atoms[a].y + arrow[1], atoms[a].z + arrow[2]);
+      glEnd();
+    }
+  }
+  glDisable(GL_LINE_STIPPLE);
+}
+
+void DrawLayerAxesGL(short layer, bool global) {
+  if (global) return;  // a global axis has nothing of its own to show yet
+  Layer &l = layerTable[layer];
+  const Point3D &o = l.framePoints[3];
+  static const RGBColor colours[3] = {{65535, 0, 0}, {0, 65535, 0}, {0, 0, 65535}};
+  for (int k = 0; k < 3; k++) {
+    const Point3D &p = l.framePoints[k];
+    RGBColor c = colours[k];
+    currentColourIndex = int32_t(Color2Index(&c));
+    DrawLineGL(0, 0, 0, 1.75 * (p.x - o.x), 1.75 * (p.y - o.y), 1.75 * (p.z - o.z));
+  }
+}
+
+void DrawSurfaceGL(short layer, uint16_t style) {
+  Layer &l = layerTable[layer];
+  if (!l.surfaceVertices || !l.surfaceTriangles) return;
+  double m[3][3];
+  Point3D t;
+  LayerFrame(layer, m, &t);
+  float alpha = 1.0f - surfaceTransparency * 0.01f;
+  bool blend = alpha < 0.99f;
+  if (blend) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  if (style == 2) {
+    glShadeModel(GL_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBegin(GL_TRIANGLES);
+  } else if (style == 0) {
+    glLineStipple(1, 0xFF00);
+    glEnable(GL_LINE_STIPPLE);
+  }
+  for (uint32_t i = 0; i < l.triangleCount; i++) {
+    const SurfaceTriangle &tri = l.surfaceTriangles[i];
+    bool ok = true;
+    for (int k = 0; k < 3 && ok; k++) {
+      int32_t v = tri.vertex[k];
+      ok = v >= 0 && uint32_t(v) < l.vertexCount && l.surfaceVertices[v].group < l.groupCount &&
+           (l.groups[l.surfaceVertices[v].group]->flags & kGroupMolSurface);
+    }
+    if (!ok) continue;
+    if (l.cavities && (tri.patch > l.cavityCount || !l.cavities[tri.patch].shown)) continue;
+    if (slabOn) {
+      Point3D ca = GroupAtom(l.groups[l.surfaceVertices[tri.vertex[0]].group], 1);
+      if (!PointMissing(ca) && !InSlab(ca.z)) continue;
+    }
+    if (style != 2) glBegin(GL_LINE_LOOP);
+    for (int k = 0; k < 3; k++) {
+      const SurfaceVertex &v = l.surfaceVertices[tri.vertex[k]];
+      int32_t colour = l.groups[v.group]->colourSurface;
+      if (colour == byElementColourIndex) colour = v.colourIndex;
+      RGBColor c;
+      Index2Color(colour, &c);
+      glColor4f(c.red / 65535.0f, c.green / 65535.0f, c.blue / 65535.0f, alpha);
+      double n[3], p[3];
+      Rotate(m, v.normal, n);
+      Rotate(m, v.position, p);
+      glNormal3d(n[0], n[1], n[2]);
+      glVertex3d(p[0] + t.x, p[1] + t.y, p[2] + t.z);
+    }
+    if (style != 2) glEnd();
+  }
+  if (style == 2) glEnd();
+  if (blend) glDisable(GL_BLEND);
+  glShadeModel(useMeshes ? GL_SMOOTH : GL_FLAT);
+  if (style == 0) glDisable(GL_LINE_STIPPLE);
+}

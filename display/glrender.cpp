@@ -1,0 +1,370 @@
+// The OpenGL renderer: one redraw of every visible layer per eye, the shared
+// display lists, the lights, and the primitives the scene walk draws with.
+#include "display/glrender.h"
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <cmath>
+#include <cstdio>
+#include "display/colours.h"
+#include "display/gldraw.h"
+#include "display/ribbons.h"
+#include "display/scene.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "shell/drag.h"
+
+uint8_t openGLRendering, contourDashed;
+float sphereColour[3], bondColour[3];
+float glColourTable[11][3];
+
+// Display lists of one eye's drawing.
+enum : GLuint { kListCylinder = 1, kListAtomSphere = 2, kListUnitSphere = 3 };
+
+static void ColourOfIndex(int32_t index, float out[3]) {
+  RGBColor c;
+  Index2Color(index, &c);
+  out[0] = c.red / 65535.0f;
+  out[1] = c.green / 65535.0f;
+  out[2] = c.blue / 65535.0f;
+}
+
+static const float *ElementColourGL(unsigned element) {
+  switch (element) {
+    case 6: return glColourTable[0];
+    case 1: return glColourTable[1];
+    case 7: return glColourTable[2];
+    case 8: return glColourTable[3];
+    case 15: return glColourTable[4];
+    case 16: return glColourTable[5];
+    default: return glColourTable[6];
+  }
+}
+
+double VdwRadius(unsigned element) { return elementTable[element < kElementCount ? element : 0].vdwRadius; }
+
+void LoadViewMatricesGL() {
+  if (!GLContextReady()) return;
+  const ViewMatrices &v = viewMatrices;
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixd(v.projection);
+  glViewport(v.viewport[0], v.viewport[1], v.viewport[2], v.viewport[3]);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixd(v.modelView);
+}
+
+void UpdateElementColoursGL() {
+  static const int slots[11] = {kColourC, kColourH, kColourN, kColourO, kColourP, kColourS,
+                                kColourOtherAtom, kColourSSBond, kColourStrongHBond, kColourWeakHBond, kColourClash};
+  if (!colourSettings) return;
+  for (int i = 0; i < 11; i++) {
+    const RGBColor &c = colourSettings[slots[i]];
+    glColourTable[i][0] = c.red / 65535.0f;
+    glColourTable[i][1] = c.green / 65535.0f;
+    glColourTable[i][2] = c.blue / 65535.0f;
+  }
+}
+
+void ResetGLDrawState() {
+  dragHandler = DragRotate;
+  byElementColourIndex = ByElementMarker();
+  UpdateElementColoursGL();
+}
+
+void ClearGL() {
+  if (!GLWindowOpen() || !GLContextReady()) return;
+  glClearColor(defaultColour.red / 65535.0f, defaultColour.green / 65535.0f, defaultColour.blue / 65535.0f, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SwapGL();
+}
+
+// Every eye into the back buffers; false when a redraw is already running.
+static bool DrawAllEyes() {
+  if (drawingBusy || !GLWindowOpen() || !GLContextReady()) return false;
+  drawingBusy = 1;
+  renderTarget = kRenderGL;
+  openGLRendering = 1;
+  if (!StereoDrawn()) {
+    currentEye = 0;
+    DrawEyeGL();
+  } else if (stereoMode > 1) {
+    currentEye = 0;
+    glDrawBuffer(GL_BACK_RIGHT);
+    DrawEyeGL();
+    glFinish();
+    currentEye = 1;
+    glDrawBuffer(GL_BACK_LEFT);
+    DrawEyeGL();
+    glFinish();
+  } else {
+    glDrawBuffer(GL_BACK);
+    currentEye = 0;
+    DrawEyeGL();
+    currentEye = 1;
+    DrawEyeGL();
+  }
+  currentEye = 0;
+  drawingBusy = 0;
+  return true;
+}
+
+void RedrawGL() {
+  if (!DrawAllEyes()) return;
+  SwapGL();
+}
+
+bool RedrawGLUnswapped() {
+  if (!DrawAllEyes()) return false;
+  glFinish();
+  return true;
+}
+
+static GLint Slices(int16_t quality) { return 2 * quality + 3; }
+
+static void BuildSphereList(GLuint id, double radius, GLint slices) {
+  GLUquadric *q = gluNewQuadric();
+  glNewList(id, GL_COMPILE);
+  gluSphere(q, radius, slices, slices);
+  glEndList();
+  gluDeleteQuadric(q);
+}
+
+void DrawEyeGL() {
+  SetViewGL();
+  if (StereoDrawn() && stereoMode == 0) ScaleViewMatrix(1, 0.5, 1);
+  glShadeModel(useMeshes ? GL_SMOOTH : GL_FLAT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glClearDepth(1.0);
+  SetLightsGL();
+  BuildSphereList(kListAtomSphere, atomSphereRadius, Slices(atomSmoothness));
+  BuildSphereList(kListUnitSphere, 1.0, Slices(spacefillSmoothness));
+  GLUquadric *q = gluNewQuadric();
+  glNewList(kListCylinder, GL_COMPILE);
+  gluCylinder(q, bondCylinderRadius, bondCylinderRadius, 1.0, Slices(cylinderSmoothness), 1);
+  glEndList();
+  gluDeleteQuadric(q);
+  bool secondSplitImage = StereoDrawn() && stereoMode <= 1 && currentEye == 1;
+  if (!secondSplitImage) {
+    glClearColor(defaultColour.red / 65535.0f, defaultColour.green / 65535.0f, defaultColour.blue / 65535.0f, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) DrawLayerGL(l);
+  glDeleteLists(1, 4);
+}
+
+void SetLightsGL() {
+  int first = -1;
+  for (int i = 0; i < kLightCount; i++)
+    if (lights[i].on) {
+      first = i;
+      break;
+    }
+  for (int k = 0; k < 3; k++) {
+    GLenum light = GLenum(GL_LIGHT0 + k);
+    int i = first < 0 ? kLightCount : first + k;
+    if (i >= kLightCount || (k > 0 && !lights[i].on)) {
+      glDisable(light);
+      continue;
+    }
+    const LightSetting &s = lights[i];
+    GLfloat position[4] = {s.x, s.y, s.z, 0};
+    GLfloat ambient[4] = {0.4f * s.intensity, 0.4f * s.intensity, 0.4f * s.intensity, 1};
+    glLightfv(light, GL_POSITION, position);
+    glLightfv(light, GL_AMBIENT, ambient);
+    glEnable(light);
+  }
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+  glEnable(GL_LIGHTING);
+}
+
+static void SetMaterial() {
+  GLfloat specular[4] = {0.2f, 0.2f, 0.2f, 1}, diffuse[4] = {0.1f, 0.1f, 0.1f, 1}, ambient[4] = {0.1f, 0.1f, 0.1f, 1};
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 10.0f);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glEnable(GL_COLOR_MATERIAL);
+}
+
+void DrawLayerGL(short layer) {
+  if (layer < 0 || layer > lastLayerIndex || layer >= kLayerSlots) return;
+  Layer &l = layerTable[layer];
+  if (!(l.flags & kLayerVisible)) return;
+  uint32_t mask = StartLayerWalk(layer);
+  SetMaterial();
+  glLineWidth(lineWidth);
+
+  uint32_t takingPart = 0;
+  for (int i = 0; i < l.groupCount; i++)
+    if (l.groups[i]->flags & mask) takingPart++;
+  bool thin = MotionThinning(takingPart);
+  // A stride of 0 would divide by zero: it draws every group.
+  uint32_t stride = motionGroupStride ? motionGroupStride : 1, counter = 0;
+  previousGroup = nextGroup = nullptr;
+  for (int i = 0; i < l.groupCount; i++) {
+    if (thin && counter++ % stride != 0) continue;
+    Group *g = l.groups[i];
+    nextGroup = i + 1 < l.groupCount ? l.groups[i + 1] : nullptr;
+    previousGroup = i > 0 ? l.groups[i - 1] : nullptr;
+    if (g->flags & mask) {
+      spaceFillGroup = (g->flags & kGroupVdwDots) && render3D ? 1 : 0;
+      SetGroupColourGL(g->colourBackbone);
+      EmitGroup(layer, g, uint16_t(i));
+      spaceFillGroup = 0;
+    }
+    if (!rockAndRollOn && TakeWaitingKeyPressGL()) break;
+  }
+  walkGroup = -1;
+  glDisable(GL_CULL_FACE);
+  glLineWidth(1.0f);
+
+  if (l.flags & kLayerAxes) DrawLayerAxesGL(layer, false);
+  if (!mouseDragging || (motionSideChains && liveRotationLabels)) {
+    if (labelKind == 2 || labelKind == 3) DrawAtomLabelsGL(layer);
+    if (l.labels && l.labelCount) DrawUserLabelsGL(layer);
+  }
+  if (l.flags & kLayerShowForces) DrawForcesGL(layer);
+  if ((!mouseDragging || motionHydrogens) && l.hydrogens && l.hydrogenCount && (l.flags & kLayerShowHydrogens)) {
+    glLineWidth(lineWidth);
+    EmitLayerHydrogens(layer, -1);
+    glLineWidth(1.0f);
+  }
+  if ((!mouseDragging || (motionSideChains && motionHBonds)) && l.hbonds && l.hbondCount &&
+      (l.flags & kLayerShowHBonds))
+    EmitLayerHBonds(layer);
+  if ((l.flags & kLayerAccessDots) && !mouseDragging) DrawAccessibleDotsGL(layer);
+  if ((l.flags & kLayerVdwDots) && !render3D) DrawVdwDotsGL(layer);
+  if (l.flags & kLayerHasRibbon) {
+    if (ribbonSettings && ribbonSettings->solidRibbon)
+      DrawSolidRibbon(layer);
+    else
+      BuildRibbon(layer);
+  }
+  if (l.surfaceVertices && l.vertexCount && (l.flags & kLayerVdwDots)) {
+    if (!mouseDragging)
+      DrawSurfaceGL(layer, surfaceDrawStyle);
+    else if (cavityDrawStyle != 0)
+      DrawSurfaceGL(layer, uint16_t(cavityDrawStyle - 1));
+  }
+  glDisable(GL_COLOR_MATERIAL);
+}
+
+// ---- Primitives of the scene walk -------------------------------------------------
+
+void SetGroupColourGL(int32_t c) {
+  byElementDraw = c == byElementColourIndex;
+  if (byElementDraw) return;
+  ColourOfIndex(c, sphereColour);
+  if (!spaceFillGroup) ColourOfIndex(c, bondColour);
+}
+
+void SetSphereColourGL(int32_t c) { ColourOfIndex(c, sphereColour); }
+void SetBondColourGL(int32_t c) { ColourOfIndex(c, bondColour); }
+
+static void CopyColour(const float *from, float *to) {
+  for (int i = 0; i < 3; i++) to[i] = from[i];
+}
+
+// One line in colour c with the normal (nx, ny, nz).
+static void Line(const float c[3], float nx, float ny, float nz, double x1, double y1, double z1, double x2,
+                 double y2, double z2) {
+  glColor3fv(c);
+  glNormal3f(nx, ny, nz);
+  glBegin(GL_LINES);
+  glVertex3d(x1, y1, z1);
+  glVertex3d(x2, y2, z2);
+  glEnd();
+}
+
+void DrawAtomSphereGL(double x, double y, double z) {
+  if (!GLContextReady()) return;
+  if (render3D && mouseDragging && !solidInMotion) return;
+  if (!showAtomSpheres && !spaceFillGroup) return;
+  if (byElementDraw) CopyColour(ElementColourGL(currentElement), sphereColour);
+  double s = 1;
+  if (keepAtomProportions || spaceFillGroup) {
+    s = VdwRadius(currentElement);
+    if (caAtomDrawn && !spaceFillGroup) s *= caSizePercent / 100.0;
+  } else if (caAtomDrawn && caSizePercent > 100) {
+    s = caSizePercent / 100.0;
+  }
+  glPushMatrix();
+  glColor3fv(sphereColour);
+  glTranslatef(float(x), float(y), float(z));
+  glScalef(float(s), float(s), float(s));
+  glCallList(spaceFillGroup ? kListUnitSphere : kListAtomSphere);
+  glPopMatrix();
+}
+
+void DrawBondGL(double x1, double y1, double z1, double x2, double y2, double z2) {
+  if (!GLContextReady()) return;
+  if (spaceFillGroup && !mouseDragging) return;
+  if (byElementDraw) CopyColour(ElementColourGL(currentElement), bondColour);
+  if (!render3D || (mouseDragging && !solidInMotion)) {
+    Line(bondColour, 0, 0, 1, x1, y1, z1, x2, y2, z2);
+    return;
+  }
+  Point3D d = {x2 - x1, y2 - y1, z2 - z1};
+  double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), angle, axis[2];
+  CylinderRotation(d, &angle, axis);
+  glPushMatrix();
+  glColor3fv(bondColour);
+  glTranslated(x1, y1, z1);
+  glRotated(angle, axis[0], axis[1], 0);
+  glScaled(1, 1, length);
+  glCallList(kListCylinder);
+  glPopMatrix();
+}
+
+static void LineInCurrentColour(double x1, double y1, double z1, double x2, double y2, double z2) {
+  float c[3];
+  ColourOfIndex(currentColourIndex, c);
+  Line(c, 0, 1, 0, x1, y1, z1, x2, y2, z2);
+}
+
+void DrawLineGL(double x1, double y1, double z1, double x2, double y2, double z2) {
+  if (!GLContextReady()) return;
+  LineInCurrentColour(x1, y1, z1, x2, y2, z2);
+}
+
+void DrawDashedLineGL(double x1, double y1, double z1, double x2, double y2, double z2) {
+  if (!GLContextReady()) return;
+  glLineStipple(1, 0xF0F0);
+  glEnable(GL_LINE_STIPPLE);
+  LineInCurrentColour(x1, y1, z1, x2, y2, z2);
+  glDisable(GL_LINE_STIPPLE);
+}
+
+void DrawPointGL(double x, double y, double z) {
+  if (!GLContextReady()) return;
+  float c[3];
+  ColourOfIndex(currentColourIndex, c);
+  glColor3fv(c);
+  glBegin(GL_POINTS);
+  glVertex3d(x, y, z);
+  glEnd();
+}
+
+void DrawTextGL(double x, double y, double z, const char *text, RGBColor colour) {
+  if (!GLContextReady() || !text) return;
+  int font = labelTextSize < 9 ? 0 : labelTextSize <= 11 ? 1 : 2;
+  GLuint base = LabelFontListBase(font);
+  if (!base) return;
+  if (render3D) glDisable(GL_LIGHTING);
+  glColor3f(colour.red / 65535.0f, colour.green / 65535.0f, colour.blue / 65535.0f);
+  glRasterPos3d(x, y, z);
+  static const GLenum names[6] = {GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST, GL_UNPACK_ROW_LENGTH,
+                                  GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS, GL_UNPACK_ALIGNMENT};
+  static const GLint wanted[6] = {0, 0, 0, 0, 0, 1};
+  GLint saved[6];
+  for (int i = 0; i < 6; i++) {
+    glGetIntegerv(names[i], &saved[i]);
+    glPixelStorei(names[i], wanted[i]);
+  }
+  for (const char *c = text; *c; c++)
+    if (static_cast<signed char>(*c) >= 0) glCallList(base + GLuint(*c));
+  for (int i = 0; i < 6; i++) glPixelStorei(names[i], saved[i]);
+  if (render3D) glEnable(GL_LIGHTING);
+}

@@ -1,0 +1,66 @@
+// The OpenGL renderer of the 3D view: its state, the redraw of every layer,
+// the view matrices kept in memory and the small rules the redraw follows.
+#pragma once
+#include <cstdint>
+#include "Quickdraw.h"
+
+// Projection, model view (column-major, as GL keeps them) and viewport of the
+// last SetViewGL.
+struct ViewMatrices {
+  double projection[16];
+  double modelView[16];
+  int32_t viewport[4];  // x, y, width, height from the bottom left
+};
+extern ViewMatrices viewMatrices;
+
+extern int32_t currentEye;        // 0 first (or only) image, 1 second stereo image
+extern uint8_t openGLRendering;   // set by every RedrawGL
+extern uint8_t contourDashed;     // the contour being drawn is dashed
+extern float sphereColour[3], bondColour[3];  // 0..1
+extern float glColourTable[11][3];            // C H N O P S other, SS-bond, strong/weak H-bond, clash
+
+// Van der Waals radius of an element index (0 for an unknown index).
+double VdwRadius(unsigned element);
+// gluPerspective and gluLookAt as matrices.
+void ComputePerspective(double fovy, double aspect, double zNear, double zFar, double m[16]);
+void ComputeLookAt(const double eye[3], const double centre[3], const double up[3], double m[16]);
+// Multiplies the stored model view by a scale (and loads it when drawing).
+void ScaleViewMatrix(double x, double y, double z);
+// Puts viewMatrices into GL when a context is current.
+void LoadViewMatricesGL();
+// Stereo is drawn: on, and not a drag without real-time stereo.
+bool StereoDrawn();
+// Groups are thinned while dragging: 15 lines per taking-part group exceed
+// motionLineLimit.
+bool MotionThinning(uint32_t takingPart);
+// Angular step of a dot-density setting, in degrees.
+double DotStepDegrees(uint16_t density);
+
+void RedrawGL();
+// Draws as RedrawGL does but leaves the image in the draw buffer unswapped,
+// for reading it back: false when nothing was drawn.
+bool RedrawGLUnswapped();
+void DrawEyeGL();
+void SetLightsGL();
+void DrawLayerGL(short layer);
+void DrawPointGL(double x, double y, double z);
+void UpdateElementColoursGL();
+void ResetGLDrawState();
+void ClearGL();
+void DrawSurfaceGL(short layer, uint16_t style);
+void DrawVdwDotsGL(short layer);
+void DrawHydrogenDotsGL(short layer);
+void DrawAccessibleDotsGL(short layer);
+void DrawAtomLabelsGL(short layer);
+void DrawUserLabelsGL(short layer);
+void DrawForcesGL(short layer);
+void DrawLayerAxesGL(short layer, bool global);
+
+// Window services the renderer uses (display/glwindow.cpp).
+// True while the 3D window's context is current and can be drawn into.
+bool GLContextReady();
+void SwapGL();
+// Takes a key press waiting for the 3D window's own window off the queue.
+bool TakeWaitingKeyPressGL();
+// First display list of label font 0..2, 0 when it could not be loaded.
+uint32_t LabelFontListBase(int font);

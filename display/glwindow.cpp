@@ -1,0 +1,388 @@
+// The 3D window: an X top-level shell with a Motif drawing area that OpenGL
+// draws into through GLX, its context, callbacks, the nine Xt actions of
+// mouse and keys, and the label fonts of the context.
+#include "XToolkit.h"
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <Xm/DrawingA.h>
+#include <cstdio>
+#include "PortingKitX.h"
+#include "display/display_standin.h"
+#include "display/gldraw.h"
+#include "display/glrender.h"
+#include "display/glwindow.h"
+#include "display/glwindowx.h"
+#include "display/scene.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "shell/drag.h"
+#include "shell/picking.h"
+#include "windows/messages.h"
+#include "windows/windowslots.h"
+
+Widget glShell, glDrawingArea, toolWindowWidget, applicationShellWidget;
+GLXContext glContext;
+uint8_t doubleBuffered, motionBusy, waitingForExpose;
+static DragHandler savedDragHandler;
+int32_t lastPointerX = -1, lastPointerY = -1;
+uint32_t lastPointerState;
+uint16_t glKeyModifiers;
+static XVisualInfo *glVisual;
+static bool contextCurrent;
+static GLuint fontBases[3];
+
+// Fixed list ids of the three label fonts, clear of the per-eye lists 1 to 4.
+constexpr GLuint kFontListBase = 1000;
+static const char *const kLabelFonts[3] = {
+    "-misc-fixed-medium-r-normal-*-10-*-75-*-*-*-iso8859-1",
+    "-misc-fixed-medium-r-normal-*-13-120-75-*-c-80-iso8859-1",
+    "-misc-fixed-medium-r-normal-*-20-*-75-*-*-*-iso8859-1",
+};
+
+static const char kTranslations[] =
+    "<BtnDown>: initmotion()\n"
+    "    <BtnUp>: finishmotion()\n"
+    "    Button1<MotionNotify>: domotion()\n"
+    "    Button2<MotionNotify>: domotion()\n"
+    "    Button3<MotionNotify>: domotion()\n"
+    "    Shift Alt<KeyUp>: dokeySA()\n"
+    "    Shift Ctrl<KeyUp>: dokeySC()\n"
+    "    Shift<KeyUp>: dokeyS()\n"
+    "    Ctrl<KeyUp>: dokeyC()\n"
+    "    Alt<KeyUp>: dokeyA()\n"
+    "    <KeyUp>: dokey()";
+
+Display *GLDisplay() { return glDrawingArea ? XtDisplay(glDrawingArea) : nullptr; }
+
+bool GLContextReady() { return glContext && contextCurrent && glDrawingArea && XtIsRealized(glDrawingArea); }
+
+uint32_t LabelFontListBase(int font) { return font >= 0 && font < 3 ? fontBases[font] : 0; }
+
+void SwapGL() {
+  if (!GLContextReady()) return;
+  glFinish();
+  if (doubleBuffered) glXSwapBuffers(XtDisplay(glDrawingArea), XtWindow(glDrawingArea));
+}
+
+bool TakeWaitingKeyPressGL() {
+  if (!glDrawingArea || !XtIsRealized(glDrawingArea)) return false;
+  XEvent e;
+  return XCheckTypedWindowEvent(XtDisplay(glDrawingArea), XtWindow(glDrawingArea), KeyPress, &e);
+}
+
+void ReadGLWindowGeometry() {
+  if (!glDrawingArea || !XtIsRealized(glDrawingArea)) return;
+  Position x = 0, y = 0;
+  Dimension w = 0, h = 0;
+  XtVaGetValues(glDrawingArea, XmNx, &x, XmNy, &y, XmNwidth, &w, XmNheight, &h, nullptr);
+  graphicWindowSlot.savedLeft = x;
+  graphicWindowSlot.savedTop = y;
+  pictureWidth = glWindowWidth = viewWidth = graphicWindowSlot.rect.right = int16_t(w);
+  pictureHeight = glWindowHeight = viewHeight = graphicWindowSlot.rect.bottom = int16_t(h);
+}
+
+// ---- Callbacks ------------------------------------------------------------------
+
+static void ForgetContext() {
+  if (!glContext) return;
+  Display *d = XtDisplay(glShell ? glShell : glDrawingArea);
+  glFinish();
+  glXMakeCurrent(d, None, nullptr);  // released before it goes
+  glXDestroyContext(d, glContext);
+  glContext = nullptr;
+  contextCurrent = false;
+  fontBases[0] = fontBases[1] = fontBases[2] = 0;
+}
+
+static void GLDestroyCallback(Widget, XtPointer, XtPointer) {
+  if (!GLWindowOpen()) return;
+  graphicWindowSlot.window = nullptr;
+  render3D = 0;
+  ForgetContext();
+  glShell = glDrawingArea = nullptr;
+  if (lastLayerIndex < 0) return;
+  // Closing the view closes the layers: only when the user says so.
+  if (AskNoYes("Closing the 3D window closes all layers. Close them?"))
+    DispatchKey('w', kGLCommandKey);
+  else
+    OpenGLWindow(viewWidth, viewHeight);
+}
+
+// The window manager's close button: the same question, and the window stays
+// when the answer is No.
+static void GLDeleteWindowCallback(Widget, XtPointer, XtPointer) {
+  if (!GLWindowOpen()) return;
+  if (lastLayerIndex < 0 || AskNoYes("Closing the 3D window closes all layers. Close them?")) {
+    if (lastLayerIndex >= 0)
+      DispatchKey('w', kGLCommandKey);
+    else
+      CloseGLWindow();
+  }
+}
+
+static void GLExposeCallback(Widget w, XtPointer, XEvent *e, XtBoolean *) {
+  if (e->type != Expose || !GLWindowOpen()) return;
+  ReadGLWindowGeometry();
+  XEvent more;
+  while (XCheckTypedWindowEvent(XtDisplay(w), XtWindow(w), Expose, &more)) {
+  }
+  RedrawGL();
+  waitingForExpose = 0;
+}
+
+void GLConfigureCallback(int width, int height) {
+  if (width < viewWidth && height < viewHeight) {
+    glWindowWidth = viewWidth = int16_t(width);
+    glWindowHeight = viewHeight = int16_t(height);
+    MakeGLContext();
+  } else {
+    glWindowWidth = viewWidth = int16_t(width);
+    glWindowHeight = viewHeight = int16_t(height);
+    if (screenHeight - height < 40) {
+      linkToolAndGraphicWindow = 0;
+      if (glShell) XtVaSetValues(glShell, XmNx, 8, XmNy, 32, nullptr);
+    }
+  }
+  PlaceGLWindowBelowToolbar();
+}
+
+static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
+  if (e->type == ConfigureNotify && GLWindowOpen()) GLConfigureCallback(e->xconfigure.width, e->xconfigure.height);
+}
+
+void PlaceGLWindowBelowToolbar() {
+  if (!linkToolAndGraphicWindow) return;
+  graphicWindowSlot.savedTop = int16_t(toolbarSlot.rect.bottom + toolbarSlot.savedTop + 100);
+  graphicWindowSlot.savedLeft = toolbarSlot.savedLeft;
+  if (glShell && GLWindowOpen())
+    XtVaSetValues(glShell, XmNx, graphicWindowSlot.savedLeft, XmNy, graphicWindowSlot.savedTop, nullptr);
+}
+
+WindowPtr BringGLWindowToFront(WindowPtr w) {
+  if (w != reinterpret_cast<WindowPtr>(1) || !GLWindowOpen() || !glShell) return w;
+  if (XtIsRealized(glShell)) {
+    XRaiseWindow(XtDisplay(glShell), XtWindow(glShell));
+    XFlush(XtDisplay(glShell));
+  }
+  return nullptr;
+}
+
+void ResizeGLWindow(short width, short height) {
+  if (!GLWindowOpen() || !glShell) return;
+  XtVaSetValues(glShell, XmNwidth, Dimension(width), XmNheight, Dimension(height), nullptr);
+  // Xt waits for the server's answer to its own request and takes that
+  // configure event off the queue: handle the new size here.
+  GLConfigureCallback(width, height);
+}
+
+// ---- Actions ---------------------------------------------------------------------
+
+static void CallDrag(short phase, int x, int y, unsigned state) {
+  if (!dragHandler) return;
+  bool control = state & ControlMask, alt = state & Mod1Mask;
+  short dx = short(x - lastPointerX), dy = short(y - lastPointerY);
+  dragHandler(phase, dx, dy, control && !alt, alt && !control, control && alt);
+}
+
+static void InitMotionAction(Widget, XEvent *e, String *, Cardinal *) {
+  if (drawingBusy || e->type != ButtonPress) return;
+  const XButtonEvent &b = e->xbutton;
+  lastPointerState = b.state;
+  mouseDragging = 1;
+  lastPointerX = b.x;
+  lastPointerY = b.y;
+  savedDragHandler = dragHandler;
+  if (pickStage != kNoPick) {
+    HandlePickClick(1, short(b.x), short(b.y), b.state & ShiftMask, b.state & ControlMask, b.state & Mod1Mask);
+    return;
+  }
+  if (b.button == 1 && (b.state & ShiftMask))
+    dragHandler = DragSlab;
+  else if (b.button == 2)
+    dragHandler = DragTranslate;
+  else if (b.button == 3)
+    dragHandler = DragZoom;
+  else
+    dragHandler = DragRotate;
+  CallDrag(1, b.x, b.y, b.state);
+}
+
+static void DoMotionAction(Widget, XEvent *e, String *, Cardinal *) {
+  if (drawingBusy || e->type != MotionNotify || motionBusy) return;
+  const XMotionEvent &m = e->xmotion;
+  lastPointerState = m.state;
+  motionBusy = 1;
+  if (m.state & (Button1Mask | Button2Mask | Button3Mask)) CallDrag(0, m.x, m.y, m.state);
+  lastPointerX = m.x;
+  lastPointerY = m.y;
+  motionBusy = 0;
+}
+
+static void FinishMotionAction(Widget, XEvent *e, String *, Cardinal *) {
+  if (drawingBusy || e->type != ButtonRelease) return;
+  const XButtonEvent &b = e->xbutton;
+  lastPointerState = b.state;
+  CallDrag(1, b.x, b.y, b.state);
+  lastPointerX = b.x;
+  lastPointerY = b.y;
+  mouseDragging = 0;
+  RedrawGL();
+  if (savedDragHandler) dragHandler = savedDragHandler;
+  motionBusy = 0;
+}
+
+static void KeyToMacChar(XEvent *e) {
+  if (drawingBusy || (e->type != KeyRelease && e->type != KeyPress)) return;
+  KeySym sym = XkbKeycodeToKeysym(e->xkey.display, KeyCode(e->xkey.keycode), 0, 0);
+  const char *name = sym == NoSymbol ? nullptr : XKeysymToString(sym);
+  int c = MacCharOfKeyName(name);
+  if (c < 0) return;
+  if (glKeyModifiers & kGLShiftKey) c = static_cast<unsigned char>(ShiftMacChar(char(c)));
+  DispatchKey(char(c), glKeyModifiers);
+}
+
+#define KEY_ACTION(name, word)                                     \
+  static void name(Widget, XEvent *e, String *, Cardinal *) {      \
+    glKeyModifiers = (word);                                       \
+    KeyToMacChar(e);                                               \
+  }
+KEY_ACTION(DoKeyAction, 0)
+KEY_ACTION(DoKeyCAction, kGLControlKey)
+KEY_ACTION(DoKeySAction, kGLShiftKey)
+KEY_ACTION(DoKeyAAction, kGLCommandKey)
+KEY_ACTION(DoKeySAAction, kGLCommandKey | kGLShiftKey)
+KEY_ACTION(DoKeySCAction, kGLControlKey | kGLShiftKey)
+#undef KEY_ACTION
+
+static XtActionsRec glActions[] = {
+    {const_cast<String>("initmotion"), InitMotionAction}, {const_cast<String>("finishmotion"), FinishMotionAction},
+    {const_cast<String>("domotion"), DoMotionAction},     {const_cast<String>("dokey"), DoKeyAction},
+    {const_cast<String>("dokeyC"), DoKeyCAction},         {const_cast<String>("dokeyS"), DoKeySAction},
+    {const_cast<String>("dokeyA"), DoKeyAAction},         {const_cast<String>("dokeySA"), DoKeySAAction},
+    {const_cast<String>("dokeySC"), DoKeySCAction},
+};
+
+// ---- Window and context ------------------------------------------------------------------
+
+static void MakeDrawingArea(short width, short height) {
+  glDrawingArea = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, glShell, XmNwidth,
+                                          Dimension(width), XmNheight, Dimension(height), nullptr);
+  XtAddEventHandler(glDrawingArea, ExposureMask, True, GLExposeCallback, nullptr);
+  XtOverrideTranslations(glDrawingArea, XtParseTranslationTable(kTranslations));
+}
+
+void OpenGLWindow(short width, short height) {
+  if (GLWindowOpen() && (openGLRendering == 1 || renderTarget == kRenderGL) && glShell) return;
+  if (!CreateGLWindow(width, height)) {
+    fprintf(stderr, "could not determine an open window to draw to it with OpenGL!\n");
+    return;
+  }
+  lastPointerX = lastPointerY = -1;
+  ResetGLDrawState();
+}
+
+short CreateGLWindow(short width, short height) {
+  toolWindowWidget = toolbarSlot.window ? GetMacWindowWidget(toolbarSlot.window) : nullptr;
+  applicationShellWidget = GetApplicationShell();
+  if (!toolWindowWidget) {
+    fprintf(stderr, "Error: Target ToolWind is not active!\n");
+    return 0;
+  }
+  XtAppContext *app = GetXtAppContextPtr();
+  XtAppAddActions(*app, glActions, XtNumber(glActions));
+  glShell = XtVaCreatePopupShell("Celvane accellerated with OpenGL", topLevelShellWidgetClass, toolWindowWidget,
+                                 XmNtitle, "Celvane accellerated with OpenGL", XmNdeleteResponse, XmDO_NOTHING,
+                                 nullptr);
+  XtAddCallback(glShell, XmNdestroyCallback, GLDestroyCallback, nullptr);
+  viewWidth = glWindowWidth = width;
+  viewHeight = glWindowHeight = height;
+  MakeDrawingArea(width, height);
+  XtAddEventHandler(glShell, StructureNotifyMask, False, GLStructureHandler, nullptr);
+  MakeGLContext();
+  return glContext ? 1 : 0;
+}
+
+static void LoadLabelFonts(Display *d) {
+  for (int i = 0; i < 3; i++) {
+    fontBases[i] = 0;
+    XFontStruct *f = XLoadQueryFont(d, kLabelFonts[i]);
+    if (!f) continue;
+    GLuint base = kFontListBase + 256 * GLuint(i);
+    glXUseXFont(f->fid, 0, 256, int(base));
+    fontBases[i] = base;
+    XFreeFont(d, f);
+  }
+}
+
+void MakeGLContext() {
+  if (!glShell) return;
+  Display *d = XtDisplay(glShell);
+  bool again = glContext != nullptr;
+  if (again) ForgetContext();
+  int screen = DefaultScreen(d);
+  int doubleList[] = {GLX_RGBA, GLX_DEPTH_SIZE, 8, GLX_DOUBLEBUFFER, None};
+  int stereoList[] = {GLX_RGBA, GLX_DEPTH_SIZE, 8, GLX_DOUBLEBUFFER, GLX_STEREO, None};
+  int singleList[] = {GLX_RGBA, GLX_DEPTH_SIZE, 8, None};
+  doubleBuffered = 1;
+  XVisualInfo *vi = nullptr;
+  if (stereoOn && stereoMode == 2) vi = glXChooseVisual(d, screen, stereoList);
+  // Without a stereo visual the view stays double-buffered.
+  if (!vi) vi = glXChooseVisual(d, screen, doubleList);
+  if (!vi) {
+    vi = glXChooseVisual(d, screen, singleList);
+    doubleBuffered = 0;
+  }
+  if (!vi) {
+    fprintf(stderr, "Error: couldn't get an RGB double nor single buffered visual\n");
+    return;
+  }
+  glContext = glXCreateContext(d, vi, nullptr, True);
+  if (!glContext) {
+    fprintf(stderr, "Error: glXCreateContext failed\n");
+    XFree(vi);
+    return;
+  }
+  if (glVisual) XFree(glVisual);
+  glVisual = vi;
+  Colormap cmap = XCreateColormap(d, RootWindow(d, vi->screen), vi->visual, AllocNone);
+  if (!XtIsRealized(glShell))
+    XtVaSetValues(glShell, XmNvisual, vi->visual, XmNdepth, vi->depth, XmNcolormap, cmap, nullptr);
+  if (again) {
+    XtDestroyWidget(glDrawingArea);
+    MakeDrawingArea(viewWidth, viewHeight);
+    XtVaSetValues(glDrawingArea, XmNdepth, vi->depth, XmNcolormap, cmap, nullptr);
+    XtRealizeWidget(glDrawingArea);
+  } else {
+    XtVaSetValues(glDrawingArea, XmNdepth, vi->depth, XmNcolormap, cmap, nullptr);
+    XtRealizeWidget(glShell);
+    XtVaSetValues(glShell, XmNx, graphicWindowSlot.savedLeft, XmNy, graphicWindowSlot.savedTop, nullptr);
+    XtPopup(glShell, XtGrabNone);
+    XtAppContext *app = GetXtAppContextPtr();
+    while (!XtIsRealized(glDrawingArea)) XtAppProcessEvent(*app, XtIMAll);
+  }
+  Atom deleteWindow = XmInternAtom(d, const_cast<char *>("WM_DELETE_WINDOW"), False);
+  XmAddWMProtocols(glShell, &deleteWindow, 1);
+  XmAddWMProtocolCallback(glShell, deleteWindow, GLDeleteWindowCallback, nullptr);
+  contextCurrent = glXMakeCurrent(d, XtWindow(glDrawingArea), glContext);
+  if (contextCurrent) LoadLabelFonts(d);
+  graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
+  lastPointerX = lastPointerY = -1;
+  ResetGLDrawState();
+}
+
+void CloseGLWindow() {
+  if (!GLWindowOpen() || !glShell) {
+    graphicWindowSlot.window = nullptr;
+    return;
+  }
+  if (glDrawingArea && XtIsRealized(glDrawingArea)) ReadGLWindowGeometry();
+  graphicWindowSlot.window = nullptr;
+  render3D = 0;
+  XtRemoveCallback(glShell, XmNdestroyCallback, GLDestroyCallback, nullptr);
+  ForgetContext();
+  Display *d = XtDisplay(glShell);
+  XtPopdown(glShell);
+  XtDestroyWidget(glShell);
+  XFlush(d);
+  glShell = glDrawingArea = nullptr;
+}

@@ -1,0 +1,81 @@
+// The "MutationShell" pop-up: a column of twenty push buttons, one per amino
+// acid, placed at the pointer over the 3D view.
+#include "XToolkit.h"
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <cstdio>
+#include "PortingKitX.h"
+#include "display/glwindowx.h"
+#include "building/mutation.h"
+#include "display/mutationpopup.h"
+#include "model/layers.h"
+#include "model/settings.h"
+
+char &chosenMutationCode = mutationLetter;
+static Widget mutationShell;
+
+bool MutationMenuShown() { return mutationShell != nullptr; }
+
+static void MutationDestroyed(Widget, XtPointer, XtPointer) {
+  // Closed by the window manager or with its parent: no choice was made.
+  mutationShell = nullptr;
+}
+
+void CloseMutationMenu(bool choice) {
+  if (!mutationShell) return;
+  Widget shell = mutationShell;
+  mutationShell = nullptr;  // applied at most once, whatever runs next
+  XtRemoveCallback(shell, XmNdestroyCallback, MutationDestroyed, nullptr);
+  XtPopdown(shell);
+  XtDestroyWidget(shell);
+  if (choice) ApplyChosenMutation();
+}
+
+static void MutationButtonCallback(Widget, XtPointer data, XtPointer) {
+  long i = reinterpret_cast<long>(data);
+  if (i < 0 || i >= kResidueCount) return;
+  chosenMutationCode = residueTable[i].code;
+  CloseMutationMenu(true);
+}
+
+static void MutationDeleteWindow(Widget, XtPointer, XtPointer) { CloseMutationMenu(false); }
+
+void PopupMutationMenu() {
+  if (mutationShell || !glDrawingArea || !XtIsRealized(glDrawingArea)) return;
+  Display *d = XtDisplay(glDrawingArea);
+  Window root, child;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int state;
+  XQueryPointer(d, XtWindow(glDrawingArea), &root, &child, &rootX, &rootY, &x, &y, &state);
+  // At the pointer on the screen (inside the view's top-left corner margin it
+  // would go off the view's corner: clamp at 0).
+  int px = rootX - 20, py = rootY - 50;
+  if (x - 20 < 0) px = rootX - x;
+  if (y - 50 < 0) py = rootY - y;
+  if (px < 0) px = 0;
+  if (py < 0) py = 0;
+  if (stereoOn && stereoMode == 1) py = 16;
+  // Sized by its buttons: a fixed 45 x 480 cuts off the last ones with
+  // ordinary fonts.
+  mutationShell = XtVaCreatePopupShell("MutationShell", transientShellWidgetClass, glDrawingArea, XmNmwmDecorations,
+                                       2, XmNmwmFunctions, 4, XmNminWidth, 45, XmNdeleteResponse, XmDO_NOTHING,
+                                       nullptr);
+  Widget menu = XtVaCreateManagedWidget("MutationMenu", xmRowColumnWidgetClass, mutationShell, XmNorientation,
+                                        XmVERTICAL, XmNpacking, XmPACK_COLUMN, XmNnumColumns, 1, XmNspacing, 0,
+                                        nullptr);
+  for (long i = 0; i < kResidueCount; i++) {
+    char name[4];
+    snprintf(name, sizeof name, "%c%c%c", residueTable[i].name[0], residueTable[i].name[1], residueTable[i].name[2]);
+    Widget b = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, nullptr);
+    XtAddCallback(b, XmNactivateCallback, MutationButtonCallback, reinterpret_cast<XtPointer>(i));
+  }
+  XtAddCallback(mutationShell, XmNdestroyCallback, MutationDestroyed, nullptr);
+  XtRealizeWidget(mutationShell);
+  XtVaSetValues(mutationShell, XmNx, px, XmNy, py, nullptr);
+  XtPopup(mutationShell, XtGrabExclusive);
+  Atom deleteWindow = XmInternAtom(d, const_cast<char *>("WM_DELETE_WINDOW"), False);
+  XmAddWMProtocols(mutationShell, &deleteWindow, 1);
+  XmAddWMProtocolCallback(mutationShell, deleteWindow, MutationDeleteWindow, nullptr);
+  XRaiseWindow(d, XtWindow(mutationShell));
+  XFlush(d);
+}

@@ -1,0 +1,215 @@
+// Work done directly on X beside the 3D window: the splash picture, the
+// picture of the view as a Targa file, and the video-mode switch of hardware
+// stereo.
+#include "XToolkit.h"
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/extensions/xf86vmode.h>
+#include <Xm/DrawingA.h>
+#include <Xm/MwmUtil.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "PortingKitX.h"
+#include "display/gldraw.h"
+#include "display/glrender.h"
+#include "display/glwindow.h"
+#include "display/glwindowx.h"
+#include "display/splash.h"
+#include "model/settings.h"
+#include "windows/messages.h"
+#include "windows/windowslots.h"
+
+// ---- Splash ----------------------------------------------------------------------
+
+static void DrawSplash(bool doubleBuffer) {
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glRasterPos3f(-19.8f, -20.0f, 1.0f);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glDrawPixels(kSplashWidth, kSplashHeight, GL_RGB, GL_UNSIGNED_BYTE, splashPicture);
+  glFinish();
+  if (doubleBuffer) glXSwapBuffers(glXGetCurrentDisplay(), glXGetCurrentDrawable());
+}
+
+void ShowSplash() {
+  Widget parent = GetApplicationShell();
+  if (!parent) return;
+  Display *d = XtDisplay(parent);
+  if (glDrawingArea && XtIsRealized(glDrawingArea)) XSelectInput(d, XtWindow(glDrawingArea), 0);
+  Widget shell = XtVaCreatePopupShell("Celvane accellerated with OpenGL", topLevelShellWidgetClass, parent,
+                                      XmNtitle, "Celvane accellerated with OpenGL", XmNmwmDecorations, 2,
+                                      XmNmwmFunctions, 4, XmNwidth, kSplashWidth, XmNheight, kSplashHeight, nullptr);
+  Widget area = XtVaCreateManagedWidget("splashWidget", xmDrawingAreaWidgetClass, shell, XmNwidth, kSplashWidth,
+                                        XmNheight, kSplashHeight, nullptr);
+  int screen = DefaultScreen(d);
+  int doubleList[] = {GLX_RGBA, GLX_DEPTH_SIZE, 8, GLX_DOUBLEBUFFER, None};
+  int singleList[] = {GLX_RGBA, GLX_DEPTH_SIZE, 8, None};
+  bool doubleBuffer = true;
+  XVisualInfo *vi = glXChooseVisual(d, screen, doubleList);
+  if (!vi) {
+    vi = glXChooseVisual(d, screen, singleList);
+    doubleBuffer = false;
+  }
+  GLXContext context = vi ? glXCreateContext(d, vi, nullptr, True) : nullptr;
+  if (!vi || !context) {
+    fprintf(stderr, "Error: couldn't get an RGB, Double-buffered visual\n");
+    if (vi) XFree(vi);
+    XtDestroyWidget(shell);
+    return;
+  }
+  Colormap cmap = XCreateColormap(d, RootWindow(d, vi->screen), vi->visual, AllocNone);
+  XtVaSetValues(shell, XmNvisual, vi->visual, XmNdepth, vi->depth, XmNcolormap, cmap, nullptr);
+  XtVaSetValues(area, XmNdepth, vi->depth, XmNcolormap, cmap, nullptr);
+  XtRealizeWidget(shell);
+  XtVaSetValues(shell, XmNx, DisplayWidth(d, screen) / 2 - 260, XmNy, DisplayHeight(d, screen) / 3 - 140, nullptr);
+  XtPopup(shell, XtGrabNone);
+  XtAppContext *app = GetXtAppContextPtr();
+  while (!XtIsRealized(area)) XtAppProcessEvent(*app, XtIMAll);
+  Window w = XtWindow(area);
+  glXMakeCurrent(d, w, context);
+  XSelectInput(d, w, KeyReleaseMask | ButtonReleaseMask | ExposureMask);
+  glShadeModel(GL_FLAT);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-20, 20, -20, 20, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glViewport(0, 0, 520, 280);
+  glDisable(GL_DEPTH_TEST);
+  // Only the splash's own events: everything else stays queued for its owner.
+  for (bool done = false; !done;) {
+    XEvent e;
+    XWindowEvent(d, w, KeyReleaseMask | ButtonReleaseMask | ExposureMask, &e);
+    if (e.type == Expose && e.xexpose.count == 0) DrawSplash(doubleBuffer);
+    if (e.type == KeyRelease || e.type == ButtonRelease) done = true;
+  }
+  glXMakeCurrent(d, None, nullptr);
+  glXDestroyContext(d, context);
+  XFree(vi);
+  XtPopdown(shell);
+  XtDestroyWidget(shell);
+  XFreeColormap(d, cmap);
+  if (glContext && glDrawingArea && XtIsRealized(glDrawingArea)) glXMakeCurrent(d, XtWindow(glDrawingArea), glContext);
+  if (glDrawingArea && XtIsRealized(glDrawingArea)) XSelectInput(d, XtWindow(glDrawingArea), 0x1CA00F);
+  XFlush(d);
+}
+
+// ---- Picture of the view -------------------------------------------------------------
+
+short DumpScreenTGA(const char *givenPath) {
+  char path[256];
+  snprintf(path, sizeof path, "%s", givenPath ? givenPath : "");
+  if (!GLWindowOpen() || !GLContextReady()) {
+    ShowMessage("The 3D window is not open.", false);
+    return 1;
+  }
+  FILE *f = fopen(path, "w+");
+  if (!f) {
+    ShowMessage("Could not open output file.", false);
+    return 1;
+  }
+  Display *d = GLDisplay();
+  XRaiseWindow(d, XtWindow(glShell));
+  XFlush(d);
+  ReadGLWindowGeometry();
+  // Draw now and read back what was drawn: an Expose may never come, and the
+  // front buffer of a software renderer need not hold the picture.
+  bool drawn = RedrawGLUnswapped();
+  int width = glWindowWidth, height = glWindowHeight;
+  unsigned char header[18];
+  MakeTGAHeader(width, height, header);
+  fwrite(header, 1, 18, f);
+  std::vector<unsigned char> rgb(size_t(width > 0 ? width : 0) * 3), bgr(rgb.size());
+  short result = 0;
+  if (width > 0 && rgb.empty()) {
+    ShowMessage("Not enough memory to scan image", false);
+    fclose(f);
+    return 1;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, width);
+  glReadBuffer(drawn && doubleBuffered ? GL_BACK : GL_FRONT);
+  for (int i = 1; i <= height && width > 0; i++) {
+    glReadPixels(0, height - i, width, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    if (glGetError() != GL_NO_ERROR) {
+      ShowMessage("There was an error while reading the GL buffer", false);
+      result = 1;
+      break;
+    }
+    RGBRowToBGR(rgb.data(), bgr.data(), width);
+    fwrite(bgr.data(), 1, bgr.size(), f);
+  }
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  if (drawn) SwapGL();
+  if (fflush(f) != 0) result = 1;
+  if (fclose(f) != 0 && result == 0) {
+    ShowMessage("Could not write the picture file.", false);
+    result = 1;
+  }
+  return result;
+}
+
+// ---- Video modes for hardware stereo ----------------------------------------------------
+
+static bool haveSavedMode;
+static XF86VidModeModeInfo savedVideoMode;  // a copy: the server's list is freed
+
+static int ModeRefresh(const XF86VidModeModeInfo &m) {
+  if (!m.htotal || !m.vtotal) return 0;
+  return int(double(m.dotclock) / m.htotal * 1000 / m.vtotal);
+}
+
+int SetStereoVideoMode() {
+  Display *d = GLDisplay();
+  if (!GLWindowOpen() || !d) return 0;
+  int screen = DefaultScreen(d), eventBase = 0, errorBase = 0;
+  if (!XF86VidModeQueryExtension(d, &eventBase, &errorBase)) {
+    ShowMessage("Hardware stereo needs the XFree86-VidMode extension, which this X server lacks.", false);
+    return 0;
+  }
+  XF86VidModeMonitor monitor{};
+  int dotclock = 0, count = 0;
+  XF86VidModeModeLine current{};
+  XF86VidModeModeInfo **modes = nullptr;
+  if (!XF86VidModeGetMonitor(d, screen, &monitor) || monitor.nvsync < 1 || !monitor.vsync ||
+      !XF86VidModeGetModeLine(d, screen, &dotclock, &current) ||
+      !XF86VidModeGetAllModeLines(d, screen, &count, &modes) || count < 1 || !modes) {
+    ShowMessage("The X server does not say which video modes it has: hardware stereo is not possible.", false);
+    if (modes) XFree(modes);
+    return 0;
+  }
+  XF86VidModeLockModeSwitch(d, screen, True);
+  int limit = int(monitor.vsync[0].hi / 2);
+  int best = -1;
+  for (int i = count - 1; i >= 0; i--) {
+    const XF86VidModeModeInfo &m = *modes[i];
+    if (ModeRefresh(m) <= limit && (best < 0 || m.htotal >= modes[best]->htotal)) best = i;
+    if (int(m.dotclock) == dotclock && m.htotal == current.htotal) {
+      savedVideoMode = m;
+      savedVideoMode.privsize = 0;
+      savedVideoMode.c_private = nullptr;
+      haveSavedMode = true;
+    }
+  }
+  int result = 0;
+  if (best >= 0) {
+    result = XF86VidModeSwitchToMode(d, screen, modes[best]);
+    XSync(d, False);
+  }
+  XFree(modes);
+  return result;
+}
+
+int RestoreVideoMode() {
+  if (!haveSavedMode || !toolWindowWidget) return 0;
+  Display *d = XtDisplay(toolWindowWidget);
+  int screen = DefaultScreen(d), eventBase = 0, errorBase = 0;
+  if (!XF86VidModeQueryExtension(d, &eventBase, &errorBase)) return 0;
+  int result = XF86VidModeSwitchToMode(d, screen, &savedVideoMode);
+  XF86VidModeLockModeSwitch(d, screen, False);
+  return result;
+}

@@ -1,0 +1,367 @@
+// The 3D view on a real X display (Xvfb with GLX, Mesa's software renderer):
+// opening on 1ubq, the picture of the view against the screen, resizing and
+// closing, keys and buttons as a user sends them with xdotool, the mutation
+// pop-up, and hardware stereo refused without the video-mode extension.
+#include <gtest/gtest.h>  // before Xlib, whose macros clash with it
+#include "XToolkit.h"
+#include <GL/gl.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "Events.h"
+#include "PortingKitX.h"
+#include "Windows.h"
+#include "display/display_standin.h"
+#include "display/gldraw.h"
+#include "display/glrender.h"
+#include "display/glwindow.h"
+#include "display/glwindowx.h"
+#include "display/mutationpopup.h"
+#include "display/scene.h"
+#include "display/splash.h"
+#include "model/layers.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "resources/programresources.h"
+#include "shell/drag.h"
+#include "support/fixtures.h"
+#include "support/guistart.h"
+#include "support/loading.h"
+#include "toolbox/host/host.h"
+#include "toolbox/x11testutil.h"
+#include "windows/messages.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+bool StartProgram() {
+  // Mesa's softpipe reads back exactly what it drew.
+  setenv("GALLIUM_DRIVER", "softpipe", 0);
+  static const LatitudeResourceFile files[] = {
+      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
+      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
+  return StartToolboxOnX("glview_gui_test", files, 2);
+}
+
+Display *display() { return XtDisplay(GetApplicationShell()); }
+
+void Pump(int ticks) {
+  EventRecord e;
+  UInt32 end = TickCount() + UInt32(ticks);
+  while (SInt32(end - TickCount()) > 0) WaitNextEvent(everyEvent & ~updateMask, &e, 1, nullptr);
+}
+
+void Xdotool(const std::string &args) {
+  XSync(display(), False);
+  ASSERT_EQ(system(("xdotool " + args + " >/dev/null 2>&1").c_str()), 0) << args;
+  Pump(6);
+}
+
+// Runs xdotool steps in the background while a modal call waits.
+void Later(const std::string &steps) { ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0); }
+
+// Screen position of the drawing area's point (x, y).
+void AreaOnScreen(int x, int y, int *sx, int *sy) {
+  Window child;
+  XTranslateCoordinates(display(), XtWindow(glDrawingArea), DefaultRootWindow(display()), x, y, sx, sy, &child);
+}
+
+std::string ScreenPoint(int x, int y) {
+  int sx, sy;
+  AreaOnScreen(x, y, &sx, &sy);
+  return std::to_string(sx) + " " + std::to_string(sy);
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> header, bgr;  // rows from the top
+};
+
+Picture ReadTGA(const std::string &path) {
+  Picture p;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return p;
+  p.header.resize(18);
+  if (fread(p.header.data(), 1, 18, f) == 18) {
+    p.width = p.header[12] | p.header[13] << 8;
+    p.height = p.header[14] | p.header[15] << 8;
+    p.bgr.resize(size_t(p.width) * p.height * 3);
+    p.bgr.resize(fread(p.bgr.data(), 1, p.bgr.size(), f));
+  }
+  fclose(f);
+  return p;
+}
+
+class GLViewOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartProgram()) << "the Toolbox did not choose the X11 host";
+    // Not ResetForLoading: its dialog reset would put the headless host back.
+    CloseLoadedLayers();
+    InitSessionState();
+    InitDefaults();
+    for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+    Rect r = {40, 20, 140, 420};
+    toolbarSlot.window = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true, noGrowDocProc, WindowPtr(-1), false, 0);
+    toolbarSlot.rect = {0, 0, 100, 400};
+    ASSERT_NE(toolbarSlot.window, nullptr);
+    ASSERT_NE(GetMacWindowWidget(toolbarSlot.window), nullptr) << tbhost::CurrentHost()->name;
+    ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+    linkToolAndGraphicWindow = 0;
+    graphicWindowSlot.savedLeft = 500;
+    graphicWindowSlot.savedTop = 300;
+    OpenGLWindow(600, 400);
+    ASSERT_TRUE(GLWindowOpen());
+    CenterAndFitVisible();
+    Pump(10);
+    shownMessages.clear();
+  }
+  void TearDown() override {
+    CloseMutationMenu(false);
+    CloseGLWindow();
+    CloseLoadedLayers();
+    if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
+    toolbarSlot.window = nullptr;
+    Pump(3);
+  }
+};
+
+TEST_F(GLViewOnX, OpensTitledWithTheMoleculeDrawn) {
+  char *title = nullptr;
+  ASSERT_TRUE(XFetchName(display(), XtWindow(glShell), &title));
+  EXPECT_STREQ(title, "Celvane accellerated with OpenGL");
+  XFree(title);
+  EXPECT_EQ(std::string(XtName(glDrawingArea)), "GLdrawingArea");
+  EXPECT_EQ(graphicWindowSlot.window, reinterpret_cast<WindowPtr>(1));
+  EXPECT_EQ(viewWidth, 600);
+  EXPECT_EQ(viewHeight, 400);
+
+  std::string path = ScratchFolder("glview") + "/view.tga";
+  ASSERT_EQ(DumpScreenTGA(path.c_str()), 0);
+  Picture p = ReadTGA(path);
+  const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x58, 0x02, 0x90, 0x01, 24, 0x20};
+  for (int i = 0; i < 18; i++) EXPECT_EQ(p.header[i], header[i]) << "byte " << i;
+  ASSERT_EQ(p.bgr.size(), 600u * 400 * 3);
+  // Not blank and not the background alone: the molecule covers a good part.
+  unsigned char bg[3] = {uint8_t(defaultColour.blue >> 8), uint8_t(defaultColour.green >> 8),
+                         uint8_t(defaultColour.red >> 8)};
+  size_t molecule = 0;
+  for (size_t i = 0; i < p.bgr.size(); i += 3)
+    if (std::abs(p.bgr[i] - bg[0]) + std::abs(p.bgr[i + 1] - bg[1]) + std::abs(p.bgr[i + 2] - bg[2]) > 30) molecule++;
+  EXPECT_GT(molecule, 600u * 400 / 100) << "pixels of the molecule";
+  EXPECT_LT(molecule, 600u * 400 * 9 / 10);
+
+  // The file holds what the screen shows, row by row from the top.
+  Pump(5);
+  XImage *img = XGetImage(display(), XtWindow(glDrawingArea), 0, 0, 600, 400, AllPlanes, ZPixmap);
+  ASSERT_NE(img, nullptr);
+  size_t differ = 0;
+  for (int y = 0; y < 400; y++)
+    for (int x = 0; x < 600; x++) {
+      unsigned long px = XGetPixel(img, x, y);
+      const unsigned char *q = &p.bgr[(size_t(y) * 600 + x) * 3];
+      int b = int(px & 0xFF), g = int((px >> 8) & 0xFF), r = int((px >> 16) & 0xFF);
+      if (std::abs(b - q[0]) + std::abs(g - q[1]) + std::abs(r - q[2]) > 6) differ++;
+    }
+  XDestroyImage(img);
+  EXPECT_LT(differ, 600u * 400 / 200) << "pixels that differ from the screen";
+}
+
+// Atom labels come out in the label fonts of the context.
+TEST_F(GLViewOnX, LabelsAreDrawn) {
+  for (int font = 0; font < 3; font++) EXPECT_NE(LabelFontListBase(font), 0u) << "font " << font;
+  std::string dir = ScratchFolder("glview");
+  ASSERT_EQ(DumpScreenTGA((dir + "/plain.tga").c_str()), 0);
+  Layer &l = layerTable[0];
+  for (int g = 0; g < l.groupCount; g++) l.groups[g]->flags |= kGroupLabelShown;
+  labelKind = 2;
+  ASSERT_EQ(DumpScreenTGA((dir + "/labels.tga").c_str()), 0);
+  Picture plain = ReadTGA(dir + "/plain.tga"), labels = ReadTGA(dir + "/labels.tga");
+  ASSERT_EQ(plain.bgr.size(), labels.bgr.size());
+  // Lighting shades the raster colour as it shades the lines: count the
+  // pixels the labels changed.
+  size_t changed = 0;
+  for (size_t i = 0; i < labels.bgr.size(); i += 3)
+    if (labels.bgr[i] != plain.bgr[i] || labels.bgr[i + 1] != plain.bgr[i + 1] || labels.bgr[i + 2] != plain.bgr[i + 2])
+      changed++;
+  EXPECT_GT(changed, 500u) << "label pixels";
+}
+
+TEST_F(GLViewOnX, ResizeAndCloseKeepTheState) {
+  // Wider only: the context stays.
+  GLXContext before = glContext;
+  ResizeGLWindow(700, 400);
+  Pump(20);
+  EXPECT_EQ(viewWidth, 700);
+  EXPECT_EQ(glContext, before);
+  // Smaller both ways, as a user's resize comes: a new drawing area and
+  // context, still drawing.
+  Xdotool("windowsize " + std::to_string(XtWindow(glShell)) + " 300 200");
+  Pump(20);
+  EXPECT_EQ(viewWidth, 300);
+  EXPECT_EQ(viewHeight, 200);
+  EXPECT_TRUE(GLContextReady());
+  EXPECT_EQ(std::string(XtName(glDrawingArea)), "GLdrawingArea");
+  std::string path = ScratchFolder("glview") + "/small.tga";
+  ASSERT_EQ(DumpScreenTGA(path.c_str()), 0);
+  Picture p = ReadTGA(path);
+  EXPECT_EQ(p.width, 300);
+  EXPECT_EQ(p.height, 200);
+  EXPECT_EQ(p.bgr.size(), 300u * 200 * 3);
+
+  CloseGLWindow();
+  EXPECT_FALSE(GLWindowOpen());
+  EXPECT_EQ(glShell, nullptr);
+  EXPECT_EQ(glContext, nullptr);
+  CloseGLWindow();  // closing twice does nothing
+  RedrawGL();       // nor does a redraw without the window
+  EXPECT_EQ(drawingBusy, 0);
+  // It opens again where it was.
+  OpenGLWindow(320, 240);
+  ASSERT_TRUE(GLWindowOpen());
+  Pump(10);
+  EXPECT_EQ(viewWidth, 320);
+}
+
+// Keys go down and up as separate steps; each release reaches the program
+// with the modifier word of its action.
+TEST_F(GLViewOnX, KeysReachTheDispatcherWithTheirModifiers) {
+  Xdotool("mousemove " + ScreenPoint(300, 200));
+  const struct {
+    const char *steps;
+    char c;
+    uint16_t modifiers;
+  } cases[] = {
+      {"keydown shift keydown 1 keyup 1 keyup shift", '!', 0x200},
+      {"keydown alt keydown w keyup w keyup alt", 'w', 0x100},
+      {"keydown shift keydown alt keydown q keyup q keyup alt keyup shift", 'q', 0x300},
+      {"keydown ctrl keydown shift keydown s keyup s keyup shift keyup ctrl", 's', 0x1200},
+      {"keydown shift keydown a keyup a keyup shift", 'a', 0x200},
+      {"keydown Up keyup Up", 30, 0},
+  };
+  for (const auto &k : cases) {
+    uint32_t sent = lastDispatchedKey.count;
+    Xdotool(k.steps);
+    Pump(6);
+    EXPECT_EQ(lastDispatchedKey.count, sent + 1) << k.steps;
+    EXPECT_EQ(lastDispatchedKey.c, k.c) << k.steps;
+    EXPECT_EQ(lastDispatchedKey.modifiers, k.modifiers) << k.steps;
+  }
+  uint32_t sent = lastDispatchedKey.count;
+  Xdotool("key F1 key BackSpace");  // keys the view ignores
+  EXPECT_EQ(lastDispatchedKey.count, sent);
+}
+
+// Button 1 drags rotate, button 3 zooms; the release restores the handler.
+TEST_F(GLViewOnX, ButtonsChooseTheDrag) {
+  Xdotool("mousemove " + ScreenPoint(300, 200));
+  const struct {
+    const char *button;
+    DragHandler during;
+  } cases[] = {{"1", DragRotate}, {"3", DragZoom}, {"2", DragTranslate}};
+  for (const auto &c : cases) {
+    dragHandler = DragRotate;
+    Xdotool(std::string("mousedown ") + c.button);
+    EXPECT_EQ(mouseDragging, 1);
+    EXPECT_EQ(dragHandler, c.during) << "button " << c.button;
+    Xdotool("mousemove_relative 20 10");
+    Xdotool(std::string("mouseup ") + c.button);
+    EXPECT_EQ(mouseDragging, 0);
+    EXPECT_EQ(dragHandler, DragRotate);
+  }
+  // Shift with button 1 moves the slab.
+  Xdotool("keydown shift mousedown 1");
+  EXPECT_EQ(dragHandler, DragSlab);
+  Xdotool("mouseup 1 keyup shift");
+}
+
+TEST_F(GLViewOnX, TheMutationPopupTakesAClickOnVAL) {
+  Xdotool("mousemove " + ScreenPoint(300, 200));
+  chosenMutationCode = 'K';
+  PopupMutationMenu();
+  Pump(10);
+  ASSERT_TRUE(MutationMenuShown());
+  PopupMutationMenu();  // a second call while shown does nothing
+  Widget shell = XtNameToWidget(glDrawingArea, "MutationShell");
+  ASSERT_NE(shell, nullptr);
+  Widget menu = XtNameToWidget(shell, "MutationMenu");
+  ASSERT_NE(menu, nullptr);
+  WidgetList children;
+  Cardinal count = 0;
+  XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  ASSERT_EQ(count, 20u);
+  EXPECT_EQ(std::string(XtName(children[0])), "ALA");
+  Widget val = XtNameToWidget(menu, "VAL");
+  ASSERT_NE(val, nullptr);
+  Dimension w = 0, h = 0;
+  XtVaGetValues(val, XmNwidth, &w, XmNheight, &h, nullptr);
+  ASSERT_GT(h, 0);
+  int sx, sy, shellX, shellY;
+  Window child;
+  XTranslateCoordinates(display(), XtWindow(val), DefaultRootWindow(display()), w / 2, h / 2, &sx, &sy, &child);
+  XTranslateCoordinates(display(), XtWindow(shell), DefaultRootWindow(display()), 0, 0, &shellX, &shellY, &child);
+  Dimension shellHeight = 0;
+  XtVaGetValues(shell, XmNheight, &shellHeight, nullptr);
+  EXPECT_LT(sy, shellY + shellHeight) << "the last button is shown whole";
+  Xdotool("mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " click 1");
+  Pump(10);
+  EXPECT_FALSE(MutationMenuShown());
+  EXPECT_EQ(chosenMutationCode, 'V');
+
+  // Closed by the window manager: no choice, nothing applied.
+  chosenMutationCode = 'K';
+  PopupMutationMenu();
+  Pump(10);
+  ASSERT_TRUE(MutationMenuShown());
+  shell = XtNameToWidget(glDrawingArea, "MutationShell");
+  ASSERT_NE(shell, nullptr);
+  SendDeleteWindow(display(), XtWindow(shell));
+  Pump(10);
+  EXPECT_FALSE(MutationMenuShown());
+  EXPECT_EQ(chosenMutationCode, 'K');
+}
+
+// The window manager's close button asks before the layers go; No (the
+// default) keeps the layers and the view.
+TEST_F(GLViewOnX, ClosingFromTheWindowManagerAsksFirst) {
+  Later("sleep 1; xdotool mousemove 200 150; sleep 0.3; xdotool key Return");
+  SendDeleteWindow(display(), XtWindow(glShell));
+  Pump(150);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_NE(shownMessages[0].find("closes all layers"), std::string::npos);
+  EXPECT_TRUE(GLWindowOpen());
+  EXPECT_EQ(lastLayerIndex, 0);
+  EXPECT_TRUE(GLContextReady());
+}
+
+TEST_F(GLViewOnX, HardwareStereoIsRefusedWithoutVideoModes) {
+  if (!getenv("CELVANE_GL_NO_VIDMODE")) {
+    EXPECT_EQ(RunSelf("CELVANE_GL_NO_VIDMODE", "GLViewOnX.HardwareStereoIsRefusedWithoutVideoModes",
+                      "-screen 0 1280x1024x24 +extension GLX -extension XFree86-VidMode"),
+              0);
+    return;
+  }
+  int event, error;
+  ASSERT_FALSE(XQueryExtension(display(), "XFree86-VidMode", &event, &error, &error));
+  Later("sleep 1; xdotool mousemove 200 150; sleep 0.3; xdotool key Return");
+  EXPECT_EQ(SetStereoVideoMode(), 0);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_NE(shownMessages[0].find("XFree86-VidMode"), std::string::npos);
+  EXPECT_EQ(RestoreVideoMode(), 0);
+  EXPECT_TRUE(GLWindowOpen());
+}
+
+TEST_F(GLViewOnX, SplashEndsOnAClick) {
+  Screen *s = DefaultScreenOfDisplay(display());
+  int x = WidthOfScreen(s) / 2 - 260 + 258, y = HeightOfScreen(s) / 3 - 140 + 139;
+  Later("sleep 1.5; xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  ShowSplash();
+  // The view is drawn into again afterwards.
+  EXPECT_TRUE(GLContextReady());
+  std::string path = ScratchFolder("glview") + "/after.tga";
+  EXPECT_EQ(DumpScreenTGA(path.c_str()), 0);
+}
+
+}  // namespace
