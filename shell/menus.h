@@ -49,6 +49,14 @@ void HandleDiscardMenu(short item);
 void HandleOpenMapMenu(short item);
 void HandleOpenSurfaceMenu(short item);
 void HandleOpenPotentialMenu(short item);
+// Open EDM items 1 DN6, 2 CCP4, 3 X-PLOR: the chooser kind, the recent-files
+// kind and the reader (0 read, 1 failed; length is the file's size).
+struct MapReaderEntry {
+  short chooserKind;
+  char recentKind;
+  short (*read)(const char *path, long length);
+};
+extern MapReaderEntry mapReaderEntries[3];
 // File > Quit: leaves hardware stereo, closes every layer and the tool window
 // and sets quitRequested (the 'quit' Apple event ends the same way).
 void QuitProgram();

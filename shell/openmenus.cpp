@@ -124,22 +124,20 @@ void HandleOpenPotentialMenu(short item) {
   ResizeEdmInfo();
 }
 
-struct MapReader {
-  short chooserKind;
-  char recentKind;
-};
-static const MapReader mapReaders[] = {{8, 'd'}, {8, '4'}, {11, 'M'}};  // items 1 DN6, 2 CCP4, 3 XPLOR
+static short ReadCCP4(const char *path, long) { return ReadCCP4Map(path); }
+static short ReadXplor(const char *path, long) { return ReadXplorMap(path); }
+
+MapReaderEntry mapReaderEntries[3] = {{8, 'd', ReadDN6Map}, {8, '4', ReadCCP4}, {11, 'M', ReadXplor}};
 
 void HandleOpenMapMenu(short item) {
   messageLine[0] = 0;
   if (item < 1 || item > 3) return;
-  const MapReader &reader = mapReaders[item - 1];
+  const MapReaderEntry &reader = mapReaderEntries[item - 1];
   char path[kPathSize];
   long size = 0;
   if (!AskOpenPath(reader.chooserKind, path, &size) || MapSlotsFull()) return;
   currentMapSlot = mapSlotCount;
-  short failed = item == 1 ? ReadDN6Map(path, size) : item == 2 ? ReadCCP4Map(path) : ReadXplorMap(path);
-  if (failed) {
+  if (reader.read(path, size) != 0) {
     currentMapSlot = 0;
     redrawFlags |= 0x40;
     return;

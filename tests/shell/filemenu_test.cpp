@@ -22,11 +22,25 @@
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
-#include "surfaces/mapread_standin.h"
+#include "surfaces/mapread.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
 
 namespace {
+
+// The map readers as Open EDM calls them: each call recorded, the result the
+// test chooses.
+std::vector<std::string> mapReadCalls;
+short mapReadResult = 1;
+short FakeReader(const char *kind, const char *path) {
+  mapReadCalls.push_back(std::string(kind) + " " + path);
+  return mapReadResult;
+}
+short FakeDN6(const char *path, long) { return FakeReader("DN6", path); }
+short FakeCCP4(const char *path, long) { return FakeReader("CCP4", path); }
+short FakeXplor(const char *path, long) { return FakeReader("XPLOR", path); }
+
+const MapReaderEntry realReaders[3] = {mapReaderEntries[0], mapReaderEntries[1], mapReaderEntries[2]};
 
 short Choose(short menu, short item, uint16_t modifiers = 0) {
   currentEvent.modifiers = modifiers;
@@ -65,6 +79,7 @@ class FileMenu : public testing::Test {
     DisposeWindowRef(&alignWindowSlot);
     mapReadResult = 1;
     mapReadCalls.clear();
+    for (int i = 0; i < 3; i++) mapReaderEntries[i] = realReaders[i];
     glKeyModifiers = 0;
     quitRequested = 0;
   }
@@ -265,6 +280,39 @@ TEST_F(FileMenu, SaveProjectReplacesTheChosenFile) {
   EXPECT_EQ(DumpLayerText(1), b);
 }
 
+TEST_F(FileMenu, SaveRamachandranValuesAndTheItemsOfLaterWork) {
+  LoadNamed({"a"});
+  controlLayer = 0;
+  std::string table = Scratch("phipsi.txt");
+  WriteWholeFile(table, "old text\n");
+  for (int g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags |= kGroupSelected;
+  HeadlessAnswerFile(table.c_str());
+  HeadlessAnswerDialog(2);  // replace it
+  Choose(141, 11);
+  std::string text = ReadWholeFile(table);
+  EXPECT_EQ(text.find("old text"), std::string::npos);
+  EXPECT_NE(text.find("a\tGLN\t"), std::string::npos);
+  EXPECT_TRUE(shownMessages.empty());
+
+  povPath[0] = 0;
+  struct Case {
+    short item;
+    uint16_t modifiers;
+    const char *message;
+  } cases[] = {
+      {14, 0, "environment variable 'QORTA_POV_PATH' is not defined."},
+      {9, 0, "not yet implemented"},   // the FASTA writer
+      {10, 0, "not yet implemented"},  // the alignment writer
+      {10, optionKey, "not yet implemented"},
+  };
+  for (const Case &c : cases) {
+    ResetHeadlessDialogs();
+    HeadlessAnswerFile(Scratch("out.txt").c_str());
+    Choose(141, c.item, c.modifiers);
+    EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.item;
+  }
+}
+
 TEST_F(FileMenu, RecentItemsReopenTheirFiles) {
   LoadNamed({"a", "b"});
   ASSERT_STREQ(recentFiles[0].path, Scratch("b.pdb").c_str());
@@ -315,6 +363,10 @@ TEST_F(FileMenu, DiscardSurfaceAndMaps) {
 }
 
 TEST_F(FileMenu, OpenDensityMaps) {
+  EXPECT_EQ(mapReaderEntries[0].read, ReadDN6Map);
+  mapReaderEntries[0].read = FakeDN6;
+  mapReaderEntries[1].read = FakeCCP4;
+  mapReaderEntries[2].read = FakeXplor;
   LoadNamed({"a"});
   std::string map = FixturePath("maps/ubq.ccp4");
   std::string xplor = FixturePath("maps/ubq.xplor");
