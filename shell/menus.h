@@ -19,3 +19,63 @@ void AdjustMenus();
 short DoMenuCommand(int32_t menuResult);
 // Retitles File items 21 to 25 with the first five recent files.
 void RebuildRecentFilesMenu();
+
+// Menu ids.
+enum : short {
+  kAppleMenu = 128, kFileMenu = 129, kEditMenu = 130, kToolsMenu = 131, kPrefsMenu = 133,
+  kModellingMenu = 134, kSelectMenu = 135, kColorMenu = 136, kBuildMenu = 137, kDisplayMenu = 138,
+  kOpenSurfaceMenu = 139, kOpenPotentialMenu = 140, kSaveMenu = 141, kSetPhiPsiMenu = 142,
+  kSSMenu = 143, kPropertyMenu = 144, kWindowMenu = 145, kDiscardMenu = 150, kOpenMapMenu = 11,
+  kRemoteJobMenu = 13, kGroupKindMenu = 41, kLabelKindMenu = 51, kViewMenu = 52,
+  kFixSidechainsMenu = 54,
+};
+
+// One row per menu the program handles; the Apple menu is handled inline.
+struct MenuHandlerEntry {
+  short menuId;
+  void (*handler)(short item);
+};
+extern const MenuHandlerEntry menuHandlers[];
+extern const int menuHandlerCount;
+
+// The modifiers a File or Save command honours: the current event's and
+// those of the last key released in the 3D view.
+uint16_t FileMenuModifiers();
+
+void HandleAppleMenu(short item);
+void HandleFileMenu(short item);
+void HandleSaveMenu(short item);
+void HandleDiscardMenu(short item);
+void HandleOpenMapMenu(short item);
+void HandleOpenSurfaceMenu(short item);
+void HandleOpenPotentialMenu(short item);
+// Open EDM items 1 DN6, 2 CCP4, 3 X-PLOR: the chooser kind, the recent-files
+// kind and the reader (0 read, 1 failed; length is the file's size).
+struct MapReaderEntry {
+  short chooserKind;
+  char recentKind;
+  short (*read)(const char *path, long length);
+};
+extern MapReaderEntry mapReaderEntries[3];
+// File > Quit: leaves hardware stereo, closes every layer and the tool window
+// and sets quitRequested (the 'quit' Apple event ends the same way).
+void QuitProgram();
+
+// Handlers of menus still to be built; each says "not yet implemented".
+void HandleEditMenu(short item);
+void HandleSelectMenu(short item);
+void HandleGroupKindMenu(short item);
+void HandleBuildMenu(short item);
+void HandleToolsMenu(short item);
+void HandleDisplayMenu(short item);
+void HandleWindowMenu(short item);
+void HandleColorMenu(short item);
+void HandleViewMenu(short item);
+void HandlePrefsMenu(short item);
+void HandleFixSidechainsMenu(short item);
+void HandleLabelKindMenu(short item);
+void HandleModellingMenu(short item);
+void HandlePropertyMenu(short item);
+void HandleSSMenu(short item);
+void HandleSetPhiPsiMenu(short item);
+void HandleRemoteJobMenu(short item);

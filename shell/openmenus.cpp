@@ -1,0 +1,150 @@
+// The Open Surface, Open Potential and Open EDM sub-menus: a file chosen,
+// read into the current layer or the next map slot, and what follows a read.
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/colouring.h"
+#include "model/layers.h"
+#include "model/records.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "prefs/recentfiles.h"
+#include "shell/menus.h"
+#include "shell/pendingservices.h"
+#include "surfaces/mapread.h"
+#include "windows/choosers.h"
+#include "windows/edminfo.h"
+#include "windows/messages.h"
+#include "windows/windowslots.h"
+
+static bool HasCurrentLayer() { return controlLayer >= 0 && controlLayer <= lastLayerIndex; }
+
+// The file the open chooser gave, kept aside: readers reuse pathBuffer.
+static bool AskOpenPath(short kind, char *path, long *size) {
+  if (ChooseFileToOpen(true, kind, size) != 0) return false;
+  snprintf(path, kPathSize, "%s", pathBuffer);
+  return true;
+}
+
+// Every slot in use: a read would fill a slot past the table.
+static bool MapSlotsFull() {
+  if (mapSlotCount < kMapSlotCount) return false;
+  ShowMessage("You can't open more EDM. Close one first", false);
+  return true;
+}
+
+// Colours a new surface of layer as surfaceColourMode asks; imported marks a
+// surface read from a file, whose vertices still need their atoms.
+static void ColourNewSurface(short layer, bool imported) {
+  Layer &L = layerTable[layer];
+  switch (surfaceColourMode) {
+    case 1:
+      if (imported) AssignSurfaceToAtoms(layer);
+      ColorSurfaceByElement(layer);
+      break;
+    case 0: {
+      DisposeWindowRef(&cavitiesSlot);
+      LabelSurfacePatches(layer);
+      free(L.cavities);
+      L.cavities = static_cast<CavityRecord *>(calloc(size_t(L.cavityCount) + 1, sizeof(CavityRecord)));
+      if (!L.cavities)
+        ShowMessageNumber("Not enough memory for Cavity window. Cavities detected: ", L.cavityCount, false);
+      ColorSurfaceByCavity(layer);
+      if (L.cavities) ComputeCavityAreaVolume(layer);
+      OpenCavitiesWindow(layer);
+      break;
+    }
+    case 2: {
+      if (electrostaticMethod == 1) {
+        ShowMessage("Your settings require Poisson-Boltzmann, please use the Compute Electrostatic Potential from "
+                    "the Tools menu.",
+                    false);
+        break;
+      }
+      const uint8_t keep = keepPotentialMap, toSurface = mapPotentialToSurface;
+      keepPotentialMap = 0;
+      mapPotentialToSurface = 1;
+      if (imported) {
+        AssignSurfaceToAtoms(layer);
+        currentMapSlot = 0;
+      }
+      ComputeElectrostaticPotential(layer, 0);
+      keepPotentialMap = keep;
+      mapPotentialToSurface = toSurface;
+      break;
+    }
+  }
+}
+
+void HandleOpenSurfaceMenu(short item) {
+  char path[kPathSize];
+  long size = 0;
+  switch (item) {
+    case 1: ShowMessage("not yet implemented", false); break;
+    case 2:
+      if (HasCurrentLayer() && AskOpenPath(13, path, &size) && ReadMsmsSurface(controlLayer, path) == 0) {
+        ShowSurfaceOnAllGroups(controlLayer);
+        ColourNewSurface(controlLayer, true);
+      }
+      redrawFlags |= 0x43;
+      break;
+    case 3:
+      if (HasCurrentLayer() && AskOpenPath(12, path, &size) && ReadGraspSurface(controlLayer, path) == 0) {
+        AssignSurfaceToAtoms(controlLayer);
+        ColorSurfaceByPotential(controlLayer);
+        ShowSurfaceOnAllGroups(controlLayer);
+        redrawFlags |= 0x1;
+      }
+      break;
+  }
+}
+
+void HandleOpenPotentialMenu(short item) {
+  char path[kPathSize];
+  long size = 0;
+  if (item == 1) {
+    ShowMessage("not yet implemented", false);
+    return;
+  }
+  if (item != 2 || !AskOpenPath(15, path, &size) || MapSlotsFull()) return;
+  currentMapSlot = mapSlotCount;
+  if (ReadPhimap(path) != 0) {
+    MapSlot &slot = mapSlots[currentMapSlot];
+    free(slot.values);
+    slot.values = nullptr;
+    return;
+  }
+  mapSlotCount++;
+  if (HasCurrentLayer() && layerTable[controlLayer].surfaceVertices && mapPotentialToSurface) {
+    MapPotentialToSurface(short(currentMapSlot), controlLayer);
+    ColorSurfaceByPotential(controlLayer);
+  }
+  redrawFlags |= 0x41;
+  ResizeEdmInfo();
+}
+
+static short ReadCCP4(const char *path, long) { return ReadCCP4Map(path); }
+static short ReadXplor(const char *path, long) { return ReadXplorMap(path); }
+
+MapReaderEntry mapReaderEntries[3] = {{8, 'd', ReadDN6Map}, {8, '4', ReadCCP4}, {11, 'M', ReadXplor}};
+
+void HandleOpenMapMenu(short item) {
+  messageLine[0] = 0;
+  if (item < 1 || item > 3) return;
+  const MapReaderEntry &reader = mapReaderEntries[item - 1];
+  char path[kPathSize];
+  long size = 0;
+  if (!AskOpenPath(reader.chooserKind, path, &size) || MapSlotsFull()) return;
+  currentMapSlot = mapSlotCount;
+  if (reader.read(path, size) != 0) {
+    currentMapSlot = 0;
+    redrawFlags |= 0x40;
+    return;
+  }
+  mapSlotCount++;
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
+  AddRecentFile(reader.recentKind);
+  ResizeEdmInfo();
+  redrawFlags |= 0x41;
+}

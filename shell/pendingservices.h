@@ -1,0 +1,29 @@
+// Entry points of later work that the Apple, File and Save menus call: the
+// Y2K check, Import, hardware stereo, text windows, sequence and alignment
+// files, imported surfaces and potential maps.  Stand-ins until they land.
+#pragma once
+#include <cstdint>
+
+void CheckY2KCompliance();
+void ImportDialog();
+void LeaveHardwareStereo();
+// Closes text window slot (0 to 7) and its file.
+void CloseTextWindow(short slot);
+
+// Writers: 0 written, 1 failed (the writer has said why).
+short WriteFastaSequence(short layer, const char *path);
+short WriteSequenceAlignment(const char *path, uint16_t lineLength);
+
+// Surface and potential-map readers: 0 read, 1 failed (the reader has said why).
+short ReadMsmsSurface(short layer, const char *path);
+short ReadGraspSurface(short layer, const char *path);
+// Reads a DelPhi/GRASP potential map into slot currentMapSlot.
+short ReadPhimap(const char *path);
+
+// Surface follow-up work.
+void AssignSurfaceToAtoms(short layer);
+void LabelSurfacePatches(short layer);
+void ComputeCavityAreaVolume(short layer);
+void OpenCavitiesWindow(short layer);
+void ComputeElectrostaticPotential(short layer, short slot);
+void MapPotentialToSurface(short slot, short layer);

@@ -1,0 +1,122 @@
+// The Save sub-menu: layers, projects and selections as PDB files (each
+// replacing the chosen file only once it is written whole), sequences,
+// alignments, Ramachandran values, the picture of the view and POV-Ray scenes.
+#include <cstdio>
+#include <cstring>
+
+#include "Files.h"
+#include "StandardFile.h"
+#include "TextUtils.h"
+#include "display/povscene.h"
+#include "display/splash.h"
+#include "model/layers.h"
+#include "model/pdbwrite.h"
+#include "model/rama.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "shell/launch.h"
+#include "shell/menus.h"
+#include "shell/pendingservices.h"
+#include "shell/startup.h"
+#include "windows/choosers.h"
+#include "windows/messages.h"
+
+enum { kPDBChooser = 0, kPhiPsiChooser = 4, kSequenceChooser = 5 };
+
+static bool HasCurrentLayer() { return controlLayer >= 0 && controlLayer <= lastLayerIndex; }
+
+// The file the save chooser gave, kept aside: writers reuse pathBuffer.
+static bool AskSavePath(short kind, char *path) {
+  if (ChooseFileToSave(kind) != 0) return false;
+  snprintf(path, kPathSize, "%s", pathBuffer);
+  return true;
+}
+
+static void SaveLayer(bool allGroups) {
+  char path[kPathSize];
+  if (!HasCurrentLayer() || !AskSavePath(kPDBChooser, path)) return;
+  SaveLayerToFile(controlLayer, path, allGroups);
+}
+
+static void SaveProject() {
+  char path[kPathSize];
+  if (lastLayerIndex < 0 || !AskSavePath(kPDBChooser, path)) return;
+  SaveProjectToFile(path);
+}
+
+static void SaveSequence() {
+  char path[kPathSize];
+  if (!HasCurrentLayer() || !AskSavePath(kSequenceChooser, path)) return;
+  WriteFastaSequence(controlLayer, path);
+}
+
+static void SavePicture() {
+  Str255 prompt, name;
+  CopyCStringToPascal("save picture as", prompt);
+  char defaultName[300];
+  snprintf(defaultName, sizeof defaultName, "%s.tga", currentFileName);
+  CopyCStringToPascal(defaultName, name);
+  SFReply reply;
+  SFPutFile(Point{-1, -1}, prompt, name, nullptr, &reply);
+  if (!reply.good) return;
+  FSSpec spec;
+  OSErr err = FSMakeFSSpec(reply.vRefNum, 0, reply.fName, &spec);
+  char path[kPathSize];
+  if ((err != noErr && err != fnfErr) || FSSpecToUnixPath(&spec, path, sizeof path) != noErr) {
+    ShowMessage("Cannot make the path of the file to save.", false);
+    return;
+  }
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
+  DumpScreenTGA(pathBuffer);
+}
+
+static void SavePovScene() {
+  if (!povPath[0]) {
+    ShowMessage("environment variable 'QORTA_POV_PATH' is not defined.", false);
+    return;
+  }
+  if (lastLayerIndex < 0) return;
+  char jobName[sizeof layerTable[0].name + 8];
+  snprintf(jobName, sizeof jobName, "%s", layerTable[HasCurrentLayer() ? controlLayer : 0].name);
+  ReplaceExtension(jobName, ".pov");
+  short answer = AskPovJob(jobName);
+  if (answer != 1 && answer != 4) return;
+  char scene[kPathSize];
+  snprintf(scene, sizeof scene, "%s", pathBuffer);
+  if (WritePovScene(scene) != 0) return;
+  if (answer == 1) {
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", scene);
+    LaunchPovRay();
+  }
+}
+
+void HandleSaveMenu(short item) {
+  const uint16_t mods = FileMenuModifiers();
+  char path[kPathSize];
+  switch (item) {
+    case 1:
+      if (mods & shiftKey)
+        SaveProject();
+      else
+        SaveLayer(!(mods & optionKey));
+      break;
+    case 2: SaveProject(); break;
+    case 3: SaveLayer(false); break;
+    case 4: ShowMessage("In Development", false); break;
+    case 6:
+    case 7: ShowMessage("not yet implemented", false); break;
+    case 9: SaveSequence(); break;
+    case 10:
+      if (mods & optionKey)
+        SaveSequence();
+      else if (AskSavePath(kSequenceChooser, path))
+        WriteSequenceAlignment(path, alignLineLength);
+      break;
+    case 11:
+      if (HasCurrentLayer() && AskSavePath(kPhiPsiChooser, path)) WritePhiPsiTable(controlLayer, path);
+      break;
+    case 13: SavePicture(); break;
+    case 14: SavePovScene(); break;
+  }
+}

@@ -1,0 +1,148 @@
+// The required Apple events as the event loop hands them over: documents
+// opened as layers or read as preferences, the layer table filling up, quit.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "AppleEvents.h"
+#include "HeadlessTest.h"
+#include "Windows.h"
+#include "model/layers.h"
+#include "model/load.h"
+#include "model/settings.h"
+#include "prefs/preffile.h"
+#include "shell/appleevents.h"
+#include "shell/startup.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "support/pdb_text.h"
+#include "windows/messages.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+// As the event loop does: the high-level event to AEProcessAppleEvent.
+OSErr ProcessNextEvent() {
+  EventRecord e;
+  for (int i = 0; i < 5; i++)
+    if (WaitNextEvent(everyEvent, &e, 0, nullptr) && e.what == kHighLevelEvent) return AEProcessAppleEvent(&e);
+  return -1;
+}
+
+OSErr Post(AEEventID id, const std::vector<std::string> &files) {
+  std::vector<const char *> paths;
+  for (const std::string &f : files) paths.push_back(f.c_str());
+  OSErr err = PostCoreAppleEvent(id, paths.data(), short(paths.size()));
+  return err != noErr ? err : ProcessNextEvent();
+}
+
+std::vector<std::string> LayerNames() {
+  std::vector<std::string> names;
+  for (short l = 0; l <= lastLayerIndex; l++) names.push_back(layerTable[l].name);
+  return names;
+}
+
+int HelixGroups(short layer) {
+  int n = 0;
+  for (int g = 0; g < layerTable[layer].groupCount; g++) n += (layerTable[layer].groups[g]->flags & kGroupHelix) != 0;
+  return n;
+}
+
+class AppleEventHandlers : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseProgramDialogs();
+    folder = ResetLayerState("aevt");
+    quitRequested = 0;
+    // Start-up installs them so.
+    AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, HandleOpenApplication, 0, false);
+    AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, HandleOpenDocuments, 0, false);
+    AEInstallEventHandler(kCoreEventClass, kAEPrintDocuments, HandlePrintDocuments, 0, false);
+    AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, HandleQuitApplication, 0, false);
+    std::string text = ReadWholeFile(FixturePath("1ubq.pdb"));
+    for (const char *n : {"a", "b", "c"}) WriteWholeFile(Structure(n), text);
+  }
+  void TearDown() override {
+    CloseAllLayers();
+    DisposeWindowRef(&toolbarSlot);
+    DisposeWindowRef(&controlPanelSlot);
+    quitRequested = 0;
+  }
+  std::string Structure(const char *name) const { return folder + "/" + name + ".pdb"; }
+  std::string folder;
+};
+
+TEST_F(AppleEventHandlers, StructureFilesLoadInListOrder) {
+  ASSERT_EQ(Post(kAEOpenDocuments, {Structure("a"), Structure("b"), Structure("c")}), noErr);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+TEST_F(AppleEventHandlers, APreferenceDocumentIsReadWhereItStandsInTheList) {
+  std::string prefs = folder + "/Detect.prf";
+  loadDetectSS = 1;
+  ASSERT_EQ(WritePreferences(prefs.c_str()), 0);
+  loadDetectSS = 0;
+  // Last in the list: the structure was loaded with the old settings.
+  ASSERT_EQ(Post(kAEOpenDocuments, {Structure("a"), prefs}), noErr);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(HelixGroups(0), 0);
+  EXPECT_EQ(loadDetectSS, 1);
+  // First in the list: the structure is loaded with the settings it holds.
+  CloseAllLayers();
+  loadDetectSS = 0;
+  ASSERT_EQ(Post(kAEOpenDocuments, {prefs, Structure("b")}), noErr);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"b"}));
+  EXPECT_GT(HelixGroups(0), 8);
+}
+
+TEST_F(AppleEventHandlers, AFullLayerTableStopsTheList) {
+  std::string one = folder + "/one.pdb";
+  WriteWholeFile(one, PdbAtom(false, 1, " N  ", "GLY", 'A', 1, 0, 0, 0) + PdbAtom(false, 2, " CA ", "GLY", 'A', 1, 1.45, 0, 0) +
+                          PdbAtom(false, 3, " C  ", "GLY", 'A', 1, 2, 1.4, 0) +
+                          PdbAtom(false, 4, " O  ", "GLY", 'A', 1, 1.3, 2.4, 0));
+  for (int i = 0; i < 31; i++) ASSERT_EQ(LoadForTest(one), 1) << i;
+  ASSERT_EQ(lastLayerIndex, 30);
+  ASSERT_EQ(Post(kAEOpenDocuments, {Structure("a"), Structure("b")}), noErr);
+  EXPECT_EQ(lastLayerIndex, 31);
+  EXPECT_STREQ(layerTable[31].name, "a");
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_NE(shownMessages[0].find("maximum number of layers"), std::string::npos);
+  // One document that fits leaves nothing to report.
+  RemoveLayer(31);
+  ResetHeadlessDialogs();
+  ASSERT_EQ(Post(kAEOpenDocuments, {Structure("c")}), noErr);
+  EXPECT_STREQ(layerTable[31].name, "c");
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+TEST_F(AppleEventHandlers, PrintIsIgnoredAndQuitClosesEverything) {
+  ASSERT_EQ(Post(kAEOpenDocuments, {Structure("a")}), noErr);
+  ASSERT_EQ(Post(kAEPrintDocuments, {Structure("b")}), noErr);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(quitRequested, 0);
+  Rect r = {60, 40, 160, 240};
+  toolbarSlot.window = NewCWindow(nullptr, &r, (ConstStr255Param) "\005tools", true, 4, (WindowPtr)-1, true, 0);
+  controlPanelSlot.window = NewCWindow(nullptr, &r, (ConstStr255Param) "\005panel", true, 4, (WindowPtr)-1, true, 0);
+  controlPanelWasOpen = 0;
+  ASSERT_EQ(Post(kAEQuitApplication, {}), noErr);
+  EXPECT_EQ(quitRequested, 1);
+  EXPECT_EQ(lastLayerIndex, -1);
+  EXPECT_EQ(toolbarSlot.window, nullptr);
+  EXPECT_EQ(controlPanelWasOpen, 1);
+  EXPECT_EQ(alignWindowWasOpen, 0);
+}
+
+TEST_F(AppleEventHandlers, AnOpenWithoutDocumentsDoesNothing) {
+  AppleEvent event;
+  ASSERT_EQ(AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, nullptr, 0, 0, &event), noErr);
+  AppleEvent reply = {};
+  EXPECT_EQ(HandleOpenDocuments(&event, &reply, 0), noErr);
+  EXPECT_EQ(lastLayerIndex, -1);
+  AEDisposeDesc(&event);
+  showSplash = 0;
+  EXPECT_EQ(HandleOpenApplication(&event, &reply, 0), noErr);
+}
+
+}  // namespace

@@ -1,0 +1,417 @@
+// The menu dispatch and the Apple, File, Save, Discard and Open sub-menus,
+// driven through DoMenuCommand as a menu choice reaches them.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "HeadlessTest.h"
+#include "OSUtils.h"
+#include "Windows.h"
+#include "display/glkeys.h"
+#include "model/layers.h"
+#include "model/load.h"
+#include "model/records.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "prefs/recentfiles.h"
+#include "shell/menus.h"
+#include "shell/startup.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "surfaces/mapread.h"
+#include "windows/messages.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+// The map readers as Open EDM calls them: each call recorded, the result the
+// test chooses.
+std::vector<std::string> mapReadCalls;
+short mapReadResult = 1;
+short FakeReader(const char *kind, const char *path) {
+  mapReadCalls.push_back(std::string(kind) + " " + path);
+  return mapReadResult;
+}
+short FakeDN6(const char *path, long) { return FakeReader("DN6", path); }
+short FakeCCP4(const char *path, long) { return FakeReader("CCP4", path); }
+short FakeXplor(const char *path, long) { return FakeReader("XPLOR", path); }
+
+const MapReaderEntry realReaders[3] = {mapReaderEntries[0], mapReaderEntries[1], mapReaderEntries[2]};
+
+short Choose(short menu, short item, uint16_t modifiers = 0) {
+  currentEvent.modifiers = modifiers;
+  return DoMenuCommand((int32_t(menu) << 16) | uint16_t(item));
+}
+
+WindowPtr NewWindow(const char *title) {
+  Rect r = {60, 40, 160, 240};
+  Str255 t;
+  t[0] = (unsigned char)strlen(title);
+  memcpy(t + 1, title, t[0]);
+  return NewCWindow(nullptr, &r, t, true, 4, (WindowPtr)-1, true, 0);
+}
+
+std::vector<std::string> LayerNames() {
+  std::vector<std::string> names;
+  for (short l = 0; l <= lastLayerIndex; l++) names.push_back(layerTable[l].name);
+  return names;
+}
+
+class FileMenu : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseProgramDialogs();
+    folder = ResetLayerState("filemenu");
+    currentEvent = EventRecord{};
+    glKeyModifiers = 0;
+    quitRequested = 0;
+    redrawFlags = 0;
+    toolbarSlot.window = nullptr;
+    alignWindowSlot.window = nullptr;
+  }
+  void TearDown() override {
+    CloseAllLayers();
+    DisposeWindowRef(&toolbarSlot);
+    DisposeWindowRef(&alignWindowSlot);
+    mapReadResult = 1;
+    mapReadCalls.clear();
+    for (int i = 0; i < 3; i++) mapReaderEntries[i] = realReaders[i];
+    glKeyModifiers = 0;
+    quitRequested = 0;
+  }
+  // Copies of 1ubq named after each name, loaded in order.
+  void LoadNamed(std::initializer_list<const char *> names) {
+    std::string text = ReadWholeFile(FixturePath("1ubq.pdb"));
+    for (const char *n : names) {
+      std::string path = Scratch(std::string(n) + ".pdb");
+      WriteWholeFile(path, text);
+      ASSERT_EQ(LoadForTest(path), 1);
+    }
+  }
+  std::string Scratch(const std::string &name) const { return folder + "/" + name; }
+  std::string folder;
+};
+
+TEST_F(FileMenu, EveryMenuOfTheBarHasItsHandler) {
+  const std::vector<std::pair<short, void (*)(short)>> expected = {
+      {129, HandleFileMenu},          {13, HandleRemoteJobMenu},     {130, HandleEditMenu},
+      {135, HandleSelectMenu},        {41, HandleGroupKindMenu},     {137, HandleBuildMenu},
+      {131, HandleToolsMenu},         {138, HandleDisplayMenu},      {145, HandleWindowMenu},
+      {136, HandleColorMenu},         {52, HandleViewMenu},          {133, HandlePrefsMenu},
+      {54, HandleFixSidechainsMenu},  {51, HandleLabelKindMenu},     {134, HandleModellingMenu},
+      {11, HandleOpenMapMenu},        {139, HandleOpenSurfaceMenu},  {140, HandleOpenPotentialMenu},
+      {150, HandleDiscardMenu},       {141, HandleSaveMenu},         {144, HandlePropertyMenu},
+      {143, HandleSSMenu},            {142, HandleSetPhiPsiMenu},
+  };
+  ASSERT_EQ(menuHandlerCount, int(expected.size()));
+  for (int i = 0; i < menuHandlerCount; i++) {
+    EXPECT_EQ(menuHandlers[i].menuId, expected[i].first) << i;
+    EXPECT_EQ(menuHandlers[i].handler, expected[i].second) << menuHandlers[i].menuId;
+  }
+  // Item 0 of each menu is no command: the menus still to be built answer
+  // all the same, the program's own do nothing.
+  for (const auto &row : expected) EXPECT_EQ(Choose(row.first, 0), 1) << row.first;
+  EXPECT_EQ(shownMessages, std::vector<std::string>(17, "not yet implemented"));
+  EXPECT_EQ(Choose(128, 2), 1);
+  EXPECT_EQ(shownMessages.back(), "in development");
+  for (short other : {0, 53, 127, 200, -1}) EXPECT_EQ(Choose(other, 1), 0) << other;
+}
+
+TEST_F(FileMenu, AboutShowsTheCreditsWithOption) {
+  Choose(128, 1, optionKey);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_NE(shownMessages[0].find("Bramlet"), std::string::npos);
+  Choose(128, 1);
+  EXPECT_EQ(shownMessages.size(), 1u);  // the splash, no alert
+  EXPECT_FALSE(FileExists((folder + "/chains.txt").c_str()));
+}
+
+TEST_F(FileMenu, ItemsOfLaterWorkSaySo) {
+  struct Case {
+    short menu, item;
+    uint16_t modifiers;
+    const char *message;
+  } cases[] = {
+      {129, 1, shiftKey, "In Development"}, {129, 2, 0, "In Development"},   {129, 3, 0, "In Development"},
+      {141, 4, 0, "In Development"},        {141, 6, 0, "not yet implemented"}, {141, 7, 0, "not yet implemented"},
+      {140, 1, 0, "not yet implemented"},   {139, 1, 0, "not yet implemented"},
+  };
+  for (const Case &c : cases) {
+    ResetHeadlessDialogs();
+    Choose(c.menu, c.item, c.modifiers);
+    EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.menu << " " << c.item;
+  }
+}
+
+// File > Close with the tool window in front.
+TEST_F(FileMenu, CloseFromTheToolWindow) {
+  struct Case {
+    const char *what;
+    std::initializer_list<const char *> layers;
+    short current;
+    uint16_t modifiers, glModifiers;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"the current layer", {"a", "b", "c"}, 1, 0, 0, {"a", "c"}},
+      {"the last layer", {"a", "b", "c"}, 2, 0, 0, {"a", "b"}},
+      {"no current layer", {"a", "b"}, -1, 0, 0, {"a", "b"}},
+      {"the only layer", {"a"}, 0, 0, 0, {}},
+      {"shift", {"a", "b", "c"}, 1, shiftKey, 0, {}},
+      {"option", {"a", "b"}, 0, optionKey, 0, {}},
+      {"shift held in the 3D view", {"a", "b"}, 0, 0, shiftKey, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseAllLayers();
+    LoadNamed(c.layers);
+    toolbarSlot.window = NewWindow("tools");
+    controlLayer = c.current;
+    glKeyModifiers = c.glModifiers;
+    snprintf(messageLine, sizeof messageLine, "old message");
+    redrawFlags = 0;
+    UInt32 before = TickCount();
+    EXPECT_EQ(Choose(129, 11, c.modifiers), 1);
+    EXPECT_GE(TickCount() - before, 90u);
+    EXPECT_EQ(LayerNames(), c.left);
+    EXPECT_NE(toolbarSlot.window, nullptr);
+    if (c.current >= 0) {
+      EXPECT_EQ(messageLine[0], 0);
+      if (!c.left.empty()) {
+        EXPECT_EQ(controlLayer, -1);  // until the next idle step
+        EXPECT_EQ(redrawFlags & 0x805u, 0x805u);
+      }
+    } else {
+      EXPECT_STREQ(messageLine, "old message");
+    }
+    DisposeWindowRef(&toolbarSlot);
+    glKeyModifiers = 0;
+  }
+}
+
+TEST_F(FileMenu, CloseTakesAnotherFrontWindowAndLeavesTheLayers) {
+  LoadNamed({"a", "b"});
+  toolbarSlot.window = NewWindow("tools");
+  alignWindowSlot.window = NewWindow("align");
+  ASSERT_EQ(FrontWindow(), alignWindowSlot.window);
+  Choose(129, 11);
+  EXPECT_EQ(alignWindowSlot.window, nullptr);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_NE(toolbarSlot.window, nullptr);
+}
+
+TEST_F(FileMenu, CloseAllAndQuit) {
+  LoadNamed({"a", "b"});
+  toolMode = 3;
+  Choose(129, 12);
+  EXPECT_EQ(lastLayerIndex, -1);
+  EXPECT_EQ(toolMode, 0);
+  EXPECT_EQ(quitRequested, 0);
+  LoadNamed({"a"});
+  toolbarSlot.window = NewWindow("tools");
+  Choose(129, 19);
+  EXPECT_EQ(lastLayerIndex, -1);
+  EXPECT_EQ(toolbarSlot.window, nullptr);
+  EXPECT_EQ(quitRequested, 1);
+}
+
+TEST_F(FileMenu, SaveInOriginalOrientationWarnsWhenTurnedOff) {
+  saveInOriginalOrientation = 1;
+  Choose(129, 15);
+  EXPECT_EQ(saveInOriginalOrientation, 0);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0].rfind("Warning: PDB files or Projects will now be saved", 0), 0u);
+  Choose(129, 15);
+  EXPECT_EQ(saveInOriginalOrientation, 1);
+  EXPECT_EQ(shownMessages.size(), 1u);
+}
+
+int CountResidues(const std::string &text) {
+  int n = 0;
+  for (size_t p = text.find(" CA "); p != std::string::npos; p = text.find(" CA ", p + 1)) n++;
+  return n;
+}
+
+TEST_F(FileMenu, SaveLayerAndSelectedResidues) {
+  LoadNamed({"a"});
+  controlLayer = 0;
+  Layer &L = layerTable[0];
+  for (int g = 0; g < 5; g++) L.groups[g]->flags |= kGroupSelected;
+  struct Case {
+    short item;
+    uint16_t modifiers;
+    int residues;
+  } cases[] = {{1, 0, 76}, {3, 0, 5}, {1, optionKey, 5}};
+  for (const Case &c : cases) {
+    std::string path = Scratch("saved" + std::to_string(c.item) + "-" + std::to_string(c.modifiers) + ".pdb");
+    HeadlessAnswerFile(path.c_str());
+    Choose(141, c.item, c.modifiers);
+    std::string text = ReadWholeFile(path);
+    EXPECT_EQ(CountResidues(text), c.residues) << c.item << " " << c.modifiers;
+    EXPECT_STREQ(recentFiles[0].path, path.c_str());
+  }
+  // Cancelled: nothing written.
+  HeadlessAnswerFile(nullptr);
+  Choose(141, 1);
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+// Save > Project over an existing file: the file holds the project and
+// nothing of what it held before; reopened it gives the same two layers.
+TEST_F(FileMenu, SaveProjectReplacesTheChosenFile) {
+  LoadNamed({"a", "b"});
+  std::string path = Scratch("project.pdb");
+  WriteWholeFile(path, ReadWholeFile(FixturePath("3al1.pdb")));
+  for (uint16_t mods : {uint16_t(0), uint16_t(shiftKey)}) {
+    HeadlessAnswerFile(path.c_str());
+    HeadlessAnswerDialog(2);  // replace it
+    Choose(141, mods ? 1 : 2, mods);
+    std::string text = ReadWholeFile(path);
+    EXPECT_EQ(CountResidues(text), 2 * 76);
+    EXPECT_EQ(text.find("3AL1"), std::string::npos);
+  }
+  std::string a = DumpLayerText(0), b = DumpLayerText(1);
+  CloseAllLayers();
+  ASSERT_EQ(LoadForTest(path), 2);
+  EXPECT_EQ(DumpLayerText(0), a);
+  EXPECT_EQ(DumpLayerText(1), b);
+}
+
+TEST_F(FileMenu, SaveRamachandranValuesAndTheItemsOfLaterWork) {
+  LoadNamed({"a"});
+  controlLayer = 0;
+  std::string table = Scratch("phipsi.txt");
+  WriteWholeFile(table, "old text\n");
+  for (int g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags |= kGroupSelected;
+  HeadlessAnswerFile(table.c_str());
+  HeadlessAnswerDialog(2);  // replace it
+  Choose(141, 11);
+  std::string text = ReadWholeFile(table);
+  EXPECT_EQ(text.find("old text"), std::string::npos);
+  EXPECT_NE(text.find("a\tGLN\t"), std::string::npos);
+  EXPECT_TRUE(shownMessages.empty());
+
+  povPath[0] = 0;
+  struct Case {
+    short item;
+    uint16_t modifiers;
+    const char *message;
+  } cases[] = {
+      {14, 0, "environment variable 'QORTA_POV_PATH' is not defined."},
+      {9, 0, "not yet implemented"},   // the FASTA writer
+      {10, 0, "not yet implemented"},  // the alignment writer
+      {10, optionKey, "not yet implemented"},
+  };
+  for (const Case &c : cases) {
+    ResetHeadlessDialogs();
+    HeadlessAnswerFile(Scratch("out.txt").c_str());
+    Choose(141, c.item, c.modifiers);
+    EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.item;
+  }
+}
+
+TEST_F(FileMenu, RecentItemsReopenTheirFiles) {
+  LoadNamed({"a", "b"});
+  ASSERT_STREQ(recentFiles[0].path, Scratch("b.pdb").c_str());
+  ASSERT_STREQ(recentFiles[1].path, Scratch("a.pdb").c_str());
+  CloseAllLayers();
+  Choose(129, 22);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a"}));
+  Choose(129, 21);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_STREQ(recentFiles[0].path, Scratch("b.pdb").c_str());  // the list stays as it was
+}
+
+TEST_F(FileMenu, RebuildRecentFilesMenuRetitlesItems21To25) {
+  MenuHandle file = NewMenu(129, (ConstStr255Param) "\004File");
+  for (int i = 1; i <= 25; i++) AppendMenu(file, (ConstStr255Param) "\001-");
+  InsertMenu(file, 0);
+  recentFilesMenu = nullptr;
+  snprintf(recentFiles[0].path, sizeof recentFiles[0].path, "/data/one.pdb");
+  RebuildRecentFilesMenu();
+  Str255 text;
+  GetMenuItemText(file, 21, text);
+  EXPECT_EQ(std::string((char *)text + 1, text[0]), "/data/one.pdb");
+  DeleteMenu(129);
+  recentFilesMenu = nullptr;
+  DisposeMenu(file);
+}
+
+TEST_F(FileMenu, DiscardSurfaceAndMaps) {
+  LoadNamed({"a"});
+  controlLayer = 0;
+  Layer &L = layerTable[0];
+  L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(4, sizeof(SurfaceVertex)));
+  L.vertexCount = 4;
+  Choose(150, 1);
+  EXPECT_EQ(L.surfaceVertices, nullptr);
+  EXPECT_EQ(L.vertexCount, 0u);
+  EXPECT_EQ(redrawFlags & 0x1u, 0x1u);
+  for (short item : {2, 3}) {
+    mapSlots[0].values = static_cast<float *>(calloc(8, sizeof(float)));
+    mapSlotCount = 1;
+    currentMapSlot = 0;
+    snprintf(messageLine, sizeof messageLine, "map");
+    Choose(150, item);
+    EXPECT_EQ(mapSlotCount, 0) << item;
+    EXPECT_EQ(mapSlots[0].values, nullptr);
+    EXPECT_EQ(messageLine[0], 0);
+  }
+}
+
+TEST_F(FileMenu, OpenDensityMaps) {
+  EXPECT_EQ(mapReaderEntries[0].read, ReadDN6Map);
+  mapReaderEntries[0].read = FakeDN6;
+  mapReaderEntries[1].read = FakeCCP4;
+  mapReaderEntries[2].read = FakeXplor;
+  LoadNamed({"a"});
+  std::string map = FixturePath("maps/ubq.ccp4");
+  std::string xplor = FixturePath("maps/ubq.xplor");
+  std::string dn6 = Scratch("ubq.dn6");
+  WriteWholeFile(dn6, ReadWholeFile(map));
+  // A reader that fails: no slot is taken.
+  HeadlessAnswerFile(map.c_str());
+  redrawFlags = 0;
+  Choose(11, 2);
+  EXPECT_EQ(mapReadCalls, std::vector<std::string>{"CCP4 " + map});
+  EXPECT_EQ(mapSlotCount, 0);
+  EXPECT_EQ(currentMapSlot, 0);
+  EXPECT_EQ(redrawFlags, 0x40u);
+  // Readers that succeed: the next slot each, the file a recent one.
+  mapReadResult = 0;
+  struct Case {
+    short item;
+    std::string file, call;
+    char kind;
+  } cases[] = {{2, map, "CCP4 " + map, '4'}, {3, xplor, "XPLOR " + xplor, 'M'}, {1, dn6, "DN6 " + dn6, 'd'}};
+  for (const Case &c : cases) {
+    mapReadCalls.clear();
+    redrawFlags = 0;
+    uint16_t before = mapSlotCount;
+    HeadlessAnswerFile(c.file.c_str());
+    Choose(11, c.item);
+    EXPECT_EQ(mapReadCalls, std::vector<std::string>{c.call});
+    EXPECT_EQ(currentMapSlot, before);
+    EXPECT_EQ(mapSlotCount, before + 1);
+    EXPECT_EQ(redrawFlags, 0x41u);
+    EXPECT_STREQ(recentFiles[0].path, c.file.c_str());
+    EXPECT_EQ(recentFiles[0].kind, c.kind);
+  }
+  // Cancelled: nothing read.
+  mapReadCalls.clear();
+  HeadlessAnswerFile(nullptr);
+  Choose(11, 2);
+  EXPECT_TRUE(mapReadCalls.empty());
+  // Every slot in use: refused before a reader could write past the table.
+  mapSlotCount = kMapSlotCount;
+  HeadlessAnswerFile(map.c_str());
+  Choose(11, 2);
+  EXPECT_TRUE(mapReadCalls.empty());
+  EXPECT_EQ(shownMessages.back(), "You can't open more EDM. Close one first");
+  mapSlotCount = 0;
+}
+
+}  // namespace

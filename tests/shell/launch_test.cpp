@@ -1,0 +1,244 @@
+// Launching outside programs: the browser, POV-Ray and the job commands run
+// from argument vectors, in the right folder, and a program that cannot be
+// started is reported.  The programs here are small scripts that record the
+// folder they ran in and their arguments.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "shell/launch.h"
+#include "shell/startup.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "windows/messages.h"
+
+namespace {
+
+// A program that records "$PWD" and each argument on a line of its own in
+// record.<pid> of dir; it exits with remoteStatus when given "-remote".
+std::string WriteRecorder(const std::string &dir, const std::string &name, int remoteStatus) {
+  std::string path = dir + "/" + name;
+  std::ofstream out(path);
+  out << "#!/bin/sh\n"
+      << "rec='" << dir << "/record.'$$\n"
+      << "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$rec.tmp\"\n"
+      << "mv \"$rec.tmp\" \"$rec\"\n"
+      << "for a in \"$@\"; do [ \"$a\" = -remote ] && exit " << remoteStatus << "; done\n"
+      << "exit 0\n";
+  out.close();
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+// The records of the runs so far, in no particular order, each as its lines;
+// waits until count of them are there (programs started on their own may not
+// have run yet).
+void ForgetRecords(const std::string &dir) {
+  for (const auto &entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("record.", 0) == 0) std::filesystem::remove(entry.path());
+}
+
+std::string CurrentFolder() { return std::filesystem::current_path().string(); }
+
+std::vector<std::vector<std::string>> Records(const std::string &dir, size_t count) {
+  std::vector<std::vector<std::string>> runs;
+  for (int tries = 0; tries < 3000; tries++) {
+    runs.clear();
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("record.", 0) != 0 || name.find(".tmp") != std::string::npos) continue;
+      std::vector<std::string> lines;
+      std::istringstream in(ReadWholeFile(entry.path().string()));
+      for (std::string l; std::getline(in, l);) lines.push_back(l);
+      runs.push_back(lines);
+    }
+    if (runs.size() >= count) break;
+    usleep(10000);
+  }
+  return runs;
+}
+
+class Launch : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseProgramDialogs();
+    ResetHeadlessDialogs();
+    dir = ScratchFolder("launch");
+    snprintf(userFolder, sizeof userFolder, "%s/user", dir.c_str());
+    snprintf(baseFolder, sizeof baseFolder, "%s/base", dir.c_str());
+    browserCommand[0] = povCommand[0] = 0;
+  }
+  void SetCommand(char *command, size_t size, const std::string &text) { snprintf(command, size, "%s", text.c_str()); }
+  std::string dir;
+};
+
+TEST(SplitCommandWords, QuotesAndBlanksAsTheShellReadsThem) {
+  struct Case {
+    const char *command;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"firefox", {"firefox"}},
+      {"  /usr/bin/x-www-browser   --new-window\t", {"/usr/bin/x-www-browser", "--new-window"}},
+      {"browser -P 'my profile' \"a \\\"b\\\" c\" d\\ e", {"browser", "-P", "my profile", "a \"b\" c", "d e"}},
+      {"cmd 'it'\"'\"'s'", {"cmd", "it's"}},
+      {"x; touch pwned", {"x;", "touch", "pwned"}},  // no shell: ';' is part of a word
+      {"a ''", {"a", ""}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> words;
+    EXPECT_TRUE(SplitCommandWords(c.command, &words)) << c.command;
+    EXPECT_EQ(words, c.words) << c.command;
+  }
+  std::vector<std::string> words;
+  for (const char *bad : {"", "   ", "a 'b", "a \"b", "a\\"}) EXPECT_FALSE(SplitCommandWords(bad, &words)) << bad;
+}
+
+TEST(CommandLineText, QuotesWordsThatNeedIt) {
+  EXPECT_EQ(CommandLineText({"firefox", "-remote", "openUrl(file:///a b/it's.htm)"}),
+            "firefox -remote 'openUrl(file:///a b/it'\\''s.htm)'");
+}
+
+TEST_F(Launch, RunProgramGivesTheExitStatusOrTheFailureToStart) {
+  EXPECT_EQ(RunProgram({"sh", "-c", "exit 3"}, nullptr, true), 3);
+  EXPECT_EQ(RunProgram({"true"}, nullptr, true), 0);
+  EXPECT_EQ(RunProgram({"sh", "-c", "kill -TERM $$"}, nullptr, true), 128 + 15);
+  EXPECT_EQ(RunProgram({dir + "/no-such-program"}, nullptr, true), kLaunchFailed);
+  EXPECT_EQ(RunProgram({dir + "/no-such-program"}, nullptr, false), kLaunchFailed);
+  EXPECT_EQ(RunProgram({"no-such-program-on-the-path-at-all"}, nullptr, false), kLaunchFailed);
+  EXPECT_EQ(RunProgram({"true"}, (dir + "/no-such-folder").c_str(), false), kLaunchFailed);
+  EXPECT_EQ(RunProgram({}, nullptr, true), kLaunchFailed);
+  // A program on its own is reported started, and runs in the folder given.
+  std::string rec = WriteRecorder(dir, "rec", 0);
+  mkdir((dir + "/work").c_str(), 0755);
+  EXPECT_EQ(RunProgram({rec, "one arg"}, (dir + "/work").c_str(), false), 0);
+  auto runs = Records(dir, 1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{dir + "/work", "one arg"}));
+}
+
+TEST_F(Launch, ABrowserThatTakesTheRemoteRequestRunsOnce) {
+  std::string browser = WriteRecorder(dir, "browser", 0);
+  SetCommand(browserCommand, sizeof browserCommand, browser + " --flag");
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", "/x/it's a \"page\".htm");
+  testing::internal::CaptureStderr();
+  LaunchBrowser();
+  std::string err = testing::internal::GetCapturedStderr();
+  auto runs = Records(dir, 1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{
+                         CurrentFolder(), "--flag", "-remote", "openUrl(file:///x/it's a \"page\".htm)"}));
+  EXPECT_EQ(err, browser + " --flag -remote 'openUrl(file:///x/it'\\''s a \"page\".htm)' returned: 0\n");
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+TEST_F(Launch, ABrowserThatRefusesTheRemoteRequestIsStartedWithThePage) {
+  std::string browser = WriteRecorder(dir, "browser", 1);
+  SetCommand(browserCommand, sizeof browserCommand, browser);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", "/x/a b; touch pwned.htm");
+  testing::internal::CaptureStderr();
+  LaunchBrowser();
+  std::string err = testing::internal::GetCapturedStderr();
+  auto runs = Records(dir, 2);
+  ASSERT_EQ(runs.size(), 2u);
+  std::vector<std::string> plain = {CurrentFolder(), "file:///x/a b; touch pwned.htm"};
+  EXPECT_TRUE(runs[0] == plain || runs[1] == plain);
+  EXPECT_EQ(err, browser + " -remote 'openUrl(file:///x/a b; touch pwned.htm)' returned: 1\n" + browser +
+                     " 'file:///x/a b; touch pwned.htm' returned: 0\n");
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_FALSE(FileExists("pwned"));
+}
+
+TEST_F(Launch, AMissingBrowserIsReported) {
+  SetCommand(browserCommand, sizeof browserCommand, dir + "/no-browser");
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", "/x/page.htm");
+  testing::internal::CaptureStderr();
+  LaunchBrowser();
+  std::string err = testing::internal::GetCapturedStderr();
+  // (the headless alert adds its own note after the two lines)
+  std::string lines = dir + "/no-browser -remote 'openUrl(file:///x/page.htm)' returned: -1\n" + dir +
+                      "/no-browser file:///x/page.htm returned: -1\n";
+  EXPECT_EQ(err.substr(0, lines.size()), lines);
+  EXPECT_EQ(shownMessages, (std::vector<std::string>{"system command failed: can't launch your web browser "}));
+}
+
+TEST_F(Launch, HelpPagesComeFromTheDataFolderExceptTheUserPage) {
+  OpenHelpPage("manual.htm");
+  EXPECT_EQ(shownMessages, (std::vector<std::string>{"environment variable 'QORTA_WWW' is not defined."}));
+  WriteRecorder(dir, "browser", 0);
+  SetCommand(browserCommand, sizeof browserCommand, dir + "/browser");
+  struct Case {
+    const char *page;
+    std::string url;
+  } cases[] = {
+      {"user.htm", "openUrl(file://" + dir + "/user/user.htm)"},
+      {"user.htm.old", "openUrl(file://" + dir + "/base/_stuff_/user.htm.old)"},
+      {"mainpage.htm", "openUrl(file://" + dir + "/base/_stuff_/mainpage.htm)"},
+  };
+  for (const Case &c : cases) {
+    ForgetRecords(dir);
+    testing::internal::CaptureStderr();
+    OpenHelpPage(c.page);
+    testing::internal::GetCapturedStderr();
+    auto runs = Records(dir, 1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].back(), c.url) << c.page;
+  }
+}
+
+TEST_F(Launch, PovRayRendersTheSceneInItsFolder) {
+  std::string pov = WriteRecorder(dir, "povray", 0);
+  std::string scenes = dir + "/scenes";
+  mkdir(scenes.c_str(), 0755);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", (scenes + "/x; touch pwned.pov").c_str());
+  LaunchPovRay();
+  EXPECT_EQ(shownMessages, (std::vector<std::string>{"environment variable 'QORTA_POV' is not defined."}));
+  ResetHeadlessDialogs();
+  SetCommand(povCommand, sizeof povCommand, pov);
+  povAntialias = 0;
+  povStereo = 0;
+  povWidth = 640;
+  povHeight = 480;
+  LaunchPovRay();
+  auto runs = Records(dir, 1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{scenes, "-w", "640", "-h", "480", "x; touch pwned.pov"}));
+  ForgetRecords(dir);
+  povAntialias = 1;
+  povStereo = 1;
+  LaunchPovRay();
+  runs = Records(dir, 1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{scenes, "-a", "-s", "-w", "640", "-h", "480", "x; touch pwned.pov"}));
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_FALSE(FileExists((scenes + "/pwned").c_str()));
+  EXPECT_FALSE(FileExists("pwned"));
+
+  SetCommand(povCommand, sizeof povCommand, dir + "/no-povray");
+  LaunchPovRay();
+  EXPECT_EQ(shownMessages, (std::vector<std::string>{"system command failed: can't launch POV-Ray "}));
+}
+
+TEST_F(Launch, JobCommandsRunOnTheJobFileInItsFolder) {
+  LaunchJobCommand("", "QORTA_MINIMIZE_AMBER", "/x/job.inp");
+  EXPECT_EQ(shownMessages, (std::vector<std::string>{"Cannot launch job: Command 'QORTA_MINIMIZE_AMBER' not defined"}));
+  ResetHeadlessDialogs();
+  std::string job = WriteRecorder(dir, "charmm", 0);
+  LaunchJobCommand((job + " -i").c_str(), "QORTA_MINIMIZE_CHARMM", (dir + "/a 'b'.inp").c_str());
+  auto runs = Records(dir, 1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{dir, "-i", "a 'b'.inp"}));
+  EXPECT_TRUE(shownMessages.empty());
+  LaunchJobCommand((dir + "/no-charmm").c_str(), "QORTA_MINIMIZE_CHARMM", (dir + "/a.inp").c_str());
+  ASSERT_EQ(shownMessages.size(), 1u);
+}
+
+}  // namespace
