@@ -10,6 +10,7 @@
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/textutil.h"
+#include "model/torsions.h"
 #include "shell/picking.h"
 #include "shell/pickstate.h"
 #include "windows/messages.h"
@@ -77,7 +78,8 @@ double MeasuredAngle(Point3D vertex, Point3D p2, Point3D p3) {
   return RadToDeg(std::acos(c));
 }
 
-double MeasuredTorsion(Point3D p1, Point3D p2, Point3D p3, Point3D p4) { return DihedralAngle(p1, p2, p3, p4); }
+// An atom that has gone missing since it was picked gives no torsion (999.999).
+double MeasuredTorsion(Point3D p1, Point3D p2, Point3D p3, Point3D p4) { return TorsionOfAtoms(p1, p2, p3, p4); }
 
 short AddMeasureLabel(short layer, const char *text, Point3D first, Point3D second) {
   if (layer < 0 || layer > lastLayerIndex) return 1;
@@ -175,7 +177,11 @@ void MeasureTorsionTool() {
   double t = MeasuredTorsion(CurrentPosition(pickSlots[0]), CurrentPosition(pickSlots[1]),
                              CurrentPosition(pickSlots[2]), CurrentPosition(pickSlots[3]));
   messageLine[0] = 0;
-  AppendReal(messageLine, t);
+  // Rounded, the "cannot be measured" value would read as a real 1000.
+  if (t == kNoTorsion)
+    strcpy(messageLine, "999.999");
+  else
+    AppendReal(messageLine, t);
   AppendSign(messageLine, kDegreeSign);
   SetPrompt(kPromptFirstAtom);
   pickStage = 0;

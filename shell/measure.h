@@ -23,7 +23,7 @@ void LabelAtomTool();
 
 // The values the tools show.  MeasuredAngle is the angle at the vertex in
 // degrees (0 to 180), -1 when an arm has no length; MeasuredTorsion is
-// DihedralAngle of the four points.
+// DihedralAngle of the four points (999.999 when one is missing).
 double MeasuredDistance(Point3D a, Point3D b);
 double MeasuredAngle(Point3D vertex, Point3D p2, Point3D p3);
 double MeasuredTorsion(Point3D p1, Point3D p2, Point3D p3, Point3D p4);

@@ -228,6 +228,33 @@ TEST_F(PromptBand, DrawsTheMutationArrowsWhileAMutationIsOpen) {
   EXPECT_EQ(0xC0C0C0u, HeadlessPixel(w, 373, 46));
 }
 
+TEST_F(PromptBand, TheAngstromAndDegreeSignsAreDrawn) {
+  WindowPtr w = toolbarSlot.window;
+  auto inked = [&](const char *text) {
+    messageLine[0] = 0;
+    strcpy(messageLine, text);
+    DrawPromptArea();
+    Present();
+    int n = 0;
+    for (short h = 223; h < 240; h++)
+      for (short v = 39; v < 51; v++) n += HeadlessPixel(w, h, v) != 0xC0C0C0u;
+    return n;
+  };
+  EXPECT_GT(inked("\x81"), 0);
+  EXPECT_GT(inked("\xA1"), 0);
+  EXPECT_NE(inked("\x81"), inked("\xA1"));
+}
+
+TEST_F(Measure, ATorsionAtomThatWentMissingGivesNoTorsion) {
+  Point3D *p = GroupAtoms(layerTable[layer].groups[0]);
+  MeasureTorsionTool();
+  for (int a = 0; a < 3; a++) Pick(MeasureTorsionTool, p[a], a);
+  Point3D picked = p[4];
+  p[4] = MissingPoint();
+  Pick(MeasureTorsionTool, picked, 4);
+  EXPECT_STREQ("999.999 \xA1", messageLine);
+}
+
 TEST(PromptBandClosed, DrawsNothingWithoutTheToolWindow) {
   toolbarSlot.window = nullptr;
   redrawFlags = 0x800;
