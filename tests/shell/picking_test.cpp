@@ -42,6 +42,7 @@ class Picking : public testing::Test {
     viewWidth = 800;
     viewHeight = 600;
     viewZoom = 1;
+    eyeDistance = 200;  // every test atom well in front of the eye
     SetViewGL();
   }
   void TearDown() override { CloseLoadedLayers(); }
@@ -139,9 +140,15 @@ TEST_F(Picking, HiddenGroupsAndLayersAreNeverHit) {
   EXPECT_EQ("miss", PickAt(Place(0)));
   EXPECT_EQ("miss", PickAt(Place(1)));
   EXPECT_EQ("miss", PickAt(Place(2)));  // even as the current layer
-  controlLayer = 5;                     // beyond the last layer: nothing is searched
   layerTable[l1].flags |= kLayerVisible;
+  EXPECT_EQ("1/0/1", PickAt(Place(2)));
+  controlLayer = 5;  // beyond the last layer: nothing is searched
   EXPECT_EQ("miss", PickAt(Place(2)));
+  controlLayer = l0;
+  layerTable[l0].groups[hidden]->flags = kGroupShown;
+  layerTable[l0].flags |= kLayerSideChainOnly;
+  EXPECT_EQ("0/0/1", PickAt(Place(0)));
+  EXPECT_EQ("0/1/4", PickAt(Place(1)));
 }
 
 TEST_F(Picking, WhichAtomsAGroupOffers) {
@@ -159,6 +166,10 @@ TEST_F(Picking, WhichAtomsAGroupOffers) {
   EXPECT_EQ("0/1/10", PickAt(Place(2)));
   EXPECT_EQ("miss", PickAt(Place(3)));
   EXPECT_EQ("0/2/12", PickAt(Place(4)));
+  layerTable[l].groups[backbone]->flags |= kGroupSideChainShown;  // now offers every atom
+  layerTable[l].groups[nucleotide]->flags |= kGroupSideChainShown;
+  EXPECT_EQ("0/0/4", PickAt(Place(1)));
+  EXPECT_EQ("0/1/11", PickAt(Place(3)));
 }
 
 TEST_F(Picking, SideChainOnlyLayersOfferCAAndTheSideChainOfHiddenResidues) {
@@ -193,8 +204,9 @@ TEST_F(Picking, TheSlabTestsTheReferenceAtomOfResiduesAndEveryHeteroAtom) {
   EXPECT_EQ("0/1/0", PickAt(h0));
   EXPECT_EQ("miss", PickAt(h1));
   EXPECT_EQ("miss", PickAt(p));
-  slabOn = 0;
+  slabOn = 0;  // each refused atom is hit without the slab
   EXPECT_EQ("0/0/4", PickAt(cb));
+  EXPECT_EQ("0/1/1", PickAt(h1));
   EXPECT_EQ("0/2/0", PickAt(p));
 }
 
