@@ -1,13 +1,14 @@
 // State and entry points of the idle tasks, the OpenGL renderer, the
-// mutation and torsion tools and the Align, text, Ramachandran and EDM Infos
-// windows that the picks, drags and keys use.  Stand-ins until those land
-// (shell/shell_standin.cpp); each owner replaces its share.
+// mutation and torsion tools, Align-window editing and the text,
+// Ramachandran and EDM Infos windows that the picks, drags and keys use.
+// Each group is defined by a stand-in file of its own (named below) until its
+// owner lands; the owner's definitions replace that file.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// ---- Idle tasks ---------------------------------------------------------------
+// ---- Idle tasks (shell/idle_standin.cpp) ------------------------------------------
 extern int16_t controlPanelLayer;   // the layer commands ask to become current
 extern char typeAheadChain;         // chain letter of the Control Panel type-ahead
 extern char typeAheadText[16];      // the digits typed so far
@@ -18,10 +19,10 @@ extern uint32_t nextRockTick;       // tick of the next Rock and Roll step
 extern int16_t alignHoverRow;
 void IdleTasks();
 
-// ---- OpenGL renderer ------------------------------------------------------------
+// ---- OpenGL renderer (shell/glrender_standin.cpp) -----------------------------------
 extern uint8_t openGLRendering;     // set by every OpenGL redraw; the drags' step sizes
 
-// ---- Mutation and torsion tools -------------------------------------------------
+// ---- Mutation and torsion tools (shell/torsiontool_standin.cpp) ----------------------
 extern uint16_t currentRotamer;      // rotamer placed by ApplyRotamer (0-based)
 extern uint16_t mutationRotamerCount;
 extern int16_t mutationScore;
@@ -36,7 +37,7 @@ void RotateMaskedAtoms(int16_t layer, uint16_t group, uint16_t fromAtom, uint16_
 // Pick mode 2 without the torsion option: phi, psi and omega of the picked group.
 void ShowPhiPsiOmega();
 
-// ---- Align window and alignment editing ---------------------------------------------
+// ---- Align-window editing (shell/alignedit_stubs.cpp) --------------------------------
 void MarkIgnoredResidues(short layer, bool ignore);
 void EditLayerGap(short layer, short delta);
 void EditModelGap(short delta);
@@ -45,7 +46,7 @@ void EditGapColumn(short delta);
 bool HideUnalignedModelResidues();
 void ShiftSelectedResidues(short delta, short layer);
 
-// ---- Text, Ramachandran and EDM Infos windows -----------------------------------------
+// ---- Text, Ramachandran and EDM Infos windows (shell/auxwindows_stubs.cpp) ------------
 // Up/down arrow in a text window showing a loop or fragment list.
 void MoveTextWindowSelection(short slot, short delta);
 // Home, End, Page Up, Page Down in a text window.
@@ -53,5 +54,6 @@ void ScrollTextWindowByKey(short slot, char key);
 void OpenRamaWindow();
 void DrawEdmInfo();
 
-// Headless record: the stand-in calls made, as "Name(args)".
+// Headless record: the stand-in calls made, as "Name(a,b)" (shell/shell_standin.cpp).
 extern std::vector<std::string> shellStandinCalls;
+void NoteStandinCall(const char *name, int a = 0, int b = 0);
