@@ -236,4 +236,25 @@ TEST_F(TorsionArrows, ClicksBesideTheArrowsOrBeyondTheTorsionsDoNothing) {
   EXPECT_EQ(before, Phi());
 }
 
+TEST_F(TorsionArrows, ADragInTheViewTakesTheTorsionFromTheHeldDigitKey) {
+  struct Case {
+    uint8_t charCode, keyCode;  // held; 0 none
+    uint16_t chi;               // chosen afterwards
+  } cases[] = {{0, 0, 999}, {'2', kKeyCodeChi[1], 2}, {'5', kKeyCodeChi[4], 5}, {'1', kKeyCodeChi[0], 1}};
+  torsionChiCount = 1;
+  for (const Case &c : cases) {
+    HeadlessReset();
+    if (c.charCode) HeadlessKeyDown(c.charCode, c.keyCode);
+    torsionChi = 100;
+    DragTorsionFromView();  // the button is up: nothing turns
+    EXPECT_EQ(c.chi, torsionChi) << c.charCode;
+  }
+  // The phi key keeps the choice the tool window made.
+  HeadlessReset();
+  HeadlessKeyDown('9', kKeyCodePhi);
+  torsionChi = 101;
+  DragTorsionFromView();
+  EXPECT_EQ(101, torsionChi);
+}
+
 }  // namespace
