@@ -18,6 +18,7 @@
 #include "shell/drag.h"
 #include "shell/measure.h"
 #include "shell/picking.h"
+#include "shell/pickstate.h"
 #include "shell/picktools.h"
 #include "shell/shell_standin.h"
 #include "windows/windows_standin.h"
@@ -44,7 +45,7 @@ bool LayerValid(short l) { return l >= 0 && l <= lastLayerIndex; }
 
 void SetToolMode(int16_t mode) {
   toolMode = mode;
-  redrawFlags |= kRedrawToolWindowKey;
+  redrawFlags |= kRedrawToolWindow;
   dragHandler = mode == 1 ? DragTranslate : mode == 2 ? DragZoom : DragRotate;
 }
 

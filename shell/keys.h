@@ -11,9 +11,6 @@ enum : char {
   kKeyRight = 29, kKeyUp = 30, kKeyDown = 31, kKeyDelete = 127
 };
 
-// Tool-window redraw bit that the tool-mode keys request.
-constexpr uint32_t kRedrawToolWindowKey = 0x400;
-
 // The layer last shown alone by control-Tab; -1 none.
 extern int16_t cycleLayer;
 
