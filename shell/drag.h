@@ -1,13 +1,20 @@
-// Mouse drags in the 3D view: the drag callback in force and the callbacks.
+// Mouse drags in the 3D view: the drag callback in force, the four drag
+// callbacks (rotate, translate, zoom, slab) and the torsion drag of the
+// torsion tool's arrows.
 #pragma once
 #include <cstdint>
 
 // (phase, dx, dy, controlOnly, altOnly, controlAndAlt); phase 1 at press and
-// release, 0 at every motion step.
+// release, 0 at every motion step; dx, dy in pixels, y downwards.
 typedef int32_t (*DragHandler)(short phase, short dx, short dy, bool controlOnly, bool altOnly,
                                bool controlAndAlt);
 
 extern DragHandler dragHandler;
+// The scale factors of the last zoom step (undo and redo set them too).
+extern double scaleFactorX, scaleFactorY, scaleFactorZ;
+
+// Zoom limits: a step that would leave them is dropped.
+constexpr double kMinViewZoom = 0.00001, kMaxViewZoom = 100000;
 
 int32_t DragRotate(short phase, short dx, short dy, bool controlOnly, bool altOnly,
                    bool controlAndAlt);
@@ -17,3 +24,27 @@ int32_t DragZoom(short phase, short dx, short dy, bool controlOnly, bool altOnly
                  bool controlAndAlt);
 int32_t DragSlab(short phase, short dx, short dy, bool controlOnly, bool altOnly,
                  bool controlAndAlt);
+
+// The zoom factor of one step of dx, dy pixels: the larger motion in
+// percent, never below 0.01.
+double ZoomStepFactor(short dx, short dy);
+
+// Torsion drag directions.
+enum : short { kTorsionFollowPointer = 0, kTorsionBackward = 1, kTorsionForward = 2 };
+// Degrees of one pass of DragTorsion: 0.25 per pixel of horizontal motion
+// when following the pointer; else 1, 5 or 10 by the turns made so far
+// (negative backwards).
+double TorsionDragStep(short direction, int turnsMade, short dxPixels);
+// Turns the chosen torsion until the button is released.
+void DragTorsion(short direction);
+// A click at (x, y) of the tool window while the torsion tool is active: 0
+// when it was on an arrow (and the torsion was turned), else 1.
+short TorsionArrowClick(short x, short y);
+// A drag in the 3D view with the torsion tool active: the held digit keys
+// choose the torsion, then DragTorsion follows the pointer.
+void DragTorsionFromView();
+
+// Mac key codes of the keys the torsion drag reads.
+constexpr uint8_t kKeyCodePhi = 25;  // '9'
+constexpr uint8_t kKeyCodePsi = 29;  // '0'
+constexpr uint8_t kKeyCodeChi[5] = {18, 19, 20, 21, 23};  // '1' to '5'

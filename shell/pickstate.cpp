@@ -1,6 +1,7 @@
 // Pick state and the common start of a pick mode.
 #include "shell/pickstate.h"
 #include "model/session.h"
+#include "QuickdrawResources.h"
 
 PickSlot pickSlots[kPickSlotCount];
 uint8_t pickOption = 0;
@@ -8,6 +9,7 @@ uint8_t pickAllLayers = 0;
 uint16_t savedToolMode = 0;
 
 void BeginPickMode() {
+  InitCursor();
   pickOption = 0;
   pickAllLayers = 0;
   promptText[0] = 0;

@@ -1,0 +1,260 @@
+// Mouse drags of the 3D view: rotate, translate, zoom, slab, and the torsion
+// drag of the torsion tool's arrows.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+#include "Events.h"
+#include "HeadlessTest.h"
+#include "model/geometry.h"
+#include "model/layers.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/torsions.h"
+#include "shell/drag.h"
+#include "shell/shell_standin.h"
+#include "support/loading.h"
+#include "support/peptides.h"
+
+namespace {
+
+class Drag : public testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessReset();
+    ResetForLoading();
+    layer = NewTestLayer();
+    int g = AddTestGroup(layer, "HOH", char(kHeteroCode), 2, kGroupShown);
+    SetTestAtom(layer, g, 0, {4, 0, 0}, " O", "O", "O");
+    SetTestAtom(layer, g, 1, {-4, 0, 0}, " O", "O", "O");
+    UpdateTestBox(layer);
+    layerTable[layer].flags = kLayerVisible | kLayerMovable;
+    moveSelectionOnly = 0;
+    drawDirectlyOnScreen = 1;  // no redraws in these tests
+    viewZoom = 1;
+    openGLRendering = 0;
+  }
+  void TearDown() override { CloseLoadedLayers(); }
+  Point3D Atom(int a) { return GroupAtoms(layerTable[layer].groups[0])[a]; }
+  short layer;
+};
+
+enum Mods { kNone, kControl, kAlt, kBoth };
+int32_t Call(DragHandler h, short phase, short dx, short dy, Mods m) {
+  return h(phase, dx, dy, m == kControl, m == kAlt, m == kBoth);
+}
+
+TEST_F(Drag, NothingMovesWhenNoLayerMayMove) {
+  layerTable[layer].flags &= ~uint32_t(kLayerMovable);
+  double zoom = viewZoom, slab = slabCentre;
+  for (DragHandler h : {DragRotate, DragTranslate, DragZoom, DragSlab}) {
+    Call(h, 1, 0, 0, kNone);
+    Call(h, 0, 17, 9, kNone);
+    Call(h, 1, 3, 3, kNone);
+  }
+  EXPECT_EQ(4, Atom(0).x);
+  EXPECT_EQ(0, Atom(0).y);
+  EXPECT_EQ(zoom, viewZoom);
+  EXPECT_EQ(slab, slabCentre);
+}
+
+TEST_F(Drag, RotationTurnsOneDegreePerPixelAboutTheAxesOfTheModifiers) {
+  struct Case {
+    Mods mods;
+    double x, y, z;  // the angles asked for by dx = 7, dy = 5
+  } cases[] = {{kNone, 5, -7, 0}, {kControl, 5, 0, 0}, {kAlt, 0, -7, 0}, {kBoth, 0, 0, 7}};
+  for (const Case &c : cases) {
+    rotationAngleX = rotationAngleY = rotationAngleZ = 99;
+    Call(DragRotate, 0, 7, 5, c.mods);
+    EXPECT_EQ(c.x, rotationAngleX) << c.mods;
+    EXPECT_EQ(c.y, rotationAngleY) << c.mods;
+    EXPECT_EQ(c.z, rotationAngleZ) << c.mods;
+  }
+  // The atoms turn: 90 pixels to the right is a quarter turn about y.
+  SetUp();
+  Call(DragRotate, 0, 90, 0, kNone);
+  EXPECT_NEAR(0, Atom(0).x, 1e-9);
+  EXPECT_NEAR(4, std::fabs(Atom(0).z), 1e-9);
+  // The press and a step without motion change nothing.
+  Point3D before = Atom(0);
+  Call(DragRotate, 1, 0, 0, kNone);
+  Call(DragRotate, 0, 0, 0, kNone);
+  EXPECT_EQ(before.x, Atom(0).x);
+  EXPECT_EQ(before.z, Atom(0).z);
+}
+
+TEST_F(Drag, TranslationStepFollowsTheZoomInTheOpenGLView) {
+  struct Case {
+    uint8_t gl;
+    double zoom;
+    Mods mods;
+    double x, y, z;  // the move for dx = 10, dy = 5
+  } cases[] = {
+      {0, 1, kNone, 1.0, -0.5, 0},   {1, 2, kNone, 4.0, -2.0, 0},  {1, 2, kControl, 4.0, 0, 0},
+      {1, 2, kAlt, 0, -2.0, 0},      {1, 2, kBoth, 0, 0, 2.0},     {1, 0.5, kNone, 16.0, -8.0, 0},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    openGLRendering = c.gl;
+    viewZoom = c.zoom;
+    Call(DragTranslate, 0, 10, 5, c.mods);
+    EXPECT_NEAR(c.x, lastTranslationX, 1e-12);
+    EXPECT_NEAR(c.y, lastTranslationY, 1e-12);
+    EXPECT_NEAR(c.z, lastTranslationZ, 1e-12);
+    EXPECT_NEAR(4 + c.x, Atom(0).x, 1e-12);
+    EXPECT_NEAR(c.y, Atom(0).y, 1e-12);
+    EXPECT_NEAR(c.z, Atom(0).z, 1e-12);
+  }
+}
+
+TEST_F(Drag, ZoomTakesTheLargerMotionInPercentWithinItsLimits) {
+  struct Case {
+    double before;
+    short dx, dy;
+    double after;
+  } cases[] = {
+      {1, 30, -10, 1.3},       {1, 10, -10, 0.9},  // equal motions: dy counts
+      {2, -20, 5, 1.6},        {1, 0, 50, 1.5},
+      {0.00001, 0, -10, 0.00001},  // the step would go below the limit: dropped
+      {90000, 20, 0, 90000},       // above the upper limit: dropped
+      {1, 0, -100, 0.01},          // never 0
+      {1, -250, 0, 0.01},          // never negative
+  };
+  for (const Case &c : cases) {
+    viewZoom = c.before;
+    Call(DragZoom, 0, c.dx, c.dy, kNone);
+    EXPECT_NEAR(c.after, viewZoom, 1e-12) << c.dx << "," << c.dy;
+    EXPECT_GT(viewZoom, 0);
+  }
+  EXPECT_NEAR(0.01, scaleFactorX, 1e-12);
+  viewZoom = 1;
+  Call(DragZoom, 1, 30, 0, kNone);  // the press and release do not zoom
+  EXPECT_EQ(1, viewZoom);
+}
+
+TEST_F(Drag, SlabMovesATenthOfAnAngstromPerPixel) {
+  slabCentre = 2;
+  slabDepth = 3;
+  slabNear = slabFar = 0;
+  Call(DragSlab, 0, 40, 0, kNone);  // no vertical motion: nothing
+  EXPECT_EQ(0, slabNear);
+  Call(DragSlab, 0, 0, 5, kNone);
+  EXPECT_NEAR(2.5, slabCentre, 1e-12);
+  EXPECT_NEAR(-0.5, slabNear, 1e-12);
+  EXPECT_NEAR(5.5, slabFar, 1e-12);
+}
+
+TEST_F(Drag, MovingASelectionDropsTheHBondsAndKeepsTheFrameAtThePress) {
+  Layer &L = layerTable[layer];
+  L.hbonds = static_cast<HBondEntry *>(calloc(8, sizeof(HBondEntry)));
+  L.hbondCount = 1;
+  L.framePoints[3] = {1, 2, 3};
+  moveSelectionOnly = 1;
+  Call(DragRotate, 1, 0, 0, kNone);
+  EXPECT_EQ(0, L.hbondCount);
+  EXPECT_EQ(nullptr, L.hbonds);
+  EXPECT_EQ(2, L.dragFramePoints[3].y);
+}
+
+TEST(TorsionSteps, OneFiveAndTenDegreesByTheTurnsMade) {
+  struct Case {
+    short direction;
+    int turns;
+    short dx;
+    double degrees;
+  } cases[] = {
+      {kTorsionForward, 0, 0, 1},   {kTorsionForward, 5, 0, 1},    {kTorsionForward, 6, 0, 5},
+      {kTorsionForward, 10, 0, 5},  {kTorsionForward, 11, 0, 10},  {kTorsionForward, 40, 0, 10},
+      {kTorsionBackward, 0, 0, -1}, {kTorsionBackward, 7, 0, -5},  {kTorsionBackward, 12, 0, -10},
+      {kTorsionFollowPointer, 3, 8, 2}, {kTorsionFollowPointer, 30, -2, -0.5},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.degrees, TorsionDragStep(c.direction, c.turns, c.dx)) << c.direction << " " << c.turns;
+}
+
+// Holding the phi arrow of the tool window turns phi of the group under edit.
+class TorsionArrows : public testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessReset();
+    ResetForLoading();
+    short l = NewTestLayer();
+    AddUniformPeptide(l, "AAA", {-60, -45, 180});
+    layerTable[l].flags = kLayerVisible | kLayerMovable;
+    torsionLayer = l;
+    torsionGroup = 1;
+    torsionChiCount = 1;
+    torsionHetEdit = 0;
+    moveCTermPart = 1;
+    phis.clear();
+  }
+  void TearDown() override {
+    HeadlessSetPumpHook(nullptr);
+    CloseLoadedLayers();
+  }
+  static double Phi() {
+    double phi, psi;
+    GetPhiPsi(torsionLayer, torsionGroup, &phi, &psi);
+    return phi;
+  }
+  // Every distinct phi seen while the button is held.
+  static void Watch() {
+    double p = Phi();
+    if (phis.empty() || std::fabs(p - phis.back()) > 1e-9) phis.push_back(p);
+  }
+  static std::vector<double> phis;
+};
+std::vector<double> TorsionArrows::phis;
+
+TEST_F(TorsionArrows, HoldingAnArrowSpeedsUpFromOneToFiveToTenDegrees) {
+  phis.push_back(Phi());
+  HeadlessMouseDown({40, 425});
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);  // the press itself has been handled
+  HeadlessSchedule(TickCount() + 60, {HeadlessInput::kMouseUp, {40, 425}, 0, 0, 0});
+  HeadlessSetPumpHook(Watch);
+  EXPECT_EQ(0, TorsionArrowClick(425, 40));  // phi, forwards
+  HeadlessSetPumpHook(nullptr);
+  EXPECT_EQ(100, torsionChi);
+  EXPECT_EQ(1, torsionBackboneChanged);
+  ASSERT_GE(phis.size(), 14u) << "too few turns while the button was held";
+  // Each turn lowers phi by its step (RotatePhiCTerm reads angle as minus).
+  for (size_t i = 1; i < 14; i++) {
+    double step = std::remainder(phis[i - 1] - phis[i], 360);
+    double want = i <= 6 ? 1 : i <= 11 ? 5 : 10;
+    EXPECT_NEAR(want, step, 1e-6) << "turn " << i;
+  }
+}
+
+TEST_F(TorsionArrows, ClicksBesideTheArrowsOrBeyondTheTorsionsDoNothing) {
+  torsionChi = 999;
+  struct Case {
+    short x, y;
+  } misses[] = {{401, 40}, {429, 40}, {410, 35}, {410, 58}, {470, 2}, {493, 2}, {480, 12}, {480, 52}};
+  double before = Phi();
+  for (const Case &c : misses) EXPECT_EQ(1, TorsionArrowClick(c.x, c.y)) << c.x << "," << c.y;
+  EXPECT_EQ(999, torsionChi);
+  EXPECT_EQ(before, Phi());
+}
+
+TEST_F(TorsionArrows, ADragInTheViewTakesTheTorsionFromTheHeldDigitKey) {
+  struct Case {
+    uint8_t charCode, keyCode;  // held; 0 none
+    uint16_t chi;               // chosen afterwards
+  } cases[] = {{0, 0, 999}, {'2', kKeyCodeChi[1], 2}, {'5', kKeyCodeChi[4], 5}, {'1', kKeyCodeChi[0], 1}};
+  torsionChiCount = 1;
+  for (const Case &c : cases) {
+    HeadlessReset();
+    if (c.charCode) HeadlessKeyDown(c.charCode, c.keyCode);
+    torsionChi = 100;
+    DragTorsionFromView();  // the button is up: nothing turns
+    EXPECT_EQ(c.chi, torsionChi) << c.charCode;
+  }
+  // The phi key keeps the choice the tool window made.
+  HeadlessReset();
+  HeadlessKeyDown('9', kKeyCodePhi);
+  torsionChi = 101;
+  DragTorsionFromView();
+  EXPECT_EQ(101, torsionChi);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// The measuring and label tools, the user-label table and the prompt band.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include "HeadlessTest.h"
+#include "Events.h"
+#include "Windows.h"
+#include "model/geometry.h"
+#include "model/textutil.h"
+#include "display/colours.h"
+#include "model/layers.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "shell/measure.h"
+#include "shell/picking.h"
+#include "shell/pickstate.h"
+#include "support/loading.h"
+#include "support/peptides.h"
+#include "windows/messages.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+class Measure : public testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessReset();
+    ResetForLoading();
+    ResetHeadlessDialogs();
+    layer = NewTestLayer();
+    strcpy(layerTable[layer].name, "1ubq");
+    int g = AddTestGroup(layer, "LYS", 'K', 5, kGroupShown);
+    const char *names[] = {" N", " CA", " C", " O", " CB"};
+    for (int a = 0; a < 5; a++) SetTestAtom(layer, g, a, {a * 1.5, a * 0.25, 0}, names[a], "C", "C");
+    strcpy(layerTable[layer].groups[g]->number, "48");
+    labelDecimals = 2;
+  }
+  void TearDown() override { CloseLoadedLayers(); }
+  // The tool's step with slot pickStage holding p (atom a of group 0, -1 a table hydrogen).
+  void Pick(void (*tool)(), Point3D p, int a = 0, short inLayer = 0) {
+    pickSlots[pickStage] = PickSlot{inLayer, p, 0, int16_t(a)};
+    tool();
+  }
+  std::string Label(int i) { return layerTable[layer].labels[i].text; }
+  short layer;
+};
+
+TEST_F(Measure, DistanceLabelsTheTwoAtomsAndStartsOver) {
+  MeasureDistanceTool();
+  EXPECT_EQ(kPickDistance, pickMode);
+  EXPECT_STREQ("Pick one atom (or hit 'esc')", promptText);
+  Pick(MeasureDistanceTool, {0, 0, 0});
+  EXPECT_STREQ("Pick 2nd atom", promptText);
+  redrawFlags = 0;
+  Pick(MeasureDistanceTool, {3, 4, 0});
+  EXPECT_EQ(" 5.00 \x81", Label(0));
+  EXPECT_EQ(0, pickStage);
+  EXPECT_EQ(kPickDistance, pickMode);
+  EXPECT_STREQ("Pick 1st atom (or hit 'esc')", promptText);
+  EXPECT_EQ(0x801u, redrawFlags);
+  // The same atom twice is a distance of 0.
+  Pick(MeasureDistanceTool, {1, 1, 1});
+  Pick(MeasureDistanceTool, {1, 1, 1});
+  EXPECT_EQ(" 0.00 \x81", Label(1));
+}
+
+TEST_F(Measure, AngleAtTheCentreAtomRefusesArmsWithoutLength) {
+  MeasureAngleTool();
+  EXPECT_STREQ("Pick center atom (or hit 'esc')", promptText);
+  Pick(MeasureAngleTool, {1, 1, 0});
+  int beeps = HeadlessBeepCount();
+  Pick(MeasureAngleTool, {1, 1, 0});  // on the centre: refused
+  EXPECT_EQ(beeps + 1, HeadlessBeepCount());
+  EXPECT_EQ(1, pickStage);
+  Pick(MeasureAngleTool, {3, 1, 0});
+  EXPECT_STREQ("Pick 3rd atom", promptText);
+  Pick(MeasureAngleTool, {1, 1, 0});  // the third on the centre too
+  EXPECT_EQ(2, pickStage);
+  EXPECT_EQ(0, layerTable[layer].labelCount);
+  Pick(MeasureAngleTool, {1, 4, 0});
+  ASSERT_EQ(1, layerTable[layer].labelCount);
+  EXPECT_EQ(" 90.00 \xA1", Label(0));
+  const MeasureLabel &m = layerTable[layer].labels[0];
+  EXPECT_NEAR(1 + 0.35 * 2, m.first.x, 1e-12);   // 35% along each arm
+  EXPECT_NEAR(1 + 0.35 * 3, m.second.y, 1e-12);
+  EXPECT_STREQ("Pick center atom (or hit 'esc')", promptText);
+  EXPECT_EQ(0, pickStage);
+}
+
+TEST_F(Measure, TorsionAtomsMustShareTheLayerAndStandAPartFromTheFirst) {
+  short other = NewTestLayer();
+  MeasureTorsionTool();
+  EXPECT_EQ(kPickTorsion, pickMode);
+  EXPECT_EQ(1, pickOption);
+  Pick(MeasureTorsionTool, {0, 0, 0});
+  Pick(MeasureTorsionTool, {1.5, 0, 0}, 1);
+  EXPECT_STREQ("Pick 3rd atom", promptText);
+  Pick(MeasureTorsionTool, {5, 5, 5}, 2, other);  // another layer
+  EXPECT_EQ(2, pickStage);
+  Pick(MeasureTorsionTool, {0.05, 0.05, 0}, 2);   // within 0.1 A of the first
+  EXPECT_EQ(2, pickStage);
+  Pick(MeasureTorsionTool, {0.1, 0, 0}, 2);       // exactly 0.1 A: taken
+  EXPECT_EQ(3, pickStage);
+  EXPECT_STREQ("Pick 4rd atom", promptText);
+}
+
+TEST_F(Measure, TorsionIsReadFromTheAtomsAsTheyAreNowWithLabelDecimals) {
+  Point3D *p = GroupAtoms(layerTable[layer].groups[0]);
+  p[0] = {1, 0, 0};
+  p[1] = {0, 0, 0};
+  p[2] = {0, 1, 0};
+  const Point3D picked = {9, 9, 9}, now = {0, 1, 1};
+  const double want = DihedralAngle(p[0], p[1], p[2], now);
+  ASSERT_NEAR(90, std::fabs(want), 1e-9);
+  for (uint16_t decimals : {1, 2, 3}) {
+    labelDecimals = decimals;
+    pickStage = kNoPick;
+    MeasureTorsionTool();
+    for (int a = 0; a < 3; a++) Pick(MeasureTorsionTool, p[a], a);
+    EXPECT_EQ(3, pickStage);
+    // The fourth atom has moved since it was picked: its place now counts.
+    p[3] = now;
+    Pick(MeasureTorsionTool, picked, 3);
+    char text[32];
+    RealToText(want, text, short(decimals));
+    EXPECT_EQ(std::string(text) + " \xA1", messageLine);
+    EXPECT_EQ(0, pickStage);
+    EXPECT_STREQ("Pick 1st atom (or hit 'esc')", promptText);
+    EXPECT_EQ(0, layerTable[layer].labelCount);
+  }
+}
+
+TEST_F(Measure, LabelNamesTheAtomAfterTheFirstColon) {
+  LabelAtomTool();
+  EXPECT_EQ(kPickLabel, pickMode);
+  Pick(LabelAtomTool, {1, 2, 3}, 1);
+  EXPECT_STREQ("1ubq(A): LYS48  CA ", messageLine);
+  EXPECT_EQ(" LYS48  CA ", Label(0));
+  EXPECT_EQ(0, pickStage);
+  Pick(LabelAtomTool, {1, 2, 3}, -1);  // a hydrogen of the table
+  EXPECT_EQ(" LYS48 H", Label(1));
+  // A colon in the layer name moves the cut; the label keeps 15 characters.
+  strcpy(layerTable[layer].name, "a:very long layer name");
+  Pick(LabelAtomTool, {1, 2, 3}, 1);
+  EXPECT_EQ("very long layer", Label(2));
+}
+
+TEST_F(Measure, TheLabelTableGrowsByThirtyTwoWhenTheCountReaches31) {
+  Point3D p = {0, 0, 0};
+  auto capacity = [&] { return malloc_usable_size(layerTable[layer].labels) / sizeof(MeasureLabel); };
+  for (int i = 0; i < 100; i++) {
+    if (i == 31) EXPECT_LT(capacity(), 63u);  // room for 32 until the 32nd label
+    if (i == 32) EXPECT_GE(capacity(), 63u);  // which enlarged it to 63
+    char text[32];
+    snprintf(text, sizeof text, "n: %d", i);
+    ASSERT_EQ(0, AddMeasureLabel(layer, text, p, p));
+  }
+  ASSERT_EQ(100, layerTable[layer].labelCount);
+  for (int i = 0; i < 100; i++) EXPECT_EQ(" " + std::to_string(i), Label(i));
+}
+
+TEST_F(Measure, TextWithoutAColonIsKeptWhole) {
+  AddMeasureLabel(layer, "plain", {0, 0, 0}, {0, 0, 0});
+  EXPECT_EQ("plain", Label(0));
+}
+
+TEST_F(Measure, SigmaMessageHasTwoDecimals) {
+  redrawFlags = 0;
+  ShowSigmaMessage(1.456);
+  EXPECT_STREQ("sigma: 1.46", messageLine);
+  EXPECT_EQ(0x800u, redrawFlags);
+}
+
+class PromptBand : public Measure {
+ protected:
+  void SetUp() override {
+    Measure::SetUp();
+    UpdateColorIndices();
+    Rect r = {100, 100, 160, 820};
+    toolbarSlot.window = NewCWindow(nullptr, &r, (ConstStr255Param) "\4Tool", true, noGrowDocProc, WindowPtr(-1), false, 0);
+    Present();
+  }
+  // What is drawn reaches the host when events are polled.
+  void Present() {
+    EventRecord e;
+    GetNextEvent(everyEvent, &e);
+  }
+  void TearDown() override {
+    DisposeWindow(toolbarSlot.window);
+    toolbarSlot.window = nullptr;
+    Measure::TearDown();
+  }
+};
+
+TEST_F(PromptBand, DrawsBothLinesOnGreyAndClearsItsRedrawBits) {
+  strcpy(promptText, "Pick 2nd atom");
+  strcpy(messageLine, "1.50 \xA1");
+  redrawFlags = 0x1 | 0x100 | 0x200 | 0x800;
+  DrawPromptArea();
+  Present();
+  EXPECT_EQ(0x1u, redrawFlags);
+  WindowPtr w = toolbarSlot.window;
+  EXPECT_EQ(0xC0C0C0u, HeadlessPixel(w, 194, 40));  // prompt rectangle, right of the text
+  EXPECT_EQ(0xC0C0C0u, HeadlessPixel(w, 714, 40));  // message rectangle
+  auto inked = [&](short left, short right) {
+    int n = 0;
+    for (short h = left; h < right; h++)
+      for (short v = 39; v < 51; v++) n += HeadlessPixel(w, h, v) != 0xC0C0C0u;
+    return n;
+  };
+  EXPECT_GT(inked(43, 120), 0);   // the prompt text
+  EXPECT_GT(inked(223, 280), 0);  // the message text
+  EXPECT_EQ(0, inked(300, 700));
+}
+
+TEST_F(PromptBand, DrawsTheMutationArrowsWhileAMutationIsOpen) {
+  messageLine[0] = 0;
+  mutationActive = 1;
+  DrawPromptArea();
+  Present();
+  mutationActive = 0;
+  WindowPtr w = toolbarSlot.window;
+  EXPECT_NE(0xC0C0C0u, HeadlessPixel(w, 373, 42));  // the left arrow's tip
+  EXPECT_NE(0xC0C0C0u, HeadlessPixel(w, 376, 46));  // its longest stroke
+  EXPECT_NE(0xC0C0C0u, HeadlessPixel(w, 392, 43));  // the right arrow's tip
+  EXPECT_EQ(0xC0C0C0u, HeadlessPixel(w, 373, 46));
+}
+
+TEST_F(PromptBand, TheAngstromAndDegreeSignsAreDrawn) {
+  WindowPtr w = toolbarSlot.window;
+  auto inked = [&](const char *text) {
+    messageLine[0] = 0;
+    strcpy(messageLine, text);
+    DrawPromptArea();
+    Present();
+    int n = 0;
+    for (short h = 223; h < 240; h++)
+      for (short v = 39; v < 51; v++) n += HeadlessPixel(w, h, v) != 0xC0C0C0u;
+    return n;
+  };
+  EXPECT_GT(inked("\x81"), 0);
+  EXPECT_GT(inked("\xA1"), 0);
+  EXPECT_NE(inked("\x81"), inked("\xA1"));
+}
+
+TEST_F(Measure, ATorsionAtomThatWentMissingGivesNoTorsion) {
+  Point3D *p = GroupAtoms(layerTable[layer].groups[0]);
+  MeasureTorsionTool();
+  for (int a = 0; a < 3; a++) Pick(MeasureTorsionTool, p[a], a);
+  Point3D picked = p[4];
+  p[4] = MissingPoint();
+  Pick(MeasureTorsionTool, picked, 4);
+  EXPECT_STREQ("999.999 \xA1", messageLine);
+}
+
+TEST(PromptBandClosed, DrawsNothingWithoutTheToolWindow) {
+  toolbarSlot.window = nullptr;
+  redrawFlags = 0x800;
+  DrawPromptArea();
+  EXPECT_EQ(0x800u, redrawFlags);
+}
+
+}  // namespace
