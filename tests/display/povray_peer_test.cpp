@@ -33,7 +33,7 @@ class PovRayPeer : public ::testing::Test {
     povHeight = 72;
     defaultColour = {0, 0, 0};
     for (LightSetting &l : lights) l.on = 0;
-    lights[0] = {-30, 30, -60, 1.0f, 1, 0};
+    lights[0] = {-30, 30, 60, 1.0f, 1, 0};  // on the camera side
   }
   void TearDown() override { CloseLoadedLayers(); }
 

@@ -4,9 +4,12 @@
 // and the files that cannot be written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include "display/povscene.h"
+#include "building/frames.h"
 #include "display/povwrite.h"
 #include "model/session.h"
 #include "model/textutil.h"
@@ -311,6 +314,109 @@ TEST_F(PovScene, ExportHoldsTheBusyFlagAndLeavesTheTargetOnTheScene) {
   Export();
   EXPECT_EQ(drawingBusy, 1);
   EXPECT_EQ(renderTarget, kRenderPov);
+}
+
+}  // namespace
+
+namespace {
+
+class PovSurfaces : public PovScene {
+ protected:
+  // One alanine with a four-vertex surface: triangles (0 1 2) and (0 3 1),
+  // vertex 3 within 0.1 A of vertex 0.  The layer's frame is moved by +10 in x.
+  short SurfaceLayer() {
+    short l = AddLayer(kLayerVisible | kLayerVdwDots);
+    Group *g = AddAminoAcid(l, 'A');
+    g->flags |= kGroupMolSurface;
+    Layer &L = layerTable[l];
+    for (int k = 0; k < 7; k++)
+      L.framePoints[k] = {kCanonicalFrame[k].x + 10, kCanonicalFrame[k].y, kCanonicalFrame[k].z};
+    const float pos[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.05f, 0.02f, 0}};
+    L.vertexCount = 4;
+    L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(4, sizeof(SurfaceVertex)));
+    for (int v = 0; v < 4; v++) {
+      SurfaceVertex &s = L.surfaceVertices[v];
+      memcpy(s.position, pos[v], sizeof s.position);
+      s.normal[2] = 1;
+      s.group = 0;
+      s.colourIndex = ColourIndex(RGBColor{uint16_t(v * 0x4040), 0, 0xFFFF});
+    }
+    L.triangleCount = 2;
+    L.surfaceTriangles = static_cast<SurfaceTriangle *>(calloc(2, sizeof(SurfaceTriangle)));
+    L.surfaceTriangles[0] = {{0, 1, 2}, 0};
+    L.surfaceTriangles[1] = {{0, 3, 1}, 0};
+    surfaceTransparency = 25;
+    return l;
+  }
+};
+
+TEST_F(PovSurfaces, MolecularSurfaceByDrawStyle) {
+  short l = SurfaceLayer();
+  struct {
+    uint16_t style;
+    const char *primitive;
+    int count;
+  } styles[] = {{2, "smooth_triangle {", 2}, {1, "cylinder{", 5}, {0, "sphere{", 6}};
+  for (auto &s : styles) {
+    SCOPED_TRACE(s.style);
+    surfaceDrawStyle = s.style;
+    Export();
+    size_t at = inc.find("\n//-------- surface -------\n");
+    ASSERT_NE(at, std::string::npos);
+    std::string surface = inc.substr(at);
+    EXPECT_EQ(Count(surface, s.primitive), s.count);
+    EXPECT_EQ(Count(surface, " filter 0.25} finish{ SURF_FINISH }}"), s.count);
+    // The view's frame: the layer's +10 in x, z negated.
+    EXPECT_NE(surface.find("<11.00,0.00,-0.00>"), std::string::npos);
+  }
+  surfaceDrawStyle = 2;
+  Export();
+  EXPECT_NE(inc.find("smooth_triangle {<10.00,0.00,-0.00>,<0.00,0.00,-1.00>,<11.00,0.00,-0.00>,<0.00,0.00,-1.00>,"
+                     "<10.00,1.00,-0.00>,<0.00,0.00,-1.00>texture{ pigment{ colour red 0.00 green 0.00 blue 1.00 "
+                     "filter 0.25} finish{ SURF_FINISH }}}\n"),
+            std::string::npos);
+  // A group without its molecular-surface bit, a hidden cavity and a
+  // damaged vertex index write nothing.
+  Layer &L = layerTable[l];
+  L.surfaceTriangles[1].vertex[2] = 99;
+  L.groups[0]->flags &= ~kGroupMolSurface;
+  Export();
+  EXPECT_EQ(Count(inc, "smooth_triangle {"), 0);
+  L.groups[0]->flags |= kGroupMolSurface;
+  L.cavityCount = 0;
+  L.cavities = static_cast<CavityRecord *>(calloc(1, sizeof(CavityRecord)));
+  Export();
+  EXPECT_EQ(Count(inc, "smooth_triangle {"), 0);
+  L.cavities[0].shown = 1;
+  Export();
+  EXPECT_EQ(Count(inc, "smooth_triangle {"), 1);
+}
+
+TEST_F(PovSurfaces, AccessibleDotsLeaveOutBuriedDots) {
+  short l = AddLayer(kLayerVisible | kLayerAccessDots);
+  Group *g = AddGroup(l, 127, "LIG", 2, {6, 6});
+  g->flags |= kGroupAccessDots;
+  GroupAtoms(g)[0] = {0, 0, 0};
+  GroupAtoms(g)[1] = {1, 0, 0};
+  Group *far = AddGroup(l, 127, "FAR", 1, {6});
+  GroupAtoms(far)[0] = {50, 0, 0};
+  surfaceDotDensity = 4;
+  Export();
+  double R = elementTable[6].vdwRadius + 1.4;
+  int dots = 0;
+  for (size_t at = inc.find("sphere  {<"); at != std::string::npos; at = inc.find("sphere  {<", at + 1)) {
+    double x, y, z;
+    char radius[16];
+    if (sscanf(inc.c_str() + at, "sphere  {<%lf,%lf,%lf>,%15[^ ]", &x, &y, &z, radius) != 4) continue;
+    if (strcmp(radius, "rDOT_SURF") != 0) continue;
+    dots++;
+    z = -z;
+    double d0 = std::sqrt(x * x + y * y + z * z), d1 = std::sqrt((x - 1) * (x - 1) + y * y + z * z);
+    EXPECT_GE(std::fmin(d0, d1), R - 0.01);
+    EXPECT_LE(std::fmin(d0, d1), R + 0.01);
+    EXPECT_LT(x, 10) << "the group without dots has none";
+  }
+  EXPECT_GT(dots, 20);
 }
 
 }  // namespace
