@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include "display/povwrite.h"
 #include "display/ribbons.h"
@@ -286,6 +287,47 @@ TEST_F(Ribbons, OneStrandLineRibbonFollowsTheGuideCentres) {
   StartCapture(kRenderGL);
   BuildRibbon(l);
   EXPECT_EQ(int(capturedPrimitives.size()), 3 * (5 * 3 + 4));
+}
+
+// A straight strand (groups 0-3) running into coil (4-6): with the arrow
+// switch on the strand's last span ends in an arrowhead as wide as the
+// arrow size; off, nothing is wider than the strand.
+TEST_F(Ribbons, StrandArrowIsArrowWide) {
+  short l = AddLayer(kLayerVisible | kLayerHasRibbon);
+  for (int i = 0; i < 7; i++) {
+    uint32_t flags = kGroupShown | kGroupRibbon | (i < 4 ? uint32_t(kGroupStrand) : 0u) |
+                     (i ? uint32_t(kGroupLinkedPrev) : 0u) | (i < 6 ? uint32_t(kGroupLinkedNext) : 0u);
+    Group *g = AddGroup(l, 'A', "ALA", 4, {7, 6, 6, 8}, flags);
+    GroupAtoms(g)[0] = {3.8 * i - 1, 0, 0.2};
+    GroupAtoms(g)[1] = {3.8 * i, 0, 0};
+    GroupAtoms(g)[2] = {3.8 * i + 1, 0, 0.2};
+    GroupAtoms(g)[3] = {3.8 * i + 1, 1.2, 0};
+  }
+  RibbonSettings &r = *ribbonSettings;
+  r.sheetWidth = 2;
+  r.sheetArrowWidth = 175;
+  r.coilWidth = 0.5;
+  r.coilHeight = 0.5;
+  for (uint8_t arrow : {0, 1}) {
+    r.sheetArrow = arrow;
+    StartScene();
+    DrawSolidRibbon(l);
+    std::string text = SceneText();
+    // Positions and normals alternate inside each triangle; take the positions.
+    double widest = 0;
+    for (size_t at = text.find("smooth_triangle {"); at != std::string::npos; at = text.find("smooth_triangle {", at + 1)) {
+      const char *c = text.c_str() + at + strlen("smooth_triangle {");
+      for (int corner = 0; corner < 3; corner++) {
+        double x, y, z, nx, ny, nz;
+        int used = 0;
+        ASSERT_EQ(sscanf(c, "<%lf,%lf,%lf><%lf,%lf,%lf>%n", &x, &y, &z, &nx, &ny, &nz, &used), 6);
+        widest = std::fmax(widest, std::fabs(y));
+        c += used + 1;
+      }
+    }
+    SCOPED_TRACE(int(arrow));
+    EXPECT_NEAR(widest, arrow ? 2 * 1.75 / 2 : 2.0 / 2, 0.02);
+  }
 }
 
 }  // namespace
