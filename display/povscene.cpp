@@ -194,8 +194,9 @@ static void WriteLabelObject(FILE *f, const Group *g) {
   PovStringText(text, quoted, sizeof quoted);
   Point3D p = GroupAtom(g, g->atomCount > 1 ? 1 : 0);
   if (PointMissing(p) || IsMissing(p)) return;
-  RGBColor c;
-  Index2Color(g->colourLabel, &c);
+  // As on the display, a label without a colour of its own takes the label colour.
+  RGBColor c = labelColour;
+  if (g->colourLabel != 0) Index2Color(g->colourLabel, &c);
   fprintf(f,
           "   text{ttf \"cyrvetic.ttf\", \"%s\",.5,0.1*x \n   texture{ pigment{ colour red %.2f green %.2f blue %.2f} "
           "finish{ LABEL_FINISH }} scale <Label_scale,Label_scale,Label_scale>\n   translate "

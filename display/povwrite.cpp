@@ -81,6 +81,20 @@ static void WidenBox(double x, double y, double z) {
   povBoxMax.z = std::fmax(povBoxMax.z, z);
 }
 
+// A bond end widens the box only as far as the margin of ClosePovUnion
+// leaves it short: ends near the group's atoms change nothing, a bond
+// reaching far (a disulfide to its partner) stays inside the bounds.
+constexpr double kBondEndSlack = 1.5;
+
+static void WidenBoxByBondEnd(const Point3D &p) {
+  povBoxMin.x = std::fmin(povBoxMin.x, p.x + kBondEndSlack);
+  povBoxMin.y = std::fmin(povBoxMin.y, p.y + kBondEndSlack);
+  povBoxMin.z = std::fmin(povBoxMin.z, p.z + kBondEndSlack);
+  povBoxMax.x = std::fmax(povBoxMax.x, p.x - kBondEndSlack);
+  povBoxMax.y = std::fmax(povBoxMax.y, p.y - kBondEndSlack);
+  povBoxMax.z = std::fmax(povBoxMax.z, p.z - kBondEndSlack);
+}
+
 void PovCommentText(const char *in, char *out, size_t size) {
   size_t n = 0;
   for (; in && *in && n + 1 < size; in++) out[n++] = (unsigned char)*in < 0x20 || *in == 0x7f ? '?' : *in;
@@ -139,6 +153,8 @@ void ClosePovUnion(const Group *g) {
 void WritePovBond(Point3D p1, Point3D p2) {
   if (spaceFillGroup || !povFile) return;
   OpenUnionIfNeeded();
+  WidenBoxByBondEnd(p1);
+  WidenBoxByBondEnd(p2);
   fprintf(povFile, "cylinder{<%.2f,%.2f,%.2f>,<%.2f,%.2f,%.2f>,%s open ", p1.x, p1.y, -p1.z, p2.x, p2.y, -p2.z,
           povRadiusName);
   if (byElementDraw || hbondDrawing)

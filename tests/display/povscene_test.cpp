@@ -293,6 +293,29 @@ TEST_F(PovScene, TexturedCylindersAreTruncatedAndShortOnesLeftOut) {
             "cylinder{<-1.23,0.00,-0.00>,<1.00,0.00,-0.00>, rEDM texture{EDM2_tex}}\n");
 }
 
+TEST_F(PovScene, UnionBoundsHoldBondsThatReachFarFromTheAtoms) {
+  short l = AddLayer();
+  Group *g = AddGroup(l, 127, "SS", 1, {16});
+  FILE *f = tmpfile();
+  povFile = f;
+  EmptyPovBox();
+  povObjectCount = 7;
+  povUnionOpen = 0;
+  povCurrentGroup = g;
+  byElementDraw = 1;
+  WritePovAtom({0, 0, 0});
+  WritePovBond({0, 0, 0}, {4, -3, 0});  // to an atom of another group
+  ClosePovUnion(g);
+  povFile = nullptr;
+  rewind(f);
+  std::string text;
+  for (int c; (c = fgetc(f)) != EOF;) text += char(c);
+  fclose(f);
+  EXPECT_NE(text.find("\n// SS1\n#declare A7_shape=union{\n"), std::string::npos);
+  EXPECT_NE(text.find("bounded_by{box{<-2.00,-3.50,-2.00>,<4.50,2.00,2.00>}}\n}\n"), std::string::npos) << text;
+  EXPECT_EQ(povObjectCount, 8);
+}
+
 TEST_F(PovScene, UnwritableFilesAreReportedAndTheBusyFlagIsRestored) {
   GoldenLayer();
   ResetHeadlessDialogs();
