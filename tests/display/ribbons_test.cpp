@@ -287,6 +287,20 @@ TEST_F(Ribbons, OneStrandLineRibbonFollowsTheGuideCentres) {
   StartCapture(kRenderGL);
   BuildRibbon(l);
   EXPECT_EQ(int(capturedPrimitives.size()), 3 * (5 * 3 + 4));
+  // As a helix the centres move 1.75 A along CA-CA x CA-O (here +z).
+  for (int i = 0; i < 6; i++) layerTable[l].groups[i]->flags |= kGroupHelix;
+  ribbonSettings->strands = 1;
+  StartCapture(kRenderGL);
+  BuildRibbon(l);
+  int checked = 0;
+  for (const CapturedPrimitive &p : capturedPrimitives)
+    if (p.group >= 2 && p.group <= 3) {
+      // (each line's first end may be the join from the run's approach)
+      EXPECT_NEAR(p.p2.y, 0, 1e-3);
+      EXPECT_NEAR(p.p2.z, 1.75, 1e-3);
+      checked++;
+    }
+  EXPECT_GT(checked, 0);
 }
 
 // A straight strand (groups 0-3) running into coil (4-6): with the arrow
