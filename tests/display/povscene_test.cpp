@@ -227,6 +227,32 @@ TEST_F(PovScene, NumberingSkipsSilentGroupsAndRunsOnOverLayers) {
   EXPECT_TRUE(silent->flags & kGroupScratch) << "the silent group is marked as having no object";
 }
 
+TEST_F(PovScene, HydrogensGoIntoTheirOwnGroupsUnion) {
+  short l = AddLayer(kLayerVisible | kLayerShowHydrogens);
+  Group *a = AddAminoAcid(l, 'A');
+  Group *b = AddAminoAcid(l, 'A');
+  b->colourBackbone = b->colourSideChain = ColourIndex(RGBColor{0, 0xFFFF, 0});
+  Layer &L = layerTable[l];
+  L.hydrogenCount = 2;
+  L.hydrogens = static_cast<HydrogenEntry *>(calloc(2, sizeof(HydrogenEntry)));
+  L.hydrogens[0] = {0, 0, {' ', 'H', ' ', ' '}, {GroupAtoms(a)[0].x, GroupAtoms(a)[0].y + 1, 7.77}};
+  L.hydrogens[1] = {1, 4, {'H', 'B', '1', ' '}, {GroupAtoms(b)[4].x, GroupAtoms(b)[4].y - 1, 8.88}};
+  Export();
+  size_t a0 = inc.find("#declare A0_shape"), a1 = inc.find("#declare A1_shape"), end = inc.find("// ------- Accessible");
+  ASSERT_TRUE(a0 < a1 && a1 < end);
+  size_t h0 = inc.find(",-7.77>,rH texture{H_tex}}"), h1 = inc.find(",-8.88>,rH texture{H_tex}}");
+  EXPECT_TRUE(h0 > a0 && h0 < a1) << "the first group's hydrogen in its union";
+  EXPECT_TRUE(h1 > a1 && h1 < end) << "the second group's hydrogen in its union";
+  // By element the H half-bond takes the H texture; in a group colour the
+  // whole H bond is one untextured cylinder.
+  std::string first = inc.substr(a0, a1 - a0), second = inc.substr(a1, end - a1);
+  EXPECT_EQ(Count(first, ",-7.77>,<"), 1);
+  EXPECT_EQ(Count(first, ",r_Bnd open texture{H_tex}}"), 1);
+  EXPECT_EQ(Count(second, ",-8.88>,<"), 1);
+  EXPECT_EQ(Count(second, "texture{H_tex}}"), 1) << "only the sphere";
+  EXPECT_EQ(Count(second, "texture{ pigment{ colour red 0.00 green 1.00 blue 0.00} finish{ ATM_FINISH }}\n"), 1);
+}
+
 TEST_F(PovScene, SpaceFilledGroupsWriteOnlyUnderscoreSpheres) {
   short l = AddLayer();
   Group *ser = AddAminoAcid(l, 'S');
