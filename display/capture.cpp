@@ -27,6 +27,8 @@ void CaptureBond(Point3D p1, Point3D p2) {
   capturedPrimitives.push_back(Current(render3D ? kCaptureCylinder : kCaptureLine, p1, p2));
 }
 
+void CaptureLine(Point3D p1, Point3D p2) { capturedPrimitives.push_back(Current(kCaptureLine, p1, p2)); }
+
 void CaptureAtom(Point3D p) { capturedPrimitives.push_back(Current(kCaptureSphere, p, p)); }
 
 void CaptureLabel(Point3D p, const char *text, RGBColor colour) {

@@ -27,6 +27,8 @@ extern std::vector<CapturedPrimitive> capturedPrimitives;
 
 void CaptureBond(Point3D p1, Point3D p2);
 void CaptureAtom(Point3D p);
+// A thin line whatever the rendering (line ribbons).
+void CaptureLine(Point3D p1, Point3D p2);
 void CaptureLabel(Point3D p, const char *text, RGBColor colour);
 // Empties the record and points the walk at the capture, following target as.
 void StartCapture(uint16_t as);

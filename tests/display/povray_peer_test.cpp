@@ -1,0 +1,154 @@
+// Exported scenes rendered by the real POV-Ray ray tracer (Debian's povray),
+// small and without a display: every scene must parse, render with exit
+// status 0 and give a picture that is not only background.
+#include <gtest/gtest.h>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "display/povscene.h"
+#include "display/view.h"
+#include "model/hbondtable.h"
+#include "model/secstruct.h"
+#include "model/session.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "support/run_command.h"
+#include "synthetic.h"
+
+namespace {
+
+class PovRayPeer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDisplayState();
+    folder = ScratchFolder("povray_peer");
+    std::string out;
+    if (RunCommand("povray --version", &out) == 127) GTEST_SKIP() << "povray is not installed";
+    viewAngle = 30;
+    eyeDistance = 90;
+    viewZoom = 1;
+    povWidth = 96;
+    povHeight = 72;
+    defaultColour = {0, 0, 0};
+    for (LightSetting &l : lights) l.on = 0;
+    lights[0] = {-30, 30, 60, 1.0f, 1, 0};  // on the camera side
+  }
+  void TearDown() override { CloseLoadedLayers(); }
+
+  short Load(const char *fixture, int expectLayers = 1) {
+    short first = short(lastLayerIndex + 1);
+    EXPECT_EQ(LoadAllModels(FixturePath(fixture).c_str()), expectLayers);
+    return first;
+  }
+  // Moves every layer so that the atoms of all of them are centred on the origin.
+  static void CentreAll() {
+    double sum[3] = {0, 0, 0};
+    long n = 0;
+    for (short l = 0; l <= lastLayerIndex; l++)
+      for (int g = 0; g < layerTable[l].groupCount; g++) {
+        const Group *grp = layerTable[l].groups[g];
+        for (int a = 0; a < grp->atomCount; a++) {
+          Point3D p = GroupAtoms(grp)[a];
+          if (IsMissing(p)) continue;
+          sum[0] += p.x;
+          sum[1] += p.y;
+          sum[2] += p.z;
+          n++;
+        }
+      }
+    ASSERT_GT(n, 0);
+    for (short l = 0; l <= lastLayerIndex; l++) {
+      TranslateLayerX(l, -sum[0] / n);
+      TranslateLayerY(l, -sum[1] / n);
+      TranslateLayerZ(l, -sum[2] / n);
+    }
+  }
+  // Exports name.pov, renders it and checks the run and the picture.
+  void RenderScene(const std::string &name) {
+    std::string pov = folder + "/" + name + ".pov", picture = folder + "/" + name + ".ppm";
+    ASSERT_EQ(WritePovScene(pov.c_str()), 0);
+    std::string out;
+    int status = RunCommand("cd '" + folder + "' && povray -D +FP +W" + std::to_string(povWidth) + " +H" +
+                                std::to_string(povHeight) + " +I'" + pov + "' +O'" + picture + "' 2>&1",
+                            &out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("Parse Error"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Possible Parse Error"), std::string::npos) << out;
+    FILE *f = fopen(picture.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << out;
+    int header[3] = {0, 0, 0};
+    ASSERT_EQ(fgetc(f), 'P');
+    ASSERT_EQ(fgetc(f), '6');
+    for (int &value : header) {
+      // Comment lines may stand between the numbers.
+      int c;
+      while ((c = fgetc(f)) == '#' || isspace(c))
+        if (c == '#')
+          while ((c = fgetc(f)) != '\n' && c != EOF) {
+          }
+      ungetc(c, f);
+      ASSERT_EQ(fscanf(f, "%d", &value), 1);
+    }
+    fgetc(f);
+    int width = header[0], height = header[1], maxValue = header[2];
+    ASSERT_EQ(width, povWidth);
+    ASSERT_EQ(height, povHeight);
+    int bytes = maxValue > 255 ? 2 : 1;
+    std::vector<unsigned char> pixels(size_t(width) * height * 3 * bytes);
+    ASSERT_EQ(fread(pixels.data(), 1, pixels.size(), f), pixels.size());
+    fclose(f);
+    long lit = 0;
+    for (unsigned char c : pixels) lit += c > 8;
+    EXPECT_GT(lit, long(pixels.size() / 100)) << name << ": the picture is background only";
+    printf("%s: %ld of %zu channel values lit\n", name.c_str(), lit, pixels.size());
+  }
+
+  std::string folder;
+};
+
+TEST_F(PovRayPeer, UbiquitinAsSticks) {
+  short l = Load("1ubq.pdb");
+  layerTable[l].flags |= kLayerShowOxygens;
+  for (int g = 0; g < layerTable[l].groupCount; g++) layerTable[l].groups[g]->flags |= kGroupShown | kGroupSideChainShown;
+  CentreAll();
+  RenderScene("ubq_sticks");
+}
+
+TEST_F(PovRayPeer, ProteaseAsRibbonsWithHBonds) {
+  short l = Load("1hpv.pdb");
+  DetectSecondaryStructure(l);
+  ComputeLayerHBonds(l);
+  Layer &L = layerTable[l];
+  ASSERT_GT(L.hbondCount, 0);
+  L.flags |= kLayerHasRibbon | kLayerShowHBonds | kLayerShowHBondDist;
+  for (int g = 0; g < L.groupCount; g++) {
+    L.groups[g]->flags |= kGroupRibbon;
+    L.groups[g]->flags &= ~uint32_t(kGroupShown | kGroupSideChainShown);
+  }
+  // Show a few residues so the H-bonds between them are drawn too.
+  for (int g = 0; g < 20 && g < L.groupCount; g++) L.groups[g]->flags |= kGroupShown;
+  for (int k = 0; k < L.hbondCount; k++) L.hbonds[k].visible = 1;
+  CentreAll();
+  for (uint8_t solid : {1, 0}) {
+    ribbonSettings->solidRibbon = solid;
+    RenderScene(solid ? "hpv_solid" : "hpv_lines");
+  }
+}
+
+TEST_F(PovRayPeer, TwoLayersWithLabels) {
+  Load("1ubq.pdb");
+  short second = Load("1tii.pdb");
+  for (short l = 0; l <= lastLayerIndex; l++)
+    for (int g = 0; g < layerTable[l].groupCount; g++)
+      layerTable[l].groups[g]->flags |= kGroupShown | (g % 10 == 0 ? uint32_t(kGroupLabelShown) : 0u);
+  labelKind = 1;
+  // Space-filled residues in the second layer.
+  for (int g = 0; g < 30 && g < layerTable[second].groupCount; g++) layerTable[second].groups[g]->flags |= kGroupVdwDots;
+  CentreAll();
+  eyeDistance = 200;
+  RenderScene("two_layers");
+}
+
+}  // namespace
