@@ -4,11 +4,15 @@
 // crossed edges, the triangle counts, caps facing their drawn corners,
 // bridges lying in their face and facing out of the cube.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 #include "display/scene.h"
+#include "model/layers.h"
 #include "model/records.h"
+#include "support/fixtures.h"
+#include "support/loading.h"
 #include "model/settings.h"
 #include "surfaces/contour.h"
 #include "surfaces/cubecases.h"
@@ -264,6 +268,58 @@ TEST_F(CubeCasesTest, TableRowsAreWellFormed) {
       EXPECT_TRUE(c.ambiguousFaces & (1 << c.openFace)) << index;
     }
   }
+}
+
+TEST_F(CubeCasesTest, CullingBySelectionAndSlab) {
+  ResetForLoading();
+  renderTarget = kRenderCapture;
+  ASSERT_EQ(LoadAllModels(FixturePath("1ubq.pdb").c_str()), 1);
+  Group *g = layerTable[0].groups[30];
+  g->flags |= 0x10;
+  const Point3D atom = GroupAtoms(g)[1];
+  // Cubes of 6 angstroms; only corners 0, 6, 2 and 4 are looked at.
+  for (int k = 0; k < 8; k++) {
+    Point3D c = Corner(k);
+    gridCornerOffsets[k] = {6 * c.x, 6 * c.y, 6 * c.z};
+  }
+  auto nearestTested = [&](Point3D origin) {
+    double best = 1e9;
+    for (int k : {0, 6, 2, 4})
+      for (int a = 0; a < g->atomCount; a++) {
+        Point3D p = GroupAtoms(g)[a], c = gridCornerOffsets[k];
+        Point3D d = Sub(p, {origin.x + c.x, origin.y + c.y, origin.z + c.z});
+        best = std::min(best, Dot(d, d));
+      }
+    return best;
+  };
+  mapSlots[0].displayMode = 2;
+  struct Case {
+    int corner;  // the corner put on the selected atom
+    size_t triangles;
+  } cases[] = {{4, 1}, {1, 0}, {7, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.corner);
+    const Point3D &o = gridCornerOffsets[c.corner];
+    Point3D origin = Sub(atom, o);
+    if (c.triangles == 0) {
+      ASSERT_GE(nearestTested(origin), 2.25) << "the fixture puts another corner near";
+    }
+    cubeEdgeFractions[6] = cubeEdgeFractions[7] = cubeEdgeFractions[11] = 0.5f;
+    capturedContourTriangles.clear();
+    ContourCube(1, &identity, Point3D{0, 0, 0}, float(origin.x), float(origin.y), float(origin.z));
+    EXPECT_EQ(capturedContourTriangles.size(), c.triangles);
+  }
+  // The slab looks at corner 0 alone, and not in display mode 2.
+  mapSlots[0].displayMode = 0;
+  slabOn = 1;
+  slabNear = -1, slabFar = 1;
+  for (double z0 : {-3.0, 0.5, 2.0}) {
+    capturedContourTriangles.clear();
+    ContourCube(1, &identity, Point3D{0, 0, 0}, 0, 0, float(z0));
+    EXPECT_EQ(capturedContourTriangles.size(), z0 >= -1 && z0 <= 1 ? 1u : 0u) << z0;
+  }
+  slabOn = 0;
+  CloseLoadedLayers();
 }
 
 }  // namespace
