@@ -7,13 +7,16 @@
 #include <cstdlib>
 #include <limits>
 #include <vector>
+#include "HeadlessTest.h"
 #include "building/frames.h"
 #include "display/scene.h"
 #include "model/geometry.h"
 #include "model/layers.h"
+#include "model/mapslots.h"
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/loading.h"
 #include "surfaces/contour.h"
@@ -270,6 +273,32 @@ TEST_F(ContourTest, ByteOrderAndAxisOrderGiveTheSameContour) {
         ASSERT_EQ(capturedContourTriangles[i].p[k].z, first[i].p[k].z);
       }
   }
+}
+
+// What File > Open Electron Density Map > CCP4 and Discard do, below the
+// menus: the reader with its dialog answered, the map counted, its contours
+// drawn at the first level for the model's layer; then the slot given up.
+TEST_F(ContourTest, OpenedMapContoursAndDiscardRemovesIt) {
+  ASSERT_EQ(LoadAllModels(FixturePath("1ubq.pdb").c_str()), 1);
+  controlLayer = 0;
+  UseProgramDialogs();
+  mapSlotCount = 0;
+  currentMapSlot = mapSlotCount;
+  HeadlessAnswerDialog(36);  // display from the sections
+  HeadlessAnswerDialog(1);
+  ASSERT_EQ(0, ReadCCP4Map(FixturePath("maps/ubq.ccp4").c_str()));
+  mapSlotCount++;
+  const MapSlot &m = mapSlots[currentMapSlot];
+  EXPECT_EQ(m.ownerLayer, 0);
+  EXPECT_EQ(m.displayMode, 0);
+  ContourMap(m.sigma * m.level1);
+  EXPECT_GT(capturedContourTriangles.size(), 100u);
+  RemoveMapSlot(short(currentMapSlot));
+  EXPECT_EQ(mapSlotCount, 0);
+  EXPECT_EQ(mapSlots[0].values, nullptr);
+  capturedContourTriangles.clear();
+  ContourMap(1.0f);
+  EXPECT_TRUE(capturedContourTriangles.empty());
 }
 
 }  // namespace
