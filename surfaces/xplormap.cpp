@@ -45,6 +45,17 @@ short ParseXplorHeader(FILE *f, XplorHeader *h, const char **message) {
     h->size[i] = h->lastIndex[i] - h->firstIndex[i] + 1;
   }
   if (!UnitCellIsValid(h->cell)) return 1;
+  // Every value takes a 12-character field: a header promising more values
+  // than the rest of the file can hold is refused before any allocation.
+  long here = std::ftell(f);
+  if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return 1;
+  long end = std::ftell(f);
+  if (std::fseek(f, here, SEEK_SET) != 0 || end < here) return 1;
+  const size_t points = size_t(h->size[0]) * size_t(h->size[1]) * size_t(h->size[2]);
+  if (points > size_t(end - here) / 12) {
+    *message = kShortMessage;
+    return 1;
+  }
   *message = nullptr;
   return 0;
 }

@@ -77,6 +77,14 @@ class MapReadTest : public ::testing::Test {
       m.values = nullptr;
     }
   }
+  std::string ReadFixture(const std::string &name) {
+    std::string text;
+    FILE *f = std::fopen(FixturePath(name).c_str(), "rb");
+    char buf[4096];
+    for (size_t n; f && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    if (f) std::fclose(f);
+    return text;
+  }
   std::string Write(const std::vector<unsigned char> &b, const std::string &name) {
     std::string path = ScratchFolder("mapread") + "/" + name;
     FILE *f = std::fopen(path.c_str(), "wb");
@@ -241,6 +249,45 @@ TEST_F(MapReadTest, EveryFormatReadsTheSameGrid) {
     // X-PLOR keeps 5 significant digits, DN6 one byte over the range.
     double tolerance = s == 1 ? 1e-4 * (hi - lo) : (hi - lo) / 254 + 1e-6;
     for (size_t i = 0; i < n; i++) ASSERT_NEAR(m.values[i], c.values[i], tolerance) << i;
+  }
+}
+
+// Damaged files of every format: bytes of the header changed at random and
+// the file cut short at random lengths.  Each read ends with a result; a
+// refusal leaves the slot free, a success holds a whole grid.
+TEST_F(MapReadTest, DamagedFilesNeverCrash) {
+  struct Case {
+    char kind;
+    const char *fixture;
+    size_t headerBytes;
+  } cases[] = {{'d', "maps/ubq.dn6", 36}, {'4', "maps/ubq.ccp4", 224}, {'M', "maps/ubq.xplor", 160}};
+  unsigned seed = 12345;
+  auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::string text = ReadFixture(c.fixture);
+    std::vector<unsigned char> good(text.begin(), text.end());
+    for (int round = 0; round < 150; round++) {
+      std::vector<unsigned char> b = good;
+      if (round % 3 == 2) {
+        b.resize(next() % b.size());
+      } else {
+        for (int k = 0; k < 1 + round % 4; k++) {
+          size_t at = next() % c.headerBytes;
+          b[at] = c.kind == 'M' ? "0123456789-. \nZYX9"[next() % 18] : uint8_t(next());
+        }
+      }
+      short r = LoadMapIntoSlot(c.kind, Write(b, "damaged").c_str(), 0);
+      if (r == 0) {
+        ASSERT_NE(mapSlots[0].values, nullptr);
+        const MapSlot &m = mapSlots[0];
+        for (int i = 0; i < 3; i++) ASSERT_EQ(m.lastIndex[i] - m.firstIndex[i] + 1, m.size[i]);
+        std::free(mapSlots[0].values);
+        mapSlots[0].values = nullptr;
+      } else {
+        ASSERT_EQ(mapSlots[0].values, nullptr);
+      }
+    }
   }
 }
 
