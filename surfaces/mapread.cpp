@@ -72,13 +72,10 @@ short ParseHeader(MapFile &m, const char **message) {
   if (ParseCCP4Header(header, length, &m.ccp4, message)) return 1;
   const CCP4Header &h = m.ccp4;
   m.grid = GridOf(h, h.spaceGroup);
-  if (controlLayer >= 0 && controlLayer < kLayerSlots) {
-    Layer &layer = layerTable[controlLayer];
-    if (layer.spaceGroup == 0)
-      layer.spaceGroup = h.spaceGroup;
-    else if (layer.spaceGroup != h.spaceGroup)
-      ShowMessage(kSpaceGroupWarning, false);
-  }
+  // A layer without a space group takes the map's once the map is read.
+  if (controlLayer >= 0 && controlLayer < kLayerSlots && layerTable[controlLayer].spaceGroup != 0 &&
+      layerTable[controlLayer].spaceGroup != h.spaceGroup)
+    ShowMessage(kSpaceGroupWarning, false);
   if (h.skew != 0) ShowMessage(kSkewWarning, false);
   return 0;
 }
@@ -154,6 +151,8 @@ short ReadMap(char kind, const char *path, long length, unsigned short slotIndex
   slot.sigma = kind == '4' ? m.ccp4.rms : MapSigma(slotIndex);
   slot.level1 = mapLevel1Default;
   slot.level2 = mapLevel2Default;
+  if (kind == '4' && controlLayer >= 0 && controlLayer < kLayerSlots && layerTable[controlLayer].spaceGroup == 0)
+    layerTable[controlLayer].spaceGroup = m.ccp4.spaceGroup;
   return 0;
 }
 

@@ -205,6 +205,34 @@ TEST_F(MapReadTest, CancelLoadsNothing) {
     }
 }
 
+TEST_F(MapReadTest, SpaceGroupOfTheControlLayer) {
+  ASSERT_EQ(LoadAllModels(FixturePath("1ubq.pdb").c_str()), 1);
+  controlLayer = 0;
+  const std::string map = FixturePath("maps/ubq.ccp4");
+  struct Case {
+    int16_t layerGroup;
+    short answer;     // in the map dialog
+    int16_t after;    // the layer's space group afterwards
+    size_t warnings;
+  } cases[] = {{0, 2, 0, 0}, {0, 1, 19, 0}, {19, 1, 19, 0}, {4, 1, 4, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layerGroup << ' ' << c.answer);
+    ResetHeadlessDialogs();
+    layerTable[0].spaceGroup = c.layerGroup;
+    currentMapSlot = 0;
+    HeadlessAnswerDialog(c.answer);
+    EXPECT_EQ(ReadCCP4Map(map.c_str()), c.answer == 1 ? 0 : 1);
+    EXPECT_EQ(layerTable[0].spaceGroup, c.after);
+    EXPECT_EQ(shownMessages.size(), c.warnings);
+    if (c.answer == 1) {
+      EXPECT_EQ(mapSlots[0].ownerLayer, 0);
+    }
+    std::free(mapSlots[0].values);
+    mapSlots[0].values = nullptr;
+  }
+  CloseLoadedLayers();
+}
+
 TEST_F(MapReadTest, NoSeventhSlot) {
   currentMapSlot = kMapSlotCount;
   EXPECT_EQ(1, ReadCCP4Map(FixturePath("maps/ubq.ccp4").c_str()));
