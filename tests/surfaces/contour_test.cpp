@@ -169,6 +169,19 @@ TEST_F(ContourTest, DisplayAroundTheCentreAtomClampsItsBox) {
   }
 }
 
+TEST_F(ContourTest, DisplayAroundTheSelectionWalksTheWholeMap) {
+  MapSlot &m = Grid(6, 5, 4, [](int x, int, int) { return double(x); });
+  m.shownFirst[0] = 2, m.shownLast[1] = 1;
+  m.displayMode = 2;
+  ContourMap(2.5f);
+  for (int a = 0; a < 3; a++) {
+    EXPECT_EQ(m.shownFirst[a], 0);
+    EXPECT_EQ(m.shownLast[a], m.lastIndex[a]);
+  }
+  // No layer, so no selected atom near any cube.
+  EXPECT_TRUE(capturedContourTriangles.empty());
+}
+
 // Pieces of the captured box in one colour.
 std::vector<ContourSegment> InColour(double r, double g, double b) {
   RGBColor rgb;
