@@ -1,15 +1,9 @@
-// CCP4 map reading: header checks, values by section, the slot fill.
+// CCP4 map reading: header checks and values by section.
 #include "surfaces/ccp4map.h"
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <vector>
-#include "model/layers.h"
-#include "model/records.h"
 #include "surfaces/gridsteps.h"
-#include "surfaces/mapslotfill.h"
-#include "windows/messages.h"
 
 namespace {
 
@@ -20,9 +14,6 @@ const char kAxisMessage[] =
 const char kTagMessage[] = "This is not a valid CCP4 map (can't find the \"MAP\" tag)";
 const char kHeaderMessage[] = "This is not a valid CCP4 map (impossible sizes or cell in its header).";
 const char kShortMessage[] = "This CCP4 map is shorter than its header says.";
-const char kMemoryMessage[] = "Not enough Memory to load Map";
-const char kSpaceGroupWarning[] = "Warning: the Map doesn't belong to the same SpaceGroup as the current Layer";
-const char kSkewWarning[] = "Warning: the Map contains a Skew transformation, that won't be handled by QORTA!";
 
 // Largest grid accepted along one axis; keeps every product well inside size_t.
 constexpr int32_t kMaxPoints = 1 << 16;
@@ -167,49 +158,5 @@ short ReadCCP4Values(FILE *f, const CCP4Header &h, float *values, bool (*stop)(i
       }
     if (stop && stop(s + 1, sections)) break;
   }
-  return 0;
-}
-
-short LoadCCP4MapIntoSlot(const char *path, unsigned short slot) {
-  if (slot >= kMapSlotCount) return 1;
-  FILE *f = std::fopen(path, "rb");
-  if (!f) return 1;
-  unsigned char header[kCCP4HeaderBytes] = {};
-  std::fseek(f, 0, SEEK_END);
-  long length = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  size_t got = std::fread(header, 1, sizeof header, f);
-  CCP4Header h;
-  const char *message = nullptr;
-  if (length < 0 || ParseCCP4Header(header, got < sizeof header ? got : size_t(length), &h, &message)) {
-    std::fclose(f);
-    ShowMessage(message ? message : kModeMessage, false);
-    return 1;
-  }
-  if (controlLayer >= 0) {
-    Layer &layer = layerTable[controlLayer];
-    if (layer.spaceGroup == 0)
-      layer.spaceGroup = h.spaceGroup;
-    else if (layer.spaceGroup != h.spaceGroup)
-      ShowMessage(kSpaceGroupWarning, false);
-  }
-  if (h.skew != 0) ShowMessage(kSkewWarning, false);
-  size_t points = size_t(h.size[0]) * size_t(h.size[1]) * size_t(h.size[2]);
-  float *values = static_cast<float *>(std::calloc(points, sizeof(float)));
-  if (!values) {
-    std::fclose(f);
-    ShowMessage(kMemoryMessage, false);
-    return 1;
-  }
-  if (ReadCCP4Values(f, h, values, nullptr, &message)) {
-    std::fclose(f);
-    std::free(values);
-    ShowMessage(message, false);
-    return 1;
-  }
-  std::fclose(f);
-  MapSlot &m = mapSlots[slot];
-  FillMapSlot(m, path, values, h.size, h.firstIndex, h.intervals, h.cell, h.spaceGroup);
-  m.sigma = h.rms;
   return 0;
 }

@@ -1,5 +1,5 @@
 // CCP4 density maps: the header parsed apart from the values, so each step can
-// be checked alone, and the read of a whole file into a map slot.
+// be checked alone.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,3 @@ short ParseCCP4Header(const unsigned char *bytes, size_t fileLength, CCP4Header 
 // 0, 1 when the file ends early or no memory for a section (*message set).
 short ReadCCP4Values(FILE *f, const CCP4Header &h, float *values, bool (*stop)(int done, int total),
                      const char **message);
-// Fills slot with the map at path without asking anything: header, zero-filled
-// grid, values, sigma from the header.  On failure the slot is left as it was.
-// 0, or 1 with the message shown.
-short LoadCCP4MapIntoSlot(const char *path, unsigned short slot);

@@ -3,10 +3,12 @@
 #include <cmath>
 #include "model/geometry.h"
 #include "model/records.h"
+#include "surfaces/cubecases.h"
 #include "windows/messages.h"
 
 Point3D gridStepVectors[3];
 Point3D unitCellVectors[3];
+Point3D gridCornerOffsets[8];
 
 namespace {
 
@@ -35,7 +37,10 @@ bool UnitCellIsValid(const double cell[6]) {
 short ComputeGridStepVectors() {
   MapSlot &m = mapSlots[currentMapSlot];
   for (int i = 0; i < 3; i++)
-    if (m.intervals[i] <= 0) m.intervals[i] = 16;
+    if (!m.values || m.intervals[i] <= 0) {
+      m.intervals[i] = 16;
+      m.gridStep[i] = m.cell[i] / 16;
+    }
   if (!UnitCellIsValid(m.cell)) {
     ShowMessage("Bad Unit Cell parameters", false);
     return 1;
@@ -47,6 +52,12 @@ short ComputeGridStepVectors() {
     double step = m.cell[i] / m.intervals[i] * (coarse[i] ? 2 : 1);
     gridStepVectors[i] = Point3D{ax[i].x * step, ax[i].y * step, ax[i].z * step};
     unitCellVectors[i] = Point3D{ax[i].x * m.cell[i], ax[i].y * m.cell[i], ax[i].z * m.cell[i]};
+  }
+  const Point3D &A = gridStepVectors[0], &B = gridStepVectors[1], &C = gridStepVectors[2];
+  for (int k = 0; k < 8; k++) {
+    const uint8_t *s = kCubeCornerSteps[k];
+    gridCornerOffsets[k] = {s[0] * A.x + s[1] * B.x + s[2] * C.x, s[0] * A.y + s[1] * B.y + s[2] * C.y,
+                            s[0] * A.z + s[1] * B.z + s[2] * C.z};
   }
   return 0;
 }

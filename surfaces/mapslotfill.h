@@ -1,11 +1,19 @@
-// The description every density reader gives its slot once the values are in.
+// The description every density reader gives its slot from the map's header.
 #pragma once
 #include <cstdint>
 
 struct MapSlot;
 
-// Takes values (malloc, the slot's from now on; the old grid is freed) and sets
-// the name from path, sizes, indices, displayed box, cell, grid steps, space
-// group and owner layer.  sigma is left to the caller.
-void FillMapSlot(MapSlot &m, const char *path, float *values, const int32_t size[3], const int32_t first[3],
-                 const int32_t intervals[3], const double cell[6], int16_t spaceGroup);
+// What a map header says about its grid.
+struct MapGrid {
+  int32_t size[3];        // points along x, y, z
+  int32_t firstIndex[3];  // along x, y, z
+  int32_t intervals[3];   // per cell edge along a, b, c
+  double cell[6];         // a, b, c (angstroms), alpha, beta, gamma (degrees)
+  int16_t spaceGroup;     // 0 when the format has none
+};
+
+// Sets the name from path (its base name, cut to fit), sizes, indices, the
+// displayed box (the whole map), cell, grid steps and space group.  The
+// grid, owner, sigma and display settings are left alone.
+void DescribeMapSlot(MapSlot &m, const char *path, const MapGrid &grid);

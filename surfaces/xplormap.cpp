@@ -1,21 +1,14 @@
 // X-PLOR map reading.
 #include "surfaces/xplormap.h"
-#include <cstdlib>
 #include <cstring>
-#include "model/layers.h"
-#include "model/records.h"
 #include "model/textutil.h"
 #include "surfaces/gridsteps.h"
-#include "surfaces/mapsigma.h"
-#include "surfaces/mapslotfill.h"
-#include "windows/messages.h"
 
 namespace {
 
 const char kZyxMessage[] = "Sorry, this is not an X-PLOR zyx file.";
 const char kHeaderMessage[] = "This is not a valid X-PLOR map (impossible sizes or cell in its header).";
 const char kShortMessage[] = "This X-PLOR map ends before all its values.";
-const char kMemoryMessage[] = "Not enough Memory to load Map";
 constexpr int32_t kMaxPoints = 1 << 16;
 
 }  // namespace
@@ -52,11 +45,23 @@ short ParseXplorHeader(FILE *f, XplorHeader *h, const char **message) {
     h->size[i] = h->lastIndex[i] - h->firstIndex[i] + 1;
   }
   if (!UnitCellIsValid(h->cell)) return 1;
+  // Every value takes a 12-character field: a header promising more values
+  // than the rest of the file can hold is refused before any allocation.
+  long here = std::ftell(f);
+  if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return 1;
+  long end = std::ftell(f);
+  if (std::fseek(f, here, SEEK_SET) != 0 || end < here) return 1;
+  const size_t points = size_t(h->size[0]) * size_t(h->size[1]) * size_t(h->size[2]);
+  if (points > size_t(end - here) / 12) {
+    *message = kShortMessage;
+    return 1;
+  }
   *message = nullptr;
   return 0;
 }
 
-short ReadXplorValues(FILE *f, const XplorHeader &h, float *values, const char **message) {
+short ReadXplorValues(FILE *f, const XplorHeader &h, float *values, bool (*stop)(int, int),
+                      const char **message) {
   const size_t section = size_t(h.size[0]) * size_t(h.size[1]);
   char line[1024];
   *message = kShortMessage;
@@ -72,33 +77,8 @@ short ReadXplorValues(FILE *f, const XplorHeader &h, float *values, const char *
       std::memcpy(out + done, six, want * sizeof(float));
       done += want;
     }
+    if (stop && stop(z + 1, h.size[2])) break;
   }
   *message = nullptr;
-  return 0;
-}
-
-short LoadXplorMapIntoSlot(const char *path, unsigned short slot) {
-  if (slot >= kMapSlotCount) return 1;
-  FILE *f = std::fopen(path, "rb");
-  if (!f) return 1;
-  XplorHeader h;
-  const char *message = nullptr;
-  float *values = nullptr;
-  if (!ParseXplorHeader(f, &h, &message)) {
-    values = static_cast<float *>(std::calloc(size_t(h.size[0]) * size_t(h.size[1]) * size_t(h.size[2]), sizeof(float)));
-    if (!values)
-      message = kMemoryMessage;
-    else if (ReadXplorValues(f, h, values, &message)) {
-      std::free(values);
-      values = nullptr;
-    }
-  }
-  std::fclose(f);
-  if (!values) {
-    ShowMessage(message, false);
-    return 1;
-  }
-  FillMapSlot(mapSlots[slot], path, values, h.size, h.firstIndex, h.intervals, h.cell, 0);
-  mapSlots[slot].sigma = MapSigma(slot);
   return 0;
 }

@@ -1,5 +1,5 @@
-// X-PLOR density maps (text, sections along z): header parsed apart from the
-// values, and the read of a whole file into a map slot.
+// X-PLOR density maps (text, sections along z): the header parsed apart from
+// the values, so each step can be checked alone.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -15,10 +15,8 @@ struct XplorHeader {
 // Reads the header lines from f (left at the first section).
 // 0, or 1 with *message set to the refusal shown to the user.
 short ParseXplorHeader(FILE *f, XplorHeader *h, const char **message);
-// Reads the sections into values (size x*y*z, x fastest).  0, or 1 with
-// *message set when a line is missing or does not hold its numbers.
-short ReadXplorValues(FILE *f, const XplorHeader &h, float *values, const char **message);
-// Header, zero-filled grid, values and sigma (MapSigma) into slot without
-// asking anything; the slot is left as it was on failure.  0, or 1 with the
-// message shown.
-short LoadXplorMapIntoSlot(const char *path, unsigned short slot);
+// Reads the sections into values (size x*y*z, x fastest); stop is asked after
+// each section and a true answer ends the read early.  0, or 1 with *message
+// set when a line is missing or does not hold its numbers.
+short ReadXplorValues(FILE *f, const XplorHeader &h, float *values, bool (*stop)(int done, int total),
+                      const char **message);

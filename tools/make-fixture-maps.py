@@ -3,8 +3,8 @@
 
 Density is computed by gemmi from tests/fixtures/1ubq.pdb at 2.5 A and cut to
 a small box; gemmi writes the little-endian CCP4 map, our own small writers the
-big-endian copy, two CCP4 maps with other axis orders and the X-PLOR map, all
-from the same grid.
+big-endian copy, two CCP4 maps with other axis orders, the X-PLOR map and the
+DN6 map (bytes in bricks of 8 x 8 x 8), all from the same grid.
 Usage: tools/make-fixture-maps.py [REPO_ROOT]
 """
 import os
@@ -94,4 +94,27 @@ with open(os.path.join(out, 'ubq.xplor'), 'w') as f:
         for i in range(0, len(vals), 6):
             f.write(''.join('%12.5E' % v for v in vals[i:i + 6]) + '\n')
     f.write('%8d\n' % -9999)
+# DN6: 512-byte header of big-endian 16-bit words, then 512-byte bricks (z-brick
+# outermost, x-brick innermost), each point one byte at 64z + 8y + x, the two
+# bytes of every 16-bit pair swapped; value = (byte - plus) * 100 / prod100.
+lo, hi = float(data.min()), float(data.max())
+prod100 = min(32767, int(254 / (hi - lo) * 100))
+plus = int(round(-lo * prod100 / 100))
+factor = 100
+words = list(first) + [nx, ny, nz] + list(intervals) + \
+    [int(round(c * factor)) for c in cell] + [prod100, plus, factor]
+header = struct.pack('>18h', *words) + bytes(512 - 36)
+quantised = np.clip(np.rint(data * prod100 / 100 + plus), 0, 255).astype(np.uint8)
+bricks = []
+for bz in range(0, nz, 8):
+    for by in range(0, ny, 8):
+        for bx in range(0, nx, 8):
+            brick = np.zeros((8, 8, 8), dtype=np.uint8)
+            part = quantised[bz:bz + 8, by:by + 8, bx:bx + 8]
+            brick[:part.shape[0], :part.shape[1], :part.shape[2]] = part
+            b = bytearray(brick.tobytes())
+            b[0::2], b[1::2] = b[1::2], b[0::2]
+            bricks.append(bytes(b))
+with open(os.path.join(out, 'ubq.dn6'), 'wb') as f:
+    f.write(header + b''.join(bricks))
 print('grid', nx, ny, nz, 'first', first, 'intervals', intervals, 'rms', struct.unpack('<f', raw[216:220])[0])

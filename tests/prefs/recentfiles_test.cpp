@@ -12,8 +12,10 @@
 #include <vector>
 #include "Files.h"
 #include "HeadlessTest.h"
+#include "support/dialogs.h"
 #include "Menus.h"
 #include "model/layers.h"
+#include "model/mapslots.h"
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -22,7 +24,6 @@
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/loading.h"
-#include "surfaces/mapread_standin.h"
 #include "windows/chooserfolder.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
@@ -38,8 +39,6 @@ class RecentFilesTest : public ::testing::Test {
     ResetHeadlessDialogs();
     lastChosenDirectory = 0;
     lastChosenVolume = 0;
-    mapReadCalls.clear();
-    mapReadResult = 1;
   }
   void TearDown() override {
     if (recentFilesMenu) DisposeMenu(recentFilesMenu);
@@ -225,7 +224,8 @@ TEST_F(RecentFilesTest, ReopeningRefusals) {
   ASSERT_EQ(shownMessages.size(), 2u);
   EXPECT_NE(shownMessages[1].find("please load a pdb file before loading an edm"), std::string::npos);
   EXPECT_EQ(addToRecentFiles, 1);
-  EXPECT_TRUE(mapReadCalls.empty());
+  EXPECT_EQ(mapSlotCount, 0);
+  EXPECT_EQ(mapSlots[0].values, nullptr);
   // Out-of-range entries do nothing.
   OpenRecentFile(5, true);
   OpenRecentFile(-1, true);
@@ -235,34 +235,40 @@ TEST_F(RecentFilesTest, ReopeningRefusals) {
 TEST_F(RecentFilesTest, ReopeningMapsFillsTheNextSlot) {
   struct Case {
     char kind;
-    const char *reader;
-  } cases[] = {{'d', "DN6 "}, {'4', "CCP4 "}, {'M', "XPLOR "}};
+    const char *fixture;
+  } cases[] = {{'d', "maps/ubq.dn6"}, {'4', "maps/ubq.ccp4"}, {'M', "maps/ubq.xplor"}};
+  UseProgramDialogs();
   lastLayerIndex = 0;  // a structure on show
   graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
   for (const Case &c : cases) {
-    std::string map = MakeFile(std::string("map") + c.kind);
+    SCOPED_TRACE(c.kind);
+    std::string map = user + "/map" + c.kind;
+    WriteWholeFile(map, ReadWholeFile(FixturePath(c.fixture)));
     Add(map, c.kind);
     mapSlotCount = 2;
-    mapReadResult = 0;
     redrawFlags = 0;
+    HeadlessAnswerDialog(1);  // OK in the map dialog
     OpenRecentFile(0, true);
-    ASSERT_FALSE(mapReadCalls.empty());
-    EXPECT_EQ(mapReadCalls.back(), c.reader + map);
     EXPECT_EQ(mapSlotCount, 3);
     EXPECT_EQ(currentMapSlot, 2);
     EXPECT_EQ(redrawFlags, 0x41u);
+    ASSERT_NE(mapSlots[2].values, nullptr);
+    EXPECT_STREQ(mapSlots[2].name, (std::string("map") + c.kind).c_str());
+    RemoveMapSlot(2);
     // A map its reader refuses: the count stays, slot 0 becomes current.
-    mapReadResult = 1;
+    WriteWholeFile(map, "not a map\n");
+    currentMapSlot = 2;
     redrawFlags = 0;
     OpenRecentFile(0, true);
-    EXPECT_EQ(mapSlotCount, 3);
+    EXPECT_EQ(mapSlotCount, 2);
     EXPECT_EQ(currentMapSlot, 0);
     EXPECT_EQ(redrawFlags, 0x40u);
+    EXPECT_EQ(mapSlots[2].values, nullptr);
   }
   mapSlotCount = kMapSlotCount;
-  size_t calls = mapReadCalls.size();
+  size_t messages = shownMessages.size();
   OpenRecentFile(0, true);
-  EXPECT_EQ(mapReadCalls.size(), calls);
+  ASSERT_EQ(shownMessages.size(), messages + 1);
   EXPECT_NE(shownMessages.back().find("You can't open more EDM. Close one first"), std::string::npos);
   mapSlotCount = 0;
   lastLayerIndex = -1;

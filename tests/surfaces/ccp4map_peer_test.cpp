@@ -1,5 +1,7 @@
-// Every fixture CCP4 map reads with the values gemmi reads at the same grid
-// points (indices taken modulo the cell, as gemmi stores the whole cell).
+// Every fixture map reads with the values gemmi reads at the same grid points
+// of the CCP4 map they were all written from (indices taken modulo the cell,
+// as gemmi stores the whole cell); X-PLOR within its printed digits, DN6
+// within one step of its byte scale.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
@@ -10,12 +12,19 @@
 #include "support/fixtures.h"
 #include "support/run_command.h"
 #include "surfaces/ccp4map.h"
+#include "surfaces/mapread.h"
 
-TEST(CCP4Peer, ValuesMatchGemmiAtSampledPoints) {
-  for (const char *name : {"maps/ubq.ccp4", "maps/ubq-be.ccp4", "maps/ubq-213.ccp4", "maps/ubq-312.ccp4"}) {
-    SCOPED_TRACE(name);
-    std::string path = FixturePath(name);
-    ASSERT_EQ(0, LoadCCP4MapIntoSlot(path.c_str(), 0));
+TEST(MapPeer, ValuesMatchGemmiAtSampledPoints) {
+  struct Case {
+    const char *name;
+    char kind;
+    double tolerance;  // absolute, map units
+  } cases[] = {{"maps/ubq.ccp4", '4', 0},      {"maps/ubq-be.ccp4", '4', 0}, {"maps/ubq-213.ccp4", '4', 0},
+               {"maps/ubq-312.ccp4", '4', 0},  {"maps/ubq.xplor", 'M', 1e-4}, {"maps/ubq.dn6", 'd', 0.02}};
+  const std::string path = FixturePath("maps/ubq.ccp4");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(0, LoadMapIntoSlot(c.kind, FixturePath(c.name).c_str(), 0));
     const MapSlot &m = mapSlots[0];
     std::ostringstream points;
     for (int k = 0; k < m.size[2]; k += 3)
@@ -36,7 +45,10 @@ TEST(CCP4Peer, ValuesMatchGemmiAtSampledPoints) {
     while (in >> u >> v >> w >> expected) {
       size_t at = size_t(u - m.firstIndex[0]) + size_t(v - m.firstIndex[1]) * m.size[0] +
                   size_t(w - m.firstIndex[2]) * m.size[0] * m.size[1];
-      EXPECT_FLOAT_EQ(float(expected), m.values[at]) << u << ' ' << v << ' ' << w;
+      if (c.tolerance == 0)
+        EXPECT_FLOAT_EQ(float(expected), m.values[at]) << u << ' ' << v << ' ' << w;
+      else
+        EXPECT_NEAR(expected, m.values[at], c.tolerance) << u << ' ' << v << ' ' << w;
       checked++;
     }
     EXPECT_GT(checked, 50);

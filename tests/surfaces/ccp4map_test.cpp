@@ -10,6 +10,7 @@
 #include "model/records.h"
 #include "support/fixtures.h"
 #include "surfaces/ccp4map.h"
+#include "surfaces/mapread.h"
 #include "surfaces/mapsigma.h"
 #include "windows/messages.h"
 
@@ -62,7 +63,7 @@ short Load(const std::vector<unsigned char> &b, const std::string &tag) {
   FILE *f = std::fopen(path.c_str(), "wb");
   std::fwrite(b.data(), 1, b.size(), f);
   std::fclose(f);
-  return LoadCCP4MapIntoSlot(path.c_str(), 0);
+  return LoadMapIntoSlot('4', path.c_str(), 0);
 }
 
 void ClearSlot() {
@@ -180,14 +181,14 @@ TEST(CCP4Values, AxisOrdersPlaceEveryPoint) {
 
 TEST(CCP4Load, FixtureMapsAgree) {
   ClearSlot();
-  ASSERT_EQ(0, LoadCCP4MapIntoSlot(FixturePath("maps/ubq.ccp4").c_str(), 0));
+  ASSERT_EQ(0, LoadMapIntoSlot('4', FixturePath("maps/ubq.ccp4").c_str(), 0));
   MapSlot ref = mapSlots[0];
   std::vector<float> refValues(ref.values, ref.values + ref.size[0] * ref.size[1] * ref.size[2]);
   EXPECT_STREQ("ubq.ccp4", ref.name);
   EXPECT_EQ(19, ref.spaceGroup);
   for (const char *name : {"maps/ubq-be.ccp4", "maps/ubq-213.ccp4", "maps/ubq-312.ccp4"}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(0, LoadCCP4MapIntoSlot(FixturePath(name).c_str(), 0));
+    ASSERT_EQ(0, LoadMapIntoSlot('4', FixturePath(name).c_str(), 0));
     const MapSlot &m = mapSlots[0];
     for (int i = 0; i < 3; i++) {
       EXPECT_EQ(ref.size[i], m.size[i]);

@@ -9,6 +9,8 @@
 #include "model/records.h"
 #include "support/fixtures.h"
 #include "surfaces/ccp4map.h"
+#include "surfaces/mapread.h"
+#include "surfaces/mapread.h"
 #include "surfaces/xplormap.h"
 #include "windows/messages.h"
 
@@ -47,11 +49,11 @@ void ClearSlot() {
 
 TEST(XplorMap, FixtureMatchesTheCCP4Grid) {
   ClearSlot();
-  ASSERT_EQ(0, LoadCCP4MapIntoSlot(FixturePath("maps/ubq.ccp4").c_str(), 0));
+  ASSERT_EQ(0, LoadMapIntoSlot('4', FixturePath("maps/ubq.ccp4").c_str(), 0));
   MapSlot ref = mapSlots[0];
   size_t n = size_t(ref.size[0]) * ref.size[1] * ref.size[2];
   std::vector<float> refValues(ref.values, ref.values + n);
-  ASSERT_EQ(0, LoadXplorMapIntoSlot(FixturePath("maps/ubq.xplor").c_str(), 0));
+  ASSERT_EQ(0, LoadMapIntoSlot('M', FixturePath("maps/ubq.xplor").c_str(), 0));
   const MapSlot &m = mapSlots[0];
   EXPECT_STREQ("ubq.xplor", m.name);
   for (int i = 0; i < 3; i++) {
@@ -69,7 +71,7 @@ TEST(XplorMap, SectionLineLayouts) {
   for (auto dims : {std::pair<int, int>{10, 10}, {12, 1}, {1, 1}, {7, 1}}) {
     SCOPED_TRACE(testing::Message() << dims.first << "x" << dims.second);
     ClearSlot();
-    ASSERT_EQ(0, LoadXplorMapIntoSlot(Write(Section(dims.first, dims.second), "layout").c_str(), 0));
+    ASSERT_EQ(0, LoadMapIntoSlot('M', Write(Section(dims.first, dims.second), "layout").c_str(), 0));
     for (int i = 0; i < dims.first * dims.second; i++) EXPECT_EQ(float(i), mapSlots[0].values[i]);
   }
   ClearSlot();
@@ -93,7 +95,7 @@ TEST(XplorMap, Refusals) {
     SCOPED_TRACE(c.text.substr(0, 60));
     ClearSlot();
     ResetHeadlessDialogs();
-    EXPECT_EQ(1, LoadXplorMapIntoSlot(Write(c.text, "bad").c_str(), 0));
+    EXPECT_EQ(1, LoadMapIntoSlot('M', Write(c.text, "bad").c_str(), 0));
     EXPECT_EQ(nullptr, mapSlots[0].values);
     ASSERT_EQ(1u, shownMessages.size());
     EXPECT_EQ(0u, shownMessages[0].find(c.message)) << shownMessages[0];

@@ -1,28 +1,72 @@
 // celvane-probe map commands:
 //
-//   celvane-probe map FILE   read a density map (CCP4 by its "MAP" tag, else
-//                            X-PLOR) into slot 0; prints "size", "first",
-//                            "intervals", "cell", "spacegroup", "sigma" (the
-//                            slot's) and "mapsigma" lines, then "value i j k v"
-//                            for every third point along each axis.
+//   celvane-probe map FILE   read a density map (CCP4 by its "MAP" tag, DN6
+//                            by a name ending ".dn6", else X-PLOR) into
+//                            slot 0; prints "size", "first", "intervals",
+//                            "cell", "spacegroup", "sigma" (the slot's) and
+//                            "mapsigma" lines, then "value i j k v" for
+//                            every third point along each axis.
+//   celvane-probe contour MAP LEVEL [MODEL]
+//                            load MODEL (if given) as layer 0, read MAP into
+//                            slot 0 for it and contour it at LEVEL (map
+//                            units) through the capture target: one
+//                            "triangle" line per triangle (three points in
+//                            view coordinates, then the flipped flag) and a
+//                            "count" line.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include "display/scene.h"
+#include "model/layers.h"
 #include "model/records.h"
-#include "surfaces/ccp4map.h"
+#include "support/loading.h"
+#include "surfaces/contour.h"
+#include "surfaces/mapread.h"
 #include "surfaces/mapsigma.h"
-#include "surfaces/xplormap.h"
 #include "windows/messages.h"
 
-int RunMapCommand(int argc, char **argv) {
-  if (argc != 3 || std::strcmp(argv[1], "map") != 0) return -1;
+// The format of a map file: CCP4 by its "MAP" tag, DN6 by its name, else X-PLOR.
+static char MapKind(const char *path) {
   char tag[212] = {};
-  FILE *f = std::fopen(argv[2], "rb");
+  FILE *f = std::fopen(path, "rb");
   if (f) {
     (void)std::fread(tag, 1, sizeof tag, f);
     std::fclose(f);
   }
-  bool ccp4 = std::memcmp(tag + 208, "MAP", 3) == 0;
-  short failed = ccp4 ? LoadCCP4MapIntoSlot(argv[2], 0) : LoadXplorMapIntoSlot(argv[2], 0);
+  if (std::memcmp(tag + 208, "MAP", 3) == 0) return '4';
+  size_t n = std::strlen(path);
+  return n > 4 && std::strcmp(path + n - 4, ".dn6") == 0 ? 'd' : 'M';
+}
+
+static int RunContourCommand(int argc, char **argv) {
+  if (argc < 4 || argc > 5) return 2;
+  ResetForLoading();
+  if (argc == 5) {
+    if (LoadAllModelsQuietly(argv[4]) < 1) return 1;
+    controlLayer = 0;
+  }
+  short failed = LoadMapIntoSlot(MapKind(argv[2]), argv[2], 0);
+  for (auto &m : shownMessages) std::printf("message\t%s\n", m.c_str());
+  if (failed) return 1;
+  currentMapSlot = 0;
+  mapSlotCount = 1;
+  mapSlots[0].displayMode = 0;  // the whole map
+  renderTarget = kRenderCapture;
+  capturedContourTriangles.clear();
+  ContourMap(std::strtof(argv[3], nullptr));
+  for (const ContourTriangle &t : capturedContourTriangles) {
+    std::printf("triangle");
+    for (const Point3D &p : t.p) std::printf("\t%.6f\t%.6f\t%.6f", p.x, p.y, p.z);
+    std::printf("\t%d\n", t.flipped);
+  }
+  std::printf("count\t%zu\n", capturedContourTriangles.size());
+  return 0;
+}
+
+int RunMapCommand(int argc, char **argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "contour") == 0) return RunContourCommand(argc, argv);
+  if (argc != 3 || std::strcmp(argv[1], "map") != 0) return -1;
+  short failed = LoadMapIntoSlot(MapKind(argv[2]), argv[2], 0);
   for (auto &m : shownMessages) std::printf("message\t%s\n", m.c_str());
   if (failed) return 1;
   const MapSlot &m = mapSlots[0];
