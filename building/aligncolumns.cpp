@@ -1,7 +1,14 @@
-// The Align-window row table.
+// The Align-window row table and the operations on alignment columns.
 #include "building/aligncolumns.h"
+#include <algorithm>
+#include <cmath>
+#include "building/chains.h"
+#include "model/types.h"
+#include "windows/messages.h"
 
 int16_t alignRows[kLayerSlots];
+int16_t savedAlignLengths[kLayerSlots];
+uint8_t alignSecondaryMode = 0;
 
 void RebuildAlignRows() {
   int counter = 0;
@@ -16,4 +23,169 @@ void RebuildAlignRows() {
     }
   }
   referenceLayer = alignRows[0];
+}
+
+uint16_t ResetLayerAlignment(short layer) {
+  if (layer < 0 || layer >= kLayerSlots) return 0;
+  Layer &L = layerTable[layer];
+  int16_t next = 0;
+  for (uint32_t i = 0; L.groups && i < L.groupCount; i++) {
+    Group *g = L.groups[i];
+    g->alignColumn = IsAlignAmino(g) && next < 32767 ? next++ : -1;
+  }
+  L.alignLength = L.groupCount;
+  return L.alignLength;
+}
+
+static bool ColumnEmptyEverywhere(short column) {
+  for (int l = 0; l <= lastLayerIndex; l++) {
+    int16_t cursor = 0;
+    char c = AlignmentCharAt(short(l), column, &cursor);
+    if (c != '-' && c != ' ') return false;
+  }
+  return true;
+}
+
+void CompressAlignmentGaps() {
+  if (lastLayerIndex < 0) return;
+  int longest = 0;
+  for (int l = 0; l <= lastLayerIndex; l++) longest = std::max<int>(longest, layerTable[l].alignLength);
+  for (int column = 0; column < longest;) {
+    if (!ColumnEmptyEverywhere(short(column))) {
+      column++;
+      continue;
+    }
+    for (int l = 0; l <= lastLayerIndex; l++) {
+      Layer &L = layerTable[l];
+      for (uint32_t i = 0; i < L.groupCount; i++) {
+        Group *g = L.groups[i];
+        if (g->code < 'Z' && g->alignColumn != -1 && g->alignColumn >= column) g->alignColumn--;
+      }
+      if (L.alignLength > 0) L.alignLength--;
+    }
+    longest--;
+  }
+  if (multimerMode) LinkChains();
+}
+
+void SaveAlignmentColumns() {
+  for (int l = 0; l <= lastLayerIndex; l++) {
+    Layer &L = layerTable[l];
+    for (uint32_t i = 0; i < L.groupCount; i++) L.groups[i]->scratch = L.groups[i]->alignColumn;
+    savedAlignLengths[l] = int16_t(L.alignLength);
+  }
+}
+
+void RestoreAlignmentColumns() {
+  for (int l = 0; l <= lastLayerIndex; l++) {
+    Layer &L = layerTable[l];
+    for (uint32_t i = 0; i < L.groupCount; i++) L.groups[i]->alignColumn = int16_t(L.groups[i]->scratch);
+    L.alignLength = uint16_t(savedAlignLengths[l]);
+  }
+}
+
+bool CheckAlignmentOrder(short layer) {
+  const Layer &L = layerTable[layer];
+  int last = -1;
+  for (uint32_t i = 0; i < L.groupCount; i++) {
+    const Group *g = L.groups[i];
+    if (g->alignColumn == -1) continue;
+    if (!IsAlignAmino(g) || g->alignColumn > last) {
+      last = g->alignColumn;
+      continue;
+    }
+    ShowMessageNumber("Impossible to generate the alignment, please report which files you were trying to align to "
+                      "\"support@celvane.org\". DebugInfo: CHECK lastindex = ",
+                      last, false);
+    ResetLayerAlignment(layer);
+    return true;
+  }
+  return false;
+}
+
+uint16_t FindGroupByColumn(short layer, short column, uint16_t start) {
+  if (layer < 0 || layer > lastLayerIndex) return 0xFFFF;
+  const Layer &L = layerTable[layer];
+  for (uint32_t g = start; g < L.groupCount; g++)
+    if (L.groups[g]->alignColumn == column) return uint16_t(g);
+  return 0xFFFF;
+}
+
+double GroupBackboneRMS(short layerA, short layerB, uint16_t groupA, uint16_t groupB) {
+  const Group *a = layerTable[layerA].groups[groupA];
+  const Group *b = layerTable[layerB].groups[groupB];
+  // Hetero groups and short residues have no backbone to compare.
+  if (IsTerminalPseudo(a) || IsTerminalPseudo(b) || a->atomCount < 4 || b->atomCount < 4) return 9999.9;
+  double sum = 0;
+  for (int i = 0; i < 4; i++) {
+    Point3D p = GroupAtoms(a)[i], q = GroupAtoms(b)[i];
+    if (IsMissing(p) || IsMissing(q)) return 9999.9;
+    sum += (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z);
+  }
+  return std::sqrt(sum / 4);
+}
+
+char AlignmentCharAt(short layer, short column, int16_t *cursor) {
+  const Layer &L = layerTable[layer];
+  if (column >= L.alignLength || L.groupCount == 0) return ' ';
+  if (column < L.groups[0]->alignColumn) return ' ';
+  for (int i = std::max<int>(*cursor, 0); i < L.groupCount; i++) {
+    const Group *g = L.groups[i];
+    if (g->alignColumn != column) continue;
+    if (g->flags & kGroupNTermPseudo) return '<';
+    if (g->flags & kGroupCTermPseudo) return '>';
+    if (alignSecondaryMode) return (g->flags & kGroupHelix) ? 'h' : (g->flags & kGroupStrand) ? 's' : ' ';
+    *cursor = int16_t(i + 1);
+    return char(g->code);
+  }
+  return alignSecondaryMode ? ' ' : '-';
+}
+
+void ShiftAlignmentColumns(short delta, short fromColumn, short kind) {
+  for (int l = 0; l <= lastLayerIndex; l++) {
+    Layer &L = layerTable[l];
+    bool raw = (L.flags & kLayerRawSequence) != 0;
+    if ((kind == 1 && raw) || (kind == 2 && !raw)) continue;
+    for (uint32_t i = 0; i < L.groupCount; i++) {
+      Group *g = L.groups[i];
+      if (IsAlignAmino(g) && g->alignColumn != -1 && g->alignColumn >= fromColumn) g->alignColumn = int16_t(g->alignColumn + delta);
+    }
+    L.alignLength = uint16_t(L.alignLength + delta);
+  }
+}
+
+void DeselectResidueRange(short layer, uint16_t first, uint16_t last) {
+  if (first > last) std::swap(first, last);
+  Layer &L = layerTable[layer];
+  uint32_t number = 0;
+  for (uint32_t i = 0; i < L.groupCount; i++) {
+    Group *g = L.groups[i];
+    if (!IsAlignAmino(g)) continue;
+    number++;
+    if (number >= first && number <= last) g->flags &= ~uint32_t(kGroupSelected);
+  }
+}
+
+bool SelectResidueRange(short layer, uint16_t first, uint16_t last, bool toggle, bool exclusive) {
+  if (first > last) std::swap(first, last);
+  Layer &L = layerTable[layer];
+  uint32_t number = 0;
+  for (uint32_t i = 0; i < L.groupCount; i++) {
+    Group *g = L.groups[i];
+    bool inside = false;
+    if (IsAlignAmino(g)) {
+      number++;
+      inside = number >= first && number <= last;
+    }
+    if (inside) {
+      if (toggle && (g->flags & kGroupSelected)) {
+        DeselectResidueRange(layer, first, last);
+        return false;
+      }
+      g->flags |= kGroupSelected;
+    } else if (exclusive) {
+      g->flags &= ~uint32_t(kGroupSelected);
+    }
+  }
+  return true;
 }

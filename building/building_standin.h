@@ -1,15 +1,11 @@
-// Entry points of the alignment and threading code that the load and the
-// layer life cycle call.  Stand-ins until that code lands.
+// Entry points of the threading code that the load and the layer life cycle
+// call, with stand-ins until that code lands; the alignment entry points
+// they call beside them.
 #pragma once
 #include <cstdint>
 #include "building/aligncolumns.h"
+#include "building/layeralign.h"
+#include "building/structalign.h"
 
-// Every amino acid gets the next column in group order, every other group
-// -1; the alignment length becomes the group count, which is returned.
-uint16_t ResetLayerAlignment(short layer);
-void CompressAlignmentGaps();
-short AlignLayerSequences(short reference, short layer, short column, short count);
-// 0 done, 1 failed.
-short GenerateStructuralAlignment(short reference, short layer);
 short ComputeThreadingEnergy(short firstLayer, short lastLayer, short kind, short smooth);
 void FreeMeanForceTables();

@@ -1,19 +1,25 @@
-// SIM local alignment.  The candidate list, the tie rule and the per-row
-// lists of used pairs follow Huang and Miller.  After each report the whole
-// matrix is swept again with the used pairs forbidden (cells away from them
-// keep their values, so the result equals SIM's local recomputation), and the
-// chosen region is aligned end to end with an affine-gap global alignment.
+// SIM local alignment after Huang and Miller (1991).  One forward pass fills
+// a candidate list of the K best start points; each report takes the best
+// candidate, aligns its region end to end in linear space (Myers and Miller
+// 1988, gap opening tb/te at the region's borders) with the pairs already
+// reported forbidden, and then recomputes only the part of the matrix the
+// new pairs can change.  Values only ever fall below a reported pair, and
+// only cells at or below and right of the region's first cell depend on it;
+// that quadrant is widened until no kept candidate straddles its border,
+// the candidates inside it are dropped and its cells are offered again.
+// The matrix itself is never stored: each pass keeps one row.
 #include "building/sim.h"
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <new>
 #include <vector>
 #include "building/matrix.h"
 #include "model/settings.h"
 
 namespace {
 
-constexpr int kNone = INT_MIN / 4;
+constexpr int kMinusInfinity = INT_MIN / 4;
 
 struct Cell {
   int score, row, col;  // score and start point (the cell before the first pair)
@@ -28,24 +34,49 @@ bool Better(const Cell &candidate, const Cell &held) {
 
 struct Candidate {
   int score, startRow, startCol, endRow, endCol;
+  int top, bottom, left, right;  // every cell that reported this start
 };
 
 struct Sim {
   const char *a, *b;
   int m, n, q, r;
+  int scores[26][26];
   std::vector<std::vector<int>> used;  // per row of A: columns of B already paired
   std::vector<Candidate> list;
   int threshold = 0, lastTouched = -1;
+  // Myers-Miller work rows and the pairs of the region being aligned.
+  std::vector<int> cc, dd, rr, ss;
+  std::vector<std::pair<int, int>> pairs;
+  int rowA = 0, colB = 0;  // last pair placed by the region alignment
 
-  int Score(int i, int j) const {
-    int16_t s;
-    return PairScore(a[i], b[j], &s) ? 10 * s : 0;  // letters outside the alphabet score as X
+  int Score(int i, int j) const { return scores[a[i] - 'A'][b[j] - 'A']; }
+  bool Used(int i, int j) const {
+    for (int c : used[i])
+      if (c == j) return true;
+    return false;
   }
-  bool Used(int i, int j) const { return std::find(used[i].begin(), used[i].end(), j) != used[i].end(); }
+
+  void BuildScores() {
+    for (int x = 0; x < 26; x++)
+      for (int y = 0; y < 26; y++) {
+        int16_t s = 0;
+        // Letters outside the matrix alphabet score as X, zero.
+        scores[x][y] = PairScore(char('A' + x), char('A' + y), &s) ? 10 * s : 0;
+      }
+  }
+
+  void UpdateThreshold() {
+    if (list.size() != size_t(kSimAlignments)) return;
+    threshold = list[0].score;
+    for (const Candidate &k : list) threshold = std::min(threshold, k.score);
+  }
 
   void Offer(const Cell &c, int i, int j) {
     auto update = [&](Candidate &e) {
       if (c.score > e.score) e.score = c.score, e.endRow = i, e.endCol = j;
+      e.top = std::min(e.top, i), e.bottom = std::max(e.bottom, i);
+      e.left = std::min(e.left, j), e.right = std::max(e.right, j);
+      UpdateThreshold();
     };
     if (lastTouched >= 0 && list[lastTouched].startRow == c.row && list[lastTouched].startCol == c.col)
       return update(list[lastTouched]);
@@ -54,7 +85,7 @@ struct Sim {
         lastTouched = int(k);
         return update(list[k]);
       }
-    Candidate e{c.score, c.row, c.col, i, j};
+    Candidate e{c.score, c.row, c.col, i, j, i, i, j, j};
     if (list.size() < size_t(kSimAlignments)) {
       list.push_back(e);
       lastTouched = int(list.size() - 1);
@@ -65,22 +96,19 @@ struct Sim {
       list[low] = e;
       lastTouched = int(low);
     }
-    if (list.size() == size_t(kSimAlignments)) {
-      threshold = list[0].score;
-      for (const Candidate &k : list) threshold = std::min(threshold, k.score);
-    }
+    UpdateThreshold();
   }
 
-  // Forward pass over the whole matrix, offering cells above the threshold.
-  void Sweep() {
+  // Forward pass; cells in rows >= top and columns >= left are offered.
+  void Sweep(int top, int left) {
     std::vector<Cell> c(n + 1), d(n + 1);
     for (int j = 0; j <= n; j++) c[j] = {0, 0, j}, d[j] = {-q, 0, j};
     for (int i = 1; i <= m; i++) {
       Cell diag = c[0], ins = {-q, i, 0};
       c[0] = {0, i, 0};
       for (int j = 1; j <= n; j++) {
-        Cell left = c[j - 1];
-        Cell i1 = {ins.score - r, ins.row, ins.col}, i2 = {left.score - q - r, left.row, left.col};
+        Cell left1 = c[j - 1];
+        Cell i1 = {ins.score - r, ins.row, ins.col}, i2 = {left1.score - q - r, left1.row, left1.col};
         ins = Better(i2, i1) ? i2 : i1;
         Cell d1 = {d[j].score - r, d[j].row, d[j].col}, d2 = {c[j].score - q - r, c[j].row, c[j].col};
         d[j] = Better(d2, d1) ? d2 : d1;
@@ -90,53 +118,129 @@ struct Sim {
         if (Better(ins, v)) v = ins;
         diag = c[j];
         c[j] = v;
-        if (v.score > threshold) Offer(v, i, j);
+        if (v.score > threshold && i >= top && j >= left) Offer(v, i, j);
       }
     }
   }
 
-  // Global affine-gap alignment of a[i0..i1] with b[j0..j1], used pairs
-  // forbidden; the pairs in order go to pairs.  False when no allocation.
-  bool AlignRegion(int i0, int j0, int i1, int j1, std::vector<std::pair<int, int>> &pairs) {
-    int rows = i1 - i0 + 2, cols = j1 - j0 + 2;
-    size_t cells = size_t(rows) * cols;
-    int *h = static_cast<int *>(malloc(3 * cells * sizeof(int)));
-    if (!h) return false;
-    int *e = h + cells, *f = e + cells;
-    std::fill(h, h + 3 * cells, kNone);
-    auto at = [cols](int i, int j) { return size_t(i) * cols + j; };
-    h[at(0, 0)] = 0;
-    for (int i = 1; i < rows; i++) e[at(i, 0)] = -q - r * i, h[at(i, 0)] = e[at(i, 0)];
-    for (int j = 1; j < cols; j++) f[at(0, j)] = -q - r * j, h[at(0, j)] = f[at(0, j)];
-    for (int i = 1; i < rows; i++)
-      for (int j = 1; j < cols; j++) {
-        e[at(i, j)] = std::max(e[at(i - 1, j)] - r, h[at(i - 1, j)] - q - r);
-        f[at(i, j)] = std::max(f[at(i, j - 1)] - r, h[at(i, j - 1)] - q - r);
-        int diag = Used(i0 + i - 1, j0 + j - 1) ? kNone : h[at(i - 1, j - 1)] + Score(i0 + i - 1, j0 + j - 1);
-        h[at(i, j)] = std::max({diag, e[at(i, j)], f[at(i, j)]});
+  // ---- Myers-Miller: global alignment of a[i0+1..i0+mm] with b[j0+1..j0+nn].
+  int Gap(int k) const { return k <= 0 ? 0 : q + r * k; }
+  void Pair() { pairs.push_back({++rowA, ++colB}); }
+  void Insert(int k) { colB += k; }  // residues of B against gaps
+  void Delete(int k) { rowA += k; }  // residues of A against gaps
+  int Sub(int i0, int j0, int i, int j) const {
+    return Used(i0 + i, j0 + j) ? kMinusInfinity : Score(i0 + i, j0 + j);
+  }
+
+  int Diff(int i0, int j0, int mm, int nn, int tb, int te) {
+    if (nn <= 0) {
+      if (mm > 0) Delete(mm);
+      return -Gap(mm);
+    }
+    if (mm <= 1) {
+      if (mm <= 0) {
+        Insert(nn);
+        return -Gap(nn);
       }
-    int i = rows - 1, j = cols - 1, state = 0;  // 0 h, 1 e (A against gap), 2 f (B against gap)
-    while (i > 0 || j > 0) {
-      if (state == 0) {
-        int v = h[at(i, j)];
-        if (i > 0 && j > 0 && !Used(i0 + i - 1, j0 + j - 1) && v == h[at(i - 1, j - 1)] + Score(i0 + i - 1, j0 + j - 1)) {
-          pairs.push_back({i0 + i - 1, j0 + j - 1});
-          i--, j--;
-        } else
-          state = (i > 0 && v == e[at(i, j)]) ? 1 : 2;
-      } else if (state == 1) {
-        if (i > 1 && e[at(i, j)] == e[at(i - 1, j)] - r) state = 1; else state = 0;
-        i--;
-        if (i == 0 && j > 0) state = 2;
+      // One residue of A: against a gap (joining a border gap when cheaper),
+      // or paired with one residue of B.
+      int best = -(std::min(tb, te) + r) - Gap(nn), bestJ = 0;
+      for (int j = 1; j <= nn; j++) {
+        int s = Sub(i0, j0, 1, j);
+        if (s == kMinusInfinity) continue;
+        int c = -Gap(j - 1) + s - Gap(nn - j);
+        if (c > best) best = c, bestJ = j;
+      }
+      if (bestJ == 0) {
+        Insert(nn);
+        Delete(1);
       } else {
-        if (j > 1 && f[at(i, j)] == f[at(i, j - 1)] - r) state = 2; else state = 0;
-        j--;
-        if (j == 0 && i > 0) state = 1;
+        if (bestJ > 1) Insert(bestJ - 1);
+        Pair();
+        if (bestJ < nn) Insert(nn - bestJ);
+      }
+      return best;
+    }
+    int mid = mm / 2;
+    // Forward: cc[j], dd[j] for rows 1..mid (dd ends with A against a gap).
+    cc[0] = 0;
+    for (int j = 1; j <= nn; j++) cc[j] = -(q + r * j), dd[j] = kMinusInfinity;
+    for (int i = 1; i <= mid; i++) {
+      int diag = cc[0];
+      int ins = kMinusInfinity;
+      cc[0] = -(tb + r * i);
+      int left = cc[0];
+      for (int j = 1; j <= nn; j++) {
+        ins = std::max(ins - r, left - q - r);
+        dd[j] = std::max(dd[j] - r, cc[j] - q - r);
+        int s = Sub(i0, j0, i, j);
+        int v = std::max({s == kMinusInfinity ? kMinusInfinity : diag + s, dd[j], ins});
+        diag = cc[j];
+        cc[j] = left = v;
       }
     }
-    free(h);
-    std::reverse(pairs.begin(), pairs.end());
-    return true;
+    dd[0] = cc[0];
+    // Reverse: rr[j], ss[j] for rows mid+1..mm against b[j+1..nn].
+    rr[nn] = 0;
+    for (int j = nn - 1; j >= 0; j--) rr[j] = -(q + r * (nn - j)), ss[j] = kMinusInfinity;
+    for (int i = mm - 1; i >= mid; i--) {
+      int diag = rr[nn];
+      int ins = kMinusInfinity;
+      rr[nn] = -(te + r * (mm - i));
+      int right = rr[nn];
+      for (int j = nn - 1; j >= 0; j--) {
+        ins = std::max(ins - r, right - q - r);
+        ss[j] = std::max(ss[j] - r, rr[j] - q - r);
+        int s = Sub(i0, j0, i + 1, j + 1);
+        int v = std::max({s == kMinusInfinity ? kMinusInfinity : diag + s, ss[j], ins});
+        diag = rr[j];
+        rr[j] = right = v;
+      }
+    }
+    ss[nn] = rr[nn];
+    // The crossing of row mid: between rows (type 1) or inside a gap of A (type 2).
+    int best = cc[0] + rr[0], bestJ = 0, type = 1;
+    for (int j = 1; j <= nn; j++)
+      if (cc[j] + rr[j] > best) best = cc[j] + rr[j], bestJ = j;
+    for (int j = 0; j <= nn; j++)
+      if (dd[j] > kMinusInfinity && ss[j] > kMinusInfinity && dd[j] + ss[j] + q > best)
+        best = dd[j] + ss[j] + q, bestJ = j, type = 2;
+    if (type == 1) {
+      Diff(i0, j0, mid, bestJ, tb, q);
+      Diff(i0 + mid, j0 + bestJ, mm - mid, nn - bestJ, q, te);
+    } else {
+      Diff(i0, j0, mid - 1, bestJ, tb, 0);
+      Delete(2);
+      Diff(i0 + mid + 1, j0 + bestJ, mm - mid - 1, nn - bestJ, 0, te);
+    }
+    return best;
+  }
+
+  // Pairs of the best global alignment of rows i0..i1 with columns j0..j1.
+  void AlignRegion(int i0, int j0, int i1, int j1) {
+    pairs.clear();
+    rowA = i0 - 1, colB = j0 - 1;
+    Diff(i0 - 1, j0 - 1, i1 - i0 + 1, j1 - j0 + 1, q, q);
+  }
+
+  // After a report from (top, left): the quadrant of cells that may change,
+  // widened over every candidate that straddles it; those inside are dropped
+  // and the quadrant's cells offered again.
+  void Recompute(int top, int left) {
+    for (bool widened = true; widened;) {
+      widened = false;
+      for (const Candidate &c : list) {
+        bool touches = c.bottom >= top && c.right >= left;
+        bool inside = c.top >= top && c.left >= left;
+        if (touches && !inside) top = std::min(top, c.top), left = std::min(left, c.left), widened = true;
+      }
+    }
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Candidate &c) { return c.bottom >= top && c.right >= left; }),
+               list.end());
+    lastTouched = -1;
+    if (list.size() < size_t(kSimAlignments)) threshold = 0;
+    Sweep(top, left);
   }
 };
 
@@ -159,25 +263,40 @@ bool Segments(const std::vector<std::pair<int, int>> &pairs, AlignmentResult *ou
   return true;
 }
 
+int16_t Run(Sim &sim, AlignmentResult *results) {
+  sim.Sweep(1, 1);
+  for (int k = 0; k < kSimAlignments; k++) {
+    if (sim.list.empty()) return 2;
+    size_t best = 0;
+    for (size_t c = 1; c < sim.list.size(); c++)
+      if (sim.list[c].score > sim.list[best].score) best = c;
+    Candidate cur = sim.list[best];
+    sim.list.erase(sim.list.begin() + long(best));
+    sim.lastTouched = -1;
+    sim.AlignRegion(cur.startRow + 1, cur.startCol + 1, cur.endRow, cur.endCol);
+    for (const auto &p : sim.pairs) sim.used[p.first].push_back(p.second);
+    if (!Segments(sim.pairs, &results[k])) return 1;
+    if (k + 1 < kSimAlignments) sim.Recompute(cur.startRow + 1, cur.startCol + 1);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int16_t AlignSequences(char *a, char *b, int lengthA, int lengthB, AlignmentResult *results) {
-  Sim sim;
-  sim.a = a, sim.b = b, sim.m = lengthA, sim.n = lengthB;
-  sim.q = 10 * gapOpenPenalty, sim.r = 10 * gapExtendPenalty;
-  sim.used.resize(size_t(lengthA) + 1);
-  for (int k = 0; k < kSimAlignments; k++) {
-    sim.list.clear();
-    sim.threshold = 0, sim.lastTouched = -1;
-    sim.Sweep();
-    if (sim.list.empty()) return 2;
-    const Candidate *best = &sim.list[0];
-    for (const Candidate &c : sim.list)
-      if (c.score > best->score) best = &c;
-    std::vector<std::pair<int, int>> pairs;
-    if (!sim.AlignRegion(best->startRow + 1, best->startCol + 1, best->endRow, best->endCol, pairs)) return 1;
-    for (const auto &p : pairs) sim.used[p.first].push_back(p.second);
-    if (!Segments(pairs, &results[k])) return 1;
+  if (lengthA <= 0 || lengthB <= 0) return 2;
+  // Out of memory anywhere in the work below is reported, never a crash;
+  // the records already filled stay.
+  try {
+    Sim sim;
+    sim.a = a, sim.b = b, sim.m = lengthA, sim.n = lengthB;
+    sim.q = 10 * gapOpenPenalty, sim.r = 10 * gapExtendPenalty;
+    sim.BuildScores();
+    sim.used.resize(size_t(lengthA) + 1);
+    size_t width = size_t(lengthB) + 1;
+    sim.cc.resize(width), sim.dd.resize(width), sim.rr.resize(width), sim.ss.resize(width);
+    return Run(sim, results);
+  } catch (const std::bad_alloc &) {
+    return 1;
   }
-  return 0;
 }

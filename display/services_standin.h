@@ -1,5 +1,5 @@
 // Services the colouring and the view call that other parts of the program
-// provide: the colour picker, the force-field terms dialog, the force-field energy, the alignment look-ups and the side-chain
+// provide: the colour picker, the force-field terms dialog, the force-field energy and the side-chain
 // cone.  Headless stand-ins until those land; the dialogs answer from scripts
 // a test sets up.
 #pragma once
@@ -14,10 +14,6 @@ bool PickColor(Point where, const char *prompt, const RGBColor *in, RGBColor *ou
 short EditForceFieldTerms();
 // Force-field energy of groups [first, end) with the terms of flags (kJ/mol).
 float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags);
-// First group from start on whose alignment column is column; 0xFFFF none.
-uint16_t FindGroupByColumn(short layer, short column, uint16_t start);
-// Backbone (N, CA, C, O) RMS of two groups; 9999.9 for a chain-end pseudo-group.
-double GroupBackboneRMS(short layerA, short layerB, uint16_t groupA, uint16_t groupB);
 // Sets the buried bit 0x20000 of groups crowded in their side-chain cone.
 void MarkConeBuried(short layer);
 

@@ -134,7 +134,8 @@ static void AlignNewLayer(short layer) {
   if (!fileHadAlignColumns && layer != 0 && loadMagicFit) {
     rmsLayerA = referenceLayer;
     rmsLayerB = layer;
-    AlignLayerSequences(referenceLayer, layer, -1, 0);
+    uint16_t segments = 0;
+    AlignLayerSequences(referenceLayer, layer, kAllSegments, &segments);
     if (loadStructuralAlignment && GenerateStructuralAlignment(referenceLayer, layer))
       ShowMessage("These structures seem to be too badly superimposed to compute a strucural alignment", false);
   }

@@ -1,5 +1,6 @@
-// The best SIM alignment's score against Biopython's local alignment score
-// with the same matrix and gap costs, on random and related sequence pairs.
+// SIM against outside programs with the same matrix and gap costs, on random
+// and related sequence pairs: the best score against Biopython's and EMBOSS
+// water's local alignment, the K best alignments against lalign36 (fasta3).
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,60 @@ int ScoreOf(const std::string &a, const std::string &b, const AlignmentResult &r
   return total;
 }
 
+// Fifty pairs of 50-300 residues: every other one a mutated copy with indels.
+std::vector<std::pair<std::string, std::string>> PeerPairs(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (int k = 0; k < 50; k++) {
+    std::string a = RandomSequence(rng, 50 + int(rng() % 251));
+    pairs.push_back({a, k % 2 ? Mutate(rng, a) : RandomSequence(rng, 50 + int(rng() % 251))});
+  }
+  return pairs;
+}
+
+// The current matrix in the BLAST form both EMBOSS and fasta read.
+std::string WriteBlastMatrix(const std::string &folder) {
+  std::string path = folder + "/matrix.txt";
+  FILE *f = fopen(path.c_str(), "w");
+  if (!f) return "";
+  fprintf(f, " ");
+  for (int j = 0; j < kMatrixLetters; j++) fprintf(f, "  %c", matrixAlphabet[j]);
+  fprintf(f, "\n");
+  for (int i = 0; i < kMatrixLetters; i++) {
+    fprintf(f, "%c", matrixAlphabet[i]);
+    for (int j = 0; j < kMatrixLetters; j++) fprintf(f, " %2d", substitutionMatrix[i][j]);
+    fprintf(f, "\n");
+  }
+  fclose(f);
+  return path;
+}
+
+void WriteFasta(const std::string &path, const std::string &seq) {
+  FILE *f = fopen(path.c_str(), "w");
+  if (!f) return;
+  fprintf(f, ">s\n%s\n", seq.c_str());
+  fclose(f);
+}
+
+struct Reported {
+  int score;  // program units (10 x matrix)
+  int startA, endA, startB, endB;
+};
+
+std::vector<Reported> RunSim(const std::string &a, const std::string &b, int q, int r) {
+  std::string A = " " + a, B = " " + b;
+  AlignmentResult records[kSimAlignments] = {};
+  AlignSequences(&A[0], &B[0], int(a.size()), int(b.size()), records);
+  std::vector<Reported> out;
+  for (auto &rec : records) {
+    if (rec.count)
+      out.push_back({ScoreOf(a, b, rec, q, r), rec.segments[0].startA, rec.segments[rec.count - 1].endA,
+                     rec.segments[0].startB, rec.segments[rec.count - 1].endB});
+    free(rec.segments);
+  }
+  return out;
+}
+
 TEST(SimPeer, BestScoreEqualsBiopythonLocalScore) {
   ResetSubstitutionMatrix();
   gapOpenPenalty = 6;
@@ -90,6 +145,95 @@ TEST(SimPeer, BestScoreEqualsBiopythonLocalScore) {
     EXPECT_EQ(ScoreOf(p.first, p.second, records[0], q, r), expected) << p.first << " " << p.second;
     for (auto &rec : records) free(rec.segments);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Gap costs: ours -(Q + kR); water's open counts the first residue (Q + R),
+// lalign36's -f/-g are Q and R as they are.  Matrix units are ours / 10.
+TEST(SimPeer, BestScoreEqualsWaterScore) {
+  ResetSubstitutionMatrix();
+  gapOpenPenalty = 6;
+  gapExtendPenalty = 4;
+  std::string folder = ScratchFolder("sim-water");
+  std::string matrix = WriteBlastMatrix(folder);
+  ASSERT_FALSE(matrix.empty());
+  for (const auto &p : PeerPairs(33)) {
+    WriteFasta(folder + "/a.fa", p.first);
+    WriteFasta(folder + "/b.fa", p.second);
+    std::string out;
+    ASSERT_EQ(RunCommand("water -asequence " + folder + "/a.fa -bsequence " + folder + "/b.fa -gapopen 10 " +
+                             "-gapextend 4 -datafile " + matrix + " -outfile stdout -auto",
+                         &out),
+              0)
+        << out;
+    size_t at = out.find("# Score: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    double water = atof(out.c_str() + at + 9);
+    std::vector<Reported> sim = RunSim(p.first, p.second, 60, 40);
+    ASSERT_FALSE(sim.empty());
+    EXPECT_EQ(sim[0].score, int(water * 10 + 0.5)) << p.first << " " << p.second;
+  }
+}
+
+// lalign36's alignments: score and the covered ranges of A and B.
+std::vector<Reported> ParseLalign(const std::string &out) {
+  std::vector<Reported> found;
+  std::istringstream in(out);
+  std::string line;
+  int score = -1;
+  while (std::getline(in, line)) {
+    size_t at = line.find("Waterman-Eggert score: ");
+    if (at != std::string::npos) score = atoi(line.c_str() + at + 23);
+    at = line.find(" overlap (");
+    if (at != std::string::npos && score >= 0) {
+      Reported r{score * 10, 0, 0, 0, 0};
+      if (sscanf(line.c_str() + at + 10, "%d-%d:%d-%d", &r.startA, &r.endA, &r.startB, &r.endB) == 4) found.push_back(r);
+      score = -1;
+    }
+  }
+  return found;
+}
+
+TEST(SimPeer, KBestAlignmentsMatchLalign) {
+  ResetSubstitutionMatrix();
+  gapOpenPenalty = 6;
+  gapExtendPenalty = 4;
+  std::string folder = ScratchFolder("sim-lalign");
+  std::string matrix = WriteBlastMatrix(folder);
+  ASSERT_FALSE(matrix.empty());
+  int compared = 0;
+  for (const auto &p : PeerPairs(44)) {
+    WriteFasta(folder + "/a.fa", p.first);
+    WriteFasta(folder + "/b.fa", p.second);
+    std::string out;
+    // lalign36 cuts long matrix paths: it runs in the folder.
+    ASSERT_EQ(RunCommand("cd " + folder + " && lalign36 -q -p -3 -K 6 -E 1000 -f -6 -g -4 -s matrix.txt a.fa b.fa", &out),
+              0)
+        << out;
+    ASSERT_EQ(out.find("Warning"), std::string::npos) << out;
+    std::vector<Reported> peer = ParseLalign(out), sim = RunSim(p.first, p.second, 60, 40);
+    // Equal scores may be reported in either order or from either start: only
+    // tie-free runs are compared alignment by alignment.
+    // Once two alignments score the same, either may come first and what
+    // follows may differ: alignments are compared up to the first tie
+    // (lalign36 is asked for a sixth to see a tie with the fifth).
+    ASSERT_EQ(sim.size(), size_t(kSimAlignments));
+    ASSERT_GT(peer.size(), sim.size());
+    for (size_t k = 0; k < sim.size() && peer[k].score != peer[k + 1].score; k++) {
+      compared++;
+      EXPECT_EQ(sim[k].score, peer[k].score) << "alignment " << k << " " << p.first << " " << p.second;
+      EXPECT_EQ(sim[k].endA, peer[k].endA) << "alignment " << k;
+      EXPECT_EQ(sim[k].endB, peer[k].endB) << "alignment " << k;
+      // On equal scores SIM keeps the later start; lalign36 reports the
+      // alignment with its leading pairs of total score 0.
+      EXPECT_GE(sim[k].startA, peer[k].startA) << "alignment " << k;
+      EXPECT_GE(sim[k].startB, peer[k].startB) << "alignment " << k;
+    }
+  }
+  EXPECT_GE(compared, 100);
 }
 
 }  // namespace
