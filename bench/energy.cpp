@@ -28,7 +28,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 double TimeShell(const std::string &command, const std::string &log) {
   std::fflush(stdout);
   auto t0 = std::chrono::steady_clock::now();
-  int status = std::system((command + " >>" + log + " 2>&1").c_str());
+  int status = std::system(("(" + command + ") >>" + log + " 2>&1").c_str());
   double s = Seconds(t0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
 }

@@ -109,7 +109,8 @@ TEST_F(EnergyDriver, GoldenReportAndItsCounter) {
   snprintf(line, sizeof line, "E=%12.3f\n", double(L.energy->residueEnergies[kEnergyForceField][GroupNumbered("2")].energy));
   EXPECT_NE(report.find(std::string("GLN  A   2")), std::string::npos);
   EXPECT_NE(report.find(line), std::string::npos) << line;
-  ComputeEnergy(0, 0, Count(), 0xEF | kEnergyPrepare | kEnergyRestore);
+  // The second preparation puts the hydrogens back from the table: the same energy.
+  EXPECT_EQ(ComputeEnergy(0, 0, Count(), 0xEF | kEnergyPrepare | kEnergyRestore), total);
   EXPECT_EQ(std::string(energyReportPath), folder + "/tri.E2");
   EXPECT_EQ(energyReportCounter, 2u);
   // An unwritable folder: the message, the same total, the record untouched.
@@ -122,6 +123,25 @@ TEST_F(EnergyDriver, GoldenReportAndItsCounter) {
   EXPECT_EQ(shownMessages[0], "Cannot write file of computed Energies");
   EXPECT_EQ(L.energy->energyTotals[kEnergyForceField], 12345);
   EXPECT_EQ(energyReportCounter, 3u);
+}
+
+// Per-residue results stored without a report, as the Align window's plot
+// asks for them; a run without either leaves the record alone.
+TEST_F(EnergyDriver, StoredResiduesWithoutAReport) {
+  float total = ComputeEnergy(0, 0, Count(), 0x6F | kEnergyStoreResidues | kEnergyPrepare | kEnergyRestore);
+  EXPECT_EQ(energyReportPath[0], 0);
+  EXPECT_EQ(energyReportCounter, 0u);
+  const Layer &L = layerTable[0];
+  ASSERT_NE(L.energy, nullptr);
+  ASSERT_NE(L.energy->residueEnergies[kEnergyForceField], nullptr);
+  EXPECT_EQ(L.energy->energyTotals[kEnergyForceField], total);
+  double sum = 0;
+  for (int g = 0; g < L.groupCount; g++) sum += L.energy->residueEnergies[kEnergyForceField][g].energy;
+  EXPECT_NEAR(sum, total, 1e-3 * std::fabs(total));
+  EXPECT_GT(L.energy->colourScales[kEnergyForceField], 0);
+  L.energy->energyTotals[kEnergyForceField] = 1;
+  ComputeEnergy(0, 0, Count(), 0x6F | kEnergyPrepare | kEnergyRestore);
+  EXPECT_EQ(L.energy->energyTotals[kEnergyForceField], 1);
 }
 
 TEST_F(EnergyDriver, RoundTripPutsTheCoordinatesBack) {
@@ -314,6 +334,16 @@ TEST_F(EnergyDriver, ToolsCommands) {
   HeadlessAnswerDialog(2);
   ToolsComputeForceFieldEnergy();
   EXPECT_EQ(energyReportCounter, 1u);
+  // On the raw-sequence layer both commands ask first; No ends them.
+  layerTable[0].flags |= kLayerRawSequence;
+  HeadlessAnswerAlert(2);
+  ToolsComputeForceFieldEnergy();
+  HeadlessAnswerAlert(2);
+  steps.clear();
+  emSchedule[0] = {1, 2, 1};
+  ToolsEnergyMinimisation();
+  EXPECT_EQ(energyReportCounter, 1u);
+  EXPECT_TRUE(steps.empty());
 }
 
 }  // namespace
