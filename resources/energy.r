@@ -50,9 +50,9 @@ resource 'DITL' 165 {
     edit            37  70  53 120 "" 0   // 7
     edit            59  70  75 120 "" 0   // 8
     edit            81  70  97 120 "" 0   // 9
-    user            36 190  54 350 "" 0   // 10
-    user            58 190  76 350 "" 0   // 11
-    user            80 190  98 350 "" 0   // 12
+    user-disabled   36 190  54 350 "" 0   // 10
+    user-disabled   58 190  76 350 "" 0   // 11
+    user-disabled   80 190  98 350 "" 0   // 12
     check          129  14 145 124 "Bonds" 0   // 13
     check          129 130 145 240 "Angles" 0   // 14
     check          129 246 145 356 "Torsions" 0   // 15
