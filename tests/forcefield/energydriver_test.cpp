@@ -197,6 +197,34 @@ TEST_F(EnergyDriver, RestraintIsReportedButLeftOutOfTheTotal) {
   EXPECT_NE(report.find("      0.2500 // E=       0.000\n"), std::string::npos) << report;
 }
 
+// The restraint's analytic force against the central difference of its
+// energy, for every coordinate of a displaced atom, both constants.
+TEST_F(EnergyDriver, RestraintForceEqualsFiniteDifference) {
+  ASSERT_EQ(PrepareEnergy(0), 0);
+  int g = GroupNumbered("2");
+  layerTable[0].groups[g]->flags |= kGroupSelected;
+  for (int group : {g, GroupNumbered("3")}) {
+    Point3D &p = GroupAtoms(layerTable[0].groups[group])[4];
+    p = {p.x + 0.013, p.y - 0.007, p.z + 0.002};
+    for (int c = 0; c < 3; c++) {
+      Point3D &f = layerTable[0].atomRecords[group][4].force;
+      f = {0, 0, 0};
+      ComputeEnergy(0, 0, Count(), kEnergyRestraint);
+      // Quadratic: the central difference is exact for any step, so a step
+      // large against the float rounding of each group's value.
+      double analytic = (&f.x)[c], h = 1e-2, e[2];
+      for (int side = 0; side < 2; side++) {
+        (&p.x)[c] += side ? -2 * h : h;
+        ComputeEnergy(0, 0, Count(), kEnergyRestraint);
+        e[side] = energyRestraintSum;
+      }
+      (&p.x)[c] += h;
+      EXPECT_NEAR(analytic, -(e[0] - e[1]) / (2 * h), 1e-5 * std::fabs(analytic)) << "group " << group << " axis " << c;
+    }
+  }
+  RestoreAfterEnergy(0);
+}
+
 TEST_F(EnergyDriver, StepScheduleOnAStrainedPeptide) {
   Load(true);
   for (int g = 0; g < Count(); g++) layerTable[0].groups[g]->flags |= kGroupSelected;
@@ -256,6 +284,24 @@ TEST_F(EnergyDriver, LockedGroupsAndAlphaCarbonsDoNotMove) {
       EXPECT_LT(d, 1e-9) << "atom " << i;
   }
   EXPECT_GT(moved, 0.01);
+}
+
+// The dialog's harmonic choice lets every group move, held to its start by
+// the restraint with the dialog's constants.
+TEST_F(EnergyDriver, HarmonicConstraintHoldsTheAtoms) {
+  double moved[2];
+  for (int stiff = 0; stiff < 2; stiff++) {
+    Load(true);
+    std::vector<Point3D> before = Residues();
+    emTerms = 0x6F;
+    harmonicLockMode = 1;  // nothing selected, yet everything moves
+    harmonicForceSelected = harmonicForceOther = stiff ? 1000000 : 0;
+    ASSERT_EQ(PrepareEnergy(0), 0);
+    MinimizeSteepest(0, 8);
+    moved[stiff] = Largest(before, Residues());
+  }
+  EXPECT_GT(moved[0], 0.05);
+  EXPECT_LT(moved[1], moved[0] / 2);
 }
 
 TEST_F(EnergyDriver, NoStepsNoForcesAndThresholdNotes) {
