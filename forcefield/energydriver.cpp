@@ -182,8 +182,8 @@ short PrepareEnergy(short layer) {
 short RestoreAfterEnergy(short layer) {
   if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 0;
   ScaleCoordinates(layer, 10, false);
-  // The table is rebuilt from the force-field hydrogens; it grows when
-  // terminal groups were added since it was made.  A group gives at most one
+  // The table is rebuilt from the force-field hydrogens, sized afresh:
+  // terminal groups may have been added since it was made.  A group gives at most one
   // entry per hydrogen slot and one for its amide.
   Layer &L = layerTable[layer];
   int count = 0;
@@ -191,15 +191,12 @@ short RestoreAfterEnergy(short layer) {
   for (uint16_t g = 0; g < L.groupCount; g++)
     if (L.groups[g]) bound += L.groups[g]->hydrogenSlots + 1u;
   size_t room = (bound / kHydrogenStep + 1) * kHydrogenStep;
-  size_t had = L.hydrogens ? (size_t(L.hydrogenCount) / kHydrogenStep + 1) * kHydrogenStep : 0;
-  if (room > had) {
-    HydrogenEntry *grown = static_cast<HydrogenEntry *>(realloc(L.hydrogens, room * sizeof(HydrogenEntry)));
-    if (!grown) {
-      ShowMessage("Cannot Allocate Hydrogen table", false);
-      return 0;
-    }
-    L.hydrogens = grown;
+  HydrogenEntry *sized = static_cast<HydrogenEntry *>(realloc(L.hydrogens, room * sizeof(HydrogenEntry)));
+  if (!sized) {
+    ShowMessage("Cannot Allocate Hydrogen table", false);
+    return 0;
   }
+  L.hydrogens = sized;
   for (uint16_t g = 0; g < L.groupCount; g++) AddGroupHydrogenEntries(layer, g, &count);
   L.hydrogenCount = uint16_t(count);
   return 0;
