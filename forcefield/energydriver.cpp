@@ -121,6 +121,14 @@ void WriteSeparator(FILE *f) {
 
 char Printable(char c) { return c ? c : ' '; }
 
+// A residue's TOTAL: the float sum of its seven values, each but the
+// restraint capped first, capped again.
+float ResidueTotal(float *const columns[kColumns], uint16_t g) {
+  float sum = 0;
+  for (int c = 0; c < kColumns; c++) sum += c == kRestraint ? columns[c][g] : Capped(columns[c][g]);
+  return Capped(sum);
+}
+
 // Residue lines and the totals line; each residue's TOTAL goes to energies
 // (when given).
 void WriteReportBody(FILE *f, short layer, uint16_t first, uint16_t end, float *const columns[kColumns],
@@ -131,9 +139,7 @@ void WriteReportBody(FILE *f, short layer, uint16_t first, uint16_t end, float *
     if (!G) continue;
     float v[kColumns];
     for (int c = 0; c < kColumns; c++) v[c] = c == kRestraint ? columns[c][g] : Capped(columns[c][g]);
-    float sum = 0;
-    for (int c = 0; c < kColumns; c++) sum += v[c];
-    sum = Capped(sum);
+    float sum = ResidueTotal(columns, g);
     if (energies) energies[g].energy = sum;
     char n[4] = {' ', ' ', ' ', ' '};
     for (int i = 0; i < 4 && G->name[i]; i++) n[i] = G->name[i];
@@ -296,11 +302,7 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
     WriteReportBody(report, layer, first, end, columns, sums, total, stored);
     fclose(report);
   } else if (stored) {
-    for (uint16_t g = first; g < end; g++) {
-      float sum = 0;
-      for (int c = 0; c < kColumns; c++) sum += c == kRestraint ? columns[c][g] : Capped(columns[c][g]);
-      stored[g].energy = Capped(sum);
-    }
+    for (uint16_t g = first; g < end; g++) stored[g].energy = ResidueTotal(columns, g);
   }
   if (stored) {
     energyPlotKind = kEnergyForceField;
