@@ -10,6 +10,7 @@
 #include "display/colouring.h"
 #include "display/colourramp.h"
 #include "forcefield/energydriver.h"
+#include "forcefield/forcefield.h"
 #include "HeadlessTest.h"
 #include "model/records.h"
 #include "model/selection.h"
@@ -30,6 +31,7 @@ class ColouringTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseLoadedLayers();
+    FreeForceField();  // the next reset only forgets the tables
     // Built on first use by the torsion check; the session reset only forgets it.
     free(ramaZones);
     ramaZones = nullptr;

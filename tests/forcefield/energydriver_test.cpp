@@ -77,6 +77,7 @@ class EnergyDriver : public ::testing::Test {
  protected:
   std::string folder;
   void Load(bool strain) {
+    FreeForceField();
     folder = ResetLayerState("energydriver");
     snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
     snprintf(userFolder, sizeof userFolder, "%s", folder.c_str());
@@ -90,6 +91,7 @@ class EnergyDriver : public ::testing::Test {
   void TearDown() override {
     minimizeStepHook = nullptr;
     CloseLoadedLayers();
+    FreeForceField();  // the next reset only forgets the tables
   }
   uint16_t Count() const { return layerTable[0].groupCount; }
 };
