@@ -7,8 +7,10 @@
 #include "display/colouring.h"
 #include "display/colours.h"
 #include "display/layerrange.h"
+#include "forcefield/energydriver.h"
 #include "model/records.h"
 #include "model/settings.h"
+#include "windows/energydialogs.h"
 #include "windows/messages.h"
 
 // ---- B-factor -----------------------------------------------------------------
@@ -260,7 +262,8 @@ void ColorByForceFieldEnergy(short firstLayer, short lastLayer, bool redraw) {
   LayerRange r(firstLayer, lastLayer);
   uint16_t terms = forceFieldTerms;
   for (short layer = r.first; layer <= r.last; layer++)
-    ComputeEnergy(layer, 0, layerTable[layer].groupCount, uint16_t(forceFieldTerms | 0x380));
+    ComputeEnergy(layer, 0, layerTable[layer].groupCount,
+                  uint16_t(forceFieldTerms | kEnergyReport | kEnergyPrepare | kEnergyRestore));
   forceFieldTerms = terms;
   ColourByEnergies(r, kEnergyForceField, [](float v, float lo, float hi) {
     return RampColourIndex(hi == lo ? 0.5 : (v - lo) / double(hi - lo));

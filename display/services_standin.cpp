@@ -5,14 +5,10 @@
 
 std::vector<PickColorAnswer> pickColorScript;
 std::vector<Point> pickColorPlaces;
-std::vector<short> forceFieldTermsScript;
-int forceFieldEnergyCalls;
 
 void ResetColourStandins() {
   pickColorScript.clear();
   pickColorPlaces.clear();
-  forceFieldTermsScript.clear();
-  forceFieldEnergyCalls = 0;
 }
 
 bool PickColor(Point where, const char *, const RGBColor *, RGBColor *out) {
@@ -22,19 +18,6 @@ bool PickColor(Point where, const char *, const RGBColor *, RGBColor *out) {
   pickColorScript.erase(pickColorScript.begin());
   if (a.chosen) *out = a.colour;
   return a.chosen;
-}
-
-short EditForceFieldTerms() {
-  if (forceFieldTermsScript.empty()) return 1;
-  short r = forceFieldTermsScript.front();
-  forceFieldTermsScript.erase(forceFieldTermsScript.begin());
-  return r;
-}
-
-// The energy is left as stored: the colouring reads whatever records exist.
-float ComputeEnergy(short, uint16_t, uint16_t, uint16_t) {
-  forceFieldEnergyCalls++;
-  return 0;
 }
 
 // No cone test yet: nothing is buried.

@@ -1,6 +1,7 @@
 // Dialog placement, the run pattern, the key filter, the default ring, the
 // item routines and the pop-up user items.
 #include "windows/dialogkit.h"
+#include "windows/energydialogs.h"
 
 #include <cctype>
 #include <cstdio>
@@ -302,6 +303,10 @@ static bool PopupChoice(short item, char *text, size_t size) {
     if (layer >= 0 && layer <= lastLayerIndex) snprintf(text, size, "%s", layerTable[layer].name);
     return lastLayerIndex > 0;
   }
+  if (currentDialogId == 165 && item >= 10 && item <= 12) {
+    MinimizeMethodText(item, text, size);
+    return true;
+  }
   return false;
 }
 
@@ -407,15 +412,19 @@ short TrackDialogPopup(DialogPtr d, Rect r, short rows) {
   return current;
 }
 
-Boolean RmsPopupFilter(DialogPtr d, EventRecord *e, short *itemHit) {
-  if (e->what == keyDown || e->what == autoKey) return DialogKeyFilter(d, e, itemHit);
-  if (e->what != mouseDown) return false;
-  Point p = e->where;
+Point DialogLocalPoint(DialogPtr d, Point global) {
   GrafPtr saved;
   GetPort(&saved);
   SetPort(d);
-  GlobalToLocal(&p);
+  GlobalToLocal(&global);
   SetPort(saved);
+  return global;
+}
+
+Boolean RmsPopupFilter(DialogPtr d, EventRecord *e, short *itemHit) {
+  if (e->what == keyDown || e->what == autoKey) return DialogKeyFilter(d, e, itemHit);
+  if (e->what != mouseDown) return false;
+  Point p = DialogLocalPoint(d, e->where);
   for (short item = 11; item <= 12; item++) {
     Rect r;
     ItemRect(d, item, &r);

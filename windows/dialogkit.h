@@ -70,4 +70,6 @@ extern char popupItemTexts[kPopupRowsMax][32];       // rows of the list being t
 void DrawDialogPopup(DialogPtr d, short item);
 // Tracks the list under r with rows rows; the chosen row or -1.
 short TrackDialogPopup(DialogPtr d, Rect r, short rows);
+// A mouse position in the dialog's local coordinates.
+Point DialogLocalPoint(DialogPtr d, Point global);
 Boolean RmsPopupFilter(DialogPtr d, EventRecord *e, short *itemHit);

@@ -3,12 +3,19 @@
 // replacing and undo, and the surface colourings.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include "display/colouring.h"
 #include "display/colourramp.h"
+#include "forcefield/energydriver.h"
+#include "forcefield/forcefield.h"
+#include "HeadlessTest.h"
 #include "model/records.h"
 #include "model/selection.h"
+#include "model/textutil.h"
+#include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "synthetic.h"
 #include "windows/messages.h"
@@ -24,6 +31,7 @@ class ColouringTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseLoadedLayers();
+    FreeForceField();  // the next reset only forgets the tables
     // Built on first use by the torsion check; the session reset only forgets it.
     free(ramaZones);
     ramaZones = nullptr;
@@ -294,25 +302,48 @@ TEST_F(ColouringTest, ThreadingEnergy) {
   for (int i = 0; i < 4; i++) EXPECT_EQ(L.groups[i]->colourSideChain, Rgb(0, 65535, 0));
 }
 
+// The real energy of a loaded protein: Cancel computes nothing; OK writes a
+// report, keeps the terms setting and puts the coordinates back in angstroms;
+// the ramp runs from the lowest to the highest smoothed residue energy.
 TEST_F(ColouringTest, ForceFieldEnergy) {
-  short l = AddLayer();
-  for (int i = 0; i < 3; i++) AddAminoAcid(l, 'A');
-  EnergiesFor(l, kEnergyForceField, {-10, 0, 30});
-  forceFieldTerms = 0x23;
-  ColorByForceFieldEnergy(0, 0, true);  // cancelled
-  Layer &L = layerTable[l];
-  EXPECT_EQ(L.groups[0]->colourSideChain, ByElementMarker());
-  forceFieldTermsScript.push_back(0);
+  UseProgramDialogs();
+  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
+  snprintf(userFolder, sizeof userFolder, "%s", ScratchFolder("ffcolour").c_str());
+  ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+  Layer &L = layerTable[0];
+  Point3D ca = GroupAtoms(L.groups[10])[1];
+  forceFieldTerms = 0x6F;
+  int32_t before = L.groups[0]->colourSideChain;
+  HeadlessAnswerDialog(2);
   ColorByForceFieldEnergy(0, 0, true);
-  EXPECT_EQ(forceFieldTerms, 0x23);
-  EXPECT_EQ(forceFieldEnergyCalls, 1);
-  EXPECT_EQ(L.groups[0]->colourSideChain, RampAt(0));
-  EXPECT_EQ(L.groups[1]->colourSideChain, RampAt(0.25));
-  EXPECT_EQ(L.groups[2]->colourSideChain, RampAt(1));
-  EnergiesFor(l, kEnergyForceField, {5, 5, 5});
-  forceFieldTermsScript.push_back(0);
+  EXPECT_EQ(L.energy, nullptr);
+  EXPECT_EQ(L.groups[0]->colourSideChain, before);
+  HeadlessAnswerDialog(1);
   ColorByForceFieldEnergy(0, 0, true);
-  EXPECT_EQ(L.groups[1]->colourSideChain, RampAt(0.5));
+  EXPECT_EQ(forceFieldTerms, 0x6F);
+  ASSERT_NE(L.energy, nullptr);
+  ASSERT_NE(L.energy->residueEnergies[kEnergyForceField], nullptr);
+  FILE *report = fopen(energyReportPath, "r");
+  EXPECT_NE(report, nullptr) << energyReportPath;
+  if (report) fclose(report);
+  // The terminal groups the force field added stay; the residue keeps its place.
+  uint16_t g = 0;
+  while (g < L.groupCount && strcmp(L.groups[g]->number, "11") != 0) g++;
+  ASSERT_LT(g, L.groupCount);
+  Point3D now = GroupAtoms(L.groups[g])[1];
+  EXPECT_NEAR(now.x, ca.x, 1e-9);
+  EXPECT_NEAR(now.z, ca.z, 1e-9);
+  const ResidueEnergy *e = L.energy->residueEnergies[kEnergyForceField];
+  int lo = 0, hi = 0;
+  for (int i = 0; i < L.groupCount; i++) {
+    if (e[i].smoothed < e[lo].smoothed) lo = i;
+    if (e[i].smoothed > e[hi].smoothed) hi = i;
+  }
+  ASSERT_LT(e[lo].smoothed, e[hi].smoothed);
+  EXPECT_EQ(L.groups[lo]->colourSideChain, RampAt(0));
+  EXPECT_EQ(L.groups[hi]->colourSideChain, RampAt(1));
+  double mid = (e[g].smoothed - e[lo].smoothed) / double(e[hi].smoothed - e[lo].smoothed);
+  EXPECT_EQ(L.groups[g]->colourSideChain, RampAt(mid));
 }
 
 TEST_F(ColouringTest, ProteinProblemsMarkAChainBreak) {
@@ -410,7 +441,10 @@ TEST_F(ColouringTest, EveryModeReachesTheDrawnPrimitives) {
       {"Threading Energy", [] { ColorByThreadingEnergy(0, 1, true); }},
       {"Force Field Energy",
        [] {
-         forceFieldTermsScript.push_back(0);
+         UseProgramDialogs();
+         snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
+         snprintf(userFolder, sizeof userFolder, "%s", ScratchFolder("ffmodes").c_str());
+         HeadlessAnswerDialog(1);
          ColorByForceFieldEnergy(0, 1, true);
        }},
       {"Protein Problems", [] { ColorProteinProblems(0, 1); }},

@@ -47,14 +47,20 @@ inline uint16_t ElementOfLetter(char c) {
   }
 }
 
-// A group of atoms at distinct places; element[i] per atom (6 when not given).
+// A group of atoms at distinct places; element[i] per atom (6 when not given);
+// room for hydrogens (not placed) after them, as the reader leaves.
 inline Group *AddGroup(short layer, uint8_t code, const char *name, int atoms, std::vector<uint16_t> elements = {},
-                       uint32_t flags = kGroupShown | kGroupSideChainShown) {
+                       uint32_t flags = kGroupShown | kGroupSideChainShown, int hydrogens = 0) {
   Layer &L = layerTable[layer];
   GrowLayerGroups(&L, L.groupCount);
   Group *g;
   AtomRecord *r;
-  NewGroup(uint32_t(atoms), &g, &r);
+  NewGroup(uint32_t(atoms + hydrogens), &g, &r);
+  g->hydrogenSlots = uint16_t(hydrogens);
+  for (int h = 0; h < hydrogens; h++) {
+    GroupAtoms(g)[atoms + h] = MissingPoint();
+    r[atoms + h].element = 1;
+  }
   g->code = code;
   snprintf(g->name, sizeof g->name, "%s", name);
   snprintf(g->number, sizeof g->number, "%d", L.groupCount + 1);
@@ -82,7 +88,7 @@ inline Group *AddAminoAcid(short layer, char code, uint32_t flags = kGroupShown 
     if (info.code != code) continue;
     std::vector<uint16_t> elements = {7, 6, 6, 8};
     for (int k = 0; k < info.sideChainCount; k++) elements.push_back(ElementOfLetter(info.atoms[k][1]));
-    return AddGroup(layer, uint8_t(code), info.name, int(elements.size()), elements, flags);
+    return AddGroup(layer, uint8_t(code), info.name, int(elements.size()), elements, flags, info.hydrogenCount);
   }
   return nullptr;
 }

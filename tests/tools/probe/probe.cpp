@@ -203,6 +203,7 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
 int ForceFieldProbe(const char *command, const char *file);
 int RunMapCommand(int argc, char **argv);
 int RunMeasureCommand(int argc, char **argv);
+int RunEnergyCommand(int argc, char **argv);
 
 int main(int argc, char **argv) {
   if (argc == 3 && (strcmp(argv[1], "ffsetup") == 0 || strcmp(argv[1], "hydrogens") == 0))
@@ -219,6 +220,7 @@ int main(int argc, char **argv) {
     rc = RunMutateCommand(argc, argv);
     if (rc >= 0) return rc;
     if ((rc = RunMeasureCommand(argc, argv)) >= 0) return rc;
+    if ((rc = RunEnergyCommand(argc, argv)) >= 0) return rc;
   }
   if (argc >= 3 && strcmp(argv[1], "dump") != 0) {
     ResetForLoading();

@@ -1,0 +1,62 @@
+// Tools > Compute Energy (Force Field) and Energy Minimisation….
+#include "forcefield/energycommands.h"
+#include "forcefield/energydriver.h"
+#include "model/layers.h"
+#include "model/selection.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "shell/menus.h"
+#include "windows/energydialogs.h"
+#include "windows/messages.h"
+
+namespace {
+
+// False when the user declines working on the raw-sequence layer.
+bool RawSequenceConfirmed() {
+  if (controlLayer < 0 || !(layerTable[controlLayer].flags & kLayerRawSequence)) return true;
+  return AskYesNo("Performing this operation on a 'raw sequence' is possible ONLY for proteins with all loops and "
+                  "sidechains present (for example those that return from Dravek). Otherwise a CRASH might occur. "
+                  "Do you really want to proceed?");
+}
+
+}  // namespace
+
+void ToolsComputeForceFieldEnergy() {
+  if (controlLayer < 0 || controlLayer > lastLayerIndex) return;
+  if (!RawSequenceConfirmed()) return;
+  if (EditForceFieldTerms() != 0) return;
+  bool all = (currentEvent.modifiers & shiftKey) != 0;
+  short first = all ? 0 : controlLayer, last = all ? lastLayerIndex : controlLayer;
+  for (short l = first; l <= last; l++)
+    if (layerTable[l].groups)
+      ComputeEnergy(l, 0, layerTable[l].groupCount, uint16_t(forceFieldTerms | kEnergyPrepare | kEnergyRestore));
+  if (energyPlotKind == kEnergyForceField) redrawFlags |= 0x4;
+}
+
+void ToolsEnergyMinimisation() {
+  if (controlLayer < 0 || controlLayer > lastLayerIndex) return;
+  if (!RawSequenceConfirmed()) return;
+  drawingBusy = 1;
+  if (CountSelectedGroups(controlLayer) == 0) {
+    drawingBusy = 0;
+    ShowMessage("No residues selected for minimization", false);
+    return;
+  }
+  if (PrepareEnergy(controlLayer) == 0) {
+    bool ran = false;
+    for (const JobStep &pass : emSchedule) {
+      if (!pass.enabled) continue;
+      if (pass.method != 1) {
+        ShowMessage("Conjugate Gradients not yet available", false);
+        continue;
+      }
+      if (ran && PrepareEnergy(controlLayer) != 0) break;
+      MinimizeSteepest(controlLayer, uint16_t(pass.steps > 0 ? pass.steps : 0));
+      ran = true;
+    }
+    // A pass that did not run leaves the layer in nm.
+    if (!ran) RestoreAfterEnergy(controlLayer);
+  }
+  redrawFlags |= 0x1;
+  drawingBusy = 0;
+}

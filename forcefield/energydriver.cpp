@@ -1,0 +1,319 @@
+// The energy driver: PrepareEnergy, RestoreAfterEnergy and ComputeEnergy with
+// its per-residue report in the user folder.
+#include "forcefield/energydriver.h"
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "Quickdraw.h"
+#include "building/residueenergies.h"
+#include "building/termini.h"
+#include "forcefield/energy.h"
+#include "forcefield/forcefield.h"
+#include "model/distance.h"
+#include "model/progressgate.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "windows/messages.h"
+#include "windows/textwindows.h"
+
+double emStep = 0.01;
+char energyReportPath[1024];
+double energyRestraintSum;
+
+namespace {
+
+constexpr float kCap = 9.99999e7f;  // larger report values print as this
+
+uint16_t AllAtomsOf(const Group *g) { return uint16_t(g->atomCount + g->hydrogenSlots); }
+
+void ScaleCoordinates(short layer, double factor, bool takeReference) {
+  Layer &L = layerTable[layer];
+  for (int gi = 0; gi < L.groupCount; gi++) {
+    Group *g = L.groups[gi];
+    if (!g) continue;
+    Point3D *p = GroupAtoms(g);
+    for (uint16_t a = 0; a < AllAtomsOf(g); a++) {
+      p[a] = {p[a].x * factor, p[a].y * factor, p[a].z * factor};
+      if (!takeReference) continue;
+      L.atomRecords[gi][a].force = {0, 0, 0};
+      L.atomRecords[gi][a].referencePosition = p[a];
+    }
+  }
+}
+
+// Centre and radius of the sphere around a group's placed atoms; false when
+// it has none.
+bool GroupSphere(const Group *g, Point3D *centre, double *radius) {
+  const Point3D *p = GroupAtoms(g);
+  Point3D lo = {1e30, 1e30, 1e30}, hi = {-1e30, -1e30, -1e30};
+  int n = 0;
+  for (uint16_t a = 0; a < AllAtomsOf(g); a++) {
+    if (IsMissing(p[a])) continue;
+    lo = {std::fmin(lo.x, p[a].x), std::fmin(lo.y, p[a].y), std::fmin(lo.z, p[a].z)};
+    hi = {std::fmax(hi.x, p[a].x), std::fmax(hi.y, p[a].y), std::fmax(hi.z, p[a].z)};
+    n++;
+  }
+  if (n == 0) return false;
+  *centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+  *radius = 0;
+  for (uint16_t a = 0; a < AllAtomsOf(g); a++)
+    if (!IsMissing(p[a])) *radius = std::fmax(*radius, std::sqrt(SquaredDistance(p[a], *centre)));
+  return true;
+}
+
+// Marks (kCutoffMark) the groups with an atom within radius of an atom of
+// group g, g itself included, and clears the mark elsewhere.  It uses its own
+// radius and leaves the selection and the neighbour settings alone.
+void MarkCutoffPartners(short layer, uint16_t g, double radius) {
+  Layer &L = layerTable[layer];
+  for (int h = 0; h < L.groupCount; h++)
+    if (L.groups[h]) L.groups[h]->flags &= ~kCutoffMark;
+  const Group *G = L.groups[g];
+  Point3D cg;
+  double rg;
+  if (!G || !GroupSphere(G, &cg, &rg)) return;
+  L.groups[g]->flags |= kCutoffMark;
+  const double r2 = radius * radius;
+  for (int hi = 0; hi < L.groupCount; hi++) {
+    Group *H = L.groups[hi];
+    Point3D ch;
+    double rh;
+    if (!H || hi == g || !GroupSphere(H, &ch, &rh)) continue;
+    if (std::sqrt(SquaredDistance(cg, ch)) > radius + rg + rh) continue;
+    bool near = false;
+    for (uint16_t a = 0; a < AllAtomsOf(G) && !near; a++) {
+      const Point3D &pa = GroupAtoms(G)[a];
+      if (IsMissing(pa)) continue;
+      for (uint16_t b = 0; b < AllAtomsOf(H) && !near; b++) {
+        const Point3D &pb = GroupAtoms(H)[b];
+        if (IsMissing(pb)) continue;
+        near = SquaredDistance(pa, pb) <= r2;
+      }
+    }
+    if (near) H->flags |= kCutoffMark;
+  }
+}
+
+float Capped(double v) {
+  float f = float(v);
+  return f < kCap ? f : kCap;  // a NaN fails the test too
+}
+
+// The seven per-group work arrays of a report run, in report column order.
+enum { kBonds, kAngles, kTorsions, kImpropers, kLJ, kCoulomb, kRestraint, kColumns };
+
+void WriteReportHead(FILE *f) {
+  fputs("//Computations were done in vacuo with the GROMOS96 43B1 parameters set, without reaction field.\n"
+        "//Reference: W.F. van Gunsteren et al., Biomolecular Simulation: The GROMOS96 Manual and User Guide,\n"
+        "//vdf Hochschulverlag AG an der ETH Zuerich, Zuerich, Switzerland (1996).\n"
+        "//When using those results, please mention that energy computations were done with the GROMOS96\n"
+        "//implementation of Celvane.\n",
+        f);
+}
+
+void WriteSeparator(FILE *f) {
+  fputs("//", f);
+  for (int i = 0; i < 115; i++) fputc('-', f);
+  fputc('\n', f);
+}
+
+char Printable(char c) { return c ? c : ' '; }
+
+// A residue's TOTAL: the float sum of its seven values, each but the
+// restraint capped first, capped again.
+float ResidueTotal(float *const columns[kColumns], uint16_t g) {
+  float sum = 0;
+  for (int c = 0; c < kColumns; c++) sum += c == kRestraint ? columns[c][g] : Capped(columns[c][g]);
+  return Capped(sum);
+}
+
+// Residue lines and the totals line; each residue's TOTAL goes to energies
+// (when given).
+void WriteReportBody(FILE *f, short layer, uint16_t first, uint16_t end, float *const columns[kColumns],
+                     const double sums[kColumns], float total, ResidueEnergy *energies) {
+  const Layer &L = layerTable[layer];
+  for (uint16_t g = first; g < end; g++) {
+    const Group *G = L.groups[g];
+    if (!G) continue;
+    float v[kColumns];
+    for (int c = 0; c < kColumns; c++) v[c] = c == kRestraint ? columns[c][g] : Capped(columns[c][g]);
+    float sum = ResidueTotal(columns, g);
+    if (energies) energies[g].energy = sum;
+    char n[4] = {' ', ' ', ' ', ' '};
+    for (int i = 0; i < 4 && G->name[i]; i++) n[i] = G->name[i];
+    fprintf(f, "%c%c%c%c %c%4hu %12.3f%12.3f%12.3f%12.3f %12.2f %12.2f %12.4f // E=%12.3f\n", n[0], n[1], n[2], n[3],
+            Printable(G->chain), (unsigned short)atoi(G->number), v[kBonds], v[kAngles], v[kTorsions],
+            v[kImpropers], v[kLJ], v[kCoulomb], v[kRestraint], sum);
+  }
+  WriteSeparator(f);
+  fprintf(f, "KJ/mol     %12.3f%12.3f%12.3f%12.3f %12.2f %12.2f %12.4f // E=%12.3f\n", Capped(sums[kBonds]),
+          Capped(sums[kAngles]), Capped(sums[kTorsions]), Capped(sums[kImpropers]), Capped(sums[kLJ]),
+          Capped(sums[kCoulomb]), float(sums[kRestraint]), total);
+}
+
+// The report file's path: user folder, layer name (a '/' in it would leave
+// the folder, so it becomes '_'), ".E" and the next report number.
+void MakeReportPath(short layer, char *path, size_t size) {
+  char name[64];
+  snprintf(name, sizeof name, "%s", layerTable[layer].name);
+  for (char *c = name; *c; c++)
+    if (*c == '/') *c = '_';
+  strcat(name, ".E");
+  AppendInt(name, int(energyReportCounter + 1));
+  energyReportCounter++;
+  snprintf(path, size, "%s", MakeDataPath("usrstuff", "", name));
+}
+
+}  // namespace
+
+short PrepareEnergy(short layer) {
+  if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 1;
+  Layer &L = layerTable[layer];
+  AddCTerminalOxygens(layer);
+  AddNTerminalHydrogens(layer);
+  if (L.flags & kLayerHydrogensStale) {
+    BuildHydrogenTable(layer);
+  } else {
+    for (uint16_t g = 0; g < L.groupCount; g++) ClearGroupHydrogens(layer, g);
+    for (uint16_t e = 0; e < L.hydrogenCount; e++) RestoreHydrogenPosition(layer, e);
+  }
+  emStep = 0.01;
+  if (SetupForceField(layer) != 0) return 1;
+  ScaleCoordinates(layer, 0.1, true);
+  return 0;
+}
+
+short RestoreAfterEnergy(short layer) {
+  if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 0;
+  ScaleCoordinates(layer, 10, false);
+  // The table is rebuilt from the force-field hydrogens, sized afresh:
+  // terminal groups may have been added since it was made.  A group gives at most one
+  // entry per hydrogen slot and one for its amide.
+  Layer &L = layerTable[layer];
+  int count = 0;
+  size_t bound = 0;
+  for (uint16_t g = 0; g < L.groupCount; g++)
+    if (L.groups[g]) bound += L.groups[g]->hydrogenSlots + 1u;
+  size_t room = (bound / kHydrogenStep + 1) * kHydrogenStep;
+  HydrogenEntry *sized = static_cast<HydrogenEntry *>(realloc(L.hydrogens, room * sizeof(HydrogenEntry)));
+  if (!sized) {
+    ShowMessage("Cannot Allocate Hydrogen table", false);
+    return 0;
+  }
+  L.hydrogens = sized;
+  for (uint16_t g = 0; g < L.groupCount; g++) AddGroupHydrogenEntries(layer, g, &count);
+  L.hydrogenCount = uint16_t(count);
+  return 0;
+}
+
+float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
+  if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 0;
+  Layer &L = layerTable[layer];
+  if (flags & kEnergyPrepare) {
+    bool whole = first == 0 && end == L.groupCount;
+    // Without a set-up there is nothing to compute, and the coordinates are
+    // still in angstroms: no restore either.
+    if (PrepareEnergy(layer) != 0) return 0;
+    if (whole) end = L.groupCount;
+  }
+  if (end > L.groupCount) end = L.groupCount;
+  if (first > end) first = end;
+  if (!L.energy) L.energy = static_cast<EnergyRecord *>(calloc(1, sizeof(EnergyRecord)));
+
+  double sums[kColumns] = {0, 0, 0, 0, 0, 0, 0};
+  float *columns[kColumns] = {};
+  float *block = nullptr;
+  bool perGroup = (flags & (kEnergyReport | kEnergyStoreResidues)) != 0;
+  if (perGroup) {
+    block = static_cast<float *>(calloc(size_t(kColumns) * L.groupCount + 1, sizeof(float)));
+    if (!block) {
+      ShowMessage("Not enough memory for the energies of the residues", false);
+      perGroup = false;
+    }
+    for (int c = 0; block && c < kColumns; c++) columns[c] = block + size_t(c) * L.groupCount;
+  }
+  FILE *report = nullptr;
+  energyReportPath[0] = 0;
+  if ((flags & kEnergyReport) && perGroup) {
+    MakeReportPath(layer, energyReportPath, sizeof energyReportPath);
+    report = fopen(energyReportPath, "w");
+    if (!report) {
+      ShowMessage("Cannot write file of computed Energies", false);
+      energyReportPath[0] = 0;
+    } else {
+      WriteReportHead(report);
+      WriteSeparator(report);
+      fputs("//residue          bonds      angles      torsion    improper   nonBonded  electrostatic constraint //      "
+            "TOTAL    \n",
+            report);
+      WriteSeparator(report);
+    }
+  }
+
+  energyLayer = layer;
+  ShowWatchCursor();
+  for (uint16_t g = first; g < end; g++) {
+    Group *G = L.groups[g];
+    if (!G || G->topologySlot == kNoSlot || G->topologySlot >= topologySlotCapacity) continue;
+    const TopologySlot &s = topologySlots[G->topologySlot];
+    float e[kColumns] = {0, 0, 0, 0, 0, 0, 0};
+    if (flags & kEnergyBonds) e[kBonds] = float(BondEnergy(layer, g, G, s.bonds));
+    if (flags & kEnergyAngles) e[kAngles] = float(AngleEnergy(layer, g, G, s.angles));
+    if (flags & kEnergyImpropers) e[kImpropers] = float(ImproperEnergy(layer, g, G, s.impropers));
+    if (flags & kEnergyTorsions) e[kTorsions] = float(TorsionEnergy(layer, g, G, s.torsions));
+    if (flags & kEnergyRestraint) e[kRestraint] = float(RestraintEnergy(layer, layer, g));
+    for (int c = 0; c < kColumns; c++) {
+      sums[c] += e[c];
+      if (columns[c]) columns[c][g] += e[c];
+    }
+  }
+  if (flags & kEnergyLennardJones) {
+    uint16_t pairFlags = flags;
+    if (neighbourCutoff == 0) pairFlags &= uint16_t(~kEnergyCutoff);
+    for (uint16_t g = 0; g < L.groupCount; g++) {
+      if (!L.groups[g]) continue;
+      if ((pairFlags & kEnergyMarkedOnly) && !(L.groups[g]->flags & kCutoffMark)) continue;
+      if (pairFlags & kEnergyCutoff) MarkCutoffPartners(layer, g, neighbourCutoff * 0.1);
+      double coulomb = 0;
+      sums[kLJ] += NonBondedEnergy(layer, g, first, end, pairFlags, &coulomb, columns[kLJ], columns[kCoulomb]);
+      sums[kCoulomb] += coulomb;
+    }
+  }
+  energyRestraintSum = sums[kRestraint];
+  float total = float(sums[kBonds] + sums[kAngles] + sums[kTorsions] + sums[kImpropers] + sums[kLJ] + sums[kCoulomb]);
+
+  // A report that could not be written leaves the record as it was.
+  if ((flags & kEnergyReport) && !report && !(flags & kEnergyStoreResidues)) perGroup = false;
+  if (perGroup && L.energy) {
+    // A fresh array every time: the layer may have gained terminal groups
+    // since the last one was made.
+    free(L.energy->residueEnergies[kEnergyForceField]);
+    L.energy->residueEnergies[kEnergyForceField] =
+        static_cast<ResidueEnergy *>(calloc(L.groupCount + 1u, sizeof(ResidueEnergy)));
+    if (!L.energy->residueEnergies[kEnergyForceField]) {
+      FreeEnergyRecord(L.energy);
+      L.energy = nullptr;
+    }
+  }
+  ResidueEnergy *stored = perGroup && L.energy ? L.energy->residueEnergies[kEnergyForceField] : nullptr;
+  if (report) {
+    WriteReportBody(report, layer, first, end, columns, sums, total, stored);
+    fclose(report);
+  } else if (stored) {
+    for (uint16_t g = first; g < end; g++) stored[g].energy = ResidueTotal(columns, g);
+  }
+  if (stored) {
+    energyPlotKind = kEnergyForceField;
+    L.energy->energyTotals[kEnergyForceField] = total;
+    SmoothResidueEnergies(layer, energySmoothing);
+  }
+  free(block);
+
+  InitCursor();
+  if (flags & kEnergyRestore) RestoreAfterEnergy(layer);
+  redrawFlags |= 0x1;
+  if (energyReportPath[0] && OpenTextWindow(energyReportPath) != 0) printf("Energy report: %s\n", energyReportPath);
+  return total;
+}

@@ -1,0 +1,91 @@
+// Steepest-descent minimisation with an adaptive step.
+#include <cmath>
+#include "Events.h"
+#include "forcefield/energydriver.h"
+#include "model/layers.h"
+#include "model/settings.h"
+#include "model/torsions.h"
+#include "windows/messages.h"
+
+void (*minimizeStepHook)(uint16_t step, float energy, double nextStep);
+
+namespace {
+
+// The energy the descent lowers: the total plus, under the harmonic
+// constraint, the restraint that holds the atoms to their start.
+float DescentEnergy(short layer, uint16_t word) {
+  float e = ComputeEnergy(layer, 0, layerTable[layer].groupCount, word);
+  return (word & kEnergyRestraint) ? float(e + energyRestraintSum) : e;
+}
+
+}  // namespace
+
+float MinimizeSteepest(short layer, uint16_t steps) {
+  if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 0;
+  Layer &L = layerTable[layer];
+  uint16_t word = uint16_t(((emReportFlags << 8) | emTerms) & ~kEnergyReport);
+  // One lock setting, the dialog's: locked non-selected groups, or every
+  // group moving and held by the harmonic restraint.
+  bool allMove = harmonicLockMode != 0;
+  if (allMove) word |= kEnergyRestraint;
+  bool caFixed = (emReportFlags & 0x8) != 0;
+
+  UInt32 deadline = TickCount() + 30;
+  float previous = DescentEnergy(layer, word), last = previous;
+  for (uint16_t i = 0; i < steps; i++) {
+    double sum = 0, largest = 0;
+    for (int gi = 0; gi < L.groupCount; gi++) {
+      Group *g = L.groups[gi];
+      if (!g || !(allMove || (g->flags & kGroupSelected))) continue;
+      for (int a = 0; a < g->atomCount + g->hydrogenSlots; a++) {
+        if (IsMissing(GroupAtoms(g)[a])) continue;
+        const Point3D &f = L.atomRecords[gi][a].force;
+        double f2 = f.x * f.x + f.y * f.y + f.z * f.z;
+        sum += f2;
+        if (f2 > largest) largest = f2;
+      }
+    }
+    // No force on any moving atom: a minimum (or nothing may move); no step
+    // length can be derived from it.
+    if (!(sum > 0)) break;
+    double factor = emStep / std::sqrt(sum);
+    for (int gi = 0; gi < L.groupCount; gi++) {
+      Group *g = L.groups[gi];
+      if (!g) continue;
+      bool moves = allMove || (g->flags & kGroupSelected);
+      bool keepCA = caFixed && IsAminoAcidResidue(g);
+      Point3D *p = GroupAtoms(g);
+      for (int a = 0; a < g->atomCount + g->hydrogenSlots; a++) {
+        Point3D &f = L.atomRecords[gi][a].force;
+        if (moves && !(keepCA && a == 1) && !IsMissing(p[a]))
+          p[a] = {p[a].x + factor * f.x, p[a].y + factor * f.y, p[a].z + factor * f.z};
+        f = {0, 0, 0};
+      }
+    }
+    float e = DescentEnergy(layer, word);
+    last = e;
+    bool lower = e < previous;
+    // A rise halves the step; it is not undone.
+    emStep = lower ? std::fmin(emStep * 0.5 * 2.4, double(emMaxStep)) : emStep * 0.5;
+    if (minimizeStepHook) minimizeStepHook(i, e, emStep);
+    if (lower && emStopOnForce && largest < emForceThreshold * emForceThreshold) {
+      ShowMessageNumber("Note: Forces acting on atoms are all below the threshold you set at step ", i, false);
+      break;
+    }
+    if (lower && emStopOnDeltaE && previous - e < emDeltaEThreshold) {
+      ShowMessageNumber("Note: delta E is now below the threshold you set at step ", i, false);
+      break;
+    }
+    previous = e;
+    if (TickCount() > deadline) {
+      if (ShowProgress(32, steps, i) != 0) break;
+      deadline = TickCount() + 30;
+    }
+  }
+  DisposeProgressWindow();
+  if (emTerms & kEnergyReport)
+    ComputeEnergy(layer, 0, L.groupCount, uint16_t(word | kEnergyReport | kEnergyRestore));
+  else
+    RestoreAfterEnergy(layer);
+  return last;
+}
