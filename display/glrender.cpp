@@ -1,6 +1,7 @@
 // The OpenGL renderer: one redraw of every visible layer per eye, the shared
 // display lists, the lights, and the primitives the scene walk draws with.
 #include "display/glrender.h"
+#include "surfaces/cubecases.h"
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <cmath>
@@ -13,7 +14,7 @@
 #include "model/settings.h"
 #include "shell/drag.h"
 
-uint8_t openGLRendering, contourDashed;
+uint8_t openGLRendering;
 float sphereColour[3], bondColour[3];
 float glColourTable[11][3];
 

@@ -7,6 +7,7 @@
 #include <Xm/DrawingA.h>
 #include <cstdio>
 #include "PortingKitX.h"
+#include "display/glkeys.h"
 #include "display/display_standin.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"

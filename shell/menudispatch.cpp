@@ -19,7 +19,7 @@ const MenuHandlerEntry menuHandlers[] = {
     {kFixSidechainsMenu, HandleFixSidechainsMenu},
     {kLabelKindMenu, HandleLabelKindMenu},
     {kModellingMenu, HandleModellingMenu},
-    {kOpenMapMenu, HandleOpenMapMenu},
+    {kOpenEdmMenu, HandleOpenMapMenu},
     {kOpenSurfaceMenu, HandleOpenSurfaceMenu},
     {kOpenPotentialMenu, HandleOpenPotentialMenu},
     {kDiscardMenu, HandleDiscardMenu},

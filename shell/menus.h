@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "Events.h"
+#include "shell/menubar.h"  // the menu ids
 
 // The event being dispatched (modifiers: 0x100 command, 0x200 shift,
 // 0x800 option, 0x1000 control).  Filled by the event loop; the 3D view's key
@@ -19,16 +20,6 @@ void AdjustMenus();
 short DoMenuCommand(int32_t menuResult);
 // Retitles File items 21 to 25 with the first five recent files.
 void RebuildRecentFilesMenu();
-
-// Menu ids.
-enum : short {
-  kAppleMenu = 128, kFileMenu = 129, kEditMenu = 130, kToolsMenu = 131, kPrefsMenu = 133,
-  kModellingMenu = 134, kSelectMenu = 135, kColorMenu = 136, kBuildMenu = 137, kDisplayMenu = 138,
-  kOpenSurfaceMenu = 139, kOpenPotentialMenu = 140, kSaveMenu = 141, kSetPhiPsiMenu = 142,
-  kSSMenu = 143, kPropertyMenu = 144, kWindowMenu = 145, kDiscardMenu = 150, kOpenMapMenu = 11,
-  kRemoteJobMenu = 13, kGroupKindMenu = 41, kLabelKindMenu = 51, kViewMenu = 52,
-  kFixSidechainsMenu = 54,
-};
 
 // One row per menu the program handles; the Apple menu is handled inline.
 struct MenuHandlerEntry {

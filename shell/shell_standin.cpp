@@ -3,6 +3,7 @@
 #include <cstdio>
 
 std::vector<std::string> shellStandinCalls;
+int16_t alignHoverRow = -1;
 
 void NoteStandinCall(const char *name, int a, int b) {
   char buf[80];

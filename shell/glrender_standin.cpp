@@ -1,4 +1,0 @@
-// Stand-in of the renderer's flag until the OpenGL renderer exists.
-#include "shell/shell_standin.h"
-
-uint8_t openGLRendering;
