@@ -24,6 +24,7 @@
 #include "shell/picking.h"
 #include "shell/pickstate.h"
 #include "shell/startup.h"
+#include "windows/choosers.h"
 #include "windows/controlpanel.h"
 #include "windows/toolwindow.h"
 #include "windows/windows_standin.h"
@@ -37,11 +38,16 @@ namespace {
 short GrowWidth(long size) { return short(size & 0xFFFF); }
 short GrowHeight(long size) { return short((size >> 16) & 0xFFFF); }
 
+// The file pathBuffer names in a new text window.
+void OpenNewTextWindow() {
+  textWindowCount++;
+  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
+}
+
 // A help text of the data folder in a new text window.
 void OpenHelpText(const char *name) {
   MakeDataPath("_stuff_", nullptr, name);
-  textWindowCount++;
-  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
+  OpenNewTextWindow();
 }
 
 }  // namespace
@@ -366,6 +372,11 @@ void DoContentClick(WindowPtr window) {
   } else if (h <= 15 && v >= 40) {
     rotationCentreMode = rotationCentreMode == 0 ? 1 : 0;
     redrawFlags |= kRedrawToolWindow;
+  } else if (h <= 35 && v >= 40) {
+    // With option any text file; the layer's own file needs the text windows.
+    long size = 0;
+    if ((currentEvent.modifiers & optionKey) && ChooseFileToOpen(true, 9, &size) == 0) OpenNewTextWindow();
+    WaitMouseUp();
   } else if (h >= 50 && h <= 128 && v >= 40) {
     moveSelectionOnly = !moveSelectionOnly;
     EndPickMode();
