@@ -198,6 +198,17 @@ short AlignVisibleColumns(short width) { return short((width - 90) / 10); }
 short ControlPanelGrowHeight(short height) { return short((height < 180 ? 180 : height) / 12 * 12); }
 short ControlPanelVisibleRows(short height, short top) { return short((height - top - 78) / 12 + 1); }
 short TextGrowHeight(short height) { return short((height < 100 ? 100 : height) / 10 * 10); }
+short ScrolledFirstLine(short first, short step, short largest) {
+  int line = first + step;
+  if (line > largest) line = largest;
+  if (line < 0) line = 0;
+  return short(line);
+}
+
+// A text that fits has no largest first line to divide by: the bar stays at 0.
+short TextScrollValue(short first, short largest) { return largest > 0 ? short(long(first) * 10000 / largest) : 0; }
+short FirstLineOfScrollValue(short value, short largest) { return short(long(value) * largest / 10000); }
+
 short TextVisibleLines(short height, bool loopResults) { return short(height / 10 - (loopResults ? 4 : 0)); }
 
 void DoGrowWindow(WindowPtr window) {

@@ -48,6 +48,22 @@ TEST(Grow, TextWindowHeightInLinesLessFourForLoopResults) {
   EXPECT_EQ(TextVisibleLines(150, true), 11);
 }
 
+TEST(TextScrolling, StepsStayInTheTextAndAFittingTextDoesNotScroll) {
+  struct {
+    short first, step, largest, line, value;
+  } cases[] = {
+      {0, 1, 50, 1, 200},     {49, 1, 50, 50, 10000}, {50, 1, 50, 50, 10000}, {10, -20, 50, 0, 0},
+      {0, 30, 50, 30, 6000},  {0, 30, 0, 0, 0},       {0, -30, 0, 0, 0},      {0, 1, 0, 0, 0},
+  };
+  for (auto &c : cases) {
+    short line = ScrolledFirstLine(c.first, c.step, c.largest);
+    EXPECT_EQ(line, c.line) << c.first << " " << c.step << " " << c.largest;
+    EXPECT_EQ(TextScrollValue(line, c.largest), c.value) << c.first << " " << c.step << " " << c.largest;
+  }
+  EXPECT_EQ(FirstLineOfScrollValue(5000, 50), 25);
+  EXPECT_EQ(FirstLineOfScrollValue(5000, 0), 0);
+}
+
 TEST(ToolWindow, ButtonRegions) {
   struct {
     short h, button;
