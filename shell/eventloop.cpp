@@ -338,7 +338,7 @@ void ToolbarClick(short h) {
   if (!graphicWindowSlot.window) return;
   const short button = ToolbarButtonAt(h);
   const bool alternative = currentEvent.modifiers & (controlKey | optionKey);
-  if (button < 0 || button == 0) return;  // the display-attributes dialog is opened from the Prefs menu
+  if (button <= 0) return;  // no display-attributes dialog yet
   if (button <= 3) {
     if (SecondClickFollows()) return;
     EndPickMode();
