@@ -107,6 +107,11 @@ void DispatchEvent() {
       static int16_t suspendedToolMode = 0;
       if (e.message & resumeFlag) {
         toolMode = suspendedToolMode;
+        // The screen may have changed while another program was in front.
+        if (GDHandle device = GetMainDevice()) {
+          screenWidth = int16_t((*device)->gdRect.right - (*device)->gdRect.left);
+          screenHeight = int16_t((*device)->gdRect.bottom - (*device)->gdRect.top);
+        }
       } else {
         suspendedToolMode = toolMode;
         toolMode = 0;

@@ -189,6 +189,16 @@ TEST_F(Dispatch, ClicksInTheToolWindowReachItsRegions) {
   EndPickMode();
 }
 
+TEST_F(Dispatch, SuspendPutsTheDragModeAsideAndResumeGivesItBack) {
+  toolMode = 2;
+  const unsigned long suspend = (unsigned long)suspendResumeMessage << 24;
+  Send(osEvt, suspend, Point{0, 0}, 0);
+  EXPECT_EQ(toolMode, 0);
+  Send(osEvt, suspend | resumeFlag, Point{0, 0}, 0);
+  EXPECT_EQ(toolMode, 2);
+  toolMode = 0;
+}
+
 TEST_F(Dispatch, UpdatesAreServedWhileEventsAreBlocked) {
   eventsBlocked = 1;
   WindowPtr w = toolbarSlot.window;
