@@ -4,7 +4,7 @@
 
 resource 'MENU' 128 {
   id 128
-  title "\x14"
+  title "\xF0"  // the apple, Mac Roman
   enabled on
   items {
     "About Celvane…"            "" "" 0 on

@@ -24,6 +24,7 @@
 #include "shell/picking.h"
 #include "shell/pickstate.h"
 #include "shell/startup.h"
+#include "windows/choosers.h"
 #include "windows/controlpanel.h"
 #include "windows/toolwindow.h"
 #include "windows/windows_standin.h"
@@ -37,11 +38,16 @@ namespace {
 short GrowWidth(long size) { return short(size & 0xFFFF); }
 short GrowHeight(long size) { return short((size >> 16) & 0xFFFF); }
 
+// The file pathBuffer names in a new text window.
+void OpenNewTextWindow() {
+  textWindowCount++;
+  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
+}
+
 // A help text of the data folder in a new text window.
 void OpenHelpText(const char *name) {
   MakeDataPath("_stuff_", nullptr, name);
-  textWindowCount++;
-  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
+  OpenNewTextWindow();
 }
 
 }  // namespace
@@ -101,6 +107,11 @@ void DispatchEvent() {
       static int16_t suspendedToolMode = 0;
       if (e.message & resumeFlag) {
         toolMode = suspendedToolMode;
+        // The screen may have changed while another program was in front.
+        if (GDHandle device = GetMainDevice()) {
+          screenWidth = int16_t((*device)->gdRect.right - (*device)->gdRect.left);
+          screenHeight = int16_t((*device)->gdRect.bottom - (*device)->gdRect.top);
+        }
       } else {
         suspendedToolMode = toolMode;
         toolMode = 0;
@@ -192,6 +203,17 @@ short AlignVisibleColumns(short width) { return short((width - 90) / 10); }
 short ControlPanelGrowHeight(short height) { return short((height < 180 ? 180 : height) / 12 * 12); }
 short ControlPanelVisibleRows(short height, short top) { return short((height - top - 78) / 12 + 1); }
 short TextGrowHeight(short height) { return short((height < 100 ? 100 : height) / 10 * 10); }
+short ScrolledFirstLine(short first, short step, short largest) {
+  int line = first + step;
+  if (line > largest) line = largest;
+  if (line < 0) line = 0;
+  return short(line);
+}
+
+// A text that fits has no largest first line to divide by: the bar stays at 0.
+short TextScrollValue(short first, short largest) { return largest > 0 ? short(long(first) * 10000 / largest) : 0; }
+short FirstLineOfScrollValue(short value, short largest) { return short(long(value) * largest / 10000); }
+
 short TextVisibleLines(short height, bool loopResults) { return short(height / 10 - (loopResults ? 4 : 0)); }
 
 void DoGrowWindow(WindowPtr window) {
@@ -321,7 +343,7 @@ void ToolbarClick(short h) {
   if (!graphicWindowSlot.window) return;
   const short button = ToolbarButtonAt(h);
   const bool alternative = currentEvent.modifiers & (controlKey | optionKey);
-  if (button < 0 || button == 0) return;  // the display-attributes dialog is opened from the Prefs menu
+  if (button <= 0) return;  // no display-attributes dialog yet
   if (button <= 3) {
     if (SecondClickFollows()) return;
     EndPickMode();
@@ -366,6 +388,11 @@ void DoContentClick(WindowPtr window) {
   } else if (h <= 15 && v >= 40) {
     rotationCentreMode = rotationCentreMode == 0 ? 1 : 0;
     redrawFlags |= kRedrawToolWindow;
+  } else if (h <= 35 && v >= 40) {
+    // With option any text file; the layer's own file needs the text windows.
+    long size = 0;
+    if ((currentEvent.modifiers & optionKey) && ChooseFileToOpen(true, 9, &size) == 0) OpenNewTextWindow();
+    WaitMouseUp();
   } else if (h >= 50 && h <= 128 && v >= 40) {
     moveSelectionOnly = !moveSelectionOnly;
     EndPickMode();

@@ -35,4 +35,11 @@ short AlignVisibleColumns(short width);
 short ControlPanelGrowHeight(short height);
 short ControlPanelVisibleRows(short height, short top);
 short TextGrowHeight(short height);
+// A text window's scrolling: the first visible line after a step (arrow
+// +-1, page +-visible lines), kept within 0..largest; the scroll-bar value
+// (0..10000) of a first line, 0 when the whole text fits (largest 0); and
+// the first line of a thumb value.
+short ScrolledFirstLine(short first, short step, short largest);
+short TextScrollValue(short first, short largest);
+short FirstLineOfScrollValue(short value, short largest);
 short TextVisibleLines(short height, bool loopResults);

@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "Events.h"
+#include "HeadlessTest.h"
+#include "Menus.h"
+#include "Windows.h"
 #include "model/session.h"
 #include "shell/drag.h"
 #include "shell/eventloop.h"
+#include "shell/menubar.h"
 #include "shell/menus.h"
+#include "shell/picking.h"
+#include "shell/startup.h"
+#include "model/settings.h"
 #include "support/layer_state.h"
+#include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -38,6 +46,22 @@ TEST(Grow, TextWindowHeightInLinesLessFourForLoopResults) {
   EXPECT_EQ(TextGrowHeight(40), 100);
   EXPECT_EQ(TextVisibleLines(150, false), 15);
   EXPECT_EQ(TextVisibleLines(150, true), 11);
+}
+
+TEST(TextScrolling, StepsStayInTheTextAndAFittingTextDoesNotScroll) {
+  struct {
+    short first, step, largest, line, value;
+  } cases[] = {
+      {0, 1, 50, 1, 200},     {49, 1, 50, 50, 10000}, {50, 1, 50, 50, 10000}, {10, -20, 50, 0, 0},
+      {0, 30, 50, 30, 6000},  {0, 30, 0, 0, 0},       {0, -30, 0, 0, 0},      {0, 1, 0, 0, 0},
+  };
+  for (auto &c : cases) {
+    short line = ScrolledFirstLine(c.first, c.step, c.largest);
+    EXPECT_EQ(line, c.line) << c.first << " " << c.step << " " << c.largest;
+    EXPECT_EQ(TextScrollValue(line, c.largest), c.value) << c.first << " " << c.step << " " << c.largest;
+  }
+  EXPECT_EQ(FirstLineOfScrollValue(5000, 50), 25);
+  EXPECT_EQ(FirstLineOfScrollValue(5000, 0), 0);
 }
 
 TEST(ToolWindow, ButtonRegions) {
@@ -96,6 +120,93 @@ TEST_F(ToolbarClicks, ADragModeButtonChoosesTheDragAfterTheDoubleClickTime) {
     EXPECT_EQ(dragHandler, c.drag) << c.h;
     EXPECT_TRUE(redrawFlags & 0x400);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Dispatch on the headless host with the real menu bar and tool window.
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLayerState("dispatch");
+    InitMenus();
+    ClearMenuBar();
+    BuildMenuBar();
+    toolbarSlot.window = nullptr;
+    toolbarSlot.savedTop = 60;
+    toolbarSlot.savedLeft = 20;
+    ASSERT_EQ(OpenToolWindow(), 0);
+    quitRequested = 0;
+    eventsBlocked = 0;
+  }
+  void TearDown() override {
+    DisposeWindowRef(&toolbarSlot);
+    quitRequested = 0;
+    eventsBlocked = 0;
+  }
+  void Send(short what, unsigned long message, Point where, UInt16 modifiers) {
+    currentEvent = EventRecord{};
+    currentEvent.what = what;
+    currentEvent.message = message;
+    currentEvent.where = where;
+    currentEvent.modifiers = modifiers;
+    DispatchEvent();
+  }
+};
+
+TEST_F(Dispatch, CommandKeysGoThroughTheMenusUnlessEventsAreBlocked) {
+  eventsBlocked = 1;
+  Send(keyDown, 'q', Point{100, 100}, cmdKey);
+  EXPECT_EQ(quitRequested, 0);
+  eventsBlocked = 0;
+  Send(keyDown, 'q', Point{100, 100}, cmdKey);
+  EXPECT_EQ(quitRequested, 1) << "File > Quit";
+  EXPECT_EQ(toolbarSlot.window, nullptr) << "quitting closes the tool window";
+}
+
+TEST_F(Dispatch, AClickInTheMenuBarChoosesAnItem) {
+  HeadlessAnswerMenu(kFileMenu, 19);
+  Send(mouseDown, 0, Point{5, 40}, 0);
+  EXPECT_EQ(quitRequested, 1);
+}
+
+TEST_F(Dispatch, ClicksInTheToolWindowReachItsRegions) {
+  const Point origin = {short(60), short(20)};  // the content's global top-left
+  rotationCentreMode = 0;
+  redrawFlags = 0;
+  Send(mouseDown, 0, Point{short(origin.v + 45), short(origin.h + 8)}, 0);
+  EXPECT_EQ(rotationCentreMode, 1) << "the rotation-centre indicator";
+  EXPECT_TRUE(redrawFlags & 0x400);
+  const uint8_t move = moveSelectionOnly;
+  Send(mouseDown, 0, Point{short(origin.v + 45), short(origin.h + 80)}, 0);
+  EXPECT_NE(moveSelectionOnly, move) << "the move-selection switch";
+  graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
+  Send(mouseDown, 0, Point{short(origin.v + 20), short(origin.h + 260)}, 0);
+  EXPECT_EQ(pickMode, 3) << "the label tool";
+  graphicWindowSlot.window = nullptr;
+  EndPickMode();
+}
+
+TEST_F(Dispatch, SuspendPutsTheDragModeAsideAndResumeGivesItBack) {
+  toolMode = 2;
+  const unsigned long suspend = (unsigned long)suspendResumeMessage << 24;
+  Send(osEvt, suspend, Point{0, 0}, 0);
+  EXPECT_EQ(toolMode, 0);
+  Send(osEvt, suspend | resumeFlag, Point{0, 0}, 0);
+  EXPECT_EQ(toolMode, 2);
+  toolMode = 0;
+}
+
+TEST_F(Dispatch, UpdatesAreServedWhileEventsAreBlocked) {
+  eventsBlocked = 1;
+  WindowPtr w = toolbarSlot.window;
+  InvalRect(&w->portRect);
+  Send(updateEvt, reinterpret_cast<unsigned long>(w), Point{0, 0}, 0);
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);
+  EXPECT_EQ(HeadlessPixel(w, 1, 1), 0xC0C0C0u);
 }
 
 }  // namespace

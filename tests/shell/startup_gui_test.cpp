@@ -78,9 +78,11 @@ bool MenuBarShown() {
   std::istringstream size(Shell("xdotool getdisplaygeometry"));
   int width = 0, height = 0;
   size >> width >> height;
-  std::string tree = Shell("xwininfo -root -children");
-  return width > 0 && tree.find(std::to_string(width) + "x") != std::string::npos &&
-         tree.find("+0+0") != std::string::npos;
+  std::istringstream tree(Shell("xwininfo -root -children"));
+  const std::string bar = " " + std::to_string(width) + "x";
+  for (std::string line; std::getline(tree, line);)
+    if (width > 0 && line.find(bar) != std::string::npos && line.find("+0+0") != std::string::npos) return true;
+  return false;
 }
 
 // Chooses File > Quit as a user does: press on the title, drag to the item,

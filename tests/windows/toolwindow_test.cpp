@@ -144,3 +144,37 @@ TEST(ToolWindowDrawing, OpensOnceAndDrawsItsStripsAndOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<UInt32> ButtonPixels(WindowPtr w, short left) {
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);
+  std::vector<UInt32> pixels;
+  for (short v = 3; v < 35; v++)
+    for (short h = left; h < left + 32; h++) pixels.push_back(HeadlessPixel(w, h, v));
+  return pixels;
+}
+
+TEST(ToolWindowDrawing, SuperpositionIsGreyWithOneLayerAndActiveToolsAreInverted) {
+  ResetLayerState("toolbuttons");
+  toolbarSlot.window = nullptr;
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  WindowPtr w = toolbarSlot.window;
+  ASSERT_NE(w, nullptr) << "the load opens the tool window";
+  const short superposition = 143 + 32 * 6, label = 143 + 32 * 3;
+  DrawToolWindow();
+  const std::vector<UInt32> oneLayer = ButtonPixels(w, superposition), idle = ButtonPixels(w, label);
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  pickMode = 3;
+  DrawToolWindow();
+  EXPECT_NE(ButtonPixels(w, superposition), oneLayer);
+  const std::vector<UInt32> active = ButtonPixels(w, label);
+  size_t swapped = 0;
+  for (size_t i = 0; i < idle.size(); i++) swapped += idle[i] != active[i];
+  EXPECT_GT(swapped, idle.size() / 2) << "the active tool's icon is drawn inverted";
+  pickMode = kNoPick;
+  DisposeWindowRef(&toolbarSlot);
+}
+
+}  // namespace

@@ -127,6 +127,7 @@ void DrawText(const void *text, short firstByte, short byteCount) {
     int x0 = std::min(0, int(g.left));
     int x1 = std::max(adv, g.left + g.width + (sb ? 1 : 0) + slant);
     int w = x1 - x0;
+    if (w <= 0) continue;  // a code the face has no glyph for draws nothing
     int rb = (w + 7) / 8;
     cell.assign(size_t(rb) * rows, 0);
     auto set = [&](int x, int y) {
