@@ -6,6 +6,7 @@
 //   bench_energy [FIXTURE-FOLDER]   (default tests/fixtures)
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
 #include "model/layers.h"
+#include "model/secstruct.h"
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/loading.h"
@@ -42,13 +44,22 @@ void Program(const std::string &pdb) {
     printf("  cannot load %s\n", pdb.c_str());
     return;
   }
+  DetectSSBonds(0);  // as the program's loader does
   for (int g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags |= kGroupSelected;
   auto t0 = std::chrono::steady_clock::now();
   PrepareEnergy(0);
   double prepare = Seconds(t0);
-  t0 = std::chrono::steady_clock::now();
-  float e = ComputeEnergy(0, 0, layerTable[0].groupCount, 0x6F);
-  double one = Seconds(t0);
+  // The best of three: the machine may be shared.
+  float e = 0;
+  double one = 1e30;
+  for (int k = 0; k < 3; k++) {
+    t0 = std::chrono::steady_clock::now();
+    e = ComputeEnergy(0, 0, layerTable[0].groupCount, 0x6F);
+    one = std::min(one, Seconds(t0));
+  }
+  for (int g = 0; g < layerTable[0].groupCount; g++)
+    for (int a = 0; a < layerTable[0].groups[g]->atomCount + layerTable[0].groups[g]->hydrogenSlots; a++)
+      layerTable[0].atomRecords[g][a].force = {0, 0, 0};
   int atoms = 0;
   for (int g = 0; g < layerTable[0].groupCount; g++)
     atoms += layerTable[0].groups[g]->atomCount + layerTable[0].groups[g]->hydrogenSlots;

@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kDegrees = 57.29577951308232;
 constexpr double kCoulombFactor = 138.9354;  // kJ mol^-1 nm e^-2
+constexpr uint32_t kPairTypeRow = 64;        // types whose pair parameters a row caches
 
 Point3D Sub(const Point3D &a, const Point3D &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double Dot(const Point3D &a, const Point3D &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -250,6 +251,12 @@ double NonBondedEnergy(short layer, uint16_t group, uint16_t first, uint16_t end
     const AtomPairEntry *cur = ra.pairList;
     while (cur && cur->group != kEndMark && !cur->partner) cur++;
     if (cur && cur->group == kEndMark) cur = nullptr;
+    // a's normal pair parameters by partner type, and its force summed
+    // apart: the pair loop is the hot spot of every evaluation.
+    double rowC12[kPairTypeRow], rowC6[kPairTypeRow];
+    bool row = ta >= 0 && nonBondParamCount <= kPairTypeRow;
+    for (uint32_t t = 0; row && t < nonBondParamCount; t++) PairLJParams(ta, int(t), &rowC12[t], &rowC6[t]);
+    Point3D fa = {0, 0, 0};
     for (uint16_t hi = group; hi < L.groupCount; hi++) {
       Group *h = L.groups[hi];
       if (!h || h->topologySlot == kNoSlot) continue;
@@ -267,12 +274,15 @@ double NonBondedEnergy(short layer, uint16_t group, uint16_t first, uint16_t end
           if (next->group != kEndMark) cur = next;  // stays put after the last one
           if (kind == kPairExcluded) continue;
           Pair14LJParams(unsigned(ta), unsigned(tb), &c12, &c6);
+        } else if (row && tb >= 0 && uint32_t(tb) < nonBondParamCount) {
+          c12 = rowC12[tb];
+          c6 = rowC6[tb];
         } else {
           PairLJParams(ta, tb, &c12, &c6);
         }
         if (!inside) continue;
         double ec = 0;
-        double e = PairKernel(pa, pb, &ra.force, &rb.force, c12, c6, withCoulomb,
+        double e = PairKernel(pa, pb, &fa, &rb.force, c12, c6, withCoulomb,
                               qa * rb.charge, &ec);
         sum += e;
         if (ljPerGroup) {
@@ -288,6 +298,7 @@ double NonBondedEnergy(short layer, uint16_t group, uint16_t first, uint16_t end
         }
       }
     }
+    AddTo(&ra.force, fa);
   }
   return sum;
 }

@@ -67,9 +67,9 @@ resource 'DITL' 165 {
     edit           223 350 239 400 "" 0   // 24
     radio          251  14 267 234 "Lock non-selected residues" 0   // 25
     radio          273  14 289 234 "Use an Harmonic Constraint:" 0   // 26
-    edit           273 240 289 310 "" 0   // 27
-    edit           295 240 311 310 "" 0   // 28
-    check          317 140 333 310 "for Carbon Alpha only" 0   // 29
+    edit           273 236 289 296 "" 0   // 27
+    edit           295 236 311 296 "" 0   // 28
+    check          317 146 333 316 "for Carbon Alpha only" 0   // 29
     text-disabled   11  14  27 458 "Energy Minimisation Preferences" 0   // 30
     text-disabled   37 126  53 186 "Steps of" 0   // 31
     text-disabled   59 126  75 186 "Steps of" 0   // 32
@@ -78,8 +78,8 @@ resource 'DITL' 165 {
     text-disabled  173 246 189 296 "Cutoff" 0   // 35
     text-disabled  173 356 189 376 "Å" 0   // 36
     text-disabled  201 406 217 458 "kJ/mol" 0   // 37
-    text-disabled  273 316 289 458 "selected residues" 0   // 38
-    text-disabled  295 316 311 458 "non-selected residues" 0   // 39
-    text-disabled  317  14 333 134 "Lock/Constraint is" 0   // 40
+    text-disabled  273 302 289 466 "selected residues" 0   // 38
+    text-disabled  295 302 311 466 "non-selected residues" 0   // 39
+    text-disabled  317  14 333 142 "Lock/Constraint is" 0   // 40
   }
 }

@@ -146,6 +146,23 @@ TEST_F(EnergyDriver, StoredResiduesWithoutAReport) {
   EXPECT_EQ(L.energy->energyTotals[kEnergyForceField], 1);
 }
 
+// A layer whose groups all lack a topology lists every group with zeros.
+TEST_F(EnergyDriver, GroupsWithoutTopologyReportZeros) {
+  WriteWholeFile(folder + "/odd.pdb",
+                 "HETATM    1  C1  QQX A   1       0.000   0.000   0.000  1.00 20.00           C\n"
+                 "HETATM    2  C2  QQX A   1       1.500   0.000   0.000  1.00 20.00           C\n"
+                 "HETATM    3  C1  QQX A   2       5.000   0.000   0.000  1.00 20.00           C\n"
+                 "END\n");
+  CloseLoadedLayers();
+  ASSERT_EQ(LoadAllModelsQuietly((folder + "/odd.pdb").c_str()), 1);
+  EXPECT_EQ(ComputeEnergy(0, 0, layerTable[0].groupCount, 0xEF | kEnergyPrepare | kEnergyRestore), 0);
+  std::string report = ReadWholeFile(energyReportPath);
+  const char *zeros = "       0.000       0.000       0.000       0.000         0.00         0.00       0.0000 // E=       0.000\n";
+  EXPECT_NE(report.find(std::string("QQX  A   1 ") + zeros), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string("QQX  A   2 ") + zeros), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string("KJ/mol     ") + zeros), std::string::npos) << report;
+}
+
 TEST_F(EnergyDriver, RoundTripPutsTheCoordinatesBack) {
   std::vector<Point3D> before = HeavyAtoms(0);
   ComputeEnergy(0, 0, Count(), 0x6F | kEnergyPrepare | kEnergyRestore);

@@ -1,5 +1,5 @@
-// The force-field terms dialog on a real X display (Xvfb): a click on a
-// check box and Return, with xdotool as a user would.
+// The force-field dialogs on a real X display (Xvfb), with xdotool as a
+// user would: a check box clicked and Return; a field typed into and Esc.
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
 #include "support/guistart.h"
 
@@ -41,6 +41,18 @@ TEST(EnergyDialogsOnX, ClickingBondsOffAndReturn) {
   Later("sleep 0.8; xdotool mousemove " + bonds + " click 1; sleep 0.4; xdotool key Return");
   EXPECT_EQ(EditForceFieldTerms(), 0);
   EXPECT_EQ(forceFieldTerms, 0xEE);
+}
+
+TEST(EnergyDialogsOnX, EscapeCancelsTheMinimisationPreferences) {
+  ASSERT_TRUE(StartProgram());
+  neighbourCutoff = 10;
+  Rect placed = {0, 0, 364, 472};  // DLOG 165
+  PlaceDialogRect(&placed, (*GetMainDevice())->gdRect, GetMBarHeight());
+  // Item 20, the cut-off, lies at 173-189 down, 300-350 across.
+  std::string cutoff = std::to_string(placed.left + 320) + " " + std::to_string(placed.top + 181);
+  Later("sleep 0.8; xdotool mousemove " + cutoff + " click 1; sleep 0.3; xdotool type 2; sleep 0.3; xdotool key Escape");
+  EXPECT_EQ(EditMinimizePrefs(), 1);
+  EXPECT_EQ(neighbourCutoff, 10);
 }
 
 }  // namespace
