@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
 #include "XToolkit.h"
 #include <GL/gl.h>
+#include <X11/keysym.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -167,6 +169,89 @@ TEST_F(GLViewOnX, OpensTitledWithTheMoleculeDrawn) {
     }
   XDestroyImage(img);
   EXPECT_LT(differ, 600u * 400 / 200) << "pixels that differ from the screen";
+}
+
+size_t MoleculePixels(const Picture &p) {
+  unsigned char bg[3] = {uint8_t(defaultColour.blue >> 8), uint8_t(defaultColour.green >> 8),
+                         uint8_t(defaultColour.red >> 8)};
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < p.bgr.size(); i += 3)
+    if (std::abs(p.bgr[i] - bg[0]) + std::abs(p.bgr[i + 1] - bg[1]) + std::abs(p.bgr[i + 2] - bg[2]) > 30) n++;
+  return n;
+}
+
+void SendKeyPress(Window w) {
+  XEvent e = {};
+  e.xkey.type = KeyPress;
+  e.xkey.display = display();
+  e.xkey.window = w;
+  e.xkey.root = DefaultRootWindow(display());
+  e.xkey.keycode = XKeysymToKeycode(display(), XK_a);
+  XSendEvent(display(), w, False, KeyPressMask, &e);
+  XSync(display(), False);
+  XEventsQueued(display(), QueuedAfterReading);
+}
+
+// A key press waiting for the view ends the drawing of a layer's groups and
+// is taken; one for another window is left for its owner.
+TEST_F(GLViewOnX, AWaitingKeyPressCutsTheRedrawShort) {
+  std::string dir = ScratchFolder("glview");
+  ASSERT_EQ(DumpScreenTGA((dir + "/full.tga").c_str()), 0);
+  Window tools = XtWindow(GetMacWindowWidget(toolbarSlot.window));
+  SendKeyPress(XtWindow(glDrawingArea));
+  SendKeyPress(tools);
+  ASSERT_EQ(DumpScreenTGA((dir + "/cut.tga").c_str()), 0);
+  XEvent e;
+  EXPECT_FALSE(XCheckTypedWindowEvent(display(), XtWindow(glDrawingArea), KeyPress, &e)) << "the view's key is taken";
+  EXPECT_TRUE(XCheckTypedWindowEvent(display(), tools, KeyPress, &e)) << "another window's key stays";
+  size_t full = MoleculePixels(ReadTGA(dir + "/full.tga")), cut = MoleculePixels(ReadTGA(dir + "/cut.tga"));
+  EXPECT_LT(cut * 5, full) << "only the first group was drawn";
+  rockAndRollOn = 1;  // the animation never stops for keys
+  SendKeyPress(XtWindow(glDrawingArea));
+  ASSERT_EQ(DumpScreenTGA((dir + "/rock.tga").c_str()), 0);
+  rockAndRollOn = 0;
+  EXPECT_EQ(MoleculePixels(ReadTGA(dir + "/rock.tga")), full);
+  XCheckTypedWindowEvent(display(), XtWindow(glDrawingArea), KeyPress, &e);
+}
+
+// The view of 1ubq as first opened against a reference rendering, compared
+// as 10 x 10 pixel tile means so that rasterisation details do not count.
+// CELVANE_WRITE_REFERENCE=1 writes the reference instead.
+TEST_F(GLViewOnX, TheFirstViewMatchesTheReference) {
+  std::string path = ScratchFolder("glview") + "/first.tga";
+  ASSERT_EQ(DumpScreenTGA(path.c_str()), 0);
+  Picture p = ReadTGA(path);
+  ASSERT_EQ(p.bgr.size(), 600u * 400 * 3);
+  std::vector<int> tiles;
+  for (int ty = 0; ty < 40; ty++)
+    for (int tx = 0; tx < 60; tx++)
+      for (int c = 0; c < 3; c++) {
+        int sum = 0;
+        for (int y = 0; y < 10; y++)
+          for (int x = 0; x < 10; x++) sum += p.bgr[((size_t(ty) * 10 + y) * 600 + tx * 10 + x) * 3 + c];
+        tiles.push_back(sum / 100);
+      }
+  std::string reference = FixturePath("display/1ubq-view-tiles.txt");
+  if (getenv("CELVANE_WRITE_REFERENCE")) {
+    FILE *f = fopen(reference.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    for (size_t i = 0; i < tiles.size(); i++) fprintf(f, "%d%c", tiles[i], i % 30 == 29 ? '\n' : ' ');
+    fclose(f);
+    return;
+  }
+  FILE *f = fopen(reference.c_str(), "r");
+  ASSERT_NE(f, nullptr) << reference;
+  long total = 0;
+  int worst = 0;
+  for (int t : tiles) {
+    int r = 0;
+    ASSERT_EQ(fscanf(f, "%d", &r), 1);
+    total += std::abs(t - r);
+    worst = std::max(worst, std::abs(t - r));
+  }
+  fclose(f);
+  EXPECT_LT(double(total) / tiles.size(), 3.0) << "mean difference of the tiles";
+  EXPECT_LT(worst, 80) << "largest difference of a tile";
 }
 
 // Atom labels come out in the label fonts of the context.
