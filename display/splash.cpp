@@ -182,8 +182,13 @@ int SetStereoVideoMode() {
     if (modes) XFree(modes);
     return 0;
   }
-  XF86VidModeLockModeSwitch(d, screen, True);
   int limit = int(monitor.vsync[0].hi / 2);
+  XFree(monitor.vendor);
+  XFree(monitor.model);
+  XFree(monitor.hsync);
+  XFree(monitor.vsync);
+  if (current.privsize > 0) XFree(current.c_private);
+  XF86VidModeLockModeSwitch(d, screen, True);
   int best = -1;
   for (int i = count - 1; i >= 0; i--) {
     const XF86VidModeModeInfo &m = *modes[i];

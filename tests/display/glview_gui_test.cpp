@@ -426,6 +426,15 @@ TEST_F(GLViewOnX, HardwareStereoIsRefusedWithoutVideoModes) {
     EXPECT_EQ(RunSelf("CELVANE_GL_NO_VIDMODE", "GLViewOnX.HardwareStereoIsRefusedWithoutVideoModes",
                       "-screen 0 1280x1024x24 +extension GLX -extension XFree86-VidMode"),
               0);
+    // With the extension (Xvfb has one mode): whatever it answers, no crash,
+    // no message, and the mode it left is restored.
+    int event, error;
+    if (XQueryExtension(display(), "XFree86-VidMode", &event, &error, &error)) {
+      SetStereoVideoMode();
+      RestoreVideoMode();
+      EXPECT_TRUE(shownMessages.empty());
+      EXPECT_TRUE(GLWindowOpen());
+    }
     return;
   }
   int event, error;
