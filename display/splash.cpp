@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include "PortingKitX.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
@@ -100,7 +99,12 @@ void ShowSplash() {
 
 short DumpScreenTGA(const char *givenPath) {
   char path[256];
-  snprintf(path, sizeof path, "%s", givenPath ? givenPath : "");
+  // A longer path would be cut to another file's name: refused instead.
+  if (!givenPath || strlen(givenPath) >= sizeof path) {
+    ShowMessage("Could not open output file.", false);
+    return 1;
+  }
+  snprintf(path, sizeof path, "%s", givenPath);
   if (!GLWindowOpen() || !GLContextReady()) {
     ShowMessage("The 3D window is not open.", false);
     return 1;
@@ -117,37 +121,43 @@ short DumpScreenTGA(const char *givenPath) {
   // Draw now and read back what was drawn: an Expose may never come, and the
   // front buffer of a software renderer need not hold the picture.
   bool drawn = RedrawGLUnswapped();
-  int width = glWindowWidth, height = glWindowHeight;
+  int width = glWindowWidth > 0 ? glWindowWidth : 0, height = glWindowHeight > 0 ? glWindowHeight : 0;
   unsigned char header[18];
   MakeTGAHeader(width, height, header);
   fwrite(header, 1, 18, f);
-  std::vector<unsigned char> rgb(size_t(width > 0 ? width : 0) * 3), bgr(rgb.size());
-  short result = 0;
-  if (width > 0 && rgb.empty()) {
+  unsigned char *rgb = static_cast<unsigned char *>(malloc(size_t(width) * 3 + 1));
+  unsigned char *bgr = static_cast<unsigned char *>(malloc(size_t(width) * 3 + 1));
+  if (!rgb || !bgr) {
     ShowMessage("Not enough memory to scan image", false);
+    free(rgb);
+    free(bgr);
     fclose(f);
+    if (drawn) SwapGL();
     return 1;
   }
+  short result = 0;
   while (glGetError() != GL_NO_ERROR) {
   }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, width);
   glReadBuffer(drawn && doubleBuffered ? GL_BACK : GL_FRONT);
   for (int i = 1; i <= height && width > 0; i++) {
-    glReadPixels(0, height - i, width, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, height - i, width, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
     if (glGetError() != GL_NO_ERROR) {
       ShowMessage("There was an error while reading the GL buffer", false);
       result = 1;
       break;
     }
-    RGBRowToBGR(rgb.data(), bgr.data(), width);
-    fwrite(bgr.data(), 1, bgr.size(), f);
+    RGBRowToBGR(rgb, bgr, width);
+    fwrite(bgr, 1, size_t(width) * 3, f);
   }
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  free(rgb);
+  free(bgr);
   if (drawn) SwapGL();
-  if (fflush(f) != 0) result = 1;
-  if (fclose(f) != 0 && result == 0) {
-    ShowMessage("Could not write the picture file.", false);
+  bool flushed = fflush(f) == 0 && !ferror(f);
+  if (fclose(f) != 0 || !flushed) {
+    if (result == 0) ShowMessage("Could not write the picture file.", false);
     result = 1;
   }
   return result;
