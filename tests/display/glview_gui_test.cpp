@@ -111,6 +111,7 @@ class GLViewOnX : public ::testing::Test {
     ASSERT_NE(toolbarSlot.window, nullptr);
     ASSERT_NE(GetMacWindowWidget(toolbarSlot.window), nullptr) << tbhost::CurrentHost()->name;
     ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+    layerTable[0].flags |= kLayerMovable;  // drags have something to move
     linkToolAndGraphicWindow = 0;
     graphicWindowSlot.savedLeft = 500;
     graphicWindowSlot.savedTop = 300;
@@ -450,8 +451,16 @@ TEST_F(GLViewOnX, HardwareStereoIsRefusedWithoutVideoModes) {
 TEST_F(GLViewOnX, SplashEndsOnAClick) {
   Screen *s = DefaultScreenOfDisplay(display());
   int x = WidthOfScreen(s) / 2 - 260 + 258, y = HeightOfScreen(s) / 3 - 140 + 139;
-  Later("sleep 1.5; xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  // Clicks until the splash has gone, however long it takes to appear.
+  std::string flag = ScratchFolder("glview") + "/splash-up";
+  FILE *f = fopen(flag.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  Later("while [ -e " + flag + " ]; do sleep 0.5; xdotool mousemove " + std::to_string(x) + " " +
+        std::to_string(y) + " click 1; done");
   ShowSplash();
+  unlink(flag.c_str());
+  Pump(60);  // the last click lands before the next test
   // The view is drawn into again afterwards.
   EXPECT_TRUE(GLContextReady());
   std::string path = ScratchFolder("glview") + "/after.tga";
