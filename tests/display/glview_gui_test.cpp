@@ -255,6 +255,35 @@ TEST_F(GLViewOnX, TheFirstViewMatchesTheReference) {
   EXPECT_LT(worst, 80) << "largest difference of a tile";
 }
 
+// Hardware stereo without a stereo visual keeps a double-buffered view; side
+// by side draws one image into each half.
+TEST_F(GLViewOnX, StereoFallsBackAndSplitsTheView) {
+  std::string dir = ScratchFolder("glview");
+  ASSERT_EQ(DumpScreenTGA((dir + "/mono.tga").c_str()), 0);
+  stereoOn = 1;
+  stereoMode = 2;
+  MakeGLContext();
+  EXPECT_EQ(doubleBuffered, 1);
+  ASSERT_TRUE(GLContextReady());
+  stereoMode = 0;
+  ASSERT_EQ(DumpScreenTGA((dir + "/split.tga").c_str()), 0);
+  stereoOn = 0;
+  Picture mono = ReadTGA(dir + "/mono.tga"), split = ReadTGA(dir + "/split.tga");
+  ASSERT_EQ(split.bgr.size(), 600u * 400 * 3);
+  // Molecule pixels in the left and right halves and in the middle strip: the
+  // two images sit in their halves, each centred there.
+  auto count = [](const Picture &p, int x0, int x1) {
+    Picture strip;
+    for (int y = 0; y < 400; y++)
+      strip.bgr.insert(strip.bgr.end(), p.bgr.begin() + (size_t(y) * 600 + x0) * 3,
+                       p.bgr.begin() + (size_t(y) * 600 + x1) * 3);
+    return MoleculePixels(strip);
+  };
+  EXPECT_GT(count(split, 0, 300), 500u);
+  EXPECT_GT(count(split, 300, 600), 500u);
+  EXPECT_LT(count(split, 290, 310) * 3, count(mono, 290, 310)) << "the middle strip is mostly background";
+}
+
 // Atom labels come out in the label fonts of the context.
 TEST_F(GLViewOnX, LabelsAreDrawn) {
   for (int font = 0; font < 3; font++) EXPECT_NE(LabelFontListBase(font), 0u) << "font " << font;
