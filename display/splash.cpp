@@ -36,7 +36,15 @@ void ShowSplash() {
   Widget parent = GetApplicationShell();
   if (!parent) return;
   Display *d = XtDisplay(parent);
-  if (glDrawingArea && XtIsRealized(glDrawingArea)) XSelectInput(d, XtWindow(glDrawingArea), 0);
+  // The view takes no clicks or keys meant for the splash; its own selection
+  // comes back afterwards (a fixed mask with resize redirection would stop
+  // the drawing area from following its shell).
+  long viewMask = -1;
+  if (glDrawingArea && XtIsRealized(glDrawingArea)) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, XtWindow(glDrawingArea), &a)) viewMask = a.your_event_mask;
+    XSelectInput(d, XtWindow(glDrawingArea), 0);
+  }
   Widget shell = XtVaCreatePopupShell("Celvane accellerated with OpenGL", topLevelShellWidgetClass, parent,
                                       XmNtitle, "Celvane accellerated with OpenGL", XmNmwmDecorations, 2,
                                       XmNmwmFunctions, 4, XmNwidth, kSplashWidth, XmNheight, kSplashHeight, nullptr);
@@ -91,7 +99,7 @@ void ShowSplash() {
   XtDestroyWidget(shell);
   XFreeColormap(d, cmap);
   if (glContext && glDrawingArea && XtIsRealized(glDrawingArea)) glXMakeCurrent(d, XtWindow(glDrawingArea), glContext);
-  if (glDrawingArea && XtIsRealized(glDrawingArea)) XSelectInput(d, XtWindow(glDrawingArea), 0x1CA00F);
+  if (glDrawingArea && XtIsRealized(glDrawingArea) && viewMask >= 0) XSelectInput(d, XtWindow(glDrawingArea), viewMask);
   XFlush(d);
 }
 

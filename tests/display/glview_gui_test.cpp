@@ -96,6 +96,15 @@ Picture ReadTGA(const std::string &path) {
   return p;
 }
 
+size_t MoleculePixels(const Picture &p) {
+  unsigned char bg[3] = {uint8_t(defaultColour.blue >> 8), uint8_t(defaultColour.green >> 8),
+                         uint8_t(defaultColour.red >> 8)};
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < p.bgr.size(); i += 3)
+    if (std::abs(p.bgr[i] - bg[0]) + std::abs(p.bgr[i + 1] - bg[1]) + std::abs(p.bgr[i + 2] - bg[2]) > 30) n++;
+  return n;
+}
+
 class GLViewOnX : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -148,11 +157,7 @@ TEST_F(GLViewOnX, OpensTitledWithTheMoleculeDrawn) {
   for (int i = 0; i < 18; i++) EXPECT_EQ(p.header[i], header[i]) << "byte " << i;
   ASSERT_EQ(p.bgr.size(), 600u * 400 * 3);
   // Not blank and not the background alone: the molecule covers a good part.
-  unsigned char bg[3] = {uint8_t(defaultColour.blue >> 8), uint8_t(defaultColour.green >> 8),
-                         uint8_t(defaultColour.red >> 8)};
-  size_t molecule = 0;
-  for (size_t i = 0; i < p.bgr.size(); i += 3)
-    if (std::abs(p.bgr[i] - bg[0]) + std::abs(p.bgr[i + 1] - bg[1]) + std::abs(p.bgr[i + 2] - bg[2]) > 30) molecule++;
+  size_t molecule = MoleculePixels(p);
   EXPECT_GT(molecule, 600u * 400 / 100) << "pixels of the molecule";
   EXPECT_LT(molecule, 600u * 400 * 9 / 10);
 
@@ -170,15 +175,6 @@ TEST_F(GLViewOnX, OpensTitledWithTheMoleculeDrawn) {
     }
   XDestroyImage(img);
   EXPECT_LT(differ, 600u * 400 / 200) << "pixels that differ from the screen";
-}
-
-size_t MoleculePixels(const Picture &p) {
-  unsigned char bg[3] = {uint8_t(defaultColour.blue >> 8), uint8_t(defaultColour.green >> 8),
-                         uint8_t(defaultColour.red >> 8)};
-  size_t n = 0;
-  for (size_t i = 0; i + 2 < p.bgr.size(); i += 3)
-    if (std::abs(p.bgr[i] - bg[0]) + std::abs(p.bgr[i + 1] - bg[1]) + std::abs(p.bgr[i + 2] - bg[2]) > 30) n++;
-  return n;
 }
 
 void SendKeyPress(Window w) {
@@ -338,6 +334,13 @@ TEST_F(GLViewOnX, ResizeAndCloseKeepTheState) {
   ASSERT_TRUE(GLWindowOpen());
   Pump(10);
   EXPECT_EQ(viewWidth, 320);
+  // Opening an open window makes no second one, whatever drew last.
+  Widget shell = glShell;
+  renderTarget = 2;
+  openGLRendering = 0;
+  OpenGLWindow(320, 240);
+  EXPECT_EQ(glShell, shell);
+  renderTarget = kRenderGL;
 }
 
 // Keys go down and up as separate steps; each release reaches the program
@@ -490,8 +493,14 @@ TEST_F(GLViewOnX, SplashEndsOnAClick) {
   ShowSplash();
   unlink(flag.c_str());
   Pump(60);  // the last click lands before the next test
-  // The view is drawn into again afterwards.
+  // The view is drawn into again afterwards, takes its clicks and keys, and
+  // follows its shell.
   EXPECT_TRUE(GLContextReady());
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(display(), XtWindow(glDrawingArea), &a));
+  EXPECT_TRUE(a.your_event_mask & ButtonPressMask);
+  EXPECT_TRUE(a.your_event_mask & KeyReleaseMask);
+  EXPECT_FALSE(a.your_event_mask & ResizeRedirectMask);
   std::string path = ScratchFolder("glview") + "/after.tga";
   EXPECT_EQ(DumpScreenTGA(path.c_str()), 0);
 }
