@@ -273,7 +273,8 @@ static void MakeDrawingArea(short width, short height) {
 }
 
 void OpenGLWindow(short width, short height) {
-  if (GLWindowOpen() && (openGLRendering == 1 || renderTarget == kRenderGL) && glShell) return;
+  // An open window is never made twice, whatever drew last.
+  if (GLWindowOpen() && glShell) return;
   if (!CreateGLWindow(width, height)) {
     fprintf(stderr, "could not determine an open window to draw to it with OpenGL!\n");
     return;

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include "PortingKitX.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
@@ -37,7 +36,15 @@ void ShowSplash() {
   Widget parent = GetApplicationShell();
   if (!parent) return;
   Display *d = XtDisplay(parent);
-  if (glDrawingArea && XtIsRealized(glDrawingArea)) XSelectInput(d, XtWindow(glDrawingArea), 0);
+  // The view takes no clicks or keys meant for the splash; its own selection
+  // comes back afterwards (a fixed mask with resize redirection would stop
+  // the drawing area from following its shell).
+  long viewMask = -1;
+  if (glDrawingArea && XtIsRealized(glDrawingArea)) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, XtWindow(glDrawingArea), &a)) viewMask = a.your_event_mask;
+    XSelectInput(d, XtWindow(glDrawingArea), 0);
+  }
   Widget shell = XtVaCreatePopupShell("Celvane accellerated with OpenGL", topLevelShellWidgetClass, parent,
                                       XmNtitle, "Celvane accellerated with OpenGL", XmNmwmDecorations, 2,
                                       XmNmwmFunctions, 4, XmNwidth, kSplashWidth, XmNheight, kSplashHeight, nullptr);
@@ -92,7 +99,7 @@ void ShowSplash() {
   XtDestroyWidget(shell);
   XFreeColormap(d, cmap);
   if (glContext && glDrawingArea && XtIsRealized(glDrawingArea)) glXMakeCurrent(d, XtWindow(glDrawingArea), glContext);
-  if (glDrawingArea && XtIsRealized(glDrawingArea)) XSelectInput(d, XtWindow(glDrawingArea), 0x1CA00F);
+  if (glDrawingArea && XtIsRealized(glDrawingArea) && viewMask >= 0) XSelectInput(d, XtWindow(glDrawingArea), viewMask);
   XFlush(d);
 }
 
@@ -100,7 +107,12 @@ void ShowSplash() {
 
 short DumpScreenTGA(const char *givenPath) {
   char path[256];
-  snprintf(path, sizeof path, "%s", givenPath ? givenPath : "");
+  // A longer path would be cut to another file's name: refused instead.
+  if (!givenPath || strlen(givenPath) >= sizeof path) {
+    ShowMessage("Could not open output file.", false);
+    return 1;
+  }
+  snprintf(path, sizeof path, "%s", givenPath);
   if (!GLWindowOpen() || !GLContextReady()) {
     ShowMessage("The 3D window is not open.", false);
     return 1;
@@ -117,37 +129,43 @@ short DumpScreenTGA(const char *givenPath) {
   // Draw now and read back what was drawn: an Expose may never come, and the
   // front buffer of a software renderer need not hold the picture.
   bool drawn = RedrawGLUnswapped();
-  int width = glWindowWidth, height = glWindowHeight;
+  int width = glWindowWidth > 0 ? glWindowWidth : 0, height = glWindowHeight > 0 ? glWindowHeight : 0;
   unsigned char header[18];
   MakeTGAHeader(width, height, header);
   fwrite(header, 1, 18, f);
-  std::vector<unsigned char> rgb(size_t(width > 0 ? width : 0) * 3), bgr(rgb.size());
-  short result = 0;
-  if (width > 0 && rgb.empty()) {
+  unsigned char *rgb = static_cast<unsigned char *>(malloc(size_t(width) * 3 + 1));
+  unsigned char *bgr = static_cast<unsigned char *>(malloc(size_t(width) * 3 + 1));
+  if (!rgb || !bgr) {
     ShowMessage("Not enough memory to scan image", false);
+    free(rgb);
+    free(bgr);
     fclose(f);
+    if (drawn) SwapGL();
     return 1;
   }
+  short result = 0;
   while (glGetError() != GL_NO_ERROR) {
   }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, width);
   glReadBuffer(drawn && doubleBuffered ? GL_BACK : GL_FRONT);
   for (int i = 1; i <= height && width > 0; i++) {
-    glReadPixels(0, height - i, width, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, height - i, width, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
     if (glGetError() != GL_NO_ERROR) {
       ShowMessage("There was an error while reading the GL buffer", false);
       result = 1;
       break;
     }
-    RGBRowToBGR(rgb.data(), bgr.data(), width);
-    fwrite(bgr.data(), 1, bgr.size(), f);
+    RGBRowToBGR(rgb, bgr, width);
+    fwrite(bgr, 1, size_t(width) * 3, f);
   }
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  free(rgb);
+  free(bgr);
   if (drawn) SwapGL();
-  if (fflush(f) != 0) result = 1;
-  if (fclose(f) != 0 && result == 0) {
-    ShowMessage("Could not write the picture file.", false);
+  bool flushed = fflush(f) == 0 && !ferror(f);
+  if (fclose(f) != 0 || !flushed) {
+    if (result == 0) ShowMessage("Could not write the picture file.", false);
     result = 1;
   }
   return result;
@@ -182,8 +200,13 @@ int SetStereoVideoMode() {
     if (modes) XFree(modes);
     return 0;
   }
-  XF86VidModeLockModeSwitch(d, screen, True);
   int limit = int(monitor.vsync[0].hi / 2);
+  XFree(monitor.vendor);
+  XFree(monitor.model);
+  XFree(monitor.hsync);
+  XFree(monitor.vsync);
+  if (current.privsize > 0) XFree(current.c_private);
+  XF86VidModeLockModeSwitch(d, screen, True);
   int best = -1;
   for (int i = count - 1; i >= 0; i--) {
     const XF86VidModeModeInfo &m = *modes[i];

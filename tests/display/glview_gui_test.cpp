@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
 #include "XToolkit.h"
 #include <GL/gl.h>
+#include <X11/keysym.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -94,6 +96,15 @@ Picture ReadTGA(const std::string &path) {
   return p;
 }
 
+size_t MoleculePixels(const Picture &p) {
+  unsigned char bg[3] = {uint8_t(defaultColour.blue >> 8), uint8_t(defaultColour.green >> 8),
+                         uint8_t(defaultColour.red >> 8)};
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < p.bgr.size(); i += 3)
+    if (std::abs(p.bgr[i] - bg[0]) + std::abs(p.bgr[i + 1] - bg[1]) + std::abs(p.bgr[i + 2] - bg[2]) > 30) n++;
+  return n;
+}
+
 class GLViewOnX : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,6 +120,7 @@ class GLViewOnX : public ::testing::Test {
     ASSERT_NE(toolbarSlot.window, nullptr);
     ASSERT_NE(GetMacWindowWidget(toolbarSlot.window), nullptr) << tbhost::CurrentHost()->name;
     ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+    layerTable[0].flags |= kLayerMovable;  // drags have something to move
     linkToolAndGraphicWindow = 0;
     graphicWindowSlot.savedLeft = 500;
     graphicWindowSlot.savedTop = 300;
@@ -145,11 +157,7 @@ TEST_F(GLViewOnX, OpensTitledWithTheMoleculeDrawn) {
   for (int i = 0; i < 18; i++) EXPECT_EQ(p.header[i], header[i]) << "byte " << i;
   ASSERT_EQ(p.bgr.size(), 600u * 400 * 3);
   // Not blank and not the background alone: the molecule covers a good part.
-  unsigned char bg[3] = {uint8_t(defaultColour.blue >> 8), uint8_t(defaultColour.green >> 8),
-                         uint8_t(defaultColour.red >> 8)};
-  size_t molecule = 0;
-  for (size_t i = 0; i < p.bgr.size(); i += 3)
-    if (std::abs(p.bgr[i] - bg[0]) + std::abs(p.bgr[i + 1] - bg[1]) + std::abs(p.bgr[i + 2] - bg[2]) > 30) molecule++;
+  size_t molecule = MoleculePixels(p);
   EXPECT_GT(molecule, 600u * 400 / 100) << "pixels of the molecule";
   EXPECT_LT(molecule, 600u * 400 * 9 / 10);
 
@@ -167,6 +175,109 @@ TEST_F(GLViewOnX, OpensTitledWithTheMoleculeDrawn) {
     }
   XDestroyImage(img);
   EXPECT_LT(differ, 600u * 400 / 200) << "pixels that differ from the screen";
+}
+
+void SendKeyPress(Window w) {
+  XEvent e = {};
+  e.xkey.type = KeyPress;
+  e.xkey.display = display();
+  e.xkey.window = w;
+  e.xkey.root = DefaultRootWindow(display());
+  e.xkey.keycode = XKeysymToKeycode(display(), XK_a);
+  XSendEvent(display(), w, False, KeyPressMask, &e);
+  XSync(display(), False);
+  XEventsQueued(display(), QueuedAfterReading);
+}
+
+// A key press waiting for the view ends the drawing of a layer's groups and
+// is taken; one for another window is left for its owner.
+TEST_F(GLViewOnX, AWaitingKeyPressCutsTheRedrawShort) {
+  std::string dir = ScratchFolder("glview");
+  ASSERT_EQ(DumpScreenTGA((dir + "/full.tga").c_str()), 0);
+  Window tools = XtWindow(GetMacWindowWidget(toolbarSlot.window));
+  SendKeyPress(XtWindow(glDrawingArea));
+  SendKeyPress(tools);
+  ASSERT_EQ(DumpScreenTGA((dir + "/cut.tga").c_str()), 0);
+  XEvent e;
+  EXPECT_FALSE(XCheckTypedWindowEvent(display(), XtWindow(glDrawingArea), KeyPress, &e)) << "the view's key is taken";
+  EXPECT_TRUE(XCheckTypedWindowEvent(display(), tools, KeyPress, &e)) << "another window's key stays";
+  size_t full = MoleculePixels(ReadTGA(dir + "/full.tga")), cut = MoleculePixels(ReadTGA(dir + "/cut.tga"));
+  EXPECT_LT(cut * 5, full) << "only the first group was drawn";
+  rockAndRollOn = 1;  // the animation never stops for keys
+  SendKeyPress(XtWindow(glDrawingArea));
+  ASSERT_EQ(DumpScreenTGA((dir + "/rock.tga").c_str()), 0);
+  rockAndRollOn = 0;
+  EXPECT_EQ(MoleculePixels(ReadTGA(dir + "/rock.tga")), full);
+  XCheckTypedWindowEvent(display(), XtWindow(glDrawingArea), KeyPress, &e);
+}
+
+// The view of 1ubq as first opened against a reference rendering, compared
+// as 10 x 10 pixel tile means so that rasterisation details do not count.
+// CELVANE_WRITE_REFERENCE=1 writes the reference instead.
+TEST_F(GLViewOnX, TheFirstViewMatchesTheReference) {
+  std::string path = ScratchFolder("glview") + "/first.tga";
+  ASSERT_EQ(DumpScreenTGA(path.c_str()), 0);
+  Picture p = ReadTGA(path);
+  ASSERT_EQ(p.bgr.size(), 600u * 400 * 3);
+  std::vector<int> tiles;
+  for (int ty = 0; ty < 40; ty++)
+    for (int tx = 0; tx < 60; tx++)
+      for (int c = 0; c < 3; c++) {
+        int sum = 0;
+        for (int y = 0; y < 10; y++)
+          for (int x = 0; x < 10; x++) sum += p.bgr[((size_t(ty) * 10 + y) * 600 + tx * 10 + x) * 3 + c];
+        tiles.push_back(sum / 100);
+      }
+  std::string reference = FixturePath("display/1ubq-view-tiles.txt");
+  if (getenv("CELVANE_WRITE_REFERENCE")) {
+    FILE *f = fopen(reference.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    for (size_t i = 0; i < tiles.size(); i++) fprintf(f, "%d%c", tiles[i], i % 30 == 29 ? '\n' : ' ');
+    fclose(f);
+    return;
+  }
+  FILE *f = fopen(reference.c_str(), "r");
+  ASSERT_NE(f, nullptr) << reference;
+  long total = 0;
+  int worst = 0;
+  for (int t : tiles) {
+    int r = 0;
+    ASSERT_EQ(fscanf(f, "%d", &r), 1);
+    total += std::abs(t - r);
+    worst = std::max(worst, std::abs(t - r));
+  }
+  fclose(f);
+  EXPECT_LT(double(total) / tiles.size(), 3.0) << "mean difference of the tiles";
+  EXPECT_LT(worst, 80) << "largest difference of a tile";
+}
+
+// Hardware stereo without a stereo visual keeps a double-buffered view; side
+// by side draws one image into each half.
+TEST_F(GLViewOnX, StereoFallsBackAndSplitsTheView) {
+  std::string dir = ScratchFolder("glview");
+  ASSERT_EQ(DumpScreenTGA((dir + "/mono.tga").c_str()), 0);
+  stereoOn = 1;
+  stereoMode = 2;
+  MakeGLContext();
+  EXPECT_EQ(doubleBuffered, 1);
+  ASSERT_TRUE(GLContextReady());
+  stereoMode = 0;
+  ASSERT_EQ(DumpScreenTGA((dir + "/split.tga").c_str()), 0);
+  stereoOn = 0;
+  Picture mono = ReadTGA(dir + "/mono.tga"), split = ReadTGA(dir + "/split.tga");
+  ASSERT_EQ(split.bgr.size(), 600u * 400 * 3);
+  // Molecule pixels in the left and right halves and in the middle strip: the
+  // two images sit in their halves, each centred there.
+  auto count = [](const Picture &p, int x0, int x1) {
+    Picture strip;
+    for (int y = 0; y < 400; y++)
+      strip.bgr.insert(strip.bgr.end(), p.bgr.begin() + (size_t(y) * 600 + x0) * 3,
+                       p.bgr.begin() + (size_t(y) * 600 + x1) * 3);
+    return MoleculePixels(strip);
+  };
+  EXPECT_GT(count(split, 0, 300), 500u);
+  EXPECT_GT(count(split, 300, 600), 500u);
+  EXPECT_LT(count(split, 290, 310) * 3, count(mono, 290, 310)) << "the middle strip is mostly background";
 }
 
 // Atom labels come out in the label fonts of the context.
@@ -223,6 +334,13 @@ TEST_F(GLViewOnX, ResizeAndCloseKeepTheState) {
   ASSERT_TRUE(GLWindowOpen());
   Pump(10);
   EXPECT_EQ(viewWidth, 320);
+  // Opening an open window makes no second one, whatever drew last.
+  Widget shell = glShell;
+  renderTarget = 2;
+  openGLRendering = 0;
+  OpenGLWindow(320, 240);
+  EXPECT_EQ(glShell, shell);
+  renderTarget = kRenderGL;
 }
 
 // Keys go down and up as separate steps; each release reaches the program
@@ -341,6 +459,15 @@ TEST_F(GLViewOnX, HardwareStereoIsRefusedWithoutVideoModes) {
     EXPECT_EQ(RunSelf("CELVANE_GL_NO_VIDMODE", "GLViewOnX.HardwareStereoIsRefusedWithoutVideoModes",
                       "-screen 0 1280x1024x24 +extension GLX -extension XFree86-VidMode"),
               0);
+    // With the extension (Xvfb has one mode): whatever it answers, no crash,
+    // no message, and the mode it left is restored.
+    int event, error;
+    if (XQueryExtension(display(), "XFree86-VidMode", &event, &error, &error)) {
+      SetStereoVideoMode();
+      RestoreVideoMode();
+      EXPECT_TRUE(shownMessages.empty());
+      EXPECT_TRUE(GLWindowOpen());
+    }
     return;
   }
   int event, error;
@@ -356,10 +483,24 @@ TEST_F(GLViewOnX, HardwareStereoIsRefusedWithoutVideoModes) {
 TEST_F(GLViewOnX, SplashEndsOnAClick) {
   Screen *s = DefaultScreenOfDisplay(display());
   int x = WidthOfScreen(s) / 2 - 260 + 258, y = HeightOfScreen(s) / 3 - 140 + 139;
-  Later("sleep 1.5; xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  // Clicks until the splash has gone, however long it takes to appear.
+  std::string flag = ScratchFolder("glview") + "/splash-up";
+  FILE *f = fopen(flag.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  Later("while [ -e " + flag + " ]; do sleep 0.5; xdotool mousemove " + std::to_string(x) + " " +
+        std::to_string(y) + " click 1; done");
   ShowSplash();
-  // The view is drawn into again afterwards.
+  unlink(flag.c_str());
+  Pump(60);  // the last click lands before the next test
+  // The view is drawn into again afterwards, takes its clicks and keys, and
+  // follows its shell.
   EXPECT_TRUE(GLContextReady());
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(display(), XtWindow(glDrawingArea), &a));
+  EXPECT_TRUE(a.your_event_mask & ButtonPressMask);
+  EXPECT_TRUE(a.your_event_mask & KeyReleaseMask);
+  EXPECT_FALSE(a.your_event_mask & ResizeRedirectMask);
   std::string path = ScratchFolder("glview") + "/after.tga";
   EXPECT_EQ(DumpScreenTGA(path.c_str()), 0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <GL/glu.h>
 #include <dirent.h>
+#include <unistd.h>
 #include <cmath>
 #include <fstream>
 #include <regex>
@@ -16,6 +17,8 @@
 #include "display/splash.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "support/fixtures.h"
+#include "windows/messages.h"
 
 namespace {
 
@@ -169,6 +172,21 @@ TEST(Picture, RowsAreBlueGreenRed) {
   RGBRowToBGR(rgb, bgr, 2);
   const unsigned char expected[6] = {30, 20, 10, 50, 100, 200};
   for (int i = 0; i < 6; i++) EXPECT_EQ(bgr[i], expected[i]);
+}
+
+// A path the picture cannot take whole is refused, not cut to another name;
+// without the window nothing is written.
+TEST(Picture, RefusedWithoutAWindowOrWithAPathTooLong) {
+  std::string dir = ScratchFolder("picture");
+  std::string longPath = dir + "/" + std::string(300 - dir.size(), 'p') + ".tga";
+  shownMessages.clear();
+  EXPECT_EQ(DumpScreenTGA(longPath.c_str()), 1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "Could not open output file.");
+  EXPECT_EQ(DumpScreenTGA((dir + "/view.tga").c_str()), 1);
+  EXPECT_EQ(shownMessages.back(), "The 3D window is not open.");
+  EXPECT_NE(access((dir + "/view.tga").c_str(), F_OK), 0);
+  EXPECT_NE(access(longPath.substr(0, 255).c_str(), F_OK), 0);
 }
 
 // Only the Toolbox and the OpenGL window files of display/ reach X and GL.
