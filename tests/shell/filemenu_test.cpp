@@ -44,7 +44,7 @@ const MapReaderEntry realReaders[3] = {mapReaderEntries[0], mapReaderEntries[1],
 
 short Choose(short menu, short item, uint16_t modifiers = 0) {
   currentEvent.modifiers = modifiers;
-  return DoMenuCommand((int32_t(menu) << 16) | uint16_t(item));
+  return DoMenuCommand(int32_t((uint32_t(uint16_t(menu)) << 16) | uint16_t(item)));
 }
 
 WindowPtr NewWindow(const char *title) {
