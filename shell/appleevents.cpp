@@ -15,6 +15,10 @@
 #include "windows/choosers.h"
 #include "windows/messages.h"
 
+// Each document's specification is read in at most this many bytes.
+constexpr Size kSpecBytes = 72;
+static_assert(sizeof(FSSpec) <= kSpecBytes, "a document's FSSpec must fit the bytes read");
+
 OSErr HandleOpenApplication(const AppleEvent *, AppleEvent *, long) {
   if (showSplash) ShowSplash();
   return noErr;
@@ -30,7 +34,7 @@ OSErr HandleOpenDocuments(const AppleEvent *event, AppleEvent *, long) {
     AEKeyword keyword;
     DescType type;
     Size size;
-    if (AEGetNthPtr(&openDocumentList, i, typeFSS, &keyword, &type, &chosenFileSpec, 72, &size) != noErr) continue;
+    if (AEGetNthPtr(&openDocumentList, i, typeFSS, &keyword, &type, &chosenFileSpec, kSpecBytes, &size) != noErr) continue;
     char path[kPathSize];
     if (FSSpecToUnixPath(&chosenFileSpec, path, sizeof path) != noErr) continue;
     snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
