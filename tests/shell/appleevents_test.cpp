@@ -135,7 +135,7 @@ TEST_F(AppleEventHandlers, PrintIsIgnoredAndQuitClosesEverything) {
   EXPECT_EQ(alignWindowWasOpen, 0);
 }
 
-// A list item that is no file specification is passed over; the rest open.
+// List items that are no file specification are passed over; the rest open.
 TEST_F(AppleEventHandlers, AnUnreadableDocumentIsSkipped) {
   FSSpec spec;
   short vol;
@@ -145,6 +145,7 @@ TEST_F(AppleEventHandlers, AnUnreadableDocumentIsSkipped) {
   AEDescList list;
   ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
   AEPutPtr(&list, 0, typeChar, "junk", 4);
+  AEPutPtr(&list, 0, typeFSS, "shrt", 4);
   AEPutPtr(&list, 0, typeFSS, &spec, sizeof spec);
   AppleEvent event, reply = {};
   ASSERT_EQ(AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, nullptr, 0, 0, &event), noErr);
