@@ -15,6 +15,10 @@
 #include "windows/choosers.h"
 #include "windows/messages.h"
 
+// A document's specification is 72 bytes; an item of another size is no
+// specification of ours and is skipped.
+static_assert(sizeof(FSSpec) == 72, "FSSpec as the Apple events carry it");
+
 OSErr HandleOpenApplication(const AppleEvent *, AppleEvent *, long) {
   if (showSplash) ShowSplash();
   return noErr;
@@ -30,7 +34,11 @@ OSErr HandleOpenDocuments(const AppleEvent *event, AppleEvent *, long) {
     AEKeyword keyword;
     DescType type;
     Size size;
-    if (AEGetNthPtr(&openDocumentList, i, typeFSS, &keyword, &type, &chosenFileSpec, 72, &size) != noErr) continue;
+    FSSpec spec;
+    if (AEGetNthPtr(&openDocumentList, i, typeFSS, &keyword, &type, &spec, sizeof spec, &size) != noErr ||
+        size != Size(sizeof spec))
+      continue;
+    chosenFileSpec = spec;
     char path[kPathSize];
     if (FSSpecToUnixPath(&chosenFileSpec, path, sizeof path) != noErr) continue;
     snprintf(pathBuffer, sizeof pathBuffer, "%s", path);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AppleEvents.h"
+#include "Files.h"
 #include "HeadlessTest.h"
 #include "Windows.h"
 #include "model/layers.h"
@@ -132,6 +133,28 @@ TEST_F(AppleEventHandlers, PrintIsIgnoredAndQuitClosesEverything) {
   EXPECT_EQ(toolbarSlot.window, nullptr);
   EXPECT_EQ(controlPanelWasOpen, 1);
   EXPECT_EQ(alignWindowWasOpen, 0);
+}
+
+// List items that are no file specification are passed over; the rest open.
+TEST_F(AppleEventHandlers, AnUnreadableDocumentIsSkipped) {
+  FSSpec spec;
+  short vol;
+  long dir;
+  ASSERT_EQ(UnixFolderToIDs(folder.c_str(), &vol, &dir), noErr);
+  ASSERT_EQ(FSMakeFSSpec(vol, dir, (ConstStr255Param) "\005b.pdb", &spec), noErr);
+  AEDescList list;
+  ASSERT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
+  AEPutPtr(&list, 0, typeChar, "junk", 4);
+  AEPutPtr(&list, 0, typeFSS, "shrt", 4);
+  AEPutPtr(&list, 0, typeFSS, &spec, sizeof spec);
+  AppleEvent event, reply = {};
+  ASSERT_EQ(AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, nullptr, 0, 0, &event), noErr);
+  ASSERT_EQ(AEPutParamDesc(&event, keyDirectObject, &list), noErr);
+  EXPECT_EQ(HandleOpenDocuments(&event, &reply, 0), noErr);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"b"}));
+  EXPECT_TRUE(shownMessages.empty());
+  AEDisposeDesc(&list);
+  AEDisposeDesc(&event);
 }
 
 TEST_F(AppleEventHandlers, AnOpenWithoutDocumentsDoesNothing) {

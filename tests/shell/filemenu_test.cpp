@@ -44,7 +44,7 @@ const MapReaderEntry realReaders[3] = {mapReaderEntries[0], mapReaderEntries[1],
 
 short Choose(short menu, short item, uint16_t modifiers = 0) {
   currentEvent.modifiers = modifiers;
-  return DoMenuCommand((int32_t(menu) << 16) | uint16_t(item));
+  return DoMenuCommand(int32_t((uint32_t(uint16_t(menu)) << 16) | uint16_t(item)));
 }
 
 WindowPtr NewWindow(const char *title) {
@@ -311,6 +311,51 @@ TEST_F(FileMenu, SaveRamachandranValuesAndTheItemsOfLaterWork) {
     Choose(141, c.item, c.modifiers);
     EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.item;
   }
+}
+
+TEST_F(FileMenu, OpenTextFilesUpToTheWindowSlots) {
+  std::string text = Scratch("notes.txt");
+  WriteWholeFile(text, "hello\n");
+  textWindowCount = kTextWindowCount - 1;
+  HeadlessAnswerFile(text.c_str());
+  Choose(129, 4);
+  EXPECT_EQ(textWindowCount, kTextWindowCount);
+  EXPECT_STREQ(pathBuffer, text.c_str());
+  // Every slot taken: refused, not written past the table.
+  HeadlessAnswerFile(text.c_str());
+  Choose(129, 4);
+  EXPECT_EQ(textWindowCount, kTextWindowCount);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  textWindowCount = 0;
+}
+
+// Imported surfaces and potential maps: the readers are later work and fail,
+// which must leave the layer and the map slots as they were.
+TEST_F(FileMenu, OpenSurfaceAndPotentialWhenTheReaderFails) {
+  LoadNamed({"a"});
+  controlLayer = 0;
+  std::string file = Scratch("a.pdb");
+  for (short item : {2, 3}) {
+    redrawFlags = 0;
+    HeadlessAnswerFile(file.c_str());
+    Choose(139, item);
+    EXPECT_EQ(layerTable[0].surfaceVertices, nullptr) << item;
+  }
+  EXPECT_EQ(redrawFlags, 0u);  // GRASP: nothing to redraw after a failure
+  redrawFlags = 0;
+  HeadlessAnswerFile(nullptr);
+  Choose(139, 2);
+  EXPECT_EQ(redrawFlags, 0x43u);  // MSMS: redrawn whatever happened
+  HeadlessAnswerFile(file.c_str());
+  Choose(140, 2);
+  EXPECT_EQ(mapSlotCount, 0);
+  EXPECT_EQ(mapSlots[0].values, nullptr);
+  mapSlotCount = kMapSlotCount;
+  ResetHeadlessDialogs();
+  HeadlessAnswerFile(file.c_str());
+  Choose(140, 2);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"You can't open more EDM. Close one first"});
+  mapSlotCount = 0;
 }
 
 TEST_F(FileMenu, RecentItemsReopenTheirFiles) {
