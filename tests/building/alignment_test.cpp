@@ -162,6 +162,11 @@ TEST_F(AlignmentTest, StructuralAlignmentOfTwinsAndOfFarApartCopies) {
   std::vector<int> plain;
   for (size_t i = 0; i < strlen(seq); i++) plain.push_back(int(i));
   EXPECT_EQ(Columns(far), plain);
+
+  // A reference without columns offers no seed (it once offered the same one forever).
+  for (uint32_t i = 0; i < layerTable[ref].groupCount; i++) layerTable[ref].groups[i]->alignColumn = -1;
+  EXPECT_TRUE(GenerateStructuralAlignment(ref, twin));
+  EXPECT_EQ(Columns(twin), plain);
 }
 
 TEST_F(AlignmentTest, ChainTable) {
