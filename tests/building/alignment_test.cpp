@@ -169,6 +169,36 @@ TEST_F(AlignmentTest, StructuralAlignmentOfTwinsAndOfFarApartCopies) {
   EXPECT_EQ(Columns(twin), plain);
 }
 
+// Improve Fit with only three residues within 1.5 A fails at once and leaves
+// the columns as they were; the Tools command restores them after a failed
+// structural alignment.
+TEST_F(AlignmentTest, FailedFitsLeaveTheColumnsAsTheyWere) {
+  const char seq[] = "ACDGPSKVAC";
+  short ref = NewTestLayer();
+  AddUniformPeptide(ref, seq, {-60, -45, 180});
+  short moved = NewTestLayer();
+  AddUniformPeptide(moved, seq, {-60, -45, 180});
+  for (int g = 3; g < 10; g++) ShiftGroup(moved, g, {2.0, 0, 0});
+  ResetLayerAlignment(ref);
+  for (uint32_t i = 0; i < layerTable[moved].groupCount; i++) layerTable[moved].groups[i]->alignColumn = int16_t(2 * i);
+  layerTable[moved].alignLength = 20;
+  std::vector<int> before = Columns(moved);
+  referenceLayer = ref;
+  rmsLayerA = ref;
+  rmsLayerB = moved;
+  EXPECT_EQ(ImproveFit(), 1);
+  EXPECT_EQ(Columns(moved), before);
+  EXPECT_EQ(layerTable[moved].alignLength, 20);
+
+  for (uint32_t i = 0; i < layerTable[moved].groupCount; i++) ShiftGroup(moved, int(i), {40, 0, 0});
+  controlLayer = moved;
+  ResetHeadlessDialogs();
+  ToolsGenerateStructuralAlignment();
+  EXPECT_EQ(Columns(moved), before);
+  ASSERT_FALSE(shownMessages.empty());
+  EXPECT_NE(shownMessages.back().find("too badly superimposed"), std::string::npos);
+}
+
 TEST_F(AlignmentTest, ChainTable) {
   struct Case { const char *letters; std::vector<int> starts; } cases[] = {
       {"AABBA", {0, 2, 4, 5}}, {"     ", {0, 5}}, {"A", {0, 1}},
