@@ -260,6 +260,16 @@ TEST_F(AlignmentTest, RawSequenceChainsTakeTheReferenceColumns) {
   EXPECT_EQ(Columns(raw), expect);
 }
 
+TEST_F(AlignmentTest, PeptidesOfThreeResiduesAreRefused) {
+  short ref = ColumnLayer("aaa", {0, 1, 2});
+  short raw = ColumnLayer("aaa", {0, 1, 2});
+  layerTable[raw].flags |= kLayerRawSequence;
+  AlignLayerSequences(ref, raw, kAllSegments, nullptr);
+  EXPECT_EQ(Columns(raw), (std::vector<int>{0, 1, 2}));
+  ASSERT_FALSE(shownMessages.empty());
+  EXPECT_EQ(shownMessages.back(), "Cannot align non peptidic sequences (or peptides with less than 4 residues)");
+}
+
 // 1ubq against a rotated and moved copy of itself: the sequence alignment
 // selects everything, the fit brings the copy back exactly.
 TEST_F(AlignmentTest, RotatedCopyFitsBack) {
