@@ -19,6 +19,7 @@ struct AlignmentResult {
 // Aligns a[1..lengthA] with b[1..lengthB] (index 0 unused) scoring
 // 10 x substitutionMatrix and gaps -(Q + k R), Q = 10 x gapOpenPenalty,
 // R = 10 x gapExtendPenalty.  results[0..4] (counts 0 on entry) receive the
-// alignments best first.  0 five reported; 1 out of memory (those reported
-// stay); 2 fewer than five distinct alignments exist (those found stay).
+// alignments best first.  0 five reported; 1 out of memory, also before the
+// first report (those reported stay); 2 fewer than five distinct alignments
+// exist (those found stay).
 int16_t AlignSequences(char *a, char *b, int lengthA, int lengthB, AlignmentResult *results);

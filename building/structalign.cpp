@@ -59,7 +59,10 @@ bool FindSeedPair(short ref, short layer, int16_t *refGroup, int16_t *layerGroup
         break;
       }
     for (int k = lo; k + 1 <= hi; k++) {
+      // A reference residue without a column has none to give: as a seed it
+      // would be found again on every pass.
       if (!IsAlignAmino(R.groups[k]) || !IsAlignAmino(R.groups[k + 1])) continue;
+      if (R.groups[k]->alignColumn == -1 || R.groups[k + 1]->alignColumn == -1) continue;
       double d1 = CADistance2(R.groups[k], L.groups[o]);
       if (d1 < best && CADistance2(R.groups[k + 1], L.groups[o + 1]) <= kSeedDistance2) {
         best = d1;
@@ -104,7 +107,7 @@ bool GenerateStructuralAlignment(short ref, short layer) {
       if (!IsAlignAmino(r)) continue;
       if (CADistance2(r, g) >= kExtendDistance2) break;
       const Group *after = L.groups[p];
-      if (after->alignColumn == -1 || after->alignColumn > r->alignColumn) {
+      if (r->alignColumn != -1 && (after->alignColumn == -1 || after->alignColumn > r->alignColumn)) {
         g->alignColumn = r->alignColumn;
         aligned++;
       }
@@ -116,7 +119,7 @@ bool GenerateStructuralAlignment(short ref, short layer) {
       if (!IsAlignAmino(r)) continue;
       if (CADistance2(r, g) >= kExtendDistance2) break;
       const Group *before = L.groups[p];
-      if (before->alignColumn == -1 || before->alignColumn < r->alignColumn) {
+      if (r->alignColumn != -1 && (before->alignColumn == -1 || before->alignColumn < r->alignColumn)) {
         g->alignColumn = r->alignColumn;
         aligned++;
       }

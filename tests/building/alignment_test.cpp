@@ -162,6 +162,41 @@ TEST_F(AlignmentTest, StructuralAlignmentOfTwinsAndOfFarApartCopies) {
   std::vector<int> plain;
   for (size_t i = 0; i < strlen(seq); i++) plain.push_back(int(i));
   EXPECT_EQ(Columns(far), plain);
+
+  // A reference without columns offers no seed (it once offered the same one forever).
+  for (uint32_t i = 0; i < layerTable[ref].groupCount; i++) layerTable[ref].groups[i]->alignColumn = -1;
+  EXPECT_TRUE(GenerateStructuralAlignment(ref, twin));
+  EXPECT_EQ(Columns(twin), plain);
+}
+
+// Improve Fit with only three residues within 1.5 A fails at once and leaves
+// the columns as they were; the Tools command restores them after a failed
+// structural alignment.
+TEST_F(AlignmentTest, FailedFitsLeaveTheColumnsAsTheyWere) {
+  const char seq[] = "ACDGPSKVAC";
+  short ref = NewTestLayer();
+  AddUniformPeptide(ref, seq, {-60, -45, 180});
+  short moved = NewTestLayer();
+  AddUniformPeptide(moved, seq, {-60, -45, 180});
+  for (int g = 3; g < 10; g++) ShiftGroup(moved, g, {2.0, 0, 0});
+  ResetLayerAlignment(ref);
+  for (uint32_t i = 0; i < layerTable[moved].groupCount; i++) layerTable[moved].groups[i]->alignColumn = int16_t(2 * i);
+  layerTable[moved].alignLength = 20;
+  std::vector<int> before = Columns(moved);
+  referenceLayer = ref;
+  rmsLayerA = ref;
+  rmsLayerB = moved;
+  EXPECT_EQ(ImproveFit(), 1);
+  EXPECT_EQ(Columns(moved), before);
+  EXPECT_EQ(layerTable[moved].alignLength, 20);
+
+  for (uint32_t i = 0; i < layerTable[moved].groupCount; i++) ShiftGroup(moved, int(i), {40, 0, 0});
+  controlLayer = moved;
+  ResetHeadlessDialogs();
+  ToolsGenerateStructuralAlignment();
+  EXPECT_EQ(Columns(moved), before);
+  ASSERT_FALSE(shownMessages.empty());
+  EXPECT_NE(shownMessages.back().find("too badly superimposed"), std::string::npos);
 }
 
 TEST_F(AlignmentTest, ChainTable) {
@@ -223,6 +258,16 @@ TEST_F(AlignmentTest, RawSequenceChainsTakeTheReferenceColumns) {
   expect.push_back(-1);
   for (int i = 17; i < 27; i++) expect.push_back(i);
   EXPECT_EQ(Columns(raw), expect);
+}
+
+TEST_F(AlignmentTest, PeptidesOfThreeResiduesAreRefused) {
+  short ref = ColumnLayer("aaa", {0, 1, 2});
+  short raw = ColumnLayer("aaa", {0, 1, 2});
+  layerTable[raw].flags |= kLayerRawSequence;
+  AlignLayerSequences(ref, raw, kAllSegments, nullptr);
+  EXPECT_EQ(Columns(raw), (std::vector<int>{0, 1, 2}));
+  ASSERT_FALSE(shownMessages.empty());
+  EXPECT_EQ(shownMessages.back(), "Cannot align non peptidic sequences (or peptides with less than 4 residues)");
 }
 
 // 1ubq against a rotated and moved copy of itself: the sequence alignment

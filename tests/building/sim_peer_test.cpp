@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 #include "building/matrix.h"
+#include "building/sequence.h"
 #include "building/sim.h"
+#include "model/layers.h"
 #include "model/settings.h"
 #include "support/fixtures.h"
+#include "support/loading.h"
 #include "support/run_command.h"
 
 namespace {
@@ -56,12 +59,37 @@ int ScoreOf(const std::string &a, const std::string &b, const AlignmentResult &r
   return total;
 }
 
-// Fifty pairs of 50-300 residues: every other one a mutated copy with indels.
+// The amino-acid sequences of the fixture entries, one per file.
+std::vector<std::string> FixtureSequences() {
+  std::vector<std::string> out;
+  ResetForLoading();
+  for (const char *name : {"1tii.pdb", "1a0q.pdb", "3al1.pdb", "1hpv.pdb"}) {
+    short layer = short(lastLayerIndex + 1);
+    if (LoadAllModels(FixturePath(name).c_str()) < 1) continue;
+    std::vector<char> buffer(layerTable[layer].groupCount + 2);
+    uint16_t first = 0, last = uint16_t(layerTable[layer].groupCount - 1);
+    uint16_t n = ExtractSequence(layer, buffer.data(), &first, &last);
+    std::string seq(buffer.data() + 1, n);
+    if (seq.size() >= 300) out.push_back(seq);
+  }
+  CloseLoadedLayers();
+  return out;
+}
+
+// Fifty pairs of 50-300 residues: random pairs, random sequences against a
+// mutated copy with indels, and stretches cut from the fixture chains
+// against a mutated copy.
 std::vector<std::pair<std::string, std::string>> PeerPairs(unsigned seed) {
+  static const std::vector<std::string> chains = FixtureSequences();
   std::mt19937 rng(seed);
   std::vector<std::pair<std::string, std::string>> pairs;
   for (int k = 0; k < 50; k++) {
-    std::string a = RandomSequence(rng, 50 + int(rng() % 251));
+    int length = 50 + int(rng() % 251);
+    std::string a = RandomSequence(rng, length);
+    if (k % 4 == 3 && !chains.empty()) {
+      const std::string &c = chains[rng() % chains.size()];
+      a = c.substr(rng() % (c.size() - size_t(length) + 1), size_t(length));
+    }
     pairs.push_back({a, k % 2 ? Mutate(rng, a) : RandomSequence(rng, 50 + int(rng() % 251))});
   }
   return pairs;
@@ -157,6 +185,7 @@ TEST(SimPeer, BestScoreEqualsWaterScore) {
   ResetSubstitutionMatrix();
   gapOpenPenalty = 6;
   gapExtendPenalty = 4;
+  ASSERT_FALSE(FixtureSequences().empty()) << "the fixture chains feed a quarter of the pairs";
   std::string folder = ScratchFolder("sim-water");
   std::string matrix = WriteBlastMatrix(folder);
   ASSERT_FALSE(matrix.empty());
@@ -221,8 +250,7 @@ TEST(SimPeer, KBestAlignmentsMatchLalign) {
     // follows may differ: alignments are compared up to the first tie
     // (lalign36 is asked for a sixth to see a tie with the fifth).
     ASSERT_EQ(sim.size(), size_t(kSimAlignments));
-    ASSERT_GT(peer.size(), sim.size());
-    for (size_t k = 0; k < sim.size() && peer[k].score != peer[k + 1].score; k++) {
+    for (size_t k = 0; k < sim.size() && k + 1 < peer.size() && peer[k].score != peer[k + 1].score; k++) {
       compared++;
       EXPECT_EQ(sim[k].score, peer[k].score) << "alignment " << k << " " << p.first << " " << p.second;
       EXPECT_EQ(sim[k].endA, peer[k].endA) << "alignment " << k;

@@ -196,7 +196,7 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
     printf("angles\t%.9f\t%.9f\t%.9f\n", angles.a1, angles.a2, angles.a3);
     return 0;
   }
-  fprintf(stderr, "usage: celvane-probe write FILE OUT | project OUT FILE... | reset [--seed N] FILE | fit FILE1 FILE2 | align FILE1 FILE2\n");
+  fprintf(stderr, "usage: celvane-probe write FILE OUT | project OUT FILE... | reset [--seed N] FILE | fit FILE1 FILE2 | align FILE1 FILE2 | salign FILE1 FILE2\n");
   return 2;
 }
 
