@@ -316,7 +316,8 @@ bool SecondClickFollows() {
 }
 
 void StartPickTool(short mode) {
-  BeginPickMode();
+  // The mutation and torsion tools start their own pick (or ask Accept or
+  // Discard for an open edit).
   if (mode == 7) {
     MutateTool(true, -1);
     return;
@@ -325,6 +326,7 @@ void StartPickTool(short mode) {
     TorsionTool();
     return;
   }
+  BeginPickMode();
   if (mode == 2 || mode == 6) pickOption = 1;
   snprintf(promptText, sizeof promptText, "%s", kFirstPrompts[mode]);
   pickMode = uint16_t(mode);
@@ -383,7 +385,9 @@ void DoContentClick(WindowPtr window) {
   SetPort(before);
   if (window != toolbarSlot.window) return;  // the other windows take clicks once they exist
   const short h = p.h, v = p.v;
-  if (v >= 4 && v <= 37 && h <= 440) {
+  if (mutationActive && h >= 370 && h <= 396 && v >= 39 && v <= 47) {
+    StepMutationRotamer(h <= 383 ? -1 : +1);  // the rotamer arrows
+  } else if (v >= 4 && v <= 37 && h <= 440) {
     ToolbarClick(h);
   } else if (h <= 15 && v >= 40) {
     rotationCentreMode = rotationCentreMode == 0 ? 1 : 0;

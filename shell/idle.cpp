@@ -1,4 +1,5 @@
 #include "shell/idle.h"
+#include "building/mutation.h"
 
 #include <cctype>
 #include <cstring>
@@ -31,8 +32,8 @@ void Redraw3DView() { RedrawIfLoaded(); }
 // A null routine: no window of that kind can be open yet, so nothing to draw.
 RedrawServer redrawServers[kRedrawServerCount] = {
     {0x400, DrawToolWindow},  // tool window
-    {0x100, nullptr},         // rotamer status line of an open mutation
-    {0x200, nullptr},         // torsion status line of an open torsion edit
+    {0x100, FormatRotamerInfo},   // rotamer status line of an open mutation
+    {0x200, ShowCurrentTorsion},  // torsion status line of an open torsion edit
     {0x800, DrawPromptArea},  // prompt and message band of the tool window
     {0x1, Redraw3DView},      // 3D view
     {0x80, nullptr},          // Control Panel header

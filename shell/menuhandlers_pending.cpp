@@ -8,12 +8,9 @@ void HandleEditMenu(short) { NotYet(); }
 void HandleSelectMenu(short) { NotYet(); }
 void HandleGroupKindMenu(short) { NotYet(); }
 void HandleBuildMenu(short) { NotYet(); }
-void HandleToolsMenu(short) { NotYet(); }
 void HandleDisplayMenu(short) { NotYet(); }
 void HandleWindowMenu(short) { NotYet(); }
-void HandleColorMenu(short) { NotYet(); }
 void HandleViewMenu(short) { NotYet(); }
-void HandlePrefsMenu(short) { NotYet(); }
 void HandleFixSidechainsMenu(short) { NotYet(); }
 void HandleLabelKindMenu(short) { NotYet(); }
 void HandleModellingMenu(short) { NotYet(); }

@@ -396,6 +396,7 @@ TEST_F(GLViewOnX, ButtonsChooseTheDrag) {
 }
 
 TEST_F(GLViewOnX, TheMutationPopupTakesAClickOnVAL) {
+  mutationLayer = -1;  // no residue under mutation: the choice changes no layer
   Xdotool("mousemove " + ScreenPoint(300, 200));
   chosenMutationCode = 'K';
   PopupMutationMenu();

@@ -104,6 +104,20 @@ void ChooseFileQuit() {
   Shell(steps);
 }
 
+// The start-up shows the splash (the 'oapp' event with showSplash on) and
+// waits for a click on it before anything else takes the mouse.
+void DismissSplash() {
+  std::istringstream ids(Shell("timeout 20 xdotool search --sync --onlyvisible --name "
+                               "'^Celvane accellerated with OpenGL$'"));
+  for (std::string id; std::getline(ids, id);) {
+    std::string geometry = Shell("xdotool getwindowgeometry " + id);
+    if (geometry.find("516x278") == std::string::npos) continue;
+    Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 100 100 sleep 0.3 click 1");
+    sleep(1);
+    return;
+  }
+}
+
 int LineCount(const std::string &path) {
   std::ifstream in(path);
   int n = 0;
@@ -125,6 +139,7 @@ TEST(CelvaneOnX, StartsWithMenuBarAndToolWindowAndQuitsFromTheFileMenu) {
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
   EXPECT_TRUE(MenuBarShown());
   sleep(2);  // the command-line file loads before the event loop takes the mouse
+  DismissSplash();
   ChooseFileQuit();
   ASSERT_EQ(WaitForExit(run, 30), 0);
   EXPECT_EQ(LineCount(user + "/Default.prf"), 535);
@@ -159,6 +174,7 @@ TEST(CelvaneOnX, OfSixFilesTheFirstFiveAreLoaded) {
   ProgramRun run = StartCelvane(user, files);
   ASSERT_NE(FindWindowNamed("Celvane"), "");
   sleep(5);  // the five files load before the event loop takes the mouse
+  DismissSplash();
   ChooseFileQuit();
   ASSERT_EQ(WaitForExit(run, 60), 0);
   // Each load puts its file into the recent-files list.

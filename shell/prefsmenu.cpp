@@ -1,0 +1,33 @@
+// The Prefs menu: each item runs one preference dialog, and the preference
+// file is rewritten after it.
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "prefs/preffile.h"
+#include "shell/menus.h"
+#include "windows/alignprefs.h"
+#include "windows/energydialogs.h"
+#include "windows/mapdialog.h"
+#include "windows/messages.h"
+
+void HandlePrefsMenu(short item) {
+  if (item == 1) item = short(lastPrefsItem);
+  lastPrefsItem = uint16_t(item);
+  short answer;
+  switch (item) {
+    case 16:
+      answer = EditMapParams();
+      if (answer == 0) redrawFlags |= 0x41;
+      break;
+    case 17: EditMinimizePrefs(); break;
+    case 21:
+      answer = EditAlignPrefs();
+      if (answer == 0) redrawFlags |= 0x4;
+      break;
+    default:
+      ShowMessage("not yet implemented", false);
+      return;
+  }
+  // OK or Cancel, the file follows the settings at once.
+  WritePreferences(MakeDataPath("usrstuff", nullptr, "Default.prf"));
+}

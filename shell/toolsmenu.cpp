@@ -1,0 +1,74 @@
+// The Tools menu: H-bonds, energies and minimisation, fitting and
+// alignment, nomenclature and secondary structure.
+#include "Events.h"
+#include "building/aligncommands.h"
+#include "forcefield/energycommands.h"
+#include "model/hbondtable.h"
+#include "model/layers.h"
+#include "model/secstruct.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "shell/menus.h"
+#include "windows/messages.h"
+
+// With shift every layer, otherwise the current one; false when there is none.
+static bool CommandRange(short *first, short *last) {
+  if (currentEvent.modifiers & shiftKey) {
+    *first = 0;
+    *last = lastLayerIndex;
+  } else {
+    *first = *last = controlLayer;
+  }
+  return *first >= 0 && *last <= lastLayerIndex && *first <= *last;
+}
+
+static void ComputeHBondsCommand() {
+  short first, last;
+  if (!CommandRange(&first, &last)) return;
+  long found = 0;
+  for (short l = first; l <= last; l++) found += ComputeLayerHBonds(l);
+  if (found) redrawFlags |= 0x1;
+}
+
+static void FixNomenclatureCommand() {
+  short first, last;
+  if (!CommandRange(&first, &last)) return;
+  bool redraw = false;
+  for (short l = first; l <= last; l++) {
+    long swaps = 0;
+    redraw |= FixLayerNomenclature(l, &swaps);
+    char text[80];
+    if (swaps) {
+      snprintf(text, sizeof text, "%s Nb of problems fixed: ", layerTable[l].name);
+      ShowMessageNumber(text, swaps, false);
+    } else {
+      snprintf(text, sizeof text, "%s: nomenclature was OK", layerTable[l].name);
+      ShowMessage(text, false);
+    }
+  }
+  if (redraw) redrawFlags |= 0x1;
+}
+
+static void DetectSecondaryStructureCommand() {
+  short first, last;
+  if (!CommandRange(&first, &last)) return;
+  for (short l = first; l <= last; l++) DetectSecondaryStructure(l);
+  redrawFlags |= 0x3;
+}
+
+void HandleToolsMenu(short item) {
+  switch (item) {
+    case 1: ComputeHBondsCommand(); break;
+    case 6: ToolsComputeForceFieldEnergy(); break;
+    case 7: ToolsEnergyMinimisation(); break;
+    case 10: ToolsFitMolecules(); break;
+    case 11: ToolsImproveFit(); break;
+    case 12: ToolsMagicFit(false); break;
+    case 13: ToolsMagicFit(true); break;
+    case 14: ToolsGenerateStructuralAlignment(); break;
+    case 22: FixNomenclatureCommand(); break;
+    case 23: DetectSecondaryStructureCommand(); break;
+    case 26: moveCTermPart = !moveCTermPart; break;
+    default: ShowMessage("not yet implemented", false); break;
+  }
+}
