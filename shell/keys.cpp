@@ -99,7 +99,7 @@ void ShowSelection(bool fromAlign, bool shift, bool control) {
     for (short l = first; l <= last; l++)
       for (uint16_t g = 0; g < layerTable[l].groupCount; g++) {
         Group *grp = layerTable[l].groups[g];
-        grp->flags = (grp->flags & ~uint32_t(kGroupSavedFlag)) | ((grp->flags & kGroupShown) ? kGroupSavedFlag : 0);
+        grp->flags = (grp->flags & ~uint32_t(kGroupSavedFlag)) | ((grp->flags & kGroupShown) ? uint32_t(kGroupSavedFlag) : 0u);
       }
     undoKind = 6;
     undoLayer = fromAlign ? 999 : controlLayer;
