@@ -1,7 +1,9 @@
 // The OpenGL renderer: one redraw of every visible layer per eye, the shared
 // display lists, the lights, and the primitives the scene walk draws with.
 #include "display/glrender.h"
+#include "surfaces/contour.h"
 #include "surfaces/cubecases.h"
+#include "model/records.h"
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <cmath>
@@ -189,6 +191,23 @@ static void SetMaterial() {
   glEnable(GL_COLOR_MATERIAL);
 }
 
+// The contours of the current map slot, drawn with every visible layer.
+static void DrawCurrentMapContoursGL() {
+  if (currentMapSlot >= kMapSlotCount) return;
+  const MapSlot &m = mapSlots[currentMapSlot];
+  if (!m.values && !m.drawUnitCell) return;
+  if (m.level1Shown) {
+    currentColourIndex = Color2Index(&m.colour1);
+    contourDashed = m.level1Dotted;
+    ContourMap(m.sigma * m.level1);
+  }
+  if (m.level2Shown && (!mouseDragging || motionDensity)) {
+    currentColourIndex = Color2Index(&m.colour2);
+    contourDashed = m.level2Dotted;
+    ContourMap(m.sigma * m.level2);
+  }
+}
+
 void DrawLayerGL(short layer) {
   if (layer < 0 || layer > lastLayerIndex || layer >= kLayerSlots) return;
   Layer &l = layerTable[layer];
@@ -221,6 +240,7 @@ void DrawLayerGL(short layer) {
   glDisable(GL_CULL_FACE);
   glLineWidth(1.0f);
 
+  DrawCurrentMapContoursGL();
   if (l.flags & kLayerAxes) DrawLayerAxesGL(layer, false);
   if (!mouseDragging || (motionSideChains && liveRotationLabels)) {
     if (labelKind == 2 || labelKind == 3) DrawAtomLabelsGL(layer);

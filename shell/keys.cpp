@@ -297,14 +297,7 @@ void DoKeyDown(WindowPtr window, char c, bool shift, bool control, bool option) 
   }
   // 14. '*' steps the rotamers of an open mutation.
   if (c == '*' && mutationActive) {
-    if (mutationRotamerCount == 0) return;
-    if (shift)
-      currentRotamer = currentRotamer == 0 || currentRotamer >= mutationRotamerCount ? uint16_t(mutationRotamerCount - 1)
-                                                                                    : uint16_t(currentRotamer - 1);
-    else
-      currentRotamer = currentRotamer + 1 >= mutationRotamerCount ? 0 : uint16_t(currentRotamer + 1);
-    mutationScore = ApplyRotamer();
-    redrawFlags |= 0x901;
+    StepMutationRotamer(shift ? -1 : +1);
     return;
   }
   // 15. Left and right: shift the selected residues, or centre on the neighbouring group.
