@@ -228,15 +228,16 @@ void RibbonFaceColour(uint16_t kind, int f, double rgb[3]) {
   rgb[2] = c.blue / 65535.0;
 }
 
+// The GL forms draw only into an open 3D window.
 void DrawRibbonBand(const RibbonSection *a, const RibbonSection *b, uint16_t kind) {
-  if (renderTarget == kRenderGL)
+  if (renderTarget == kRenderGL && GLWindowOpen())
     DrawRibbonBandGL(a, b, kind);
   else if (renderTarget == kRenderPov)
     WritePovRibbonSection(a, b, kind);
 }
 
 void DrawRibbonCap(const RibbonSection *s, uint16_t kind, bool end) {
-  if (renderTarget == kRenderGL)
+  if (renderTarget == kRenderGL && GLWindowOpen())
     DrawRibbonCapGL(s, kind, end);
   else if (renderTarget == kRenderPov)
     WritePovRibbonCap(s, kind, end);
