@@ -11,6 +11,7 @@
 #include "windows/messages.h"
 
 void HandlePrefsMenu(short item) {
+  if (item < 1) return;
   if (item == 1) item = short(lastPrefsItem);
   lastPrefsItem = uint16_t(item);
   short answer;
