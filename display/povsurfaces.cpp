@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include "building/frames.h"
 #include "display/colours.h"
+#include "display/glrender.h"
 #include "display/povwrite.h"
 #include "display/scene.h"
 #include "model/geometry.h"
@@ -15,14 +16,8 @@ constexpr uint32_t kDotNeighbour = 0x20000;    // temporary mark of the dot neig
 
 static bool InSlab(double z) { return !slabOn || (z >= slabNear && z <= slabFar); }
 
-static double DotStepDegrees(uint16_t density) {
-  static const double kSteps[] = {60, 40, 36, 30, 24, 20, 18, 15, 12, 9, 6, 3};
-  return density >= 1 && density <= 12 ? kSteps[density - 1] : 36;
-}
-
-static double VdwRadius(const AtomRecord &r) {
-  return r.element < kElementCount ? elementTable[r.element].vdwRadius : elementTable[0].vdwRadius;
-}
+// The dot step of a density and the atoms' radii are the view's (display/glrender.h).
+static double VdwRadius(const AtomRecord &r) { return VdwRadius(unsigned(r.element)); }
 
 static double Distance2(const Point3D &a, const Point3D &b) {
   double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;

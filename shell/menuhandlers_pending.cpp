@@ -10,7 +10,6 @@ void HandleGroupKindMenu(short) { NotYet(); }
 void HandleBuildMenu(short) { NotYet(); }
 void HandleDisplayMenu(short) { NotYet(); }
 void HandleWindowMenu(short) { NotYet(); }
-void HandleViewMenu(short) { NotYet(); }
 void HandleFixSidechainsMenu(short) { NotYet(); }
 void HandleLabelKindMenu(short) { NotYet(); }
 void HandleModellingMenu(short) { NotYet(); }

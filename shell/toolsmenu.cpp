@@ -1,5 +1,5 @@
-// The Tools menu: H-bonds, energies and minimisation, fitting and
-// alignment, nomenclature and secondary structure.
+// The Tools menu (H-bonds, energies and minimisation, fitting and alignment,
+// nomenclature and secondary structure) and the View From sub-menu.
 #include "Events.h"
 #include "building/aligncommands.h"
 #include "forcefield/energycommands.h"
@@ -10,6 +10,7 @@
 #include "model/settings.h"
 #include "shell/menus.h"
 #include "windows/messages.h"
+#include "windows/toolwindow.h"
 
 // With shift every layer, otherwise the current one; false when there is none.
 static bool CommandRange(short *first, short *last) {
@@ -71,4 +72,10 @@ void HandleToolsMenu(short item) {
     case 26: moveCTermPart = !moveCTermPart; break;
     default: ShowMessage("not yet implemented", false); break;
   }
+}
+
+// Display > View From: the standard views of the tool window.
+void HandleViewMenu(short item) {
+  if (item < 1) return;
+  if (SetStandardView(short(item - 1)) == 0) redrawFlags |= 0x1;
 }
