@@ -8,6 +8,7 @@
 #include "QuickdrawResources.h"
 #include "display/colours.h"
 #include "display/povwrite.h"
+#include "surfaces/contour.h"
 #include "display/ribbons.h"
 #include "display/scene.h"
 #include "model/progressgate.h"
@@ -99,12 +100,18 @@ void WritePovLayer(short layer) {
       BuildRibbon(layer);
   }
   if (currentMapSlot < kMapSlotCount && mapSlots[currentMapSlot].values) {
-    // The contours themselves come from the contour emitter through
-    // WritePovTexturedCylinder; here the part is announced and named.
+    // Each contour triangle becomes its three edges as textured cylinders.
+    const MapSlot &m = mapSlots[currentMapSlot];
     fputs("\n//---- Electron Density Map ----\n", povFile);
     strcpy(povRadiusName, "rEDM");
-    strcpy(povTextureName, mapSlots[currentMapSlot].level2Shown && !mapSlots[currentMapSlot].level1Shown ? "EDM2_tex"
-                                                                                                        : "EDM1_tex");
+    if (m.level1Shown) {
+      strcpy(povTextureName, "EDM1_tex");
+      ContourMap(m.sigma * m.level1);
+    }
+    if (m.level2Shown) {
+      strcpy(povTextureName, "EDM2_tex");
+      ContourMap(m.sigma * m.level2);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "Events.h"
 #include "building/frames.h"
 #include "display/gldraw.h"
+#include "display/povwrite.h"
 #include "display/layerrange.h"
 #include "display/scene.h"
 #include "model/geometry.h"
@@ -147,9 +148,10 @@ void DrawUnitCell(MapSlot &s, const FrameTransform &R, Point3D t) {
 void DrawPiece(Point3D a, Point3D b) {
   if (renderTarget == kRenderGL)
     DrawLineGL(a.x, a.y, a.z, b.x, b.y, b.z);
+  else if (renderTarget == kRenderPov)
+    WritePovTexturedCylinder(a.x, a.y, a.z, b.x, b.y, b.z);
   else if (renderTarget == kRenderCapture)
     capturedContourSegments.push_back({a, b, currentColourIndex});
-  // The scene file has no cylinder writer for these yet.
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // contour sink.
 #include "surfaces/cubecases.h"
 #include "display/gldraw.h"
+#include "display/povwrite.h"
 #include "display/scene.h"
 #include "model/geometry.h"
 #include "model/layers.h"
@@ -325,8 +326,13 @@ void EmitContourTriangle(uint16_t a, uint16_t b, uint16_t c) {
     line(pa.x, pa.y, pa.z, pb.x, pb.y, pb.z);
     line(pb.x, pb.y, pb.z, pc.x, pc.y, pc.z);
     line(pc.x, pc.y, pc.z, pa.x, pa.y, pa.z);
+  } else if (renderTarget == kRenderPov) {
+    // An edge shared by two triangles is written once for each.
+    WritePovTexturedCylinder(pa.x, pa.y, pa.z, pb.x, pb.y, pb.z);
+    WritePovTexturedCylinder(pb.x, pb.y, pb.z, pc.x, pc.y, pc.z);
+    WritePovTexturedCylinder(pc.x, pc.y, pc.z, pa.x, pa.y, pa.z);
   } else if (renderTarget == kRenderCapture) {
     capturedContourTriangles.push_back({{pa, pb, pc}, currentColourIndex, cubeOrientationFlipped, contourDashed});
   }
-  // The scene file and the surface and density-fit passes have no sink yet.
+  // The surface and density-fit passes have no sink yet.
 }

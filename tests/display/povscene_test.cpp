@@ -15,6 +15,10 @@
 #include "model/textutil.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "support/loading.h"
+#include "model/mapslots.h"
+#include "model/records.h"
+#include "surfaces/mapread.h"
 #include "synthetic.h"
 #include "windows/messages.h"
 
@@ -340,6 +344,29 @@ TEST_F(PovScene, UnionBoundsHoldBondsThatReachFarFromTheAtoms) {
   EXPECT_NE(text.find("\n// SS1\n#declare A7_shape=union{\n"), std::string::npos);
   EXPECT_NE(text.find("bounded_by{box{<-2.00,-3.50,-2.00>,<4.50,2.00,2.00>}}\n}\n"), std::string::npos) << text;
   EXPECT_EQ(povObjectCount, 8);
+}
+
+// The current map's shown contours go into the scene as cylinders of their
+// own texture, three per contour triangle.
+TEST_F(PovScene, DensityContoursBecomeTexturedCylinders) {
+  ASSERT_GT(LoadAllModels(FixturePath("1ubq.pdb").c_str()), 0);
+  controlLayer = 0;
+  ASSERT_EQ(0, LoadMapIntoSlot('4', FixturePath("maps/ubq.ccp4").c_str(), 0));
+  currentMapSlot = 0;
+  mapSlotCount = 1;
+  MapSlot &m = mapSlots[0];
+  m.displayMode = 0;  // the sections read, the whole map here
+  m.level1Shown = 1;
+  m.level2Shown = 0;
+  m.level1 = 1.0f;
+  Export("map");
+  size_t cylinders = 0;
+  for (size_t at = inc.find("EDM1_tex"); at != std::string::npos; at = inc.find("EDM1_tex", at + 1)) cylinders++;
+  EXPECT_NE(inc.find("//---- Electron Density Map ----"), std::string::npos);
+  EXPECT_GT(cylinders, 300u);
+  EXPECT_EQ(inc.find("EDM2_tex"), std::string::npos);
+  RemoveMapSlot(0);
+  mapSlotCount = 0;
 }
 
 TEST_F(PovScene, UnwritableFilesAreReportedAndTheBusyFlagIsRestored) {
