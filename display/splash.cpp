@@ -16,6 +16,7 @@
 #include "display/glwindow.h"
 #include "display/glwindowx.h"
 #include "display/splash.h"
+#include "model/session.h"
 #include "model/settings.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
@@ -101,6 +102,8 @@ void ShowSplash() {
   if (glContext && glDrawingArea && XtIsRealized(glDrawingArea)) glXMakeCurrent(d, XtWindow(glDrawingArea), glContext);
   if (glDrawingArea && XtIsRealized(glDrawingArea) && viewMask >= 0) XSelectInput(d, XtWindow(glDrawingArea), viewMask);
   XFlush(d);
+  // The view under the splash is drawn afresh by the next idle step.
+  redrawFlags |= 0x1;
 }
 
 // ---- Picture of the view -------------------------------------------------------------
