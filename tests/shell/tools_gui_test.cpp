@@ -16,18 +16,27 @@
 #include "shell/menus.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
+#include "support/run_command.h"
 
 namespace {
 
-// Centres of tool-window buttons (window coordinates).
+// Centres of tool-window buttons (window coordinates) and the rotamer arrows.
 constexpr int kButtonV = 20;
 constexpr int kDistanceButtonH = 159;
+constexpr int kMutationButtonH = 382;
+constexpr int kRotamerArrowV = 43;
+constexpr int kRotamerDownH = 376, kRotamerUpH = 390;
 
 struct Image {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
   const unsigned char *At(int x, int y) const { return &rgb[size_t(3 * (y * width + x))]; }
 };
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
 
 // The window's pixels as the X server holds them.
 Image Capture(const std::string &window) {
@@ -127,6 +136,23 @@ class ToolsOnX : public testing::Test {
   ProgramRun run;
 };
 
+// The residues (waters aside) gemmi reads in a PDB file: chain, number, name, atoms.
+std::vector<std::string> Residues(const std::string &path) {
+  std::string out;
+  const std::string script =
+      "import gemmi, sys\n"
+      "st = gemmi.read_pdb(sys.argv[1])\n"
+      "for ch in st[0]:\n"
+      "  for r in ch:\n"
+      "    if r.name != 'HOH':\n"
+      "      print(ch.name, r.seqid.num, r.name, ' '.join(sorted(a.name for a in r)))\n";
+  EXPECT_EQ(RunCommand("/usr/bin/python3 -c \"" + script + "\" '" + path + "' 2>/dev/null", &out), 0) << out;
+  std::vector<std::string> lines;
+  std::istringstream s(out);
+  for (std::string line; std::getline(s, line);) lines.push_back(line);
+  return lines;
+}
+
 bool Yellow(const unsigned char *p) { return p[0] == 255 && p[1] == 255 && p[2] == 0; }
 
 // Yellow (distance-label) pixels inside the box around (x, y).
@@ -165,6 +191,57 @@ TEST_F(ToolsOnX, TwoPickedAtomsGetADistanceLabelBetweenThemAndEscEndsThePick) {
   Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.2 key Escape sleep 0.5");
   EXPECT_TRUE(Capture(tools).rgb == toolsBefore.rgb) << "the pick mode did not end";
   Quit();
+}
+
+TEST_F(ToolsOnX, AResidueMutatedToValineWithStepsThroughItsRotamersIsSavedAsValine) {
+  Click(tools, kMutationButtonH, kButtonV);
+  // Atoms are tried, densest drawn pixels first, until one is picked: the
+  // pop-up of residue types appears.
+  std::vector<Spot> spots = AtomCandidates(Capture(view));
+  ASSERT_FALSE(spots.empty()) << "nothing drawn in the 3D view";
+  std::string popup;
+  for (const Spot &s : spots) {
+    Click(view, s.x, s.y);
+    popup = Trimmed(Shell("xdotool search --onlyvisible --name '^MutationShell$' | head -1"));
+    if (!popup.empty()) break;
+  }
+  ASSERT_NE(popup, "") << "no click on the drawn atoms picked a residue";
+  // Twenty equal rows, VAL the last.
+  std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + popup));
+  int width = 0, height = 0;
+  for (std::string line; std::getline(geometry, line);) {
+    if (line.rfind("WIDTH=", 0) == 0) width = atoi(line.c_str() + 6);
+    if (line.rfind("HEIGHT=", 0) == 0) height = atoi(line.c_str() + 7);
+  }
+  ASSERT_GT(height, 100);
+  Click(popup, width / 2, height - height / 40 - 3);
+  for (int h : {kRotamerUpH, kRotamerUpH, kRotamerDownH, kRotamerUpH}) Click(tools, h, kRotamerArrowV);
+
+  // The mutation button again asks Accept or Discard; Return accepts.
+  Click(tools, kMutationButtonH, kButtonV);
+  sleep(1);
+  const std::string alert =
+      Trimmed(Shell("xdotool search --onlyvisible --classname '^window$' | grep -vx " + tools + " | head -1"));
+  ASSERT_NE(alert, "") << "no Accept/Discard alert";
+  Shell("xdotool mousemove --window " + alert + " 60 60 sleep 0.3 key Return sleep 0.5");
+
+  // Save > Layer... as mutated.pdb in the layer's folder.
+  ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, 1);
+  ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
+  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
+        "type --delay 30 mutated.pdb");
+  Shell("xdotool key Return sleep 1");
+  Quit();
+
+  const std::vector<std::string> before = Residues(folder + "/1ubq.pdb"), after = Residues(folder + "/mutated.pdb");
+  ASSERT_EQ(after.size(), before.size());
+  int changed = 0;
+  for (size_t i = 0; i < before.size(); i++) {
+    if (after[i] == before[i]) continue;
+    changed++;
+    EXPECT_NE(after[i].find(" VAL C CA CB CG1 CG2 N O"), std::string::npos) << before[i] << " -> " << after[i];
+  }
+  EXPECT_EQ(changed, 1);
 }
 
 }  // namespace

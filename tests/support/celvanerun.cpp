@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -70,19 +71,62 @@ void DismissSplash() {
   }
 }
 
-void ChooseMenuItem(short menuId, short item) {
+namespace {
+
+std::string At(int h, int v) { return std::to_string(h) + " " + std::to_string(v); }
+
+// The menu bar as the program builds it; false when menuId has no title.
+bool MenuPlaces(short menuId, Rect *title, Rect *menu) {
   UseProgramDialogs();
   InitMenus();
   ClearMenuBar();
   BuildMenuBar();
-  Rect title;
-  if (!tbmenu::MenuTitleRect(menuId, &title)) return;
-  Rect menu = tbmenu::PullDownRect(ProgramMenu(menuId), title);
+  if (!tbmenu::MenuTitleRect(menuId, title)) return false;
+  *menu = tbmenu::PullDownRect(ProgramMenu(menuId), *title);
+  return true;
+}
+
+int ItemMiddle(const Rect &menu, short item) { return menu.top + (item - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2; }
+
+// Presses on the title and moves down to the item, the button still held.
+std::string PressTitleAndReach(const Rect &title, const Rect &menu, short item) {
   const int titleH = (title.left + title.right) / 2, titleV = (title.top + title.bottom) / 2;
-  const int itemH = menu.left + 30, itemV = menu.top + (item - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2;
-  std::string steps = "xdotool mousemove " + std::to_string(titleH) + " " + std::to_string(titleV) +
-                      " sleep 0.3 mousedown 1 sleep 0.5 mousemove " + std::to_string(itemH) + " " +
-                      std::to_string(titleV + 20) + " sleep 0.3 mousemove " + std::to_string(itemH) + " " +
-                      std::to_string(itemV) + " sleep 0.5 mouseup 1";
-  Shell(steps);
+  const int itemH = menu.left + 30;
+  return "xdotool mousemove " + At(titleH, titleV) + " sleep 0.3 mousedown 1 sleep 0.5 mousemove " +
+         At(itemH, titleV + 20) + " sleep 0.3 mousemove " + At(itemH, ItemMiddle(menu, item)) + " sleep 0.5";
+}
+
+}  // namespace
+
+void ChooseMenuItem(short menuId, short item) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return;
+  Shell(PressTitleAndReach(title, menu, item) + " mouseup 1");
+}
+
+// The right edge of the highlighted (black) item row at v, read off the
+// screen: the menu is as wide as the program's items (recent files) make it.
+int HighlightEnd(int from, int v) {
+  std::istringstream row(Shell("import -window root -crop 1280x1+0+" + std::to_string(v) +
+                               " -depth 8 txt:- | awk -F'[ ,:]' 'NR>1 {print $1, ($0 ~ /#000000/)}'"));
+  // The item's text interrupts the black; a wide gap ends the row.
+  int x = 0, black = 0, end = -1;
+  while (row >> x >> black) {
+    if (x < from) continue;
+    if (black) end = x;
+    else if (end >= 0 && x - end > 30) break;
+  }
+  return end;
+}
+
+void ChooseSubMenuItem(short menuId, short item, short subId, short subItem) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return;
+  const int v = ItemMiddle(menu, item);
+  Shell(PressTitleAndReach(title, menu, item));
+  const int right = HighlightEnd(menu.left + 5, v);
+  Rect sub = tbmenu::SubMenuRect(GetMenuHandle(subId), menu, item);
+  const int subH = std::max(right, int(menu.right)) + 30;
+  Shell("xdotool mousemove " + At(subH, v) + " sleep 0.5 mousemove " + At(subH, ItemMiddle(sub, subItem)) +
+        " sleep 0.5 mouseup 1");
 }

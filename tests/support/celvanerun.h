@@ -30,3 +30,6 @@ void DismissSplash();
 // Chooses item of the menu menuId as a user does: press on the title, drag
 // to the item, release.  The places come from the Menu Manager's own layout.
 void ChooseMenuItem(short menuId, short item);
+
+// Chooses item subItem of the sub-menu subId that item of menuId opens.
+void ChooseSubMenuItem(short menuId, short item, short subId, short subItem);
