@@ -1,0 +1,247 @@
+// The pick tools of the tool window driven in the real program on the X
+// display: atoms are clicked where the 3D view has drawn them (read back from
+// the window's pixels), as a user aims at what is on the screen.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/menus.h"
+#include "support/celvanerun.h"
+#include "support/fixtures.h"
+#include "support/run_command.h"
+
+namespace {
+
+// Centres of tool-window buttons (window coordinates) and the rotamer arrows.
+constexpr int kButtonV = 20;
+constexpr int kDistanceButtonH = 159;
+constexpr int kMutationButtonH = 382;
+constexpr int kRotamerArrowV = 43;
+constexpr int kRotamerDownH = 376, kRotamerUpH = 390;
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char *At(int x, int y) const { return &rgb[size_t(3 * (y * width + x))]; }
+};
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// The window's pixels as the X server holds them.
+Image Capture(const std::string &window) {
+  Image image;
+  const std::string path = ScratchFolder("tools_gui_capture") + "/window.ppm";
+  Shell("import -window " + window + " -depth 8 ppm:" + path);
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  in >> magic >> image.width >> image.height >> maxValue;
+  in.get();
+  if (magic != "P6" || maxValue != 255) return Image{};
+  image.rgb.resize(size_t(3 * image.width * image.height));
+  in.read(reinterpret_cast<char *>(image.rgb.data()), std::streamsize(image.rgb.size()));
+  return image;
+}
+
+// The 3D view: the window of that title that is not the splash.
+std::string GraphicWindow() {
+  std::istringstream ids(Shell("timeout 20 xdotool search --sync --onlyvisible --name "
+                               "'^Celvane accellerated with OpenGL$'"));
+  for (std::string id; std::getline(ids, id);)
+    if (Shell("xdotool getwindowgeometry " + id).find("516x278") == std::string::npos) return id;
+  return "";
+}
+
+struct Spot {
+  int x, y, weight;
+};
+
+// Drawn pixels likely to be atoms: where most drawn pixels meet (the ends
+// and joints of bonds), the densest first, at least 5 pixels apart.
+std::vector<Spot> AtomCandidates(const Image &view) {
+  std::vector<Spot> spots;
+  if (view.width < 20 || view.height < 20) return spots;
+  const unsigned char *bg = view.At(2, 2);
+  auto drawn = [&](int x, int y) {
+    const unsigned char *p = view.At(x, y);
+    return p[0] != bg[0] || p[1] != bg[1] || p[2] != bg[2];
+  };
+  for (int y = 8; y < view.height - 8; y++)
+    for (int x = 8; x < view.width - 8; x++) {
+      if (!drawn(x, y)) continue;
+      int weight = 0;
+      for (int dy = -3; dy <= 3; dy++)
+        for (int dx = -3; dx <= 3; dx++) weight += drawn(x + dx, y + dy);
+      spots.push_back({x, y, weight});
+    }
+  std::stable_sort(spots.begin(), spots.end(), [](const Spot &a, const Spot &b) { return a.weight > b.weight; });
+  std::vector<Spot> apart;
+  for (const Spot &s : spots) {
+    bool near = false;
+    for (const Spot &t : apart) near |= std::abs(s.x - t.x) < 5 && std::abs(s.y - t.y) < 5;
+    if (!near) apart.push_back(s);
+    if (apart.size() >= 60) break;
+  }
+  return apart;
+}
+
+void Click(const std::string &window, int x, int y) {
+  Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+        " sleep 0.15 click 1 sleep 0.25");
+}
+
+// A run of the program with 1ubq.pdb (copied into its own folder) loaded
+// from the command line, the splash gone.
+class ToolsOnX : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = ScratchFolder("tools_gui");
+    user = ScratchFolder("tools_gui_user");
+    std::ifstream in(FixturePath("1ubq.pdb"));
+    std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
+    run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
+    tools = FindWindowNamed("Celvane");
+    ASSERT_NE(tools, "") << "the tool window did not appear";
+    sleep(2);  // the command-line file loads before the event loop takes the mouse
+    DismissSplash();
+    view = GraphicWindow();
+    ASSERT_NE(view, "") << "the 3D view did not appear";
+    // The file was loaded without centring: '=' in the view fits it (after a
+    // small drag, the first thing that redraws the view).
+    Shell("xdotool mousemove --window " + view + " 300 300 mousedown 1 mousemove --window " + view +
+          " 305 303 sleep 0.3 mousemove --window " + view + " 310 306 sleep 0.3 mouseup 1 sleep 1 mousemove --window " +
+          view + " 5 5 sleep 0.2 key equal sleep 1.5");
+  }
+  // A run still going after a failed step is ended.
+  void TearDown() override {
+    if (run.pid > 0) WaitForExit(run, 0);
+  }
+  void Quit() {
+    ChooseMenuItem(kFileMenu, 19);
+    EXPECT_EQ(WaitForExit(run, 30), 0);
+    run.pid = -1;
+  }
+  std::string folder, user, tools, view;
+  ProgramRun run;
+};
+
+// The residues (waters aside) gemmi reads in a PDB file: chain, number, name, atoms.
+std::vector<std::string> Residues(const std::string &path) {
+  std::string out;
+  const std::string script =
+      "import gemmi, sys\n"
+      "st = gemmi.read_pdb(sys.argv[1])\n"
+      "for ch in st[0]:\n"
+      "  for r in ch:\n"
+      "    if r.name != 'HOH':\n"
+      "      print(ch.name, r.seqid.num, r.name, ' '.join(sorted(a.name for a in r)))\n";
+  EXPECT_EQ(RunCommand("/usr/bin/python3 -c \"" + script + "\" '" + path + "' 2>/dev/null", &out), 0) << out;
+  std::vector<std::string> lines;
+  std::istringstream s(out);
+  for (std::string line; std::getline(s, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Yellow(const unsigned char *p) { return p[0] == 255 && p[1] == 255 && p[2] == 0; }
+
+// Yellow (distance-label) pixels inside the box around (x, y).
+int YellowNear(const Image &image, int x, int y, int reach) {
+  int n = 0;
+  for (int v = std::max(0, y - reach); v < std::min(image.height, y + reach); v++)
+    for (int h = std::max(0, x - reach); h < std::min(image.width, x + reach); h++) n += Yellow(image.At(h, v));
+  return n;
+}
+
+TEST_F(ToolsOnX, TwoPickedAtomsGetADistanceLabelBetweenThemAndEscEndsThePick) {
+  const Image toolsBefore = Capture(tools);
+  Click(tools, kDistanceButtonH, kButtonV);
+  const Image viewBefore = Capture(view);
+  std::vector<Spot> spots = AtomCandidates(viewBefore);
+  ASSERT_FALSE(spots.empty()) << "nothing drawn in the 3D view";
+  // A pick changes the prompt of the tool window; a miss only beeps.
+  std::vector<Spot> picked;
+  Image prompt = Capture(tools);
+  for (const Spot &s : spots) {
+    if (!picked.empty() && std::abs(s.x - picked[0].x) + std::abs(s.y - picked[0].y) < 20) continue;
+    Click(view, s.x, s.y);
+    Image now = Capture(tools);
+    if (now.rgb == prompt.rgb) continue;
+    picked.push_back(s);
+    prompt = now;
+    if (picked.size() == 2) break;
+  }
+  ASSERT_EQ(picked.size(), 2u) << "no two clicks on the drawn atoms were picked";
+  const Image viewAfter = Capture(view);
+  const int midX = (picked[0].x + picked[1].x) / 2, midY = (picked[0].y + picked[1].y) / 2;
+  EXPECT_GT(YellowNear(viewAfter, midX, midY, 40), YellowNear(viewBefore, midX, midY, 40) + 10)
+      << "no label drawn between the picked atoms";
+
+  // Esc, with the pointer in the view, ends the pick: the tool window is as before the tool.
+  Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.2 key Escape sleep 0.5");
+  EXPECT_TRUE(Capture(tools).rgb == toolsBefore.rgb) << "the pick mode did not end";
+  Quit();
+}
+
+TEST_F(ToolsOnX, AResidueMutatedToValineWithStepsThroughItsRotamersIsSavedAsValine) {
+  Click(tools, kMutationButtonH, kButtonV);
+  // Atoms are tried, densest drawn pixels first, until one is picked: the
+  // pop-up of residue types appears.
+  std::vector<Spot> spots = AtomCandidates(Capture(view));
+  ASSERT_FALSE(spots.empty()) << "nothing drawn in the 3D view";
+  std::string popup;
+  for (const Spot &s : spots) {
+    Click(view, s.x, s.y);
+    popup = Trimmed(Shell("xdotool search --onlyvisible --name '^MutationShell$' | head -1"));
+    if (!popup.empty()) break;
+  }
+  ASSERT_NE(popup, "") << "no click on the drawn atoms picked a residue";
+  // Twenty equal rows, VAL the last.
+  std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + popup));
+  int width = 0, height = 0;
+  for (std::string line; std::getline(geometry, line);) {
+    if (line.rfind("WIDTH=", 0) == 0) width = atoi(line.c_str() + 6);
+    if (line.rfind("HEIGHT=", 0) == 0) height = atoi(line.c_str() + 7);
+  }
+  ASSERT_GT(height, 100);
+  Click(popup, width / 2, height - height / 40 - 3);
+  for (int h : {kRotamerUpH, kRotamerUpH, kRotamerDownH, kRotamerUpH}) Click(tools, h, kRotamerArrowV);
+
+  // The mutation button again asks Accept or Discard; Return accepts.
+  Click(tools, kMutationButtonH, kButtonV);
+  sleep(1);
+  const std::string alert =
+      Trimmed(Shell("xdotool search --onlyvisible --classname '^window$' | grep -vx " + tools + " | head -1"));
+  ASSERT_NE(alert, "") << "no Accept/Discard alert";
+  Shell("xdotool mousemove --window " + alert + " 60 60 sleep 0.3 key Return sleep 0.5");
+
+  // Save > Layer... as mutated.pdb in the layer's folder.
+  ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, 1);
+  ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
+  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
+        "type --delay 30 mutated.pdb");
+  Shell("xdotool key Return sleep 1");
+  Quit();
+
+  const std::vector<std::string> before = Residues(folder + "/1ubq.pdb"), after = Residues(folder + "/mutated.pdb");
+  ASSERT_EQ(after.size(), before.size());
+  int changed = 0;
+  for (size_t i = 0; i < before.size(); i++) {
+    if (after[i] == before[i]) continue;
+    changed++;
+    EXPECT_NE(after[i].find(" VAL C CA CB CG1 CG2 N O"), std::string::npos) << before[i] << " -> " << after[i];
+  }
+  EXPECT_EQ(changed, 1);
+}
+
+}  // namespace

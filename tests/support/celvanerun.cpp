@@ -1,0 +1,132 @@
+// The real program run as a child under the test's X display.
+#include "support/celvanerun.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "Menus.h"
+#include "shell/menubar.h"
+#include "shell/menus.h"
+#include "support/dialogs.h"
+#include "support/run_command.h"
+#include "toolbox/menus/menus_internal.h"
+
+ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::string> &args,
+                        const std::string &workFolder) {
+  ProgramRun run;
+  run.pid = fork();
+  if (run.pid == 0) {
+    if (userFolder.empty()) unsetenv("QORTA_USRSTUFF");
+    else setenv("QORTA_USRSTUFF", userFolder.c_str(), 1);
+    setenv("QORTA_BASE", CELVANE_SOURCE_DIR, 1);
+    if (!workFolder.empty() && chdir(workFolder.c_str()) != 0) _exit(126);
+    std::string program = std::string(CELVANE_BINARY_DIR) + "/celvane";
+    std::vector<char *> argv = {program.data()};
+    std::vector<std::string> copies = args;
+    for (std::string &a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  return run;
+}
+
+int WaitForExit(ProgramRun &run, int seconds) {
+  for (int i = 0; i < seconds * 10; i++) {
+    int status = 0;
+    if (waitpid(run.pid, &status, WNOHANG) == run.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    usleep(100000);
+  }
+  kill(run.pid, SIGKILL);
+  waitpid(run.pid, nullptr, 0);
+  return -1;
+}
+
+std::string Shell(const std::string &command) {
+  std::string out;
+  RunCommand(command, &out);
+  return out;
+}
+
+std::string FindWindowNamed(const std::string &name) {
+  std::string out = Shell("timeout 20 xdotool search --sync --onlyvisible --name '^" + name + "$' | head -1");
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+void DismissSplash() {
+  std::istringstream ids(Shell("timeout 20 xdotool search --sync --onlyvisible --name "
+                               "'^Celvane accellerated with OpenGL$'"));
+  for (std::string id; std::getline(ids, id);) {
+    std::string geometry = Shell("xdotool getwindowgeometry " + id);
+    if (geometry.find("516x278") == std::string::npos) continue;
+    Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 100 100 sleep 0.3 click 1");
+    sleep(1);
+    return;
+  }
+}
+
+namespace {
+
+std::string At(int h, int v) { return std::to_string(h) + " " + std::to_string(v); }
+
+// The menu bar as the program builds it; false when menuId has no title.
+bool MenuPlaces(short menuId, Rect *title, Rect *menu) {
+  UseProgramDialogs();
+  InitMenus();
+  ClearMenuBar();
+  BuildMenuBar();
+  if (!tbmenu::MenuTitleRect(menuId, title)) return false;
+  *menu = tbmenu::PullDownRect(ProgramMenu(menuId), *title);
+  return true;
+}
+
+int ItemMiddle(const Rect &menu, short item) { return menu.top + (item - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2; }
+
+// Presses on the title and moves down to the item, the button still held.
+std::string PressTitleAndReach(const Rect &title, const Rect &menu, short item) {
+  const int titleH = (title.left + title.right) / 2, titleV = (title.top + title.bottom) / 2;
+  const int itemH = menu.left + 30;
+  return "xdotool mousemove " + At(titleH, titleV) + " sleep 0.3 mousedown 1 sleep 0.5 mousemove " +
+         At(itemH, titleV + 20) + " sleep 0.3 mousemove " + At(itemH, ItemMiddle(menu, item)) + " sleep 0.5";
+}
+
+}  // namespace
+
+void ChooseMenuItem(short menuId, short item) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return;
+  Shell(PressTitleAndReach(title, menu, item) + " mouseup 1");
+}
+
+// The right edge of the highlighted (black) item row at v, read off the
+// screen: the menu is as wide as the program's items (recent files) make it.
+int HighlightEnd(int from, int v) {
+  std::istringstream row(Shell("import -window root -crop 1280x1+0+" + std::to_string(v) +
+                               " -depth 8 txt:- | awk -F'[ ,:]' 'NR>1 {print $1, ($0 ~ /#000000/)}'"));
+  // The item's text interrupts the black; a wide gap ends the row.
+  int x = 0, black = 0, end = -1;
+  while (row >> x >> black) {
+    if (x < from) continue;
+    if (black) end = x;
+    else if (end >= 0 && x - end > 30) break;
+  }
+  return end;
+}
+
+void ChooseSubMenuItem(short menuId, short item, short subId, short subItem) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return;
+  const int v = ItemMiddle(menu, item);
+  Shell(PressTitleAndReach(title, menu, item));
+  const int right = HighlightEnd(menu.left + 5, v);
+  Rect sub = tbmenu::SubMenuRect(GetMenuHandle(subId), menu, item);
+  const int subH = std::max(right, int(menu.right)) + 30;
+  Shell("xdotool mousemove " + At(subH, v) + " sleep 0.5 mousemove " + At(subH, ItemMiddle(sub, subItem)) +
+        " sleep 0.5 mouseup 1");
+}
