@@ -15,8 +15,8 @@
 #include "windows/choosers.h"
 #include "windows/messages.h"
 
-// A document's specification is 72 bytes; an item of another size is no
-// specification of ours and is skipped.
+// A document's FSSpec is 72 bytes; an item of another size is no FSSpec of
+// ours and is skipped.
 static_assert(sizeof(FSSpec) == 72, "FSSpec as the Apple events carry it");
 
 OSErr HandleOpenApplication(const AppleEvent *, AppleEvent *, long) {

@@ -135,7 +135,7 @@ TEST_F(AppleEventHandlers, PrintIsIgnoredAndQuitClosesEverything) {
   EXPECT_EQ(alignWindowWasOpen, 0);
 }
 
-// List items that are no file specification are passed over; the rest open.
+// List items that are no FSSpec are passed over; the rest open.
 TEST_F(AppleEventHandlers, AnUnreadableDocumentIsSkipped) {
   FSSpec spec;
   short vol;
