@@ -27,40 +27,11 @@ constexpr int kMutationButtonH = 382;
 constexpr int kRotamerArrowV = 43;
 constexpr int kRotamerDownH = 376, kRotamerUpH = 390;
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char *At(int x, int y) const { return &rgb[size_t(3 * (y * width + x))]; }
-};
+using Image = WindowImage;
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
   return s;
-}
-
-// The window's pixels as the X server holds them.
-Image Capture(const std::string &window) {
-  Image image;
-  const std::string path = ScratchFolder("tools_gui_capture") + "/window.ppm";
-  Shell("import -window " + window + " -depth 8 ppm:" + path);
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  in >> magic >> image.width >> image.height >> maxValue;
-  in.get();
-  if (magic != "P6" || maxValue != 255) return Image{};
-  image.rgb.resize(size_t(3 * image.width * image.height));
-  in.read(reinterpret_cast<char *>(image.rgb.data()), std::streamsize(image.rgb.size()));
-  return image;
-}
-
-// The 3D view: the window of that title that is not the splash.
-std::string GraphicWindow() {
-  std::istringstream ids(Shell("timeout 20 xdotool search --sync --onlyvisible --name "
-                               "'^Celvane accellerated with OpenGL$'"));
-  for (std::string id; std::getline(ids, id);)
-    if (Shell("xdotool getwindowgeometry " + id).find("516x278") == std::string::npos) return id;
-  return "";
 }
 
 struct Spot {
@@ -117,11 +88,8 @@ class ToolsOnX : public testing::Test {
     DismissSplash();
     view = GraphicWindow();
     ASSERT_NE(view, "") << "the 3D view did not appear";
-    // The file was loaded without centring: '=' in the view fits it (after a
-    // small drag, the first thing that redraws the view).
-    Shell("xdotool mousemove --window " + view + " 300 300 mousedown 1 mousemove --window " + view +
-          " 305 303 sleep 0.3 mousemove --window " + view + " 310 306 sleep 0.3 mouseup 1 sleep 1 mousemove --window " +
-          view + " 5 5 sleep 0.2 key equal sleep 1.5");
+    // The file was loaded without centring.
+    FitView(view);
   }
   // A run still going after a failed step is ended.
   void TearDown() override {
@@ -164,32 +132,32 @@ int YellowNear(const Image &image, int x, int y, int reach) {
 }
 
 TEST_F(ToolsOnX, TwoPickedAtomsGetADistanceLabelBetweenThemAndEscEndsThePick) {
-  const Image toolsBefore = Capture(tools);
+  const Image toolsBefore = CaptureWindow(tools);
   Click(tools, kDistanceButtonH, kButtonV);
-  const Image viewBefore = Capture(view);
+  const Image viewBefore = CaptureWindow(view);
   std::vector<Spot> spots = AtomCandidates(viewBefore);
   ASSERT_FALSE(spots.empty()) << "nothing drawn in the 3D view";
   // A pick changes the prompt of the tool window; a miss only beeps.
   std::vector<Spot> picked;
-  Image prompt = Capture(tools);
+  Image prompt = CaptureWindow(tools);
   for (const Spot &s : spots) {
     if (!picked.empty() && std::abs(s.x - picked[0].x) + std::abs(s.y - picked[0].y) < 20) continue;
     Click(view, s.x, s.y);
-    Image now = Capture(tools);
+    Image now = CaptureWindow(tools);
     if (now.rgb == prompt.rgb) continue;
     picked.push_back(s);
     prompt = now;
     if (picked.size() == 2) break;
   }
   ASSERT_EQ(picked.size(), 2u) << "no two clicks on the drawn atoms were picked";
-  const Image viewAfter = Capture(view);
+  const Image viewAfter = CaptureWindow(view);
   const int midX = (picked[0].x + picked[1].x) / 2, midY = (picked[0].y + picked[1].y) / 2;
   EXPECT_GT(YellowNear(viewAfter, midX, midY, 40), YellowNear(viewBefore, midX, midY, 40) + 10)
       << "no label drawn between the picked atoms";
 
   // Esc, with the pointer in the view, ends the pick: the tool window is as before the tool.
   Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.2 key Escape sleep 0.5");
-  EXPECT_TRUE(Capture(tools).rgb == toolsBefore.rgb) << "the pick mode did not end";
+  EXPECT_TRUE(CaptureWindow(tools).rgb == toolsBefore.rgb) << "the pick mode did not end";
   Quit();
 }
 
@@ -197,7 +165,7 @@ TEST_F(ToolsOnX, AResidueMutatedToValineWithStepsThroughItsRotamersIsSavedAsVali
   Click(tools, kMutationButtonH, kButtonV);
   // Atoms are tried, densest drawn pixels first, until one is picked: the
   // pop-up of residue types appears.
-  std::vector<Spot> spots = AtomCandidates(Capture(view));
+  std::vector<Spot> spots = AtomCandidates(CaptureWindow(view));
   ASSERT_FALSE(spots.empty()) << "nothing drawn in the 3D view";
   std::string popup;
   for (const Spot &s : spots) {

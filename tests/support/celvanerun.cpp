@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "Menus.h"
 #include "shell/menubar.h"
 #include "shell/menus.h"
 #include "support/dialogs.h"
+#include "support/fixtures.h"
 #include "support/run_command.h"
 #include "toolbox/menus/menus_internal.h"
 
@@ -129,4 +131,34 @@ void ChooseSubMenuItem(short menuId, short item, short subId, short subItem) {
   const int subH = std::max(right, int(menu.right)) + 30;
   Shell("xdotool mousemove " + At(subH, v) + " sleep 0.5 mousemove " + At(subH, ItemMiddle(sub, subItem)) +
         " sleep 0.5 mouseup 1");
+}
+
+WindowImage CaptureWindow(const std::string &window) {
+  WindowImage image;
+  const std::string path = ScratchFolder("window_capture") + "/window.ppm";
+  Shell("import -window " + window + " -depth 8 ppm:" + path);
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  in >> magic >> image.width >> image.height >> maxValue;
+  in.get();
+  if (!in || magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0) return WindowImage{};
+  image.rgb.resize(size_t(3 * image.width * image.height));
+  in.read(reinterpret_cast<char *>(image.rgb.data()), std::streamsize(image.rgb.size()));
+  if (in.gcount() != std::streamsize(image.rgb.size())) return WindowImage{};
+  return image;
+}
+
+std::string GraphicWindow() {
+  std::istringstream ids(Shell("timeout 20 xdotool search --sync --onlyvisible --name "
+                               "'^Celvane accellerated with OpenGL$'"));
+  for (std::string id; std::getline(ids, id);)
+    if (Shell("xdotool getwindowgeometry " + id).find("516x278") == std::string::npos) return id;
+  return "";
+}
+
+void FitView(const std::string &view) {
+  Shell("xdotool mousemove --window " + view + " 300 300 mousedown 1 mousemove --window " + view +
+        " 305 303 sleep 0.3 mousemove --window " + view + " 310 306 sleep 0.3 mouseup 1 sleep 1 mousemove --window " +
+        view + " 5 5 sleep 0.2 key equal sleep 1.5");
 }

@@ -33,3 +33,18 @@ void ChooseMenuItem(short menuId, short item);
 
 // Chooses item subItem of the sub-menu subId that item of menuId opens.
 void ChooseSubMenuItem(short menuId, short item, short subId, short subItem);
+
+// A window's pixels as the X server holds them (empty when it cannot be read).
+struct WindowImage {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char *At(int x, int y) const { return &rgb[size_t(3 * (y * width + x))]; }
+};
+WindowImage CaptureWindow(const std::string &window);
+
+// The 3D view: the window of that title that is not the splash ("" after 20 s).
+std::string GraphicWindow();
+
+// Brings the molecule into the view as a user does: a small drag (the first
+// thing that redraws the view) and '=' with the pointer in the view.
+void FitView(const std::string &view);
