@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "Dialogs.h"
 #include "HeadlessTest.h"
+#include "Menus.h"
+#include "Quickdraw.h"
 #include "Resources.h"
 #include "resources/programresources.h"
+#include "windows/dialogkit.h"
 #include "windows/messages.h"
 
 void UseProgramDialogs() {
@@ -23,3 +27,15 @@ void ScriptModelCount(bool confirm, int count) {
 }
 
 void HoldButtonToCancelProgress() { HeadlessMouseDown(Point{0, 0}); }
+
+Point PointInPlacedDialogItem(short dialogId, short item) {
+  DialogPtr probe = GetNewDialog(dialogId, nullptr, reinterpret_cast<WindowPtr>(-1));
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(probe, item, &type, &h, &r);
+  Rect placed = probe->portRect;
+  DisposeDialog(probe);
+  PlaceDialogRect(&placed, (*GetMainDevice())->gdRect, GetMBarHeight());
+  return Point{short(placed.top + r.top + 5), short(placed.left + r.left + 5)};
+}

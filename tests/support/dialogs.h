@@ -2,6 +2,8 @@
 // opened, and the answers a question dialog takes queued ahead.
 #pragma once
 
+#include "MacTypes.h"
+
 // Makes the headless host current and clean and opens the program's
 // resources (once per test program), so alerts and dialogs run.
 void UseProgramDialogs();
@@ -10,3 +12,6 @@ void ScriptModelCount(bool confirm, int count);
 // Holds the mouse button down, as a user cancelling the operation under way
 // does: the next progress refresh reports the cancel.
 void HoldButtonToCancelProgress();
+// A screen point 5 pixels inside the top left of item of dialog dialogId, as
+// the dialog will be placed (centred, a third down the screen).
+Point PointInPlacedDialogItem(short dialogId, short item);

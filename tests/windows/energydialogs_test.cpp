@@ -8,6 +8,7 @@
 #include "Menus.h"
 #include "Quickdraw.h"
 #include "model/settings.h"
+#include "support/dialogs.h"
 #include "support/loading.h"
 #include "windows/dialogkit.h"
 #include "windows/energydialogs.h"
@@ -80,24 +81,11 @@ TEST_F(EnergyDialogs, MinimisationPreferences) {
   EXPECT_EQ(emSchedule[0].enabled, 1);
 }
 
-// Screen point 5 pixels inside the top left of item of the placed DLOG 165.
-Point MethodPopupPoint(short itemNo) {
-  DialogPtr probe = GetNewDialog(165, nullptr, reinterpret_cast<WindowPtr>(-1));
-  short type;
-  Handle h;
-  Rect item;
-  GetDialogItem(probe, itemNo, &type, &h, &item);
-  DisposeDialog(probe);
-  Rect placed = {40, 40, 404, 512};
-  PlaceDialogRect(&placed, (*GetMainDevice())->gdRect, GetMBarHeight());
-  return Point{short(placed.top + item.top + 5), short(placed.left + item.left + 5)};
-}
-
 // The method pop-up of the second pass: the row under the release point is
 // the pass's method on OK; Cancel keeps the setting.
 TEST_F(EnergyDialogs, MethodPopups) {
   for (short ending : {2, 1}) {
-    Point down = MethodPopupPoint(11);
+    Point down = PointInPlacedDialogItem(165, 11);
     HeadlessMouseDown(down);
     HeadlessSchedule(TickCount() + 20, HeadlessInput{HeadlessInput::kMouseUp, Point{short(down.v + 12), down.h}, 0, 0, 0});
     HeadlessAnswerDialog(ending);

@@ -373,20 +373,6 @@ TEST_F(Questions, RenameHetatmsRefusesWhatDoesNotFit) {
   EXPECT_EQ(AtomName("100", 0), " C1 ");
 }
 
-// A point 5 pixels inside the top left of a pop-up item of the RMS dialog,
-// on the screen, as the dialog will be placed.
-Point PopupPoint(short itemNo) {
-  DialogPtr probe = GetNewDialog(138, nullptr, reinterpret_cast<WindowPtr>(-1));
-  short type;
-  Handle h;
-  Rect item;
-  GetDialogItem(probe, itemNo, &type, &h, &item);
-  DisposeDialog(probe);
-  Rect placed = {40, 40, 286, 375};
-  PlaceDialogRect(&placed, (*GetMainDevice())->gdRect, GetMBarHeight());
-  return Point{short(placed.top + item.top + 5), short(placed.left + item.left + 5)};
-}
-
 // The RMS pop-ups: a click on item 12 opens the list of layers, and the row
 // under the release point is chosen, even when the dialog is then cancelled.
 TEST_F(Questions, RmsOptionsPopups) {
@@ -404,7 +390,7 @@ TEST_F(Questions, RmsOptionsPopups) {
   unanswered = HeadlessUnansweredCount();
   rmsLayerA = 0;
   rmsLayerB = 1;
-  Point down = PopupPoint(12);
+  Point down = PointInPlacedDialogItem(138, 12);
   // The list is moved up by 10 x 2 - 5 from the item; row 2 lies 24-36
   // below its top.
   Point up = {short(down.v - 5 - 15 + 30), down.h};
@@ -426,7 +412,7 @@ TEST_F(Questions, RmsOptionsPopups) {
 
 TEST_F(Questions, RmsPopupsIgnoreClicksWithOneLayer) {
   rmsLayerA = 5;
-  Point down = PopupPoint(11);
+  Point down = PointInPlacedDialogItem(138, 11);
   HeadlessMouseDown(down);
   HeadlessMouseUp(down);
   HeadlessAnswerDialog(1);
