@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Celvane and runs every test: unit, gui (under
 # a private Xvfb) and peer; then the unit tests again with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer (clang, float-to-integer casts included).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
 jobs=$(nproc)
 
-"$top/tools/build.sh" "$top/build-asan" -DCELVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# clang: its UndefinedBehaviorSanitizer also checks float-to-integer casts.
+"$top/tools/build.sh" "$top/build-asan" -DCELVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 echo "== unit tests with sanitizers"
-(cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest -L unit --output-on-failure -j "$jobs")
+symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
+(cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+   ASAN_SYMBOLIZER_PATH="$symbolizer" ctest -L unit --output-on-failure -j "$jobs")
 
 "$top/tools/build.sh" "$top/build"
 echo "== all tests (gui under Xvfb)"
