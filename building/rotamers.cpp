@@ -114,7 +114,10 @@ short LoadRotamerLibrary() {
         }
         float pc = 0;
         if (len > 6) sscanf(line + 6, "%f", &pc);
-        rotamerProbabilities[header].probability = (uint16_t)(long)((double)pc * 100.0);
+        // A percentage: anything outside 0-100 (or not a number) is damage
+        // and is held at the nearer end.
+        double percent = pc >= 0 ? (pc <= 100 ? (double)pc : 100.0) : 0.0;
+        rotamerProbabilities[header].probability = (uint16_t)(percent * 100.0);
         rotamerProbabilities[header].classLetter = len > 4 ? line[4] : 'c';
       }
       header++;

@@ -290,7 +290,9 @@ int16_t AlignSequences(char *a, char *b, int lengthA, int lengthB, AlignmentResu
   try {
     Sim sim;
     sim.a = a, sim.b = b, sim.m = lengthA, sim.n = lengthB;
-    sim.q = 10 * gapOpenPenalty, sim.r = 10 * gapExtendPenalty;
+    // A negative penalty would make gaps pay and the scores grow without
+    // bound; the preferences may hold one, so it counts as 0 here.
+    sim.q = 10 * std::max<int>(0, gapOpenPenalty), sim.r = 10 * std::max<int>(0, gapExtendPenalty);
     sim.BuildScores();
     sim.used.resize(size_t(lengthA) + 1);
     size_t width = size_t(lengthB) + 1;

@@ -1,5 +1,6 @@
 // A cell list over the atoms of a layer, for neighbour searches that would
-// otherwise compare every atom with every other.  Missing atoms are left out.
+// otherwise compare every atom with every other.  Missing atoms and atoms
+// without finite coordinates are left out.
 #pragma once
 #include <cstdint>
 #include <unordered_map>
@@ -26,10 +27,15 @@ template <class F>
 void ForEachNearbyAtom(const CellList &list, Point3D p, double radius, F f);
 
 uint64_t CellKey(int64_t x, int64_t y, int64_t z);
+// The cell of coordinate v, held inside the range the keys cover.
 int64_t CellIndex(double v, double size);
+// Finite on every axis and not missing.
+bool IsPlacedPoint(const Point3D &p);
 
 template <class F>
 void ForEachNearbyAtom(const CellList &list, Point3D p, double radius, F f) {
+  // Nothing lies near a point that has no place.
+  if (!IsPlacedPoint(p) || !(radius >= 0 && radius < kMissingThreshold)) return;
   int64_t x0 = CellIndex(p.x - radius, list.cellSize), x1 = CellIndex(p.x + radius, list.cellSize);
   int64_t y0 = CellIndex(p.y - radius, list.cellSize), y1 = CellIndex(p.y + radius, list.cellSize);
   int64_t z0 = CellIndex(p.z - radius, list.cellSize), z1 = CellIndex(p.z + radius, list.cellSize);

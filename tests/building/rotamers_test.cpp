@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "building/rotamers.h"
@@ -50,6 +51,20 @@ TEST_F(Library, Version350ProbabilitiesAndBlocks) {
   EXPECT_EQ(2, s.firstProbability);
   EXPECT_FLOAT_EQ(0.1f, (float)rotamerPoints[6].x);
   EXPECT_DOUBLE_EQ(rotamerPoints[6].z, rotamerPoints[7].z);  // " END" repeats the last point
+}
+
+// A probability is a percentage: damaged values are held at 0 or 100 %, never
+// wrapped around 16 bits or converted from a number no integer can hold.
+TEST_F(Library, ProbabilitiesOutsideZeroToHundredAreHeldAtTheEnds) {
+  const struct {
+    const char *text;
+    uint16_t stored;
+  } cases[] = {{"700.00", 10000}, {"-5.00", 0}, {"1e30", 10000}, {"-1e30", 0}, {"nan", 0}, {"inf", 10000},
+               {"50.00", 5000}};
+  std::string t = Header(4 + int(std::size(cases)), 350, int(std::size(cases))) + kReference;
+  for (const auto &c : cases) t += std::string("AALAc ") + c.text + "\n -0.5,1.2,0.7\n";
+  ASSERT_EQ(0, Load(t + " END\n"));
+  for (size_t i = 0; i < std::size(cases); i++) EXPECT_EQ(cases[i].stored, rotamerProbabilities[i].probability) << cases[i].text;
 }
 
 TEST_F(Library, ResultCodes) {

@@ -87,4 +87,31 @@ TEST_F(SimTest, FewPositiveStartsGiveResultTwoWithTheFoundOnesKept) {
   EXPECT_EQ(run.alignments[0][0].endA, 2);
 }
 
+bool SameAlignments(const SimRun &x, const SimRun &y) {
+  if (x.result != y.result || x.alignments.size() != y.alignments.size()) return false;
+  for (size_t i = 0; i < x.alignments.size(); i++) {
+    if (x.alignments[i].size() != y.alignments[i].size()) return false;
+    for (size_t k = 0; k < x.alignments[i].size(); k++) {
+      const AlignedSegment &a = x.alignments[i][k], &b = y.alignments[i][k];
+      if (a.startA != b.startA || a.startB != b.startB || a.endA != b.endA || a.endB != b.endB) return false;
+    }
+  }
+  return true;
+}
+
+// The preferences may hold negative gap penalties; SIM counts them as 0
+// instead of letting gaps pay (and the scores overflow).
+TEST_F(SimTest, NegativeGapPenaltiesCountAsZero) {
+  const std::string a = "WWCCWWCCWWGAGAGHHWWYYWWCCKLMNPQRSTVWY", b = "WWCCWWCCWWHHWWYYWWCCAAAAKLMNPQRSTVWY";
+  gapOpenPenalty = gapExtendPenalty = 0;
+  SimRun free = Align(a, b);
+  ASSERT_FALSE(free.alignments.empty());
+  const int16_t penalties[][2] = {{-6, -4}, {0, -4}, {-6, 0}, {-32768, -32768}};
+  for (const auto &p : penalties) {
+    gapOpenPenalty = p[0];
+    gapExtendPenalty = p[1];
+    EXPECT_TRUE(SameAlignments(free, Align(a, b))) << p[0] << " " << p[1];
+  }
+}
+
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
+#include "model/celllist.h"
 #include "model/geometry.h"
 #include "model/hbonds.h"
 #include "model/hbondtable.h"
@@ -299,6 +301,50 @@ TEST(HBondCellList, GivesTheSameTableAsTheFullScan) {
     }
     CloseLoadedLayers();
   }
+}
+
+// Atoms without finite coordinates have no cell: the list leaves them out,
+// a search around such a point finds nothing, and far-off atoms are held in
+// the outermost cells, where the H-bond table stays that of the full scan.
+TEST(HBondCellList, AtomsWithoutFiniteCoordinatesAreLeftOut) {
+  ResetForLoading();
+  ASSERT_GE(LoadAllModels(FixturePath("1tii.pdb").c_str()), 1);
+  Layer &L = layerTable[0];
+  size_t placed = 0;
+  for (int g = 0; g < L.groupCount; g++)
+    for (int a = 0; a < L.groups[g]->atomCount; a++) placed += !IsMissing(GroupAtoms(L.groups[g])[a]);
+  // An O (an acceptor) of every 40th residue: -inf on x, 1e30 on y, -1e30 on z, +inf on x.
+  const double far[] = {-INFINITY, 1e30, -1e30, INFINITY};
+  for (size_t k = 0; k < std::size(far); k++) {
+    Point3D &p = GroupAtoms(L.groups[10 + 40 * k])[3];
+    (k % 3 == 0 ? p.x : k % 3 == 1 ? p.y : p.z) = far[k];
+  }
+  long a = ComputeLayerHBonds(0, false);
+  std::vector<HBondEntry> brute(L.hbonds, L.hbonds + a);
+  ASSERT_EQ(a, ComputeLayerHBonds(0, true));
+  for (long i = 0; i < a; i++)
+    EXPECT_TRUE(brute[size_t(i)].groupA == L.hbonds[i].groupA && brute[size_t(i)].atomA == L.hbonds[i].atomA &&
+                brute[size_t(i)].groupB == L.hbonds[i].groupB && brute[size_t(i)].atomB == L.hbonds[i].atomB)
+        << i;
+  GroupAtoms(L.groups[170])[3].y = NAN;
+  CellList cells;
+  BuildCellList(&cells, 0, 3.5);
+  size_t kept = 0;
+  for (const auto &c : cells.cells)
+    for (const CellAtom &x : c.second) {
+      kept++;
+      EXPECT_TRUE(std::isfinite(x.p.x) && std::isfinite(x.p.y) && std::isfinite(x.p.z)) << x.group << " " << x.atom;
+    }
+  EXPECT_EQ(placed - 3, kept);  // NaN and both infinities out; 1e30 and -1e30 in their far cells
+  int calls = 0;
+  for (double v : {double(NAN), double(INFINITY), kMissingCoordinate})
+    ForEachNearbyAtom(cells, Point3D{0, v, 0}, 3.5, [&](const CellAtom &) { calls++; });
+  EXPECT_EQ(0, calls);
+  for (double v : {double(NAN), double(INFINITY), -1e300, 1e300}) {
+    int64_t i = CellIndex(v, 3.5);
+    EXPECT_TRUE(i >= -(int64_t(1) << 20) && i < (int64_t(1) << 20)) << v;
+  }
+  CloseLoadedLayers();
 }
 
 }  // namespace
