@@ -45,6 +45,10 @@ struct Special14 {
 constexpr Special14 kSpecial14[] = {
     {11, 0.05396, 0.001933}, {12, 0.06873, 0.002667}, {13, 0.08278, 0.003473}, {15, 0.07435, 0.002886}};
 
+// Type t (0-based) has Lennard-Jones data: both non-bonded tables are
+// loaded and hold it.  Without them the term is left without data (zero).
+bool HasLJData(unsigned t) { return nonBondParams && nonBondSelection && t < nonBondParamCount; }
+
 void Roots14(unsigned t, double *c6, double *c12) {
   for (const Special14 &s : kSpecial14)
     if (s.type == t) {
@@ -162,6 +166,10 @@ double PairKernel(const Point3D &a, const Point3D &b, Point3D *fa, Point3D *fb, 
 }
 
 void PairLJParams(int a, int b, double *c12, double *c6) {
+  if (a < 0 || b < 0 || !HasLJData(unsigned(a)) || !HasLJData(unsigned(b))) {
+    *c12 = *c6 = 0;
+    return;
+  }
   uint32_t n = nonBondParamCount;
   int ca = nonBondSelection[a * n + b] - 1, cb = nonBondSelection[b * n + a] - 1;
   *c12 = nonBondParams[a].sqrtC12[ca] * nonBondParams[b].sqrtC12[cb];
@@ -169,6 +177,10 @@ void PairLJParams(int a, int b, double *c12, double *c6) {
 }
 
 void Pair14LJParams(unsigned a, unsigned b, double *c12, double *c6) {
+  if (!HasLJData(a) || !HasLJData(b)) {
+    *c12 = *c6 = 0;
+    return;
+  }
   double a6, a12, b6, b12;
   Roots14(a, &a6, &a12);
   Roots14(b, &b6, &b12);
@@ -245,6 +257,8 @@ double NonBondedEnergy(short layer, uint16_t group, uint16_t first, uint16_t end
   double sum = 0;
   for (uint16_t a = 0; a < AllAtomsOf(g); a++) {
     AtomRecord &ra = L.atomRecords[group][a];
+    // An atom its topology does not name has no type and is left out.
+    if (ra.forceFieldType == 0) continue;
     const Point3D &pa = GroupAtoms(g)[a];
     double qa = kCoulombFactor * ra.charge;
     int ta = ra.forceFieldType - 1;
@@ -254,7 +268,7 @@ double NonBondedEnergy(short layer, uint16_t group, uint16_t first, uint16_t end
     // a's normal pair parameters by partner type, and its force summed
     // apart: the pair loop is the hot spot of every evaluation.
     double rowC12[kPairTypeRow], rowC6[kPairTypeRow];
-    bool row = ta >= 0 && nonBondParamCount <= kPairTypeRow;
+    bool row = HasLJData(unsigned(ta)) && nonBondParamCount <= kPairTypeRow;
     for (uint32_t t = 0; row && t < nonBondParamCount; t++) PairLJParams(ta, int(t), &rowC12[t], &rowC6[t]);
     Point3D fa = {0, 0, 0};
     for (uint16_t hi = group; hi < L.groupCount; hi++) {
@@ -272,9 +286,11 @@ double NonBondedEnergy(short layer, uint16_t group, uint16_t first, uint16_t end
           const AtomPairEntry *next = cur + 1;
           while (next->group != kEndMark && !next->partner) next++;
           if (next->group != kEndMark) cur = next;  // stays put after the last one
-          if (kind == kPairExcluded) continue;
+          if (kind == kPairExcluded || tb < 0) continue;
           Pair14LJParams(unsigned(ta), unsigned(tb), &c12, &c6);
-        } else if (row && tb >= 0 && uint32_t(tb) < nonBondParamCount) {
+        } else if (tb < 0) {
+          continue;
+        } else if (row && uint32_t(tb) < nonBondParamCount) {
           c12 = rowC12[tb];
           c6 = rowC6[tb];
         } else {

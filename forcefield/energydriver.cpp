@@ -104,13 +104,19 @@ float Capped(double v) {
 // The seven per-group work arrays of a report run, in report column order.
 enum { kBonds, kAngles, kTorsions, kImpropers, kLJ, kCoulomb, kRestraint, kColumns };
 
-void WriteReportHead(FILE *f) {
-  fputs("//Computations were done in vacuo with the GROMOS96 43B1 parameters set, without reaction field.\n"
+// The head comments; withoutLJ notes that the Lennard-Jones column holds
+// nothing because the non-bonded parameters could not be read.
+void WriteReportHead(FILE *f, bool withoutLJ) {
+  fputs("//Computations were done in vacuo with the GROMOS96 43A1 parameters set, without reaction field.\n"
         "//Reference: W.F. van Gunsteren et al., Biomolecular Simulation: The GROMOS96 Manual and User Guide,\n"
         "//vdf Hochschulverlag AG an der ETH Zuerich, Zuerich, Switzerland (1996).\n"
         "//When using those results, please mention that energy computations were done with the GROMOS96\n"
         "//implementation of Celvane.\n",
         f);
+  if (withoutLJ)
+    fputs("//The Lennard-Jones term was left out: the non-bonded parameters (nonbonds.prm, nbondsel.prm) "
+          "could not be read.\n",
+          f);
 }
 
 void WriteSeparator(FILE *f) {
@@ -243,7 +249,7 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
       ShowMessage("Cannot write file of computed Energies", false);
       energyReportPath[0] = 0;
     } else {
-      WriteReportHead(report);
+      WriteReportHead(report, (flags & kEnergyLennardJones) && (!nonBondParams || !nonBondSelection));
       WriteSeparator(report);
       fputs("//residue          bonds      angles      torsion    improper   nonBonded  electrostatic constraint //      "
             "TOTAL    \n",

@@ -57,6 +57,9 @@ void LoadImproperParams();
 void LoadTorsionParams();
 void LoadNonBondParams();
 void LoadNonBondSelection();
+// A code (or small count) read as a number: true with *code set when v lies
+// in the 16-bit range, false for anything else (damage).
+bool ToParamCode(double v, int16_t *code);
 // First entry with the code, or null.
 const BondParam *FindBondParam(int code);
 const AngleParam *FindAngleParam(int code);

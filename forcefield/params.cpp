@@ -129,6 +129,12 @@ T *ReadEntries(const ParamFile &pf, uint32_t *countOut, Fill fill) {
 
 }  // namespace
 
+bool ToParamCode(double v, int16_t *code) {
+  if (!(v >= -32768 && v < 32768)) return false;  // a NaN fails too
+  *code = int16_t(v);
+  return true;
+}
+
 void LoadBondParams() {
   if (bondParams) return;
   bondParams = ReadEntries<BondParam>(kBondFile, &bondParamCount, [](const char *l, BondParam *e) {
@@ -138,8 +144,7 @@ void LoadBondParams() {
     CopyName(e->typeB, l, 7);
     e->kb = v[0];
     e->b0 = v[1];
-    e->code = int16_t(v[2]);
-    return true;
+    return ToParamCode(v[2], &e->code);
   });
 }
 
@@ -153,8 +158,7 @@ void LoadAngleParams() {
     CopyName(e->end2, l, 13);
     e->k = v[0];
     e->cosTheta0 = cos(v[1] * kDegree);
-    e->code = int16_t(v[2]);
-    return true;
+    return ToParamCode(v[2], &e->code);
   });
 }
 
@@ -167,8 +171,7 @@ void LoadImproperParams() {
         for (int i = 0; i < 4; i++) CopyName(e->types[i], l, 1 + 5 * i);
         e->k = v[0];
         e->xi0 = v[1] * kDegree;
-        e->code = int16_t(v[2]);
-        return true;
+        return ToParamCode(v[2], &e->code);
       });
 }
 
@@ -181,9 +184,7 @@ void LoadTorsionParams() {
         for (int i = 0; i < 4; i++) CopyName(e->types[i], l, 1 + 6 * i);
         e->k = v[0];
         e->cosDelta = v[1];
-        e->multiplicity = int16_t(v[2]);
-        e->code = int16_t(v[3]);
-        return true;
+        return ToParamCode(v[2], &e->multiplicity) && ToParamCode(v[3], &e->code);
       });
 }
 
@@ -196,8 +197,7 @@ void LoadNonBondParams() {
         CopyName(e->type, l, 1);
         e->sqrtC6 = v[0];
         for (int i = 0; i < 3; i++) e->sqrtC12[i] = v[1 + i];
-        e->code = int16_t(v[4]);
-        return true;
+        return ToParamCode(v[4], &e->code);
       });
 }
 
@@ -269,8 +269,9 @@ void FreeBondedParams() {
   bondParamCount = angleParamCount = improperParamCount = torsionParamCount = 0;
   for (int s = 0; s < topologySlotCapacity; s++) {
     TopologySlot &t = topologySlots[s];
+    // One list per atom of the group, however many atom lines the file had.
     if (t.exclusions)
-      for (int a = 0; a < t.atomCount; a++) free(t.exclusions[a]);
+      for (int a = 0; a < t.listCount; a++) free(t.exclusions[a]);
     free(t.exclusions);
     free(t.charges);
     free(t.types);

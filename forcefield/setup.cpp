@@ -203,6 +203,15 @@ short AdaptNTerminus(short layer, int gi) {
 
 }  // namespace
 
+// One error-list line for an atom of the group that its topology does not name.
+static void ReportUnnamedAtom(const Group *g, const char *atomName) {
+  char line[160];
+  snprintf(line, sizeof line, "Atom Name '%.4s' of %s %s not present in the topology %.4s: left out of the energy",
+           atomName, g->name, g->number, g->name);
+  WriteErrorLine(line);
+  errorListHasErrors = 1;
+}
+
 void WriteErrorLine(const char *text) {
   if (errorListFile) fprintf(errorListFile, "%s\n", text);
 }
@@ -440,9 +449,12 @@ short SetupForceField(short layer) {
     uint16_t nextAmide = next ? AmideIndex(next) : kEndMark;
     for (uint16_t k = 0; k < AllAtoms(g); k++) {
       AtomRecord &r = L.atomRecords[gi][k];
-      bool named = k < s.listCount;
+      // An atom the topology does not name (a water's hydrogens, say) has
+      // no type: the energy terms leave it out.
+      bool named = k < s.listCount && s.types[k] > 0;
       r.charge = named ? s.charges[k] : 0.0f;
       r.forceFieldType = named ? uint16_t(s.types[k]) : 0;
+      if (!named) ReportUnnamedAtom(g, r.atomName);
       if (!Named(g, "HHT"))
         BuildAtomPairList(layer, uint16_t(gi), k, nextAmide, &r.pairList, named ? s.exclusions[k] : nullptr);
     }

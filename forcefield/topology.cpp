@@ -344,21 +344,23 @@ short LoadResidueTopology(short layer, uint16_t group, TopologySlot *slot, AtomR
       if (res == 1) continue;
       double c = 0;
       ParseNumber(l, spec.codeColumn, &c);
-      int16_t code = int16_t(c);
+      // A code beyond 16 bits names no parameter entry: the lookup fails.
+      int16_t code = 0;
+      bool known = ToParamCode(c, &code);
       if (b == 0) {
-        const BondParam *p = FindBondParam(code);
+        const BondParam *p = known ? FindBondParam(code) : nullptr;
         if (!p)
           return fail("Missing Bond Parameter for " + TermName(names[0], 4) + " <-> " +
                       TermName(names[1], 4) + " in file 'bonds.prm'");
         slot->bonds[used++] = {at[0], at[1], off[0], off[1], code, p->kb, p->b0};
       } else if (b == 1) {
-        const AngleParam *p = FindAngleParam(code);
+        const AngleParam *p = known ? FindAngleParam(code) : nullptr;
         if (!p)
           return fail("Missing Angle Parameter for " + TermName(names[0], 4) + " - " +
                       TermName(names[1], 4) + " - " + TermName(names[2], 4) + " in file 'angles.prm'");
         slot->angles[used++] = {at[1], at[0], at[2], off[1], off[0], off[2], code, p->k, p->cosTheta0};
       } else if (b == 2) {
-        const ImproperParam *p = FindImproperParam(code);
+        const ImproperParam *p = known ? FindImproperParam(code) : nullptr;
         if (!p)
           return fail("Missing Improper Parameter for " + TermName(names[0], 4) + " - " +
                       TermName(names[1], 4) + " - " + TermName(names[2], 4) + " - " +
@@ -369,7 +371,7 @@ short LoadResidueTopology(short layer, uint16_t group, TopologySlot *slot, AtomR
         t.k = p->k;
         t.xi0 = p->xi0;
       } else {
-        const TorsionParam *p = FindTorsionParam(code);
+        const TorsionParam *p = known ? FindTorsionParam(code) : nullptr;
         if (!p)
           return fail("Missing Torsion Parameter for " + TermName(names[0], 4) + " - " +
                       TermName(names[1], 3) + " - " + TermName(names[2], 3) + " - " +

@@ -127,6 +127,21 @@ TEST_F(EnergyDriver, GoldenReportAndItsCounter) {
   EXPECT_EQ(energyReportCounter, 3u);
 }
 
+// The report names the parameter set that every shipped parameter file
+// carries in its header ("... (GROMOS96 43A1, from ...").
+TEST_F(EnergyDriver, ReportNamesTheParameterSetOfTheShippedFiles) {
+  ComputeEnergy(0, 0, Count(), 0xEF | kEnergyPrepare | kEnergyRestore);
+  std::string head = ReadWholeFile(energyReportPath);
+  head = head.substr(0, head.find('\n'));
+  for (const char *file : {"bonds.prm", "angles.prm", "improper.prm", "torsion.prm", "nonbonds.prm", "nbondsel.prm"}) {
+    std::string header = ReadWholeFile(std::string(CELVANE_SOURCE_DIR) + "/_stuff_/grmparam/" + file);
+    size_t k = header.find("(GROMOS96 ");
+    ASSERT_NE(k, std::string::npos) << file;
+    std::string set = header.substr(k + 10, header.find(',', k) - k - 10);
+    EXPECT_NE(head.find("with the GROMOS96 " + set + " parameters set"), std::string::npos) << file << ": " << head;
+  }
+}
+
 // Per-residue results stored without a report, as the Align window's plot
 // asks for them; a run without either leaves the record alone.
 TEST_F(EnergyDriver, StoredResiduesWithoutAReport) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "building/termini.h"
+#include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
 #include "model/geometry.h"
 #include "model/layers.h"
@@ -242,6 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "The file bonds.prm has a bad format"},
         ParamCase{"entry whose numbers do not parse", "bonds.prm",
                   BondFile(kBondHeader, "1", "H     OA    fifteen\n"), -1, "The file bonds.prm has a bad format"},
+        ParamCase{"code beyond 16 bits (65541 is not code 5)", "bonds.prm",
+                  BondFile(kBondHeader, "1", "H     OA    1.5700e+07 0.1000 65541\n"), -1,
+                  "The file bonds.prm has a bad format"},
+        ParamCase{"code that is no number", "bonds.prm", BondFile(kBondHeader, "1", "H     OA    1.5700e+07 0.1000 nan\n"),
+                  -1, "The file bonds.prm has a bad format"},
         ParamCase{"no file", "", "", -1, "Cannot open file bonds.prm"}));
 
 TEST_F(ForceField, ParameterValuesAndLookupsByCode) {
@@ -410,6 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Unknown atom name in file <path> in line  CG1      CX        26"},
         TopologyFault{"bond code without parameters", "ILE", " N        CA        20", " N        CA        99",
                       "Missing Bond Parameter for  N   <->  CA  in file 'bonds.prm'"},
+        TopologyFault{"bond code beyond 16 bits (65556 is not code 20)", "ILE", " N        CA        20",
+                      " N        CA        65556", "Missing Bond Parameter for  N   <->  CA  in file 'bonds.prm'"},
         TopologyFault{"type beyond the non-bonded table", "ILE", " CD      CH3       0.0000     14",
                       " CD      CH3       0.0000     99", "Bad file format for topology: <path>"},
         TopologyFault{"missing file", "ILE", "", "",
@@ -756,6 +764,138 @@ TEST_F(ForceField, HetTopologiesAndUnusedRoutines) {
   free(slot.torsions);
   EXPECT_EQ(0.0f, ChargePotentialAt(layer, 0, 0, 0));  // a freshly read layer has no charges
 }
+
+// ---- Energy over atoms and tables the force field lacks -------------------------
+
+constexpr uint16_t kAllTerms = 0x6F | kEnergyPrepare | kEnergyRestore;  // no report
+
+// Residues 1-3 of ubiquitin and one water 3 A from MET 1's N, with or
+// without its two hydrogens.
+std::string PeptideAndWater(bool hydrogens) {
+  std::string t;
+  auto atom = [&](int serial, const char *name, double x, double y, double z, const char *element) {
+    char line[96];
+    snprintf(line, sizeof line, "HETATM%5d %-4s HOH A 101    %8.3f%8.3f%8.3f  1.00 20.00          %2s\n", serial, name, x,
+             y, z, element);
+    t += line;
+  };
+  atom(901, " O", 27.340, 24.430, 5.614, "O");
+  if (hydrogens) {
+    atom(902, " H1", 28.297, 24.430, 5.900, "H");
+    atom(903, " H2", 27.100, 25.357, 5.900, "H");
+  }
+  return t;
+}
+
+TEST_F(ForceField, WaterHydrogensTheTopologyLacksAreLeftOutOfTheEnergy) {
+  loadIgnoreSolvent = 0;
+  float energy[2];
+  for (int withH = 0; withH < 2; withH++) {
+    CloseLoadedLayers();
+    FreeForceField();
+    std::string path = Subset("1ubq.pdb", Residues({1, 2, 3}));
+    std::string text = ReadAll(path);
+    text.insert(text.rfind("END"), PeptideAndWater(withH));
+    WriteAll(path, text);
+    short layer = Load(path);
+    const Layer &L = layerTable[layer];
+    int w = L.groupCount - 1;
+    ASSERT_STREQ("HOH", L.groups[w]->name);
+    ASSERT_EQ(withH ? 3 : 1, L.groups[w]->atomCount);
+    energy[withH] = ComputeEnergy(layer, 0, L.groupCount, kAllTerms);
+    w = L.groupCount - 1;
+    EXPECT_EQ(4, L.atomRecords[w][0].forceFieldType);
+    std::vector<std::string> lines = ErrorLines();
+    if (!withH) {
+      EXPECT_TRUE(lines.empty());
+      continue;
+    }
+    EXPECT_EQ(0, L.atomRecords[w][1].forceFieldType);
+    EXPECT_EQ(0, L.atomRecords[w][2].forceFieldType);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("Atom Name ' H1 ' of HOH 101 not present in the topology HOH: left out of the energy", lines[0]);
+    EXPECT_EQ("Atom Name ' H2 ' of HOH 101 not present in the topology HOH: left out of the energy", lines[1]);
+    EXPECT_TRUE(errorListHasErrors);
+  }
+  EXPECT_FLOAT_EQ(energy[0], energy[1]);
+  EXPECT_TRUE(std::isfinite(energy[1]));
+}
+
+// A topology that names an atom twice still loads, and its lists are
+// released per atom of the group.
+TEST_F(ForceField, RepeatedAtomLineOfATopology) {
+  EditTpl("ALA", " CB      CH3       0.0000     14    0.0000    0.0000\n",
+          " CB      CH3       0.0000     14    0.0000    0.0000\n CB      CH3       0.0000     14    0.0000    0.0000\n");
+  short layer = SetUpFile(Subset("1ubq.pdb", Residues({27, 28, 29})));  // LYS ALA GLU
+  EXPECT_TRUE(ErrorLines().empty());
+  int ala = FindGroup(layer, "28");
+  ASSERT_NE(kNoSlot, layerTable[layer].groups[ala]->topologySlot);
+  EXPECT_EQ(14, layerTable[layer].atomRecords[ala][4].forceFieldType);
+  EXPECT_TRUE(std::isfinite(ComputeEnergy(layer, 0, layerTable[layer].groupCount, kAllTerms)));
+}
+
+struct MissingNonBonded {
+  const char *what;
+  std::function<void(const std::string &folder)> damage;
+  std::vector<std::string> messages;
+};
+
+class NonBondedTables : public ForceField, public testing::WithParamInterface<MissingNonBonded> {};
+
+// The totals line of a report: bonds, angles, torsions, impropers,
+// Lennard-Jones, Coulomb.
+std::vector<double> Totals(const std::string &report) {
+  std::vector<double> v(6, 0.0);
+  size_t k = report.find("KJ/mol");
+  if (k != std::string::npos)
+    sscanf(report.c_str() + k, "KJ/mol %lf%lf%lf%lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+  return v;
+}
+
+// Without the non-bonded table or the selection matrix the Lennard-Jones
+// term has no data: it counts 0, the report says why, and every other term
+// is what it is with the tables.
+TEST_P(NonBondedTables, LeaveTheLennardJonesTermEmptyAndTheReportSaysSo) {
+  const MissingNonBonded &c = GetParam();
+  const char *kNote = "//The Lennard-Jones term was left out: the non-bonded parameters (nonbonds.prm, nbondsel.prm) "
+                      "could not be read.\n";
+  short layer = Load(Subset("1ubq.pdb", Residues({1, 2, 3})));
+  ComputeEnergy(layer, 0, layerTable[layer].groupCount, kAllTerms | kEnergyReport);
+  std::string good = ReadAll(energyReportPath);
+  EXPECT_EQ(std::string::npos, good.find(kNote));
+  FreeForceField();
+  c.damage(scratch + "/_stuff_/grmparam/");
+  ResetHeadlessDialogs();
+  float total = ComputeEnergy(layer, 0, layerTable[layer].groupCount, kAllTerms | kEnergyReport);
+  EXPECT_EQ(c.messages, shownMessages) << c.what;
+  std::string report = ReadAll(energyReportPath);
+  EXPECT_NE(std::string::npos, report.find(kNote)) << c.what;
+  std::vector<double> want = Totals(good), got = Totals(report);
+  EXPECT_NE(0.0, want[4]);
+  EXPECT_EQ(0.0, got[4]) << c.what;
+  for (int i : {0, 1, 2, 3, 5}) EXPECT_EQ(want[i], got[i]) << c.what << " column " << i;
+  EXPECT_TRUE(std::isfinite(total));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, NonBondedTables,
+    testing::Values(
+        MissingNonBonded{"no nbondsel.prm", [](const std::string &d) { unlink((d + "nbondsel.prm").c_str()); },
+                         {"Cannot open file nbondsel.prm"}},
+        MissingNonBonded{"nonbonds.prm of another version",
+                         [](const std::string &d) {
+                           std::string t = ReadAll(d + "nonbonds.prm");
+                           t.replace(t.find("3.5"), 3, "3.6");
+                           WriteAll(d + "nonbonds.prm", t);
+                         },
+                         {"The file nonbonds.prm has a bad format",
+                          "The file nbondsel.prm does not contain the same number of params as nonbonds.prm"}},
+        MissingNonBonded{"nbondsel.prm cut short",
+                         [](const std::string &d) {
+                           std::string t = ReadAll(d + "nbondsel.prm");
+                           WriteAll(d + "nbondsel.prm", t.substr(0, t.size() / 2));
+                         },
+                         {"The file nbondsel.prm has a bad format"}}));
 
 // ---- Force-field hydrogens ------------------------------------------------------
 

@@ -1,4 +1,4 @@
-//Computations were done in vacuo with the GROMOS96 43B1 parameters set, without reaction field.
+//Computations were done in vacuo with the GROMOS96 43A1 parameters set, without reaction field.
 //Reference: W.F. van Gunsteren et al., Biomolecular Simulation: The GROMOS96 Manual and User Guide,
 //vdf Hochschulverlag AG an der ETH Zuerich, Zuerich, Switzerland (1996).
 //When using those results, please mention that energy computations were done with the GROMOS96
