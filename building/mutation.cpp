@@ -3,6 +3,7 @@
 // Accept / Discard.
 #include "building/mutation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +35,13 @@ Point3D mutationSavedPoints[20];
 uint8_t reconstructedGroupsPresent;
 
 constexpr int16_t kRefusedScore = 9999;
+
+// The residue's atom records before the last MutateGroup (names, elements,
+// B-factors, occupancies ...), which Discard gives back.  Room for the
+// largest residue with its hydrogens.
+constexpr int kSavedRecordRoom = 32;
+static AtomRecord savedRecords[kSavedRecordRoom];
+static uint16_t savedRecordCount;
 
 static Point3D Minus(Point3D a, Point3D b) { return Point3D{a.x - b.x, a.y - b.y, a.z - b.z}; }
 static Point3D Plus(Point3D a, Point3D b) { return Point3D{a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -201,6 +209,9 @@ int16_t MutateGroup(char letter, int16_t rotamer) {
   memcpy(mutationFormerName, mutationSavedName, 4);
   const Point3D *atoms = GroupAtoms(g);
   for (int i = 0; i < g->atomCount; i++) mutationSavedPoints[i] = Minus(atoms[i], atoms[1]);
+  const AtomRecord *recs = layerTable[mutationLayer].atomRecords[mutationGroup];
+  savedRecordCount = uint16_t(std::min<int>(g->atomCount + g->hydrogenSlots, kSavedRecordRoom));
+  memcpy(savedRecords, recs, savedRecordCount * sizeof(AtomRecord));
 
   uint16_t s = letter == 'G' ? 0 : r->sideChainCount;
   uint16_t h = r->hydrogenCount;
@@ -345,6 +356,14 @@ void FinishMutation() {
   memset(g->name, 0, 4);
   memcpy(g->name, mutationSavedName, 3);
   g->code = uint8_t(r ? r->code : 'G');
+  // The records as they were, not the type's template; the pair lists were
+  // released with the mutation and are built again by the next set-up.
+  AtomRecord *recs = layerTable[mutationLayer].atomRecords[mutationGroup];
+  int back = std::min<int>(savedRecordCount, g->atomCount + g->hydrogenSlots);
+  for (int i = 0; i < back; i++) {
+    recs[i] = savedRecords[i];
+    recs[i].pairList = nullptr;
+  }
   if (!mutationSameType) {
     if (r && r->polar) g->flags |= kGroupPolar;
     else g->flags &= ~uint32_t(kGroupPolar);

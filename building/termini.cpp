@@ -1,5 +1,6 @@
 // Terminal pseudo-groups "HHT" and "OXT", inserted into a layer's groups.
 #include "building/termini.h"
+#include "building/aligncolumns.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,15 +9,26 @@
 #include "model/hbonds.h"
 #include "model/layers.h"
 #include "model/colour_standin.h"
+#include "model/session.h"
 #include "model/settings.h"
 
 namespace {
 
 bool Named(const Group *g, const char *name) { return g && strcmp(g->name, name) == 0; }
 
+// The residue under mutation and the group of an open torsion edit follow
+// their groups when slot k of the layer opens (delta 1) or closes (-1).
+void ShiftToolGroups(const Layer &L, uint16_t k, int delta) {
+  short layer = short(&L - layerTable);
+  if (mutationActive && mutationLayer == layer && mutationGroup >= k + (delta < 0))
+    mutationGroup = uint16_t(mutationGroup + delta);
+  if (torsionToolActive && torsionLayer == layer && torsionGroup >= k + (delta < 0))
+    torsionGroup = uint16_t(torsionGroup + delta);
+}
+
 // Opens slot k: the groups from k on move one place up and every index that
-// names them (bond partners, disulfide partners) follows.  0, or 1 when
-// the arrays cannot grow.
+// names them (bond partners, disulfide partners, the tools' groups) follows.
+// 0, or 1 when the arrays cannot grow.
 short MakeRoom(Layer &L, uint16_t k) {
   if (GrowLayerGroups(&L, L.groupCount)) return 1;
   memmove(&L.groups[k + 1], &L.groups[k], (L.groupCount - k) * sizeof(Group *));
@@ -31,6 +43,7 @@ short MakeRoom(Layer &L, uint16_t k) {
       if (G->bonds[b].partnerGroup >= k) G->bonds[b].partnerGroup++;
     if (G->disulfidePartner >= k) G->disulfidePartner++;
   }
+  ShiftToolGroups(L, k, 1);
   ShiftSurfaceGroupIndices(short(&L - layerTable), short(k), 1);
   return 0;
 }
@@ -74,6 +87,7 @@ void CloseRoom(Layer &L, uint16_t k) {
       if (G->bonds[b].partnerGroup > k) G->bonds[b].partnerGroup--;
     if (G && G->disulfidePartner > k) G->disulfidePartner--;
   }
+  ShiftToolGroups(L, k, -1);
   ShiftSurfaceGroupIndices(short(&L - layerTable), short(k), -1);
 }
 
@@ -94,6 +108,11 @@ short AddCTerminalOxygens(short layer) {
     if (G->atomCount < 4) continue;  // no backbone to end
     Changed(L);
     uint16_t k = uint16_t(gi + 1);
+    if (GrowLayerGroups(&L, L.groupCount)) return 1;
+    // The OXT takes the column after its residue: in the middle of the
+    // layer that column is opened in every layer first.
+    int16_t opened = k < L.groupCount && G->alignColumn >= 0 ? int16_t(G->alignColumn + 1) : -1;
+    if (opened >= 0) ShiftAlignmentColumns(1, opened, 0);
     if (MakeRoom(L, k)) return 1;
     Group *o = NewPseudoGroup(L, k, G, "OXT", kGroupCTermPseudo, 1, kNames, 8, 'O');
     if (!o || AppendBond(o, 0, 2, uint16_t(gi))) {
@@ -102,10 +121,12 @@ short AddCTerminalOxygens(short layer) {
         free(L.atomRecords[k]);
       }
       CloseRoom(L, k);
+      if (opened >= 0) ShiftAlignmentColumns(-1, short(opened + 1), 0);
       return 1;
     }
     TrimBondList(o);
     o->alignColumn = G->alignColumn >= 0 ? int16_t(G->alignColumn + 1) : -1;
+    if (o->alignColumn >= 0) L.alignLength++;
     G->flags |= kGroupHasCTermPseudo;
     const Point3D *r = GroupAtoms(G);
     GroupAtoms(o)[0] = PlaceAtom(r[2], r[3], r[1], 1.229, 120.4, 180);
@@ -131,6 +152,11 @@ short AddNTerminalHydrogens(short layer) {
     if (gi > 0 && Named(L.groups[gi - 1], "HHT")) continue;
     Changed(L);
     uint16_t k = uint16_t(gi);
+    if (GrowLayerGroups(&L, L.groupCount)) return 1;
+    // The HHT takes its residue's column; that residue and every later
+    // column move one place right in every layer.
+    int16_t column = R->alignColumn;
+    if (column >= 0) ShiftAlignmentColumns(1, column, 0);
     if (MakeRoom(L, k)) return 1;
     uint16_t ri = uint16_t(gi + 1);
     Group *h = NewPseudoGroup(L, k, R, "HHT", kGroupNTermPseudo, 2, kNames, 1, 'H');
@@ -141,10 +167,12 @@ short AddNTerminalHydrogens(short layer) {
         free(L.atomRecords[k]);
       }
       CloseRoom(L, k);
+      if (column >= 0) ShiftAlignmentColumns(-1, short(column + 1), 0);
       return 1;
     }
     TrimBondList(h);
-    h->alignColumn = R->alignColumn >= 0 ? int16_t(R->alignColumn - 1) : -1;
+    h->alignColumn = column;
+    if (column >= 0) L.alignLength++;
     R->flags |= kGroupHasNTermPseudo;
     const Point3D *r = GroupAtoms(R);
     GroupAtoms(h)[0] = PlaceAtom(r[0], r[1], r[2], 1.0, 115, 120);

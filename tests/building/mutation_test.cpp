@@ -13,6 +13,8 @@
 #include "building/mutation.h"
 #include "building/rotamers.h"
 #include "building/torsiontool.h"
+#include "forcefield/energydriver.h"
+#include "forcefield/forcefield.h"
 #include "model/bonds.h"
 #include "model/geometry.h"
 #include "model/layers.h"
@@ -573,6 +575,122 @@ TEST_F(HeteroTorsionTest, AGroupWithoutBondsEndsThePick) {
   EXPECT_STREQ("HET group has no connections", messageLine);
   EXPECT_EQ(kNoPick, pickStage);
   EXPECT_FALSE(torsionToolActive);
+}
+
+// ---- Open edits across Compute Energy, and what Discard gives back -------------
+
+// Every field of the atom records but the force-field pair list.
+void ExpectSameRecords(const std::vector<AtomRecord> &want, const AtomRecord *got, const char *what) {
+  for (size_t i = 0; i < want.size(); i++) {
+    const AtomRecord &a = want[i], &b = got[i];
+    EXPECT_STREQ(a.atomName, b.atomName) << what << " atom " << i;
+    EXPECT_EQ(a.element, b.element) << what << " atom " << i;
+    EXPECT_EQ(a.bFactor, b.bFactor) << what << " atom " << i;
+    EXPECT_EQ(a.occupancy, b.occupancy) << what << " atom " << i;
+    EXPECT_EQ(a.hbondClass, b.hbondClass) << what << " atom " << i;
+    EXPECT_EQ(a.charge, b.charge) << what << " atom " << i;
+    EXPECT_EQ(a.forceFieldType, b.forceFieldType) << what << " atom " << i;
+    EXPECT_EQ(0, memcmp(&a.force, &b.force, sizeof a.force)) << what << " atom " << i;
+    EXPECT_EQ(0, memcmp(&a.referencePosition, &b.referencePosition, sizeof(Point3D))) << what << " atom " << i;
+  }
+}
+
+std::vector<AtomRecord> Records(short layer, uint16_t g) {
+  const Group *p = layerTable[layer].groups[g];
+  const AtomRecord *r = layerTable[layer].atomRecords[g];
+  return std::vector<AtomRecord>(r, r + p->atomCount + p->hydrogenSlots);
+}
+
+// Discard after a change of type gives the residue back as it was: names,
+// B-factors, occupancies and the rest of its records, not the new type's.
+TEST_F(MutationTest, DiscardAfterATypeChangeGivesBackTheWholeRecords) {
+  for (char letter : {'W', 'G', 'A'}) {
+    uint16_t g = Find("30");  // Ile 30
+    AtomRecord *r = layerTable[layer].atomRecords[g];
+    for (int i = 0; i < layerTable[layer].groups[g]->atomCount; i++) {
+      r[i].occupancy = 40 + i;
+      r[i].bFactor = 1500 + 7 * i;
+      r[i].charge = 0.01f * float(i);
+    }
+    std::vector<AtomRecord> before = Records(layer, g);
+    Select(g);
+    MutateGroup(letter, -1);
+    ASSERT_TRUE(mutationActive);
+    FinishMutation();
+    ASSERT_EQ(before.size(), Records(layer, g).size()) << letter;
+    ExpectSameRecords(before, layerTable[layer].atomRecords[g], std::string(1, letter).c_str());
+    EXPECT_STREQ("ILE", layerTable[layer].groups[g]->name);
+  }
+}
+
+// Compute Energy inserts the terminal groups ("HHT" before residue 1): an
+// open mutation and an open torsion edit stay on their residues, and Accept
+// or Discard acts there, never on a neighbour.
+class EditsAcrossEnergy : public MutationTest {
+ protected:
+  void SetUp() override {
+    MutationTest::SetUp();
+    snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
+    snprintf(userFolder, sizeof userFolder, "%s", ScratchFolder("editsenergy").c_str());
+  }
+  void TearDown() override {
+    MutationTest::TearDown();
+    FreeForceField();
+  }
+  void ComputeAll() {
+    uint16_t before = layerTable[layer].groupCount;
+    ComputeEnergy(layer, 0, before, 0x6F | kEnergyPrepare | kEnergyRestore);
+    ASSERT_GT(layerTable[layer].groupCount, before);  // terminal groups were inserted
+  }
+};
+
+TEST_F(EditsAcrossEnergy, MutationDiscardAndAcceptActOnTheirResidue) {
+  for (bool accept : {false, true}) {
+    CloseLoadedLayers();
+    ASSERT_GT(LoadAllModels(FixturePath("1ubq.pdb").c_str()), 0);
+    uint16_t g = Find("30"), k = Find("29");  // Ile 30, Lys 29 before it
+    std::vector<Point3D> ile = Atoms(layer, g), lys = Atoms(layer, k);
+    std::vector<AtomRecord> lysRecords = Records(layer, k);
+    Select(g);
+    MutateGroup('W', -1);
+    ComputeAll();
+    g = Find("30"), k = Find("29");
+    EXPECT_EQ(g, mutationGroup) << accept;
+    if (accept) {
+      AcceptMutation();
+      EXPECT_STREQ("TRP", layerTable[layer].groups[g]->name);
+      EXPECT_EQ(kNoBFactor, layerTable[layer].atomRecords[g][4].bFactor);
+      EXPECT_TRUE(layerTable[layer].groups[g]->flags & kGroupRebuiltSideChain);
+    } else {
+      FinishMutation();
+      EXPECT_STREQ("ILE", layerTable[layer].groups[g]->name);
+      EXPECT_LT(WorstDeviation(ile, Atoms(layer, g)), 1e-6);
+    }
+    EXPECT_FALSE(mutationActive);
+    // The neighbour is as the energy pass left it.
+    EXPECT_EQ(0, strncmp("LYS", layerTable[layer].groups[k]->name, 3)) << layerTable[layer].groups[k]->name;
+    EXPECT_LT(WorstDeviation(lys, Atoms(layer, k)), 1e-6) << accept;
+    EXPECT_FALSE(layerTable[layer].groups[k]->flags & kGroupRebuiltSideChain);
+    EXPECT_EQ(lysRecords[5].bFactor, layerTable[layer].atomRecords[k][5].bFactor);
+  }
+}
+
+TEST_F(EditsAcrossEnergy, TorsionDiscardPutsBackItsOwnResidue) {
+  uint16_t g = Find("30"), k = Find("29");
+  std::vector<Point3D> ile = Atoms(layer, g), lys = Atoms(layer, k);
+  torsionLayer = layer;
+  torsionGroup = g;
+  torsionHetEdit = 0;
+  StartTorsionEdit();
+  ASSERT_TRUE(torsionToolActive);
+  RotateAtomsAfter(layer, g, 1, 4, DegToRad(50));
+  ComputeAll();
+  g = Find("30"), k = Find("29");
+  EXPECT_EQ(g, torsionGroup);
+  RestoreTorsionEdit();
+  EXPECT_FALSE(torsionToolActive);
+  EXPECT_LT(WorstDeviation(ile, Atoms(layer, g)), 1e-6);
+  EXPECT_LT(WorstDeviation(lys, Atoms(layer, k)), 1e-6);
 }
 
 }  // namespace
