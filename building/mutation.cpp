@@ -151,6 +151,11 @@ static short ReshapeGroup(uint16_t sideChain, uint16_t hydrogens, const ResidueI
     free(recs);
     return 1;
   }
+  // The residue's points move to a new block, which the force-field pair
+  // lists of the layer cannot follow: they go, and the next set-up builds
+  // them again.
+  FreeAtomPairLists(mutationLayer);
+  L.flags |= kLayerTopologyStale;
   *g = *old;
   size_t keep = old->atomCount < points ? old->atomCount : points;
   memcpy(GroupAtoms(g), GroupAtoms(old), keep * sizeof(Point3D));

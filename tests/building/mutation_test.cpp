@@ -675,6 +675,20 @@ TEST_F(EditsAcrossEnergy, MutationDiscardAndAcceptActOnTheirResidue) {
   }
 }
 
+// A mutation that keeps the type, discarded, leaves the residue where it was:
+// the next energy is the same, the exclusions of its atoms included.
+TEST_F(EditsAcrossEnergy, SameTypeMutationDiscardedLeavesTheEnergyAsItWas) {
+  uint16_t before = layerTable[layer].groupCount;
+  float first = ComputeEnergy(layer, 0, before, 0x6F | kEnergyPrepare | kEnergyRestore);
+  for (char letter : {char(0), 'V'}) {
+    Select(Find("30"));
+    MutateGroup(letter, -1);
+    FinishMutation();
+    float again = ComputeEnergy(layer, 0, layerTable[layer].groupCount, 0x6F | kEnergyPrepare | kEnergyRestore);
+    EXPECT_NEAR(first, again, 1e-3 * std::fabs(first)) << int(letter);
+  }
+}
+
 TEST_F(EditsAcrossEnergy, TorsionDiscardPutsBackItsOwnResidue) {
   uint16_t g = Find("30"), k = Find("29");
   std::vector<Point3D> ile = Atoms(layer, g), lys = Atoms(layer, k);
