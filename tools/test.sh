@@ -8,11 +8,17 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 # clang: its UndefinedBehaviorSanitizer also checks float-to-integer casts.
-"$top/tools/build.sh" "$top/build-asan" -DCELVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+# A build folder configured for another compiler starts afresh: CMake would
+# switch compilers by dropping the cache, and the sanitizer option with it.
+asan="$top/build-asan"
+if [ -f "$asan/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$asan/CMakeCache.txt"; then
+  rm -rf "$asan"
+fi
+"$top/tools/build.sh" "$asan" -DCELVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 echo "== unit tests with sanitizers"
 symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
-(cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+(cd "$asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ASAN_SYMBOLIZER_PATH="$symbolizer" ctest -L unit --output-on-failure -j "$jobs")
 
 "$top/tools/build.sh" "$top/build"
