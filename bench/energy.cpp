@@ -14,7 +14,6 @@
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
 #include "model/layers.h"
-#include "model/secstruct.h"
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/loading.h"
@@ -44,7 +43,6 @@ void Program(const std::string &pdb) {
     printf("  cannot load %s\n", pdb.c_str());
     return;
   }
-  DetectSSBonds(0);  // as the program's loader does
   for (int g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags |= kGroupSelected;
   auto t0 = std::chrono::steady_clock::now();
   PrepareEnergy(0);

@@ -3,6 +3,7 @@
 #include "model/bonds.h"
 #include <cstdlib>
 #include <cstring>
+#include "model/geometry.h"
 #include "model/pdbread.h"
 #include "model/settings.h"
 
@@ -29,16 +30,21 @@ static bool HasEntry(const Group *g, uint16_t a, uint16_t b, uint16_t group) {
   return false;
 }
 
+// A serial's group and atom index name an atom the layer holds (hydrogens
+// moved to the hydrogen table have none).
+static bool IsStoredAtom(const Layer *l, uint16_t group, uint16_t atom) {
+  return group < l->groupCount && l->groups[group] && atom < l->groups[group]->atomCount;
+}
+
 // Hetero groups keep their code until the layer is read.
 static bool IsHeteroGroup(uint16_t group) { return layerTable[reader.layer].groups[group]->code == kHeteroCode; }
 
 short ConectBondAcross(uint16_t group, uint16_t atom, long serial, double limit) {
   Layer *l = &layerTable[reader.layer];
   uint16_t pg, pa;
-  if (!FindSerial(serial, &pg, &pa) || pg == group || pa == 0xffff) return 0;
+  if (!FindSerial(serial, &pg, &pa) || pg == group || !IsStoredAtom(l, pg, pa)) return 0;
   Group *g = l->groups[group];
   Group *h = l->groups[pg];
-  if (pa >= h->atomCount) return 0;
   const Point3D &a = GroupAtoms(g)[atom], &b = GroupAtoms(h)[pa];
   if (IsMissing(a) || IsMissing(b) || SquaredDistance(a, b) > limit * limit) return 0;
   // Bonded once: the partner may already hold this bond from its own record.
@@ -61,12 +67,13 @@ long HandleConectRecord(char *line) {
     serial[i] = strtol(f, nullptr, 10);
   }
   uint16_t group, atom;
-  if (!FindSerial(serial[0], &group, &atom) || atom == 0xffff || !IsHeteroGroup(group)) return serial[0];
   Layer *l = &layerTable[reader.layer];
+  if (!FindSerial(serial[0], &group, &atom) || !IsStoredAtom(l, group, atom) || !IsHeteroGroup(group))
+    return serial[0];
   Group *g = l->groups[group];
   for (int i = 1; i < 6 && serial[i] != 0; i++) {
     uint16_t pg, pa;
-    bool known = FindSerial(serial[i], &pg, &pa) && pa != 0xffff;
+    bool known = FindSerial(serial[i], &pg, &pa) && IsStoredAtom(l, pg, pa);
     if (known && pg == group) {
       if (!HasEntry(g, pa, atom, group) && !HasEntry(g, atom, pa, group)) {
         if (AppendBond(g, atom, pa, group)) return 64999;
@@ -146,6 +153,16 @@ short BondHeteroByDistance(long k) {
   return 3;
 }
 
+// A new link fixes where the carbonyl O of the first residue belongs: in the
+// peptide plane, opposite the next residue's N, CA-C-O 120.4 degrees.  (Two
+// fixed angles to CA and to N, as the torsion tools keep, would tilt O out of
+// the plane wherever a real chain's CA-C-N angle is not 116.7 degrees.)
+static void PlaceLinkedCarbonylO(Group *P, Point3D nextN) {
+  Point3D *p = GroupAtoms(P);
+  if (P->atomCount < 4 || IsMissing(p[1]) || IsMissing(p[2]) || IsMissing(nextN)) return;
+  p[3] = PlaceAtom(p[2], p[1], nextN, 1.229, 120.4, 180);
+}
+
 void LinkBackbone(short layer, bool rebuildO) {
   Layer *l = &layerTable[layer];
   bool raw = (l->flags & 0x100) != 0;
@@ -160,8 +177,7 @@ void LinkBackbone(short layer, bool rebuildO) {
         bool fresh = !(P->flags & 0x100) || !(Q->flags & 0x80);
         P->flags |= 0x100;
         Q->flags |= 0x80;
-        (void)fresh;
-        (void)rebuildO;  // the carbonyl rebuild belongs to Build > Ligate Backbone
+        if (rebuildO && fresh && P->code <= 'Y') PlaceLinkedCarbonylO(P, qp[0]);
       }
     } else if (Q->code >= 'a' && Q->code <= 'u') {
       if (P->atomCount < 9 || Q->atomCount < 1) continue;

@@ -160,7 +160,7 @@ struct Group {
   SurfaceVertex *surfaceVertexList;  // temporary vertex list while a surface is built
   uint16_t topologySlot;     // force-field topology slot 0..99; kNoSlot none
   uint16_t hydrogenSlots;    // hydrogens stored after the heavy atoms
-  int16_t disulfidePartner;  // group index of the partner cysteine; -1 none
+  int32_t disulfidePartner;  // group index of the partner cysteine; -1 none
   uint16_t chainLink;        // equivalent group in the next chain; 0xFFFF none
   int32_t undoColour;        // colour index saved for Edit > Undo
 };

@@ -13,6 +13,7 @@
 #include "model/textutil.h"
 #include "model/extension.h"
 #include "model/residues.h"
+#include "model/secstruct.h"
 #include "model/sequence.h"
 #include "windows/messages.h"
 #include "windows/questions.h"
@@ -36,20 +37,48 @@ enum { kGoOn = 0, kLayerEnded = 1, kOutOfMemory = -537, kRefused = -2 };
 
 static bool Starts(const char *line, const char *key) { return strncmp(line, key, strlen(key)) == 0; }
 
-// Next line into the buffer, skipping comment and ANISOU lines. 1 at the end.
+static bool IsBlankLine(const char *line) {
+  for (; *line; line++)
+    if (!isspace((unsigned char)*line)) return false;
+  return true;
+}
+
+// Next line into the buffer, skipping comment lines, blank lines and the
+// per-atom records the reader has no use for (anisotropic factors and standard
+// deviations, which files put after each atom line). 1 at the end.
 short NextLine() {
   for (;;) {
     if (ReadPDBLine(reader.file, reader.line)) {
       reader.lineValid = false;
       return 1;
     }
-    if (Starts(reader.line, "//") || Starts(reader.line, "ANISOU")) continue;
+    const char *l = reader.line;
+    if (Starts(l, "//") || Starts(l, "ANISOU") || Starts(l, "SIGATM") || Starts(l, "SIGUIJ") || IsBlankLine(l))
+      continue;
     reader.lineValid = true;
     return 0;
   }
 }
 
 bool IsAtomLine(const char *line) { return Starts(line, "ATOM") || Starts(line, "HETATM"); }
+
+// Records that end a run of atom lines: those the record loop handles, and
+// the chain and model boundaries.  Anything else (a REMARK among the atoms)
+// is passed over without ending the residue being read.
+static bool EndsAtomRun(const char *line) {
+  static const char *const kKeys[] = {"ATOM", "HETATM", "CONECT", "QORTA", "ENDMDL", "MODEL", "TER",
+                                      "TEMBR", "NOTHIN", "CENMAT", "#", "CRYST1", "AUTHOR", "END"};
+  for (const char *k : kKeys)
+    if (Starts(line, k)) return true;
+  return Starts(line, kOwnHeader);
+}
+
+short NextAtomRunLine() {
+  for (;;) {
+    if (NextLine()) return 1;
+    if (EndsAtomRun(reader.line)) return 0;
+  }
+}
 
 // Copies columns [from, from + n) (1-based) of line into out, blanks for short lines.
 static void Columns(const char *line, int from, int n, char *out) {
@@ -81,6 +110,7 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   Columns(line, 7, 5, buf);
   r->serial = strtol(buf, nullptr, 10);
   Columns(line, 13, 4, r->name);
+  r->altLoc = len >= 17 ? line[16] : ' ';
   Columns(line, 18, 3, r->residue);
   r->chain = len >= 22 ? line[21] : ' ';
   // Residue number: columns 23-26 with their sign, then the insertion code.
@@ -99,7 +129,10 @@ short ParseAtomLine(const char *line, AtomLine *r) {
     if (end == buf) return 1;
   }
   r->position = Point3D{xyz[0], xyz[1], xyz[2]};
-  if (reader.cenmatActive) {
+  // "nan" or "inf" in a coordinate column: the atom is stored as missing.
+  if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) {
+    r->position = MissingPoint();
+  } else if (reader.cenmatActive) {
     r->position.x += reader.cenmatOffset.x;
     r->position.y += reader.cenmatOffset.y;
     r->position.z += reader.cenmatOffset.z;
@@ -287,6 +320,7 @@ static short HandleAtomRecord(bool het) {
       reader.slotCount = 0;
       bool ended = false;
       long dropped = 0;
+      char altLoc = ' ';  // the alternate location of this residue, once one is seen
       for (;;) {
         const AtomLine &a = reader.atom;
         if (reader.slotCount < kResidueSlots) {
@@ -302,16 +336,26 @@ static short HandleAtomRecord(bool het) {
         } else {
           dropped++;
         }
-        if (NextLine()) {
-          ended = true;
-          break;
-        }
-        if (!IsAtomLine(reader.line)) break;
+        if (altLoc == ' ') altLoc = a.altLoc;
+        // The next line of this residue; lines of another residue in another
+        // alternate location at the same place are passed over (the first
+        // location's residue is kept, as the first of alternate atoms is).
         AtomLine next;
-        if (ParseAtomLine(reader.line, &next)) break;
-        if (next.chain != first.chain || strncmp(next.residue, first.residue, 3) != 0 ||
-            strcmp(next.number, first.number) != 0)
-          break;
+        bool more = false;
+        for (;;) {
+          if (NextAtomRunLine()) {
+            ended = true;
+            break;
+          }
+          if (!IsAtomLine(reader.line) || ParseAtomLine(reader.line, &next)) break;
+          if (next.chain != first.chain || strcmp(next.number, first.number) != 0) break;
+          if (strncmp(next.residue, first.residue, 3) == 0) {
+            more = true;
+            break;
+          }
+          if (next.altLoc == ' ' || next.altLoc == altLoc) break;
+        }
+        if (!more) break;
         reader.atom = next;
         NotePartialOccupancy(next);
       }
@@ -421,7 +465,17 @@ short ReadPDBRecords(bool progressSoon) {
       if (Starts(line, kOwnAuthor)) fileFromThisProgram = true;
     } else if (Starts(line, kOwnHeader)) {
       fileFromThisProgram = true;
+    } else if (Starts(line, "MODEL")) {
+      reader.modelRecord = true;
     } else if (Starts(line, "END")) {
+      // In a file of models (single-model files put one after the other) END
+      // ends nothing but a model: the END after a model's ENDMDL is passed
+      // over, and an END that closes a MODEL ends it as ENDMDL would.
+      if (modelCounter > 0 && l->groupCount == 0) {
+        if (NextLine()) return 1;
+        continue;
+      }
+      if (reader.modelRecord) HandleEndModel();
       return 1;
     }
     if (r == kOutOfMemory) return -537;
@@ -657,6 +711,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   toolMode = 3;
   if (reader.anotherModel) *offset = reader.nextModelOffset;
   l->flags |= 0x20000 | 0x40000;
+  DetectSSBonds(layer);
   EndReader();
   return 0;
 }

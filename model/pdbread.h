@@ -25,6 +25,7 @@ struct AtomLine {
   char keyword[7];
   long serial;
   char name[5];
+  char altLoc;  // column 17, blank when none
   char residue[4];
   char chain;
   char number[sizeof(Group::number)];  // columns 23-26 without blanks, then the insertion code
@@ -65,6 +66,7 @@ struct PDBReaderState {
   bool groupLimit;  // the layer reached the largest group count it can index
   bool pathway;
   bool anotherModel;
+  bool modelRecord;  // a MODEL record was read for this layer
   long nextModelOffset;
 
   bool leftJustified;
@@ -98,8 +100,11 @@ bool IsAtomLine(const char *line);
 char NucleotideBase(const char *residue);
 
 // Reader helpers shared by the builders.
-// Next line into reader.line, skipping comment and ANISOU lines; 1 at the end.
+// Next line into reader.line, skipping comment, blank, ANISOU, SIGATM and
+// SIGUIJ lines; 1 at the end.
 short NextLine();
+// NextLine, also passing over the records that do not end a run of atom lines.
+short NextAtomRunLine();
 short GrowGroupArrays(short layer);  // before a group is added at count n with n mod 250 = 249
 // The tick clock (60 per second) until the Toolbox's TickCount is merged in.
 unsigned long ReaderTicks();

@@ -101,6 +101,16 @@ static short PlaceAndNote(uint16_t index, Group *g, AtomRecord *records, int i, 
   return r;
 }
 
+// A residue the builder drops leaves no serial behind: its group index goes
+// to the next group, which CONECT records must not reach through them.
+static void ForgetSlotSerials(uint16_t index) {
+  if (!reader.serials) return;
+  for (int i = 0; i < reader.slotCount; i++) {
+    auto it = reader.serials->find(reader.slots[i].serial);
+    if (it != reader.serials->end() && (it->second >> 16) == index) reader.serials->erase(it);
+  }
+}
+
 static bool SlotPresent(const char *name, int length) {
   for (int i = 0; i < reader.slotCount; i++)
     if (!reader.slots[i].hydrogen && strncmp(reader.slots[i].name, name, length) == 0) return true;
@@ -191,6 +201,7 @@ short BuildAminoAcid(uint16_t index, int t) {
     if (all) {
       // The file writes its names left-justified: read it so from here on.
       reader.leftJustified = true;
+      ForgetSlotSerials(index);
       free(g);
       free(rec);
       return BuildAminoAcid(index, t);
@@ -200,6 +211,7 @@ short BuildAminoAcid(uint16_t index, int t) {
   Point3D *p = GroupAtoms(g);
   if (missing >= 2) {
     if (!(l->flags & 0x200)) {
+      ForgetSlotSerials(index);
       free(g);
       free(rec);
       return 0;
@@ -326,6 +338,7 @@ short BuildNucleotide(uint16_t index, char base) {
   for (int i = 0; i < 11; i++)
     missing += PlaceAndNote(index, g, rec, i, kSugar[i].name, kSugar[i].type, i == 0 ? 3 : 4);
   if (missing >= 5) {
+    ForgetSlotSerials(index);
     free(g);
     free(rec);
     return 0;
@@ -415,7 +428,7 @@ short BuildHeteroGroup(uint16_t index) {
     }
     RememberSerial(a.serial, index, (uint16_t)count);
     count++;
-    if (NextLine()) break;
+    if (NextAtomRunLine()) break;
     if (!IsAtomLine(reader.line) || count >= 65534) break;
     AtomLine next;
     if (ParseAtomLine(reader.line, &next)) break;
@@ -456,7 +469,7 @@ short BuildFractionalGroup(uint16_t index, const double cell[6]) {
     if (strlen(line) < 4 || sscanf(line + 3, "%lf %lf %lf", &x, &y, &z) != 3) continue;
     if (count >= 65534) break;
     if (GrowGroup(&g, &rec, count)) return -537;
-    GroupAtoms(g)[count] = Point3D{x, y, z};
+    GroupAtoms(g)[count] = std::isfinite(x) && std::isfinite(y) && std::isfinite(z) ? Point3D{x, y, z} : MissingPoint();
     AtomRecord &r = rec[count];
     char c1 = line[0], c2 = line[1];
     bool two = c2 != ' ' && c2 != '(' && c2 != 0;
@@ -479,6 +492,7 @@ short BuildFractionalGroup(uint16_t index, const double cell[6]) {
     double v = std::sqrt(v2);
     Point3D *p = GroupAtoms(g);
     for (int i = 0; i < count; i++) {
+      if (IsMissing(p[i])) continue;
       double u = p[i].x, w = p[i].y, t = p[i].z;
       p[i].x = cell[0] * u + cell[1] * cg * w + cell[2] * cb * t;
       p[i].y = cell[1] * sg * w + cell[2] * (ca - cb * cg) / sg * t;

@@ -49,8 +49,12 @@ short ReadPDBLine(FILE *f, char *buf) {
       return 0;
     }
     if (c == '\r' || c == '\n') {
-      int next = getc(f);
-      if (next != '\r' && next != '\n' && next != EOF) ungetc(next, f);
+      // Any run of CR and LF is one line end: "\r\r\n" ends and blank lines
+      // between CR LF lines are no lines of their own.
+      int next;
+      while ((next = getc(f)) == '\r' || next == '\n') {
+      }
+      if (next != EOF) ungetc(next, f);
       buf[n] = 0;
       return 0;
     }
@@ -61,8 +65,10 @@ short ReadPDBLine(FILE *f, char *buf) {
       while ((c = getc(f)) != EOF && c != '\r' && c != '\n') {
       }
       if (c != EOF) {
-        int next = getc(f);
-        if (next != '\r' && next != '\n' && next != EOF) ungetc(next, f);
+        int next;
+        while ((next = getc(f)) == '\r' || next == '\n') {
+        }
+        if (next != EOF) ungetc(next, f);
       }
       return 0;
     }

@@ -17,11 +17,10 @@ struct FrameTransform {
 
 // A missing atom keeps its slot with this value on every axis.
 constexpr double kMissingCoordinate = 9e99;
-// Any axis above this marks a coordinate as missing.
 constexpr double kMissingThreshold = 9e80;
 
-inline bool IsMissing(double v) { return v > kMissingThreshold; }
-inline bool IsMissing(const Point3D &p) {
-  return p.x > kMissingThreshold || p.y > kMissingThreshold || p.z > kMissingThreshold;
-}
+// Any axis above this marks a coordinate as missing; so does a value that is
+// not a number or infinite, which no file or computation may pass on as a place.
+inline bool IsMissing(double v) { return !(v <= kMissingThreshold) || v < -1.7976931348623157e308; }
+inline bool IsMissing(const Point3D &p) { return IsMissing(p.x) || IsMissing(p.y) || IsMissing(p.z); }
 inline Point3D MissingPoint() { return {kMissingCoordinate, kMissingCoordinate, kMissingCoordinate}; }

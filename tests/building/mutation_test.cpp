@@ -18,7 +18,6 @@
 #include "model/bonds.h"
 #include "model/geometry.h"
 #include "model/layers.h"
-#include "model/secstruct.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -280,7 +279,6 @@ TEST_F(MutationTest, MutatingACysAwayFromADisulfideRepairsTheLayer) {
   for (uint16_t g = 0; g < L.groupCount && cys == 0xFFFF; g++)
     if (L.groups[g]->chain == 'L' && strcmp(L.groups[g]->number, "23") == 0) cys = g;
   ASSERT_NE(0xFFFF, cys);
-  DetectSSBonds(layer);
   ASSERT_TRUE(L.groups[cys]->flags & kGroupDisulfide);
   int16_t partner = L.groups[cys]->disulfidePartner;
   ASSERT_GE(partner, 0);

@@ -20,7 +20,6 @@
 #include "forcefield/forcefield.h"
 #include "model/geometry.h"
 #include "model/layers.h"
-#include "model/secstruct.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -121,7 +120,6 @@ class ForceField : public testing::Test {
   short Load(const std::string &path) {
     short layer = short(lastLayerIndex + 1);
     EXPECT_GE(LoadAllModels(path.c_str()), 1) << path;
-    DetectSSBonds(layer);
     return layer;
   }
 

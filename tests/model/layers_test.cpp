@@ -1,6 +1,7 @@
 // Layer table: the element and residue tables, slot reset and release, and
 // the growth rules of the per-layer tables.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -354,6 +355,16 @@ TEST(Records, MissingCoordinates) {
   EXPECT_TRUE(IsMissing(Point3D{0, 0, 9e99}));
   EXPECT_FALSE(IsMissing(Point3D{9999.98, 0, 0}));
   EXPECT_TRUE(IsMissing(MissingPoint()));
+}
+
+// A coordinate that is not a number or infinite is no place: missing.
+TEST(Records, NonFiniteCoordinatesAreMissing) {
+  for (double v : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
+    EXPECT_TRUE(IsMissing(v)) << v;
+    EXPECT_TRUE(IsMissing(Point3D{1, v, 2})) << v;
+  }
+  EXPECT_FALSE(IsMissing(-1.7976931348623157e308));
+  EXPECT_FALSE(IsMissing(Point3D{-9999.0, 0, 1e80}));
 }
 
 TEST(Records, WideFieldsHoldWhatPDBFilesCarry) {

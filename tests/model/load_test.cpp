@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <string>
 #include "building/frames.h"
 #include "display/transform.h"
@@ -119,6 +121,37 @@ TEST_F(LoadTest, AnIncompleteLoadReadsOneModelAndAddsNoRecentFile) {
   EXPECT_EQ(recentFiles[0].path[0], 0);
   EXPECT_EQ(drawingBusy, 1);  // the caller clears it
   EXPECT_TRUE(windowCalls.empty() || windowCalls == std::vector<std::string>{"ChooseFileToOpen"});
+}
+
+// The disulfides a load finds are those the entry's SSBOND records list.
+TEST_F(LoadTest, ALoadFindsTheDisulfidesOfTheEntry) {
+  std::string path = FixturePath("1tii.pdb");
+  std::set<std::string> listed, found;
+  std::istringstream in(ReadWholeFile(path));
+  std::string line;
+  auto residue = [](char chain, std::string number) {
+    number.erase(0, number.find_first_not_of(' '));
+    return std::string(1, chain) + number;
+  };
+  while (std::getline(in, line)) {
+    if (line.compare(0, 6, "SSBOND") != 0) continue;
+    std::string a = residue(line[15], line.substr(17, 4)), b = residue(line[29], line.substr(31, 4));
+    listed.insert(std::min(a, b) + "-" + std::max(a, b));
+  }
+  ASSERT_EQ(listed.size(), 6u);
+  ASSERT_EQ(LoadForTest(path), 1);
+  const Layer &L = layerTable[0];
+  for (int g = 0; g < L.groupCount; g++) {
+    const Group *G = L.groups[g];
+    if (!(G->flags & kGroupDisulfide)) continue;
+    ASSERT_GE(G->disulfidePartner, 0);
+    ASSERT_LT(G->disulfidePartner, L.groupCount);
+    const Group *P = L.groups[G->disulfidePartner];
+    EXPECT_EQ(P->disulfidePartner, g);
+    std::string a = residue(G->chain, G->number), b = residue(P->chain, P->number);
+    found.insert(std::min(a, b) + "-" + std::max(a, b));
+  }
+  EXPECT_EQ(found, listed);
 }
 
 TEST_F(LoadTest, AFullLoadAddsARecentFileAndKeepsThePath) {

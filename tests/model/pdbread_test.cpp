@@ -5,16 +5,21 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "model/bonds.h"
 #include "model/distance.h"
+#include "model/geometry.h"
 #include "model/layers.h"
 #include "model/pdbread.h"
 #include "model/settings.h"
 #include "support/fixtures.h"
 #include "support/dialogs.h"
+#include "support/layer_state.h"
 #include "support/loading.h"
+#include "support/pdb_text.h"
 #include "windows/messages.h"
 
 namespace {
@@ -506,6 +511,240 @@ TEST_F(Reader, MoreGroupsThanALayerIndexesAreCutAndReported) {
   ASSERT_EQ(1, Load(t, "big.pdb"));
   EXPECT_GT(layerTable[0].groupCount, 65000);
   EXPECT_TRUE(Said("big : the file holds more groups than a layer can; only the first ones are loaded."));
+}
+
+// ---- Variants of a real entry -------------------------------------------------
+
+std::string Join(const std::vector<std::string> &lines, const char *end = "\n") {
+  std::string out;
+  for (const std::string &l : lines) out += l + end;
+  return out;
+}
+
+bool IsAtomText(const std::string &l) { return l.compare(0, 4, "ATOM") == 0 || l.compare(0, 6, "HETATM") == 0; }
+
+// Each atom line followed by the lines more(line) makes.
+std::string AfterEachAtom(const std::string &text, const std::function<std::string(const std::string &)> &more) {
+  std::string out;
+  for (const std::string &l : TextLines(text)) {
+    out += l + "\n";
+    if (IsAtomText(l)) out += more(l);
+  }
+  return out;
+}
+
+// The same line under another record name (columns 1-6).
+std::string Renamed(const std::string &line, const char *keyword) {
+  char k[8];
+  snprintf(k, sizeof k, "%-6s", keyword);
+  return std::string(k) + line.substr(6) + "\n";
+}
+
+// The lines of residue `number` of 1ubq (columns 23-26).
+std::vector<std::string> ResidueLines(const std::string &text, const char *number) {
+  std::vector<std::string> out;
+  for (const std::string &l : TextLines(text))
+    if (IsAtomText(l) && l.compare(22, 4, number) == 0) out.push_back(l);
+  return out;
+}
+
+// 1ubq with SER 20 also given as an alternate location of PRO 19 (a
+// microheterogeneity: two residue names at one position).  interleaved: the
+// two residues' lines alternate, else PRO's come first.
+std::string Microheterogeneity(const std::string &text, bool interleaved) {
+  std::vector<std::string> pro = ResidueLines(text, "  19"), ser = ResidueLines(text, "  20");
+  for (std::string &l : pro) l[16] = 'A';
+  for (std::string &l : ser) {
+    l[16] = 'B';
+    l.replace(22, 4, "  19");
+  }
+  std::vector<std::string> both;
+  for (size_t i = 0; i < pro.size() || i < ser.size(); i++) {
+    if (i < pro.size()) both.push_back(pro[i]);
+    if (interleaved && i < ser.size()) both.push_back(ser[i]);
+  }
+  if (!interleaved) both.insert(both.end(), ser.begin(), ser.end());
+  std::string out;
+  bool done = false;
+  for (const std::string &l : TextLines(text)) {
+    if (IsAtomText(l) && l.compare(22, 4, "  19") == 0) {
+      if (!done) out += Join(both);
+      done = true;
+      continue;
+    }
+    out += l + "\n";
+  }
+  return out;
+}
+
+// 1ubq as one model of a file: MODEL before its first atom, ENDMDL after its last.
+std::string AsModel(const std::string &text, int model) {
+  std::string out;
+  bool started = false;
+  std::vector<std::string> lines = TextLines(text);
+  size_t last = 0;
+  for (size_t i = 0; i < lines.size(); i++)
+    if (IsAtomText(lines[i])) last = i;
+  for (size_t i = 0; i < lines.size(); i++) {
+    if (IsAtomText(lines[i]) && !started) {
+      out += "MODEL     " + std::to_string(model) + "\n";
+      started = true;
+    }
+    out += lines[i] + "\n";
+    if (i == last) out += "ENDMDL\n";
+  }
+  return out;
+}
+
+// Text inserted before the END line.
+std::string BeforeEnd(const std::string &text, const std::string &more) {
+  size_t at = text.rfind("\nEND");
+  return text.substr(0, at + 1) + more + text.substr(at + 1);
+}
+
+// The coordinate columns of one atom line replaced.
+std::string WithCoordinates(std::string line, const char *x, const char *y, const char *z) {
+  line.replace(30, 24, std::string(x) + y + z);
+  return line;
+}
+
+bool EveryCoordinateFiniteOrMissing(short layer) {
+  const Layer &L = layerTable[layer];
+  for (int g = 0; g < L.groupCount; g++) {
+    const Point3D *p = GroupAtoms(L.groups[g]);
+    for (int a = 0; a < L.groups[g]->atomCount; a++)
+      if (!IsMissing(p[a]) && !(std::isfinite(p[a].x) && std::isfinite(p[a].y) && std::isfinite(p[a].z)))
+        return false;
+  }
+  return true;
+}
+
+int FindGroup(short layer, const char *name, const char *number) {
+  const Layer &L = layerTable[layer];
+  for (int g = 0; g < L.groupCount; g++)
+    if (strcmp(L.groups[g]->name, name) == 0 && strcmp(L.groups[g]->number, number) == 0) return g;
+  return -1;
+}
+
+// Files met in the wild that hold the same structure as 1ubq, or 1ubq with a
+// small damage: each is read as the entry itself (or as the check says).
+TEST_F(Reader, VariantsOfARealEntryReadAsTheEntry) {
+  const std::string ubq = ReadWholeFile(FixturePath("1ubq.pdb"));
+  ASSERT_EQ(1, Load(ubq, "ubq.pdb"));
+  const std::string plain = DumpLayerText(0);
+  const int groups = layerTable[0].groupCount;
+  const std::string oxt = TextLines(ubq)[921];
+  ASSERT_EQ(0, oxt.compare(12, 4, " OXT"));
+
+  struct Variant {
+    const char *what;
+    std::string text;
+    int models;                 // models asked for in the model-count dialog, 0 none
+    int layers;                 // layers loaded
+    bool same;                  // every layer dumps as 1ubq itself
+    std::function<void()> check;
+  };
+  const std::string sigatm = AfterEachAtom(ubq, [](const std::string &l) { return Renamed(l, "SIGATM"); });
+  const std::string siguij = AfterEachAtom(
+      ubq, [](const std::string &l) { return Renamed(l, "ANISOU") + Renamed(l, "SIGUIJ") + "REMARK 999 a note\n"; });
+  std::vector<std::string> lines = TextLines(ubq);
+  std::string blankCRLF;
+  for (size_t i = 0; i < lines.size(); i++) blankCRLF += lines[i] + (i % 7 == 3 ? "\r\n\r\n" : "\r\n");
+  const std::string nanText =
+      BeforeEnd(ubq, WithCoordinates("HETATM 2001 ZN    ZN A 101      10.000  10.000  10.000  1.00 20.00          ZN",
+                                     "     nan", "  10.000", "  10.000") +
+                         "\n");
+  std::string nanOxt = ubq;
+  nanOxt.replace(nanOxt.find(oxt), oxt.size(), WithCoordinates(oxt, "  40.862", "     inf", "  36.251"));
+  // A ZN ion, then an alanine with only N and CA (dropped by the builder), then
+  // CONECT records naming the dropped atoms.
+  const std::string dropped = BeforeEnd(
+      ubq,
+      "HETATM 2001 ZN    ZN A 101      10.000  10.000  10.000  1.00 20.00          ZN\n"
+      "ATOM   2002  N   ALA B   1      12.000  10.000  10.000  1.00 20.00           N\n"
+      "ATOM   2003  CA  ALA B   1      13.400  10.000  10.000  1.00 20.00           C\n"
+      "CONECT 2002 2001\nCONECT 2001 2002\nCONECT 2003 2001 2002\n");
+
+  // The first atom of the group is stored missing, and no coordinate of the
+  // layer is a NaN or an infinity.
+  auto firstAtomMissing = [&](const char *name, const char *number) {
+    return [=] {
+      int g = FindGroup(0, name, number);
+      ASSERT_GE(g, 0);
+      EXPECT_TRUE(IsMissing(GroupAtoms(G(g))[0]));
+      EXPECT_TRUE(EveryCoordinateFiniteOrMissing(0));
+    };
+  };
+  const Variant variants[] = {
+      {"SIGATM after each atom line", sigatm, 0, 1, true, nullptr},
+      {"ANISOU, SIGUIJ and REMARK after each atom line", siguij, 0, 1, true, nullptr},
+      {"blank lines among CR LF lines", blankCRLF, 0, 1, true, nullptr},
+      {"CR CR LF line ends", Join(lines, "\r\r\n"), 0, 1, true, nullptr},
+      {"two single-model files one after the other", AsModel(ubq, 1) + AsModel(ubq, 1), 2, 2, true, nullptr},
+      {"PRO A and SER B at one position, in turn", Microheterogeneity(ubq, true), 0, 1, true, nullptr},
+      {"PRO A and SER B at one position, one after the other", Microheterogeneity(ubq, false), 0, 1, true, nullptr},
+      {"nan in a hetero atom", nanText, 0, 1, false, firstAtomMissing(" ZN", "101")},
+      {"inf in the terminal oxygen", nanOxt, 0, 1, false, firstAtomMissing("OXT", "76")},
+      {"CONECT naming atoms of a dropped residue", dropped, 0, 1, false,
+       [&] {
+         ASSERT_EQ(groups + 1, layerTable[0].groupCount);
+         EXPECT_STREQ(" ZN", G(groups)->name);
+         EXPECT_EQ(0, G(groups)->bondCount);
+       }},
+  };
+  for (const Variant &v : variants) {
+    SCOPED_TRACE(v.what);
+    CloseLoadedLayers();
+    ResetForLoading();
+    if (v.models) ScriptModelCount(true, v.models);
+    int loaded = Load(v.text, "ubq.pdb");
+    EXPECT_EQ(v.layers, loaded);
+    EXPECT_FALSE(Said("File Ignored"));
+    if (loaded != v.layers) continue;
+    if (v.same) {
+      for (short layer = 0; layer < v.layers; layer++) EXPECT_EQ(plain, DumpLayerText(layer)) << "layer " << layer;
+    }
+    if (v.check) v.check();
+  }
+}
+
+// Build > Ligate Backbone places the carbonyl O of every residue it links
+// again: 1.229 A from C, in the peptide plane, opposite the next N.
+TEST_F(Reader, LigatingRebuildsTheCarbonylOxygens) {
+  ASSERT_EQ(1, Load(ReadWholeFile(FixturePath("1ubq.pdb")), "ubq.pdb"));
+  Layer &L = layerTable[0];
+  std::vector<Point3D> crystal;
+  for (int g = 0; g < L.groupCount; g++) {
+    Point3D *p = GroupAtoms(G(g));
+    crystal.push_back(G(g)->atomCount > 3 ? p[3] : Point3D{0, 0, 0});
+  }
+  // Loading links without touching O.
+  LinkBackbone(0, false);
+  for (int g = 0; g + 1 < L.groupCount; g++)
+    if (G(g)->atomCount > 3) {
+      EXPECT_EQ(crystal[g].x, GroupAtoms(G(g))[3].x);
+    }
+  for (int g = 0; g < L.groupCount; g++) {
+    G(g)->flags &= ~uint32_t(kGroupLinkedNext | kGroupLinkedPrev);
+    if (G(g)->atomCount > 3) GroupAtoms(G(g))[3].x += 1.0;
+  }
+  LinkBackbone(0, true);
+  int checked = 0;
+  double sum = 0;  // distances from the crystal's O
+  for (int g = 0; g + 1 < L.groupCount; g++) {
+    if (!(G(g)->flags & kGroupLinkedNext) || G(g)->code > 'Y' || G(g + 1)->code > 'Y') continue;
+    const Point3D *p = GroupAtoms(G(g));
+    Point3D ca = p[1], c = p[2], o = p[3], n = GroupAtoms(G(g + 1))[0];
+    EXPECT_NEAR(1.229, std::sqrt(SquaredDistance(c, o)), 0.002) << g;
+    // Seen along the CA-C axis, O stands opposite the next N.
+    EXPECT_GT(std::fabs(DihedralAngle(o, ca, c, n)), 179.9) << g;
+    double off = std::sqrt(SquaredDistance(o, crystal[g]));
+    EXPECT_LT(off, 0.25) << g;
+    sum += off;
+    checked++;
+  }
+  EXPECT_GE(checked, 74);
+  EXPECT_LT(sum / checked, 0.1);
 }
 
 }  // namespace

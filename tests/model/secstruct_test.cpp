@@ -104,6 +104,17 @@ TEST_F(SecondaryStructure, CysteinesWithoutSGAreNeverPaired) {
   for (int g = 0; g < 3; g++) EXPECT_EQ(-1, layerTable[layer].groups[g]->disulfidePartner);
 }
 
+// Every load finds disulfides, in layers of up to 65,535 groups: a partner
+// past group 32,767 is kept as its own index.
+TEST_F(SecondaryStructure, CysteinesPastGroup32767PairWithEachOther) {
+  for (int i = 0; i < 40000; i++) AddTestGroup(layer, "GLY", 'G', 4, 0);
+  int a = AddCys({0, 0, 0});
+  int b = AddCys({2.05, 0, 0});
+  DetectSSBonds(layer);
+  EXPECT_EQ(b, layerTable[layer].groups[a]->disulfidePartner);
+  EXPECT_EQ(a, layerTable[layer].groups[b]->disulfidePartner);
+}
+
 TEST_F(SecondaryStructure, MoreThanTwoHundredCysteinesAreAllPaired) {
   for (int i = 0; i < 150; i++) {
     AddCys({i * 10.0, 0, 0});

@@ -48,6 +48,10 @@ TEST(LineReaders, LineEnds) {
       {"unterminated last line is kept", "A\nC", {"A", "C"}, {"A", "C"}},
       {"empty file", "", {}, {}},
       {"leading empty line", "\nA\n", {"", "A"}, {"", "A"}},
+      // The PDB reader takes any run of line-end characters as one end.
+      {"CR CR LF", "A\r\r\nB\r\r\n", {"A", "", "B", ""}, {"A", "B"}},
+      {"empty line among CR LF lines", "A\r\n\r\nB\r\n", {"A", "", "B"}, {"A", "B"}},
+      {"several empty lines", "A\n\n\n\r\n\rB", {"A", "", "", "", "", "B"}, {"A", "B"}},
   };
   for (const LineCase &c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,7 +1,9 @@
 // Building small PDB texts for tests, one fixed-column record at a time.
 #pragma once
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // An ATOM or HETATM record (name as the four columns 13-16, e.g. " CA ").
 inline std::string PdbAtom(bool het, int serial, const char *name, const char *residue, char chain, int number,
@@ -11,4 +13,13 @@ inline std::string PdbAtom(bool het, int serial, const char *name, const char *r
   snprintf(line, sizeof line, "%s%5d %-4.4s %3.3s %c%4d%c   %8.3f%8.3f%8.3f%6.2f%6.2f\n", het ? "HETATM" : "ATOM  ",
            serial, name, residue, chain, number, insertion, x, y, z, occupancy, bFactor);
   return line;
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> TextLines(const std::string &text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
 }

@@ -210,6 +210,9 @@ TEST(MapSigma, SampleDeviation) {
       {{5, 5, 5, 5}, 0.0f},
       {{1e6f + 1, 1e6f + 2, 1e6f + 3, 1e6f + 4}, 1.2909944f},  // no loss to a large mean
       {{7}, 0.0f},
+      // Values that are not numbers stay out of the statistics.
+      {{1, std::nanf(""), 2, 3, INFINITY, 4, -INFINITY}, 1.2909944f},
+      {{std::nanf(""), 7, INFINITY}, 0.0f},
   };
   for (const Case &c : cases) {
     ClearSlot();

@@ -104,7 +104,6 @@ bool ApplyStep(short layer, const std::string &step) {
 }
 
 int HBonds() {
-  DetectSSBonds(0);
   long n = ComputeLayerHBonds(0);
   const Layer *l = &layerTable[0];
   for (int i = 0; i < n; i++) {
@@ -122,7 +121,6 @@ int HBonds() {
 }
 
 int SecondaryStructure() {
-  DetectSSBonds(0);
   DetectSecondaryStructure(0);
   const Layer *l = &layerTable[0];
   std::string ss;

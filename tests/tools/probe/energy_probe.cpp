@@ -31,7 +31,6 @@
 #include "forcefield/energy.h"
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
-#include "model/secstruct.h"
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/loading.h"
@@ -52,7 +51,6 @@ bool LoadQuietly(const char *file) {
   int saved = dup(1);
   dup2(2, 1);
   LoadAllModels(file);
-  if (lastLayerIndex >= 0) DetectSSBonds(0);
   fflush(stdout);
   dup2(saved, 1);
   close(saved);

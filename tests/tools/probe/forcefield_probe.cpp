@@ -18,7 +18,6 @@
 #include <cstring>
 #include "building/termini.h"
 #include "forcefield/forcefield.h"
-#include "model/secstruct.h"
 #include "model/textutil.h"
 #include "support/loading.h"
 #include "windows/messages.h"
@@ -87,7 +86,6 @@ int ForceFieldProbe(const char *command, const char *file) {
   dup2(2, 1);
   LoadAllModels(file);
   for (short l = 0; l <= lastLayerIndex; l++) {
-    DetectSSBonds(l);
     if (strcmp(command, "ffsetup") == 0) {
       AddCTerminalOxygens(l);
       AddNTerminalHydrogens(l);
