@@ -96,7 +96,7 @@ struct BondEntry {
 };
 
 struct HBondEntry {
-  int16_t groupA, groupB;
+  uint16_t groupA, groupB;  // group indices in the layer
   uint16_t atomA;          // index into hydrogens when aIsHydrogen is set
   uint16_t atomB;
   int32_t colourIndex;
@@ -120,7 +120,7 @@ struct MeasureLabel {
 };
 
 struct ChainEntry {
-  int16_t firstGroup;      // the closing entry holds groupCount
+  uint16_t firstGroup;     // the closing entry holds groupCount
   int16_t end;             // -1
 };
 
@@ -160,7 +160,7 @@ struct Group {
   SurfaceVertex *surfaceVertexList;  // temporary vertex list while a surface is built
   uint16_t topologySlot;     // force-field topology slot 0..99; kNoSlot none
   uint16_t hydrogenSlots;    // hydrogens stored after the heavy atoms
-  int16_t disulfidePartner;  // group index of the partner cysteine; -1 none
+  int32_t disulfidePartner;  // group index of the partner cysteine; -1 none
   uint16_t chainLink;        // equivalent group in the next chain; 0xFFFF none
   int32_t undoColour;        // colour index saved for Edit > Undo
 };
