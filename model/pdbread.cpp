@@ -643,7 +643,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
                         "be attempted. Affected amino acids will appear in pink.");
       ShowMessage(text, false);
     }
-    RebuildSideChains();
+    RebuildSideChains(layer);
   }
   LinkBackbone(layer, false);
   OrderHeteroBackbone(layer);
