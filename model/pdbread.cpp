@@ -537,7 +537,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   }
   ResetReader(layer, log, fileSize, progressSoon, firstLoad);
   Layer *l = &layerTable[layer];
-  reader.file = fopen(path, "rb");
+  reader.file = OpenRegularFile(path);
   if (!reader.file) {
     char text[300];
     snprintf(text, sizeof text, "Cannot open file: %s", path);

@@ -136,6 +136,25 @@ TEST_F(LoadScale, ThirtyThreeThousandIncompleteResiduesAreRebuilt) {
   }
 }
 
+// A raw sequence longer than a layer holds fills the layer, every side chain built.
+TEST_F(LoadScale, AHundredThousandResidueSequenceFillsALayer) {
+  std::string text = ">long\n";
+  const char kLetters[] = "ACDEFGHIKLMNPQRSTVWY";
+  for (int i = 0; i < 100000; i++) text += kLetters[(i * 7) % 20];
+  text += "\n";
+  std::string path = Write("long.seq", text);
+  sequenceLoadMode = 1;
+  int loaded = LoadAllModels(path.c_str());
+  sequenceLoadMode = 0;
+  ASSERT_EQ(1, loaded);
+  const Layer &L = layerTable[0];
+  EXPECT_GT(L.groupCount, 65000);
+  for (int g : {32766, 32767, 32768, L.groupCount - 1}) {
+    const Group *G = L.groups[g];
+    for (int a = 0; a < G->atomCount; a++) EXPECT_FALSE(IsMissing(GroupAtoms(G)[a])) << g << " " << a;
+  }
+}
+
 // 1tii with every side chain cut to CB.
 std::string CutToBeta() {
   std::ifstream in(FixturePath("1tii.pdb"));
