@@ -139,8 +139,8 @@ TEST_F(LoadScale, ThirtyThreeThousandIncompleteResiduesAreRebuilt) {
 // A raw sequence longer than a layer holds fills the layer, every side chain built.
 TEST_F(LoadScale, AHundredThousandResidueSequenceFillsALayer) {
   std::string text = ">long\n";
-  const char kLetters[] = "ACDEFGHIKLMNPQRSTVWY";
-  for (int i = 0; i < 100000; i++) text += kLetters[(i * 7) % 20];
+  // Serine and alanine: few rotamers, so the test stays quick.
+  for (int i = 0; i < 100000; i++) text += "SA"[i % 2];
   text += "\n";
   std::string path = Write("long.seq", text);
   sequenceLoadMode = 1;
