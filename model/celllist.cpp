@@ -57,5 +57,6 @@ void BuildCellList(CellList *list, short layer, double cellSize) {
   list->cellSize = cellSize < 1 ? 1 : cellSize;
   list->cells.clear();
   const Layer *l = &layerTable[layer];
-  for (int g = 0; g < l->groupCount; g++) AddCellAtoms(list, (uint16_t)g, 0, GroupAtoms(l->groups[g]), l->groups[g]->atomCount);
+  for (int g = 0; g < l->groupCount; g++)
+    AddCellAtoms(list, (uint16_t)g, 0, GroupAtoms(l->groups[g]), l->groups[g]->atomCount);
 }

@@ -76,7 +76,9 @@ short GunzipToFolder(const char *gzPath, const char *name, bool) {
       break;
     }
     written += uint64_t(n);
-    if (ProgressCancelled(&gate, 5, packedSize, (double)gzoffset(in))) {
+    // The bar goes on from the 2 of 10 the load front end showed.
+    double done = packedSize > 0 ? (double)gzoffset(in) / packedSize : 0;
+    if (ProgressCancelled(&gate, 5, 10, 2 + 8 * (done < 1 ? done : 1))) {
       result = 3;
       break;
     }
