@@ -1,6 +1,9 @@
 // Load time and peak memory of the PDB reader for 1tii and for a structure of
 // about 100,000 atoms made of tiled copies of it, beside gemmi's parse time
-// of the same files in the same run.
+// of the same files in the same run; then the slow parts of a load: 2,000 and
+// 8,000 residues of tiled 1tii with every side chain cut to CB (all rebuilt
+// from the rotamer library) and one HETATM group of 10,000 atoms without
+// CONECT records (bonded by distance).
 //
 //   bench_load [FILE]   (default: tests/fixtures/1tii.pdb of the source tree)
 //
@@ -13,16 +16,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "building/rotamers.h"
 #include "model/layers.h"
 #include "model/pdbread.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "model/textutil.h"
 #include "support/tiling.h"
 
 namespace {
@@ -53,6 +59,8 @@ Result Measure(const std::string &path) {
     loadIgnoreSolvent = 0;
     alertMissingConect = alertUnknownAsHetatm = alertSideChainRebuilt = 0;
     for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+    snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", CELVANE_SOURCE_DIR);
+    if (LoadRotamerLibrary()) _exit(1);
     freopen("/dev/null", "w", stdout);  // reader remarks
     auto start = std::chrono::steady_clock::now();
     long offset = 0;
@@ -91,6 +99,64 @@ double GemmiSeconds(const std::string &path) {
   return s;
 }
 
+// Copies of source's amino acids, side chains cut to CB, 60 A apart, each copy
+// its own chain, until residues residues are written.
+std::string CutResidues(const std::string &source, const std::string &out, long residues) {
+  std::ifstream in(source);
+  std::vector<std::string> atoms;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 4, "ATOM") != 0 || line.size() < 54) continue;
+    std::string name = line.substr(12, 4);
+    if (name == " N  " || name == " CA " || name == " C  " || name == " O  " || name == " CB ") atoms.push_back(line);
+  }
+  if (atoms.empty()) return "";
+  const char chains[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::ofstream o(out);
+  long written = 0, serial = 1;
+  for (long c = 0; written < residues && c < 62; c++) {
+    double dx = 60.0 * (c % 4), dy = 60.0 * ((c / 4) % 4), dz = 60.0 * (c / 16);
+    std::string last;
+    for (const std::string &a : atoms) {
+      std::string key = a.substr(17, 10);
+      if (key != last) {
+        if (written == residues) break;
+        written++;
+        last = key;
+      }
+      char buf[128];
+      double x = atof(a.substr(30, 8).c_str()) + dx, y = atof(a.substr(38, 8).c_str()) + dy,
+             z = atof(a.substr(46, 8).c_str()) + dz;
+      snprintf(buf, sizeof buf, "%s%5ld%s%c%s%8.3f%8.3f%8.3f%s", a.substr(0, 6).c_str(), serial++ % 100000,
+               a.substr(11, 10).c_str(), chains[c], a.substr(22, 8).c_str(), x, y, z, a.substr(54).c_str());
+      o << buf << "\n";
+    }
+    o << "TER\n";
+  }
+  o << "END\n";
+  return out;
+}
+
+// One HETATM group of n atoms at the density of organic matter (0.1 atoms per
+// cubic angstrom, about three within 2 A of each), without CONECT records.
+std::string HeteroCluster(const std::string &out, long n) {
+  std::ofstream o(out);
+  double side = std::cbrt(n / 0.1);
+  unsigned seed = 11;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return ((seed >> 8) & 0xFFFF) / 65536.0;
+  };
+  for (long i = 0; i < n; i++) {
+    char buf[128];
+    snprintf(buf, sizeof buf, "HETATM%5ld  C%-2ld CLU A   1    %8.3f%8.3f%8.3f  1.00 20.00           C",
+             (i + 1) % 100000, i % 100, next() * side, next() * side, next() * side);
+    o << buf << "\n";
+  }
+  o << "END\n";
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -106,5 +172,21 @@ int main(int argc, char **argv) {
            r.peakKb / 1024.0, g, r.atoms ? r.seconds * 1e6 / r.atoms : 0.0);
   }
   unlink("/tmp/celvane_bench_tiled.pdb");
+
+  printf("\n%-32s %9s %10s %12s\n", "slow parts of a load", "atoms", "load (s)", "peak (MB)");
+  struct {
+    const char *label;
+    std::string path;
+  } slow[] = {
+      {"2,000 incomplete residues", CutResidues(source, "/tmp/celvane_bench_cut2000.pdb", 2000)},
+      {"8,000 incomplete residues", CutResidues(source, "/tmp/celvane_bench_cut8000.pdb", 8000)},
+      {"10,000-atom HETATM group", HeteroCluster("/tmp/celvane_bench_cluster.pdb", 10000)},
+  };
+  for (const auto &s : slow) {
+    if (s.path.empty()) continue;
+    Result r = Measure(s.path);
+    printf("%-32s %9ld %10.4f %12.1f\n", s.label, r.atoms, r.seconds, r.peakKb / 1024.0);
+    unlink(s.path.c_str());
+  }
   return 0;
 }

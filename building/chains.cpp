@@ -20,10 +20,10 @@ void DetectChains(short layer) {
   std::vector<ChainEntry> table;
   char previous = 0;
   for (uint32_t i = 0; i < L.groupCount; i++) {
-    if (i == 0 || L.groups[i]->chain != previous) table.push_back({int16_t(i), -1});
+    if (i == 0 || L.groups[i]->chain != previous) table.push_back({uint16_t(i), -1});
     previous = L.groups[i]->chain;
   }
-  table.push_back({int16_t(L.groupCount), -1});
+  table.push_back({uint16_t(L.groupCount), -1});
   auto *chains = static_cast<ChainEntry *>(malloc(table.size() * sizeof(ChainEntry)));
   if (!chains) {
     ShowMessage("not enough memory for chain detection", false);

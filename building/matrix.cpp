@@ -64,7 +64,7 @@ void ResetSubstitutionMatrix() { memcpy(substitutionMatrix, kBuiltInMatrix, size
 
 int16_t LoadSubstitutionMatrix(const char *name) {
   (void)builtInLoaded;
-  FILE *f = fopen(MakeDataPath("usrstuff", "matrix", name), "r");
+  FILE *f = OpenRegularFile(MakeDataPath("usrstuff", "matrix", name));
   if (!f) return 1;
   char line[kLineSize];
   bool eof;

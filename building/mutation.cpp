@@ -81,7 +81,7 @@ int16_t ApplyRotamer() {
   if (g->code == 'C') DetectSSBonds(mutationLayer);
   layerTable[mutationLayer].flags |= kLayerHydrogensStale;
   long hbonds = 0, contacts = 0;
-  EvaluateGroupContacts(mutationLayer, short(mutationGroup), true, &hbonds, &contacts);
+  EvaluateGroupContacts(mutationLayer, mutationGroup, true, &hbonds, &contacts);
   return int16_t(2 * contacts - hbonds);
 }
 
@@ -101,9 +101,9 @@ uint16_t ChooseBestRotamer() {
 
 void DropGroupHBondsAndHydrogens(short layer, uint16_t group) {
   Layer &L = layerTable[layer];
-  if (L.hbonds) RemoveGroupHBonds(layer, short(group));
+  if (L.hbonds) RemoveGroupHBonds(layer, group);
   if (L.hydrogenCount > 0) {
-    RemoveGroupHydrogens(layer, short(group));
+    RemoveGroupHydrogens(layer, group);
     free(L.hbonds);
     L.hbonds = nullptr;
     L.hbondCount = 0;
@@ -379,7 +379,7 @@ void FinishMutation() {
   if (mutationOldLetter == 'C') DetectSSBonds(mutationLayer);
   if (g->flags & kGroupPolar) {
     long hbonds = 0, contacts = 0;
-    EvaluateGroupContacts(mutationLayer, short(mutationGroup), false, &hbonds, &contacts);
+    EvaluateGroupContacts(mutationLayer, mutationGroup, false, &hbonds, &contacts);
   }
   mutationActive = 0;
   redrawFlags |= kMutationRedraw;

@@ -1,5 +1,7 @@
 // Rotamer library loader and rotamer placement.
 #include "building/rotamers.h"
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +23,10 @@ void FreeRotamerLibrary() {
 }
 
 short CanOpenFile(const char *path) {
-  FILE *f = fopen(path, "r");
-  if (!f) return 1;
-  fclose(f);
+  // Non-blocking: a FIFO opens at once, and the load that follows refuses it.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 1;
+  close(fd);
   return 2;
 }
 

@@ -28,7 +28,8 @@ extern long rotamerProbabilityCount;
 // block whose points run past the file).
 short LoadRotamerLibrary();
 void FreeRotamerLibrary();
-// 2 when path opens for reading, 1 when it does not.
+// 2 when path opens for reading, 1 when it does not; never waits (a FIFO
+// without a writer opens).
 short CanOpenFile(const char *path);
 
 // Number of side-chain points of a residue letter (0 for unknown letters).

@@ -37,7 +37,7 @@ int RefGroupOf(short ref, const Group *g) {
 
 }  // namespace
 
-bool FindSeedPair(short ref, short layer, int16_t *refGroup, int16_t *layerGroup) {
+bool FindSeedPair(short ref, short layer, uint16_t *refGroup, uint16_t *layerGroup) {
   const Layer &R = layerTable[ref];
   const Layer &L = layerTable[layer];
   double best = kSeedDistance2;
@@ -66,8 +66,8 @@ bool FindSeedPair(short ref, short layer, int16_t *refGroup, int16_t *layerGroup
       double d1 = CADistance2(R.groups[k], L.groups[o]);
       if (d1 < best && CADistance2(R.groups[k + 1], L.groups[o + 1]) <= kSeedDistance2) {
         best = d1;
-        *refGroup = int16_t(k);
-        *layerGroup = int16_t(o);
+        *refGroup = uint16_t(k);
+        *layerGroup = uint16_t(o);
         found = true;
       }
     }
@@ -87,7 +87,7 @@ bool GenerateStructuralAlignment(short ref, short layer) {
   bool failed = false;
   const int refCount = R.groupCount, count = L.groupCount;
   for (bool first = true;; first = false) {
-    int16_t k, o;
+    uint16_t k, o;
     if (FindSeedPair(ref, layer, &k, &o)) {
       if (first) {
         ResetLayerAlignment(layer);
@@ -145,40 +145,40 @@ bool GenerateStructuralAlignment(short ref, short layer) {
   return failed;
 }
 
-bool FindAlignedRun(short layer, int16_t *start, int16_t *end, int16_t *firstColumn, int16_t *lastColumn) {
+bool FindAlignedRun(short layer, uint16_t *start, uint16_t *end, int16_t *firstColumn, int16_t *lastColumn) {
   const Layer &L = layerTable[layer];
   int i = *start;
   while (i < L.groupCount && L.groups[i]->alignColumn == -1) i++;
   if (i >= L.groupCount) return true;
-  *start = int16_t(i);
+  *start = uint16_t(i);
   *firstColumn = L.groups[i]->alignColumn;
   while (i < L.groupCount && L.groups[i]->alignColumn != -1) i++;
-  *end = int16_t(i);
+  *end = uint16_t(i);
   *lastColumn = L.groups[i - 1]->alignColumn;
   return false;
 }
 
-bool FindGapStart(short layer, int16_t *index, int16_t *columnBefore) {
+bool FindGapStart(short layer, uint16_t *index, int16_t *columnBefore) {
   const Layer &L = layerTable[layer];
   int i = *index;
   while (i < L.groupCount && L.groups[i]->alignColumn != -1) i++;
   if (i >= L.groupCount) return true;
-  *index = int16_t(i);
+  *index = uint16_t(i);
   *columnBefore = i > 0 ? L.groups[i - 1]->alignColumn : -1;
   return false;
 }
 
-bool FindNextAlignedGroup(short layer, int16_t *index, int16_t *column) {
+bool FindNextAlignedGroup(short layer, uint16_t *index, int16_t *column) {
   const Layer &L = layerTable[layer];
   int i = *index;
   while (i < L.groupCount && L.groups[i]->alignColumn == -1) i++;
   if (i >= L.groupCount) return true;
-  *index = int16_t(i);
+  *index = uint16_t(i);
   *column = L.groups[i]->alignColumn;
   return false;
 }
 
-bool FillGapFromBothEnds(short layer, short start) {
+bool FillGapFromBothEnds(short layer, uint16_t start) {
   Layer &L = layerTable[layer];
   int a = start;
   while (a < L.groupCount && L.groups[a]->alignColumn != -1) a++;
@@ -202,13 +202,14 @@ bool FillGapFromBothEnds(short layer, short start) {
 
 void FillAlignmentGaps(short layer) {
   Layer &L = layerTable[layer];
-  int16_t first = 0, end, firstColumn, lastColumn;
+  uint16_t first = 0, end;
+  int16_t firstColumn, lastColumn;
   if (FindAlignedRun(layer, &first, &end, &firstColumn, &lastColumn)) return;
-  if (firstColumn < first) ShiftAlignmentColumns(short(first - firstColumn), 0, 0);
-  for (int16_t index = int16_t(first + 1);;) {
+  if (firstColumn < int(first)) ShiftAlignmentColumns(short(first - firstColumn), 0, 0);
+  for (uint16_t index = uint16_t(first + 1);;) {
     int16_t before, next;
     if (FindGapStart(layer, &index, &before)) break;
-    int16_t gap = index;
+    uint16_t gap = index;
     if (FindNextAlignedGroup(layer, &index, &next)) break;
     int residues = index - gap, free = next - before - 1;
     if (free < residues) ShiftAlignmentColumns(short(residues - free), short(next - free / 2), 0);

@@ -10,13 +10,13 @@ bool GenerateStructuralAlignment(short ref, short layer);
 // The closest pair of consecutive unaligned residues of layer lying on a pair
 // of consecutive reference residues (squared CA distances below 8 A^2).
 // True when there is none.
-bool FindSeedPair(short ref, short layer, int16_t *refGroup, int16_t *layerGroup);
+bool FindSeedPair(short ref, short layer, uint16_t *refGroup, uint16_t *layerGroup);
 // Gives every amino acid of layer without a column a column, inserting
 // columns into all layers where a gap has too few, then sets alignLength.
 void FillAlignmentGaps(short layer);
 // Fills the first run of unaligned groups from start on, from both ends;
 // true when no run followed by an aligned group was left.
-bool FillGapFromBothEnds(short layer, short start);
-bool FindAlignedRun(short layer, int16_t *start, int16_t *end, int16_t *firstColumn, int16_t *lastColumn);
-bool FindGapStart(short layer, int16_t *index, int16_t *columnBefore);
-bool FindNextAlignedGroup(short layer, int16_t *index, int16_t *column);
+bool FillGapFromBothEnds(short layer, uint16_t start);
+bool FindAlignedRun(short layer, uint16_t *start, uint16_t *end, int16_t *firstColumn, int16_t *lastColumn);
+bool FindGapStart(short layer, uint16_t *index, int16_t *columnBefore);
+bool FindNextAlignedGroup(short layer, uint16_t *index, int16_t *column);

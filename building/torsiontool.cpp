@@ -223,11 +223,11 @@ void RestoreTorsionEdit() {
   Group *g = GroupAt(torsionLayer, torsionGroup);
   Layer *L = g ? &layerTable[torsionLayer] : nullptr;
   if (g && torsionSavedPoints && torsionHetEdit) {
-    if (L->hbonds) RemoveGroupHBonds(torsionLayer, short(torsionGroup));
+    if (L->hbonds) RemoveGroupHBonds(torsionLayer, torsionGroup);
     UpdateLayerMatrix(torsionLayer);
     for (int i = 0; i < g->atomCount; i++) GroupAtoms(g)[i] = FromFileFrame(*L, torsionSavedPoints[i]);
     long hb = 0, contacts = 0;
-    EvaluateGroupContacts(torsionLayer, short(torsionGroup), true, &hb, &contacts);
+    EvaluateGroupContacts(torsionLayer, torsionGroup, true, &hb, &contacts);
   } else if (g && torsionSavedPoints) {
     if (torsionBackboneChanged) {
       double phi, psi;
@@ -242,12 +242,12 @@ void RestoreTorsionEdit() {
       }
       RebuildCarbonylO(torsionLayer, torsionGroup);
     }
-    if (L->hbonds) RemoveGroupHBonds(torsionLayer, short(torsionGroup));
+    if (L->hbonds) RemoveGroupHBonds(torsionLayer, torsionGroup);
     RestoreSideChainOnBackbone(g, torsionSavedPoints, g->atomCount);
     if (g->code == 'C') DetectSSBonds(torsionLayer);
     if (g->flags & kGroupPolar) {
       long hb = 0, contacts = 0;
-      EvaluateGroupContacts(torsionLayer, short(torsionGroup), true, &hb, &contacts);
+      EvaluateGroupContacts(torsionLayer, torsionGroup, true, &hb, &contacts);
     }
   }
   EndTorsionTool();
@@ -267,10 +267,10 @@ void AcceptTorsionEdit() {
       g->flags |= kGroupRebuiltSideChain;
       reconstructedGroupsPresent = 1;
       long swaps = 0;
-      FixSymmetricAtomNames(torsionLayer, short(torsionGroup), &swaps);
+      FixSymmetricAtomNames(torsionLayer, torsionGroup, &swaps);
       if (swaps) {
         long hb = 0, contacts = 0;
-        EvaluateGroupContacts(torsionLayer, short(torsionGroup), true, &hb, &contacts);
+        EvaluateGroupContacts(torsionLayer, torsionGroup, true, &hb, &contacts);
       }
     }
   }

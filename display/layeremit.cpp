@@ -86,7 +86,7 @@ void EmitLayerHBonds(short layer) {
   byElementDraw = 0;
   for (int i = 0; i < l.hbondCount; i++) {
     const HBondEntry &e = l.hbonds[i];
-    if (!e.visible || e.groupA < 0 || e.groupB < 0 || e.groupA >= l.groupCount || e.groupB >= l.groupCount) continue;
+    if (!e.visible || e.groupA >= l.groupCount || e.groupB >= l.groupCount) continue;
     Group *a = l.groups[e.groupA], *b = l.groups[e.groupB];
     if (sideChainOnlyMode) {
       if (!(a->flags & 3)) continue;

@@ -1,9 +1,13 @@
 // Bonds of hetero groups from CONECT records and by distance, and the links
 // between consecutive residues.
 #include "model/bonds.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include "model/geometry.h"
+#include <unordered_set>
+#include <vector>
+#include "model/celllist.h"
 #include "model/pdbread.h"
 #include "model/settings.h"
 
@@ -125,15 +129,27 @@ short BondHeteroByDistance(long k) {
   if (g->bondCount + 1 >= g->atomCount) return 0;
   const Point3D *p = GroupAtoms(g);
   const AtomRecord *r = l->atomRecords[gi];
-  double limit2 = bondDistanceThreshold * bondDistanceThreshold;
+  double limit = bondDistanceThreshold, limit2 = limit * limit;
+  // Pairs already bonded inside the group, either way round.
+  std::unordered_set<uint32_t> bonded;
+  auto pairKey = [](uint32_t a, uint32_t b) { return a < b ? a << 16 | b : b << 16 | a; };
+  for (int i = 0; i < g->bondCount; i++)
+    if (g->bonds[i].partnerGroup == gi) bonded.insert(pairKey(g->bonds[i].atom, g->bonds[i].partnerAtom));
+  CellList cells;
+  cells.cellSize = limit < 1 ? 1 : limit;
+  AddCellAtoms(&cells, gi, 0, p, g->atomCount);
+  std::vector<int> near;
   for (int i = 0; i < g->atomCount; i++) {
     if (r[i].element == 1 || IsMissing(p[i])) continue;
-    for (int j = 0; j < g->atomCount; j++) {
-      if (i == j || IsMissing(p[j])) continue;
-      if (SquaredDistance(p[i], p[j]) <= limit2 && !BondExists(reader.layer, gi, (uint16_t)j, (uint16_t)i) &&
-          !BondExists(reader.layer, gi, (uint16_t)i, (uint16_t)j)) {
-        if (AppendBond(g, (uint16_t)i, (uint16_t)j, gi)) return (short)64999;
-      }
+    // Partners in atom order, as a scan of every atom would meet them.
+    near.clear();
+    ForEachNearbyAtom(cells, p[i], limit, [&](const CellAtom &c) {
+      if (c.atom != i && SquaredDistance(p[i], c.p) <= limit2) near.push_back(c.atom);
+    });
+    std::sort(near.begin(), near.end());
+    for (int j : near) {
+      if (!bonded.insert(pairKey((uint32_t)i, (uint32_t)j)).second) continue;
+      if (AppendBond(g, (uint16_t)i, (uint16_t)j, gi)) return (short)64999;
     }
   }
   // O3'-P links between neighbouring nucleotides read as hetero groups.

@@ -1,6 +1,8 @@
 // Cell list construction.
 #include "model/celllist.h"
+#include <algorithm>
 #include <cmath>
+#include "model/distance.h"
 #include "model/layers.h"
 
 // The key holds 21 bits per axis: cells -2^20 .. 2^20 - 1.
@@ -27,18 +29,49 @@ uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
          ((uint64_t)(z + (1 << 20)) & m);
 }
 
+static uint64_t KeyOf(const CellList *list, Point3D p) {
+  return CellKey(CellIndex(p.x, list->cellSize), CellIndex(p.y, list->cellSize), CellIndex(p.z, list->cellSize));
+}
+
+void AddCellAtoms(CellList *list, uint16_t group, int first, const Point3D *p, int count) {
+  for (int k = 0; k < count; k++) {
+    if (!IsPlacedPoint(p[k])) continue;
+    list->cells[KeyOf(list, p[k])].push_back(CellAtom{p[k], group, (uint16_t)(first + k)});
+  }
+}
+
+void RemoveCellAtoms(CellList *list, uint16_t group, int first, const Point3D *p, int count) {
+  for (int k = 0; k < count; k++) {
+    if (!IsPlacedPoint(p[k])) continue;
+    int a = first + k;
+    auto it = list->cells.find(KeyOf(list, p[k]));
+    if (it == list->cells.end()) continue;
+    std::vector<CellAtom> &v = it->second;
+    for (size_t k = 0; k < v.size(); k++)
+      if (v[k].group == group && v[k].atom == a) {
+        v.erase(v.begin() + (long)k);
+        break;
+      }
+  }
+}
+
+void NearbyGroups(const CellList &list, const Point3D *p, int count, double reach, std::vector<int> *out) {
+  out->clear();
+  double r2 = reach * reach;
+  for (int a = 0; a < count; a++) {
+    if (IsMissing(p[a])) continue;
+    ForEachNearbyAtom(list, p[a], reach, [&](const CellAtom &c) {
+      if (SquaredDistance(c.p, p[a]) <= r2) out->push_back(c.group);
+    });
+  }
+  std::sort(out->begin(), out->end());
+  out->erase(std::unique(out->begin(), out->end()), out->end());
+}
+
 void BuildCellList(CellList *list, short layer, double cellSize) {
   list->cellSize = cellSize < 1 ? 1 : cellSize;
   list->cells.clear();
   const Layer *l = &layerTable[layer];
-  for (int g = 0; g < l->groupCount; g++) {
-    const Group *G = l->groups[g];
-    const Point3D *p = GroupAtoms(G);
-    for (int a = 0; a < G->atomCount; a++) {
-      if (!IsPlacedPoint(p[a])) continue;
-      uint64_t key = CellKey(CellIndex(p[a].x, list->cellSize), CellIndex(p[a].y, list->cellSize),
-                             CellIndex(p[a].z, list->cellSize));
-      list->cells[key].push_back(CellAtom{p[a], (uint16_t)g, (uint16_t)a});
-    }
-  }
+  for (int g = 0; g < l->groupCount; g++)
+    AddCellAtoms(list, (uint16_t)g, 0, GroupAtoms(l->groups[g]), l->groups[g]->atomCount);
 }

@@ -26,6 +26,16 @@ void BuildCellList(CellList *list, short layer, double cellSize);
 template <class F>
 void ForEachNearbyAtom(const CellList &list, Point3D p, double radius, F f);
 
+// Enters atoms first .. first + count - 1 of group at positions p[0 ..]
+// (missing ones left out); RemoveCellAtoms takes them out again given the
+// positions they were entered with, so a group whose atoms moved can be
+// entered afresh.
+void AddCellAtoms(CellList *list, uint16_t group, int first, const Point3D *p, int count);
+void RemoveCellAtoms(CellList *list, uint16_t group, int first, const Point3D *p, int count);
+// The groups, in increasing order and each once, having an atom within reach
+// (inclusive) of one of the count present atoms at p.
+void NearbyGroups(const CellList &list, const Point3D *p, int count, double reach, std::vector<int> *out);
+
 uint64_t CellKey(int64_t x, int64_t y, int64_t z);
 // The cell of coordinate v, held inside the range the keys cover.
 int64_t CellIndex(double v, double size);

@@ -225,12 +225,12 @@ void InvertMatrix4(const double m[16], double out[16]) {
   for (int i = 0; i < 16; i++) out[i] = adj[i] * k;
 }
 
-void ShiftSurfaceGroupIndices(short layer, short from, short delta) {
+void ShiftSurfaceGroupIndices(short layer, uint16_t from, short delta) {
   if (layer < 0 || layer >= kLayerSlots) return;
   Layer &L = layerTable[layer];
   if (!L.surfaceVertices) return;
   for (uint32_t i = 0; i < L.vertexCount; i++) {
     SurfaceVertex &v = L.surfaceVertices[i];
-    if (v.group >= uint16_t(from)) v.group = uint16_t(v.group + delta);
+    if (v.group >= from) v.group = uint16_t(v.group + delta);
   }
 }

@@ -60,4 +60,4 @@ double DeterminantMatrix4(const double m[16]);
 void InvertMatrix4(const double m[16], double out[16]);
 
 // Adds delta to the group index of every surface vertex at or after group from.
-void ShiftSurfaceGroupIndices(short layer, short from, short delta);
+void ShiftSurfaceGroupIndices(short layer, uint16_t from, short delta);

@@ -60,7 +60,7 @@ static int Antecedent(const Group *g, int a) {
   return -1;
 }
 
-static short StoreEntry(short layer, HBondEntry **cursor, long *stored, short ga, uint16_t aa, short gb, uint16_t ab,
+static short StoreEntry(short layer, HBondEntry **cursor, long *stored, uint16_t ga, uint16_t aa, uint16_t gb, uint16_t ab,
                         int colour, double d) {
   if (ReserveHBondEntry(layer, cursor)) return 1;
   HBondEntry *e = *cursor;
@@ -79,7 +79,7 @@ static short StoreEntry(short layer, HBondEntry **cursor, long *stored, short ga
   return 0;
 }
 
-short ComputeGroupHBonds(short layer, short g, short from, short to, HBondEntry **cursor, long *stored, long *found) {
+short ComputeGroupHBonds(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *found) {
   Layer *l = &layerTable[layer];
   const Group *G = l->groups[g];
   const AtomRecord *ra = l->atomRecords[g];
@@ -88,7 +88,7 @@ short ComputeGroupHBonds(short layer, short g, short from, short to, HBondEntry 
   double maxD = hbondMaxDistNoH + hbondDistToleranceNoH, maxD2 = maxD * maxD;
   double strong2 = hbondMaxDistNoH * hbondMaxDistNoH;
   int na = ExaminedAtoms(G);
-  for (short p = from; p < to; p++) {
+  for (int p = from; p < to; p++) {
     if (p == g) continue;
     const Group *P = l->groups[p];
     const AtomRecord *rb = l->atomRecords[p];
@@ -120,7 +120,7 @@ short ComputeGroupHBonds(short layer, short g, short from, short to, HBondEntry 
   return 0;
 }
 
-short FindBadContacts(short layer, short g, short from, short to, HBondEntry **cursor, long *stored, long *score) {
+short FindBadContacts(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *score) {
   Layer *l = &layerTable[layer];
   const Group *G = l->groups[g];
   const Point3D *pa = GroupAtoms(G);
@@ -128,7 +128,7 @@ short FindBadContacts(short layer, short g, short from, short to, HBondEntry **c
   int first = G->atomCount >= 4 ? 4 : 0;
   for (int a = first; a < G->atomCount; a++) {
     if (IsMissing(pa[a])) continue;
-    for (short p = from; p < to; p++) {
+    for (int p = from; p < to; p++) {
       if (p == g) continue;
       const Group *P = l->groups[p];
       const Point3D *pb = GroupAtoms(P);

@@ -6,5 +6,5 @@
 
 void SetDonorAcceptorFlags(uint16_t *bits, char c1, char c2);
 short ReserveHBondEntry(short layer, HBondEntry **cursor);
-short ComputeGroupHBonds(short layer, short g, short from, short to, HBondEntry **cursor, long *stored, long *found);
-short FindBadContacts(short layer, short g, short from, short to, HBondEntry **cursor, long *stored, long *score);
+short ComputeGroupHBonds(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *found);
+short FindBadContacts(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *score);

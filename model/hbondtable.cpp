@@ -22,21 +22,11 @@ const char kTooMany[] = "Out of memory: Too many Hbonds";
 bool IsAminoAcid(const Group *g) { return g->code <= 'Y'; }
 int ExaminedAtoms(const Group *g) { return (g->flags & kGroupPolar) ? g->atomCount : std::min<int>(g->atomCount, 4); }
 
-// Partners p > g (or every p != g with allPartners) having an atom within
-// reach of any atom of g, in increasing order.
+// Partners p > g having an atom within reach of any atom of g, in increasing order.
 void NearbyPartners(const CellList &cells, const Layer *l, int g, double reach, std::vector<int> *out) {
-  out->clear();
   const Group *G = l->groups[g];
-  const Point3D *pa = GroupAtoms(G);
-  double r2 = reach * reach;
-  for (int a = 0; a < G->atomCount; a++) {
-    if (IsMissing(pa[a])) continue;
-    ForEachNearbyAtom(cells, pa[a], reach, [&](const CellAtom &c) {
-      if (c.group > g && SquaredDistance(c.p, pa[a]) <= r2) out->push_back(c.group);
-    });
-  }
-  std::sort(out->begin(), out->end());
-  out->erase(std::unique(out->begin(), out->end()), out->end());
+  NearbyGroups(cells, GroupAtoms(G), G->atomCount, reach, out);
+  out->erase(out->begin(), std::upper_bound(out->begin(), out->end(), g));
 }
 
 // Without hydrogens: every pair of groups once.  Returns false on a failure
@@ -133,8 +123,8 @@ bool ComputeWithHydrogens(short layer, bool useCellList, ProgressGate *gate, boo
 void FillHBondEntry(HBondEntry *e, int groupA, uint16_t atomA, int groupB, uint16_t atomB, int32_t colour,
                     double distance, bool aIsHydrogen) {
   std::memset(e, 0, sizeof *e);
-  e->groupA = (int16_t)groupA;
-  e->groupB = (int16_t)groupB;
+  e->groupA = (uint16_t)groupA;
+  e->groupB = (uint16_t)groupB;
   e->atomA = atomA;
   e->atomB = atomB;
   e->colourIndex = colour;
@@ -186,7 +176,7 @@ long ComputeLayerHBonds(short layer, bool useCellList) {
   return l->hbondCount;
 }
 
-void EvaluateGroupContacts(short layer, short g, bool withContacts, long *hbonds, long *contacts) {
+void EvaluateGroupContacts(short layer, uint16_t g, bool withContacts, long *hbonds, long *contacts) {
   Layer *l = &layerTable[layer];
   if (l->hbondCount) RemoveGroupHBonds(layer, g);
   HBondEntry *cursor;
@@ -269,7 +259,7 @@ short SelectClashingGroups(short layer, bool record, bool clearTable, bool backb
   return result;
 }
 
-void RemoveGroupHBonds(short layer, short g) {
+void RemoveGroupHBonds(short layer, uint16_t g) {
   Layer *l = &layerTable[layer];
   for (int i = 0; i < l->hbondCount;) {
     if (l->hbonds[i].groupA == g || l->hbonds[i].groupB == g) RemoveHBondAt(layer, i);
@@ -278,7 +268,7 @@ void RemoveGroupHBonds(short layer, short g) {
   ResizeHBondTable(layer);
 }
 
-void RemoveGroupHydrogens(short layer, short g) {
+void RemoveGroupHydrogens(short layer, uint16_t g) {
   Layer *l = &layerTable[layer];
   l->flags |= kLayerHydrogensStale;
   int n = 0;
@@ -298,8 +288,8 @@ void MarkSelectedHBonds(short layer) {
   Layer *l = &layerTable[layer];
   for (int i = 0; i < l->hbondCount; i++) {
     HBondEntry &e = l->hbonds[i];
-    bool a = e.groupA >= 0 && e.groupA < l->groupCount && (l->groups[e.groupA]->flags & kGroupSelected);
-    bool b = e.groupB >= 0 && e.groupB < l->groupCount && (l->groups[e.groupB]->flags & kGroupSelected);
+    bool a = e.groupA < l->groupCount && (l->groups[e.groupA]->flags & kGroupSelected);
+    bool b = e.groupB < l->groupCount && (l->groups[e.groupB]->flags & kGroupSelected);
     e.visible = a || b;
   }
 }
@@ -312,7 +302,7 @@ void MarkGroupsWithHBonds(short layer) {
     if (!e.visible) continue;
     int ga = e.groupA;
     if (e.aIsHydrogen && e.atomA < l->hydrogenCount) ga = l->hydrogens[e.atomA].group;
-    if (ga >= 0 && ga < l->groupCount) l->groups[ga]->flags |= kGroupShown;
-    if (e.groupB >= 0 && e.groupB < l->groupCount) l->groups[e.groupB]->flags |= kGroupShown;
+    if (ga < l->groupCount) l->groups[ga]->flags |= kGroupShown;
+    if (e.groupB < l->groupCount) l->groups[e.groupB]->flags |= kGroupShown;
   }
 }

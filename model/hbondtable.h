@@ -9,11 +9,11 @@ struct HBondEntry;
 // Rebuilds the table; returns the number stored (0 also when cancelled).
 // useCellList picks the partners through a cell list; the result is the same.
 long ComputeLayerHBonds(short layer, bool useCellList = true);
-void EvaluateGroupContacts(short layer, short g, bool withContacts, long *hbonds, long *contacts);
+void EvaluateGroupContacts(short layer, uint16_t g, bool withContacts, long *hbonds, long *contacts);
 // 0, or 1 when not all clashes could be stored.
 short SelectClashingGroups(short layer, bool record, bool clearTable, bool backboneOnly);
-void RemoveGroupHBonds(short layer, short g);
-void RemoveGroupHydrogens(short layer, short g);
+void RemoveGroupHBonds(short layer, uint16_t g);
+void RemoveGroupHydrogens(short layer, uint16_t g);
 void MarkSelectedHBonds(short layer);
 void MarkGroupsWithHBonds(short layer);
 // A visible entry; every other field cleared.
@@ -26,6 +26,6 @@ void ResizeHBondTable(short layer);
 // Removes entry i, moving the later ones down.
 void RemoveHBondAt(short layer, int i);
 
-void FixSymmetricAtomNames(short layer, short g, long *swaps);
+void FixSymmetricAtomNames(short layer, uint16_t g, long *swaps);
 // True when the 3D view must be redrawn.
 bool FixLayerNomenclature(short layer, long *swaps);

@@ -96,7 +96,7 @@ struct BondEntry {
 };
 
 struct HBondEntry {
-  int16_t groupA, groupB;
+  uint16_t groupA, groupB;  // group indices in the layer
   uint16_t atomA;          // index into hydrogens when aIsHydrogen is set
   uint16_t atomB;
   int32_t colourIndex;
@@ -120,7 +120,7 @@ struct MeasureLabel {
 };
 
 struct ChainEntry {
-  int16_t firstGroup;      // the closing entry holds groupCount
+  uint16_t firstGroup;     // the closing entry holds groupCount
   int16_t end;             // -1
 };
 

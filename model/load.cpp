@@ -1,6 +1,7 @@
 // Loading structure files into layers, and ending layers.
 #include "model/load.h"
 #include "model/secstruct.h"
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "model/layers.h"
 #include "model/mapslots.h"
 #include "model/pdbread.h"
+#include "model/progressgate.h"
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -29,7 +31,7 @@ static const char kUnpackedFile[] = "tmpunzip.pdb";
 // ---- gzip ---------------------------------------------------------------------
 
 static bool IsGzip(const char *path) {
-  FILE *f = fopen(path, "rb");
+  FILE *f = OpenRegularFile(path);
   if (!f) return false;
   unsigned char b[2] = {0, 0};
   size_t n = fread(b, 1, 2, f);
@@ -40,6 +42,11 @@ static bool IsGzip(const char *path) {
 short GunzipToFolder(const char *gzPath, const char *name, bool) {
   char out[kPathSize];
   snprintf(out, sizeof out, "%s", MakeDataPath("usrstuff", "", name));
+  FILE *packed = OpenRegularFile(gzPath);
+  if (!packed) return 1;
+  fseek(packed, 0, SEEK_END);
+  double packedSize = (double)ftell(packed);
+  fclose(packed);
   gzFile in = gzopen(gzPath, "rb");
   if (!in) return 1;
   FILE *f = fopen(out, "wb+");
@@ -47,28 +54,40 @@ short GunzipToFolder(const char *gzPath, const char *name, bool) {
     gzclose(in);
     return 1;
   }
+  // A small file may unpack to a huge one: stop at the limit the user folder can take.
+  const uint64_t limit = uint64_t(unpackLimitMB) << 20;
+  uint64_t written = 0;
+  ProgressGate gate = {0, false};
   char block[1024];
-  bool failed = false;
+  short result = 0;
   for (;;) {
     int n = gzread(in, block, sizeof block);
     if (n < 0) {
-      failed = true;
+      result = 1;
       break;
     }
     if (n == 0) break;
+    if (written + uint64_t(n) > limit) {
+      result = 2;
+      break;
+    }
     if (fwrite(block, 1, size_t(n), f) != size_t(n)) {
-      failed = true;
+      result = 1;
+      break;
+    }
+    written += uint64_t(n);
+    // The bar goes on from the 2 of 10 the load front end showed.
+    double done = packedSize > 0 ? (double)gzoffset(in) / packedSize : 0;
+    if (ProgressCancelled(&gate, 5, 10, 2 + 8 * (done < 1 ? done : 1))) {
+      result = 3;
       break;
     }
   }
   // A stream cut short reads as a clean end; gzclose reports it.
-  if (gzclose(in) != Z_OK) failed = true;
-  if (fclose(f) != 0) failed = true;
-  if (failed) {
-    unlink(out);
-    return 1;
-  }
-  return 0;
+  if (gzclose(in) != Z_OK && result == 0) result = 1;
+  if (fclose(f) != 0 && result == 0) result = 1;
+  if (result != 0) unlink(out);
+  return result;
 }
 
 // ---- The load log -------------------------------------------------------------
@@ -168,7 +187,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       ResetOrientation(referenceLayer, true);
     }
   } else {
-    FILE *f = fopen(pathBuffer, "rb");
+    FILE *f = OpenRegularFile(pathBuffer);
     if (f) {
       fseek(f, 0, SEEK_END);
       size = ftell(f);
@@ -180,16 +199,33 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   bool firstLoad = lastLayerIndex < 0;
   modelCounter = 0;
 
+  // A FIFO or a device would block the reader for ever.
+  struct stat st;
+  if (stat(chosen, &st) == 0 && !S_ISREG(st.st_mode)) {
+    char text[kPathSize + 64];
+    snprintf(text, sizeof text, "Cannot open file: %s (it is not a regular file)", chosen);
+    ShowMessage(text, false);
+    RestoreSavedFrame(framesSaved, savedFrame);
+    drawingBusy = 0;
+    return;
+  }
+
   char readPath[kPathSize];
   snprintf(readPath, sizeof readPath, "%s", chosen);
+  bool unpacked = false;
   if (IsGzip(chosen)) {
     ShowProgress(5, 10, 2);
     short failed = GunzipToFolder(chosen, kUnpackedFile, true);
     if (failed) {
       // Nothing half unpacked, and no earlier unpacked file, may be read instead.
-      char text[kPathSize + 64];
-      snprintf(text, sizeof text, "Cannot unpack the compressed file: %s", chosen);
-      ShowMessage(text, false);
+      char text[kPathSize + 160];
+      if (failed == 2)
+        snprintf(text, sizeof text,
+                 "The compressed file unpacks to more than %u MB, more than the user folder may take: %s",
+                 unpackLimitMB, chosen);
+      else
+        snprintf(text, sizeof text, "Cannot unpack the compressed file: %s", chosen);
+      if (failed != 3) ShowMessage(text, false);
       RestoreSavedFrame(framesSaved, savedFrame);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
       DisposeProgressWindow();
@@ -197,6 +233,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       return;
     }
     snprintf(readPath, sizeof readPath, "%s", pathBuffer);
+    unpacked = true;
   }
 
   char logPath[kPathSize];
@@ -229,6 +266,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       RestoreSavedFrame(framesSaved, savedFrame);
       redrawFlags = 0;
       CloseLog(&log);
+      if (unpacked) unlink(readPath);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
       DisposeProgressWindow();
       drawingBusy = 0;
@@ -244,10 +282,13 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     if (!complete) {
       RestoreSavedFrame(framesSaved, savedFrame);
       CloseLog(&log);
+      if (unpacked) unlink(readPath);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
       return;
     }
   } while (offset != 0);
+  // The unpacked copy was only for reading.
+  if (unpacked) unlink(readPath);
 
   RestoreSavedFrame(framesSaved, savedFrame);
   snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);

@@ -13,7 +13,8 @@ enum { kLoadStructure = 0, kLoadSequence = 9, kLoadMerge = 100 };
 void LoadStructureFiles(short kind, bool ask, bool complete);
 
 // Unpacks a gzip file into name in the user folder (pathBuffer then holds its
-// path).  0 done; 1 failed (nothing is left under name).
+// path).  0 done; 1 failed; 2 it would unpack to more than unpackLimitMB;
+// 3 cancelled.  Nothing is left under name unless it is done.
 short GunzipToFolder(const char *gzPath, const char *name, bool toUserFolder);
 
 // Ends every layer and the windows that show them.

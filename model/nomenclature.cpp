@@ -38,7 +38,7 @@ bool ValineNeedsSwap(const Group *g) {
 
 }  // namespace
 
-void FixSymmetricAtomNames(short layer, short g, long *swaps) {
+void FixSymmetricAtomNames(short layer, uint16_t g, long *swaps) {
   Group *G = layerTable[layer].groups[g];
   if (G->code == 'V') {
     for (int a = 0; a <= 6; a++)
@@ -70,7 +70,7 @@ bool FixLayerNomenclature(short layer, long *swaps) {
   Layer *l = &layerTable[layer];
   bool hadTable = l->hbonds != nullptr || l->hbondCount > 0;
   if (hadTable) DiscardHBonds(layer);
-  for (short g = 0; g < l->groupCount; g++) FixSymmetricAtomNames(layer, g, swaps);
+  for (uint16_t g = 0; g < l->groupCount; g++) FixSymmetricAtomNames(layer, g, swaps);
   long n = hadTable ? ComputeLayerHBonds(layer) : 0;
   return n > 0 || labelKind == 2 || labelKind == 3;
 }

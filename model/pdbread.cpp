@@ -591,7 +591,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   }
   ResetReader(layer, log, fileSize, progressSoon, firstLoad);
   Layer *l = &layerTable[layer];
-  reader.file = fopen(path, "rb");
+  reader.file = OpenRegularFile(path);
   if (!reader.file) {
     char text[300];
     snprintf(text, sizeof text, "Cannot open file: %s", path);
@@ -697,7 +697,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
                         "be attempted. Affected amino acids will appear in pink.");
       ShowMessage(text, false);
     }
-    RebuildSideChains();
+    RebuildSideChains(layer);
   }
   LinkBackbone(layer, false);
   OrderHeteroBackbone(layer);

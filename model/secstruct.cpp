@@ -92,8 +92,8 @@ void DetectSSBonds(short layer) {
         if (d2 < kTooClose2 || d2 > limit) continue;
         A->flags |= kGroupDisulfide;
         B->flags |= kGroupDisulfide;
-        A->disulfidePartner = cys[b];
-        B->disulfidePartner = cys[a];
+        A->disulfidePartner = (int32_t)cys[b];
+        B->disulfidePartner = (int32_t)cys[a];
       }
     }
   }

@@ -58,6 +58,7 @@ uint8_t loadDetectSS, centreOnLoad, loadMagicFit, loadStructuralAlignment, loadT
 uint16_t loadAppearance, loadColouring;
 uint8_t loadDefaultsOnlyForeign, loadIgnoreSolvent, loadShowHydrogens, loadShowSolvent;
 uint32_t loadLogFlags;
+uint32_t unpackLimitMB;
 uint8_t alertMissingConect, alertUnknownAsHetatm, alertSideChainRebuilt;
 uint16_t rebuildSideChains, alertIgnoredConect, nmrModelsToLoad;
 uint16_t surfaceDrawStyle, cavityDrawStyle, surfaceColourMode, surfaceQuality;

@@ -157,6 +157,7 @@ extern uint8_t loadDetectSS, centreOnLoad, loadMagicFit, loadStructuralAlignment
 extern uint16_t loadAppearance, loadColouring;
 extern uint8_t loadDefaultsOnlyForeign, loadIgnoreSolvent, loadShowHydrogens, loadShowSolvent;
 extern uint32_t loadLogFlags;      // bit 0: show the load log
+extern uint32_t unpackLimitMB;     // largest file a gzip file may unpack to in the user folder, MB
 extern uint8_t alertMissingConect, alertUnknownAsHetatm, alertSideChainRebuilt;
 extern uint16_t rebuildSideChains, alertIgnoredConect, nmrModelsToLoad;
 

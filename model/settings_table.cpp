@@ -232,6 +232,7 @@ const SettingRow settingsTable[] = {
     Num("loadShowHydrogens", &loadShowHydrogens, 1),
     Num("loadShowSolvent", &loadShowSolvent, 1),
     Num("loadLogFlags", &loadLogFlags, 15),
+    Num("unpackLimitMB", &unpackLimitMB, 2048, 1, 1048576),
     Num("alertMissingConect", &alertMissingConect, 1),
     Num("alertUnknownAsHetatm", &alertUnknownAsHetatm, 1),
     Num("alertSideChainRebuilt", &alertSideChainRebuilt, 1),
@@ -496,7 +497,7 @@ const SettingRow settingsTable[] = {
     Num("prefSpare261", &prefSpare261, 0),
 };
 const int settingCount = int(sizeof(settingsTable) / sizeof(settingsTable[0]));
-static_assert(sizeof(settingsTable) / sizeof(settingsTable[0]) == 418,
+static_assert(sizeof(settingsTable) / sizeof(settingsTable[0]) == 419,
               "a setting was added or lost: update the preference sections and dialogs too");
 
 // Other names of the same values (the preference sections use them).

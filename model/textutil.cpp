@@ -1,4 +1,7 @@
 // Line readers, number text and path names.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -179,8 +182,27 @@ void StripExtension(char *path) {
     }
 }
 
+FILE *OpenRegularFile(const char *path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer before we can look.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE *f = fdopen(fd, "rb");
+  if (!f) close(fd);
+  return f;
+}
+
+bool IsRegularFile(const char *path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 short FileExists(const char *path) {
-  FILE *f = fopen(path, "rb");
+  FILE *f = OpenRegularFile(path);
   if (!f) return 0;
   fclose(f);
   return 1;

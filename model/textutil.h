@@ -40,3 +40,9 @@ void ReplaceExtension(char *path, const char *ext);
 void StripExtension(char *path);
 // 1 when the file opens for reading, else 0.
 short FileExists(const char *path);
+// Opens path for reading ("rb") only when it is a regular file: a FIFO, a
+// device or a folder would block or read for ever.  Null otherwise.
+FILE *OpenRegularFile(const char *path);
+// True when path names a regular file; false when it is anything else or
+// cannot be looked at.
+bool IsRegularFile(const char *path);

@@ -94,7 +94,7 @@ void TurnSideChain(double radians) {
   else
     RotateAtomsAfter(torsionLayer, torsionGroup, uint16_t(torsionChi + 2), uint16_t(torsionChi + 3), radians);
   long hbonds, contacts;
-  EvaluateGroupContacts(torsionLayer, short(torsionGroup), true, &hbonds, &contacts);
+  EvaluateGroupContacts(torsionLayer, torsionGroup, true, &hbonds, &contacts);
   RedrawIfLoaded();
 }
 

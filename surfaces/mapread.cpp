@@ -8,6 +8,7 @@
 #include "model/progressgate.h"
 #include "model/records.h"
 #include "model/settings.h"
+#include "model/textutil.h"
 #include "surfaces/ccp4map.h"
 #include "surfaces/dn6map.h"
 #include "surfaces/mapsigma.h"
@@ -114,7 +115,7 @@ short ReadMap(char kind, const char *path, long length, unsigned short slotIndex
   const MapSlot saved = slot;
   MapFile m{};
   m.kind = kind;
-  m.f = std::fopen(path, "rb");
+  m.f = OpenRegularFile(path);
   if (!m.f) return 1;
   if (length < 0 || kind != 'd') {
     std::fseek(m.f, 0, SEEK_END);

@@ -1,6 +1,7 @@
 // The rotamer-library loader on small hand-made files and on the data
 // folder's library, and the index checks of rotamer placement.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -87,6 +88,10 @@ TEST_F(Library, ResultCodes) {
   EXPECT_EQ(2, LoadRotamerLibrary());
   EXPECT_EQ(2, CanOpenFile(FixturePath("1ubq.pdb").c_str()));
   EXPECT_EQ(1, CanOpenFile(pathBuffer));
+  // A FIFO without a writer is answered at once; the load then refuses it.
+  std::string pipe = dir + "/pipe.pdb";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  EXPECT_EQ(2, CanOpenFile(pipe.c_str()));
 }
 
 TEST_F(Library, Version260HasNoProbabilities) {

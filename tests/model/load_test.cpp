@@ -1,7 +1,12 @@
 // The load front end and the layer life cycle: gzip, the load log, slots
 // given back, frames kept around a load, windows reopened, layer removal.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -69,6 +74,80 @@ TEST_F(LoadTest, ADamagedGzipFileIsRefused) {
   EXPECT_EQ(shownMessages[0], "Cannot unpack the compressed file: " + cut);
   EXPECT_EQ(drawingBusy, 0);
   EXPECT_FALSE(FileExists(MakeDataPath("usrstuff", "", "tmpunzip.pdb")));
+}
+
+// The unpacked copy is for reading only: no load leaves it in the user folder.
+TEST_F(LoadTest, TheUnpackedCopyIsRemovedAfterTheLoad) {
+  std::string packed = Scratch("1d3z.pdb.gz");
+  Gzip(FixturePath("1d3z.pdb"), packed);
+  ScriptModelCount(true, 2);
+  ASSERT_EQ(LoadForTest(packed), 2);
+  EXPECT_FALSE(FileExists(MakeDataPath("usrstuff", "", "tmpunzip.pdb")));
+  ScriptModelCount(true, 2);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", packed.c_str());
+  LoadStructureFiles(kLoadStructure, false, false);
+  drawingBusy = 0;
+  EXPECT_EQ(lastLayerIndex, 2);
+  EXPECT_FALSE(FileExists(MakeDataPath("usrstuff", "", "tmpunzip.pdb")));
+  std::string empty = Scratch("empty.pdb.gz");
+  WriteWholeFile(Scratch("empty.pdb"), "REMARK nothing here\n");
+  Gzip(Scratch("empty.pdb"), empty);
+  EXPECT_EQ(LoadForTest(empty), 0);
+  EXPECT_FALSE(FileExists(MakeDataPath("usrstuff", "", "tmpunzip.pdb")));
+}
+
+// A small gzip file that unpacks beyond the limit stops there with a message;
+// a cancel while unpacking stops quietly.  Neither leaves a file or a layer.
+TEST_F(LoadTest, UnpackingStopsAtTheLimitOrOnCancel) {
+  std::string zeros = Scratch("zeros.pdb");
+  WriteWholeFile(zeros, std::string(3 << 20, ' '));
+  std::string bomb = Scratch("zeros.pdb.gz");
+  Gzip(zeros, bomb);
+  ASSERT_LT(ReadWholeFile(bomb).size(), 100000u);
+  unpackLimitMB = 2;
+  ResetHeadlessDialogs();
+  EXPECT_EQ(LoadForTest(bomb), 0);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "The compressed file unpacks to more than 2 MB, more than the user folder may take: " + bomb);
+  EXPECT_FALSE(FileExists(MakeDataPath("usrstuff", "", "tmpunzip.pdb")));
+  EXPECT_EQ(drawingBusy, 0);
+
+  unpackLimitMB = 2048;
+  std::string packed = Scratch("1ubq.pdb.gz");
+  Gzip(FixturePath("1ubq.pdb"), packed);
+  ResetHeadlessDialogs();
+  HoldButtonToCancelProgress();
+  EXPECT_EQ(LoadForTest(packed), 0);
+  HeadlessMouseUp(Point{0, 0});
+  EXPECT_EQ(lastLayerIndex, -1);
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_FALSE(FileExists(MakeDataPath("usrstuff", "", "tmpunzip.pdb")));
+  EXPECT_EQ(drawingBusy, 0);
+}
+
+// A FIFO, a device or a folder is refused with a message instead of blocking
+// the load (or reading nothing).  A writer that never comes would keep an
+// opened FIFO waiting: one comes here whenever the load opens it, for a while.
+TEST_F(LoadTest, OnlyRegularFilesAreRead) {
+  std::string fifo = Scratch("pipe.pdb");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 1000 && !done; i++) {
+      int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+      usleep(10000);
+    }
+  });
+  for (const std::string &path : {fifo, std::string("/dev/null"), folder}) {
+    ResetHeadlessDialogs();
+    EXPECT_EQ(LoadForTest(path), 0) << path;
+    ASSERT_EQ(shownMessages.size(), 1u) << path;
+    EXPECT_EQ(shownMessages[0], "Cannot open file: " + path + " (it is not a regular file)");
+    EXPECT_EQ(drawingBusy, 0);
+  }
+  done = true;
+  writer.join();
 }
 
 TEST_F(LoadTest, NumberedLoadLog) {

@@ -247,6 +247,10 @@ TEST_F(Files, OpenFilesAndTheirControlBlocks) {
   EXPECT_EQ(std::string(buf, 4), "HETA");
   EXPECT_EQ(FSOpen(PName("missing").s, wd, &ref), fnfErr);
   EXPECT_EQ(FSOpen(PName("../sub").s, wd, &ref), fnfErr);  // a folder is no file
+  // Nor is a FIFO: refused at once instead of waiting for a writer.
+  ASSERT_EQ(mkfifo((dir + "/sub/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(HOpen(vol, id, PName("pipe").s, fsRdPerm, &ref), fnfErr);
+  EXPECT_EQ(FSOpen(PName("pipe").s, wd, &ref), fnfErr);
 }
 
 // The program's own resource file lives in the program's folder.

@@ -65,17 +65,18 @@ OSErr FSpOpenDF(const FSSpec *spec, SInt8 permission, short *refNum) {
   while (slot < kMaxOpenFiles && fcbs[slot].open) slot++;
   if (slot == kMaxOpenFiles) return tmfoErr;
   int flags = permission == fsRdPerm ? O_RDONLY : permission == fsWrPerm ? O_WRONLY : O_RDWR;
-  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO would wait for a writer before it could be refused below.
+  int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0 && permission == fsCurPerm && (errno == EACCES || errno == EROFS)) {
     flags = O_RDONLY;
-    fd = open(path.c_str(), flags | O_CLOEXEC);
+    fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   }
   if (fd < 0) {
     if (errno == ENOENT || errno == EISDIR) return fnfErr;
     return errno == EACCES ? OSErr(permErr) : errno == EROFS ? OSErr(wPrErr) : OSErr(ioErr);
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
     close(fd);
     return fnfErr;
   }
