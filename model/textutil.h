@@ -2,6 +2,7 @@
 // fixed-decimal number text, and building and cutting path names in pathBuffer.
 #pragma once
 #include <cstdio>
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kPathSize = 1024;
@@ -40,3 +41,6 @@ void ReplaceExtension(char *path, const char *ext);
 void StripExtension(char *path);
 // 1 when the file opens for reading, else 0.
 short FileExists(const char *path);
+// path made absolute against folder (the working folder when folder is null),
+// into out: 0, or 1 when the folder is unknown or the result does not fit.
+short AbsolutePath(const char *path, const char *folder, char *out, size_t size);
