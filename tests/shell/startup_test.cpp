@@ -8,9 +8,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/session.h"
@@ -49,6 +51,7 @@ class StartAndQuit : public ::testing::Test {
   void TearDown() override {
     DisposeWindowRef(&toolbarSlot);
     quitRequested = 0;
+    runExitStatus = 0;
   }
   std::string user;
 };
@@ -68,8 +71,11 @@ TEST_F(StartAndQuit, AMissingPreferenceFileIsWrittenFromTheDefaults) {
 TEST_F(StartAndQuit, AnUnreadableFirstFileLoadsNothingAndEndsTheRun) {
   std::string missing = user + "/nothing.pdb", real = FixturePath("1ubq.pdb");
   char *args[] = {missing.data(), real.data()};
+  testing::internal::CaptureStderr();
   LoadCommandLineFiles(2, args);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open " + missing + "\n");
   EXPECT_EQ(quitRequested, 1);
+  EXPECT_EQ(runExitStatus, 1) << "a failed open must not end as a success";
   EXPECT_EQ(lastLayerIndex, -1);
 }
 
@@ -178,6 +184,7 @@ class WholeStartUp : public ::testing::Test {
     free(workBuffer);
     workBuffer = nullptr;
     quitRequested = 0;
+    runExitStatus = 0;
   }
   void Start(std::vector<std::string> files) {
     std::string program = "celvane";
@@ -222,6 +229,63 @@ TEST_F(WholeStartUp, AMissingMatrixKeepsTheBuiltInOne) {
   ASSERT_FALSE(shownMessages.empty());
   EXPECT_EQ(shownMessages[0], "Can't open alignment matrix; will use default.");
   EXPECT_EQ(quitRequested, 0);
+}
+
+// A recent-files list whose last folder is one the chooser was in, with a
+// file of that folder listed, as an earlier run that used the chooser leaves
+// it.  The numbers of the folder are written to *folderLine.
+void WriteListOfAChooserRun(const std::string &user, const std::string &chosen, std::string *folderLine) {
+  short volume;
+  long directory;
+  ASSERT_EQ(UnixFolderToIDs(chosen.c_str(), &volume, &directory), noErr);
+  *folderLine = std::to_string(directory) + " " + std::to_string(volume);
+  std::string list = "UP" + chosen + "/chosen.pdb\n" + *folderLine + "\n";
+  for (int i = 0; i < 4; i++) list += "--\n0 0\n";
+  list += "dlast_dir\n" + *folderLine + "\n";
+  std::ofstream(user + "/recfiles.ini") << list;
+  std::ofstream(chosen + "/chosen.pdb") << "x\n";
+}
+
+std::string WholeText(const std::string &path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Start-up moves to the choosers' last folder before it reads the files named
+// on the command line: a relative name still means the folder the program was
+// started in, and a start that fails keeps the remembered folder.
+TEST_F(WholeStartUp, ARelativePathIsReadFromTheFolderStartedInAfterAChooserRun) {
+  const std::string chosen = ScratchFolder("wholestartup_chosen");
+  const std::string models = ScratchFolder("wholestartup_models");
+  std::ofstream(models + "/1ubq.pdb") << WholeText(FixturePath("1ubq.pdb"));
+  std::string folderLine;
+  WriteListOfAChooserRun(user, chosen, &folderLine);
+  char start[kPathSize];
+  ASSERT_NE(getcwd(start, sizeof start), nullptr);
+  ASSERT_EQ(chdir(models.c_str()), 0);
+  Start({"1ubq.pdb"});
+  char now[kPathSize];
+  ASSERT_NE(getcwd(now, sizeof now), nullptr);
+  EXPECT_NE(std::string(now).find("wholestartup_chosen"), std::string::npos) << "start-up moved to " << now;
+  EXPECT_EQ(quitRequested, 0);
+  EXPECT_EQ(lastLayerIndex, 0) << "the file named relative to the start folder was not read";
+  QuitCleanup();
+  EXPECT_NE(WholeText(user + "/recfiles.ini").find("dlast_dir\n" + folderLine + "\n"), std::string::npos);
+
+  // A start whose first file is missing ends, and the list keeps its folder.
+  CloseAllLayers();
+  DisposeWindowRef(&toolbarSlot);
+  free(workBuffer);
+  workBuffer = nullptr;
+  ASSERT_EQ(chdir(models.c_str()), 0);
+  testing::internal::CaptureStderr();
+  Start({"missing.pdb"});
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(quitRequested, 1);
+  QuitCleanup();
+  EXPECT_NE(WholeText(user + "/recfiles.ini").find("dlast_dir\n" + folderLine + "\n"), std::string::npos)
+      << WholeText(user + "/recfiles.ini");
+  ASSERT_EQ(chdir(start), 0);
 }
 
 }  // namespace
