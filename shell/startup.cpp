@@ -229,6 +229,7 @@ void InitApplication() {
   }
   viewWidth = graphicWindowSlot.rect.right;
   viewHeight = graphicWindowSlot.rect.bottom;
+  FitGraphicWindowToScreen();
 
   mainDevice = GetMainDevice();
   if (mainDevice) {

@@ -68,6 +68,50 @@ TEST_F(StartAndQuit, AMissingPreferenceFileIsWrittenFromTheDefaults) {
   EXPECT_EQ(LineCount(prefs), 535);
 }
 
+// The 3D window lies inside the screen, under the tool window, whatever the
+// screen and whatever size a preference file of a larger screen gave it; a
+// size that fits is kept.
+TEST_F(StartAndQuit, TheViewWindowLiesInsideTheScreen) {
+  struct Case {
+    short width, height;
+    short savedWidth, savedHeight;  // 0: the defaults of that screen
+  } cases[] = {{1024, 768, 0, 0},      {1280, 1024, 0, 0},     {1600, 1200, 0, 0},
+               {1024, 768, 2300, 1500}, {1280, 1024, 800, 600}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " saved " << c.savedWidth);
+    SetScreenDefaults(c.width, c.height);
+    linkToolAndGraphicWindow = 1;
+    if (c.savedWidth) {
+      // The window keeps the size of the view, as the 3D window leaves them.
+      graphicWindowSlot.rect = {0, 0, c.savedHeight, c.savedWidth};
+      pictureWidth = glWindowWidth = viewWidth = c.savedWidth;
+      pictureHeight = glWindowHeight = viewHeight = c.savedHeight;
+      graphicWindowSlot.savedTop = 900;
+      graphicWindowSlot.savedLeft = 1200;
+    }
+    MakeDataPath("usrstuff", nullptr, "Default.prf");
+    ASSERT_EQ(WritePreferences(pathBuffer), 0);
+    SetScreenDefaults(c.width, c.height);
+    InitApplication();
+    const WindowSlot &g = graphicWindowSlot;
+    EXPECT_GE(g.savedLeft, 0);
+    EXPECT_GE(g.savedTop, toolbarSlot.savedTop + toolbarSlot.rect.bottom) << "under the tool window";
+    EXPECT_LE(g.savedLeft + g.rect.right, c.width);
+    EXPECT_LE(g.savedTop + g.rect.bottom, c.height);
+    EXPECT_EQ(viewWidth, g.rect.right);
+    EXPECT_EQ(viewHeight, g.rect.bottom);
+    if (c.savedWidth && c.savedWidth < c.width) {
+      EXPECT_EQ(g.rect.right, c.savedWidth) << "a size that fits is kept";
+      EXPECT_EQ(g.rect.bottom, c.savedHeight);
+    } else if (c.savedWidth) {
+      EXPECT_EQ(g.rect.right, c.width - g.savedLeft) << "cut to the screen";
+    } else {
+      EXPECT_EQ(g.rect.right, c.width - 225) << "the default width fits";
+    }
+    EXPECT_GE(g.rect.bottom, c.height / 2) << "the view still fills the screen below the tools";
+  }
+}
+
 TEST_F(StartAndQuit, AnUnreadableFirstFileLoadsNothingAndEndsTheRun) {
   std::string missing = user + "/nothing.pdb", real = FixturePath("1ubq.pdb");
   char *args[] = {missing.data(), real.data()};
