@@ -75,12 +75,13 @@ TEST_F(StartAndQuit, TheViewWindowLiesInsideTheScreen) {
   struct Case {
     short width, height;
     short savedWidth, savedHeight;  // 0: the defaults of that screen
-  } cases[] = {{1024, 768, 0, 0},      {1280, 1024, 0, 0},     {1600, 1200, 0, 0},
-               {1024, 768, 2300, 1500}, {1280, 1024, 800, 600}};
+    uint8_t linked;                 // kept under the tool window
+  } cases[] = {{1024, 768, 0, 0, 1},      {1280, 1024, 0, 0, 1},     {1600, 1200, 0, 0, 1},
+               {1024, 768, 2300, 1500, 1}, {1024, 768, 2300, 1500, 0}, {1280, 1024, 800, 600, 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " saved " << c.savedWidth);
     SetScreenDefaults(c.width, c.height);
-    linkToolAndGraphicWindow = 1;
+    linkToolAndGraphicWindow = c.linked;
     if (c.savedWidth) {
       // The window keeps the size of the view, as the 3D window leaves them.
       graphicWindowSlot.rect = {0, 0, c.savedHeight, c.savedWidth};
@@ -96,6 +97,7 @@ TEST_F(StartAndQuit, TheViewWindowLiesInsideTheScreen) {
     const WindowSlot &g = graphicWindowSlot;
     EXPECT_GE(g.savedLeft, 0);
     EXPECT_GE(g.savedTop, toolbarSlot.savedTop + toolbarSlot.rect.bottom) << "under the tool window";
+    if (linkToolAndGraphicWindow) EXPECT_EQ(g.savedTop, GraphicWindowTopUnderTools()) << "where it is shown";
     EXPECT_LE(g.savedLeft + g.rect.right, c.width);
     EXPECT_LE(g.savedTop + g.rect.bottom, c.height);
     EXPECT_EQ(viewWidth, g.rect.right);

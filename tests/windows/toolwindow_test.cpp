@@ -169,6 +169,7 @@ TEST(ToolWindowDrawing, AShorterPromptClearsTheTailOfTheLongerOne) {
   snprintf(promptText, sizeof promptText, "Pick one atom (or hit 'esc')");
   DrawPromptArea();
   ASSERT_GT(InkFrom(w, shortEnd), 0) << "the longer prompt reaches past the shorter one";
+  ASSERT_GT(InkFrom(w, 196), 0) << "and past its own rectangle";
   snprintf(promptText, sizeof promptText, "Pick 2nd atom");
   DrawPromptArea();
   EXPECT_EQ(InkFrom(w, shortEnd), 0);
