@@ -252,6 +252,20 @@ TEST_F(DialogResources, NoItemsTextRunsIntoAnotherItem) {
       const bool hasText = kind == ctrlItem + btnCtrl || kind == ctrlItem + chkCtrl || kind == ctrlItem + radCtrl ||
                            kind == statText || kind == editText;
       if (!hasText) continue;  // user items, scroll bars, icons and pictures show no text
+      if (kind == statText || kind == statText + itemDisable) {
+        // A one-line text that needs more room wraps, and its second line is
+        // cut off ("Minimum score needed to be").  Texts filled in at run
+        // time (^0) are sized for what they will hold.
+        short type;
+        Handle h;
+        Rect r;
+        GetDialogItem(d, i, &type, &h, &r);
+        Str255 t;
+        GetDialogItemText(h, t);
+        const std::string line = P(t);
+        if (r.bottom - r.top < 32 && line.find('^') == std::string::npos)
+          EXPECT_LE(StringWidth(t), r.right - r.left) << "item " << i << " \"" << line << "\" is cut";
+      }
       for (short j = 1; j <= n; j++) {
         if (j == i) continue;
         short other;
