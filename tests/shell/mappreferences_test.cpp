@@ -83,6 +83,7 @@ TEST_F(MapPreferences, TheLevelSetInThePreferencesSurvivesAMapOfOtherLevelsItsDi
   // Quit with a map of level 2.5 loaded: the preference file keeps 1.2.
   AnswerMapDialog("2.5");
   Choose(kPrefsMenu, kMapPrefsItem);
+  CloseAllLayers();  // as File > Quit does before the clean-up
   QuitCleanup();
   InitDefaults();
   ASSERT_FLOAT_EQ(mapLevel1Default, 1.0f);
