@@ -85,6 +85,8 @@ static void SetMapSlotDefaults() {
   SetRGBFraction(&mapSlots[1].colour1, 0.5, 0.25, 0);
   SetRGBFraction(&mapSlots[1].colour2, 0, 0.25, 0.5);
   mapPreferences = mapSlots[0];
+  secondMapColours[0] = mapSlots[1].colour1;
+  secondMapColours[1] = mapSlots[1].colour2;
 }
 
 // Allocates a heap block once; later calls keep the block.

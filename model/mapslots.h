@@ -7,6 +7,9 @@
 // file keeps: shown and dotted flags, levels, colours, half-box, display
 // mode, coarse and unit-cell flags.  A map's own settings never change it.
 extern MapSlot mapPreferences;
+// The contour colours of a second map, so that two maps tell apart; kept in
+// the preference file like the above, whatever map the second slot holds.
+extern RGBColor secondMapColours[2];
 
 // Gives slot the preferred display settings; its levels are those every new
 // map takes (mapLevel1Default, mapLevel2Default).

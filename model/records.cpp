@@ -9,6 +9,7 @@
 
 MapSlot mapSlots[kMapSlotCount];
 MapSlot mapPreferences;
+RGBColor secondMapColours[2];
 uint16_t mapSlotCount = 0;
 uint16_t currentMapSlot = 0;
 

@@ -251,8 +251,8 @@ const SettingRow kMapSlotPlaces[] = {
     Place("mapSlots[0].coarseY", &mapPreferences.coarseY),
     Place("mapSlots[0].coarseZ", &mapPreferences.coarseZ),
     Place("mapSlots[0].drawUnitCell", &mapPreferences.drawUnitCell),
-    Place("mapSlots[1].colour1", &mapSlots[1].colour1),
-    Place("mapSlots[1].colour2", &mapSlots[1].colour2),
+    Place("mapSlots[1].colour1", &secondMapColours[0]),
+    Place("mapSlots[1].colour2", &secondMapColours[1]),
 };
 
 }  // namespace

@@ -130,8 +130,12 @@ short ReadMap(char kind, const char *path, long length, unsigned short slotIndex
   slot.values = nullptr;
   // A new map starts from the preferences, whatever map the slot held before
   // (a discarded one leaves its own settings behind); the first slot takes
-  // all of them, every slot the preferred levels.
+  // all of them, the second its own colours, every slot the preferred levels.
   if (slotIndex == 0) ApplyMapPreferences(&slot);
+  if (slotIndex == 1) {
+    slot.colour1 = secondMapColours[0];
+    slot.colour2 = secondMapColours[1];
+  }
   slot.level1 = mapLevel1Default;
   slot.level2 = mapLevel2Default;
   if (ask && EditMapParams() != 0) return Refuse(m, slot, saved, nullptr);

@@ -39,12 +39,16 @@ void AnswerMapDialog(const char *level1 = nullptr) {
   HeadlessAnswerDialog(1);
 }
 
-void OpenMap() {
+void OpenMap(int count = 1) {
   const std::string map = FixturePath("maps/ubq.ccp4");
   HeadlessAnswerFile(map.c_str());
   AnswerMapDialog();
   Choose(kOpenEdmMenu, kCcp4Item);
-  ASSERT_EQ(mapSlotCount, 1);
+  ASSERT_EQ(mapSlotCount, count);
+}
+
+bool SameColour(const RGBColor &a, const RGBColor &b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
 class MapPreferences : public ::testing::Test {
@@ -91,6 +95,32 @@ TEST_F(MapPreferences, TheLevelSetInThePreferencesSurvivesAMapOfOtherLevelsItsDi
   ASSERT_EQ(ReadPreferences(pathBuffer), 0);
   EXPECT_FLOAT_EQ(mapLevel1Default, 1.2f);
   EXPECT_FLOAT_EQ(mapPreferences.level1, 1.2f);
+  EXPECT_EQ(HeadlessUnansweredCount(), 0);
+}
+
+// A second map is drawn in colours of its own.  Discarding the first moves
+// the maps down a slot; the second slot's preferred colours stay what they
+// were, for the next map there and in the preference file.
+TEST_F(MapPreferences, TheSecondMapsColoursSurviveADiscardAndAQuit) {
+  const RGBColor first = mapSlots[0].colour1, second = mapSlots[1].colour1;
+  ASSERT_FALSE(SameColour(first, second));
+  OpenMap(1);
+  OpenMap(2);
+  EXPECT_TRUE(SameColour(mapSlots[1].colour1, second));
+  currentMapSlot = 0;
+  Choose(kDiscardMenu, kDensityItem);
+  ASSERT_EQ(mapSlotCount, 1);
+  OpenMap(2);
+  EXPECT_TRUE(SameColour(mapSlots[1].colour1, second)) << "the next second map looks like the first";
+  CloseAllLayers();
+  QuitCleanup();
+  InitDefaults();
+  RGBColor other;
+  SetRGBFraction(&other, 0, 1, 0);
+  mapSlots[1].colour1 = secondMapColours[0] = other;
+  MakeDataPath("usrstuff", nullptr, "Default.prf");
+  ASSERT_EQ(ReadPreferences(pathBuffer), 0);
+  EXPECT_TRUE(SameColour(secondMapColours[0], second)) << "the preference file lost the second map's colour";
   EXPECT_EQ(HeadlessUnansweredCount(), 0);
 }
 
