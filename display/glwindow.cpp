@@ -153,7 +153,7 @@ static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
 
 void PlaceGLWindowBelowToolbar() {
   if (!linkToolAndGraphicWindow) return;
-  graphicWindowSlot.savedTop = int16_t(toolbarSlot.rect.bottom + toolbarSlot.savedTop + 100);
+  graphicWindowSlot.savedTop = GraphicWindowTopUnderTools();
   graphicWindowSlot.savedLeft = toolbarSlot.savedLeft;
   if (glShell && GLWindowOpen())
     XtVaSetValues(glShell, XmNx, graphicWindowSlot.savedLeft, XmNy, graphicWindowSlot.savedTop, nullptr);
@@ -275,7 +275,10 @@ static void MakeDrawingArea(short width, short height) {
 void OpenGLWindow(short width, short height) {
   // An open window is never made twice, whatever drew last.
   if (GLWindowOpen() && glShell) return;
-  if (!CreateGLWindow(width, height)) {
+  // The size asked for may be of a larger screen, or reach below this one.
+  graphicWindowSlot.rect = {0, 0, height, width};
+  FitGraphicWindowToScreen();
+  if (!CreateGLWindow(viewWidth, viewHeight)) {
     fprintf(stderr, "could not determine an open window to draw to it with OpenGL!\n");
     return;
   }

@@ -268,6 +268,7 @@ void ShowAndCenterOn(short layer, uint32_t flagMask) {
       centreLayer = layer;
       centreGroup = uint16_t(k);
       centreAtom = 0;
+      centreChosen = 1;
     }
     last = k;
     AddGroupBox(g, false, &lo, &hi);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "model/settings.h"
 #include "model/layers.h"
+#include "model/mapslots.h"
 #include "model/records.h"
 #include "model/session.h"
 #include "display/ribbons.h"
@@ -83,6 +84,9 @@ static void SetMapSlotDefaults() {
   // The second slot contours in orange and blue, so two maps tell apart.
   SetRGBFraction(&mapSlots[1].colour1, 0.5, 0.25, 0);
   SetRGBFraction(&mapSlots[1].colour2, 0, 0.25, 0.5);
+  mapPreferences = mapSlots[0];
+  secondMapColours[0] = mapSlots[1].colour1;
+  secondMapColours[1] = mapSlots[1].colour2;
 }
 
 // Allocates a heap block once; later calls keep the block.

@@ -102,6 +102,7 @@ void FreeLayerData(short layer) {
     centreLayer = 0;
     centreGroup = 0;
     centreAtom = 0;
+    centreChosen = 0;
   }
 
   for (int s = kMapSlotCount - 1; s >= 0; s--)

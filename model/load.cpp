@@ -366,6 +366,7 @@ void CloseAllLayers() {
   centreLayer = 0;
   centreGroup = 0;
   centreAtom = 0;
+  centreChosen = 0;
   FreeMeanForceTables();
   if (toolbarSlot.savedTop < 0) toolbarSlot.savedTop = 0;
 }

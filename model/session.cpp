@@ -18,6 +18,7 @@ double lastTranslationX, lastTranslationY, lastTranslationZ;
 double lastEnlargementX = 100, lastEnlargementY = 100, lastEnlargementZ = 100;
 int16_t centreLayer;
 uint16_t centreGroup, centreAtom;
+uint8_t centreChosen;
 uint8_t mutationActive;
 int16_t mutationLayer;
 uint16_t mutationGroup;
@@ -53,6 +54,7 @@ void InitSessionState() {
   lastEnlargementX = lastEnlargementY = lastEnlargementZ = 100;
   centreLayer = 0;
   centreGroup = centreAtom = 0;
+  centreChosen = 0;
   mutationActive = 0;
   torsionToolActive = 0;
   loopLayer = -1;  // no loop search has run

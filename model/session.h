@@ -25,6 +25,7 @@ extern double lastTranslationX, lastTranslationY, lastTranslationZ;
 extern double lastEnlargementX, lastEnlargementY, lastEnlargementZ;  // percent
 extern int16_t centreLayer;              // the atom the view is centred on
 extern uint16_t centreGroup, centreAtom;
+extern uint8_t centreChosen;             // 0 until a centre is chosen: the above then is only a default
 
 // Building tools.
 extern uint8_t mutationActive;           // a mutation is open

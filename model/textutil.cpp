@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include "model/textutil.h"
 #include "model/settings.h"
 
@@ -206,4 +207,18 @@ short FileExists(const char *path) {
   if (!f) return 0;
   fclose(f);
   return 1;
+}
+
+short AbsolutePath(const char *path, const char *folder, char *out, size_t size) {
+  if (path[0] == '/') return snprintf(out, size, "%s", path) >= int(size) ? 1 : 0;
+  char cwd[kPathSize];
+  if (!folder) {
+    if (!getcwd(cwd, sizeof cwd)) return 1;
+    folder = cwd;
+  }
+  if (!folder[0]) return 1;
+  const char *rest = path;
+  while (rest[0] == '.' && rest[1] == '/') rest += 2;  // "./x" is x
+  const bool slash = folder[strlen(folder) - 1] == '/';
+  return snprintf(out, size, "%s%s%s", folder, slash ? "" : "/", rest) >= int(size) ? 1 : 0;
 }

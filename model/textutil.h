@@ -2,6 +2,7 @@
 // fixed-decimal number text, and building and cutting path names in pathBuffer.
 #pragma once
 #include <cstdio>
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kPathSize = 1024;
@@ -46,3 +47,6 @@ FILE *OpenRegularFile(const char *path);
 // True when path names a regular file; false when it is anything else or
 // cannot be looked at.
 bool IsRegularFile(const char *path);
+// path made absolute against folder (the working folder when folder is null),
+// into out: 0, or 1 when the folder is unknown or the result does not fit.
+short AbsolutePath(const char *path, const char *folder, char *out, size_t size);

@@ -2,6 +2,7 @@
 // writing both walk these tables, so the two cannot drift apart.
 #include "prefs/prefsections.h"
 #include <cstring>
+#include "model/mapslots.h"
 #include "model/records.h"
 #include "windows/windowslots.h"
 
@@ -234,24 +235,24 @@ constexpr SettingRow Place(const char *name, T *address) {
 }
 
 const SettingRow kMapSlotPlaces[] = {
-    Place("mapSlots[0].level1Shown", &mapSlots[0].level1Shown),
-    Place("mapSlots[0].level2Shown", &mapSlots[0].level2Shown),
-    Place("mapSlots[0].level1Dotted", &mapSlots[0].level1Dotted),
-    Place("mapSlots[0].level2Dotted", &mapSlots[0].level2Dotted),
-    Place("mapSlots[0].level1", &mapSlots[0].level1),
-    Place("mapSlots[0].level2", &mapSlots[0].level2),
-    Place("mapSlots[0].colour1", &mapSlots[0].colour1),
-    Place("mapSlots[0].colour2", &mapSlots[0].colour2),
-    Place("mapSlots[0].displayHalfBox[0]", &mapSlots[0].displayHalfBox[0]),
-    Place("mapSlots[0].displayHalfBox[1]", &mapSlots[0].displayHalfBox[1]),
-    Place("mapSlots[0].displayHalfBox[2]", &mapSlots[0].displayHalfBox[2]),
-    Place("mapSlots[0].displayMode", &mapSlots[0].displayMode),
-    Place("mapSlots[0].coarseX", &mapSlots[0].coarseX),
-    Place("mapSlots[0].coarseY", &mapSlots[0].coarseY),
-    Place("mapSlots[0].coarseZ", &mapSlots[0].coarseZ),
-    Place("mapSlots[0].drawUnitCell", &mapSlots[0].drawUnitCell),
-    Place("mapSlots[1].colour1", &mapSlots[1].colour1),
-    Place("mapSlots[1].colour2", &mapSlots[1].colour2),
+    Place("mapSlots[0].level1Shown", &mapPreferences.level1Shown),
+    Place("mapSlots[0].level2Shown", &mapPreferences.level2Shown),
+    Place("mapSlots[0].level1Dotted", &mapPreferences.level1Dotted),
+    Place("mapSlots[0].level2Dotted", &mapPreferences.level2Dotted),
+    Place("mapSlots[0].level1", &mapPreferences.level1),
+    Place("mapSlots[0].level2", &mapPreferences.level2),
+    Place("mapSlots[0].colour1", &mapPreferences.colour1),
+    Place("mapSlots[0].colour2", &mapPreferences.colour2),
+    Place("mapSlots[0].displayHalfBox[0]", &mapPreferences.displayHalfBox[0]),
+    Place("mapSlots[0].displayHalfBox[1]", &mapPreferences.displayHalfBox[1]),
+    Place("mapSlots[0].displayHalfBox[2]", &mapPreferences.displayHalfBox[2]),
+    Place("mapSlots[0].displayMode", &mapPreferences.displayMode),
+    Place("mapSlots[0].coarseX", &mapPreferences.coarseX),
+    Place("mapSlots[0].coarseY", &mapPreferences.coarseY),
+    Place("mapSlots[0].coarseZ", &mapPreferences.coarseZ),
+    Place("mapSlots[0].drawUnitCell", &mapPreferences.drawUnitCell),
+    Place("mapSlots[1].colour1", &secondMapColours[0]),
+    Place("mapSlots[1].colour2", &secondMapColours[1]),
 };
 
 }  // namespace

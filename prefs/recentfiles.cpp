@@ -84,6 +84,20 @@ void RegisterListedFolders() {
   if (getcwd(cwd, sizeof cwd)) RegisterFolderChain(cwd);
 }
 
+// The file an entry names.  Lists of former runs may hold a path relative to
+// the folder it was recorded in: that folder is the entry's, when it is known;
+// never the working folder of this run, which names some other file.
+short EntryPath(const RecentFile &e, char *path, size_t size) {
+  if (e.path[0] == '/') return snprintf(path, size, "%s", e.path) >= int(size) ? 1 : 0;
+  if (e.directory == 0) return 1;
+  FSSpec spec = {};
+  spec.vRefNum = e.volume;
+  spec.parID = e.directory;
+  char folder[kPathSize];
+  if (FSSpecToUnixPath(&spec, folder, sizeof folder) != noErr) return 1;
+  return AbsolutePath(e.path, folder, path, size);
+}
+
 }  // namespace
 
 short ReadRecentFiles() {
@@ -132,11 +146,14 @@ void AddRecentFile(char kind) {
   // Only a file that is there (a save that failed is not one), and a path the
   // one-line entry can hold.
   if (!FileExists(pathBuffer) || strcspn(pathBuffer, "\r\n") != strlen(pathBuffer)) return;
+  // The list outlives the working folder: a typed relative name is kept whole.
+  char path[kPathSize];
+  if (AbsolutePath(pathBuffer, nullptr, path, sizeof path) != 0) return;
   for (int i = 0; i < kRecentFilesShown; i++)
-    if (strcmp(recentFiles[i].path, pathBuffer) == 0) return;
+    if (strcmp(recentFiles[i].path, path) == 0) return;
   memmove(&recentFiles[1], &recentFiles[0], (kRecentFilesShown - 1) * sizeof(RecentFile));
   RecentFile *e = &recentFiles[0];
-  snprintf(e->path, sizeof e->path, "%s", pathBuffer);
+  snprintf(e->path, sizeof e->path, "%s", path);
   e->kind = kind;
   e->directory = lastChosenDirectory;
   e->volume = lastChosenVolume;
@@ -154,13 +171,12 @@ void OpenRecentFile(short index, bool complete) {
     ShowMessage("please load a pdb file before loading an edm", false);
     return;
   }
-  if (!FileExists(e.path)) {
+  char path[kPathSize];
+  if (EntryPath(e, path, sizeof path) != 0 || !FileExists(path)) {
     ShowMessage("file not found", false);
     return;
   }
   addToRecentFiles = 0;
-  char path[kPathSize];
-  snprintf(path, sizeof path, "%s", e.path);
   snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
   if (kind == 'P') {
     LoadStructureFiles(kLoadStructure, false, complete);

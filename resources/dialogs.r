@@ -49,7 +49,7 @@ resource 'DITL' 138 {
     radio           77  14  93 234 "Backbone atoms only" 0   // 7
     radio           99  14 115 234 "Sidechain atoms only" 0   // 8
     radio          121  14 137 234 "All atoms " 0   // 9
-    text-disabled  143  14 159 124 "Layers involved:" 0   // 10
+    text-disabled  143  14 159 128 "Layers involved:" 0   // 10
     user-disabled  143 132 159 222 "" 0   // 11
     user-disabled  143 230 159 320 "" 0   // 12
   }
@@ -98,7 +98,7 @@ resource 'DITL' 144 {
     text-disabled   33  14  49  74 "Phi" 0   // 7
     text-disabled   57  14  73  74 "Psi" 0   // 8
     text-disabled   81  14  97  74 "Omega" 0   // 9
-    text-disabled   11  14  27 250 "Set Backbone Phi/Psi Torsion Angles" 0   // 10
+    text-disabled   11  14  27 259 "Set Backbone Phi/Psi Torsion Angles" 0   // 10
     text-disabled  105  14 121 250 "Leave blank to keep initial value" 0   // 11
   }
 }
@@ -121,9 +121,9 @@ resource 'DITL' 146 {
     edit            34 245  50 419 "" 0   // 4
     edit            58 245  74 279 "" 0   // 5
     edit            82 245  98 299 "" 0   // 6
-    text-disabled   33  14  49 234 "Layer Name:" 0   // 7
-    text-disabled   57  14  73 234 "Rename Chain of Selected Groups:" 0   // 8
-    text-disabled   81  14  97 234 "Renumber Selected Groups from:" 0   // 9
+    text-disabled   33  14  49 238 "Layer Name:" 0   // 7
+    text-disabled   57  14  73 238 "Rename Chain of Selected Groups:" 0   // 8
+    text-disabled   81  14  97 238 "Renumber Selected Groups from:" 0   // 9
     text-disabled  105  14 121 234 "(- to leave unchanged)" 0   // 10
     check          105 242 121 392 "Use Group Color" 0   // 11
     text-disabled   11  14  27 434 "Rename Layer Components" 0   // 12
@@ -168,30 +168,30 @@ resource 'DITL' 155 {
     button         298 359 318 419 "OK" 0   // 1
     button         298 289 318 349 "Cancel" 0   // 2
     user-disabled  298 359 318 419 "" 0   // 3
-    edit            56  65  72 139 "" 0   // 4
-    edit            56 153  72 227 "" 0   // 5
-    edit            56 241  72 315 "" 0   // 6
-    edit            80  65  96 139 "" 0   // 7
-    edit            80 153  96 227 "" 0   // 8
-    edit            80 241  96 315 "" 0   // 9
-    edit           104  65 120 139 "" 0   // 10
-    edit           104 153 120 227 "" 0   // 11
-    edit           104 241 120 315 "" 0   // 12
-    edit           128  65 144 139 "" 0   // 13
-    edit           128 153 144 227 "" 0   // 14
-    edit           128 241 144 315 "" 0   // 15
+    edit            56 105  72 179 "" 0   // 4
+    edit            56 193  72 267 "" 0   // 5
+    edit            56 281  72 355 "" 0   // 6
+    edit            80 105  96 179 "" 0   // 7
+    edit            80 193  96 267 "" 0   // 8
+    edit            80 281  96 355 "" 0   // 9
+    edit           104 105 120 179 "" 0   // 10
+    edit           104 193 120 267 "" 0   // 11
+    edit           104 281 120 355 "" 0   // 12
+    edit           128 105 144 179 "" 0   // 13
+    edit           128 193 144 267 "" 0   // 14
+    edit           128 281 144 355 "" 0   // 15
     check          151  14 167 214 "Act on All Layers" 0   // 16
     check          173  14 189 264 "Apply reverse transformation" 0   // 17
-    text-disabled   55  14  71  54 "X' =" 0   // 18
-    text-disabled   79  14  95  54 "Y' =" 0   // 19
-    text-disabled  103  14 119  54 "Z' =" 0   // 20
-    text-disabled  127  14 143  54 "Translation" 0   // 21
-    text-disabled  195  14 211 414 "The transformation will be applied to selected groups only" 0   // 22
+    text-disabled   55  14  71  98 "X' =" 0   // 18
+    text-disabled   79  14  95  98 "Y' =" 0   // 19
+    text-disabled  103  14 119  98 "Z' =" 0   // 20
+    text-disabled  127  14 143  98 "Translation" 0   // 21
+    text-disabled  195  14 211 424 "The transformation will be applied to selected groups only" 0   // 22
     text-disabled   11  14  27 414 "Transformation Matrix" 0   // 23
-    text-disabled   33  14  49  54 "" 0   // 24
-    text-disabled   33  62  49 142 "X" 0   // 25
-    text-disabled   33 150  49 230 "Y" 0   // 26
-    text-disabled   33 238  49 318 "Z" 0   // 27
+    text-disabled   33  14  49  98 "" 0   // 24
+    text-disabled   33 102  49 182 "X" 0   // 25
+    text-disabled   33 190  49 270 "Y" 0   // 26
+    text-disabled   33 278  49 358 "Z" 0   // 27
   }
 }
 
@@ -298,7 +298,7 @@ resource 'DITL' 168 {
     text-disabled   57 172  73 322 "1MALA" 0   // 12
     text-disabled   79  14  95 344 "P00001   (for modelling)" 0   // 13
     text-disabled  101  14 117 344 "P00001  (view as text)" 0   // 14
-    text-disabled  193  14 209 344 "will look for the file in the directory set in network preferences" 0   // 15
+    text-disabled  193  14 225 352 "will look for the file in the directory set in network preferences" 0   // 15
     text-disabled   11  14  27 344 "Import" 0   // 16
   }
 }

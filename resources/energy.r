@@ -67,8 +67,8 @@ resource 'DITL' 165 {
     edit           223 350 239 400 "" 0   // 24
     radio          251  14 267 234 "Lock non-selected residues" 0   // 25
     radio          273  14 289 234 "Use an Harmonic Constraint:" 0   // 26
-    edit           273 236 289 296 "" 0   // 27
-    edit           295 236 311 296 "" 0   // 28
+    edit           273 242 289 302 "" 0   // 27
+    edit           295 242 311 302 "" 0   // 28
     check          317 146 333 316 "for Carbon Alpha only" 0   // 29
     text-disabled   11  14  27 458 "Energy Minimisation Preferences" 0   // 30
     text-disabled   37 126  53 186 "Steps of" 0   // 31
@@ -78,8 +78,8 @@ resource 'DITL' 165 {
     text-disabled  173 246 189 296 "Cutoff" 0   // 35
     text-disabled  173 356 189 376 "Å" 0   // 36
     text-disabled  201 406 217 458 "kJ/mol" 0   // 37
-    text-disabled  273 302 289 466 "selected residues" 0   // 38
-    text-disabled  295 302 311 466 "non-selected residues" 0   // 39
+    text-disabled  273 308 289 466 "selected residues" 0   // 38
+    text-disabled  295 308 311 466 "non-selected residues" 0   // 39
     text-disabled  317  14 333 142 "Lock/Constraint is" 0   // 40
   }
 }

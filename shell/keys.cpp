@@ -140,6 +140,7 @@ void StepCentre(short delta) {
     centreGroup = centreGroup == 0 || centreGroup > n ? uint16_t(n - 1) : uint16_t(centreGroup - 1);
   else
     centreGroup = centreGroup + 1 >= n ? 0 : uint16_t(centreGroup + 1);
+  centreChosen = 1;
   CenterOnAtom(centreGroup, centreLayer, 1, true, true);
   controlPanelLayer = controlLayer;
   redrawFlags |= 0x2f;

@@ -1,5 +1,8 @@
 // The program's entry point: the porting kit's start call, the start-up
 // steps, the event loop and the end of the run.
+#include <cstdio>
+#include <cstdlib>
+
 #include "PortingKit.h"
 #include "Processes.h"
 #include "resources/programresources.h"
@@ -21,5 +24,10 @@ int main(int argc, char **argv) {
   StartUp(argc, argv);
   RunEventLoop();
   EndRun();
+  // A run that could not open its first file must not look like a success.
+  if (runExitStatus != 0) {
+    fflush(nullptr);
+    exit(runExitStatus);
+  }
   ExitToShell();
 }

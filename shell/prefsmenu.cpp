@@ -1,5 +1,6 @@
 // The Prefs menu: each item runs one preference dialog, and the preference
 // file is rewritten after it.
+#include "model/mapslots.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -10,6 +11,17 @@
 #include "windows/mapdialog.h"
 #include "windows/messages.h"
 
+// With no map loaded the dialog edits the preferences every new map starts
+// from; with one it edits that map, and the preferences stay as they were.
+static short EditMapPreferences() {
+  if (mapSlotCount > 0) return EditMapParams();
+  MapSlot &slot = mapSlots[currentMapSlot];
+  ApplyMapPreferences(&slot);
+  short answer = EditMapParams();
+  if (answer == 0) KeepMapPreferences(slot);
+  return answer;
+}
+
 void HandlePrefsMenu(short item) {
   if (item < 1) return;
   if (item == 1) item = short(lastPrefsItem);
@@ -17,7 +29,7 @@ void HandlePrefsMenu(short item) {
   short answer;
   switch (item) {
     case 16:
-      answer = EditMapParams();
+      answer = EditMapPreferences();
       if (answer == 0) redrawFlags |= 0x41;
       break;
     case 17: EditMinimizePrefs(); break;

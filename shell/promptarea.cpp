@@ -18,6 +18,9 @@
 namespace {
 
 const Rect kPromptRect = {39, 43, 51, 195};    // top, left, bottom, right
+// The whole line up to the message: a prompt wider than its rectangle runs
+// on into it, so all of it is cleared and nothing is drawn past it.
+const Rect kPromptLine = {39, 43, 51, 223};
 const Rect kMessageRect = {39, 223, 51, 715};
 const RGBColor kBandGrey = {49152, 49152, 49152};
 
@@ -89,8 +92,13 @@ void DrawPromptArea() {
   GetForeColor(&savedColour);
   TextSize(10);
   FillGrey(kMessageRect);
-  FillGrey(kPromptRect);
+  FillGrey(kPromptLine);
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(&kPromptLine);
   DrawText(promptText, kPromptRect);
+  SetClip(clip);
+  DisposeRgn(clip);
   DrawMessageLine(messageLine);
   RGBForeColor(&savedColour);
   SetPort(saved);

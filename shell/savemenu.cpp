@@ -19,6 +19,7 @@
 #include "shell/menus.h"
 #include "shell/pendingservices.h"
 #include "shell/startup.h"
+#include "windows/chooserfolder.h"
 #include "windows/choosers.h"
 #include "windows/messages.h"
 
@@ -33,9 +34,26 @@ static bool AskSavePath(short kind, char *path) {
   return true;
 }
 
+// The save chooser offers the current layer's name in the folder its file
+// came from, not those of whichever model was loaded last.
+static void OfferLayerToSave(short layer) {
+  const Layer &L = layerTable[layer];
+  snprintf(currentFileName, sizeof currentFileName, "%s", L.name);
+  char file[kPathSize], name[kPathSize], folder[kPathSize];
+  if (!L.path[0] || AbsolutePath(L.path, nullptr, file, sizeof file) != 0) return;
+  SplitPath(file, name, folder);
+  short volume;
+  long directory;
+  if (UnixFolderToIDs(folder[0] ? folder : "/", &volume, &directory) != noErr) return;
+  SetChooserVolume(volume);
+  SetChooserDirectory(directory);
+}
+
 static void SaveLayer(bool allGroups) {
   char path[kPathSize];
-  if (!HasCurrentLayer() || !AskSavePath(kPDBChooser, path)) return;
+  if (!HasCurrentLayer()) return;
+  OfferLayerToSave(controlLayer);
+  if (!AskSavePath(kPDBChooser, path)) return;
   SaveLayerToFile(controlLayer, path, allGroups);
 }
 
@@ -114,7 +132,9 @@ void HandleSaveMenu(short item) {
         WriteSequenceAlignment(path, alignLineLength);
       break;
     case 11:
-      if (HasCurrentLayer() && AskSavePath(kPhiPsiChooser, path)) WritePhiPsiTable(controlLayer, path);
+      if (!HasCurrentLayer()) break;
+      OfferLayerToSave(controlLayer);
+      if (AskSavePath(kPhiPsiChooser, path)) WritePhiPsiTable(controlLayer, path);
       break;
     case 13: SavePicture(); break;
     case 14: SavePovScene(); break;

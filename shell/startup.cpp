@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "AppleEvents.h"
 #include "Dialogs.h"
@@ -47,6 +49,7 @@
 #include "windows/windowslots.h"
 
 uint8_t quitRequested = 0;
+int runExitStatus = 0;
 char browserCommand[100];
 char povCommand[100];
 char povPath[1024];
@@ -154,6 +157,10 @@ void ReadRecentFilesList() {
   HSetVol(nullptr, last.volume, last.directory);
   SetChooserVolume(last.volume);
   SetChooserDirectory(last.directory);
+  // Until a file is chosen in this run, the folder remembered stays the one
+  // the list is written with: a run without the chooser must not lose it.
+  lastChosenDirectory = last.directory;
+  lastChosenVolume = last.volume;
 }
 
 // Removes a file of the user folder; a missing one is no error.
@@ -222,6 +229,7 @@ void InitApplication() {
   }
   viewWidth = graphicWindowSlot.rect.right;
   viewHeight = graphicWindowSlot.rect.bottom;
+  FitGraphicWindowToScreen();
 
   mainDevice = GetMainDevice();
   if (mainDevice) {
@@ -254,7 +262,10 @@ void LoadCommandLineFiles(int count, char **args) {
   if (count <= 0) return;
   // Only the first file is tested: without it the run ends after the clean-up.
   if (strlen(args[0]) >= sizeof pathBuffer || CanOpenFile(args[0]) == 1) {
+    // No window is up yet to say it in: the shell that started us hears it.
+    fprintf(stderr, "Cannot open %s\n", args[0]);
     quitRequested = 1;
+    runExitStatus = 1;
     return;
   }
   for (int i = 0; i < count && i < kMaxCommandLineFiles; i++) {
@@ -267,6 +278,15 @@ void LoadCommandLineFiles(int count, char **args) {
 
 void StartUp(int argc, char **argv) {
   quitRequested = 0;
+  // The files named on the command line are relative to the folder we were
+  // started in; start-up moves to the choosers' folder before reading them.
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; i++) {
+    char path[kPathSize];
+    files.push_back(AbsolutePath(argv[i], nullptr, path, sizeof path) == 0 ? path : argv[i]);
+  }
+  std::vector<char *> fileArgs;
+  for (std::string &f : files) fileArgs.push_back(f.data());
   MaxApplZone();
   for (int i = 0; i < 32; i++) MoreMasters();
   InitGraf(&qd.thePort);
@@ -293,7 +313,7 @@ void StartUp(int argc, char **argv) {
   ReadRecentFilesList();
   drawDirectlyOnScreen = 0;
   // The kit has taken its own options out: what remains are structure files.
-  LoadCommandLineFiles(argc - 1, argv + 1);
+  LoadCommandLineFiles(int(fileArgs.size()), fileArgs.data());
 }
 
 int RemoveEnergyReports(const char *folder) {

@@ -5,6 +5,7 @@
 #include "QuickdrawResources.h"
 
 extern uint8_t quitRequested;  // the event loop runs while this is 0
+extern int runExitStatus;      // the process's exit status: 1 when the first command-line file failed
 
 extern char browserCommand[100];     // "QORTA_WWW"
 extern char povCommand[100];         // "QORTA_POV"
@@ -32,7 +33,8 @@ void InitApplication();
 // 0, or 1 after "Not enough memory to allocate working buffer".
 short AllocWorkBuffer();
 // Loads up to five structure files named by args[0..count-1]; when the first
-// cannot be opened for reading nothing is loaded and quitRequested is set.
+// cannot be opened for reading it says so on standard error, nothing is
+// loaded, quitRequested is set and the run will end with status 1.
 void LoadCommandLineFiles(int count, char **args);
 // Everything from the Toolbox set-up to the command-line files (the porting
 // kit is started already).  Ends the process with status 1 when the defaults

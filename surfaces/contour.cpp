@@ -43,14 +43,9 @@ void OwnerFrame(short owner, FrameTransform *R, FrameTransform *inverse, Point3D
   *t = Point3D{0, 0, 0};
 }
 
-// The displayed box around the centre atom: its grid indices, half-box
+// The displayed box around q (view coordinates): its grid indices, half-box
 // intervals either side, clamped into the map.
-void CentreBoxOnAtom(const MapSlot &s, const FrameTransform &inverse, Point3D t, const Point3D step[3]) {
-  if (!LoadedLayer(centreLayer)) return;
-  const Layer &L = layerTable[centreLayer];
-  if (centreGroup >= L.groupCount || centreAtom >= L.groups[centreGroup]->atomCount) return;
-  Point3D q = GroupAtoms(L.groups[centreGroup])[centreAtom];
-  if (IsMissing(q)) return;
+void CentreBoxOn(Point3D q, const MapSlot &s, const FrameTransform &inverse, Point3D t, const Point3D step[3]) {
   Point3D p = ToFrame(q, &inverse, t);
   const Point3D &A = step[0], &B = step[1], &C = step[2];
   double det = Determinant3(A.x, A.y, A.z, B.x, B.y, B.z, C.x, C.y, C.z);
@@ -63,6 +58,36 @@ void CentreBoxOnAtom(const MapSlot &s, const FrameTransform &inverse, Point3D t,
   auto clampLong = [](double v) { return long(std::fmax(-1e6, std::fmin(1e6, v))); };
   long ci = clampLong(i), cj = clampLong(j), ck = clampLong(k);
   SetMapSectionRange(ci - h[0], cj - h[1], ck - h[2], ci + h[0], cj + h[1], ck + h[2]);
+}
+
+void CentreBoxOnAtom(const MapSlot &s, const FrameTransform &inverse, Point3D t, const Point3D step[3]) {
+  if (!LoadedLayer(centreLayer)) return;
+  const Layer &L = layerTable[centreLayer];
+  if (centreGroup >= L.groupCount || centreAtom >= L.groups[centreGroup]->atomCount) return;
+  Point3D q = GroupAtoms(L.groups[centreGroup])[centreAtom];
+  if (IsMissing(q)) return;
+  CentreBoxOn(q, s, inverse, t, step);
+}
+
+// Before any centre is chosen the first atom of the file would be the centre,
+// often outside the map: the middle of the current layer's atoms is, so a
+// new map shows density at once.
+void CentreBoxOnLayer(const MapSlot &s, const FrameTransform &inverse, Point3D t, const Point3D step[3]) {
+  if (!LoadedLayer(controlLayer)) return;
+  const Layer &L = layerTable[controlLayer];
+  Point3D sum = {0, 0, 0};
+  long count = 0;
+  for (int g = 0; g < L.groupCount; g++) {
+    const Group *group = L.groups[g];
+    for (int a = 0; a < group->atomCount; a++) {
+      Point3D q = GroupAtoms(group)[a];
+      if (IsMissing(q)) continue;
+      sum.x += q.x, sum.y += q.y, sum.z += q.z;
+      count++;
+    }
+  }
+  if (count == 0) return;
+  CentreBoxOn(Point3D{sum.x / double(count), sum.y / double(count), sum.z / double(count)}, s, inverse, t, step);
 }
 
 // Esc or command-period among the waiting key presses; the key polled is
@@ -215,7 +240,8 @@ void ContourMap(float level) {
       double k = coarse[a] ? 0.5 : 1;
       step[a] = {gridStepVectors[a].x * k, gridStepVectors[a].y * k, gridStepVectors[a].z * k};
     }
-    if (densityFitActive || s.displayMode == 1) CentreBoxOnAtom(s, inverse, t, step);
+    if (densityFitActive || (s.displayMode == 1 && centreChosen)) CentreBoxOnAtom(s, inverse, t, step);
+    else if (s.displayMode == 1) CentreBoxOnLayer(s, inverse, t, step);
     if (s.displayMode == 2) SetMapSectionRange(-999999, -999999, -999999, 999999, 999999, 999999);
     polygonSplitMode =
         renderTarget == kRenderSurfaceFile && (surfaceQuality == 2 || surfaceQuality == 4 || surfaceQuality == 6);

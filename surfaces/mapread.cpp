@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "model/layers.h"
+#include "model/mapslots.h"
 #include "model/progressgate.h"
 #include "model/records.h"
 #include "model/settings.h"
@@ -128,6 +129,16 @@ short ReadMap(char kind, const char *path, long length, unsigned short slotIndex
   // The dialog shows the new map's description; the slot holds no grid yet.
   DescribeMapSlot(slot, path, m.grid);
   slot.values = nullptr;
+  // A new map starts from the preferences, whatever map the slot held before
+  // (a discarded one leaves its own settings behind); the first slot takes
+  // all of them, the second its own colours, every slot the preferred levels.
+  if (slotIndex == 0) ApplyMapPreferences(&slot);
+  if (slotIndex == 1) {
+    slot.colour1 = secondMapColours[0];
+    slot.colour2 = secondMapColours[1];
+  }
+  slot.level1 = mapLevel1Default;
+  slot.level2 = mapLevel2Default;
   if (ask && EditMapParams() != 0) return Refuse(m, slot, saved, nullptr);
   const MapSlot described = slot;
   const size_t points = size_t(m.grid.size[0]) * size_t(m.grid.size[1]) * size_t(m.grid.size[2]);
@@ -150,8 +161,6 @@ short ReadMap(char kind, const char *path, long length, unsigned short slotIndex
   slot.values = values;
   slot.ownerLayer = controlLayer;
   slot.sigma = kind == '4' ? m.ccp4.rms : MapSigma(slotIndex);
-  slot.level1 = mapLevel1Default;
-  slot.level2 = mapLevel2Default;
   if (kind == '4' && controlLayer >= 0 && controlLayer < kLayerSlots && layerTable[controlLayer].spaceGroup == 0)
     layerTable[controlLayer].spaceGroup = m.ccp4.spaceGroup;
   return 0;

@@ -30,3 +30,11 @@ extern int16_t textWindowCount;
 
 // Closes the window of a slot and clears it; nothing when it holds none.
 void DisposeWindowRef(WindowSlot *slot);
+
+// The top of the 3D window when it is kept under the tool window.
+short GraphicWindowTopUnderTools();
+// Keeps the 3D window on the screen: under the tool window while the two are
+// linked, its size (viewWidth, viewHeight and the slot's rectangle) cut to the
+// screen left below and right of its place.  A size that fits is kept, also
+// one from the preference file; a place or size of a larger screen is not.
+void FitGraphicWindowToScreen();

@@ -313,4 +313,56 @@ TEST_F(RecentFilesTest, AFolderNumberLeadsBackToItsFolderAfterARestart) {
   EXPECT_STREQ(found, real);
 }
 
+// A file loaded by a relative name is found again once the working folder
+// has moved on (every chooser moves it).
+TEST_F(RecentFilesTest, AnEntryMadeFromARelativePathReopensAfterTheFolderChanges) {
+  std::string folder = user + "/models";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  WriteWholeFile(folder + "/1ubq.pdb", ReadWholeFile(FixturePath("1ubq.pdb")));
+  char start[kPathSize];
+  ASSERT_NE(getcwd(start, sizeof start), nullptr);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  Add("1ubq.pdb", 'P');
+  ASSERT_EQ(chdir(user.c_str()), 0);
+  EXPECT_EQ(recentFiles[0].path, folder + "/1ubq.pdb");
+  short before = lastLayerIndex;
+  OpenRecentFile(0, true);
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(lastLayerIndex, before + 1);
+  ASSERT_EQ(chdir(start), 0);
+}
+
+// Lists written before held the name as typed: it is read against the folder
+// the entry was made in when the list knows it, and never against whatever
+// folder this run happens to be in.
+TEST_F(RecentFilesTest, AnOldRelativeEntryIsReadFromItsOwnFolderOrNotAtAll) {
+  std::string folder = user + "/models";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  WriteWholeFile(folder + "/1ubq.pdb", ReadWholeFile(FixturePath("1ubq.pdb")));
+  WriteWholeFile(user + "/1ubq.pdb", "not a structure\n");
+  short volume;
+  long directory;
+  ASSERT_EQ(UnixFolderToIDs(folder.c_str(), &volume, &directory), noErr);
+  char start[kPathSize];
+  ASSERT_NE(getcwd(start, sizeof start), nullptr);
+  ASSERT_EQ(chdir(user.c_str()), 0);
+  RecentFile &e = recentFiles[0];
+  snprintf(e.path, sizeof e.path, "1ubq.pdb");
+  e.kind = 'P';
+  e.directory = int32_t(directory);
+  e.volume = volume;
+  short before = lastLayerIndex;
+  OpenRecentFile(0, true);
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(lastLayerIndex, before + 1);
+  // Its folder unknown: not found, though the working folder has that name.
+  e.directory = 0;
+  e.volume = 0;
+  OpenRecentFile(0, true);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "file not found");
+  EXPECT_EQ(lastLayerIndex, before + 1);
+  ASSERT_EQ(chdir(start), 0);
+}
+
 }  // namespace

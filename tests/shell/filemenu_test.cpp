@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "HeadlessTest.h"
+#include "StandardFile.h"
 #include "OSUtils.h"
 #include "Windows.h"
 #include "display/glkeys.h"
@@ -23,6 +25,7 @@
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "surfaces/mapread.h"
+#include "windows/choosers.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
 
@@ -257,6 +260,34 @@ TEST_F(FileMenu, SaveLayerAndSelectedResidues) {
   // Cancelled: nothing written.
   HeadlessAnswerFile(nullptr);
   Choose(141, 1);
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+// The save chooser of Save > Layer... offers the current layer's name and the
+// folder its file came from, not those of the model loaded last.
+TEST_F(FileMenu, SaveLayerOffersTheCurrentLayersNameAndFolder) {
+  std::string text = ReadWholeFile(FixturePath("1ubq.pdb"));
+  const std::string first = ScratchFolder("filemenu_first"), second = ScratchFolder("filemenu_second");
+  WriteWholeFile(first + "/first.pdb", text);
+  WriteWholeFile(second + "/second.pdb", text);
+  ASSERT_EQ(LoadForTest(first + "/first.pdb"), 1);
+  ASSERT_EQ(LoadForTest(second + "/second.pdb"), 1);
+  controlLayer = 0;
+  for (short item : {1, 3, 11}) {
+    SCOPED_TRACE(item);
+    snprintf(currentFileName, sizeof currentFileName, "second");
+    HeadlessAnswerFile(nullptr);  // the chooser is cancelled once it is up
+    Choose(141, item);
+    char name[256];
+    DefaultSaveName(item == 11 ? 4 : 0, name, sizeof name);
+    EXPECT_STREQ(name, item == 11 ? "first.txt" : "first.pdb");
+    FSSpec folder = {short(-LMGetSFSaveDisk()), int32_t(LMGetCurDirStore()), {0}};
+    char path[kPathSize];
+    ASSERT_EQ(FSSpecToUnixPath(&folder, path, sizeof path), noErr);
+    char real[kPathSize];
+    ASSERT_NE(realpath(first.c_str(), real), nullptr);
+    EXPECT_STREQ(path, real);
+  }
   EXPECT_TRUE(shownMessages.empty());
 }
 

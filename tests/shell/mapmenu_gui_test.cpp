@@ -118,4 +118,30 @@ TEST(MapMenuOnX, ACcp4MapOpenedFromTheFileMenuIsContouredAndDiscardRemovesIt) {
   EXPECT_NE(WholeFile(user + "/recfiles.ini").find("ubq.ccp4"), std::string::npos) << "the map is not a recent file";
 }
 
+// Accepted as it opens, a map is shown around the centre, and before any
+// centre is chosen that is the middle of the model: density shows at once.
+TEST(MapMenuOnX, AMapAcceptedAsItOpensShowsDensityAtOnce) {
+  const std::string user = ScratchFolder("mapmenu_gui_around_user");
+  const std::string work = ScratchFolder("mapmenu_gui_around_files");
+  const std::string models = ScratchFolder("mapmenu_gui_around_model");
+  CopyFile(FixturePath("maps/ubq.ccp4"), work + "/ubq.ccp4");
+  CopyFile(FixturePath("1ubq.pdb"), models + "/1ubq.pdb");
+  ProgramRun run = StartCelvane(user, {models + "/1ubq.pdb"}, work);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
+  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  DismissSplash();
+  const std::string view = GraphicWindow();
+  ASSERT_NE(view, "") << "the 3D view did not appear";
+  FitView(view);
+  ChooseSubMenuItem(kFileMenu, kOpenMapItem, kOpenEdmMenu, kCcp4Item);
+  const std::string chooser = FindWindowNamed("Open");
+  ASSERT_NE(chooser, "") << "no chooser";
+  ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
+  ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
+  Shell("xdotool key Return sleep 0.5");
+  EXPECT_GT(ContourPixels(SettledView(view)), 1000) << "the new map shows nothing";
+  ChooseMenuItem(kFileMenu, 19);
+  EXPECT_EQ(WaitForExit(run, 30), 0);
+}
+
 }  // namespace

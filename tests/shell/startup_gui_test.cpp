@@ -72,8 +72,11 @@ TEST(CelvaneOnX, WithoutAUserFolderTheFatalAlertEndsTheRunWithStatusOne) {
 
 TEST(CelvaneOnX, AnUnreadableFirstFileEndsTheRunAfterTheCleanup) {
   const std::string user = ScratchFolder("gui_unreadable");
-  ProgramRun run = StartCelvane(user, {user + "/missing.pdb", FixturePath("1ubq.pdb")});
-  ASSERT_EQ(WaitForExit(run, 30), 0);
+  const std::string errors = user + "/stderr.txt";
+  ProgramRun run = StartCelvane(user, {user + "/missing.pdb", FixturePath("1ubq.pdb")}, "", errors);
+  // A failed open says so and does not end as a success.
+  ASSERT_EQ(WaitForExit(run, 30), 1);
+  EXPECT_NE(WholeFile(errors).find("Cannot open " + user + "/missing.pdb\n"), std::string::npos) << WholeFile(errors);
   EXPECT_EQ(LineCount(user + "/Default.prf"), 535);
   EXPECT_EQ(WholeFile(user + "/recfiles.ini").find("1ubq"), std::string::npos) << "nothing was loaded";
 }
@@ -96,6 +99,54 @@ TEST(CelvaneOnX, OfSixFilesTheFirstFiveAreLoaded) {
   const std::string recent = WholeFile(user + "/recfiles.ini");
   for (int i = 0; i < 5; i++) EXPECT_NE(recent.find(files[size_t(i)]), std::string::npos) << i;
   EXPECT_EQ(recent.find(files[5]), std::string::npos);
+}
+
+// The first row of the open chooser's file list (window coordinates).
+constexpr int kFirstRowH = 60, kFirstRowV = 61;
+
+// A user who opened a file with the chooser in one run starts the program
+// again from another folder with a relative name: the structure loads, and
+// again on the start after that.  A missing file then says so and ends the
+// run with status 1.
+TEST(CelvaneOnX, ARelativePathLoadsAfterARunThatUsedTheChooser) {
+  const std::string user = ScratchFolder("gui_relative_user");
+  const std::string chosen = ScratchFolder("gui_relative_chosen");
+  const std::string models = ScratchFolder("gui_relative_models");
+  const std::string pdb = WholeFile(FixturePath("1ubq.pdb"));
+  std::ofstream(chosen + "/picked.pdb") << pdb;
+  std::ofstream(models + "/1ubq.pdb") << pdb;
+
+  // The earlier run: File > Open... and a double click on the file.
+  {
+    ProgramRun run = StartCelvane(user, {}, chosen);
+    ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
+    sleep(1);
+    DismissSplash();
+    ChooseMenuItem(kFileMenu, 1);
+    const std::string chooser = FindWindowNamed("Open");
+    ASSERT_NE(chooser, "") << "no chooser";
+    Shell("xdotool mousemove --window " + chooser + " " + std::to_string(kFirstRowH) + " " +
+          std::to_string(kFirstRowV) + " sleep 0.3 click --repeat 2 --delay 60 1 sleep 1");
+    ASSERT_NE(GraphicWindow(), "") << "the chosen file was not loaded";
+    ChooseFileQuit();
+    ASSERT_EQ(WaitForExit(run, 30), 0);
+    ASSERT_NE(WholeFile(user + "/recfiles.ini").find(chosen + "/picked.pdb"), std::string::npos);
+  }
+  for (int start = 1; start <= 2; start++) {
+    SCOPED_TRACE(start);
+    ProgramRun run = StartCelvane(user, {"1ubq.pdb"}, models);
+    ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
+    sleep(2);  // the command-line file loads before the event loop takes the mouse
+    DismissSplash();
+    ASSERT_NE(GraphicWindow(), "") << "the structure was not loaded";
+    ChooseFileQuit();
+    ASSERT_EQ(WaitForExit(run, 30), 0);
+    EXPECT_NE(WholeFile(user + "/recfiles.ini").find(models + "/1ubq.pdb"), std::string::npos);
+  }
+  const std::string errors = user + "/stderr.txt";
+  ProgramRun run = StartCelvane(user, {"missing.pdb"}, models, errors);
+  EXPECT_EQ(WaitForExit(run, 30), 1);
+  EXPECT_NE(WholeFile(errors).find("Cannot open " + models + "/missing.pdb"), std::string::npos) << WholeFile(errors);
 }
 
 }  // namespace

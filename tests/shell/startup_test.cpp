@@ -8,9 +8,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/session.h"
@@ -49,6 +51,7 @@ class StartAndQuit : public ::testing::Test {
   void TearDown() override {
     DisposeWindowRef(&toolbarSlot);
     quitRequested = 0;
+    runExitStatus = 0;
   }
   std::string user;
 };
@@ -65,11 +68,60 @@ TEST_F(StartAndQuit, AMissingPreferenceFileIsWrittenFromTheDefaults) {
   EXPECT_EQ(LineCount(prefs), 535);
 }
 
+// The 3D window lies inside the screen, under the tool window, whatever the
+// screen and whatever size a preference file of a larger screen gave it; a
+// size that fits is kept.
+TEST_F(StartAndQuit, TheViewWindowLiesInsideTheScreen) {
+  struct Case {
+    short width, height;
+    short savedWidth, savedHeight;  // 0: the defaults of that screen
+    uint8_t linked;                 // kept under the tool window
+  } cases[] = {{1024, 768, 0, 0, 1},      {1280, 1024, 0, 0, 1},     {1600, 1200, 0, 0, 1},
+               {1024, 768, 2300, 1500, 1}, {1024, 768, 2300, 1500, 0}, {1280, 1024, 800, 600, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " saved " << c.savedWidth);
+    SetScreenDefaults(c.width, c.height);
+    linkToolAndGraphicWindow = c.linked;
+    if (c.savedWidth) {
+      // The window keeps the size of the view, as the 3D window leaves them.
+      graphicWindowSlot.rect = {0, 0, c.savedHeight, c.savedWidth};
+      pictureWidth = glWindowWidth = viewWidth = c.savedWidth;
+      pictureHeight = glWindowHeight = viewHeight = c.savedHeight;
+      graphicWindowSlot.savedTop = 900;
+      graphicWindowSlot.savedLeft = 1200;
+    }
+    MakeDataPath("usrstuff", nullptr, "Default.prf");
+    ASSERT_EQ(WritePreferences(pathBuffer), 0);
+    SetScreenDefaults(c.width, c.height);
+    InitApplication();
+    const WindowSlot &g = graphicWindowSlot;
+    EXPECT_GE(g.savedLeft, 0);
+    EXPECT_GE(g.savedTop, toolbarSlot.savedTop + toolbarSlot.rect.bottom) << "under the tool window";
+    if (linkToolAndGraphicWindow) EXPECT_EQ(g.savedTop, GraphicWindowTopUnderTools()) << "where it is shown";
+    EXPECT_LE(g.savedLeft + g.rect.right, c.width);
+    EXPECT_LE(g.savedTop + g.rect.bottom, c.height);
+    EXPECT_EQ(viewWidth, g.rect.right);
+    EXPECT_EQ(viewHeight, g.rect.bottom);
+    if (c.savedWidth && c.savedWidth < c.width) {
+      EXPECT_EQ(g.rect.right, c.savedWidth) << "a size that fits is kept";
+      EXPECT_EQ(g.rect.bottom, c.savedHeight);
+    } else if (c.savedWidth) {
+      EXPECT_EQ(g.rect.right, c.width - g.savedLeft) << "cut to the screen";
+    } else {
+      EXPECT_EQ(g.rect.right, c.width - 225) << "the default width fits";
+    }
+    EXPECT_GE(g.rect.bottom, c.height / 2) << "the view still fills the screen below the tools";
+  }
+}
+
 TEST_F(StartAndQuit, AnUnreadableFirstFileLoadsNothingAndEndsTheRun) {
   std::string missing = user + "/nothing.pdb", real = FixturePath("1ubq.pdb");
   char *args[] = {missing.data(), real.data()};
+  testing::internal::CaptureStderr();
   LoadCommandLineFiles(2, args);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open " + missing + "\n");
   EXPECT_EQ(quitRequested, 1);
+  EXPECT_EQ(runExitStatus, 1) << "a failed open must not end as a success";
   EXPECT_EQ(lastLayerIndex, -1);
 }
 
@@ -178,6 +230,7 @@ class WholeStartUp : public ::testing::Test {
     free(workBuffer);
     workBuffer = nullptr;
     quitRequested = 0;
+    runExitStatus = 0;
   }
   void Start(std::vector<std::string> files) {
     std::string program = "celvane";
@@ -222,6 +275,63 @@ TEST_F(WholeStartUp, AMissingMatrixKeepsTheBuiltInOne) {
   ASSERT_FALSE(shownMessages.empty());
   EXPECT_EQ(shownMessages[0], "Can't open alignment matrix; will use default.");
   EXPECT_EQ(quitRequested, 0);
+}
+
+// A recent-files list whose last folder is one the chooser was in, with a
+// file of that folder listed, as an earlier run that used the chooser leaves
+// it.  The numbers of the folder are written to *folderLine.
+void WriteListOfAChooserRun(const std::string &user, const std::string &chosen, std::string *folderLine) {
+  short volume;
+  long directory;
+  ASSERT_EQ(UnixFolderToIDs(chosen.c_str(), &volume, &directory), noErr);
+  *folderLine = std::to_string(directory) + " " + std::to_string(volume);
+  std::string list = "UP" + chosen + "/chosen.pdb\n" + *folderLine + "\n";
+  for (int i = 0; i < 4; i++) list += "--\n0 0\n";
+  list += "dlast_dir\n" + *folderLine + "\n";
+  std::ofstream(user + "/recfiles.ini") << list;
+  std::ofstream(chosen + "/chosen.pdb") << "x\n";
+}
+
+std::string WholeText(const std::string &path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Start-up moves to the choosers' last folder before it reads the files named
+// on the command line: a relative name still means the folder the program was
+// started in, and a start that fails keeps the remembered folder.
+TEST_F(WholeStartUp, ARelativePathIsReadFromTheFolderStartedInAfterAChooserRun) {
+  const std::string chosen = ScratchFolder("wholestartup_chosen");
+  const std::string models = ScratchFolder("wholestartup_models");
+  std::ofstream(models + "/1ubq.pdb") << WholeText(FixturePath("1ubq.pdb"));
+  std::string folderLine;
+  WriteListOfAChooserRun(user, chosen, &folderLine);
+  char start[kPathSize];
+  ASSERT_NE(getcwd(start, sizeof start), nullptr);
+  ASSERT_EQ(chdir(models.c_str()), 0);
+  Start({"1ubq.pdb"});
+  char now[kPathSize];
+  ASSERT_NE(getcwd(now, sizeof now), nullptr);
+  EXPECT_NE(std::string(now).find("wholestartup_chosen"), std::string::npos) << "start-up moved to " << now;
+  EXPECT_EQ(quitRequested, 0);
+  EXPECT_EQ(lastLayerIndex, 0) << "the file named relative to the start folder was not read";
+  QuitCleanup();
+  EXPECT_NE(WholeText(user + "/recfiles.ini").find("dlast_dir\n" + folderLine + "\n"), std::string::npos);
+
+  // A start whose first file is missing ends, and the list keeps its folder.
+  CloseAllLayers();
+  DisposeWindowRef(&toolbarSlot);
+  free(workBuffer);
+  workBuffer = nullptr;
+  ASSERT_EQ(chdir(models.c_str()), 0);
+  testing::internal::CaptureStderr();
+  Start({"missing.pdb"});
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(quitRequested, 1);
+  QuitCleanup();
+  EXPECT_NE(WholeText(user + "/recfiles.ini").find("dlast_dir\n" + folderLine + "\n"), std::string::npos)
+      << WholeText(user + "/recfiles.ini");
+  ASSERT_EQ(chdir(start), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,7 @@
 #include "toolbox/menus/menus_internal.h"
 
 ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::string> &args,
-                        const std::string &workFolder) {
+                        const std::string &workFolder, const std::string &errorFile) {
   ProgramRun run;
   run.pid = fork();
   if (run.pid == 0) {
@@ -27,6 +28,7 @@ ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::st
     else setenv("QORTA_USRSTUFF", userFolder.c_str(), 1);
     setenv("QORTA_BASE", CELVANE_SOURCE_DIR, 1);
     if (!workFolder.empty() && chdir(workFolder.c_str()) != 0) _exit(126);
+    if (!errorFile.empty() && !freopen(errorFile.c_str(), "w", stderr)) _exit(125);
     std::string program = std::string(CELVANE_BINARY_DIR) + "/celvane";
     std::vector<char *> argv = {program.data()};
     std::vector<std::string> copies = args;

@@ -10,9 +10,10 @@ struct ProgramRun {
 };
 
 // Starts build/celvane with the given user folder (none when empty) and args,
-// in workFolder when one is given.
+// in workFolder when one is given, its standard error into errorFile when
+// one is given.
 ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::string> &args,
-                        const std::string &workFolder = "");
+                        const std::string &workFolder = "", const std::string &errorFile = "");
 
 // The exit status, or -1 when the run did not end within the time (it is killed).
 int WaitForExit(ProgramRun &run, int seconds);

@@ -157,6 +157,7 @@ TEST_F(ContourTest, DisplayAroundTheCentreAtomClampsItsBox) {
   centreLayer = 0;
   centreGroup = 0;
   centreAtom = 1;
+  centreChosen = 1;
   ContourMap(1.0f);
   // The atom in the map's frame (the layer's file frame).
   UpdateLayerMatrix(0);
@@ -166,6 +167,39 @@ TEST_F(ContourTest, DisplayAroundTheCentreAtomClampsItsBox) {
   for (int a = 0; a < 3; a++) {
     EXPECT_EQ(m.shownFirst[a], std::max(0, at[a] - 8)) << a;
     EXPECT_EQ(m.shownLast[a], std::min(199, at[a] + 8)) << a;
+  }
+}
+
+// Until a centre is chosen the first atom of the file stands for it, often
+// far from the map: the box is around the middle of the current layer, so a
+// new map shows density at once.
+TEST_F(ContourTest, WithNoCentreChosenTheBoxIsAroundTheMiddleOfTheCurrentLayer) {
+  ASSERT_EQ(LoadAllModels(FixturePath("1ubq.pdb").c_str()), 1);
+  MapSlot &m = Grid(200, 200, 200, [](int, int, int) { return 0.0; }, 0.5);
+  m.ownerLayer = 0;
+  m.displayMode = 1;
+  for (double &h : m.displayHalfBox) h = 4;
+  centreChosen = 0;
+  controlLayer = 0;
+  ContourMap(1.0f);
+  const Layer &L = layerTable[0];
+  Point3D sum = {0, 0, 0};
+  int count = 0;
+  for (int g = 0; g < L.groupCount; g++)
+    for (int a = 0; a < L.groups[g]->atomCount; a++) {
+      Point3D q = GroupAtoms(L.groups[g])[a];
+      if (IsMissing(q)) continue;
+      sum.x += q.x, sum.y += q.y, sum.z += q.z;
+      count++;
+    }
+  ASSERT_GT(count, 0);
+  UpdateLayerMatrix(0);
+  Point3D middle = ToFrame(Point3D{sum.x / count, sum.y / count, sum.z / count}, &L.orientationInverse,
+                           L.orientationShift);
+  for (int a = 0; a < 3; a++) {
+    const double at = a == 0 ? middle.x : a == 1 ? middle.y : middle.z;
+    EXPECT_NEAR((m.shownFirst[a] + m.shownLast[a]) / 2.0, at / 0.5, 1.01) << a;
+    EXPECT_EQ(m.shownLast[a] - m.shownFirst[a], 16) << a;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "Controls.h"
 #include "Dialogs.h"
+#include "Quickdraw.h"
 #include "Memory.h"
 #include "Resources.h"
 #include "support/dialogs.h"
@@ -181,6 +182,100 @@ TEST_F(DialogResources, EveryAlertHasItsPlaceStagesAndItems) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(CountDITL(d), short(spec.items.size()));
     CheckItems(d, spec.items);
+    DisposeDialog(d);
+  }
+}
+
+// Where an item's text shows, as the Dialog and Control Managers draw it in
+// the system font at 12: a check box's or radio button's title runs on from
+// its box past the item's right edge, a button's is centred on it, a static
+// text wraps inside its rectangle and an edit field's frame lies 3 pixels out.
+Rect TextBox(DialogPtr d, short item, short *kind) {
+  short type;
+  Handle h;
+  Rect r;
+  GetDialogItem(d, item, &type, &h, &r);
+  *kind = short(type & ~itemDisable);
+  Str255 title = {0};
+  if (*kind == ctrlItem + btnCtrl || *kind == ctrlItem + chkCtrl || *kind == ctrlItem + radCtrl)
+    GetControlTitle(reinterpret_cast<ControlHandle>(h), title);
+  const short width = StringWidth(title);
+  if (*kind == ctrlItem + chkCtrl || *kind == ctrlItem + radCtrl) {
+    const short end = short(r.left + 2 + 12 + 5 + width);  // box inset, box, gap, title
+    if (end > r.right) r.right = end;
+  } else if (*kind == ctrlItem + btnCtrl && width > r.right - r.left) {
+    const short spill = short((width - (r.right - r.left) + 1) / 2);
+    r.left = short(r.left - spill);
+    r.right = short(r.right + spill);
+  } else if (*kind == editText) {
+    InsetRect(&r, -3, -3);
+  }
+  return r;
+}
+
+bool Overlap(const Rect &a, const Rect &b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Contains(const Rect &outer, const Rect &inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+// Every item list compiled in, the program's dialogs' and alerts' and the
+// choosers' alike:
+// no item's text runs into another item ("Include secondary structure
+// alignment" once ran under Cancel).  User items that frame others (the
+// default ring, group frames) may hold them.
+TEST_F(DialogResources, NoItemsTextRunsIntoAnotherItem) {
+  const short count = CountResources('DITL');
+  ASSERT_GT(count, 0);
+  for (short index = 1; index <= count; index++) {
+    Handle items = GetIndResource('DITL', index);
+    ASSERT_NE(items, nullptr);
+    short id;
+    ResType type;
+    Str255 name;
+    GetResInfo(items, &id, &type, name);
+    SCOPED_TRACE(testing::Message() << "DITL " << id);
+    const Rect bounds = {40, 40, 640, 840};
+    Str255 none = {0};
+    DialogPtr d = NewDialog(nullptr, &bounds, none, false, dBoxProc, reinterpret_cast<WindowPtr>(-1), false, 0, items);
+    ASSERT_NE(d, nullptr);
+    SetPort(d);
+    TextFont(0);
+    TextSize(12);
+    const short n = CountDITL(d);
+    for (short i = 1; i <= n; i++) {
+      short kind;
+      const Rect text = TextBox(d, i, &kind);
+      const bool hasText = kind == ctrlItem + btnCtrl || kind == ctrlItem + chkCtrl || kind == ctrlItem + radCtrl ||
+                           kind == statText || kind == editText;
+      if (!hasText) continue;  // user items, scroll bars, icons and pictures show no text
+      if (kind == statText || kind == statText + itemDisable) {
+        // A one-line text that needs more room wraps, and its second line is
+        // cut off ("Minimum score needed to be").  Texts filled in at run
+        // time (^0) are sized for what they will hold.
+        short type;
+        Handle h;
+        Rect r;
+        GetDialogItem(d, i, &type, &h, &r);
+        Str255 t;
+        GetDialogItemText(h, t);
+        const std::string line = P(t);
+        if (r.bottom - r.top < 32 && line.find('^') == std::string::npos)
+          EXPECT_LE(StringWidth(t), r.right - r.left) << "item " << i << " \"" << line << "\" is cut";
+      }
+      for (short j = 1; j <= n; j++) {
+        if (j == i) continue;
+        short other;
+        const Rect box = TextBox(d, j, &other);
+        if (other == userItem && Contains(box, text)) continue;
+        EXPECT_FALSE(Overlap(text, box)) << "item " << i << " (" << text.top << " " << text.left << " " << text.bottom
+                                         << " " << text.right << ") runs into item " << j << " (" << box.top << " "
+                                         << box.left << " " << box.bottom << " " << box.right << ")";
+      }
+    }
     DisposeDialog(d);
   }
 }

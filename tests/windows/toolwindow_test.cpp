@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "Events.h"
@@ -12,6 +13,7 @@
 #include "model/settings.h"
 #include "shell/menubar.h"
 #include "shell/menus.h"
+#include "shell/picking.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "windows/toolwindow.h"
@@ -141,6 +143,38 @@ TEST(ToolWindowDrawing, OpensOnceAndDrawsItsStripsAndOrientation) {
   EXPECT_TRUE(ink);
   DisposeWindowRef(&toolbarSlot);
   EXPECT_EQ(toolbarSlot.window, nullptr);
+}
+
+// Pixels of the prompt line that are not the band's grey, from h on.
+int InkFrom(WindowPtr w, short h) {
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);  // what is drawn reaches the host when events are polled
+  int ink = 0;
+  for (; h < 223; h++)
+    for (short v = 39; v < 51; v++) ink += HeadlessPixel(w, h, v) != 0xC0C0C0u;
+  return ink;
+}
+
+// A shorter prompt after a longer one leaves nothing of the longer one's
+// tail ("Pick 2nd atom      c')").
+TEST(ToolWindowDrawing, AShorterPromptClearsTheTailOfTheLongerOne) {
+  ResetLayerState("prompt");
+  toolbarSlot.window = nullptr;
+  ASSERT_EQ(OpenToolWindow(), 0);
+  WindowPtr w = toolbarSlot.window;
+  DrawToolWindow();
+  SetPort(w);
+  TextSize(10);
+  const short shortEnd = short(43 + StringWidth((ConstStr255Param) "\015Pick 2nd atom") + 2);
+  snprintf(promptText, sizeof promptText, "Pick one atom (or hit 'esc')");
+  DrawPromptArea();
+  ASSERT_GT(InkFrom(w, shortEnd), 0) << "the longer prompt reaches past the shorter one";
+  ASSERT_GT(InkFrom(w, 196), 0) << "and past its own rectangle";
+  snprintf(promptText, sizeof promptText, "Pick 2nd atom");
+  DrawPromptArea();
+  EXPECT_EQ(InkFrom(w, shortEnd), 0);
+  EXPECT_GT(InkFrom(w, 43), 0) << "the shorter prompt is drawn";
+  DisposeWindowRef(&toolbarSlot);
 }
 
 }  // namespace
