@@ -281,6 +281,7 @@ void OpenGLWindow(short width, short height) {
   }
   lastPointerX = lastPointerY = -1;
   ResetGLDrawState();
+  FitViewWaitingForWindow();
 }
 
 short CreateGLWindow(short width, short height) {
