@@ -88,8 +88,6 @@ class ToolsOnX : public testing::Test {
     DismissSplash();
     view = GraphicWindow();
     ASSERT_NE(view, "") << "the 3D view did not appear";
-    // The file was loaded without centring.
-    FitView(view);
   }
   // A run still going after a failed step is ended.
   void TearDown() override {
