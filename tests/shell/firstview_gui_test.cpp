@@ -48,11 +48,7 @@ class FirstViewOnX : public testing::Test {
   void TearDown() override {
     if (run.pid > 0) WaitForExit(run, 0);
   }
-  void Quit() {
-    ChooseMenuItem(kFileMenu, 19);
-    EXPECT_EQ(WaitForExit(run, 30), 0);
-    run.pid = -1;
-  }
+  void Quit() { EXPECT_EQ(QuitFromFileMenu(run), 0); }
   std::string user, folder;
   ProgramRun run;
 };

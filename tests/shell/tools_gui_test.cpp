@@ -93,11 +93,7 @@ class ToolsOnX : public testing::Test {
   void TearDown() override {
     if (run.pid > 0) WaitForExit(run, 0);
   }
-  void Quit() {
-    ChooseMenuItem(kFileMenu, 19);
-    EXPECT_EQ(WaitForExit(run, 30), 0);
-    run.pid = -1;
-  }
+  void Quit() { EXPECT_EQ(QuitFromFileMenu(run), 0); }
   std::string folder, user, tools, view;
   ProgramRun run;
 };

@@ -50,6 +50,13 @@ int WaitForExit(ProgramRun &run, int seconds) {
   return -1;
 }
 
+int QuitFromFileMenu(ProgramRun &run) {
+  ChooseMenuItem(kFileMenu, 19);
+  int status = WaitForExit(run, 30);
+  run.pid = -1;
+  return status;
+}
+
 std::string Shell(const std::string &command) {
   std::string out;
   RunCommand(command, &out);
@@ -81,10 +88,12 @@ bool DismissSplash() {
   for (int i = 0; i < 20; i++) {
     Shell("xdotool mousemove " + std::to_string(width - 3) + " " + std::to_string(height - 3) +
           " sleep 0.2 click 1 sleep 0.5");
-    if (SplashWindow("xdotool search").empty()) return true;
+    if (!SplashShown()) return true;
   }
   return false;
 }
+
+bool SplashShown() { return !SplashWindow("xdotool search").empty(); }
 
 namespace {
 

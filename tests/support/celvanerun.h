@@ -17,6 +17,10 @@ ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::st
 // The exit status, or -1 when the run did not end within the time (it is killed).
 int WaitForExit(ProgramRun &run, int seconds);
 
+// File > Quit chosen with the mouse; the exit status as WaitForExit gives it
+// (30 s).  The run is over afterwards either way.
+int QuitFromFileMenu(ProgramRun &run);
+
 // The output of a shell command.
 std::string Shell(const std::string &command);
 
@@ -27,6 +31,8 @@ std::string FindWindowNamed(const std::string &name);
 // else takes the mouse: waits for the splash, clicks on the screen outside
 // it until it has gone.  False when it stays.
 bool DismissSplash();
+// True while the splash is shown.
+bool SplashShown();
 
 // Chooses item of the menu menuId as a user does: press on the title, drag
 // to the item, release.  The places come from the Menu Manager's own layout.
