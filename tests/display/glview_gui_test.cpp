@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,9 @@
 #include "Events.h"
 #include "PortingKitX.h"
 #include "Windows.h"
+#include "building/mutation.h"
+#include "building/rotamers.h"
+#include "building/torsiontool.h"
 #include "display/display_standin.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
@@ -23,11 +27,14 @@
 #include "display/mutationpopup.h"
 #include "display/scene.h"
 #include "display/splash.h"
+#include "model/geometry.h"
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "resources/programresources.h"
 #include "shell/drag.h"
+#include "shell/pickstate.h"
+#include "support/celvanerun.h"
 #include "support/fixtures.h"
 #include "support/guistart.h"
 #include "support/loading.h"
@@ -429,17 +436,117 @@ TEST_F(GLViewOnX, TheMutationPopupTakesAClickOnVAL) {
   EXPECT_FALSE(MutationMenuShown());
   EXPECT_EQ(chosenMutationCode, 'V');
 
-  // Closed by the window manager: no choice, nothing applied.
-  chosenMutationCode = 'K';
-  PopupMutationMenu();
+}
+
+// Lys 27 of 1ubq picked with the mutation tool, the pop-up shown with the
+// pointer at (x, y) of the view.
+uint16_t PickLysineForMutation(int x, int y) {
+  static bool rotamers = false;
+  if (!rotamers) {
+    snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", CELVANE_SOURCE_DIR);
+    rotamers = LoadRotamerLibrary() == 0;
+  }
+  EXPECT_TRUE(rotamers);
+  uint16_t g = 0;
+  while (g < layerTable[0].groupCount && strcmp(layerTable[0].groups[g]->number, "27") != 0) g++;
+  EXPECT_STREQ(layerTable[0].groups[g]->name, "LYS");
+  Xdotool("mousemove " + ScreenPoint(x, y));
+  MutateTool(true, -1);  // starts the pick
+  pickSlots[0].layer = 0;
+  pickSlots[0].group = g;
+  pickSlots[0].atom = 1;
+  pickSlots[0].position = GroupAtoms(layerTable[0].groups[g])[1];
+  MutateTool(true, -1);  // the pop-up of residue types
   Pump(10);
+  return g;
+}
+
+// Closed by the window manager, the pop-up applies the residue's own type:
+// the tool ends, and the view draws and takes the mouse again.
+TEST_F(GLViewOnX, TheMutationPopupClosedByTheWindowManagerKeepsTheTypeAndFreesTheView) {
+  const uint16_t g = PickLysineForMutation(300, 200);
   ASSERT_TRUE(MutationMenuShown());
-  shell = XtNameToWidget(glDrawingArea, "MutationShell");
+  EXPECT_EQ(drawingBusy, 1) << "the view waits for the choice";
+  Widget shell = XtNameToWidget(glDrawingArea, "MutationShell");
   ASSERT_NE(shell, nullptr);
   SendDeleteWindow(display(), XtWindow(shell));
   Pump(10);
   EXPECT_FALSE(MutationMenuShown());
   EXPECT_EQ(chosenMutationCode, 'K');
+  EXPECT_EQ(drawingBusy, 0);
+  EXPECT_EQ(pickMode, kNoPick);
+  EXPECT_TRUE(mutationActive) << "its own type is applied, ready for Accept or Discard";
+  EXPECT_STREQ(layerTable[0].groups[g]->name, "LYS");
+  // The view takes a drag again.
+  Xdotool("mousemove " + ScreenPoint(300, 200) + " mousedown 1");
+  EXPECT_EQ(mouseDragging, 1);
+  Xdotool("mouseup 1");
+  FinishMutation();
+}
+
+// Near the bottom of the screen the pop-up is moved up: every residue type
+// stays in reach.
+TEST_F(GLViewOnX, TheMutationPopupStaysOnTheScreen) {
+  CloseGLWindow();
+  int screenHeight = HeightOfScreen(DefaultScreenOfDisplay(display()));
+  graphicWindowSlot.savedTop = int16_t(screenHeight - 420);
+  OpenGLWindow(600, 400);
+  Pump(20);
+  PickLysineForMutation(300, 390);
+  ASSERT_TRUE(MutationMenuShown());
+  Widget shell = XtNameToWidget(glDrawingArea, "MutationShell");
+  ASSERT_NE(shell, nullptr);
+  int x, y;
+  Window child;
+  XTranslateCoordinates(display(), XtWindow(shell), DefaultRootWindow(display()), 0, 0, &x, &y, &child);
+  Dimension height = 0;
+  XtVaGetValues(shell, XmNheight, &height, nullptr);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(y + height, screenHeight) << "the last residue types are off the screen";
+  CloseMutationMenu(false);
+  ApplyChosenMutation();
+  FinishMutation();
+}
+
+// With the torsion tool open on Lys 27, a drag in the view with '1' held
+// turns chi 1 and moves nothing else; without a digit key the drag rotates
+// the view as usual.
+TEST_F(GLViewOnX, ADragInTheViewWithADigitHeldTurnsTheTorsion) {
+  uint16_t g = 0;
+  while (g < layerTable[0].groupCount && strcmp(layerTable[0].groups[g]->number, "27") != 0) g++;
+  ASSERT_STREQ(layerTable[0].groups[g]->name, "LYS");
+  torsionLayer = 0;
+  torsionGroup = g;
+  torsionHetEdit = 0;
+  StartTorsionEdit();
+  ASSERT_TRUE(torsionToolActive);
+  uint16_t chi1[4];
+  ASSERT_TRUE(ChiAtoms(0, g, 1, chi1));
+  auto chi = [&] {
+    const Point3D *p = GroupAtoms(layerTable[0].groups[g]);
+    return DihedralAngle(p[chi1[0]], p[chi1[1]], p[chi1[2]], p[chi1[3]]);
+  };
+  auto ca = [&] { return GroupAtoms(layerTable[0].groups[0])[1]; };
+  const double before = chi();
+  const Point3D otherBefore = ca();
+  // The drag runs inside the press until the release: the steps come from
+  // outside while the program pumps.
+  std::string done = ScratchFolder("glview") + "/drag-done";
+  unlink(done.c_str());
+  Later("xdotool mousemove " + ScreenPoint(300, 200) + " keydown 1 sleep 0.3 mousedown 1 sleep 0.3 "
+        "mousemove_relative 40 0 sleep 0.3 mousemove_relative 40 0 sleep 0.3 mouseup 1 sleep 0.2 keyup 1; touch " + done);
+  for (int i = 0; i < 100 && access(done.c_str(), F_OK) != 0; i++) Pump(6);
+  Pump(20);
+  EXPECT_GT(std::fabs(std::remainder(chi() - before, 360)), 5) << "chi 1 did not turn";
+  EXPECT_EQ(torsionChi, 1);
+  EXPECT_EQ(ca().x, otherBefore.x) << "the view rotated too";
+  EXPECT_EQ(ca().y, otherBefore.y);
+  // No digit held: the view rotates.
+  Xdotool("mousemove " + ScreenPoint(300, 200) + " mousedown 1");
+  Xdotool("mousemove_relative 30 0");
+  Xdotool("mouseup 1");
+  EXPECT_NE(ca().x, otherBefore.x) << "a plain drag no longer rotates";
+  RestoreTorsionEdit();
 }
 
 // The window manager's close button asks before the layers go; No (the
@@ -481,19 +588,39 @@ TEST_F(GLViewOnX, HardwareStereoIsRefusedWithoutVideoModes) {
   EXPECT_TRUE(GLWindowOpen());
 }
 
-TEST_F(GLViewOnX, SplashEndsOnAClick) {
+// The splash ends on a key or button released anywhere: on the splash, on
+// the screen outside every window of the program, or a key wherever the
+// pointer is.
+TEST_F(GLViewOnX, SplashEndsOnAKeyOrClickAnywhere) {
   Screen *s = DefaultScreenOfDisplay(display());
-  int x = WidthOfScreen(s) / 2 - 260 + 258, y = HeightOfScreen(s) / 3 - 140 + 139;
-  // Clicks until the splash has gone, however long it takes to appear.
-  std::string flag = ScratchFolder("glview") + "/splash-up";
-  FILE *f = fopen(flag.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  fclose(f);
-  Later("while [ -e " + flag + " ]; do sleep 0.5; xdotool mousemove " + std::to_string(x) + " " +
-        std::to_string(y) + " click 1; done");
-  ShowSplash();
-  unlink(flag.c_str());
-  Pump(60);  // the last click lands before the next test
+  const int left = WidthOfScreen(s) / 2 - 260, top = HeightOfScreen(s) / 3 - 140;
+  const std::string inside = "mousemove " + std::to_string(left + 258) + " " + std::to_string(top + 139) + " click 1";
+  const struct {
+    const char *what;
+    std::string steps;
+  } cases[] = {
+      {"a click on the splash", inside},
+      {"a click outside every window",
+       "mousemove " + std::to_string(WidthOfScreen(s) - 3) + " " + std::to_string(HeightOfScreen(s) - 3) + " click 1"},
+      {"a key", "mousemove " + std::to_string(WidthOfScreen(s) - 3) + " 3 key x"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // Sent until the splash has gone, however long it takes to take input;
+    // after ten tries a click on the splash ends it and marks the failure.
+    const std::string flag = ScratchFolder("glview") + "/splash-up", stayed = flag + "-stayed";
+    unlink(stayed.c_str());
+    FILE *f = fopen(flag.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    Later("n=0; while [ -e " + flag + " ]; do sleep 0.5; n=$((n+1)); if [ $n -gt 10 ]; then touch " + stayed +
+          "; xdotool " + inside + "; else xdotool " + c.steps + "; fi; done");
+    ShowSplash();
+    unlink(flag.c_str());
+    Pump(60);  // the last input lands before the next case
+    EXPECT_NE(access(stayed.c_str(), F_OK), 0) << "the splash stayed";
+    EXPECT_FALSE(SplashShown());
+  }
   // The view is drawn into again afterwards, takes its clicks and keys, and
   // follows its shell.
   EXPECT_TRUE(GLContextReady());
