@@ -26,9 +26,11 @@
 #include "display/glwindowx.h"
 #include "display/mutationpopup.h"
 #include "display/scene.h"
+#include "display/view.h"
 #include "display/splash.h"
 #include "model/geometry.h"
 #include "model/layers.h"
+#include "model/load.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "resources/programresources.h"
@@ -547,6 +549,49 @@ TEST_F(GLViewOnX, ADragInTheViewWithADigitHeldTurnsTheTorsion) {
   Xdotool("mouseup 1");
   EXPECT_NE(ca().x, otherBefore.x) << "a plain drag no longer rotates";
   RestoreTorsionEdit();
+}
+
+// A load into an empty workspace centres and fits the view; a later load
+// keeps the view (Center It off), and its layer takes the same place
+// relative to the first as in the files.
+TEST_F(GLViewOnX, OnlyALoadIntoAnEmptyWorkspaceCentresTheView) {
+  CloseGLWindow();
+  CloseLoadedLayers();
+  const std::string user = ScratchFolder("glview-load");
+  snprintf(userFolder, sizeof userFolder, "%s", user.c_str());
+  loadLogFlags = 0;  // no log window (an alert here)
+  centreOnLoad = 0;
+  auto load = [](const std::string &path) {
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", path.c_str());
+    LoadStructureFiles(kLoadStructure, false, true);
+  };
+  auto firstAtom = [](short l) { return GroupAtoms(layerTable[l].groups[0])[0]; };
+  // The file's own first atom and the middle of its box.
+  CloseLoadedLayers();
+  ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+  const Point3D inFile = firstAtom(0);
+  CloseLoadedLayers();
+
+  load(FixturePath("1ubq.pdb"));
+  ASSERT_EQ(lastLayerIndex, 0);
+  ASSERT_TRUE(GLWindowOpen());
+  const Point3D centred = firstAtom(0);
+  const Point3D shift = {centred.x - inFile.x, centred.y - inFile.y, centred.z - inFile.z};
+  EXPECT_GT(std::fabs(shift.x) + std::fabs(shift.y) + std::fabs(shift.z), 10) << "the layer was not centred";
+  EXPECT_NEAR((LayerMinX(0) + LayerMaxX(0)) / 2, 0, 0.01);
+  EXPECT_NEAR((LayerMinY(0) + LayerMaxY(0)) / 2, 0, 0.01);
+  const double zoom = viewZoom;
+  EXPECT_GT(zoom, 0.2) << "the view was not fitted";
+
+  load(FixturePath("1ubq.pdb"));
+  ASSERT_EQ(lastLayerIndex, 1);
+  EXPECT_NEAR(firstAtom(0).x, centred.x, 1e-6) << "the view moved on a later load";
+  EXPECT_NEAR(firstAtom(0).y, centred.y, 1e-6);
+  EXPECT_EQ(viewZoom, zoom);
+  EXPECT_NEAR(firstAtom(1).x, centred.x, 1e-6) << "the second layer is not where the files put it";
+  EXPECT_NEAR(firstAtom(1).y, centred.y, 1e-6);
+  EXPECT_NEAR(firstAtom(1).z, centred.z, 1e-6);
+  CloseLoadedLayers();
 }
 
 // The window manager's close button asks before the layers go; No (the
