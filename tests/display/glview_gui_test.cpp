@@ -566,10 +566,18 @@ TEST_F(GLViewOnX, OnlyALoadIntoAnEmptyWorkspaceCentresTheView) {
     LoadStructureFiles(kLoadStructure, false, true);
   };
   auto firstAtom = [](short l) { return GroupAtoms(layerTable[l].groups[0])[0]; };
-  // The file's own first atom and the middle of its box.
+  // The file's own first atom.  Without the 3D window the fit waits for it
+  // to open.
   CloseLoadedLayers();
   ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
   const Point3D inFile = firstAtom(0);
+  CentreViewAfterLoad(true);
+  EXPECT_EQ(firstAtom(0).x, inFile.x);
+  EXPECT_TRUE(shownMessages.empty());
+  OpenGLWindow(600, 400);
+  ASSERT_TRUE(GLWindowOpen());
+  EXPECT_NEAR((LayerMinX(0) + LayerMaxX(0)) / 2, 0, 0.01) << "the fit did not come when the window opened";
+  CloseGLWindow();
   CloseLoadedLayers();
 
   load(FixturePath("1ubq.pdb"));
