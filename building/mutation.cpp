@@ -303,7 +303,9 @@ short MutateTool(bool confirm, short rotamer) {
   }
   mutationOldLetter = mutationLetter = char(g->code);
   drawingBusy = 1;
-  PopupMutationMenu();
+  // Without the pop-up no choice can come: the residue keeps its type and
+  // the view is given back at once.
+  if (!PopupMutationMenu()) ApplyChosenMutation();
   return 0;
 }
 

@@ -197,6 +197,13 @@ static void InitMotionAction(Widget, XEvent *e, String *, Cardinal *) {
     HandlePickClick(1, short(b.x), short(b.y), b.state & ShiftMask, b.state & ControlMask, b.state & Mod1Mask);
     return;
   }
+  // With the torsion tool open, a held digit key turns a torsion until the
+  // release; the motion steps meanwhile move nothing else.
+  if (torsionToolActive) {
+    dragHandler = nullptr;
+    if (DragTorsionFromView() == 0) return;
+    dragHandler = savedDragHandler;
+  }
   if (b.button == 1 && (b.state & ShiftMask))
     dragHandler = DragSlab;
   else if (b.button == 2)
@@ -284,6 +291,7 @@ void OpenGLWindow(short width, short height) {
   }
   lastPointerX = lastPointerY = -1;
   ResetGLDrawState();
+  FitViewWaitingForWindow();
 }
 
 short CreateGLWindow(short width, short height) {

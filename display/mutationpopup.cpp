@@ -16,9 +16,13 @@ static Widget mutationShell;
 
 bool MutationMenuShown() { return mutationShell != nullptr; }
 
+// Gone with its parent: the residue keeps the type the tool left in
+// chosenMutationCode (its own), and the tool ends, so the view is not left
+// waiting for a choice that cannot come.
 static void MutationDestroyed(Widget, XtPointer, XtPointer) {
-  // Closed by the window manager or with its parent: no choice was made.
+  if (!mutationShell) return;
   mutationShell = nullptr;
+  ApplyChosenMutation();
 }
 
 void CloseMutationMenu(bool choice) {
@@ -38,10 +42,13 @@ static void MutationButtonCallback(Widget, XtPointer data, XtPointer) {
   CloseMutationMenu(true);
 }
 
-static void MutationDeleteWindow(Widget, XtPointer, XtPointer) { CloseMutationMenu(false); }
+// The window manager's close: the unchanged type is applied, as a choice of
+// the residue's own type would be.
+static void MutationDeleteWindow(Widget, XtPointer, XtPointer) { CloseMutationMenu(true); }
 
-void PopupMutationMenu() {
-  if (mutationShell || !glDrawingArea || !XtIsRealized(glDrawingArea)) return;
+bool PopupMutationMenu() {
+  if (mutationShell) return true;
+  if (!glDrawingArea || !XtIsRealized(glDrawingArea)) return false;
   Display *d = XtDisplay(glDrawingArea);
   Window root, child;
   int rootX = 0, rootY = 0, x = 0, y = 0;
@@ -71,6 +78,15 @@ void PopupMutationMenu() {
   }
   XtAddCallback(mutationShell, XmNdestroyCallback, MutationDestroyed, nullptr);
   XtRealizeWidget(mutationShell);
+  // Kept on the screen: near its bottom or right edge the last residue
+  // types would be out of reach.
+  Dimension width = 0, height = 0;
+  XtVaGetValues(mutationShell, XmNwidth, &width, XmNheight, &height, nullptr);
+  Screen *screen = XtScreen(mutationShell);
+  if (px + width > WidthOfScreen(screen)) px = WidthOfScreen(screen) - width;
+  if (py + height > HeightOfScreen(screen)) py = HeightOfScreen(screen) - height;
+  if (px < 0) px = 0;
+  if (py < 0) py = 0;
   XtVaSetValues(mutationShell, XmNx, px, XmNy, py, nullptr);
   XtPopup(mutationShell, XtGrabExclusive);
   Atom deleteWindow = XmInternAtom(d, const_cast<char *>("WM_DELETE_WINDOW"), False);
@@ -78,4 +94,5 @@ void PopupMutationMenu() {
   XmAddWMProtocolCallback(mutationShell, deleteWindow, MutationDeleteWindow, nullptr);
   XRaiseWindow(d, XtWindow(mutationShell));
   XFlush(d);
+  return true;
 }

@@ -6,8 +6,9 @@
 // to the picked group's own code before the pop-up opens.  It is the mutation
 // tool's mutationLetter under the pop-up's name.
 extern char &chosenMutationCode;
-// Shows the pop-up at the pointer (nothing while it is shown).
-void PopupMutationMenu();
+// Shows the pop-up at the pointer (nothing while it is shown); false when it
+// cannot be shown (no 3D view to put it on).
+bool PopupMutationMenu();
 // True while the pop-up is shown.
 bool MutationMenuShown();
 // Closes the pop-up; with choice, applies chosenMutationCode.

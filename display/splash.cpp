@@ -33,6 +33,18 @@ static void DrawSplash(bool doubleBuffer) {
   if (doubleBuffer) glXSwapBuffers(glXGetCurrentDisplay(), glXGetCurrentDrawable());
 }
 
+// The events the splash loop takes: its own window's, and input of any window.
+static Bool SplashTakesEvent(Display *, XEvent *e, XPointer splashWindow) {
+  switch (e->type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify: return True;
+    default: return e->xany.window == *reinterpret_cast<Window *>(splashWindow);
+  }
+}
+
 void ShowSplash() {
   Widget parent = GetApplicationShell();
   if (!parent) return;
@@ -86,13 +98,24 @@ void ShowSplash() {
   glLoadIdentity();
   glViewport(0, 0, 520, 280);
   glDisable(GL_DEPTH_TEST);
-  // Only the splash's own events: everything else stays queued for its owner.
+  // A key or button released anywhere ends the splash: the grabs bring the
+  // clicks and keys of every window, the root and other programs' windows
+  // here.  Without a grab (another program holds one) the program's own
+  // windows still end it.
+  Window root = RootWindow(d, screen);
+  bool pointerGrabbed = XGrabPointer(d, root, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  bool keyboardGrabbed = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  // The splash's own events and every click and key are taken and dropped;
+  // everything else stays queued for its owner.
   for (bool done = false; !done;) {
     XEvent e;
-    XWindowEvent(d, w, KeyReleaseMask | ButtonReleaseMask | ExposureMask, &e);
-    if (e.type == Expose && e.xexpose.count == 0) DrawSplash(doubleBuffer);
+    XIfEvent(d, &e, SplashTakesEvent, reinterpret_cast<XPointer>(&w));
+    if (e.type == Expose && e.xany.window == w && e.xexpose.count == 0) DrawSplash(doubleBuffer);
     if (e.type == KeyRelease || e.type == ButtonRelease) done = true;
   }
+  if (pointerGrabbed) XUngrabPointer(d, CurrentTime);
+  if (keyboardGrabbed) XUngrabKeyboard(d, CurrentTime);
   glXMakeCurrent(d, None, nullptr);
   glXDestroyContext(d, context);
   XFree(vi);

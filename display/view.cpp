@@ -19,6 +19,7 @@
 int16_t halfViewWidth, halfViewHeight;
 Point3D undoShift;
 double undoZoom;
+static bool fitWaitsForWindow;  // a load asked for a fit before the 3D window was open
 
 namespace {
 
@@ -230,7 +231,23 @@ void ApplyStoredTransform(bool askFirst) {
   redoKind = 0;
 }
 
+void CentreViewAfterLoad(bool intoEmptyWorkspace) {
+  if (!intoEmptyWorkspace && !centreOnLoad) return;
+  if (!GLWindowOpen()) {
+    fitWaitsForWindow = true;
+    return;
+  }
+  CenterAndFitVisible();
+}
+
+void FitViewWaitingForWindow() {
+  if (!fitWaitsForWindow || !GLWindowOpen()) return;
+  fitWaitsForWindow = false;
+  if (lastLayerIndex >= 0) CenterAndFitVisible();
+}
+
 void CenterAndFitVisible() {
+  fitWaitsForWindow = false;
   Point3D lo = {99999999, 99999999, 99999999}, hi = {-99999999, -99999999, -99999999};
   for (short i = 0; i <= lastLayerIndex; i++) {
     const Layer &l = layerTable[i];

@@ -21,6 +21,14 @@ void RotateMovable(bool selectedOnly);
 // Tools > Apply Transformation on the current layer (or all layers).
 void ApplyStoredTransform(bool askFirst);
 void CenterAndFitVisible();
+// After a load: centres and fits the view when the load brought the first
+// layers into an empty workspace (they would sit at their file coordinates,
+// outside the view) or when centreOnLoad asks for it; later loads otherwise
+// keep the view, so superimposed layers keep their places.  Without the 3D
+// window the fit waits until the window opens.
+void CentreViewAfterLoad(bool intoEmptyWorkspace);
+// Makes a fit that waited for the 3D window (called when the window opens).
+void FitViewWaitingForWindow();
 void ShowAndCenterOn(short layer, uint32_t flagMask);
 void ShowCavity(short layer, uint16_t cavity, bool hideOthers);
 void AdjustView(Point3D halfExtents);

@@ -299,7 +299,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     OpenToolWindow();
     OpenGLWindow(viewWidth, viewHeight);
   }
-  if (centreOnLoad) CenterAndFitVisible();
+  CentreViewAfterLoad(firstLoad);
   if (lastLayerIndex >= 0) {
     if (controlPanelWasOpen) OpenControlPanel(0);
     if (alignWindowWasOpen && !alignWindowSlot.window) OpenAlignWindow(0);

@@ -237,13 +237,14 @@ short TorsionArrowClick(short x, short y) {
   return 0;
 }
 
-void DragTorsionFromView() {
+short DragTorsionFromView() {
   KeyMap keys;
   GetKeys(keys);
   if (!KeyHeld(keys, kKeyCodePhi) && !KeyHeld(keys, kKeyCodePsi)) {
     uint16_t chi = HeldChi(keys);
     torsionChi = chi ? chi : kChiNone;
-    if (torsionChi > torsionChiCount) return;
+    if (torsionChi > torsionChiCount) return 1;
   }
   DragTorsion(kTorsionFollowPointer);
+  return 0;
 }

@@ -41,8 +41,9 @@ void DragTorsion(short direction);
 // when it was on an arrow (and the torsion was turned), else 1.
 short TorsionArrowClick(short x, short y);
 // A drag in the 3D view with the torsion tool active: the held digit keys
-// choose the torsion, then DragTorsion follows the pointer.
-void DragTorsionFromView();
+// choose the torsion, then DragTorsion follows the pointer.  1 when no key
+// chose a torsion the group has (nothing turned), else 0.
+short DragTorsionFromView();
 
 // Mac key codes of the keys the torsion drag reads.
 constexpr uint8_t kKeyCodePhi = 25;  // '9'

@@ -369,8 +369,7 @@ void ToolbarClick(short h) {
   EndPickMode();
   if (mode == 2 && !alternative) {
     // Without a modifier the torsion button shows phi, psi and omega.
-    StartPickTool(2);
-    pickOption = 0;
+    ShowPhiPsiOmega();
     return;
   }
   StartPickTool(mode);
@@ -404,5 +403,7 @@ void DoContentClick(WindowPtr window) {
   } else if (h >= 442 && h <= 450 && v >= 3 && v <= 11) {
     OpenHelpText("DispWnd.hlp");
     WaitMouseUp();
+  } else if (torsionToolActive) {
+    TorsionArrowClick(h, v);  // the phi, psi and chi arrows
   }
 }

@@ -24,6 +24,7 @@
 #include "shell/startup.h"
 #include "surfaces/surface.h"
 #include "windows/choosers.h"
+#include "windows/controlpanel.h"
 #include "windows/messages.h"
 #include "windows/windows_standin.h"
 #include "windows/windowslots.h"
@@ -80,6 +81,9 @@ static void CloseFromToolWindow(uint16_t mods) {
     // RemoveLayer moves the later layers down and mends every stored index.
     RemoveLayer(controlLayer);
     controlLayer = -1;
+    // The panel's layer may be gone or moved down: the next idle step makes
+    // layer 0 current.
+    controlPanelLayer = 0;
   } else {
     return;
   }

@@ -270,6 +270,28 @@ TEST_F(MutationTest, TheToolRefusesWhatIsNotAnAminoAcid) {
   p->flags = flags;
 }
 
+// Without a 3D view the residue pop-up cannot open: the residue keeps its
+// type, the tool ends and the view is not left busy (it would neither redraw
+// nor take the mouse again).
+TEST_F(MutationTest, APopupThatCannotOpenLeavesTheViewFree) {
+  uint16_t g = Find("27");  // Lys 27
+  std::vector<Point3D> before = Atoms(layer, g);
+  toolMode = 5;
+  MutateTool(true, -1);  // starts the pick
+  ASSERT_EQ(7, pickMode);
+  Pick(g, 1);
+  pickStage = 0;
+  MutateTool(true, -1);
+  EXPECT_EQ(0, drawingBusy);
+  EXPECT_EQ(kNoPick, pickStage);
+  EXPECT_EQ(kNoPick, pickMode);
+  EXPECT_EQ(5, toolMode);
+  EXPECT_STREQ("LYS", layerTable[layer].groups[g]->name);
+  EXPECT_TRUE(mutationActive) << "the rotamers of its own type are offered";
+  FinishMutation();
+  EXPECT_LT(WorstDeviation(before, Atoms(layer, g)), 1e-9);
+}
+
 TEST_F(MutationTest, MutatingACysAwayFromADisulfideRepairsTheLayer) {
   CloseLoadedLayers();
   ASSERT_GT(LoadAllModels(FixturePath("1a0q.pdb").c_str()), 0);

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,9 @@
 #include "Events.h"
 #include "PortingKitX.h"
 #include "Windows.h"
+#include "building/mutation.h"
+#include "building/rotamers.h"
+#include "building/torsiontool.h"
 #include "display/display_standin.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
@@ -22,12 +26,17 @@
 #include "display/glwindowx.h"
 #include "display/mutationpopup.h"
 #include "display/scene.h"
+#include "display/view.h"
 #include "display/splash.h"
+#include "model/geometry.h"
 #include "model/layers.h"
+#include "model/load.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "resources/programresources.h"
 #include "shell/drag.h"
+#include "shell/pickstate.h"
+#include "support/celvanerun.h"
 #include "support/fixtures.h"
 #include "support/guistart.h"
 #include "support/loading.h"
@@ -429,17 +438,168 @@ TEST_F(GLViewOnX, TheMutationPopupTakesAClickOnVAL) {
   EXPECT_FALSE(MutationMenuShown());
   EXPECT_EQ(chosenMutationCode, 'V');
 
-  // Closed by the window manager: no choice, nothing applied.
-  chosenMutationCode = 'K';
-  PopupMutationMenu();
+}
+
+// Lys 27 of 1ubq picked with the mutation tool, the pop-up shown with the
+// pointer at (x, y) of the view.
+uint16_t PickLysineForMutation(int x, int y) {
+  static bool rotamers = false;
+  if (!rotamers) {
+    snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", CELVANE_SOURCE_DIR);
+    rotamers = LoadRotamerLibrary() == 0;
+  }
+  EXPECT_TRUE(rotamers);
+  uint16_t g = 0;
+  while (g < layerTable[0].groupCount && strcmp(layerTable[0].groups[g]->number, "27") != 0) g++;
+  EXPECT_STREQ(layerTable[0].groups[g]->name, "LYS");
+  Xdotool("mousemove " + ScreenPoint(x, y));
+  MutateTool(true, -1);  // starts the pick
+  pickSlots[0].layer = 0;
+  pickSlots[0].group = g;
+  pickSlots[0].atom = 1;
+  pickSlots[0].position = GroupAtoms(layerTable[0].groups[g])[1];
+  MutateTool(true, -1);  // the pop-up of residue types
   Pump(10);
+  return g;
+}
+
+// Closed by the window manager, the pop-up applies the residue's own type:
+// the tool ends, and the view draws and takes the mouse again.
+TEST_F(GLViewOnX, TheMutationPopupClosedByTheWindowManagerKeepsTheTypeAndFreesTheView) {
+  const uint16_t g = PickLysineForMutation(300, 200);
   ASSERT_TRUE(MutationMenuShown());
-  shell = XtNameToWidget(glDrawingArea, "MutationShell");
+  EXPECT_EQ(drawingBusy, 1) << "the view waits for the choice";
+  Widget shell = XtNameToWidget(glDrawingArea, "MutationShell");
   ASSERT_NE(shell, nullptr);
   SendDeleteWindow(display(), XtWindow(shell));
   Pump(10);
   EXPECT_FALSE(MutationMenuShown());
   EXPECT_EQ(chosenMutationCode, 'K');
+  EXPECT_EQ(drawingBusy, 0);
+  EXPECT_EQ(pickMode, kNoPick);
+  EXPECT_TRUE(mutationActive) << "its own type is applied, ready for Accept or Discard";
+  EXPECT_STREQ(layerTable[0].groups[g]->name, "LYS");
+  // The view takes a drag again.
+  Xdotool("mousemove " + ScreenPoint(300, 200) + " mousedown 1");
+  EXPECT_EQ(mouseDragging, 1);
+  Xdotool("mouseup 1");
+  FinishMutation();
+}
+
+// Near the bottom of the screen the pop-up is moved up: every residue type
+// stays in reach.
+TEST_F(GLViewOnX, TheMutationPopupStaysOnTheScreen) {
+  CloseGLWindow();
+  int screenHeight = HeightOfScreen(DefaultScreenOfDisplay(display()));
+  graphicWindowSlot.savedTop = int16_t(screenHeight - 420);
+  OpenGLWindow(600, 400);
+  Pump(20);
+  PickLysineForMutation(300, 390);
+  ASSERT_TRUE(MutationMenuShown());
+  Widget shell = XtNameToWidget(glDrawingArea, "MutationShell");
+  ASSERT_NE(shell, nullptr);
+  int x, y;
+  Window child;
+  XTranslateCoordinates(display(), XtWindow(shell), DefaultRootWindow(display()), 0, 0, &x, &y, &child);
+  Dimension height = 0;
+  XtVaGetValues(shell, XmNheight, &height, nullptr);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(y + height, screenHeight) << "the last residue types are off the screen";
+  CloseMutationMenu(false);
+  ApplyChosenMutation();
+  FinishMutation();
+}
+
+// With the torsion tool open on Lys 27, a drag in the view with '1' held
+// turns chi 1 and moves nothing else; without a digit key the drag rotates
+// the view as usual.
+TEST_F(GLViewOnX, ADragInTheViewWithADigitHeldTurnsTheTorsion) {
+  uint16_t g = 0;
+  while (g < layerTable[0].groupCount && strcmp(layerTable[0].groups[g]->number, "27") != 0) g++;
+  ASSERT_STREQ(layerTable[0].groups[g]->name, "LYS");
+  torsionLayer = 0;
+  torsionGroup = g;
+  torsionHetEdit = 0;
+  StartTorsionEdit();
+  ASSERT_TRUE(torsionToolActive);
+  uint16_t chi1[4];
+  ASSERT_TRUE(ChiAtoms(0, g, 1, chi1));
+  auto chi = [&] {
+    const Point3D *p = GroupAtoms(layerTable[0].groups[g]);
+    return DihedralAngle(p[chi1[0]], p[chi1[1]], p[chi1[2]], p[chi1[3]]);
+  };
+  auto ca = [&] { return GroupAtoms(layerTable[0].groups[0])[1]; };
+  const double before = chi();
+  const Point3D otherBefore = ca();
+  // The drag runs inside the press until the release: the steps come from
+  // outside while the program pumps.
+  std::string done = ScratchFolder("glview") + "/drag-done";
+  unlink(done.c_str());
+  Later("xdotool mousemove " + ScreenPoint(300, 200) + " keydown 1 sleep 0.3 mousedown 1 sleep 0.3 "
+        "mousemove_relative 40 0 sleep 0.3 mousemove_relative 40 0 sleep 0.3 mouseup 1 sleep 0.2 keyup 1; touch " + done);
+  for (int i = 0; i < 100 && access(done.c_str(), F_OK) != 0; i++) Pump(6);
+  Pump(20);
+  EXPECT_GT(std::fabs(std::remainder(chi() - before, 360)), 5) << "chi 1 did not turn";
+  EXPECT_EQ(torsionChi, 1);
+  EXPECT_EQ(ca().x, otherBefore.x) << "the view rotated too";
+  EXPECT_EQ(ca().y, otherBefore.y);
+  // No digit held: the view rotates.
+  Xdotool("mousemove " + ScreenPoint(300, 200) + " mousedown 1");
+  Xdotool("mousemove_relative 30 0");
+  Xdotool("mouseup 1");
+  EXPECT_NE(ca().x, otherBefore.x) << "a plain drag no longer rotates";
+  RestoreTorsionEdit();
+}
+
+// A load into an empty workspace centres and fits the view; a later load
+// keeps the view (Center It off), and its layer takes the same place
+// relative to the first as in the files.
+TEST_F(GLViewOnX, OnlyALoadIntoAnEmptyWorkspaceCentresTheView) {
+  CloseGLWindow();
+  CloseLoadedLayers();
+  const std::string user = ScratchFolder("glview-load");
+  snprintf(userFolder, sizeof userFolder, "%s", user.c_str());
+  loadLogFlags = 0;  // no log window (an alert here)
+  centreOnLoad = 0;
+  auto load = [](const std::string &path) {
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", path.c_str());
+    LoadStructureFiles(kLoadStructure, false, true);
+  };
+  auto firstAtom = [](short l) { return GroupAtoms(layerTable[l].groups[0])[0]; };
+  // The file's own first atom.  Without the 3D window the fit waits for it
+  // to open.
+  CloseLoadedLayers();
+  ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+  const Point3D inFile = firstAtom(0);
+  CentreViewAfterLoad(true);
+  EXPECT_EQ(firstAtom(0).x, inFile.x);
+  EXPECT_TRUE(shownMessages.empty());
+  OpenGLWindow(600, 400);
+  ASSERT_TRUE(GLWindowOpen());
+  EXPECT_NEAR((LayerMinX(0) + LayerMaxX(0)) / 2, 0, 0.01) << "the fit did not come when the window opened";
+  CloseGLWindow();
+  CloseLoadedLayers();
+
+  load(FixturePath("1ubq.pdb"));
+  ASSERT_EQ(lastLayerIndex, 0);
+  ASSERT_TRUE(GLWindowOpen());
+  const Point3D centred = firstAtom(0);
+  const Point3D shift = {centred.x - inFile.x, centred.y - inFile.y, centred.z - inFile.z};
+  EXPECT_GT(std::fabs(shift.x) + std::fabs(shift.y) + std::fabs(shift.z), 10) << "the layer was not centred";
+  EXPECT_NEAR((LayerMinX(0) + LayerMaxX(0)) / 2, 0, 0.01);
+  EXPECT_NEAR((LayerMinY(0) + LayerMaxY(0)) / 2, 0, 0.01);
+  const double zoom = viewZoom;
+  EXPECT_GT(zoom, 0.2) << "the view was not fitted";
+
+  load(FixturePath("1ubq.pdb"));
+  ASSERT_EQ(lastLayerIndex, 1);
+  EXPECT_NEAR(firstAtom(0).x, centred.x, 1e-6) << "the view moved on a later load";
+  EXPECT_NEAR(firstAtom(0).y, centred.y, 1e-6);
+  EXPECT_EQ(viewZoom, zoom);
+  EXPECT_NEAR(firstAtom(1).x, centred.x, 1e-6) << "the second layer is not where the files put it";
+  EXPECT_NEAR(firstAtom(1).y, centred.y, 1e-6);
+  EXPECT_NEAR(firstAtom(1).z, centred.z, 1e-6);
+  CloseLoadedLayers();
 }
 
 // The window manager's close button asks before the layers go; No (the
@@ -481,19 +641,39 @@ TEST_F(GLViewOnX, HardwareStereoIsRefusedWithoutVideoModes) {
   EXPECT_TRUE(GLWindowOpen());
 }
 
-TEST_F(GLViewOnX, SplashEndsOnAClick) {
+// The splash ends on a key or button released anywhere: on the splash, on
+// the screen outside every window of the program, or a key wherever the
+// pointer is.
+TEST_F(GLViewOnX, SplashEndsOnAKeyOrClickAnywhere) {
   Screen *s = DefaultScreenOfDisplay(display());
-  int x = WidthOfScreen(s) / 2 - 260 + 258, y = HeightOfScreen(s) / 3 - 140 + 139;
-  // Clicks until the splash has gone, however long it takes to appear.
-  std::string flag = ScratchFolder("glview") + "/splash-up";
-  FILE *f = fopen(flag.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  fclose(f);
-  Later("while [ -e " + flag + " ]; do sleep 0.5; xdotool mousemove " + std::to_string(x) + " " +
-        std::to_string(y) + " click 1; done");
-  ShowSplash();
-  unlink(flag.c_str());
-  Pump(60);  // the last click lands before the next test
+  const int left = WidthOfScreen(s) / 2 - 260, top = HeightOfScreen(s) / 3 - 140;
+  const std::string inside = "mousemove " + std::to_string(left + 258) + " " + std::to_string(top + 139) + " click 1";
+  const struct {
+    const char *what;
+    std::string steps;
+  } cases[] = {
+      {"a click on the splash", inside},
+      {"a click outside every window",
+       "mousemove " + std::to_string(WidthOfScreen(s) - 3) + " " + std::to_string(HeightOfScreen(s) - 3) + " click 1"},
+      {"a key", "mousemove " + std::to_string(WidthOfScreen(s) - 3) + " 3 key x"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // Sent until the splash has gone, however long it takes to take input;
+    // after ten tries a click on the splash ends it and marks the failure.
+    const std::string flag = ScratchFolder("glview") + "/splash-up", stayed = flag + "-stayed";
+    unlink(stayed.c_str());
+    FILE *f = fopen(flag.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    Later("n=0; while [ -e " + flag + " ]; do sleep 0.5; n=$((n+1)); if [ $n -gt 10 ]; then touch " + stayed +
+          "; xdotool " + inside + "; else xdotool " + c.steps + "; fi; done");
+    ShowSplash();
+    unlink(flag.c_str());
+    Pump(60);  // the last input lands before the next case
+    EXPECT_NE(access(stayed.c_str(), F_OK), 0) << "the splash stayed";
+    EXPECT_FALSE(SplashShown());
+  }
   // The view is drawn into again afterwards, takes its clicks and keys, and
   // follows its shell.
   EXPECT_TRUE(GLContextReady());

@@ -3,19 +3,27 @@
 // regions of the tool window with the pick-tool toggle.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Events.h"
 #include "HeadlessTest.h"
 #include "Menus.h"
 #include "Windows.h"
+#include "building/torsiontool.h"
+#include "model/layers.h"
 #include "model/session.h"
+#include "model/torsions.h"
 #include "shell/drag.h"
 #include "shell/eventloop.h"
 #include "shell/menubar.h"
 #include "shell/menus.h"
 #include "shell/picking.h"
+#include "shell/pickstate.h"
 #include "shell/startup.h"
 #include "model/settings.h"
 #include "support/layer_state.h"
+#include "support/loading.h"
+#include "support/peptides.h"
 #include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
@@ -108,6 +116,30 @@ TEST_F(ToolbarClicks, APickToolButtonTogglesItsMode) {
   EXPECT_EQ(pickMode, 3);
 }
 
+// The torsion button shows phi, psi and omega of one picked residue; with
+// control or option it measures the torsion of four picked atoms.
+TEST_F(ToolbarClicks, TheTorsionButtonPicksOneResidueOrWithAModifierFourAtoms) {
+  graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
+  struct {
+    UInt16 modifiers;
+    const char *prompt;
+    uint8_t option;
+  } cases[] = {{0, "Pick one atom (or hit 'esc')", 0},
+               {controlKey, "Pick 1st atom (or hit 'esc')", 1},
+               {optionKey, "Pick 1st atom (or hit 'esc')", 1}};
+  for (auto &c : cases) {
+    EndPickMode();
+    pickOption = 7;
+    currentEvent.modifiers = c.modifiers;
+    ToolbarClick(220);
+    EXPECT_EQ(pickMode, 2) << c.modifiers;
+    EXPECT_EQ(pickStage, 0) << c.modifiers;
+    EXPECT_EQ(pickOption, c.option) << c.modifiers;
+    EXPECT_STREQ(promptText, c.prompt) << c.modifiers;
+  }
+  EndPickMode();
+}
+
 TEST_F(ToolbarClicks, ADragModeButtonChoosesTheDragAfterTheDoubleClickTime) {
   graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
   struct {
@@ -187,6 +219,44 @@ TEST_F(Dispatch, ClicksInTheToolWindowReachItsRegions) {
   EXPECT_EQ(pickMode, 3) << "the label tool";
   graphicWindowSlot.window = nullptr;
   EndPickMode();
+}
+
+// With the torsion tool open, holding the phi arrow of the tool window's
+// prompt band turns phi of the residue under edit until the release.
+TEST_F(Dispatch, TheTorsionArrowsOfTheToolWindowTurnPhi) {
+  const Point origin = {short(60), short(20)};
+  short l = NewTestLayer();  // a fresh layer table: the tool window is opened again
+  AddUniformPeptide(l, "AAA", {-60, -45, 180});
+  layerTable[l].flags = kLayerVisible | kLayerMovable;
+  DisposeWindowRef(&toolbarSlot);
+  toolbarSlot.savedTop = origin.v;
+  toolbarSlot.savedLeft = origin.h;
+  ASSERT_EQ(OpenToolWindow(), 0);
+  torsionLayer = l;
+  torsionGroup = 1;
+  torsionChiCount = 1;
+  torsionHetEdit = 0;
+  torsionChi = 999;
+  moveCTermPart = 1;
+  auto phi = [&] {
+    double p, q;
+    GetPhiPsi(l, 1, &p, &q);
+    return p;
+  };
+  const double before = phi();
+  const Point where = {short(origin.v + 40), short(origin.h + 425)};  // the phi arrow, forwards
+  torsionToolActive = 0;
+  Send(mouseDown, 0, where, 0);
+  EXPECT_EQ(before, phi()) << "without the torsion tool the arrows are not there";
+  torsionToolActive = 1;
+  HeadlessMouseDown(where);
+  EventRecord pressed;
+  GetNextEvent(mDownMask, &pressed);  // the press is the one being dispatched
+  HeadlessSchedule(TickCount() + 30, {HeadlessInput::kMouseUp, where, 0, 0, 0});
+  Send(mouseDown, 0, where, 0);
+  torsionToolActive = 0;
+  EXPECT_EQ(torsionChi, 100);
+  EXPECT_GT(std::fabs(std::remainder(phi() - before, 360)), 0.5) << "phi did not turn";
 }
 
 TEST_F(Dispatch, SuspendPutsTheDragModeAsideAndResumeGivesItBack) {

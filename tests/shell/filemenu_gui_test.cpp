@@ -21,6 +21,7 @@
 #include "StandardFile.h"
 #include "TextUtils.h"
 #include "Windows.h"
+#include "building/frames.h"
 #include "building/rotamers.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -202,7 +203,10 @@ TEST_F(FileMenuOnX, OpenTwoFilesSaveAProjectOverAFileAndReopenIt) {
         DialogPoint(400, 300, 200, 270) + "; sleep 0.2; xdotool type --delay 30 project.pdb; xdotool key Return;"
         " sleep 1; xdotool mousemove " + DialogPoint(360, 110, 218, 86) + " click 1");
   Choose(kSaveMenu, 2);
-  // The file holds both layers' atoms where they are, and nothing of 3AL1.
+  // The file holds both layers' atoms, and nothing of 3AL1.  The first load
+  // centred the view; the project is saved in the original orientation: the
+  // atoms of the layers moved back into the first file's frame.
+  ResetOrientation(referenceLayer, true);
   EXPECT_EQ(GemmiAtoms({Path("project.pdb")}), LayerAtoms());
 
   // Close All, then open the project: its two layers and nothing else.
@@ -211,6 +215,7 @@ TEST_F(FileMenuOnX, OpenTwoFilesSaveAProjectOverAFileAndReopenIt) {
   Later(ChooseRow(3));
   Choose(kFileMenu, 1);
   EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a", "b"}));
+  ResetOrientation(referenceLayer, true);
   EXPECT_EQ(GemmiAtoms({Path("project.pdb")}), LayerAtoms());
 }
 

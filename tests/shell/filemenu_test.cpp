@@ -19,6 +19,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/recentfiles.h"
+#include "shell/idle.h"
 #include "shell/menus.h"
 #include "shell/startup.h"
 #include "support/dialogs.h"
@@ -26,6 +27,7 @@
 #include "support/layer_state.h"
 #include "surfaces/mapread.h"
 #include "windows/choosers.h"
+#include "windows/controlpanel.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
 
@@ -174,6 +176,7 @@ TEST_F(FileMenu, CloseFromTheToolWindow) {
     LoadNamed(c.layers);
     toolbarSlot.window = NewWindow("tools");
     controlLayer = c.current;
+    controlPanelLayer = c.current < 0 ? 0 : c.current;  // the panel shows the current layer
     glKeyModifiers = c.glModifiers;
     snprintf(messageLine, sizeof messageLine, "old message");
     redrawFlags = 0;
@@ -187,6 +190,8 @@ TEST_F(FileMenu, CloseFromTheToolWindow) {
       if (!c.left.empty()) {
         EXPECT_EQ(controlLayer, -1);  // until the next idle step
         EXPECT_EQ(redrawFlags & 0x805u, 0x805u);
+        IdleTasks();
+        EXPECT_EQ(controlLayer, 0) << "the next idle step makes layer 0 current";
       }
     } else {
       EXPECT_STREQ(messageLine, "old message");

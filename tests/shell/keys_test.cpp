@@ -17,6 +17,7 @@
 #include "shell/shell_standin.h"
 #include "support/loading.h"
 #include "support/peptides.h"
+#include "windows/controlpanel.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
 
@@ -43,6 +44,9 @@ class Keys : public testing::Test {
     toolbarSlot.window = NewCWindow(nullptr, &r, (ConstStr255Param) "\4Tool", true, noGrowDocProc, WindowPtr(-1), false, 0);
     graphicWindowSlot.window = k3D;
     controlLayer = 0;
+    // The layer the Control Panel asks for; the idle step of the digit keys
+    // makes it current.
+    controlPanelLayer = 0;
     referenceLayer = 0;
     redrawFlags = 0;
   }
@@ -107,6 +111,7 @@ TEST_F(Keys, TabStepsTheToolModeAndTheDragFollows) {
 TEST_F(Keys, TabInTheControlPanelAndTheRamachandranWindow) {
   OpenFakes();
   controlLayer = 2;
+  controlPanelLayer = 2;
   Key(kPanel, kKeyTab);
   EXPECT_EQ(0, controlPanelLayer);  // after the last back to 0
   EXPECT_EQ(0x26u, redrawFlags);

@@ -57,23 +57,6 @@ int CarbonPixels(const WindowImage &image) {
   return PixelsWhere(image, [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; });
 }
 
-// The view once drawing has stopped changing it.
-WindowImage SettledView(const std::string &view) {
-  WindowImage last = CaptureWindow(view);
-  for (int i = 0; i < 20; i++) {
-    usleep(500000);
-    WindowImage now = CaptureWindow(view);
-    if (now.rgb == last.rgb) return now;
-    last = now;
-  }
-  return last;
-}
-
-void ClickIn(const std::string &window, int h, int v, int clicks = 1) {
-  Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v) +
-        " sleep 0.3 click --repeat " + std::to_string(clicks) + " --delay 60 1 sleep 0.5");
-}
-
 TEST(MapMenuOnX, ACcp4MapOpenedFromTheFileMenuIsContouredAndDiscardRemovesIt) {
   // The chooser lists the run's folder: the map alone is there.
   const std::string user = ScratchFolder("mapmenu_gui_user");
@@ -87,7 +70,6 @@ TEST(MapMenuOnX, ACcp4MapOpenedFromTheFileMenuIsContouredAndDiscardRemovesIt) {
   DismissSplash();
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "the 3D view did not appear";
-  FitView(view);
   const WindowImage model = SettledView(view);
   ASSERT_FALSE(model.rgb.empty()) << "the 3D view could not be read";
 
@@ -132,7 +114,6 @@ TEST(MapMenuOnX, AMapAcceptedAsItOpensShowsDensityAtOnce) {
   DismissSplash();
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "the 3D view did not appear";
-  FitView(view);
   ChooseSubMenuItem(kFileMenu, kOpenMapItem, kOpenEdmMenu, kCcp4Item);
   const std::string chooser = FindWindowNamed("Open");
   ASSERT_NE(chooser, "") << "no chooser";

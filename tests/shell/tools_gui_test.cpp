@@ -88,18 +88,12 @@ class ToolsOnX : public testing::Test {
     DismissSplash();
     view = GraphicWindow();
     ASSERT_NE(view, "") << "the 3D view did not appear";
-    // The file was loaded without centring.
-    FitView(view);
   }
   // A run still going after a failed step is ended.
   void TearDown() override {
     if (run.pid > 0) WaitForExit(run, 0);
   }
-  void Quit() {
-    ChooseMenuItem(kFileMenu, 19);
-    EXPECT_EQ(WaitForExit(run, 30), 0);
-    run.pid = -1;
-  }
+  void Quit() { EXPECT_EQ(QuitFromFileMenu(run), 0); }
   std::string folder, user, tools, view;
   ProgramRun run;
 };

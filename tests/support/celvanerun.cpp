@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "Menus.h"
@@ -51,6 +52,13 @@ int WaitForExit(ProgramRun &run, int seconds) {
   return -1;
 }
 
+int QuitFromFileMenu(ProgramRun &run) {
+  ChooseMenuItem(kFileMenu, 19);
+  int status = WaitForExit(run, 30);
+  run.pid = -1;
+  return status;
+}
+
 std::string Shell(const std::string &command) {
   std::string out;
   RunCommand(command, &out);
@@ -63,17 +71,31 @@ std::string FindWindowNamed(const std::string &name) {
   return out;
 }
 
-void DismissSplash() {
-  std::istringstream ids(Shell("timeout 20 xdotool search --sync --onlyvisible --name "
-                               "'^Celvane accellerated with OpenGL$'"));
-  for (std::string id; std::getline(ids, id);) {
-    std::string geometry = Shell("xdotool getwindowgeometry " + id);
-    if (geometry.find("516x278") == std::string::npos) continue;
-    Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 100 100 sleep 0.3 click 1");
-    sleep(1);
-    return;
-  }
+// The splash's window id, "" when none is shown.
+static std::string SplashWindow(const std::string &search) {
+  std::istringstream ids(Shell(search + " --onlyvisible --name '^Celvane accellerated with OpenGL$'"));
+  for (std::string id; std::getline(ids, id);)
+    if (Shell("xdotool getwindowgeometry " + id).find("516x278") != std::string::npos) return id;
+  return "";
 }
+
+bool DismissSplash() {
+  if (SplashWindow("timeout 20 xdotool search --sync").empty()) return false;
+  // The bottom right corner of the screen: the root window, outside every
+  // window of the program.  A click before the splash takes input is lost:
+  // click again until it has gone.
+  std::istringstream size(Shell("xdotool getdisplaygeometry"));
+  int width = 0, height = 0;
+  size >> width >> height;
+  for (int i = 0; i < 20; i++) {
+    Shell("xdotool mousemove " + std::to_string(width - 3) + " " + std::to_string(height - 3) +
+          " sleep 0.2 click 1 sleep 0.5");
+    if (!SplashShown()) return true;
+  }
+  return false;
+}
+
+bool SplashShown() { return !SplashWindow("xdotool search").empty(); }
 
 namespace {
 
@@ -159,8 +181,51 @@ std::string GraphicWindow() {
   return "";
 }
 
-void FitView(const std::string &view) {
-  Shell("xdotool mousemove --window " + view + " 300 300 mousedown 1 mousemove --window " + view +
-        " 305 303 sleep 0.3 mousemove --window " + view + " 310 306 sleep 0.3 mouseup 1 sleep 1 mousemove --window " +
-        view + " 5 5 sleep 0.2 key equal sleep 1.5");
+WindowImage SettledView(const std::string &view) {
+  WindowImage last = CaptureWindow(view);
+  for (int i = 0; i < 20; i++) {
+    usleep(500000);
+    WindowImage now = CaptureWindow(view);
+    if (now.rgb == last.rgb) return now;
+    last = now;
+  }
+  return last;
+}
+
+ViewContent ReadViewContent(const WindowImage &image) {
+  ViewContent c;
+  std::map<uint32_t, int> counts;
+  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+    counts[uint32_t(image.rgb[i]) << 16 | uint32_t(image.rgb[i + 1]) << 8 | image.rgb[i + 2]]++;
+  if (counts.empty()) return c;
+  uint32_t background = counts.begin()->first;
+  for (const auto &k : counts)
+    if (k.second > counts[background]) background = k.first;
+  for (const auto &k : counts)
+    if (k.first != background && k.second >= 20) c.colours++;
+  long sumX = 0, sumY = 0;
+  int left = image.width, top = image.height, right = -1, bottom = -1;
+  for (int y = 0; y < image.height; y++)
+    for (int x = 0; x < image.width; x++) {
+      const unsigned char *p = image.At(x, y);
+      if ((uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) == background) continue;
+      c.pixels++;
+      sumX += x;
+      sumY += y;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  if (c.pixels == 0) return c;
+  c.middleX = int(sumX / c.pixels);
+  c.middleY = int(sumY / c.pixels);
+  c.width = right - left + 1;
+  c.height = bottom - top + 1;
+  return c;
+}
+
+void ClickIn(const std::string &window, int h, int v, int clicks) {
+  Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v) +
+        " sleep 0.3 click --repeat " + std::to_string(clicks) + " --delay 60 1 sleep 0.5");
 }

@@ -18,15 +18,22 @@ ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::st
 // The exit status, or -1 when the run did not end within the time (it is killed).
 int WaitForExit(ProgramRun &run, int seconds);
 
+// File > Quit chosen with the mouse; the exit status as WaitForExit gives it
+// (30 s).  The run is over afterwards either way.
+int QuitFromFileMenu(ProgramRun &run);
+
 // The output of a shell command.
 std::string Shell(const std::string &command);
 
 // The X id of the visible window titled exactly name, or "" after 20 s.
 std::string FindWindowNamed(const std::string &name);
 
-// The start-up shows the splash and waits for a click on it before anything
-// else takes the mouse.
-void DismissSplash();
+// The start-up shows the splash and waits for a key or click before anything
+// else takes the mouse: waits for the splash, clicks on the screen outside
+// it until it has gone.  False when it stays.
+bool DismissSplash();
+// True while the splash is shown.
+bool SplashShown();
 
 // Chooses item of the menu menuId as a user does: press on the title, drag
 // to the item, release.  The places come from the Menu Manager's own layout.
@@ -46,6 +53,18 @@ WindowImage CaptureWindow(const std::string &window);
 // The 3D view: the window of that title that is not the splash ("" after 20 s).
 std::string GraphicWindow();
 
-// Brings the molecule into the view as a user does: a small drag (the first
-// thing that redraws the view) and '=' with the pointer in the view.
-void FitView(const std::string &view);
+// The window once drawing has stopped changing it.
+WindowImage SettledView(const std::string &view);
+
+// What a picture of the view shows besides its background (the most common
+// colour): how many pixels, how many colours (each on at least 20 pixels),
+// and the middle and extent of those pixels.
+struct ViewContent {
+  int pixels = 0, colours = 0;
+  int middleX = -1, middleY = -1;
+  int width = 0, height = 0;  // of the box around them
+};
+ViewContent ReadViewContent(const WindowImage &image);
+
+// Clicks (h, v) of the window, clicks times.
+void ClickIn(const std::string &window, int h, int v, int clicks = 1);
