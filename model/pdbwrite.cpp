@@ -105,7 +105,7 @@ static bool NumberParts(const Group *g, char field[5], char *insertion) {
   return true;
 }
 
-// The atom as a message names it: "CA of ALA 12 chain A".
+// The atom as a message names it: "CA of ALA 12 chain A" ("CA of ALA 12" without a chain).
 static std::string AtomLabel(const char *name, const Group *g) {
   char text[64];
   char trimmed[5];
@@ -113,7 +113,9 @@ static std::string AtomLabel(const char *name, const Group *g) {
   for (int i = 0; i < 4 && name[i]; i++)
     if (name[i] != ' ') trimmed[k++] = name[i];
   trimmed[k] = 0;
-  snprintf(text, sizeof text, "%s of %.3s %.7s chain %c", trimmed, g->name, g->number, g->chain);
+  int n = snprintf(text, sizeof text, "%s of %.3s %.7s", trimmed, g->name, g->number);
+  if (g->chain != ' ' && n > 0 && size_t(n) < sizeof text)
+    snprintf(text + n, sizeof text - size_t(n), " chain %c", g->chain);
   return text;
 }
 
