@@ -191,7 +191,7 @@ TEST_F(GLViewOnX, ThePictureReplacesTheOldFileAsEverySaveDoes) {
   ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
   ASSERT_EQ(DumpScreenTGA(path.c_str()), 0);
   EXPECT_EQ(ReadTGA(path).bgr.size(), 600u * 400 * 3);
-  EXPECT_EQ(ReadWholeFile(other), "old") << "the old file was written over in place";
+  EXPECT_TRUE(ReadWholeFile(other) == "old") << "the old file was written over in place";
 
   std::string linked = dir + "/linked.tga";
   ASSERT_EQ(symlink("pic.tga", linked.c_str()), 0);
@@ -210,7 +210,7 @@ TEST_F(GLViewOnX, ThePictureReplacesTheOldFileAsEverySaveDoes) {
   EXPECT_EQ(DumpScreenTGA(locked.c_str()), 1);
   ASSERT_EQ(shownMessages.size(), 1u);
   EXPECT_EQ(shownMessages[0], "File is read-only: " + locked);
-  EXPECT_EQ(ReadWholeFile(locked), "kept");
+  EXPECT_TRUE(ReadWholeFile(locked) == "kept");
   // Nothing else is left in the folder.
   std::string names;
   DIR *d = opendir(dir.c_str());
