@@ -296,7 +296,7 @@ static short WriteLayerAs(short layer, const char *path, const char *shownName, 
   WriterState w;
   FILE *out = fopen(path, "a");
   if (!out) {
-    ShowMessage("Cannot create file", false);
+    ShowMessage((std::string("Cannot create file: ") + shownName).c_str(), false);
     return 1;
   }
   // The text is made in memory and appended only when every atom fitted its
