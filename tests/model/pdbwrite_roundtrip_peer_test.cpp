@@ -194,7 +194,9 @@ TEST_P(WriterRoundTrip, ReadsBackEqualInGemmiOrIsRefused) {
   ASSERT_EQ(read.atoms.size(), expected.size());
   for (size_t i = 0; i < expected.size(); i++) ASSERT_EQ(read.atoms[i], expected[i]) << i;
   EXPECT_EQ(read.serials, expected.size()) << "every atom has its own serial";
-  if (row.lastSerial) EXPECT_EQ(read.lastSerial, row.lastSerial);
+  if (row.lastSerial) {
+    EXPECT_EQ(read.lastSerial, row.lastSerial);
+  }
 }
 
 void Load1ubq() { ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1); }
