@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include "PortingKitX.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
 #include "display/glwindow.h"
 #include "display/glwindowx.h"
 #include "display/splash.h"
+#include "model/replacefile.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "windows/messages.h"
@@ -143,9 +146,13 @@ short DumpScreenTGA(const char *givenPath) {
     ShowMessage("The 3D window is not open.", false);
     return 1;
   }
-  FILE *f = fopen(path, "w+");
+  // Written beside the old picture and put in its place when whole, as
+  // every other save is.
+  std::string temp, problem;
+  FILE *f = OpenReplacement(path, &temp, &problem);
   if (!f) {
-    ShowMessage("Could not open output file.", false);
+    ShowMessage(problem.compare(0, 17, "File is read-only") == 0 ? problem.c_str() : "Could not open output file.",
+                false);
     return 1;
   }
   Display *d = GLDisplay();
@@ -166,6 +173,7 @@ short DumpScreenTGA(const char *givenPath) {
     free(rgb);
     free(bgr);
     fclose(f);
+    unlink(temp.c_str());
     if (drawn) SwapGL();
     return 1;
   }
@@ -189,9 +197,14 @@ short DumpScreenTGA(const char *givenPath) {
   free(rgb);
   free(bgr);
   if (drawn) SwapGL();
-  bool flushed = fflush(f) == 0 && !ferror(f);
-  if (fclose(f) != 0 || !flushed) {
-    if (result == 0) ShowMessage("Could not write the picture file.", false);
+  if (result != 0) {
+    // A picture cut short does not replace the old one.
+    fclose(f);
+    unlink(temp.c_str());
+    return result;
+  }
+  if (FinishReplacement(f, temp, path)) {
+    ShowMessage("Could not write the picture file.", false);
     result = 1;
   }
   return result;

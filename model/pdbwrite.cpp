@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -26,7 +27,7 @@ static const char kWebPage[] = "http://www.celvane.org/qorta/mainpage.htm";
 static const char kMergeConectFile[] = "qorta_cnct_merge.tmp";
 
 struct WriterState {
-  FILE *file;
+  FILE *file;     // the lines of the layer, in memory until every atom fitted
   FILE *conect;
   long serial;
   short jobFormat;
@@ -36,39 +37,136 @@ struct WriterState {
   Point3D hht[2];
   // serials[group][atom]: the serial an atom was written with, 0 when left out.
   std::vector<std::vector<long>> serials;
+  std::string refusal;       // why the layer cannot be written; the first atom that does not fit
 };
 
 static bool IsWritten(const Group *g, bool allGroups) {
   return !(g->flags & kGroupNTermPseudo) && (allGroups || (g->flags & kGroupSelected));
 }
 
-// The residue number and insertion code of a group's number text.
-static void NumberParts(const Group *g, int *number, char *insertion) {
-  char *end;
-  long n = strtol(g->number, &end, 10);
-  *number = int(n < -999 ? -999 : n > 9999 ? 9999 : n);
-  *insertion = *end && *end != ' ' ? *end : ' ';
+// value right-justified in width columns: decimal while it fits, then
+// hybrid-36 (upper-case base 36 from "A000", then lower-case) as other
+// programs write large residue and atom serial numbers.  False when even
+// that cannot hold it.
+static bool Hybrid36(long value, int width, char *out) {
+  long power = 1;
+  for (int i = 1; i < width; i++) power *= 36;
+  long decimalLimit = 1, lowest = 1;
+  for (int i = 0; i < width; i++) decimalLimit *= 10;
+  for (int i = 1; i < width; i++) lowest *= 10;
+  if (value > -lowest && value < decimalLimit) {
+    char text[24];
+    snprintf(text, sizeof text, "%*ld", width, value);
+    memcpy(out, text, size_t(width) + 1);
+    return true;
+  }
+  if (value < 0) return false;
+  static const char kUpper[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static const char kLower[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  long v = value - decimalLimit, block = 26 * power;
+  const char *digits = kUpper;
+  if (v >= block) {
+    v -= block;
+    digits = kLower;
+    if (v >= block) return false;
+  }
+  v += 10 * power;
+  for (int i = width - 1; i >= 0; i--, v /= 36) out[i] = digits[v % 36];
+  out[width] = 0;
+  return true;
 }
 
-static void WriteCoordinates(FILE *f, Point3D p) {
-  if (IsMissing(p)) p = Point3D{9999.999, 9999.999, 9999.999};
-  fprintf(f, "%8.3f%8.3f%8.3f", p.x, p.y, p.z);
+// The residue-number columns 23-26 and the insertion code of a group's number
+// text.  A decimal number is written as such (hybrid-36 from 10000 on); text
+// that is not a decimal number (hybrid-36 from another program) goes back as
+// it was read.  False when the number cannot be written.
+static bool NumberParts(const Group *g, char field[5], char *insertion) {
+  const char *text = g->number;
+  size_t len = strnlen(text, sizeof g->number);
+  *insertion = ' ';
+  if (len == 0) {
+    memcpy(field, "    ", 5);
+    return true;
+  }
+  if (isdigit((unsigned char)text[0]) || (text[0] == '-' && isdigit((unsigned char)text[1]))) {
+    char *end;
+    long n = strtol(text, &end, 10);
+    if (*end && end[1]) return false;
+    if (*end) *insertion = *end;
+    int digits = int(end - text);
+    if (digits > 4) return Hybrid36(n, 4, field);
+    snprintf(field, 5, "%*.*s", 4, digits, text);
+    return true;
+  }
+  if (len > 5) return false;
+  size_t digits = len == 5 ? 4 : len;
+  if (len == 5) *insertion = text[4];
+  snprintf(field, 5, "%*.*s", 4, int(digits), text);
+  return true;
+}
+
+// The atom as a message names it: "CA of ALA 12 chain A" ("CA of ALA 12" without a chain).
+static std::string AtomLabel(const char *name, const Group *g) {
+  char text[64];
+  char trimmed[5];
+  int k = 0;
+  for (int i = 0; i < 4 && name[i]; i++)
+    if (name[i] != ' ') trimmed[k++] = name[i];
+  trimmed[k] = 0;
+  int n = snprintf(text, sizeof text, "%s of %.3s %.7s", trimmed, g->name, g->number);
+  if (g->chain != ' ' && n > 0 && size_t(n) < sizeof text)
+    snprintf(text + n, sizeof text - size_t(n), " chain %c", g->chain);
+  return text;
+}
+
+// Whether a coordinate reads back as it is written: the columns hold
+// -999.999 to 9999.999, and an x above 9999.98 reads as a missing atom.
+static bool CoordinateFits(double v, bool x) {
+  char text[48];
+  return std::isfinite(v) && snprintf(text, sizeof text, "%8.3f", v) == 8 && !(x && v > 9999.98);
+}
+
+static void WriteCoordinates(WriterState &w, Point3D p, const char *name, const Group *g) {
+  if (IsMissing(p)) {
+    p = Point3D{9999.999, 9999.999, 9999.999};
+  } else if (!(CoordinateFits(p.x, true) && CoordinateFits(p.y, false) && CoordinateFits(p.z, false)) &&
+             w.refusal.empty()) {
+    w.refusal = "The atom " + AtomLabel(name, g) +
+                " lies outside the coordinates a PDB file can hold (-999.999 to 9999.98)";
+  }
+  fprintf(w.file, "%8.3f%8.3f%8.3f", p.x, p.y, p.z);
+}
+
+// Occupancy or B-factor (x 100) within its six columns, -99.99 to 999.99:
+// the marker of "no B-factor" (9999) is inside, so no clamped value meets it.
+static double ColumnValue(int32_t hundredths) {
+  return (hundredths < -9999 ? -9999 : hundredths > 99999 ? 99999 : hundredths) / 100.0;
+}
+
+static void WriteSerial(FILE *f, long serial) {
+  char text[8];
+  if (!Hybrid36(serial, 5, text)) snprintf(text, sizeof text, "*****");
+  fputs(text, f);
 }
 
 // "ATOM  " or "HETATM" line up to the coordinates.
 static void WriteAtomStart(WriterState &w, const char *keyword, const char *name, const char *residue,
                            const Group *g) {
-  int number;
-  char insertion;
-  NumberParts(g, &number, &insertion);
-  fprintf(w.file, "%s%5ld %c%c%c%c %3.3s %c%4d%c   ", keyword, w.serial % 100000, name[0], name[1], name[2],
-          name[3], residue, g->chain, number, insertion);
+  char field[5], insertion;
+  if (!NumberParts(g, field, &insertion) && w.refusal.empty())
+    w.refusal = "The residue number of " + AtomLabel(name, g) + " does not fit a PDB file";
+  if (w.serial >= 100000 + 2L * 26 * 36 * 36 * 36 * 36 && w.refusal.empty())
+    w.refusal = "Too many atoms for a PDB file at " + AtomLabel(name, g);
+  fputs(keyword, w.file);
+  WriteSerial(w.file, w.serial);
+  fprintf(w.file, " %c%c%c%c %3.3s %c%s%c   ", name[0], name[1], name[2], name[3], residue, g->chain, field,
+          insertion);
 }
 
 static void WriteHydrogen(WriterState &w, const char *name, const Group *g, Point3D p) {
   if (IsMissing(p) && !w.rawSequence) return;
   WriteAtomStart(w, "ATOM  ", name, g->name, g);
-  WriteCoordinates(w.file, p);
+  WriteCoordinates(w, p, name, g);
   fputs("  1.00 99.99\n", w.file);
   w.serial++;
 }
@@ -92,21 +190,22 @@ static void WriteGroup(WriterState &w, short layer, uint32_t gi) {
     if (IsMissing(p[a]) && !w.rawSequence) continue;
     char name[5];
     memcpy(name, oxt ? " OXT" : rec[a].atomName, 4);
+    name[4] = 0;
     if (w.jobFormat == kJobCharmm && strncmp(g->name, "ILE", 3) == 0 && memcmp(name, " CD1", 4) == 0)
       memcpy(name, " CD ", 4);
     WriteAtomStart(w, keyword, name, oxt ? w.previousName : g->name, g);
-    WriteCoordinates(w.file, p[a]);
-    fprintf(w.file, " %5.2f%6.2f%s\n", rec[a].occupancy / 100.0, rec[a].bFactor / 100.0,
+    WriteCoordinates(w, p[a], name, g);
+    fprintf(w.file, "%6.2f%6.2f%s\n", ColumnValue(rec[a].occupancy), ColumnValue(rec[a].bFactor),
             w.jobFormat ? "      X " : "");
-    serialOf[a] = w.serial % 100000;
+    serialOf[a] = w.serial;
     w.serial++;
   }
   if (oxt) {
-    int number;
-    char insertion;
-    NumberParts(g, &number, &insertion);
-    fprintf(w.file, "TER   %5ld      %3.3s %c%4d%c%39s\n", w.serial % 100000, w.previousName, g->chain, number,
-            insertion, "");
+    char field[5], insertion;
+    NumberParts(g, field, &insertion);
+    fputs("TER   ", w.file);
+    WriteSerial(w.file, w.serial);
+    fprintf(w.file, "      %3.3s %c%s%c%39s\n", w.previousName, g->chain, field, insertion, "");
     w.serial++;
   }
   if (w.jobFormat == kJobNone && L.hydrogens && g->code != kHeteroCode) {
@@ -147,9 +246,13 @@ static void WriteConect(WriterState &w, short layer, bool allGroups) {
       if (atom >= own.size() || !own[atom] || partners.empty()) continue;
       for (size_t k = 0; k < partners.size(); k += 4) {
         char line[64];
-        int n = snprintf(line, sizeof line, "CONECT%5ld", own[atom]);
-        for (size_t j = k; j < partners.size() && j < k + 4; j++)
-          n += snprintf(line + n, sizeof line - n, "%5ld", partners[j]);
+        char serial[8];
+        Hybrid36(own[atom], 5, serial);
+        int n = snprintf(line, sizeof line, "CONECT%s", serial);
+        for (size_t j = k; j < partners.size() && j < k + 4; j++) {
+          Hybrid36(partners[j], 5, serial);
+          n += snprintf(line + n, sizeof line - n, "%s", serial);
+        }
         fprintf(w.conect, "%-45s\n", line);
       }
     }
@@ -186,11 +289,23 @@ static void CopyTaggedLines(FILE *from, FILE *to, char tag) {
     if (strlen(line) > 5 && line[5] == tag) fprintf(to, "%s\n", line);
 }
 
-short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLayers, short jobFormat, bool project) {
+// WritePDBLayer, naming shownName (the file the user chose) in messages.
+static short WriteLayerAs(short layer, const char *path, const char *shownName, bool allGroups, bool mergeLayers,
+                          short jobFormat, bool project) {
   if (layer < 0 || layer > lastLayerIndex || layer >= kLayerSlots || !path) return 1;
   WriterState w;
-  w.file = fopen(path, "a");
+  FILE *out = fopen(path, "a");
+  if (!out) {
+    ShowMessage((std::string("Cannot create file: ") + shownName).c_str(), false);
+    return 1;
+  }
+  // The text is made in memory and appended only when every atom fitted its
+  // columns, so that a refused layer leaves the file as it was.
+  char *text = nullptr;
+  size_t textSize = 0;
+  w.file = open_memstream(&text, &textSize);
   if (!w.file) {
+    fclose(out);
     ShowMessage("Cannot create file", false);
     return 1;
   }
@@ -202,6 +317,8 @@ short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLay
     w.conect = fopen(mergePath.c_str(), "w+");
     if (!w.conect) {
       fclose(w.file);
+      free(text);
+      fclose(out);
       ShowMessage("Cannot create temporary file", false);
       return 1;
     }
@@ -297,30 +414,46 @@ short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLay
   bool failed = ferror(w.file) != 0;
   if (fclose(w.file) != 0) failed = true;
   if (moved) MoveBackFromFileFrame(layer);
+  if (!w.refusal.empty()) {
+    free(text);
+    fclose(out);
+    ShowMessage((w.refusal + "; " + shownName + " was not saved.").c_str(), false);
+    return 1;
+  }
+  if (!failed && textSize && fwrite(text, 1, textSize, out) != textSize) failed = true;
+  free(text);
+  if (ferror(out)) failed = true;
+  if (fclose(out) != 0) failed = true;
   if (failed) {
-    char text[300];
-    snprintf(text, sizeof text, "Cannot write file: %s", path);
-    ShowMessage(text, false);
+    std::string message = std::string("Cannot write file: ") + shownName;
+    ShowMessage(message.c_str(), false);
     return 1;
   }
   return 0;
 }
 
+short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLayers, short jobFormat, bool project) {
+  return WriteLayerAs(layer, path, path, allGroups, mergeLayers, jobFormat, project);
+}
+
 // ---- Saving over a chosen file ------------------------------------------------
 
-// A new empty file beside path with the permissions the target has (or would
-// get); its name goes to temp.  0 done, 1 failed.
+// A new empty temporary file beside the target of path; its name goes to
+// temp.  0 done, 1 failed after the message naming path.
 static short MakeTemporaryBeside(const char *path, std::string *temp) {
-  FILE *f = OpenReplacement(path, temp);
-  if (!f) return 1;
+  std::string problem;
+  FILE *f = OpenReplacement(path, temp, &problem);
+  if (!f) {
+    ShowMessage(problem.c_str(), false);
+    return 1;
+  }
   fclose(f);
   return 0;
 }
 
-// Renames the written temporary file over path and records it as a recent file.
+// Puts the written temporary file in place of path and records it as a recent file.
 static short ReplaceWithTemporary(const std::string &temp, const char *path) {
-  if (rename(temp.c_str(), path) != 0) {
-    unlink(temp.c_str());
+  if (PutReplacement(temp, path)) {
     char text[300];
     snprintf(text, sizeof text, "Cannot replace file: %s", path);
     ShowMessage(text, false);
@@ -334,18 +467,11 @@ static short ReplaceWithTemporary(const std::string &temp, const char *path) {
   return 0;
 }
 
-static short CannotCreate(const char *path) {
-  char text[300];
-  snprintf(text, sizeof text, "Cannot create file: %s", path);
-  ShowMessage(text, false);
-  return 1;
-}
-
 short SaveLayerToFile(short layer, const char *path, bool allGroups) {
   if (layer < 0 || layer > lastLayerIndex || !path) return 1;
   std::string temp;
-  if (MakeTemporaryBeside(path, &temp)) return CannotCreate(path);
-  if (WritePDBLayer(layer, temp.c_str(), allGroups, false, kJobNone, false)) {
+  if (MakeTemporaryBeside(path, &temp)) return 1;
+  if (WriteLayerAs(layer, temp.c_str(), path, allGroups, false, kJobNone, false)) {
     unlink(temp.c_str());
     return 1;
   }
@@ -355,9 +481,9 @@ short SaveLayerToFile(short layer, const char *path, bool allGroups) {
 short SaveProjectToFile(const char *path) {
   if (lastLayerIndex < 0 || !path) return 1;
   std::string temp;
-  if (MakeTemporaryBeside(path, &temp)) return CannotCreate(path);
+  if (MakeTemporaryBeside(path, &temp)) return 1;
   for (short l = 0; l <= lastLayerIndex; l++)
-    if (WritePDBLayer(l, temp.c_str(), true, false, kJobNone, true)) {
+    if (WriteLayerAs(l, temp.c_str(), path, true, false, kJobNone, true)) {
       unlink(temp.c_str());
       return 1;
     }

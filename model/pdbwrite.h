@@ -8,7 +8,11 @@ enum { kJobNone = 0, kJobCharmm = 1, kJobAmber = 2 };
 
 // Appends the layer to path (the selected groups only unless allGroups; with
 // mergeLayers the selected groups of every layer from layer to the last, as
-// one layer).  0 written; 1 failed after a message ("Cannot create file").
+// one layer).  0 written; 1 failed after a message ("Cannot create file: ...",
+// or the first atom whose coordinates or residue number the PDB columns
+// cannot hold: then nothing is appended).  Residue numbers from 10000 and
+// atom serials from 100000 are written hybrid-36; occupancy and B-factor are
+// held to their columns.
 short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLayers, short jobFormat, bool project);
 
 // Writes one layer (all or the selected groups) to path, or every layer as a

@@ -1,40 +1,123 @@
 // Temporary file beside the target, renamed over it when complete.
 #include "model/replacefile.h"
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <vector>
 
-FILE *OpenReplacement(const char *path, std::string *temp) {
-  if (!path || !*path) return nullptr;
-  std::string name = std::string(path) + ".tmpXXXXXX";
+static std::string FolderOf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ReplacementTarget(const char *path) {
+  std::string target = path ? path : "";
+  // A bounded walk: a loop of links ends where it stands.
+  for (int hop = 0; hop < 40; hop++) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::vector<char> buf(size_t(st.st_size > 0 ? st.st_size : 255) + 2);
+    ssize_t n = readlink(target.c_str(), buf.data(), buf.size() - 1);
+    if (n <= 0) break;
+    std::string link(buf.data(), size_t(n));
+    target = link[0] == '/' ? link : FolderOf(target) + "/" + link;
+  }
+  return target;
+}
+
+// The process id a temporary file of ours was made by, or 0 for any other name.
+static long ReplacementOwner(const char *name) {
+  size_t n = strlen(kReplacementPrefix);
+  if (strncmp(name, kReplacementPrefix, n) != 0) return 0;
+  char *end;
+  long pid = strtol(name + n, &end, 10);
+  return pid > 0 && *end == '.' ? pid : 0;
+}
+
+void RemoveStaleReplacements(const std::string &folder) {
+  DIR *d = opendir(folder.c_str());
+  if (!d) return;
+  time_t now = time(nullptr);
+  while (struct dirent *e = readdir(d)) {
+    long pid = ReplacementOwner(e->d_name);
+    if (!pid) continue;
+    std::string path = folder + "/" + e->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    bool gone = kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    bool idle = now - st.st_mtime > kStaleReplacementSeconds;
+    if (gone || idle) unlink(path.c_str());
+  }
+  closedir(d);
+}
+
+static void SetProblem(std::string *problem, const char *what, const char *path) {
+  if (problem) *problem = std::string(what) + path;
+}
+
+FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem) {
+  if (!path || !*path) {
+    SetProblem(problem, "Cannot create file: ", "");
+    return nullptr;
+  }
+  std::string target = ReplacementTarget(path);
+  struct stat st;
+  // Checked first: the rename would replace a file the user has locked.
+  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+    SetProblem(problem, "File is read-only: ", path);
+    return nullptr;
+  }
+  std::string folder = FolderOf(target);
+  RemoveStaleReplacements(folder);
+  std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+  if (base.size() > 100) base.resize(100);  // the whole name must stay a legal file name
+  std::string name = folder + "/" + kReplacementPrefix + std::to_string(long(getpid())) + "." + base + ".XXXXXX";
   std::vector<char> buf(name.begin(), name.end());
   buf.push_back(0);
+  // Private while it is written; PutReplacement gives it the final permissions.
   int fd = mkstemp(buf.data());
-  if (fd < 0) return nullptr;
-  struct stat st;
-  mode_t mode;
-  if (stat(path, &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+  if (fd < 0) {
+    SetProblem(problem, "Cannot create file: ", path);
+    return nullptr;
   }
-  fchmod(fd, mode);
   FILE *f = fdopen(fd, "w");
   if (!f) {
     close(fd);
     unlink(buf.data());
+    SetProblem(problem, "Cannot create file: ", path);
     return nullptr;
   }
   *temp = buf.data();
   return f;
 }
 
+short PutReplacement(const std::string &temp, const char *path) {
+  std::string target = ReplacementTarget(path);
+  struct stat st;
+  mode_t mode;
+  if (stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (chmod(temp.c_str(), mode) == 0 && rename(temp.c_str(), target.c_str()) == 0) return 0;
+  unlink(temp.c_str());
+  return 1;
+}
+
 short FinishReplacement(FILE *f, const std::string &temp, const char *path) {
   bool ok = fflush(f) == 0 && !ferror(f);
   if (fclose(f) != 0) ok = false;
-  if (ok && rename(temp.c_str(), path) == 0) return 0;
+  if (ok) return PutReplacement(temp, path);
   unlink(temp.c_str());
   return 1;
 }

@@ -4,11 +4,30 @@
 #include <cstdio>
 #include <string>
 
-// Opens a new temporary file beside path for writing, with the permissions the
-// old file has (or a new one would get); its name goes to *temp.  Null when it
-// cannot be made.
-FILE *OpenReplacement(const char *path, std::string *temp);
-// Closes the temporary file and renames it over path.  0 done; 1 when any
-// write, the close or the rename failed: the temporary file is removed and
-// the old file is left as it was.
+// Temporary files are named kReplacementPrefix, the writer's process id, '.',
+// the target's name, '.' and six random characters, so that one left by a
+// killed save is known for ours and removed by a later save in that folder.
+constexpr char kReplacementPrefix[] = ".celvane-save.";
+// A temporary file of a living process untouched this long is stale too.
+constexpr int kStaleReplacementSeconds = 600;
+
+// The file a save to path replaces: path itself, or the file a symbolic link
+// there points to (followed through further links), so that the link stays.
+std::string ReplacementTarget(const char *path);
+// Opens a new temporary file beside the target of path for writing, after
+// removing our stale ones from that folder; its name goes to *temp.  Null
+// when the target is read-only or nothing can be made there; *problem (when
+// given) then holds the message naming path: "File is read-only: path" or
+// "Cannot create file: path".
+FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem = nullptr);
+// Closes the temporary file and puts it in place (PutReplacement).  0 done;
+// 1 when any write, the close or the rename failed: the temporary file is
+// removed and the old file is left as it was.
 short FinishReplacement(FILE *f, const std::string &temp, const char *path);
+// Gives the closed temporary file the permissions the old file has (or a new
+// one would get) and renames it over the target of path.  0 done; 1 failed,
+// the temporary file removed.
+short PutReplacement(const std::string &temp, const char *path);
+// Removes from folder the temporary files of saves that died: ours by name,
+// whose process is gone or that nobody has written for a while.
+void RemoveStaleReplacements(const std::string &folder);

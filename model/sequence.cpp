@@ -15,6 +15,24 @@
 // The library frame's N, CA, C, used when no library is loaded.
 static const Point3D kReferenceBackbone[3] = {{1.469670, 0, 0}, {0, 0, 0}, {-0.514490, 0, -1.440420}};
 
+// A long chain is laid out as helices of kFoldHelix residues joined by a
+// fixed turn of kFoldTurn residues (any bond lengths and angles stay those of
+// every residue; only the turn's torsions differ).  Each turn brings the next
+// helix back antiparallel, 20 A from the one before and 21 A above the one
+// before that, so the helices stack like boards of a fence: the longest
+// sequence a layer can hold stays within what a PDB file can hold (-999.999
+// to 9999.999 A) without atoms of two helices meeting.
+constexpr int kFoldHelix = 500, kFoldTurn = 7;
+static const double kTurnPhi[kFoldTurn] = {71.6, 65.2, 73.1, 129.4, -142.5, -140.0, 146.5};
+static const double kTurnPsi[kFoldTurn] = {134.4, -148.8, 142.0, 126.9, 90.4, -157.5, -115.8};
+
+// phi and psi of residue index (from 0): -65 and -40 in the helices.
+static void BackboneTorsions(int index, double *phi, double *psi) {
+  int j = index % (kFoldHelix + kFoldTurn);
+  *phi = j < kFoldHelix ? -65 : kTurnPhi[j - kFoldHelix];
+  *psi = j < kFoldHelix ? -40 : kTurnPsi[j - kFoldHelix];
+}
+
 short BuildSequenceBackbone(uint16_t index, char code, char chain) {
   int t = -1;
   for (int i = 0; i < 20; i++)
@@ -69,13 +87,18 @@ short BuildSequenceBackbone(uint16_t index, char code, char chain) {
     p[0] = ref[0];
     p[1] = ref[1];
     p[2] = ref[2];
-  } else {
-    const Point3D *q = GroupAtoms(l->groups[index - 1]);
-    p[0] = PlaceAtom(q[2], q[1], q[0], 1.335, 116.1, -40);
-    p[1] = PlaceAtom(p[0], q[2], q[1], 1.449, 121.9, 180);
-    p[2] = PlaceAtom(p[1], p[0], q[2], 1.522, 110.1, -65);
   }
-  p[3] = PlaceAtom(p[2], p[1], p[0], 1.229, 120.4, 128);
+  double phi, psi, previousPhi, previousPsi;
+  BackboneTorsions(index, &phi, &psi);
+  if (index > 0) {
+    BackboneTorsions(index - 1, &previousPhi, &previousPsi);
+    const Point3D *q = GroupAtoms(l->groups[index - 1]);
+    p[0] = PlaceAtom(q[2], q[1], q[0], 1.335, 116.1, previousPsi);
+    p[1] = PlaceAtom(p[0], q[2], q[1], 1.449, 121.9, 180);
+    p[2] = PlaceAtom(p[1], p[0], q[2], 1.522, 110.1, phi);
+  }
+  // The carbonyl O follows psi (128 in the helices), opposite the next N.
+  p[3] = PlaceAtom(p[2], p[1], p[0], 1.229, 120.4, psi + 168);
   l->groups[index] = g;
   l->atomRecords[index] = rec;
   l->groupCount++;

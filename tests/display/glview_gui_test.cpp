@@ -6,7 +6,10 @@
 #include "XToolkit.h"
 #include <GL/gl.h>
 #include <X11/keysym.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +42,7 @@
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
 #include "support/guistart.h"
+#include "support/layer_state.h"
 #include "support/loading.h"
 #include "toolbox/host/host.h"
 #include "toolbox/x11testutil.h"
@@ -184,6 +188,47 @@ TEST_F(GLViewOnX, OpensTitledWithTheMoleculeDrawn) {
     }
   XDestroyImage(img);
   EXPECT_LT(differ, 600u * 400 / 200) << "pixels that differ from the screen";
+}
+
+// The picture replaces a file the way every save does: another name of the
+// old file (a hard link) keeps the old content, a symbolic link keeps
+// pointing at the new picture, and a read-only file is refused by name.
+TEST_F(GLViewOnX, ThePictureReplacesTheOldFileAsEverySaveDoes) {
+  std::string dir = ScratchFolder("glview-replace");
+  std::string path = dir + "/pic.tga", other = dir + "/other-name.tga";
+  WriteWholeFile(path, "old");
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  ASSERT_EQ(DumpScreenTGA(path.c_str()), 0);
+  EXPECT_EQ(ReadTGA(path).bgr.size(), 600u * 400 * 3);
+  EXPECT_TRUE(ReadWholeFile(other) == "old") << "the old file was written over in place";
+
+  std::string linked = dir + "/linked.tga";
+  ASSERT_EQ(symlink("pic.tga", linked.c_str()), 0);
+  WriteWholeFile(path, "old");
+  ASSERT_EQ(DumpScreenTGA(linked.c_str()), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(linked.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadTGA(path).bgr.size(), 600u * 400 * 3);
+
+  std::string locked = dir + "/locked.tga";
+  WriteWholeFile(locked, "kept");
+  chmod(locked.c_str(), 0444);
+  shownMessages.clear();
+  Later("sleep 1; xdotool mousemove 200 150; sleep 0.3; xdotool key Return");  // the alert's OK
+  EXPECT_EQ(DumpScreenTGA(locked.c_str()), 1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "File is read-only: " + locked);
+  EXPECT_TRUE(ReadWholeFile(locked) == "kept");
+  // Nothing else is left in the folder.
+  std::string names;
+  DIR *d = opendir(dir.c_str());
+  while (struct dirent *e = d ? readdir(d) : nullptr)
+    if (e->d_name[0] != '.' || strlen(e->d_name) > 2) names += std::string(e->d_name) + " ";
+  if (d) closedir(d);
+  for (const char *n : {"pic.tga", "other-name.tga", "linked.tga", "locked.tga"})
+    EXPECT_NE(names.find(n), std::string::npos) << names;
+  EXPECT_EQ(std::count(names.begin(), names.end(), ' '), 4) << names;
 }
 
 void SendKeyPress(Window w) {

@@ -458,4 +458,161 @@ TEST_F(WriterTest, AFailedSaveLeavesTheOldFileAndNoRecentEntry) {
   EXPECT_EQ(leftovers, 0);
 }
 
+// A four-atom glycine per residue, the residue number given as the text of
+// columns 23-27 (number and insertion code).
+std::string GlycineAt(int *serial, const char *columns, double x) {
+  std::string out;
+  const char *names[] = {" N  ", " CA ", " C  ", " O  "};
+  for (int a = 0; a < 4; a++) {
+    std::string line = PdbAtom(false, (*serial)++, names[a], "GLY", 'A', 1, x + a * 1.2, a * 0.7, 0);
+    line.replace(22, 5, columns);
+    out += line;
+  }
+  return out;
+}
+
+// Atoms whose coordinates the columns cannot hold (or that would read back
+// as missing) refuse the save by name; the old file stays as it was.  Values
+// at the edges of the columns are written and read back.
+TEST_F(WriterTest, CoordinatesBeyondTheColumnsRefuseTheSaveByName) {
+  struct Case {
+    double x, y, z;
+    bool refused;
+  } cases[] = {
+      {-1000.5, 0, 0, true},       {0, 10000.0, 0, true},  {0, 0, -999.9996, true}, {9999.99, 0, 0, true},
+      {std::nan(""), 0, 0, true},  {0, 0, -1e6, true}, {-999.999, 9999.999, 9999.999, false},
+      {9999.98, -999.9994, 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z));
+    ResetLayerState("pdbwrite-range");
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    Layer &L = layerTable[0];
+    GroupAtoms(L.groups[11])[1] = Point3D{c.x, c.y, c.z};
+    std::string path = Scratch("range.pdb");
+    WriteWholeFile(path, "old\n");
+    ResetHeadlessDialogs();
+    if (c.refused) {
+      EXPECT_EQ(SaveLayerToFile(0, path.c_str(), true), 1);
+      ASSERT_EQ(shownMessages.size(), 1u);
+      EXPECT_NE(shownMessages[0].find("CA of THR 12"), std::string::npos) << shownMessages[0];
+      EXPECT_NE(shownMessages[0].find(path + " was not saved"), std::string::npos) << shownMessages[0];
+      EXPECT_EQ(ReadWholeFile(path), "old\n");
+      // A direct write appends nothing either.
+      EXPECT_EQ(WritePDBLayer(0, path.c_str(), true, false, kJobNone, false), 1);
+      EXPECT_EQ(ReadWholeFile(path), "old\n");
+    } else {
+      ASSERT_EQ(SaveLayerToFile(0, path.c_str(), true), 0);
+      EXPECT_TRUE(shownMessages.empty());
+      std::string before = DumpLayerText(0);
+      CloseAllLayers();
+      ASSERT_EQ(LoadForTest(path), 1);
+      Point3D p = GroupAtoms(layerTable[0].groups[11])[1];
+      EXPECT_NEAR(p.x, c.x, 6e-4);
+      EXPECT_NEAR(p.y, c.y, 6e-4);
+      EXPECT_NEAR(p.z, c.z, 6e-4);
+    }
+  }
+}
+
+// Residue numbers another program wrote hybrid-36 ("A000" is 10000) go back
+// as read, so neighbours of one name stay apart; decimal numbers beyond 9999
+// (a long built sequence) are written hybrid-36 as well.
+TEST_F(WriterTest, HybridResidueNumbersGoBackAsTheyWereRead) {
+  int serial = 1;
+  std::string pdb;
+  const char *numbers[] = {"9998 ", "9999 ", "A000 ", "A001 ", "A001B", "ZZZZ ", "a000 ", "  -5 ", "0012 "};
+  double x = 0;
+  for (const char *n : numbers) pdb += GlycineAt(&serial, n, x += 3.8);
+  std::string in = Scratch("hybrid.pdb");
+  WriteWholeFile(in, pdb + "END\n");
+  rebuildSideChains = 0;
+  ASSERT_EQ(LoadForTest(in), 1);
+  ASSERT_EQ(layerTable[0].groupCount, 9u);
+  std::string before = DumpLayerText(0);
+  std::string path = SaveAndReload("hybrid-out.pdb");
+  EXPECT_EQ(layerTable[0].groupCount, 9u);
+  EXPECT_EQ(DumpLayerText(0), before);
+  std::vector<std::string> atoms = LinesStarting(ReadWholeFile(path), "ATOM");
+  ASSERT_EQ(atoms.size(), 36u);
+  for (size_t i = 0; i < 9; i++) EXPECT_EQ(atoms[4 * i + 1].substr(22, 5), numbers[i]) << i;
+
+  // Numbers of a built chain beyond 9999, with and without insertion codes.
+  const char *built[][2] = {{"10000", "A000 "}, {"10001A", "A001A"}, {"46655", "ASA7 "},
+                            {"1223055", "ZZZZ "}, {"1223056", "a000 "}, {"9999", "9999 "}};
+  Layer &L = layerTable[0];
+  for (int i = 0; i < 6; i++) snprintf(L.groups[i]->number, sizeof L.groups[i]->number, "%s", built[i][0]);
+  std::string out = Scratch("built.pdb");
+  ASSERT_EQ(SaveLayerToFile(0, out.c_str(), true), 0);
+  atoms = LinesStarting(ReadWholeFile(out), "ATOM");
+  for (int i = 0; i < 6; i++) EXPECT_EQ(atoms[4 * i].substr(22, 5), built[i][1]) << built[i][0];
+  // What no column can hold is refused rather than cut.
+  snprintf(L.groups[2]->number, sizeof L.groups[2]->number, "-1000");
+  ResetHeadlessDialogs();
+  EXPECT_EQ(SaveLayerToFile(0, out.c_str(), true), 1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_NE(shownMessages[0].find("residue number of N of GLY -1000 chain A"), std::string::npos) << shownMessages[0];
+}
+
+// Atom serial numbers beyond 99999 are written hybrid-36 ("A0000" is
+// 100000), in the atom records and in CONECT records alike.
+TEST_F(WriterTest, AtomSerialsBeyond99999AreHybrid36) {
+  std::string fasta = Scratch("long.txt");
+  WriteWholeFile(fasta, ">gly\n" + std::string(25002, 'G') + "\n");
+  sequenceLoadMode = 1;
+  ASSERT_EQ(LoadForTest(fasta), 1);
+  sequenceLoadMode = 0;
+  ASSERT_EQ(layerTable[0].groupCount, 25002u);
+  std::string path = Scratch("long.pdb");
+  ASSERT_EQ(SaveLayerToFile(0, path.c_str(), true), 0);
+  std::vector<std::string> atoms = LinesStarting(ReadWholeFile(path), "ATOM");
+  ASSERT_EQ(atoms.size(), 100008u);
+  EXPECT_EQ(atoms[99998].substr(6, 5), "99999");
+  EXPECT_EQ(atoms[99999].substr(6, 5), "A0000");
+  EXPECT_EQ(atoms[100007].substr(6, 5), "A0008");
+  EXPECT_EQ(atoms[100007].substr(22, 5), "ABKQ ");  // residue 25002
+  for (const std::string &a : atoms) ASSERT_EQ(a.size(), 66u) << a;
+}
+
+// Occupancy and B-factor beyond their six columns are written at the
+// columns' ends (-99.99, 999.99); the "no B-factor" marker stays 99.99 and
+// no clamped value becomes it.
+TEST_F(WriterTest, OccupancyAndBFactorStayInTheirColumns) {
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  struct Case {
+    int32_t occupancy, bFactor;
+    const char *columns;
+  } cases[] = {
+      {9999999, 9999999, "999.99999.99"}, {-9999999, -9999999, "-99.99-99.99"}, {100, 9999, "  1.00 99.99"},
+      {12345, 99999, "123.45999.99"},     {50, 100000, "  0.50999.99"},        {-9999, 9998, "-99.99 99.98"},
+  };
+  Layer &L = layerTable[0];
+  const int n = int(sizeof cases / sizeof cases[0]);
+  for (int i = 0; i < n; i++) {
+    L.atomRecords[i][0].occupancy = cases[i].occupancy;
+    L.atomRecords[i][0].bFactor = cases[i].bFactor;
+  }
+  std::string path = Scratch("columns.pdb");
+  ASSERT_EQ(SaveLayerToFile(0, path.c_str(), true), 0);
+  std::vector<std::string> atoms = LinesStarting(ReadWholeFile(path), "ATOM");
+  for (const std::string &a : atoms) ASSERT_EQ(a.size(), 66u) << a;
+  std::vector<std::string> firstAtoms;
+  for (const std::string &a : atoms)
+    if (a.substr(12, 4) == " N  ") firstAtoms.push_back(a);
+  CloseAllLayers();
+  ASSERT_EQ(LoadForTest(path), 1);
+  for (int i = 0; i < n; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(firstAtoms[i].substr(54, 12), cases[i].columns);
+    // Read back: the reader's own rounding of negative values aside.
+    if (cases[i].occupancy < 0) continue;
+    const AtomRecord &r = layerTable[0].atomRecords[i][0];
+    int32_t occupancy = std::max(-9999, std::min(99999, cases[i].occupancy));
+    int32_t b = std::max(-9999, std::min(99999, cases[i].bFactor));
+    EXPECT_EQ(r.occupancy, occupancy);
+    EXPECT_EQ(r.bFactor, b);
+    EXPECT_EQ(r.bFactor == 9999, cases[i].bFactor == 9999);  // the marker only where it was
+  }
+}
+
 }  // namespace

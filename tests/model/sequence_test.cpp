@@ -2,7 +2,10 @@
 // rebuilding that completes them and incomplete residues of structure files.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <algorithm>
 #include <fstream>
+#include <unordered_map>
+#include <vector>
 #include <string>
 
 #include "building/rotamers.h"
@@ -151,6 +154,59 @@ TEST_F(Sequences, IncompleteResidueOfAFileIsRebuiltNearWhatItGave) {
     said |= m == "cut : some amino acids sidechain atoms are missing. A reconstruction of the whole sidechain will be "
                  "attempted. Affected amino acids will appear in pink.";
   EXPECT_TRUE(said);
+}
+
+// The longest sequence a layer takes stays within the PDB columns: the chain
+// folds back into stacked helices, with every bond as in any residue and no
+// two atoms of residues three or more apart closer than 2.5 A.
+TEST_F(Sequences, TheLongestChainFoldsBackWithinThePdbColumns) {
+  ASSERT_EQ(1, LoadSequence(">t\n" + std::string(65534, 'G') + "\n"));
+  const Layer &l = layerTable[0];
+  ASSERT_GT(l.groupCount, 65000);  // as many as a layer takes
+  std::vector<Point3D> atoms;
+  std::vector<int> residue;
+  double low = 0, high = 0;
+  for (int g = 0; g < l.groupCount; g++) {
+    const Point3D *p = GroupAtoms(l.groups[g]);
+    for (int i = 0; i < 4; i++) {
+      ASSERT_FALSE(IsMissing(p[i]));
+      for (double v : {p[i].x, p[i].y, p[i].z}) low = std::min(low, v), high = std::max(high, v);
+      EXPECT_LE(p[i].x, 9999.98);  // above, x reads back as a missing atom
+      atoms.push_back(p[i]);
+      residue.push_back(g);
+    }
+    auto bond = [](Point3D a, Point3D b) { return std::sqrt(SquaredDistance(a, b)); };
+    ASSERT_NEAR(1.229, bond(p[2], p[3]), 1e-6) << g;
+    if (g > 0) {  // the first residue stands on the library's frame
+      ASSERT_NEAR(1.449, bond(p[0], p[1]), 1e-6) << g;
+      ASSERT_NEAR(1.522, bond(p[1], p[2]), 1e-6) << g;
+      const Point3D *q = GroupAtoms(l.groups[g - 1]);
+      ASSERT_NEAR(1.335, bond(q[2], p[0]), 1e-6) << g;
+      ASSERT_NEAR(180, std::fabs(DihedralAngle(q[1], q[2], p[0], p[1])), 1e-6) << g;  // omega
+      if (g % 507 != 0 && g % 507 < 500) ASSERT_NEAR(-65, DihedralAngle(q[2], p[0], p[1], p[2]), 1e-6) << g;
+    }
+  }
+  EXPECT_GE(low, -999.999);
+  EXPECT_LE(high, 9999.999);
+  // Close pairs through a grid of 3 A cells.
+  std::unordered_map<long long, std::vector<int>> cells;
+  auto key = [](long long x, long long y, long long z) { return (x + 2000) * 100000000LL + (y + 2000) * 10000 + z + 2000; };
+  auto cell = [](double v) { return (long long)std::floor(v / 3); };
+  for (size_t i = 0; i < atoms.size(); i++) cells[key(cell(atoms[i].x), cell(atoms[i].y), cell(atoms[i].z))].push_back(int(i));
+  double closest = 1e9;
+  for (size_t i = 0; i < atoms.size(); i++) {
+    long long cx = cell(atoms[i].x), cy = cell(atoms[i].y), cz = cell(atoms[i].z);
+    for (int dx = -1; dx <= 1; dx++)
+      for (int dy = -1; dy <= 1; dy++)
+        for (int dz = -1; dz <= 1; dz++) {
+          auto it = cells.find(key(cx + dx, cy + dy, cz + dz));
+          if (it == cells.end()) continue;
+          for (int j : it->second)
+            if (std::abs(residue[j] - residue[i]) >= 3)
+              closest = std::min(closest, std::sqrt(SquaredDistance(atoms[i], atoms[j])));
+        }
+  }
+  EXPECT_GE(closest, 2.5);
 }
 
 }  // namespace

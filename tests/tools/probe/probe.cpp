@@ -9,6 +9,8 @@
 //     --no-rebuild      leave incomplete side chains as read
 //
 //   celvane-probe write FILE OUT        load FILE, save layer 0 with the program's writer
+//   celvane-probe write --sequence FASTA OUT
+//                                       load FASTA as Load Raw Sequence does, then save it
 //   celvane-probe project OUT FILE...   load the files, save every layer as a project
 //   celvane-probe reset [--seed N] FILE load, move the layer at random, reset its
 //                                       orientation and print "atom" lines: chain,
@@ -104,14 +106,17 @@ static void DumpLayer(short layer) {
   }
 }
 
-// Loads a file through the program's load front end, without a chooser.
+// Loads a file through the program's load front end, without a chooser; a
+// raw sequence the way Load Raw Sequence and the recent-files list do.
 // Reader remarks go to standard error, as for dump.
-static void LoadThroughFrontEnd(const char *path) {
+static void LoadThroughFrontEnd(const char *path, bool sequence = false) {
   snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
   fflush(stdout);
   int saved = dup(1);
   dup2(2, 1);
-  LoadStructureFiles(kLoadStructure, false, true);
+  sequenceLoadMode = sequence ? 1 : 0;
+  LoadStructureFiles(sequence ? kLoadSequence : kLoadStructure, false, true);
+  sequenceLoadMode = 0;
   fflush(stdout);
   dup2(saved, 1);
   close(saved);
@@ -148,6 +153,11 @@ static void SelectedCAPairs(std::vector<Point3D> *a, std::vector<Point3D> *b) {
 }
 
 static int RunCommand(const char *command, const std::vector<const char *> &args, unsigned seed) {
+  if (strcmp(command, "write") == 0 && args.size() == 3 && strcmp(args[0], "--sequence") == 0) {
+    LoadThroughFrontEnd(args[1], true);
+    if (lastLayerIndex < 0) return 1;
+    return SaveLayerToFile(0, args[2], true);
+  }
   if (strcmp(command, "write") == 0 && args.size() == 2) {
     LoadThroughFrontEnd(args[0]);
     if (lastLayerIndex < 0) return 1;
@@ -196,7 +206,7 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
     printf("angles\t%.9f\t%.9f\t%.9f\n", angles.a1, angles.a2, angles.a3);
     return 0;
   }
-  fprintf(stderr, "usage: celvane-probe write FILE OUT | project OUT FILE... | reset [--seed N] FILE | fit FILE1 FILE2 | align FILE1 FILE2 | salign FILE1 FILE2\n");
+  fprintf(stderr, "usage: celvane-probe write [--sequence] FILE OUT | project OUT FILE... | reset [--seed N] FILE | fit FILE1 FILE2 | align FILE1 FILE2 | salign FILE1 FILE2\n");
   return 2;
 }
 

@@ -1,0 +1,195 @@
+// Saving over a chosen file: the temporary file beside it, links, read-only
+// targets, write errors and the temporary files that killed saves leave.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "model/layers.h"
+#include "model/pdbwrite.h"
+#include "model/replacefile.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "windows/messages.h"
+
+namespace {
+
+std::vector<std::string> Listing(const std::string &folder) {
+  std::vector<std::string> names;
+  DIR *d = opendir(folder.c_str());
+  while (struct dirent *e = d ? readdir(d) : nullptr)
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  if (d) closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A process id that no process holds any more.
+pid_t GonePid() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+void Age(const std::string &path, int seconds) {
+  struct timeval times[2];
+  gettimeofday(&times[0], nullptr);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  utimes(path.c_str(), times);
+}
+
+class Replacing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = ResetLayerState("replacefile");
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    ResetHeadlessDialogs();
+  }
+  std::string At(const std::string &name) const { return folder + "/" + name; }
+  std::string folder;
+};
+
+// A save killed after its temporary file was made leaves a file of ours;
+// the next save in that folder removes it and only what is ours and stale.
+TEST_F(Replacing, TheNextSaveRemovesTheTemporaryFilesOfSavesThatDied) {
+  std::string out = At("out");
+  mkdir(out.c_str(), 0755);
+  pid_t child = fork();
+  if (child == 0) {
+    std::string temp;
+    FILE *f = OpenReplacement((out + "/killed.pdb").c_str(), &temp);
+    if (f) fputs("ATOM  half a line", f), fflush(f);
+    kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> left = Listing(out);
+  ASSERT_EQ(left.size(), 1u);
+  std::string killed = left[0];
+  EXPECT_EQ(killed.rfind(std::string(kReplacementPrefix) + std::to_string(child) + ".killed.pdb.", 0), 0u) << killed;
+
+  std::string ours = kReplacementPrefix + std::to_string(getpid());
+  std::string gone = kReplacementPrefix + std::to_string(GonePid());
+  struct Case {
+    std::string name;
+    bool kept;
+  } cases[] = {
+      {ours + ".busy.pdb.AAAAAA", true},          // a save of a living process, written just now
+      {ours + ".idle.pdb.BBBBBB", false},         // ... untouched for an hour
+      {gone + ".gone.pdb.CCCCCC", false},         // its process has gone
+      {"other.pdb.tmpDDDDDD", true},              // not named by us
+      {"notes.txt", true},
+      {".celvane-saved-notes", true},
+      {std::string(kReplacementPrefix) + "x.y", true},  // no process id: not ours
+  };
+  for (const Case &c : cases) WriteWholeFile(out + "/" + c.name, "x");
+  Age(out + "/" + ours + ".idle.pdb.BBBBBB", 3600);
+  // A folder under our name is never removed.
+  std::string folderLike = out + "/" + gone + ".folder.XXXXXX";
+  mkdir(folderLike.c_str(), 0755);
+
+  ASSERT_EQ(SaveLayerToFile(0, (out + "/saved.pdb").c_str(), true), 0);
+  std::vector<std::string> now = Listing(out);
+  auto has = [&](const std::string &n) { return std::find(now.begin(), now.end(), n) != now.end(); };
+  EXPECT_FALSE(has(killed));
+  for (const Case &c : cases) EXPECT_EQ(has(c.name), c.kept) << c.name;
+  EXPECT_TRUE(has(gone + ".folder.XXXXXX"));
+  EXPECT_TRUE(has("saved.pdb"));
+  EXPECT_EQ(now.size(), 7u);  // the kept files, the folder and the saved file
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+// Saving over a symbolic link writes the file it points to; the link stays.
+TEST_F(Replacing, ASymbolicLinkKeepsPointingAtTheSavedFile) {
+  std::string real = At("real.pdb"), sub = At("links");
+  mkdir(sub.c_str(), 0755);
+  WriteWholeFile(real, "old\n");
+  chmod(real.c_str(), 0640);
+  ASSERT_EQ(symlink("../real.pdb", (sub + "/relative.pdb").c_str()), 0);
+  ASSERT_EQ(symlink(real.c_str(), At("absolute.pdb").c_str()), 0);
+  ASSERT_EQ(symlink("absolute.pdb", At("chained.pdb").c_str()), 0);
+  for (const std::string &link : {sub + "/relative.pdb", At("absolute.pdb"), At("chained.pdb")}) {
+    SCOPED_TRACE(link);
+    WriteWholeFile(real, "old\n");
+    ASSERT_EQ(SaveLayerToFile(0, link.c_str(), true), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::string text = ReadWholeFile(real);
+    EXPECT_EQ(text.rfind("COMPND", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(link), text);
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the file keeps its permissions
+  }
+  // A link to a file not made yet: the file is made where the link points.
+  ASSERT_EQ(symlink("later.pdb", At("dangling.pdb").c_str()), 0);
+  ASSERT_EQ(SaveLayerToFile(0, At("dangling.pdb").c_str(), true), 0);
+  EXPECT_EQ(ReadWholeFile(At("later.pdb")).rfind("COMPND", 0), 0u);
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+// A read-only file is refused by name before anything is written.
+TEST_F(Replacing, AReadOnlyFileIsRefusedByName) {
+  std::string target = At("locked.pdb");
+  WriteWholeFile(target, "kept\n");
+  chmod(target.c_str(), 0444);
+  std::vector<std::string> before = Listing(folder);
+  EXPECT_EQ(SaveLayerToFile(0, target.c_str(), true), 1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "File is read-only: " + target);
+  EXPECT_EQ(ReadWholeFile(target), "kept\n");
+  EXPECT_EQ(Listing(folder), before);
+  ResetHeadlessDialogs();
+  EXPECT_EQ(SaveProjectToFile(target.c_str()), 1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "File is read-only: " + target);
+  // Writable again, it is replaced.
+  chmod(target.c_str(), 0644);
+  EXPECT_EQ(SaveLayerToFile(0, target.c_str(), true), 0);
+  EXPECT_NE(ReadWholeFile(target), "kept\n");
+}
+
+// A write that fails (the file-size limit here) names the chosen file, not
+// the temporary one, and leaves the old file.
+TEST_F(Replacing, AFailedWriteNamesTheChosenFile) {
+  std::string target = At("limited.pdb");
+  WriteWholeFile(target, "kept\n");
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    shownMessages.clear();
+    short result = SaveLayerToFile(0, target.c_str(), true);
+    std::string report = std::to_string(result) + "\n";
+    for (const std::string &m : shownMessages) report += m + "\n";
+    if (write(fds[1], report.data(), report.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
+  close(fds[0]);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(report, "1\nCannot write file: " + target + "\n");
+  EXPECT_EQ(ReadWholeFile(target), "kept\n");
+  for (const std::string &name : Listing(folder)) EXPECT_EQ(name.find(kReplacementPrefix), std::string::npos) << name;
+}
+
+}  // namespace
