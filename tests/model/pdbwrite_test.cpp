@@ -480,7 +480,7 @@ TEST_F(WriterTest, CoordinatesBeyondTheColumnsRefuseTheSaveByName) {
     bool refused;
   } cases[] = {
       {-1000.5, 0, 0, true},       {0, 10000.0, 0, true},  {0, 0, -999.9996, true}, {9999.99, 0, 0, true},
-      {std::nan(""), 0, 0, true},  {0, 0, -1e6, true}, {-999.999, 9999.999, 9999.999, false},
+      {0, 0, -1e6, true}, {-999.999, 9999.999, 9999.999, false},
       {9999.98, -999.9994, 0, false},
   };
   for (const Case &c : cases) {
@@ -513,6 +513,18 @@ TEST_F(WriterTest, CoordinatesBeyondTheColumnsRefuseTheSaveByName) {
       EXPECT_NEAR(p.z, c.z, 6e-4);
     }
   }
+  // A non-finite coordinate is a missing atom: the save goes through without it.
+  ResetLayerState("pdbwrite-range");
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  GroupAtoms(layerTable[0].groups[11])[1] = Point3D{std::nan(""), 0, 0};
+  std::string path = Scratch("range.pdb");
+  ResetHeadlessDialogs();
+  ASSERT_EQ(SaveLayerToFile(0, path.c_str(), true), 0);
+  EXPECT_TRUE(shownMessages.empty());
+  std::string text = ReadWholeFile(path);
+  EXPECT_EQ(text.find("nan"), std::string::npos);
+  EXPECT_EQ(text.find(" CA  THR A  12"), std::string::npos) << "the missing atom was written";
+  EXPECT_NE(text.find(" CB  THR A  12"), std::string::npos);
 }
 
 // Residue numbers another program wrote hybrid-36 ("A000" is 10000) go back
