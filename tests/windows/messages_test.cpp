@@ -14,6 +14,7 @@
 #include "support/layer_state.h"
 #include "support/pdb_text.h"
 #include "windows/messages.h"
+#include "support/windowcalls.h"
 #include "windows/windows_standin.h"
 
 namespace {
@@ -23,7 +24,7 @@ class Messages : public ::testing::Test {
   void SetUp() override {
     UseProgramDialogs();
     ResetHeadlessDialogs();
-    ResetWindowStandins();
+    ResetWindowCalls();
     stereoOn = 0;
   }
   void TearDown() override {
