@@ -241,6 +241,7 @@ short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLay
   for (short l = layer; l <= last; l++) total += layerTable[l].groupCount;
   uint32_t done = 0;
   unsigned long nextProgress = ReaderTicks() + 120;
+  bool progressShown = false;
   char chain = 0;
   bool firstChain = true;
   for (short l = layer; l <= last; l++) {
@@ -268,6 +269,7 @@ short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLay
       WriteGroup(w, l, gi);
       if (ReaderTicks() >= nextProgress) {
         ShowProgress(18, total, done);
+        progressShown = true;
         nextProgress = ReaderTicks() + 30;
       }
       w.hhtPending = false;
@@ -294,6 +296,7 @@ short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLay
   } else if (jobFormat != kJobCharmm) {
     fputs("END\n", w.file);
   }
+  if (progressShown) DisposeProgressWindow();
   bool failed = ferror(w.file) != 0;
   if (fclose(w.file) != 0) failed = true;
   if (moved) MoveBackFromFileFrame(layer);
