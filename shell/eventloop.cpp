@@ -57,10 +57,15 @@ void OpenHelpText(const char *name) {
 }  // namespace
 
 void RunEventLoop() {
+  // Notes left by work that ended (a load) wait until the open-application
+  // event has been served: the start-up's splash comes first.
+  bool opened = false;
   while (!quitRequested) {
     WaitNextEvent(everyEvent, &currentEvent, 10, nullptr);
     DoIdle();
     DispatchEvent();
+    opened |= currentEvent.what == kHighLevelEvent;
+    if (opened) ShowWaitingMessages();
   }
 }
 

@@ -86,9 +86,10 @@ static pid_t WaitForChild(pid_t pid, int *status) {
   return r;
 }
 
-// Forks and execs words in folder; without wait a short-lived intermediate
-// child starts the program, so nobody needs to reap it.  *started tells
-// whether the exec worked, *status is the status of the child waited for.
+// Forks and execs words in folder; detached, a short-lived intermediate child
+// starts the program, so nobody needs to reap it.  The pid of the child
+// forked (-1 when fork failed); *started tells whether the exec worked.  A
+// child that is not detached is the caller's to reap.
 static pid_t ForkProgram(const std::vector<std::string> &words, const char *folder, bool detach, bool *started) {
   *started = false;
   // Everything the child needs is made before fork: it only calls chdir,

@@ -323,6 +323,8 @@ TEST_F(FileMenu, OpenTextFileSaysTextWindowsAreNotBuiltAndTakesNoSlot) {
   for (int i = 0; i < kTextWindowCount + 1; i++) {
     ResetHeadlessDialogs();
     ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    EXPECT_TRUE(shownMessages.empty()) << "the note waits until the load is over";
+    ShowWaitingMessages();  // as the event loop does after the event
     ASSERT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(shownMessages[0].rfind("Loading details can be found in your 'usrstuff' directory in the file: ", 0), 0u)
         << shownMessages[0];

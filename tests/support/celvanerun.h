@@ -27,6 +27,11 @@ std::string FindWindowNamed(const std::string &name);
 // else takes the mouse.
 void DismissSplash();
 
+// A load with the default preferences ends with a note saying which file of
+// the user folder holds its log (there are no text windows to show it in):
+// a click on its OK button answers it.  False when no note came within 20 s.
+bool AnswerLoadLogNote();
+
 // Chooses item of the menu menuId as a user does: press on the title, drag
 // to the item, release.  The places come from the Menu Manager's own layout.
 void ChooseMenuItem(short menuId, short item);

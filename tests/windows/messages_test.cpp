@@ -170,6 +170,20 @@ TEST_F(Messages, AboveBelowStereoClearsTheViewExceptForPlainMessages) {
   EXPECT_TRUE(windowCalls.empty());
 }
 
+// A note left for later waits until the event loop shows the waiting
+// notes, oldest first; at most eight wait.
+TEST_F(Messages, NotesForLaterWaitForTheEventLoop) {
+  for (int i = 0; i < 10; i++) ShowMessageWhenIdle(("note " + std::to_string(i)).c_str());
+  EXPECT_TRUE(shownMessages.empty());
+  for (int i = 0; i < 8; i++) HeadlessAnswerAlert(1);
+  ShowWaitingMessages();
+  std::vector<std::string> expected;
+  for (int i = 0; i < 8; i++) expected.push_back("note " + std::to_string(i));
+  EXPECT_EQ(shownMessages, expected);
+  ShowWaitingMessages();
+  EXPECT_EQ(shownMessages.size(), 8u);
+}
+
 TEST_F(Messages, ConfirmationsNameTheGroup) {
   std::string folder = ResetLayerState("confirm");
   UseProgramDialogs();
