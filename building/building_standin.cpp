@@ -1,5 +1,9 @@
-// Stand-ins for the threading entry points.
+// Stand-ins until the threading energy is built: it says so and fails.
 #include "building/building_standin.h"
+#include "windows/messages.h"
 
-short ComputeThreadingEnergy(short, short, short, short) { return 0; }
+short ComputeThreadingEnergy(short, short, short, short) {
+  ShowMessage("not yet implemented", false);
+  return 1;
+}
 void FreeMeanForceTables() {}

@@ -2,7 +2,7 @@
 // selection, layer, chain, secondary structure and its succession; copying,
 // replacing and undoing colours.
 #include <cstring>
-#include "display/services_standin.h"
+#include "display/colourpicker.h"
 #include "display/colouring.h"
 #include <initializer_list>
 #include "display/colours.h"

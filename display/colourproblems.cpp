@@ -1,6 +1,6 @@
 // Protein Problems: buried polar side chains without an H-bond, clashes,
 // backbone torsion outliers and chain breaks.
-#include "display/services_standin.h"
+#include "building/cone.h"
 #include "display/colouring.h"
 #include "display/colours.h"
 #include "display/layerrange.h"

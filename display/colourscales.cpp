@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 #include "building/building_standin.h"
-#include "display/services_standin.h"
 #include "display/colouring.h"
 #include "display/colours.h"
 #include "display/layerrange.h"

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include "display/gldraw.h"
 #include "display/layerrange.h"
-#include "display/services_standin.h"
 #include "windows/questions.h"
 #include "display/transform.h"
 #include "model/bounds.h"

@@ -1,10 +1,13 @@
 // The energy driver: PrepareEnergy, RestoreAfterEnergy and ComputeEnergy with
 // its per-residue report in the user folder.
 #include "forcefield/energydriver.h"
+
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "Quickdraw.h"
 #include "building/residueenergies.h"
 #include "building/termini.h"
@@ -160,16 +163,22 @@ void WriteReportBody(FILE *f, short layer, uint16_t first, uint16_t end, float *
 }
 
 // The report file's path: user folder, layer name (a '/' in it would leave
-// the folder, so it becomes '_'), ".E" and the next report number.
+// the folder, so it becomes '_'), ".E" and the next report number whose file
+// does not exist yet, so an earlier run's report is never written over.
 void MakeReportPath(short layer, char *path, size_t size) {
   char name[64];
   snprintf(name, sizeof name, "%s", layerTable[layer].name);
   for (char *c = name; *c; c++)
     if (*c == '/') *c = '_';
   strcat(name, ".E");
-  AppendInt(name, int(energyReportCounter + 1));
-  energyReportCounter++;
-  snprintf(path, size, "%s", MakeDataPath("usrstuff", "", name));
+  const size_t stem = strlen(name);
+  struct stat st;
+  do {
+    name[stem] = 0;
+    AppendInt(name, int(energyReportCounter + 1));
+    energyReportCounter++;
+    snprintf(path, size, "%s", MakeDataPath("usrstuff", "", name));
+  } while (lstat(path, &st) == 0);
 }
 
 }  // namespace
@@ -320,6 +329,9 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
   InitCursor();
   if (flags & kEnergyRestore) RestoreAfterEnergy(layer);
   redrawFlags |= 0x1;
-  if (energyReportPath[0] && OpenTextWindow(energyReportPath) != 0) printf("Energy report: %s\n", energyReportPath);
+  if (energyReportPath[0] && OpenTextWindow(energyReportPath) != 0) {
+    std::string text = std::string("The computed energies are in the file: ") + energyReportPath;
+    ShowMessage(text.c_str(), false);
+  }
   return total;
 }

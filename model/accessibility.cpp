@@ -153,9 +153,13 @@ int ComputeAccessibleFractions(short layer, double *fractions, bool useCellList)
   ProgressGate gate = {0, false};
   for (int g = 0; g < l->groupCount; g++) fractions[g] = -1;
   for (int g = 0; g < l->groupCount; g++) {
-    if (ProgressCancelled(&gate, 32, l->groupCount, g)) return g;
+    if (ProgressCancelled(&gate, 32, l->groupCount, g)) {
+      EndProgress(&gate);
+      return g;
+    }
     fractions[g] = GroupFraction(layer, g, useCellList ? &cells : nullptr);
   }
+  EndProgress(&gate);
   return l->groupCount;
 }
 

@@ -1,5 +1,5 @@
-// Stand-in for the label colour index that the colouring code keeps, until
-// that code lands.
+// The label colour index that the colouring code (display/colours.cpp) keeps
+// and the model gives every new group.
 #pragma once
 #include <cstdint>
 

@@ -171,6 +171,7 @@ long ComputeLayerHBonds(short layer, bool useCellList) {
   bool cancelled = false;
   if (l->hydrogenCount == 0) ComputeWithoutHydrogens(layer, useCellList, &gate, &cancelled);
   else ComputeWithHydrogens(layer, useCellList, &gate, &cancelled);
+  EndProgress(&gate);
   if (cancelled) l->hbondCount = 0;
   ResizeHBondTable(layer);
   return l->hbondCount;
@@ -254,6 +255,7 @@ short SelectClashingGroups(short layer, bool record, bool clearTable, bool backb
     }
     if (ProgressCancelled(&gate, 26, l->groupCount, g)) break;
   }
+  EndProgress(&gate);
   InitCursor();
   if (record || result) ResizeHBondTable(layer);
   return result;

@@ -320,7 +320,8 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       char name[kPathSize], text[kPathSize + 128];
       SplitPath(logPath, name, nullptr);
       snprintf(text, sizeof text, "Loading details can be found in your 'usrstuff' directory in the file: %s", name);
-      ShowMessage(text, false);
+      // Said once the load is over and the view drawn, not while it is busy.
+      ShowMessageWhenIdle(text);
     }
     snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
   }

@@ -358,6 +358,7 @@ static short WriteLayerAs(short layer, const char *path, const char *shownName, 
   for (short l = layer; l <= last; l++) total += layerTable[l].groupCount;
   uint32_t done = 0;
   unsigned long nextProgress = ReaderTicks() + 120;
+  bool progressShown = false;
   char chain = 0;
   bool firstChain = true;
   for (short l = layer; l <= last; l++) {
@@ -385,6 +386,7 @@ static short WriteLayerAs(short layer, const char *path, const char *shownName, 
       WriteGroup(w, l, gi);
       if (ReaderTicks() >= nextProgress) {
         ShowProgress(18, total, done);
+        progressShown = true;
         nextProgress = ReaderTicks() + 30;
       }
       w.hhtPending = false;
@@ -411,6 +413,7 @@ static short WriteLayerAs(short layer, const char *path, const char *shownName, 
   } else if (jobFormat != kJobCharmm) {
     fputs("END\n", w.file);
   }
+  if (progressShown) DisposeProgressWindow();
   bool failed = ferror(w.file) != 0;
   if (fclose(w.file) != 0) failed = true;
   if (moved) MoveBackFromFileFrame(layer);

@@ -23,3 +23,7 @@ bool ProgressCancelled(ProgressGate *gate, short kind, double total, double curr
   gate->lastTick = now;
   return ShowProgress(kind, total, current) == 1;
 }
+
+void EndProgress(const ProgressGate *gate) {
+  if (gate->shown) DisposeProgressWindow();
+}

@@ -13,3 +13,7 @@ void ShowWatchCursor();
 unsigned long AnalysisTicks();
 // True when the user cancelled.  Refreshes only when 30 ticks have passed.
 bool ProgressCancelled(ProgressGate *gate, short kind, double total, double current);
+// Closes the progress window when this scan showed it: every scan that shows
+// progress ends with this, done or cancelled, so the window never stays in
+// front of the user's windows.
+void EndProgress(const ProgressGate *gate);

@@ -3,19 +3,15 @@
 #include "windows/messages.h"
 
 namespace {
-void NotYet(const char *name, int a = 0, int b = 0) {
-  NoteStandinCall(name, a, b);
-  ShowMessage("not yet implemented", false);
-}
+void NotYet() { ShowMessage("not yet implemented", false); }
 }  // namespace
 
-void MarkIgnoredResidues(short layer, bool ignore) { NotYet("MarkIgnoredResidues", layer, ignore); }
-void EditLayerGap(short layer, short delta) { NotYet("EditLayerGap", layer, delta); }
-void EditModelGap(short delta) { NotYet("EditModelGap", delta); }
-void EditTemplateGap(short delta) { NotYet("EditTemplateGap", delta); }
-void EditGapColumn(short delta) { NotYet("EditGapColumn", delta); }
-bool HideUnalignedModelResidues() {
-  NoteStandinCall("HideUnalignedModelResidues");
-  return false;
-}
-void ShiftSelectedResidues(short delta, short layer) { NotYet("ShiftSelectedResidues", delta, layer); }
+void MarkIgnoredResidues(short, bool) { NotYet(); }
+void EditLayerGap(short, short) { NotYet(); }
+void EditModelGap(short) { NotYet(); }
+void EditTemplateGap(short) { NotYet(); }
+void EditGapColumn(short) { NotYet(); }
+// Help or '=' fits the view whatever this answers: until threaded models can
+// be edited there is nothing of theirs to hide.
+bool HideUnalignedModelResidues() { return false; }
+void ShiftSelectedResidues(short, short) { NotYet(); }

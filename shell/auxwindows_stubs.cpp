@@ -1,8 +1,8 @@
-// Stand-ins of the text, Ramachandran and EDM Infos window calls the keys
-// and the torsion drag make, until those windows exist: nothing is drawn.
+// Until the text, Ramachandran and EDM Infos windows exist none of them is
+// ever open, so the keys and the torsion drag have nothing to draw in them.
 #include "shell/shell_standin.h"
 
-void MoveTextWindowSelection(short slot, short delta) { NoteStandinCall("MoveTextWindowSelection", slot, delta); }
-void ScrollTextWindowByKey(short slot, char key) { NoteStandinCall("ScrollTextWindowByKey", slot, key); }
-void OpenRamaWindow() { NoteStandinCall("OpenRamaWindow"); }
-void DrawEdmInfo() { NoteStandinCall("DrawEdmInfo"); }
+void MoveTextWindowSelection(short, short) {}
+void ScrollTextWindowByKey(short, char) {}
+void OpenRamaWindow() {}
+void DrawEdmInfo() {}

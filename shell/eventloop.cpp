@@ -26,6 +26,7 @@
 #include "shell/startup.h"
 #include "windows/choosers.h"
 #include "windows/controlpanel.h"
+#include "windows/messages.h"
 #include "windows/toolwindow.h"
 #include "windows/windows_standin.h"
 #include "windows/windowslots.h"
@@ -41,7 +42,10 @@ short GrowHeight(long size) { return short((size >> 16) & 0xFFFF); }
 // The file pathBuffer names in a new text window.
 void OpenNewTextWindow() {
   textWindowCount++;
-  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
+  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) {
+    textWindowCount--;
+    ShowMessage("not yet implemented", false);
+  }
 }
 
 // A help text of the data folder in a new text window.
@@ -53,10 +57,15 @@ void OpenHelpText(const char *name) {
 }  // namespace
 
 void RunEventLoop() {
+  // Notes left by work that ended (a load) wait until the open-application
+  // event has been served: the start-up's splash comes first.
+  bool opened = false;
   while (!quitRequested) {
     WaitNextEvent(everyEvent, &currentEvent, 10, nullptr);
     DoIdle();
     DispatchEvent();
+    opened |= currentEvent.what == kHighLevelEvent;
+    if (opened) ShowWaitingMessages();
   }
 }
 

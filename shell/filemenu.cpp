@@ -120,7 +120,10 @@ static void OpenTextFile() {
     return;
   }
   textWindowCount++;
-  if (OpenTextWindow((unsigned short)textWindowCount) != 0) textWindowCount--;
+  if (OpenTextWindow((unsigned short)textWindowCount) != 0) {
+    textWindowCount--;
+    ShowMessage("not yet implemented", false);
+  }
 }
 
 void HandleFileMenu(short item) {

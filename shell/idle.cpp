@@ -11,6 +11,7 @@
 #include "model/load.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "shell/launch.h"
 #include "shell/menus.h"
 #include "shell/picking.h"
 #include "windows/controlpanel.h"
@@ -100,6 +101,7 @@ void StepRockAndRoll() {
 
 void IdleTasks() {
   SetCurrentLayer(controlPanelLayer, -1);
+  CheckPovRayRenders();
   ServeRedrawRequests();
   // A hit of the search ends the pass: the animation waits for the next one.
   if (RunTypeAheadSearch()) return;  // a hit ends the pass

@@ -1,6 +1,6 @@
-// The idle tasks run before every event: the redraw-request word served in
-// its fixed order, the Control Panel type-ahead search and the Rock and Roll
-// animation.
+// The idle tasks run before every event: the POV-Ray renders that ended
+// looked at, the redraw-request word served in its fixed order, the Control
+// Panel type-ahead search and the Rock and Roll animation.
 #pragma once
 #include <cstdint>
 

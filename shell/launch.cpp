@@ -6,10 +6,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -83,26 +86,30 @@ static pid_t WaitForChild(pid_t pid, int *status) {
   return r;
 }
 
-int RunProgram(const std::vector<std::string> &words, const char *folder, bool wait) {
-  if (words.empty()) return kLaunchFailed;
+// Forks and execs words in folder; detached, a short-lived intermediate child
+// starts the program, so nobody needs to reap it.  The pid of the child
+// forked (-1 when fork failed); *started tells whether the exec worked.  A
+// child that is not detached is the caller's to reap.
+static pid_t ForkProgram(const std::vector<std::string> &words, const char *folder, bool detach, bool *started) {
+  *started = false;
   // Everything the child needs is made before fork: it only calls chdir,
   // fork, execvp, write and _exit.
   std::vector<char *> argv;
   for (const std::string &w : words) argv.push_back(const_cast<char *>(w.c_str()));
   argv.push_back(nullptr);
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return kLaunchFailed;
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   fflush(stdout);
   fflush(stderr);
   pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
-    return kLaunchFailed;
+    return -1;
   }
   if (pid == 0) {
     close(fds[0]);
-    if (!wait) {
+    if (detach) {
       pid_t runner = fork();
       if (runner < 0) ChildFailed(fds[1]);
       if (runner > 0) _exit(0);
@@ -113,15 +120,25 @@ int RunProgram(const std::vector<std::string> &words, const char *folder, bool w
   }
   close(fds[1]);
   int status = 0;
-  // Without wait this is the intermediate child, which ends at once.
-  if (!wait && WaitForChild(pid, &status) < 0) status = -1;
+  // Detached, this is the intermediate child, which ends at once; the pipe
+  // stays open until the program's exec (or its failure).
+  bool intermediateOk = !detach || (WaitForChild(pid, &status) >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
   int childErrno = 0;
   ssize_t n;
   do n = read(fds[0], &childErrno, sizeof childErrno);
   while (n < 0 && errno == EINTR);
   close(fds[0]);
-  bool started = n == 0;
-  if (!wait) return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : kLaunchFailed;
+  *started = n == 0 && intermediateOk;
+  return pid;
+}
+
+int RunProgram(const std::vector<std::string> &words, const char *folder, bool wait) {
+  if (words.empty()) return kLaunchFailed;
+  bool started;
+  pid_t pid = ForkProgram(words, folder, !wait, &started);
+  if (pid < 0) return kLaunchFailed;
+  if (!wait) return started ? 0 : kLaunchFailed;
+  int status = 0;
   if (WaitForChild(pid, &status) < 0 || !started) return kLaunchFailed;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -135,19 +152,28 @@ static int RunAndReport(const std::vector<std::string> &words, bool wait) {
   return status;
 }
 
+std::string FileURL(const char *path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(path); *p; p++) {
+    if (isalnum(*p) || strchr("/-._~", *p)) {
+      url += char(*p);
+    } else {
+      url += '%';
+      url += hex[*p >> 4];
+      url += hex[*p & 15];
+    }
+  }
+  return url;
+}
+
 void LaunchBrowser() {
   std::vector<std::string> browser;
-  bool usable = SplitCommandWords(browserCommand, &browser);
-  const std::string path = pathBuffer;
-  if (usable) {
-    // A running browser is asked first; it answers when it has taken the page.
-    std::vector<std::string> remote = browser;
-    remote.push_back("-remote");
-    remote.push_back("openUrl(file://" + path + ")");
-    if (RunAndReport(remote, true) == 0) return;
-    std::vector<std::string> plain = browser;
-    plain.push_back("file://" + path);
-    if (RunAndReport(plain, false) == 0) return;
+  // The browser runs on its own: one that opens a window of its own (or
+  // hands the page to a running one and ends) never holds the program up.
+  if (SplitCommandWords(browserCommand, &browser)) {
+    browser.push_back(FileURL(pathBuffer));
+    if (RunAndReport(browser, false) == 0) return;
   }
   ShowMessage("system command failed: can't launch your web browser ", false);
 }
@@ -176,6 +202,22 @@ static void SplitFolder(const char *path, std::string *folder, std::string *name
   }
 }
 
+namespace {
+
+// A render under way: POV-Ray's process and the picture it is to write.
+struct PovRender {
+  pid_t pid;
+  time_t started;
+  std::string scene, picture;
+};
+std::vector<PovRender> povRenders;
+
+// A POV-Ray switch with a file name: the name in double quotes, so a name
+// that begins with '+' or '-' or holds '=' or blanks stays one file name.
+std::string PovFileSwitch(const char *option, const std::string &name) { return option + ('"' + name + '"'); }
+
+}  // namespace
+
 void LaunchPovRay() {
   if (!povCommand[0]) {
     ShowMessage("environment variable 'QORTA_POV' is not defined.", false);
@@ -184,13 +226,54 @@ void LaunchPovRay() {
   std::vector<std::string> words;
   std::string folder, scene;
   SplitFolder(pathBuffer, &folder, &scene);
+  if (scene.find('"') != std::string::npos) {
+    ShowMessage("POV-Ray cannot read a scene whose name holds a double quote: rename the scene.", false);
+    return;
+  }
   if (SplitCommandWords(povCommand, &words)) {
-    if (povAntialias) words.push_back("-a");
-    if (povStereo) words.push_back("-s");
-    words.insert(words.end(), {"-w", std::to_string(povWidth), "-h", std::to_string(povHeight), scene});
-    if (RunProgram(words, folder.c_str(), false) == 0) return;
+    // POV-Ray 3.7 reads "-h" as a request for help and "-a" as antialiasing
+    // off: every option is given in its "+" form.
+    if (povAntialias) words.push_back("+A");
+    std::string picture = scene;
+    size_t dot = picture.rfind('.');
+    picture = (dot == std::string::npos ? picture : picture.substr(0, dot)) + ".png";
+    words.insert(words.end(), {"+W" + std::to_string(povWidth), "+H" + std::to_string(povHeight), "+FN",
+                               PovFileSwitch("+I", scene), PovFileSwitch("+O", picture)});
+    bool started;
+    time_t now = time(nullptr);
+    pid_t pid = ForkProgram(words, folder.c_str(), false, &started);
+    if (pid > 0 && !started) {
+      int status;
+      WaitForChild(pid, &status);
+    } else if (pid > 0) {
+      povRenders.push_back({pid, now, scene, folder + "/" + picture});
+      if (povStereo)
+        ShowMessage("Stereo pairs are not yet implemented for POV-Ray: the picture is rendered for one eye.", false);
+      return;
+    }
   }
   ShowMessage("system command failed: can't launch POV-Ray ", false);
+}
+
+int CheckPovRayRenders() {
+  for (size_t i = 0; i < povRenders.size();) {
+    int status = 0;
+    pid_t r = waitpid(povRenders[i].pid, &status, WNOHANG);
+    if (r == 0 || (r < 0 && errno == EINTR)) {
+      i++;
+      continue;
+    }
+    PovRender done = povRenders[i];
+    povRenders.erase(povRenders.begin() + long(i));
+    struct stat st;
+    bool picture = stat(done.picture.c_str(), &st) == 0 && st.st_size > 0 && st.st_mtime >= done.started;
+    if (r > 0 && picture && WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
+    std::string text = "POV-Ray made no picture of the scene " + done.scene;
+    if (r > 0 && WIFEXITED(status)) text += " (it ended with status " + std::to_string(WEXITSTATUS(status)) + ")";
+    text += "; its messages are in the terminal the program was started from.";
+    ShowMessage(text.c_str(), false);
+  }
+  return int(povRenders.size());
 }
 
 void LaunchJobCommand(const char *command, const char *variable, const char *jobFile) {

@@ -8,10 +8,18 @@
 // Opens a help page: "user.htm" from the user folder, any other name from
 // the data folder.
 void OpenHelpPage(const char *page);
-// Shows the page whose path is in pathBuffer in the browser "QORTA_WWW" names.
+// Shows the page whose path is in pathBuffer in the browser "QORTA_WWW" names;
+// the browser runs on its own and is never waited for.
 void LaunchBrowser();
-// Renders the scene file named by pathBuffer with POV-Ray, in the scene's folder.
+// The file URL of an absolute path, every byte but letters, digits and
+// "/-._~" escaped as %XX.
+std::string FileURL(const char *path);
+// Starts POV-Ray on the scene file named by pathBuffer, in the scene's folder,
+// to render the picture scene.png beside it.
 void LaunchPovRay();
+// Looks at the renders LaunchPovRay started: each that has ended without its
+// picture is reported.  The number still running.
+int CheckPovRayRenders();
 // Starts a job command on jobFile in the job file's folder; variable names the
 // environment variable the command came from, for the message when it is unset.
 void LaunchJobCommand(const char *command, const char *variable, const char *jobFile);

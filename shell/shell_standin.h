@@ -4,8 +4,6 @@
 // owner lands; the owner's definitions replace that file.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
 
 // The idle tasks, the Control Panel's current-layer request, the renderer's
 // flag and the mutation and torsion tools, as the picks, drags and keys use them.
@@ -34,7 +32,3 @@ void MoveTextWindowSelection(short slot, short delta);
 void ScrollTextWindowByKey(short slot, char key);
 void OpenRamaWindow();
 void DrawEdmInfo();
-
-// Headless record: the stand-in calls made, as "Name(a,b)" (shell/shell_standin.cpp).
-extern std::vector<std::string> shellStandinCalls;
-void NoteStandinCall(const char *name, int a = 0, int b = 0);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include "Controls.h"
 #include "building/matrix.h"
-#include "display/services_standin.h"
+#include "display/colourpicker.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"

@@ -21,8 +21,15 @@
 std::vector<std::string> shownMessages;
 char mutationFormerName[4];
 
+namespace {
+constexpr int kWaitingMessages = 8;
+char waitingMessages[kWaitingMessages][256];
+int waitingCount = 0;
+}  // namespace
+
 void ResetHeadlessDialogs() {
   shownMessages.clear();
+  waitingCount = 0;
   ResetAlertStage();
 }
 
@@ -107,6 +114,22 @@ short ShowMessage(const char *text, bool fatal) {
   }
   NoteAlert(kMessageAlert, nullptr);
   return 1;
+}
+
+void ShowMessageWhenIdle(const char *text) {
+  if (waitingCount == kWaitingMessages) return;
+  snprintf(waitingMessages[waitingCount++], sizeof waitingMessages[0], "%s", text);
+}
+
+void ShowWaitingMessages() {
+  // Taken off the list first: the alert's event pump may queue another.
+  while (waitingCount > 0) {
+    char text[sizeof waitingMessages[0]];
+    snprintf(text, sizeof text, "%s", waitingMessages[0]);
+    waitingCount--;
+    memmove(waitingMessages[0], waitingMessages[1], size_t(waitingCount) * sizeof waitingMessages[0]);
+    ShowMessage(text, false);
+  }
 }
 
 void ShowMessageNumber(const char *text, long n, bool fatal) {

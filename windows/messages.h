@@ -13,6 +13,12 @@ constexpr int kLongestMessage = 147;  // longest text of the message table
 // Shows text (cut at 255 characters) with one OK button; fatal ends the
 // program after the alert.  Returns the item hit (1).
 short ShowMessage(const char *text, bool fatal);
+// ShowMessage once the event loop is idle again, for a note at the end of
+// work that runs while the program starts or the view is busy (a load).  At
+// most eight wait; later ones are dropped.
+void ShowMessageWhenIdle(const char *text);
+// Shows the waiting messages, oldest first (an idle task).
+void ShowWaitingMessages();
 // As ShowMessage with "  (n)" after the text.
 void ShowMessageNumber(const char *text, long n, bool fatal);
 // True for Yes (the default: Return and Enter), false for No (Esc).

@@ -1,9 +1,7 @@
 // Entry points of the windows a load opens or refreshes, as the model calls
-// them.  Headless stand-ins until those windows exist: they open nothing and
-// only record that they were asked.
+// them.  The Control Panel, Align and Layers Infos windows are not built yet
+// (windows/windows_standin.cpp), nor are text windows (textwindows_stubs.cpp).
 #pragma once
-#include <string>
-#include <vector>
 #include "windows/choosers.h"  // the choosers were declared here once
 #include "windows/toolwindow.h"
 
@@ -17,10 +15,5 @@ void ResizeAlignWindow();
 void ResizeLayersInfos();
 void SetAlignScrollRange();
 // Opens the file named by pathBuffer in text window slot newCount - 1.
-// 0 opened, 1 failed.
+// 0 opened, 1 failed (the caller gives the slot back and tells the user).
 short OpenTextWindow(unsigned short newCount);
-
-// Headless record.
-extern std::vector<std::string> windowCalls;  // names of the entry points called
-
-void ResetWindowStandins();

@@ -12,6 +12,7 @@
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
 #include "HeadlessTest.h"
+#include "Windows.h"
 #include "model/records.h"
 #include "model/selection.h"
 #include "model/textutil.h"
@@ -97,17 +98,29 @@ TEST_F(ColouringTest, CPKAndPickedColours) {
   EXPECT_EQ(k->colourBackbone, ByElementMarker());
   for (int32_t c : DrawnBondColours(l, 1)) EXPECT_TRUE(c == Slot(kColourC) || c == Slot(kColourN) || c == Slot(kColourO));
   // Other Color: cancel changes nothing; a picked colour goes to the selected groups.
+  UseProgramDialogs();
+  ResetHeadlessDialogs();
   redrawFlags = 0;
+  HeadlessAnswerColor(nullptr);
   SetGroupColor(l, l, false, false);
   EXPECT_EQ(k->colourBackbone, ByElementMarker());
   EXPECT_EQ(redrawFlags, 0u);
   k->flags |= kGroupSelected;
   stereoOn = 1;
   stereoMode = 1;
-  pickColorScript.push_back({true, {100, 200, 300}});
+  // The picker itself, typed into, where above/below stereo puts it.
+  for (char c : std::string("100\t200\t300\r")) HeadlessKeyDown(uint8_t(c), c == '\t' ? 0x30 : c == '\r' ? 0x24 : 0);
+  static Rect pickerPlace;
+  pickerPlace = Rect{};
+  HeadlessSetPumpHook([] {
+    HeadlessWindowState w;
+    if (FrontWindow() && HeadlessGetWindow(FrontWindow(), &w)) pickerPlace = w.content;
+  });
   SetGroupColor(l, l, true, false);
-  EXPECT_EQ(pickColorPlaces.back().v, 40);
-  EXPECT_EQ(pickColorPlaces.back().h, 50);
+  HeadlessSetPumpHook(nullptr);
+  EXPECT_EQ(pickerPlace.top, 40);
+  EXPECT_EQ(pickerPlace.left, 50);
+  EXPECT_EQ(HeadlessUnansweredCount(), 0);
   EXPECT_EQ(k->colourSideChain, Rgb(100, 200, 300));
   EXPECT_EQ(layerTable[l].groups[0]->colourSideChain, ByElementMarker());
   EXPECT_EQ(DrawnBondColours(l, 1), std::set<int32_t>{Rgb(100, 200, 300)});
@@ -291,8 +304,10 @@ TEST_F(ColouringTest, ThreadingEnergy) {
   EXPECT_EQ(L.groups[1]->colourSideChain, Rgb(0, 65535, 0));
   EXPECT_EQ(L.groups[2]->colourSideChain, RampAt(0.75));
   EXPECT_EQ(L.groups[3]->colourSideChain, RampAt(1));
-  ASSERT_EQ(shownMessages.size(), 1u);
-  EXPECT_EQ(shownMessages[0], "Some layers were not coloured because their energy was not computed");
+  // The threading energy is not built yet: it says so, and the energies the
+  // layers already hold are coloured.
+  EXPECT_EQ(shownMessages, (std::vector<std::string>{
+                               "not yet implemented", "Some layers were not coloured because their energy was not computed"}));
   // All positive: only the green-to-red half; all equal: green.
   EnergiesFor(l, kEnergyThreading, {1, 2, 3, 4});
   ColorByThreadingEnergy(0, 0, true);
@@ -449,7 +464,9 @@ TEST_F(ColouringTest, EveryModeReachesTheDrawnPrimitives) {
        }},
       {"Protein Problems", [] { ColorProteinProblems(0, 1); }},
       {"Other Color", [] {
-         pickColorScript.push_back({true, {1234, 5678, 9012}});
+         UseProgramDialogs();
+         RGBColor picked = {1234, 5678, 9012};
+         HeadlessAnswerColor(&picked);
          SetGroupColor(0, 1, false, false);
        }},
       {"Backbone Color", [] {

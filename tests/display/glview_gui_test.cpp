@@ -47,6 +47,7 @@
 #include "toolbox/host/host.h"
 #include "toolbox/x11testutil.h"
 #include "windows/messages.h"
+#include "windows/windows_standin.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -229,6 +230,33 @@ TEST_F(GLViewOnX, ThePictureReplacesTheOldFileAsEverySaveDoes) {
   for (const char *n : {"pic.tga", "other-name.tga", "linked.tga", "locked.tga"})
     EXPECT_NE(names.find(n), std::string::npos) << names;
   EXPECT_EQ(std::count(names.begin(), names.end(), ' '), 4) << names;
+}
+
+// Pixels of the view on the screen that differ from the background.
+size_t MoleculePixelsOnScreen() {
+  Pump(5);
+  XSync(display(), False);
+  XImage *img = XGetImage(display(), XtWindow(glDrawingArea), 0, 0, 600, 400, AllPlanes, ZPixmap);
+  if (!img) return 0;
+  Picture p;
+  p.bgr.reserve(600u * 400 * 3);
+  for (int y = 0; y < 400; y++)
+    for (int x = 0; x < 600; x++) {
+      unsigned long px = XGetPixel(img, x, y);
+      p.bgr.insert(p.bgr.end(), {uint8_t(px & 0xFF), uint8_t((px >> 8) & 0xFF), uint8_t((px >> 16) & 0xFF)});
+    }
+  XDestroyImage(img);
+  return MoleculePixels(p);
+}
+
+// What a dialog does around itself in above/below stereo: the view is
+// cleared to the background, then drawn again.
+TEST_F(GLViewOnX, TheGraphicWindowIsClearedAndRedrawn) {
+  ASSERT_GT(MoleculePixelsOnScreen(), 600u * 400 / 100);
+  ClearGraphicWindow();
+  EXPECT_EQ(MoleculePixelsOnScreen(), 0u);
+  RedrawGraphicWindow();
+  EXPECT_GT(MoleculePixelsOnScreen(), 600u * 400 / 100);
 }
 
 void SendKeyPress(Window w) {

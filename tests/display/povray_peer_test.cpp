@@ -12,10 +12,18 @@
 #include "model/hbondtable.h"
 #include "model/secstruct.h"
 #include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "shell/launch.h"
+#include "shell/startup.h"
+#include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/run_command.h"
 #include "synthetic.h"
+#include "windows/messages.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +157,38 @@ TEST_F(PovRayPeer, TwoLayersWithLabels) {
   CentreAll();
   eyeDistance = 200;
   RenderScene("two_layers");
+}
+
+// The program's own launch: POV-Ray 3.7 renders the exported scene at the
+// chosen size, also when the scene's name looks like an option.
+TEST_F(PovRayPeer, TheProgramsLaunchRendersTheScene) {
+  UseProgramDialogs();
+  ResetHeadlessDialogs();
+  Load("1ubq.pdb");
+  for (int g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags |= kGroupShown;
+  CentreAll();
+  for (const char *name : {"plain", "-w 9=x", "+h"}) {
+    std::string scene = folder + "/" + name + ".pov", picture = folder + "/" + name + ".png";
+    unlink(picture.c_str());
+    ASSERT_EQ(WritePovScene(scene.c_str()), 0);
+    snprintf(povCommand, sizeof povCommand, "%s", "povray -D");  // no preview window on the test display
+    snprintf(pathBuffer, sizeof pathBuffer, "%s", scene.c_str());
+    povAntialias = 1;
+    LaunchPovRay();
+    for (int tries = 0; tries < 12000 && CheckPovRayRenders() > 0; tries++) usleep(10000);
+    EXPECT_TRUE(shownMessages.empty()) << name << ": " << (shownMessages.empty() ? "" : shownMessages[0]);
+    struct stat st;
+    ASSERT_EQ(stat(picture.c_str(), &st), 0) << name << ": no picture";
+    EXPECT_GT(st.st_size, 200) << name;
+    std::string out;
+    ASSERT_EQ(RunCommand("/usr/bin/python3 -c 'import struct,sys; d=open(sys.argv[1],\"rb\").read(24); "
+                         "print(*struct.unpack(\">II\", d[16:24]))' '" + picture + "'",
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, std::to_string(povWidth) + " " + std::to_string(povHeight) + "\n") << name;
+  }
+  povCommand[0] = 0;
 }
 
 }  // namespace

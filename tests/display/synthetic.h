@@ -10,7 +10,6 @@
 #include "display/capture.h"
 #include "display/colours.h"
 #include "display/scene.h"
-#include "display/services_standin.h"
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -20,7 +19,6 @@
 inline void ResetDisplayState() {
   ResetForLoading();
   UpdateColorIndices();
-  ResetColourStandins();
   slabOn = 0;
   render3D = 0;
   mouseDragging = 0;

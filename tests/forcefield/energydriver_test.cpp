@@ -142,6 +142,24 @@ TEST_F(EnergyDriver, ReportNamesTheParameterSetOfTheShippedFiles) {
   }
 }
 
+// A new run numbers its reports from 1 again: a report an earlier run left
+// is kept and the next free number taken; the path is shown, as no text
+// window can show the report yet.
+TEST_F(EnergyDriver, AnEarlierRunsReportIsKeptAndThePathShown) {
+  WriteWholeFile(folder + "/tri.E1", "an earlier run\n");
+  WriteWholeFile(folder + "/tri.E3", "another\n");
+  energyReportCounter = 0;
+  for (const char *expected : {"/tri.E2", "/tri.E4"}) {
+    ResetHeadlessDialogs();
+    ComputeEnergy(0, 0, Count(), 0xEF | kEnergyPrepare | kEnergyRestore);
+    EXPECT_EQ(std::string(energyReportPath), folder + expected);
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"The computed energies are in the file: " + folder + expected});
+  }
+  EXPECT_EQ(ReadWholeFile(folder + "/tri.E1"), "an earlier run\n");
+  EXPECT_EQ(ReadWholeFile(folder + "/tri.E3"), "another\n");
+  EXPECT_EQ(energyReportCounter, 4u);
+}
+
 // Per-residue results stored without a report, as the Align window's plot
 // asks for them; a run without either leaves the record alone.
 TEST_F(EnergyDriver, StoredResiduesWithoutAReport) {

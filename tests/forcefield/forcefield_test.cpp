@@ -865,7 +865,10 @@ TEST_P(NonBondedTables, LeaveTheLennardJonesTermEmptyAndTheReportSaysSo) {
   c.damage(scratch + "/_stuff_/grmparam/");
   ResetHeadlessDialogs();
   float total = ComputeEnergy(layer, 0, layerTable[layer].groupCount, kAllTerms | kEnergyReport);
-  EXPECT_EQ(c.messages, shownMessages) << c.what;
+  // The table's own messages, then where the report went.
+  std::vector<std::string> expected = c.messages;
+  expected.push_back(std::string("The computed energies are in the file: ") + energyReportPath);
+  EXPECT_EQ(expected, shownMessages) << c.what;
   std::string report = ReadAll(energyReportPath);
   EXPECT_NE(std::string::npos, report.find(kNote)) << c.what;
   std::vector<double> want = Totals(good), got = Totals(report);

@@ -25,6 +25,7 @@
 #include "support/dialogs.h"
 #include "support/layer_state.h"
 #include "windows/messages.h"
+#include "support/windowcalls.h"
 #include "windows/windows_standin.h"
 #include "windows/windowslots.h"
 
@@ -40,7 +41,10 @@ void Gzip(const std::string &from, const std::string &to, size_t keep = std::str
 
 class LoadTest : public ::testing::Test {
  protected:
-  void SetUp() override { folder = ResetLayerState("load"); }
+  void SetUp() override {
+    folder = ResetLayerState("load");
+    ResetWindowCalls();
+  }
   std::string Scratch(const std::string &name) const { return folder + "/" + name; }
   std::string folder;
 };
@@ -264,7 +268,7 @@ TEST_F(LoadTest, ChooserCancelChangesNothing) {
   LoadStructureFiles(kLoadStructure, true, true);
   EXPECT_EQ(lastLayerIndex, -1);
   EXPECT_EQ(drawingBusy, 0);
-  ResetWindowStandins();
+  ResetWindowCalls();
   HeadlessAnswerFile(FixturePath("1ubq.pdb").c_str());
   LoadStructureFiles(kLoadStructure, true, true);
   EXPECT_EQ(lastLayerIndex, 0);
@@ -297,7 +301,7 @@ TEST_F(LoadTest, ClosingAllAndLoadingAgainReopensTheWindows) {
   EXPECT_EQ(layersInfoWasOpen, 0);
   EXPECT_EQ(alignWindowSlot.window, nullptr);
   EXPECT_EQ(lastLayerIndex, -1);
-  ResetWindowStandins();
+  ResetWindowCalls();
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
   bool align = false, infos = false;
   for (const std::string &c : windowCalls) {

@@ -77,7 +77,7 @@ class AppleEventHandlers : public testing::Test {
 TEST_F(AppleEventHandlers, StructureFilesLoadInListOrder) {
   ASSERT_EQ(Post(kAEOpenDocuments, {Structure("a"), Structure("b"), Structure("c")}), noErr);
   EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
 }
 
 TEST_F(AppleEventHandlers, APreferenceDocumentIsReadWhereItStandsInTheList) {
@@ -108,14 +108,14 @@ TEST_F(AppleEventHandlers, AFullLayerTableStopsTheList) {
   ASSERT_EQ(Post(kAEOpenDocuments, {Structure("a"), Structure("b")}), noErr);
   EXPECT_EQ(lastLayerIndex, 31);
   EXPECT_STREQ(layerTable[31].name, "a");
-  ASSERT_EQ(shownMessages.size(), 1u);
-  EXPECT_NE(shownMessages[0].find("maximum number of layers"), std::string::npos);
+  ASSERT_EQ(MessagesBesidesLoadLogs().size(), 1u);
+  EXPECT_NE(MessagesBesidesLoadLogs()[0].find("maximum number of layers"), std::string::npos);
   // One document that fits leaves nothing to report.
   RemoveLayer(31);
   ResetHeadlessDialogs();
   ASSERT_EQ(Post(kAEOpenDocuments, {Structure("c")}), noErr);
   EXPECT_STREQ(layerTable[31].name, "c");
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
 }
 
 TEST_F(AppleEventHandlers, PrintIsIgnoredAndQuitClosesEverything) {
@@ -152,7 +152,7 @@ TEST_F(AppleEventHandlers, AnUnreadableDocumentIsSkipped) {
   ASSERT_EQ(AEPutParamDesc(&event, keyDirectObject, &list), noErr);
   EXPECT_EQ(HandleOpenDocuments(&event, &reply, 0), noErr);
   EXPECT_EQ(LayerNames(), (std::vector<std::string>{"b"}));
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
   AEDisposeDesc(&list);
   AEDisposeDesc(&event);
 }

@@ -25,6 +25,7 @@
 #include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/toolwindow.h"
+#include "windows/messages.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -219,6 +220,12 @@ TEST_F(Dispatch, ClicksInTheToolWindowReachItsRegions) {
   EXPECT_EQ(pickMode, 3) << "the label tool";
   graphicWindowSlot.window = nullptr;
   EndPickMode();
+  // The help box: its text needs a text window, which is not built yet.
+  ResetHeadlessDialogs();
+  textWindowCount = 0;
+  Send(mouseDown, 0, Point{short(origin.v + 7), short(origin.h + 446)}, 0);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"not yet implemented"}) << "the help box";
+  EXPECT_EQ(textWindowCount, 0);
 }
 
 // With the torsion tool open, holding the phi arrow of the tool window's

@@ -143,6 +143,9 @@ class FileMenuOnX : public testing::Test {
     CloseAllLayers();
     InitSessionState();
     InitDefaults();
+    // No log after each load: until text windows exist a note says where the
+    // log is, and these steps do not click it away.
+    loadLogFlags &= ~1u;
     for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
     ResetHeadlessDialogs();
     for (RecentFile &r : recentFiles) r = RecentFile{};

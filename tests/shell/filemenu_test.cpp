@@ -265,7 +265,7 @@ TEST_F(FileMenu, SaveLayerAndSelectedResidues) {
   // Cancelled: nothing written.
   HeadlessAnswerFile(nullptr);
   Choose(141, 1);
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
 }
 
 // The save chooser of Save > Layer... offers the current layer's name and the
@@ -329,7 +329,7 @@ TEST_F(FileMenu, SaveRamachandranValuesAndTheItemsOfLaterWork) {
   std::string text = ReadWholeFile(table);
   EXPECT_EQ(text.find("old text"), std::string::npos);
   EXPECT_NE(text.find("a\tGLN\t"), std::string::npos);
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
 
   povPath[0] = 0;
   struct Case {
@@ -350,19 +350,35 @@ TEST_F(FileMenu, SaveRamachandranValuesAndTheItemsOfLaterWork) {
   }
 }
 
-TEST_F(FileMenu, OpenTextFilesUpToTheWindowSlots) {
+// Until text windows exist, File > Open Text File says so and takes no slot;
+// the load logs take none either, so the slots never run out.
+TEST_F(FileMenu, OpenTextFileSaysTextWindowsAreNotBuiltAndTakesNoSlot) {
   std::string text = Scratch("notes.txt");
   WriteWholeFile(text, "hello\n");
-  textWindowCount = kTextWindowCount - 1;
+  textWindowCount = 0;
+  for (int i = 0; i < kTextWindowCount + 1; i++) {
+    ResetHeadlessDialogs();
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    EXPECT_TRUE(shownMessages.empty()) << "the note waits until the load is over";
+    ShowWaitingMessages();  // as the event loop does after the event
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].rfind("Loading details can be found in your 'usrstuff' directory in the file: ", 0), 0u)
+        << shownMessages[0];
+    CloseAllLayers();
+  }
+  EXPECT_EQ(textWindowCount, 0);
+  ResetHeadlessDialogs();
   HeadlessAnswerFile(text.c_str());
   Choose(129, 4);
-  EXPECT_EQ(textWindowCount, kTextWindowCount);
-  EXPECT_STREQ(pathBuffer, text.c_str());
+  EXPECT_EQ(textWindowCount, 0);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"not yet implemented"});
   // Every slot taken: refused, not written past the table.
+  ResetHeadlessDialogs();
+  textWindowCount = kTextWindowCount;
   HeadlessAnswerFile(text.c_str());
   Choose(129, 4);
   EXPECT_EQ(textWindowCount, kTextWindowCount);
-  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"No more text windows can be opened. Close one first."});
   textWindowCount = 0;
 }
 

@@ -16,6 +16,7 @@
 #include "shell/picking.h"
 #include "shell/shell_standin.h"
 #include "support/loading.h"
+#include "support/shellcalls.h"
 #include "support/peptides.h"
 #include "windows/controlpanel.h"
 #include "windows/messages.h"
@@ -34,7 +35,7 @@ class Keys : public testing::Test {
     HeadlessReset();
     ResetForLoading();
     ResetHeadlessDialogs();
-    shellStandinCalls.clear();
+    shellCalls.clear();
     for (int i = 0; i < 3; i++) {
       short l = NewTestLayer();
       AddUniformPeptide(l, "AGS", {-60, -45, 180});
@@ -172,7 +173,7 @@ TEST_F(Keys, LettersChooseTheChainAndCapitalsInsertGapsInTheAlignWindow) {
   Key(kAlign, kKeyBackspace);
   const std::vector<std::string> want = {"EditGapColumn(1,0)", "EditLayerGap(0,1)", "EditTemplateGap(1,0)",
                                          "EditModelGap(1,0)"};
-  EXPECT_EQ(want, shellStandinCalls);
+  EXPECT_EQ(want, shellCalls);
   EXPECT_EQ(beeps + 2, HeadlessBeepCount());
   EXPECT_EQ('B', typeAheadChain);
 }
@@ -186,7 +187,7 @@ TEST_F(Keys, AlignWindowMarksResiduesAndTheNextMutationTarget) {
   Key(kAlign, '*');
   EXPECT_EQ(1, alignMutatePending);
   const std::vector<std::string> want = {"MarkIgnoredResidues(1,1)", "MarkIgnoredResidues(1,0)"};
-  EXPECT_EQ(want, shellStandinCalls);
+  EXPECT_EQ(want, shellCalls);
 }
 
 TEST_F(Keys, DigitsWithinThirtyTicksMakeOneNumber) {
@@ -282,7 +283,7 @@ TEST_F(Keys, ArrowsMoveTheAboveBelowGapAndTheCentreGroup) {
   alignHoverRow = 2;
   Key(kAlign, kKeyRight);
   EXPECT_EQ(0, centreGroup);
-  EXPECT_EQ(std::vector<std::string>{"ShiftSelectedResidues(1,2)"}, shellStandinCalls);
+  EXPECT_EQ(std::vector<std::string>{"ShiftSelectedResidues(1,2)"}, shellCalls);
 }
 
 TEST_F(Keys, UpAndDownMoveTheContourLevelsOfTheCurrentMap) {

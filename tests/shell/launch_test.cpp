@@ -24,16 +24,22 @@
 namespace {
 
 // A program that records "$PWD" and each argument on a line of its own in
-// record.<pid> of dir; it exits with remoteStatus when given "-remote".
-std::string WriteRecorder(const std::string &dir, const std::string &name, int remoteStatus) {
+// record.<pid> of dir; it exits with remoteStatus when given "-remote".  A
+// holding one then stays, as a browser with its window open does, until the
+// file "release" appears in dir (or half a minute has passed), and leaves the
+// file "ended" behind.
+std::string WriteRecorder(const std::string &dir, const std::string &name, int remoteStatus, bool hold = false) {
   std::string path = dir + "/" + name;
   std::ofstream out(path);
   out << "#!/bin/sh\n"
       << "rec='" << dir << "/record.'$$\n"
       << "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$rec.tmp\"\n"
       << "mv \"$rec.tmp\" \"$rec\"\n"
-      << "for a in \"$@\"; do [ \"$a\" = -remote ] && exit " << remoteStatus << "; done\n"
-      << "exit 0\n";
+      << "for a in \"$@\"; do [ \"$a\" = -remote ] && exit " << remoteStatus << "; done\n";
+  if (hold)
+    out << "i=0; while [ ! -e '" << dir << "/release' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
+        << "touch '" << dir << "/ended'\n";
+  out << "exit 0\n";
   out.close();
   chmod(path.c_str(), 0755);
   return path;
@@ -125,34 +131,42 @@ TEST_F(Launch, RunProgramGivesTheExitStatusOrTheFailureToStart) {
   EXPECT_EQ(runs[0], (std::vector<std::string>{dir + "/work", "one arg"}));
 }
 
-TEST_F(Launch, ABrowserThatTakesTheRemoteRequestRunsOnce) {
-  std::string browser = WriteRecorder(dir, "browser", 0);
+TEST(FileURL, EscapesWhatAURLGivesAMeaning) {
+  EXPECT_EQ(FileURL("/a/b-c_d.e~f/Page1.htm"), "file:///a/b-c_d.e~f/Page1.htm");
+  EXPECT_EQ(FileURL("/x/a b#2%3?.htm"), "file:///x/a%20b%232%253%3F.htm");
+  EXPECT_EQ(FileURL("/x/it's \"q\";&\xC3\xA9.htm"), "file:///x/it%27s%20%22q%22%3B%26%C3%A9.htm");
+}
+
+// A browser that opens a window stays until the window is closed: the
+// program goes on at once, with the page's escaped URL given to the browser.
+TEST_F(Launch, TheBrowserGetsTheEscapedPageAndIsNotWaitedFor) {
+  std::string browser = WriteRecorder(dir, "browser", 0, true);
   SetCommand(browserCommand, sizeof browserCommand, browser + " --flag");
-  snprintf(pathBuffer, sizeof pathBuffer, "%s", "/x/it's a \"page\".htm");
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", "/x/it's a #\"page\"?%.htm");
   testing::internal::CaptureStderr();
   LaunchBrowser();
   std::string err = testing::internal::GetCapturedStderr();
+  bool endedFirst = FileExists((dir + "/ended").c_str());
+  std::ofstream(dir + "/release").close();
+  EXPECT_FALSE(endedFirst) << "the program waited for the browser";
   auto runs = Records(dir, 1);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{
-                         CurrentFolder(), "--flag", "-remote", "openUrl(file:///x/it's a \"page\".htm)"}));
-  EXPECT_EQ(err, browser + " --flag -remote 'openUrl(file:///x/it'\\''s a \"page\".htm)' returned: 0\n");
+  const std::string url = "file:///x/it%27s%20a%20%23%22page%22%3F%25.htm";
+  EXPECT_EQ(runs[0], (std::vector<std::string>{CurrentFolder(), "--flag", url}));
+  EXPECT_EQ(err, browser + " --flag " + url + " returned: 0\n");
   EXPECT_TRUE(shownMessages.empty());
 }
 
-TEST_F(Launch, ABrowserThatRefusesTheRemoteRequestIsStartedWithThePage) {
+TEST_F(Launch, ThePageNameIsNeverShellText) {
   std::string browser = WriteRecorder(dir, "browser", 1);
   SetCommand(browserCommand, sizeof browserCommand, browser);
   snprintf(pathBuffer, sizeof pathBuffer, "%s", "/x/a b; touch pwned.htm");
   testing::internal::CaptureStderr();
   LaunchBrowser();
-  std::string err = testing::internal::GetCapturedStderr();
-  auto runs = Records(dir, 2);
-  ASSERT_EQ(runs.size(), 2u);
-  std::vector<std::string> plain = {CurrentFolder(), "file:///x/a b; touch pwned.htm"};
-  EXPECT_TRUE(runs[0] == plain || runs[1] == plain);
-  EXPECT_EQ(err, browser + " -remote 'openUrl(file:///x/a b; touch pwned.htm)' returned: 1\n" + browser +
-                     " 'file:///x/a b; touch pwned.htm' returned: 0\n");
+  testing::internal::GetCapturedStderr();
+  auto runs = Records(dir, 1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{CurrentFolder(), "file:///x/a%20b%3B%20touch%20pwned.htm"}));
   EXPECT_TRUE(shownMessages.empty());
   EXPECT_FALSE(FileExists("pwned"));
 }
@@ -163,9 +177,8 @@ TEST_F(Launch, AMissingBrowserIsReported) {
   testing::internal::CaptureStderr();
   LaunchBrowser();
   std::string err = testing::internal::GetCapturedStderr();
-  // (the headless alert adds its own note after the two lines)
-  std::string lines = dir + "/no-browser -remote 'openUrl(file:///x/page.htm)' returned: -1\n" + dir +
-                      "/no-browser file:///x/page.htm returned: -1\n";
+  // (the headless alert adds its own note after the line)
+  std::string lines = dir + "/no-browser file:///x/page.htm returned: -1\n";
   EXPECT_EQ(err.substr(0, lines.size()), lines);
   EXPECT_EQ(shownMessages, (std::vector<std::string>{"system command failed: can't launch your web browser "}));
 }
@@ -179,9 +192,9 @@ TEST_F(Launch, HelpPagesComeFromTheDataFolderExceptTheUserPage) {
     const char *page;
     std::string url;
   } cases[] = {
-      {"user.htm", "openUrl(file://" + dir + "/user/user.htm)"},
-      {"user.htm.old", "openUrl(file://" + dir + "/base/_stuff_/user.htm.old)"},
-      {"mainpage.htm", "openUrl(file://" + dir + "/base/_stuff_/mainpage.htm)"},
+      {"user.htm", FileURL((dir + "/user/user.htm").c_str())},
+      {"user.htm.old", FileURL((dir + "/base/_stuff_/user.htm.old").c_str())},
+      {"mainpage.htm", FileURL((dir + "/base/_stuff_/mainpage.htm").c_str())},
   };
   for (const Case &c : cases) {
     ForgetRecords(dir);
@@ -192,6 +205,12 @@ TEST_F(Launch, HelpPagesComeFromTheDataFolderExceptTheUserPage) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].back(), c.url) << c.page;
   }
+}
+
+// Waits until every render LaunchPovRay started has ended and been looked at.
+void WaitForRenders() {
+  for (int tries = 0; tries < 6000 && CheckPovRayRenders() > 0; tries++) usleep(10000);
+  EXPECT_EQ(CheckPovRayRenders(), 0);
 }
 
 TEST_F(Launch, PovRayRendersTheSceneInItsFolder) {
@@ -210,21 +229,72 @@ TEST_F(Launch, PovRayRendersTheSceneInItsFolder) {
   LaunchPovRay();
   auto runs = Records(dir, 1);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{scenes, "-w", "640", "-h", "480", "x; touch pwned.pov"}));
+  EXPECT_EQ(runs[0], (std::vector<std::string>{scenes, "+W640", "+H480", "+FN", "+I\"x; touch pwned.pov\"",
+                                               "+O\"x; touch pwned.png\""}));
+  // The stand-in ray tracer makes no picture: that is reported once it has ended.
+  WaitForRenders();
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_NE(shownMessages[0].find("POV-Ray made no picture of the scene x; touch pwned.pov"), std::string::npos);
+  ResetHeadlessDialogs();
   ForgetRecords(dir);
   povAntialias = 1;
-  povStereo = 1;
   LaunchPovRay();
   runs = Records(dir, 1);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{scenes, "-a", "-s", "-w", "640", "-h", "480", "x; touch pwned.pov"}));
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(runs[0], (std::vector<std::string>{scenes, "+A", "+W640", "+H480", "+FN", "+I\"x; touch pwned.pov\"",
+                                               "+O\"x; touch pwned.png\""}));
+  WaitForRenders();
   EXPECT_FALSE(FileExists((scenes + "/pwned").c_str()));
   EXPECT_FALSE(FileExists("pwned"));
+  ResetHeadlessDialogs();
 
   SetCommand(povCommand, sizeof povCommand, dir + "/no-povray");
   LaunchPovRay();
   EXPECT_EQ(shownMessages, (std::vector<std::string>{"system command failed: can't launch POV-Ray "}));
+  EXPECT_EQ(CheckPovRayRenders(), 0);
+}
+
+// A ray tracer that ends with a picture is not reported; one that fails or
+// leaves only an old picture is, with its status.
+TEST_F(Launch, ARenderWithoutAPictureIsReported) {
+  std::string scenes = dir + "/scenes";
+  mkdir(scenes.c_str(), 0755);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", (scenes + "/model.pov").c_str());
+  povAntialias = povStereo = 0;
+  struct Case {
+    const char *script;  // what the ray tracer does in the scene's folder
+    bool reported;
+    const char *status;
+  } cases[] = {
+      {"echo picture > model.png", false, ""},
+      {"echo picture > model.png; exit 2", true, "(it ended with status 2)"},
+      {"exit 0", true, "(it ended with status 0)"},
+      {"touch -d 2001-01-01 model.png", true, "(it ended with status 0)"},
+  };
+  for (const Case &c : cases) {
+    unlink((scenes + "/model.png").c_str());
+    std::ofstream(scenes + "/model.png").close();
+    std::string pov = dir + "/povray";
+    std::ofstream(pov) << "#!/bin/sh\nrm -f model.png\n" << c.script << "\n";
+    chmod(pov.c_str(), 0755);
+    SetCommand(povCommand, sizeof povCommand, pov);
+    ResetHeadlessDialogs();
+    LaunchPovRay();
+    WaitForRenders();
+    ASSERT_EQ(shownMessages.size(), c.reported ? 1u : 0u) << c.script;
+    if (c.reported) {
+      EXPECT_NE(shownMessages[0].find(c.status), std::string::npos) << c.script << shownMessages[0];
+    }
+  }
+  // Stereo pairs are not made: the render says so.
+  povStereo = 1;
+  ResetHeadlessDialogs();
+  std::ofstream(dir + "/povray") << "#!/bin/sh\necho picture > model.png\n";
+  LaunchPovRay();
+  WaitForRenders();
+  EXPECT_EQ(shownMessages, (std::vector<std::string>{
+                               "Stereo pairs are not yet implemented for POV-Ray: the picture is rendered for one eye."}));
+  povStereo = 0;
 }
 
 TEST_F(Launch, JobCommandsRunOnTheJobFileInItsFolder) {

@@ -55,6 +55,7 @@ TEST(CelvaneOnX, StartsWithMenuBarAndToolWindowAndQuitsFromTheFileMenu) {
   EXPECT_TRUE(MenuBarShown());
   sleep(2);  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
+  ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
   ChooseFileQuit();
   ASSERT_EQ(WaitForExit(run, 30), 0);
   EXPECT_EQ(LineCount(user + "/Default.prf"), 535);
@@ -93,6 +94,7 @@ TEST(CelvaneOnX, OfSixFilesTheFirstFiveAreLoaded) {
   ASSERT_NE(FindWindowNamed("Celvane"), "");
   sleep(5);  // the five files load before the event loop takes the mouse
   DismissSplash();
+  for (int i = 0; i < 5; i++) ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the log of load " << i;
   ChooseFileQuit();
   ASSERT_EQ(WaitForExit(run, 60), 0);
   // Each load puts its file into the recent-files list.

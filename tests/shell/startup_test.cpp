@@ -248,14 +248,14 @@ TEST_F(WholeStartUp, ReachesTheLoopWithTheToolWindowAndTheFiles) {
   EXPECT_EQ(lastLayerIndex, 0);
   EXPECT_NE(workBuffer, nullptr);
   EXPECT_EQ(LineCount(user + "/Default.prf"), 535);
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
 }
 
 TEST_F(WholeStartUp, AMissingRotamerLibraryIsReportedAndEndsTheRunAfterTheOtherSteps) {
   setenv("QORTA_BASE", user.c_str(), 1);  // no _stuff_ there
   Start({FixturePath("1ubq.pdb")});
-  ASSERT_EQ(shownMessages.size(), 1u);
-  EXPECT_EQ(shownMessages[0], "Cannot Open Rotolib.aa");
+  ASSERT_EQ(MessagesBesidesLoadLogs().size(), 1u);
+  EXPECT_EQ(MessagesBesidesLoadLogs()[0], "Cannot Open Rotolib.aa");
   EXPECT_EQ(quitRequested, 1);
   EXPECT_EQ(workBuffer, nullptr);
   EXPECT_NE(toolbarSlot.window, nullptr);

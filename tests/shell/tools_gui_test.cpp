@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "model/settings.h"
+#include "prefs/preffile.h"
 #include "shell/menus.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
@@ -81,6 +83,11 @@ class ToolsOnX : public testing::Test {
     user = ScratchFolder("tools_gui_user");
     std::ifstream in(FixturePath("1ubq.pdb"));
     std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
+    // The user has turned "Show Log File upon loading" off, so no note about
+    // the load's log comes between the start-up and the tools.
+    InitDefaults();
+    loadLogFlags &= ~1u;
+    ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
     run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
     tools = FindWindowNamed("Celvane");
     ASSERT_NE(tools, "") << "the tool window did not appear";

@@ -95,6 +95,22 @@ bool DismissSplash() {
   return false;
 }
 
+bool AnswerLoadLogNote() {
+  for (int tries = 0; tries < 100; tries++) {
+    std::istringstream ids(Shell("xdotool search --onlyvisible --classname '^window$'"));
+    for (std::string id; std::getline(ids, id);) {
+      // The message alert is the one window of its size.
+      if (Shell("xdotool getwindowgeometry " + id).find("396x193") == std::string::npos) continue;
+      // A click on its OK button (item 1: 322-382 across, 163-183 down).
+      Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
+      sleep(1);
+      return true;
+    }
+    usleep(200000);
+  }
+  return false;
+}
+
 bool SplashShown() { return !SplashWindow("xdotool search").empty(); }
 
 namespace {

@@ -35,6 +35,11 @@ bool DismissSplash();
 // True while the splash is shown.
 bool SplashShown();
 
+// A load with the default preferences ends with a note saying which file of
+// the user folder holds its log (there are no text windows to show it in):
+// a click on its OK button answers it.  False when no note came within 20 s.
+bool AnswerLoadLogNote();
+
 // Chooses item of the menu menuId as a user does: press on the title, drag
 // to the item, release.  The places come from the Menu Manager's own layout.
 void ChooseMenuItem(short menuId, short item);

@@ -39,3 +39,10 @@ Point PointInPlacedDialogItem(short dialogId, short item) {
   PlaceDialogRect(&placed, (*GetMainDevice())->gdRect, GetMBarHeight());
   return Point{short(placed.top + r.top + 5), short(placed.left + r.left + 5)};
 }
+
+std::vector<std::string> MessagesBesidesLoadLogs() {
+  std::vector<std::string> others;
+  for (const std::string &m : shownMessages)
+    if (m.rfind("Loading details can be found in your 'usrstuff' directory in the file: ", 0) != 0) others.push_back(m);
+  return others;
+}

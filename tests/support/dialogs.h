@@ -2,6 +2,8 @@
 // opened, and the answers a question dialog takes queued ahead.
 #pragma once
 
+#include <string>
+#include <vector>
 #include "MacTypes.h"
 
 // Makes the headless host current and clean and opens the program's
@@ -15,3 +17,6 @@ void HoldButtonToCancelProgress();
 // A screen point 5 pixels inside the top left of item of dialog dialogId, as
 // the dialog will be placed (centred, a third down the screen).
 Point PointInPlacedDialogItem(short dialogId, short item);
+// The messages shown, without the notes that say where a load's log is (the
+// loads show them while there are no text windows to show the log in).
+std::vector<std::string> MessagesBesidesLoadLogs();

@@ -20,7 +20,6 @@ std::string ResetLayerState(const std::string &tag) {
   controlLayer = 0;
   referenceLayer = 0;
   movableLayerMask = 0;
-  ResetWindowStandins();
   for (RecentFile &r : recentFiles) r = RecentFile{};
   std::string user = ScratchFolder(tag);
   snprintf(userFolder, sizeof userFolder, "%s", user.c_str());

@@ -80,4 +80,29 @@ TEST_F(AlignPrefs, MatrixChooserReadsTheMatrixFolderAndStaysOnCancel) {
   EXPECT_EQ(shownMessages.back(), "Wrong Matrix Format. Check that matrix is similar to default.txt matrix.");
 }
 
+// The Selection Color button opens the colour picker on the colour of the
+// background shown (white unless item 6 is on); OK stores, Cancel keeps.
+TEST_F(AlignPrefs, SelectionColourButtonsPickTheColourOfTheBackground) {
+  struct Case {
+    bool black;  // item 6 clicked first
+    short close;  // 1 OK, 2 Cancel
+  } cases[] = {{false, 1}, {true, 1}, {false, 2}};
+  for (const Case &c : cases) {
+    alignBlackBackground = 0;
+    const RGBColor white = {100, 200, 300}, black = {400, 500, 600}, picked = {7000, 8000, 9000};
+    alignSelectionColourWhite = white;
+    alignSelectionColourBlack = black;
+    if (c.black) HeadlessAnswerDialog(6);
+    HeadlessAnswerDialog(24);
+    HeadlessAnswerColor(&picked);
+    HeadlessAnswerDialog(c.close);
+    EditAlignPrefs();
+    EXPECT_EQ(HeadlessUnansweredCount(), 0);
+    const RGBColor &w = alignSelectionColourWhite, &b = alignSelectionColourBlack;
+    bool stored = c.close == 1;
+    EXPECT_EQ(w.red, stored && !c.black ? picked.red : white.red) << c.black << c.close;
+    EXPECT_EQ(b.red, stored && c.black ? picked.red : black.red) << c.black << c.close;
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/layer_state.h"
 #include "support/pdb_text.h"
 #include "windows/messages.h"
+#include "support/windowcalls.h"
 #include "windows/windows_standin.h"
 
 namespace {
@@ -23,7 +24,7 @@ class Messages : public ::testing::Test {
   void SetUp() override {
     UseProgramDialogs();
     ResetHeadlessDialogs();
-    ResetWindowStandins();
+    ResetWindowCalls();
     stereoOn = 0;
   }
   void TearDown() override {
@@ -167,6 +168,20 @@ TEST_F(Messages, AboveBelowStereoClearsTheViewExceptForPlainMessages) {
   HeadlessAnswerAlert(1);
   ShowMessageNumber("side by side", 2, false);
   EXPECT_TRUE(windowCalls.empty());
+}
+
+// A note left for later waits until the event loop shows the waiting
+// notes, oldest first; at most eight wait.
+TEST_F(Messages, NotesForLaterWaitForTheEventLoop) {
+  for (int i = 0; i < 10; i++) ShowMessageWhenIdle(("note " + std::to_string(i)).c_str());
+  EXPECT_TRUE(shownMessages.empty());
+  for (int i = 0; i < 8; i++) HeadlessAnswerAlert(1);
+  ShowWaitingMessages();
+  std::vector<std::string> expected;
+  for (int i = 0; i < 8; i++) expected.push_back("note " + std::to_string(i));
+  EXPECT_EQ(shownMessages, expected);
+  ShowWaitingMessages();
+  EXPECT_EQ(shownMessages.size(), 8u);
 }
 
 TEST_F(Messages, ConfirmationsNameTheGroup) {

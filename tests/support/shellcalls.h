@@ -1,0 +1,36 @@
+// A test double of the Align-window editing and of the text, Ramachandran
+// and EDM Infos window calls (shell/shell_standin.h), recording each call.
+// Included by exactly one source of a test program, its definitions take the
+// place of the program's (shell/alignedit_stubs.cpp, shell/auxwindows_stubs.cpp)
+// in that program only.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "shell/shell_standin.h"
+
+std::vector<std::string> shellCalls;  // the calls made, as "Name(a,b)"
+bool hideUnalignedAnswer = false;     // what HideUnalignedModelResidues answers
+
+namespace shellcalls {
+inline void Note(const char *name, int a = 0, int b = 0) {
+  char buf[80];
+  snprintf(buf, sizeof buf, "%s(%d,%d)", name, a, b);
+  shellCalls.push_back(buf);
+}
+}  // namespace shellcalls
+
+void MarkIgnoredResidues(short layer, bool ignore) { shellcalls::Note("MarkIgnoredResidues", layer, ignore); }
+void EditLayerGap(short layer, short delta) { shellcalls::Note("EditLayerGap", layer, delta); }
+void EditModelGap(short delta) { shellcalls::Note("EditModelGap", delta); }
+void EditTemplateGap(short delta) { shellcalls::Note("EditTemplateGap", delta); }
+void EditGapColumn(short delta) { shellcalls::Note("EditGapColumn", delta); }
+bool HideUnalignedModelResidues() {
+  shellcalls::Note("HideUnalignedModelResidues");
+  return hideUnalignedAnswer;
+}
+void ShiftSelectedResidues(short delta, short layer) { shellcalls::Note("ShiftSelectedResidues", delta, layer); }
+void MoveTextWindowSelection(short slot, short delta) { shellcalls::Note("MoveTextWindowSelection", slot, delta); }
+void ScrollTextWindowByKey(short slot, char key) { shellcalls::Note("ScrollTextWindowByKey", slot, key); }
+void OpenRamaWindow() { shellcalls::Note("OpenRamaWindow"); }
+void DrawEdmInfo() { shellcalls::Note("DrawEdmInfo"); }
