@@ -4,7 +4,7 @@
 #include <cmath>
 #include "building/chains.h"
 #include "model/types.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 int16_t alignRows[kLayerSlots];
 int16_t savedAlignLengths[kLayerSlots];

@@ -11,7 +11,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "shell/menus.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 #include "windows/questions.h"
 #include "windows/windows_standin.h"
 

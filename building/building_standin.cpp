@@ -1,6 +1,6 @@
 // Stand-ins until the threading energy is built: it says so and fails.
 #include "building/building_standin.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 short ComputeThreadingEnergy(short, short, short, short) {
   ShowMessage("not yet implemented", false);

@@ -7,7 +7,7 @@
 #include "building/aligncolumns.h"
 #include "model/layers.h"
 #include "model/session.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 #include "windows/windows_standin.h"
 
 uint8_t multimerMode = 0;

@@ -11,7 +11,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "shell/picking.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 #include "windows/windowslots.h"
 
 namespace {

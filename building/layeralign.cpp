@@ -14,7 +14,7 @@
 #include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "building/aligncolumns.h"
 #include "model/layers.h"
 #include "model/progressgate.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "display/transform.h"
 #include "model/layers.h"
 #include "model/settings.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 // Eigenvector of the largest eigenvalue of a symmetric 4 x 4 matrix (cyclic
 // Jacobi).  Among equal eigenvalues the lowest index wins, so a zero matrix

@@ -7,7 +7,7 @@
 #include "model/settings.h"
 #include "shell/menus.h"
 #include "windows/energydialogs.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 #include "windows/textwindows.h"
 
 double emStep = 0.01;

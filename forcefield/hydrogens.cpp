@@ -9,7 +9,7 @@
 #include "model/geometry.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "model/layers.h"
 #include "model/settings.h"
 #include "model/torsions.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 void (*minimizeStepHook)(uint16_t step, float energy, double nextStep);
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include "forcefield/forcefield.h"
 #include "model/textutil.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 BondParam *bondParams = nullptr;
 uint32_t bondParamCount = 0;

@@ -11,7 +11,7 @@
 #include "model/geometry.h"
 #include "model/session.h"
 #include "model/textutil.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 #include "windows/textwindows.h"
 
 uint16_t chargeModel = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 #include "forcefield/forcefield.h"
 #include "model/textutil.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 TopologySlot *topologySlots = nullptr;
 uint16_t topologySlotCapacity = 0;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include "model/geometry.h"
 #include "model/settings.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 void SetDonorAcceptorFlags(uint16_t *bits, char c1, char c2) {
   if (c1 == 'N') {

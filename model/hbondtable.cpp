@@ -13,7 +13,7 @@
 #include "model/layers.h"
 #include "model/progressgate.h"
 #include "model/settings.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "building/building_standin.h"
 #include "building/frames.h"
@@ -21,7 +22,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/recentfiles.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 #include "windows/choosers.h"
 #include "windows/windows_standin.h"
 #include "windows/windowslots.h"

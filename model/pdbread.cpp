@@ -15,7 +15,7 @@
 #include "model/residues.h"
 #include "model/secstruct.h"
 #include "model/sequence.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 #include "windows/questions.h"
 
 PDBReaderState reader;

@@ -21,7 +21,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/recentfiles.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 static const char kWebPage[] = "http://www.celvane.org/qorta/mainpage.htm";
 static const char kMergeConectFile[] = "qorta_cnct_merge.tmp";

@@ -2,7 +2,7 @@
 #include "model/progressgate.h"
 #include <chrono>
 #include "QuickdrawResources.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 constexpr short kWatchCursorID = 4;
 

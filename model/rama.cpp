@@ -14,7 +14,7 @@
 #include "model/textutil.h"
 #include "model/torsions.h"
 #include "windows/windows_standin.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 uint16_t loopAnchorGroup = 0, loopSpan = 0;
 char loopSequence[256];

@@ -16,7 +16,7 @@
 #include "model/celllist.h"
 #include "model/progressgate.h"
 #include "model/hbonds.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 static int lastPlacedSlot = -1;  // slot PlaceTemplateAtom took, -1 none
 

@@ -1,6 +1,7 @@
 // Raw sequences: FastA or sequence-database entries become residues with a
 // backbone built from fixed internal coordinates.
 #include "model/sequence.h"
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include "building/rotamers.h"
@@ -10,7 +11,7 @@
 #include "model/textutil.h"
 #include "model/pdbread.h"
 #include "model/residues.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 // The library frame's N, CA, C, used when no library is loaded.
 static const Point3D kReferenceBackbone[3] = {{1.469670, 0, 0}, {0, 0, 0}, {-0.514490, 0, -1.440420}};

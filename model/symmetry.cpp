@@ -10,7 +10,7 @@
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "surfaces/gridsteps.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 double cellFitBestDist2 = 99999.9;
 

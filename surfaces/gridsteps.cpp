@@ -4,7 +4,7 @@
 #include "model/geometry.h"
 #include "model/records.h"
 #include "surfaces/cubecases.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 Point3D gridStepVectors[3];
 Point3D unitCellVectors[3];

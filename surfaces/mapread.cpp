@@ -16,7 +16,7 @@
 #include "surfaces/mapslotfill.h"
 #include "surfaces/xplormap.h"
 #include "windows/mapdialog.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 #include "windows/windows_standin.h"
 
 namespace {
