@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include "display/colours.h"
+#include "display/glbatch.h"
 #include "display/gldraw.h"
 #include "display/ribbons.h"
 #include "display/scene.h"
@@ -19,6 +20,9 @@
 uint8_t openGLRendering;
 float sphereColour[3], bondColour[3];
 float glColourTable[11][3];
+
+// Spheres and cylinders of this eye go to the impostor batches.
+static bool drawWithImpostors;
 
 // Display lists of one eye's drawing.
 enum : GLuint { kListCylinder = 1, kListAtomSphere = 2, kListUnitSphere = 3 };
@@ -133,6 +137,8 @@ static void BuildSphereList(GLuint id, double radius, GLint slices) {
 
 void DrawEyeGL() {
   SetViewGL();
+  drawWithImpostors = ImpostorsAvailableGL();
+  DropBatchesGL();
   if (StereoDrawn() && stereoMode == 0) ScaleViewMatrix(1, 0.5, 1);
   glShadeModel(useMeshes ? GL_SMOOTH : GL_FLAT);
   glEnable(GL_DEPTH_TEST);
@@ -152,6 +158,7 @@ void DrawEyeGL() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) DrawLayerGL(l);
+  FlushBatchesGL();
   glDeleteLists(1, 4);
 }
 
@@ -237,6 +244,7 @@ void DrawLayerGL(short layer) {
     if (!rockAndRollOn && TakeWaitingKeyPressGL()) break;
   }
   walkGroup = -1;
+  FlushBatchesGL();
   glDisable(GL_CULL_FACE);
   glLineWidth(1.0f);
 
@@ -263,6 +271,8 @@ void DrawLayerGL(short layer) {
     else
       BuildRibbon(layer);
   }
+  // The surface may be blended over what is drawn before it.
+  FlushBatchesGL();
   if (l.surfaceVertices && l.vertexCount && (l.flags & kLayerVdwDots)) {
     if (!mouseDragging)
       DrawSurfaceGL(layer, surfaceDrawStyle);
@@ -311,6 +321,12 @@ void DrawAtomSphereGL(double x, double y, double z) {
   } else if (caAtomDrawn && caSizePercent > 100) {
     s = caSizePercent / 100.0;
   }
+  if (drawWithImpostors) {
+    // The list's sphere scaled by s, with the normals the scaling shortened.
+    if (s > 0) AddSphereGL(float(x), float(y), float(z), float(s * (spaceFillGroup ? 1.0 : atomSphereRadius)),
+                           float(1.0 / s), sphereColour);
+    return;
+  }
   glPushMatrix();
   glColor3fv(sphereColour);
   glTranslatef(float(x), float(y), float(z));
@@ -325,6 +341,11 @@ void DrawBondGL(double x1, double y1, double z1, double x2, double y2, double z2
   if (byElementDraw) CopyColour(ElementColourGL(currentElement), bondColour);
   if (!render3D || (mouseDragging && !solidInMotion)) {
     Line(bondColour, 0, 0, 1, x1, y1, z1, x2, y2, z2);
+    return;
+  }
+  if (drawWithImpostors) {
+    const float p1[3] = {float(x1), float(y1), float(z1)}, p2[3] = {float(x2), float(y2), float(z2)};
+    AddCylinderGL(p1, p2, float(bondCylinderRadius), bondColour);
     return;
   }
   Point3D d = {x2 - x1, y2 - y1, z2 - z1};
