@@ -103,15 +103,18 @@ double OurFrameTime(const std::string &path, DrawStyle style) {
   return Median(times);
 }
 
-// PyMOL in its own window, turning and redrawing frame by frame.
+// PyMOL in its own window, turning and redrawing frame by frame.  PyMOL's
+// refresh returns once the frame is handed to Mesa, before it is drawn, so
+// each frame ends with glFinish in PyMOL's context, as ours ends with the
+// swap and glFinish.
 double PyMOLFrameTime(const std::string &path, DrawStyle style) {
   std::string script = "/tmp/celvane_bench_pymol.py", result = "/tmp/celvane_bench_pymol.txt";
   FILE *f = fopen(script.c_str(), "w");
   if (!f) return 0;
   fprintf(f,
-          "import time\nfrom pymol import cmd\ncmd.load('%s')\ncmd.hide('everything')\ncmd.show('%s')\n"
+          "import time\nfrom pymol import cmd\nfrom OpenGL.GL import glFinish\ncmd.load('%s')\ncmd.hide('everything')\ncmd.show('%s')\n"
           "cmd.viewport(%d, %d)\ncmd.orient()\ncmd.refresh()\ntimes = []\nbegin = time.time()\n"
-          "for i in range(%d):\n    t = time.time()\n    cmd.turn('y', 3)\n    cmd.refresh()\n"
+          "for i in range(%d):\n    t = time.time()\n    cmd.turn('y', 3)\n    cmd.refresh()\n    cmd._call_with_opengl_context(glFinish)\n"
           "    times.append(time.time() - t)\n"
           "    if i + 1 >= %d and time.time() - begin > %g: break\n"
           "times.sort()\nopen('%s', 'w').write(str(times[len(times) // 2]))\ncmd.quit()\n",
@@ -154,7 +157,8 @@ int main(int argc, char **argv) {
   toolbarSlot.window = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true,
                                   noGrowDocProc, WindowPtr(-1), false, 0);
   std::string tiled = TileStructure(folder + "/1tii.pdb", "/tmp/celvane_bench_tiled.pdb", 100000);
-  bool pymol = system("command -v pymol >/dev/null 2>&1") == 0;
+  // BENCH_NO_PYMOL=1 leaves PyMOL out (for profiling).
+  bool pymol = !getenv("BENCH_NO_PYMOL") && system("command -v pymol >/dev/null 2>&1") == 0;
   // BENCH_STYLES=sticks,spheres measures only those styles.
   const char *only = getenv("BENCH_STYLES");
   printf("%dx%d, median of up to %d frames turning 3 degrees each\n", kWidth, kHeight, kMostFrames);

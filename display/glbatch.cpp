@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glx.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -40,7 +41,9 @@ PFNGLDELETESHADERPROC DeleteShader;
 PFNGLISPROGRAMPROC IsProgram;
 PFNGLUSEPROGRAMPROC UseProgram;
 PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
-PFNGLUNIFORM1IVPROC Uniform1iv;
+PFNGLUNIFORM1IPROC Uniform1i;
+PFNGLUNIFORM1FPROC Uniform1f;
+PFNGLUNIFORM3FVPROC Uniform3fv;
 PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer;
 PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray;
 PFNGLDISABLEVERTEXATTRIBARRAYPROC DisableVertexAttribArray;
@@ -62,81 +65,103 @@ bool LoadEntryPoints() {
          Load(&LinkProgram, "glLinkProgram") && Load(&GetProgramiv, "glGetProgramiv") &&
          Load(&DeleteShader, "glDeleteShader") && Load(&IsProgram, "glIsProgram") &&
          Load(&UseProgram, "glUseProgram") && Load(&GetUniformLocation, "glGetUniformLocation") &&
-         Load(&Uniform1iv, "glUniform1iv") && Load(&VertexAttribPointer, "glVertexAttribPointer") &&
+         Load(&Uniform1i, "glUniform1i") &&
+         Load(&Uniform1f, "glUniform1f") && Load(&Uniform3fv, "glUniform3fv") && Load(&VertexAttribPointer, "glVertexAttribPointer") &&
          Load(&EnableVertexAttribArray, "glEnableVertexAttribArray") &&
          Load(&DisableVertexAttribArray, "glDisableVertexAttribArray") &&
          Load(&VertexAttribDivisor, "glVertexAttribDivisor") &&
          Load(&DrawElementsInstanced, "glDrawElementsInstanced") && Load(&BindBuffer, "glBindBuffer");
 }
 
-// The box around a sphere (a cube of side 2r) or a cylinder (a square prism
-// along its axis), a little larger so that no edge pixel is lost.
+// Everything is worked out in eye coordinates (the model view of a mono or
+// hardware-stereo view turns and moves but does not scale).  A sphere is a
+// rectangle at its nearest depth covering the projection of its bounding
+// cube, a cylinder one covering the projections of its ends' spheres.
 const char *const vertexShader = R"(
 attribute vec3 corner;
 attribute vec4 endA;
 attribute vec4 endB;
 attribute vec3 colour;
-varying vec3 modelPoint, eyeOrigin, fragmentColour;
-varying vec4 a, b;
-void main() {
+varying vec3 eyePoint, centre, fragmentColour;
 #ifdef CYLINDER
-  vec3 axis = endB.xyz - endA.xyz;
-  float len = length(axis);
-  vec3 u = len > 0.0 ? axis / len : vec3(0.0, 0.0, 1.0);
-  vec3 v = normalize(cross(u, abs(u.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0)));
-  vec3 w = cross(u, v);
-  vec3 p = (corner.z < 0.0 ? endA.xyz : endB.xyz) + (v * corner.x + w * corner.y) * (endA.w * 1.02);
-#else
-  vec3 p = endA.xyz + corner * (endA.w * 1.02);
+varying vec3 otherEnd;
 #endif
-  modelPoint = p;
-  eyeOrigin = (gl_ModelViewMatrixInverse * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
-  a = endA;
-  b = endB;
+varying float radius, normalScale;
+void main() {
+  vec3 c = (gl_ModelViewMatrix * vec4(endA.xyz, 1.0)).xyz;
+  float r = endA.w * 1.02;
+  // Never nearer than the near plane, so that what lies beyond it is drawn.
+  float nearest = -1.001 * gl_ProjectionMatrix[3][2] / (gl_ProjectionMatrix[2][2] - 1.0);
+#ifdef CYLINDER
+  // A rectangle at the cylinder's nearest depth around the projections of
+  // the spheres about its two ends.
+  vec3 e = (gl_ModelViewMatrix * vec4(endB.xyz, 1.0)).xyz;
+  float front = min(max(c.z, e.z) + r, nearest);
+  vec2 pc = c.xy * (front / c.z), pe = e.xy * (front / e.z);
+  float rc = r * front / (c.z + r) + length(c.xy) * (front / (c.z + r) - front / (c.z - r));
+  float re = r * front / (e.z + r) + length(e.xy) * (front / (e.z + r) - front / (e.z - r));
+  vec2 along = pe - pc;
+  float l = length(along);
+  along = l > 1e-6 ? along / l : vec2(1.0, 0.0);
+  vec2 across = vec2(-along.y, along.x) * max(rc, re);
+  vec2 q = corner.x < 0.5 ? pc - along * rc : pe + along * re;
+  vec3 p = vec3(q + (corner.y < 0.5 ? -across : across), front);
+  otherEnd = e;
+#else
+  // The cube's far corners project nearer the axis of view than its near ones.
+  float front = min(c.z + r, nearest), k = front / (c.z - r);
+  vec2 low = min(c.xy - r, (c.xy - r) * k), high = max(c.xy + r, (c.xy + r) * k);
+  vec3 p = vec3(mix(low, high, corner.xy), front);
+#endif
+  eyePoint = p;
+  centre = c;
+  radius = endA.w;
+  normalScale = endB.x;
   fragmentColour = colour;
-  gl_Position = gl_ModelViewProjectionMatrix * vec4(p, 1.0);
+  gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
 }
 )";
 
 // Lighting as the fixed-function pipeline computes it for this renderer's
 // material (colour material for ambient and diffuse, no emission,
-// directional lights, local viewer, normals not renormalised).
+// directional lights, local viewer, normals not renormalised), from the
+// light terms the program works out once per batch.
 const char *const fragmentShader = R"(
-varying vec3 modelPoint, eyeOrigin, fragmentColour;
-varying vec4 a, b;
-uniform int lights[4];  // lighting on, then GL lights 0 to 2 enabled
-vec3 Shade(vec3 n, vec3 eye, vec3 c) {
-  if (lights[0] == 0) return c;
-  vec3 sum = c * gl_LightModel.ambient.rgb;
-  for (int i = 0; i < 3; i++) {
-    if (lights[i + 1] == 0) continue;
-    vec3 l = normalize(gl_LightSource[i].position.xyz);
-    float d = dot(n, l);
-    sum += c * gl_LightSource[i].ambient.rgb;
-    if (d > 0.0) {
-      sum += d * c * gl_LightSource[i].diffuse.rgb;
-      float nh = dot(n, normalize(l + normalize(-eye)));
-      if (nh > 0.0)
-        sum += pow(nh, gl_FrontMaterial.shininess) * gl_FrontMaterial.specular.rgb * gl_LightSource[i].specular.rgb;
+varying vec3 eyePoint, centre, fragmentColour;
+#ifdef CYLINDER
+varying vec3 otherEnd;
+#endif
+varying float radius, normalScale;
+uniform int lightCount;  // -1 unlit
+uniform vec3 ambient, lightDirection[3], lightDiffuse[3], lightSpecular[3];
+uniform float shininess;
+void Finish(vec3 hit, vec3 n) {
+  vec3 c = fragmentColour, sum = c;
+  if (lightCount >= 0) {
+    sum = c * ambient;
+    vec3 toEye = normalize(-hit);
+    for (int i = 0; i < lightCount; i++) {
+      float d = dot(n, lightDirection[i]);
+      if (d > 0.0) {
+        sum += d * c * lightDiffuse[i];
+        float nh = dot(n, normalize(lightDirection[i] + toEye));
+        if (nh > 0.0) sum += pow(nh, shininess) * lightSpecular[i];
+      }
     }
   }
-  return clamp(sum, 0.0, 1.0);
-}
-void Finish(vec3 hit, vec3 normal) {
-  vec4 eye = gl_ModelViewMatrix * vec4(hit, 1.0);
-  vec4 clip = gl_ProjectionMatrix * eye;
-  gl_FragDepth = (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
-  gl_FragColor = vec4(Shade(gl_NormalMatrix * normal, eye.xyz, fragmentColour), 1.0);
+  gl_FragColor = vec4(clamp(sum, 0.0, 1.0), 1.0);
+  float ndc = (gl_ProjectionMatrix[2][2] * hit.z + gl_ProjectionMatrix[3][2]) / -hit.z;
+  gl_FragDepth = (gl_DepthRange.diff * ndc + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
 }
 void main() {
-  vec3 dir = normalize(modelPoint - eyeOrigin);
+  vec3 dir = normalize(eyePoint);
+  float r = radius;
+#ifdef CYLINDER
   // From the point of the ray nearest the first end, so that the
   // arithmetic stays in small numbers.
-  float t0 = dot(a.xyz - eyeOrigin, dir);
-  vec3 oc = eyeOrigin + t0 * dir - a.xyz;
-  float r = a.w;
-#ifdef CYLINDER
-  vec3 ba = b.xyz - a.xyz;
+  float t0 = dot(centre, dir);
+  vec3 oc = t0 * dir - centre;
+  vec3 ba = otherEnd - centre;
   float baba = dot(ba, ba), bard = dot(ba, dir), baoc = dot(ba, oc);
   float k2 = baba - bard * bard;
   if (k2 <= 1e-6 * baba) discard;
@@ -153,15 +178,14 @@ void main() {
     y = baoc + t * bard;
     if (y < 0.0 || y > baba) discard;
   }
-  Finish(a.xyz + oc + t * dir, (oc + t * dir - ba * (y / baba)) / r);
+  Finish((t0 + t) * dir, (oc + t * dir - ba * (y / baba)) / r);
 #else
-  float s = dot(oc, dir);
-  vec3 q = oc - s * dir;
+  float s = dot(centre, dir);
+  vec3 q = centre - s * dir;
   float h = r * r - dot(q, q);
   if (h < 0.0) discard;
-  float t = -s - sqrt(h);
-  vec3 hit = a.xyz + oc + t * dir;
-  Finish(hit, (hit - a.xyz) / r * b.x);
+  vec3 hit = (s - sqrt(h)) * dir;
+  Finish(hit, (hit - centre) * (normalScale / r));
 #endif
 }
 )";
@@ -183,7 +207,11 @@ GLuint Compile(GLenum kind, const char *prefix, const char *body) {
   return s;
 }
 
-GLuint BuildProgram(const char *prefix, GLint *lightsUniform) {
+struct LightUniforms {
+  GLint count, ambient, direction, diffuse, specular, shininess;
+};
+
+GLuint BuildProgram(const char *prefix, LightUniforms *u) {
   GLuint vs = Compile(GL_VERTEX_SHADER, prefix, vertexShader);
   GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, prefix, fragmentShader) : 0;
   if (!fs) return 0;
@@ -200,7 +228,12 @@ GLuint BuildProgram(const char *prefix, GLint *lightsUniform) {
   GLint ok = 0;
   GetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) return 0;
-  *lightsUniform = GetUniformLocation(p, "lights");
+  u->count = GetUniformLocation(p, "lightCount");
+  u->ambient = GetUniformLocation(p, "ambient");
+  u->direction = GetUniformLocation(p, "lightDirection");
+  u->diffuse = GetUniformLocation(p, "lightDiffuse");
+  u->specular = GetUniformLocation(p, "lightSpecular");
+  u->shininess = GetUniformLocation(p, "shininess");
   return p;
 }
 
@@ -208,7 +241,7 @@ struct Programs {
   GLXContext context = nullptr;
   bool ok = false;
   GLuint sphere = 0, cylinder = 0;
-  GLint sphereLights = -1, cylinderLights = -1;
+  LightUniforms sphereLights{}, cylinderLights{};
 } programs;
 
 bool VersionAtLeast(int major, int minor) {
@@ -218,23 +251,58 @@ bool VersionAtLeast(int major, int minor) {
   return M > major || (M == major && m >= minor);
 }
 
-// The unit box: corner i has x, y, z = -1 or +1 from its bits 0, 1, 2;
-// triangles wound counter-clockwise seen from outside.
-const GLfloat boxCorners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
-                                  {-1, -1, 1},  {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}};
-const GLubyte boxTriangles[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                                  2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+// The rectangle of a sphere or a cylinder, facing the eye.
+const GLfloat squareCorners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+const GLubyte squareTriangles[6] = {0, 1, 2, 2, 1, 3};
 
-void DrawInstances(const std::vector<Instance> &list, GLuint program, GLint lightsUniform) {
+// The fixed-function light terms of the current GL state, as uniforms.
+void SetLightUniforms(const LightUniforms &u) {
+  if (!glIsEnabled(GL_LIGHTING)) {
+    Uniform1i(u.count, -1);
+    return;
+  }
+  GLfloat ambient[4], specular[4], shininess = 0;
+  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+  glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+  GLfloat direction[3][3], diffuse[3][3], lightSpecular[3][3];
+  int n = 0;
+  for (int i = 0; i < 3; i++) {
+    GLenum light = GLenum(GL_LIGHT0 + i);
+    if (!glIsEnabled(light)) continue;
+    GLfloat a[4], d[4], s[4], p[4];
+    glGetLightfv(light, GL_AMBIENT, a);
+    glGetLightfv(light, GL_DIFFUSE, d);
+    glGetLightfv(light, GL_SPECULAR, s);
+    glGetLightfv(light, GL_POSITION, p);  // eye coordinates, w 0
+    float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    for (int k = 0; k < 3; k++) {
+      ambient[k] += a[k];
+      direction[n][k] = length > 0 ? p[k] / length : 0;
+      diffuse[n][k] = d[k];
+      lightSpecular[n][k] = s[k] * specular[k];
+    }
+    n++;
+  }
+  Uniform1i(u.count, n);
+  Uniform3fv(u.ambient, 1, ambient);
+  if (n) {
+    Uniform3fv(u.direction, n, direction[0]);
+    Uniform3fv(u.diffuse, n, diffuse[0]);
+    Uniform3fv(u.specular, n, lightSpecular[0]);
+  }
+  Uniform1f(u.shininess, shininess);
+}
+
+void DrawInstances(const std::vector<Instance> &list, GLuint program, const LightUniforms &lights,
+                   const GLfloat (*corners)[3], const GLubyte *triangles, GLsizei indexCount) {
   if (list.empty()) return;
   UseProgram(program);
-  GLint lights[4] = {glIsEnabled(GL_LIGHTING), glIsEnabled(GL_LIGHT0), glIsEnabled(GL_LIGHT1),
-                     glIsEnabled(GL_LIGHT2)};
-  Uniform1iv(lightsUniform, 4, lights);
+  SetLightUniforms(lights);
   BindBuffer(GL_ARRAY_BUFFER, 0);
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   EnableVertexAttribArray(0);
-  VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, boxCorners);
+  VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, corners);
   const GLsizei stride = sizeof(Instance);
   const Instance *first = list.data();
   VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, first->a);
@@ -247,7 +315,7 @@ void DrawInstances(const std::vector<Instance> &list, GLuint program, GLint ligh
   GLboolean culling = glIsEnabled(GL_CULL_FACE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  DrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, boxTriangles, GLsizei(list.size()));
+  DrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_BYTE, triangles, GLsizei(list.size()));
   if (!culling) glDisable(GL_CULL_FACE);
   for (GLuint i = 1; i <= 3; i++) {
     VertexAttribDivisor(i, 0);
@@ -307,8 +375,8 @@ void AddTriangleVertexGL(const double p[3], const double n[3], const float rgb[3
 void FlushBatchesGL() {
   if (!spheres.empty() || !cylinders.empty()) {
     if (ImpostorsAvailableGL()) {
-      DrawInstances(spheres, programs.sphere, programs.sphereLights);
-      DrawInstances(cylinders, programs.cylinder, programs.cylinderLights);
+      DrawInstances(spheres, programs.sphere, programs.sphereLights, squareCorners, squareTriangles, 6);
+      DrawInstances(cylinders, programs.cylinder, programs.cylinderLights, squareCorners, squareTriangles, 6);
     }
   }
   DrawTriangles();

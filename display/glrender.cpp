@@ -6,6 +6,7 @@
 #include "model/records.h"
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include "display/colours.h"
@@ -137,7 +138,8 @@ static void BuildSphereList(GLuint id, double radius, GLint slices) {
 
 void DrawEyeGL() {
   SetViewGL();
-  drawWithImpostors = ImpostorsAvailableGL();
+  // The impostors work in eye coordinates, which the side-by-side squeeze would distort.
+  drawWithImpostors = !(StereoDrawn() && stereoMode == 0) && ImpostorsAvailableGL();
   DropBatchesGL();
   if (StereoDrawn() && stereoMode == 0) ScaleViewMatrix(1, 0.5, 1);
   glShadeModel(useMeshes ? GL_SMOOTH : GL_FLAT);
@@ -230,6 +232,10 @@ void DrawLayerGL(short layer) {
   // A stride of 0 would divide by zero: it draws every group.
   uint32_t stride = motionGroupStride ? motionGroupStride : 1, counter = 0;
   previousGroup = nextGroup = nullptr;
+  // Asking X for a key press costs a round to the server: asked after the
+  // first group and then every 2 ms, which answers a key as soon.
+  auto lastKeyCheck = std::chrono::steady_clock::now();
+  bool firstKeyCheck = true;
   for (int i = 0; i < l.groupCount; i++) {
     if (thin && counter++ % stride != 0) continue;
     Group *g = l.groups[i];
@@ -241,7 +247,14 @@ void DrawLayerGL(short layer) {
       EmitGroup(layer, g, uint16_t(i));
       spaceFillGroup = 0;
     }
-    if (!rockAndRollOn && TakeWaitingKeyPressGL()) break;
+    if (!rockAndRollOn) {
+      auto now = std::chrono::steady_clock::now();
+      if (firstKeyCheck || now - lastKeyCheck >= std::chrono::milliseconds(2)) {
+        firstKeyCheck = false;
+        lastKeyCheck = now;
+        if (TakeWaitingKeyPressGL()) break;
+      }
+    }
   }
   walkGroup = -1;
   FlushBatchesGL();
