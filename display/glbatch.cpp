@@ -82,11 +82,12 @@ attribute vec3 corner;
 attribute vec4 endA;
 attribute vec4 endB;
 attribute vec3 colour;
-varying vec3 eyePoint, centre, fragmentColour;
+SMOOTH vec3 eyePoint;
+FLAT vec3 centre, fragmentColour;
 #ifdef CYLINDER
-varying vec3 otherEnd;
+FLAT vec3 otherEnd;
 #endif
-varying float radius, normalScale;
+FLAT float radius, normalScale;
 void main() {
   vec3 c = (gl_ModelViewMatrix * vec4(endA.xyz, 1.0)).xyz;
   float r = endA.w * 1.02;
@@ -127,27 +128,32 @@ void main() {
 // directional lights, local viewer, normals not renormalised), from the
 // light terms the program works out once per batch.
 const char *const fragmentShader = R"(
-varying vec3 eyePoint, centre, fragmentColour;
+SMOOTH vec3 eyePoint;
+FLAT vec3 centre, fragmentColour;
 #ifdef CYLINDER
-varying vec3 otherEnd;
+FLAT vec3 otherEnd;
 #endif
-varying float radius, normalScale;
-uniform int lightCount;  // -1 unlit
+FLAT float radius, normalScale;
+uniform int lit;  // 0 draws the colour as it is
+// Disabled lights have no diffuse and no specular colour.
 uniform vec3 ambient, lightDirection[3], lightDiffuse[3], lightSpecular[3];
 uniform float shininess;
+float Highlight(vec3 n, vec3 toEye, int i, float d) {
+  float nh = max(dot(n, normalize(lightDirection[i] + toEye)), 0.0);
+  float x2 = nh * nh, x4 = x2 * x2;
+  // The renderer's material has shininess 10: multiplications instead of pow.
+  float p = shininess == 10.0 ? x4 * x4 * x2 : pow(nh, shininess);
+  return d > 0.0 ? p : 0.0;
+}
 void Finish(vec3 hit, vec3 n) {
   vec3 c = fragmentColour, sum = c;
-  if (lightCount >= 0) {
-    sum = c * ambient;
+  if (lit != 0) {
     vec3 toEye = normalize(-hit);
-    for (int i = 0; i < lightCount; i++) {
-      float d = dot(n, lightDirection[i]);
-      if (d > 0.0) {
-        sum += d * c * lightDiffuse[i];
-        float nh = dot(n, normalize(lightDirection[i] + toEye));
-        if (nh > 0.0) sum += pow(nh, shininess) * lightSpecular[i];
-      }
-    }
+    float d0 = dot(n, lightDirection[0]), d1 = dot(n, lightDirection[1]), d2 = dot(n, lightDirection[2]);
+    sum = c * (ambient + max(d0, 0.0) * lightDiffuse[0] + max(d1, 0.0) * lightDiffuse[1] +
+               max(d2, 0.0) * lightDiffuse[2]) +
+          Highlight(n, toEye, 0, d0) * lightSpecular[0] + Highlight(n, toEye, 1, d1) * lightSpecular[1] +
+          Highlight(n, toEye, 2, d2) * lightSpecular[2];
   }
   gl_FragColor = vec4(clamp(sum, 0.0, 1.0), 1.0);
   float ndc = (gl_ProjectionMatrix[2][2] * hit.z + gl_ProjectionMatrix[3][2]) / -hit.z;
@@ -192,8 +198,12 @@ void main() {
 
 GLuint Compile(GLenum kind, const char *prefix, const char *body) {
   GLuint s = CreateShader(kind);
-  const char *parts[3] = {"#version 120\n", prefix, body};
-  ShaderSource(s, 3, parts, nullptr);
+  // What stays the same over a sphere or cylinder is not interpolated.
+  const char *parts[4] = {"#version 130\n",
+                          kind == GL_VERTEX_SHADER ? "#define SMOOTH out\n#define FLAT flat out\n"
+                                                   : "#define SMOOTH in\n#define FLAT flat in\n",
+                          prefix, body};
+  ShaderSource(s, 4, parts, nullptr);
   CompileShader(s);
   GLint ok = 0;
   GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -208,7 +218,7 @@ GLuint Compile(GLenum kind, const char *prefix, const char *body) {
 }
 
 struct LightUniforms {
-  GLint count, ambient, direction, diffuse, specular, shininess;
+  GLint lit, ambient, direction, diffuse, specular, shininess;
 };
 
 GLuint BuildProgram(const char *prefix, LightUniforms *u) {
@@ -228,7 +238,7 @@ GLuint BuildProgram(const char *prefix, LightUniforms *u) {
   GLint ok = 0;
   GetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) return 0;
-  u->count = GetUniformLocation(p, "lightCount");
+  u->lit = GetUniformLocation(p, "lit");
   u->ambient = GetUniformLocation(p, "ambient");
   u->direction = GetUniformLocation(p, "lightDirection");
   u->diffuse = GetUniformLocation(p, "lightDiffuse");
@@ -257,18 +267,15 @@ const GLubyte squareTriangles[6] = {0, 1, 2, 2, 1, 3};
 
 // The fixed-function light terms of the current GL state, as uniforms.
 void SetLightUniforms(const LightUniforms &u) {
-  if (!glIsEnabled(GL_LIGHTING)) {
-    Uniform1i(u.count, -1);
-    return;
-  }
+  Uniform1i(u.lit, glIsEnabled(GL_LIGHTING));
+  if (!glIsEnabled(GL_LIGHTING)) return;
   GLfloat ambient[4], specular[4], shininess = 0;
   glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
   glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
   glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
-  GLfloat direction[3][3], diffuse[3][3], lightSpecular[3][3];
-  int n = 0;
-  for (int i = 0; i < 3; i++) {
-    GLenum light = GLenum(GL_LIGHT0 + i);
+  GLfloat direction[3][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, diffuse[3][3] = {}, lightSpecular[3][3] = {};
+  for (int n = 0; n < 3; n++) {
+    GLenum light = GLenum(GL_LIGHT0 + n);
     if (!glIsEnabled(light)) continue;
     GLfloat a[4], d[4], s[4], p[4];
     glGetLightfv(light, GL_AMBIENT, a);
@@ -282,15 +289,11 @@ void SetLightUniforms(const LightUniforms &u) {
       diffuse[n][k] = d[k];
       lightSpecular[n][k] = s[k] * specular[k];
     }
-    n++;
   }
-  Uniform1i(u.count, n);
   Uniform3fv(u.ambient, 1, ambient);
-  if (n) {
-    Uniform3fv(u.direction, n, direction[0]);
-    Uniform3fv(u.diffuse, n, diffuse[0]);
-    Uniform3fv(u.specular, n, lightSpecular[0]);
-  }
+  Uniform3fv(u.direction, 3, direction[0]);
+  Uniform3fv(u.diffuse, 3, diffuse[0]);
+  Uniform3fv(u.specular, 3, lightSpecular[0]);
   Uniform1f(u.shininess, shininess);
 }
 
