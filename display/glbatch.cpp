@@ -26,6 +26,7 @@ struct TriangleVertex {
 
 std::vector<Instance> spheres, cylinders;
 std::vector<TriangleVertex> triangles;
+std::vector<GLuint> triangleIndices;
 
 PFNGLCREATESHADERPROC CreateShader;
 PFNGLSHADERSOURCEPROC ShaderSource;
@@ -329,7 +330,7 @@ void DrawInstances(const std::vector<Instance> &list, GLuint program, const Ligh
 }
 
 void DrawTriangles() {
-  if (triangles.empty()) return;
+  if (triangleIndices.empty()) return;
   const GLsizei stride = sizeof(TriangleVertex);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
@@ -337,7 +338,7 @@ void DrawTriangles() {
   glVertexPointer(3, GL_FLOAT, stride, triangles[0].p);
   glNormalPointer(GL_FLOAT, stride, triangles[0].n);
   glColorPointer(3, GL_FLOAT, stride, triangles[0].colour);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(triangles.size()));
+  glDrawElements(GL_TRIANGLES, GLsizei(triangleIndices.size()), GL_UNSIGNED_INT, triangleIndices.data());
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -369,10 +370,17 @@ void AddCylinderGL(const float p1[3], const float p2[3], float r, const float rg
   cylinders.push_back({{p1[0], p1[1], p1[2], r}, {p2[0], p2[1], p2[2], 0}, {rgb[0], rgb[1], rgb[2]}});
 }
 
-void AddTriangleVertexGL(const double p[3], const double n[3], const float rgb[3]) {
+uint32_t AddTriangleVertexGL(const double p[3], const double n[3], const float rgb[3]) {
   triangles.push_back({{float(p[0]), float(p[1]), float(p[2])},
                        {float(n[0]), float(n[1]), float(n[2])},
                        {rgb[0], rgb[1], rgb[2]}});
+  return uint32_t(triangles.size() - 1);
+}
+
+void AddTriangleGL(uint32_t a, uint32_t b, uint32_t c) {
+  triangleIndices.push_back(a);
+  triangleIndices.push_back(b);
+  triangleIndices.push_back(c);
 }
 
 void FlushBatchesGL() {
@@ -390,4 +398,5 @@ void DropBatchesGL() {
   spheres.clear();
   cylinders.clear();
   triangles.clear();
+  triangleIndices.clear();
 }

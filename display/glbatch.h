@@ -19,8 +19,12 @@ bool ImpostorsAvailableGL();
 void AddSphereGL(float x, float y, float z, float r, float normalScale, const float rgb[3]);
 // An open cylinder of radius r from (x1, y1, z1) to (x2, y2, z2).
 void AddCylinderGL(const float p1[3], const float p2[3], float r, const float rgb[3]);
-// A triangle vertex: position, normal (as given, not normalised) and colour.
-void AddTriangleVertexGL(const double p[3], const double n[3], const float rgb[3]);
+// A vertex of the triangle batch: position, normal (as given, not
+// normalised) and colour; returns its number for AddTriangleGL.
+uint32_t AddTriangleVertexGL(const double p[3], const double n[3], const float rgb[3]);
+// A triangle of three vertices added before; the last one's normal and
+// colour light it under flat shading.
+void AddTriangleGL(uint32_t a, uint32_t b, uint32_t c);
 // Draws and empties every batch.  Called before anything whose result
 // depends on the drawing order (blending) and at the end of every layer.
 void FlushBatchesGL();

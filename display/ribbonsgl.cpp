@@ -3,11 +3,12 @@
 #include "display/glbatch.h"
 #include "display/ribbons.h"
 
-// The triangles go to the renderer's batch, drawn in one call per layer.
-static void Vertex(const RibbonSection *s, int point, int normal, const float colour[3]) {
+// The triangles go to the renderer's batch, drawn in one call per layer;
+// the two triangles of a face share its four corners.
+static uint32_t Vertex(const RibbonSection *s, int point, int normal, const float colour[3]) {
   const double n[3] = {s->p[normal].x, s->p[normal].y, s->p[normal].z};
   const double p[3] = {s->p[point].x, s->p[point].y, s->p[point].z};
-  AddTriangleVertexGL(p, n, colour);
+  return AddTriangleVertexGL(p, n, colour);
 }
 
 void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind) {
@@ -20,12 +21,10 @@ void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t k
   for (int i = 0; i < 10; i++) {
     int j = i == 9 ? 0 : i + 1;
     const float *c = colours[RibbonFaceGroup(i)];
-    Vertex(a, i, i + kSectionLeaving, c);
-    Vertex(a, j, j + kSectionArriving, c);
-    Vertex(b, j, j + kSectionArriving, c);
-    Vertex(b, j, j + kSectionArriving, c);
-    Vertex(b, i, i + kSectionLeaving, c);
-    Vertex(a, i, i + kSectionLeaving, c);
+    uint32_t ai = Vertex(a, i, i + kSectionLeaving, c), aj = Vertex(a, j, j + kSectionArriving, c);
+    uint32_t bj = Vertex(b, j, j + kSectionArriving, c), bi = Vertex(b, i, i + kSectionLeaving, c);
+    AddTriangleGL(ai, aj, bj);
+    AddTriangleGL(bj, bi, ai);
   }
 }
 
@@ -34,10 +33,7 @@ void DrawRibbonCapGL(const RibbonSection *s, uint16_t kind, bool end) {
   RibbonFaceColour(kind, 1, side);
   const float c[3] = {float(side[0]), float(side[1]), float(side[2])};
   int normal = (end ? kSectionLeaving : kSectionArriving) + kSectionCentre;
-  for (int i = 0; i < 10; i++) {
-    int j = i == 9 ? 0 : i + 1;
-    Vertex(s, kSectionCentre, normal, c);
-    Vertex(s, i, normal, c);
-    Vertex(s, j, normal, c);
-  }
+  uint32_t centre = Vertex(s, kSectionCentre, normal, c), ring[10];
+  for (int i = 0; i < 10; i++) ring[i] = Vertex(s, i, normal, c);
+  for (int i = 0; i < 10; i++) AddTriangleGL(centre, ring[i], ring[i == 9 ? 0 : i + 1]);
 }
