@@ -23,6 +23,7 @@
 #include "display/display_standin.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
+#include "display/splash.h"
 #include "display/view.h"
 #include "model/layers.h"
 #include "model/secstruct.h"
@@ -89,6 +90,11 @@ double OurFrameTime(const std::string &path, DrawStyle style) {
   CenterAndFitVisible();
   ShowAs(style);
   RedrawGL();
+  // BENCH_PICTURE=FOLDER keeps the first frame of each row as a TGA there.
+  if (const char *folder = getenv("BENCH_PICTURE")) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    DumpScreenTGA((std::string(folder) + "/" + name + "-" + styleNames[style] + ".tga").c_str());
+  }
   std::vector<double> times;
   auto begin = std::chrono::steady_clock::now();
   for (int i = 0; i < kMostFrames; i++) {
