@@ -153,6 +153,25 @@ TEST_F(GLBatchOnX, ImpostorsDrawWhatTheDisplayListsDrew) {
   }
 }
 
+// Side by side, the model view squeezes the images, which the impostors'
+// eye-space arithmetic does not allow: that layout keeps the display lists.
+// Above and below does not squeeze and draws impostors.  Each layout's
+// picture matches its display-list form.
+TEST_F(GLBatchOnX, SplitStereoImagesMatchTheDisplayLists) {
+  ShowAs(kSpaceFill);
+  stereoOn = 1;
+  for (uint16_t mode : {0, 1}) {
+    stereoMode = mode;
+    double mean;
+    int worst;
+    BothWays("stereo" + std::to_string(mode), &mean, &worst);
+    EXPECT_LT(mean, mode == 0 ? 0.01 : 6.0) << "stereo mode " << mode;
+    EXPECT_LT(worst, 80) << "stereo mode " << mode;
+  }
+  stereoOn = 0;
+  stereoMode = 0;
+}
+
 // Each change is made, then the next picture must differ from the one
 // before and match the picture of the same scene drawn through the display
 // lists, which draw everything afresh.
