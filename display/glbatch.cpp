@@ -76,8 +76,8 @@ bool LoadEntryPoints() {
 
 // Everything is worked out in eye coordinates (the model view of a mono or
 // hardware-stereo view turns and moves but does not scale).  A sphere is a
-// rectangle at its nearest depth covering the projection of its bounding
-// cube, a cylinder one covering the projections of its ends' spheres.
+// square facing the eye that covers its outline, a cylinder a rectangle at
+// its nearest depth covering the projections of its ends' spheres.
 const char *const vertexShader = R"(
 attribute vec3 corner;
 attribute vec4 endA;
@@ -110,10 +110,23 @@ void main() {
   vec3 p = vec3(q + (corner.y < 0.5 ? -across : across), front);
   otherEnd = e;
 #else
-  // The cube's far corners project nearer the axis of view than its near ones.
-  float front = min(c.z + r, nearest), k = front / (c.z - r);
-  vec2 low = min(c.xy - r, (c.xy - r) * k), high = max(c.xy + r, (c.xy + r) * k);
-  vec3 p = vec3(mix(low, high, corner.xy), front);
+  vec3 p;
+  float d = length(c);
+  if (c.z + r < nearest && d > r) {
+    // The square across the cone of sight in the plane touching the sphere
+    // at its nearest point: the tightest square whatever the direction.
+    vec3 a = c / d;
+    vec3 u = normalize(cross(a, abs(a.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 v = cross(u, a);
+    float h = (d - r) * r / sqrt(d * d - r * r);
+    p = a * (d - r) + (u * (corner.x * 2.0 - 1.0) + v * (corner.y * 2.0 - 1.0)) * h;
+  } else {
+    // Across the near plane: the rectangle there around the projection of
+    // the bounding cube, whose far corners project nearer the axis of view.
+    float front = min(c.z + r, nearest), k = front / (c.z - r);
+    vec2 low = min(c.xy - r, (c.xy - r) * k), high = max(c.xy + r, (c.xy + r) * k);
+    p = vec3(mix(low, high, corner.xy), front);
+  }
 #endif
   eyePoint = p;
   centre = c;
