@@ -6,9 +6,11 @@
 #include "model/records.h"
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include "display/colours.h"
+#include "display/glbatch.h"
 #include "display/gldraw.h"
 #include "display/ribbons.h"
 #include "display/scene.h"
@@ -19,6 +21,9 @@
 uint8_t openGLRendering;
 float sphereColour[3], bondColour[3];
 float glColourTable[11][3];
+
+// Spheres and cylinders of this eye go to the impostor batches.
+static bool drawWithImpostors;
 
 // Display lists of one eye's drawing.
 enum : GLuint { kListCylinder = 1, kListAtomSphere = 2, kListUnitSphere = 3 };
@@ -133,6 +138,9 @@ static void BuildSphereList(GLuint id, double radius, GLint slices) {
 
 void DrawEyeGL() {
   SetViewGL();
+  // The impostors work in eye coordinates, which the side-by-side squeeze would distort.
+  drawWithImpostors = !(StereoDrawn() && stereoMode == 0) && ImpostorsAvailableGL();
+  DropBatchesGL();
   if (StereoDrawn() && stereoMode == 0) ScaleViewMatrix(1, 0.5, 1);
   glShadeModel(useMeshes ? GL_SMOOTH : GL_FLAT);
   glEnable(GL_DEPTH_TEST);
@@ -152,6 +160,7 @@ void DrawEyeGL() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) DrawLayerGL(l);
+  FlushBatchesGL();
   glDeleteLists(1, 4);
 }
 
@@ -223,6 +232,10 @@ void DrawLayerGL(short layer) {
   // A stride of 0 would divide by zero: it draws every group.
   uint32_t stride = motionGroupStride ? motionGroupStride : 1, counter = 0;
   previousGroup = nextGroup = nullptr;
+  // Asking X for a key press costs a round to the server: asked after the
+  // first group and then every 2 ms, which answers a key as soon.
+  auto lastKeyCheck = std::chrono::steady_clock::now();
+  bool firstKeyCheck = true;
   for (int i = 0; i < l.groupCount; i++) {
     if (thin && counter++ % stride != 0) continue;
     Group *g = l.groups[i];
@@ -234,9 +247,17 @@ void DrawLayerGL(short layer) {
       EmitGroup(layer, g, uint16_t(i));
       spaceFillGroup = 0;
     }
-    if (!rockAndRollOn && TakeWaitingKeyPressGL()) break;
+    if (!rockAndRollOn) {
+      auto now = std::chrono::steady_clock::now();
+      if (firstKeyCheck || now - lastKeyCheck >= std::chrono::milliseconds(2)) {
+        firstKeyCheck = false;
+        lastKeyCheck = now;
+        if (TakeWaitingKeyPressGL()) break;
+      }
+    }
   }
   walkGroup = -1;
+  FlushBatchesGL();
   glDisable(GL_CULL_FACE);
   glLineWidth(1.0f);
 
@@ -263,6 +284,8 @@ void DrawLayerGL(short layer) {
     else
       BuildRibbon(layer);
   }
+  // The surface may be blended over what is drawn before it.
+  FlushBatchesGL();
   if (l.surfaceVertices && l.vertexCount && (l.flags & kLayerVdwDots)) {
     if (!mouseDragging)
       DrawSurfaceGL(layer, surfaceDrawStyle);
@@ -311,6 +334,12 @@ void DrawAtomSphereGL(double x, double y, double z) {
   } else if (caAtomDrawn && caSizePercent > 100) {
     s = caSizePercent / 100.0;
   }
+  if (drawWithImpostors) {
+    // The list's sphere scaled by s, with the normals the scaling shortened.
+    if (s > 0) AddSphereGL(float(x), float(y), float(z), float(s * (spaceFillGroup ? 1.0 : atomSphereRadius)),
+                           float(1.0 / s), sphereColour);
+    return;
+  }
   glPushMatrix();
   glColor3fv(sphereColour);
   glTranslatef(float(x), float(y), float(z));
@@ -325,6 +354,11 @@ void DrawBondGL(double x1, double y1, double z1, double x2, double y2, double z2
   if (byElementDraw) CopyColour(ElementColourGL(currentElement), bondColour);
   if (!render3D || (mouseDragging && !solidInMotion)) {
     Line(bondColour, 0, 0, 1, x1, y1, z1, x2, y2, z2);
+    return;
+  }
+  if (drawWithImpostors) {
+    const float p1[3] = {float(x1), float(y1), float(z1)}, p2[3] = {float(x2), float(y2), float(z2)};
+    AddCylinderGL(p1, p2, float(bondCylinderRadius), bondColour);
     return;
   }
   Point3D d = {x2 - x1, y2 - y1, z2 - z1};

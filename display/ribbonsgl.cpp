@@ -1,42 +1,39 @@
 // The OpenGL forms of the solid ribbon's primitives: the band between two
 // sections and the flat cap, lit with the sections' own normals.
-#include <GL/gl.h>
+#include "display/glbatch.h"
 #include "display/ribbons.h"
 
-static void Vertex(const RibbonSection *s, int point, int normal) {
-  glNormal3d(s->p[normal].x, s->p[normal].y, s->p[normal].z);
-  glVertex3d(s->p[point].x, s->p[point].y, s->p[point].z);
+// The triangles go to the renderer's batch, drawn in one call per layer;
+// the two triangles of a face share its four corners.
+static uint32_t Vertex(const RibbonSection *s, int point, int normal, const float colour[3]) {
+  const double n[3] = {s->p[normal].x, s->p[normal].y, s->p[normal].z};
+  const double p[3] = {s->p[point].x, s->p[point].y, s->p[point].z};
+  return AddTriangleVertexGL(p, n, colour);
 }
 
 void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind) {
-  double colours[3][3];
-  for (int f = 0; f < 3; f++) RibbonFaceColour(kind, f, colours[f]);
-  glBegin(GL_TRIANGLES);
+  float colours[3][3];
+  for (int f = 0; f < 3; f++) {
+    double c[3];
+    RibbonFaceColour(kind, f, c);
+    for (int k = 0; k < 3; k++) colours[f][k] = float(c[k]);
+  }
   for (int i = 0; i < 10; i++) {
     int j = i == 9 ? 0 : i + 1;
-    const double *c = colours[RibbonFaceGroup(i)];
-    glColor3d(c[0], c[1], c[2]);
-    Vertex(a, i, i + kSectionLeaving);
-    Vertex(a, j, j + kSectionArriving);
-    Vertex(b, j, j + kSectionArriving);
-    Vertex(b, j, j + kSectionArriving);
-    Vertex(b, i, i + kSectionLeaving);
-    Vertex(a, i, i + kSectionLeaving);
+    const float *c = colours[RibbonFaceGroup(i)];
+    uint32_t ai = Vertex(a, i, i + kSectionLeaving, c), aj = Vertex(a, j, j + kSectionArriving, c);
+    uint32_t bj = Vertex(b, j, j + kSectionArriving, c), bi = Vertex(b, i, i + kSectionLeaving, c);
+    AddTriangleGL(ai, aj, bj);
+    AddTriangleGL(bj, bi, ai);
   }
-  glEnd();
 }
 
 void DrawRibbonCapGL(const RibbonSection *s, uint16_t kind, bool end) {
   double side[3];
   RibbonFaceColour(kind, 1, side);
+  const float c[3] = {float(side[0]), float(side[1]), float(side[2])};
   int normal = (end ? kSectionLeaving : kSectionArriving) + kSectionCentre;
-  glColor3d(side[0], side[1], side[2]);
-  glBegin(GL_TRIANGLES);
-  for (int i = 0; i < 10; i++) {
-    int j = i == 9 ? 0 : i + 1;
-    Vertex(s, kSectionCentre, normal);
-    Vertex(s, i, normal);
-    Vertex(s, j, normal);
-  }
-  glEnd();
+  uint32_t centre = Vertex(s, kSectionCentre, normal, c), ring[10];
+  for (int i = 0; i < 10; i++) ring[i] = Vertex(s, i, normal, c);
+  for (int i = 0; i < 10; i++) AddTriangleGL(centre, ring[i], ring[i == 9 ? 0 : i + 1]);
 }

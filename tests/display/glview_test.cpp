@@ -193,7 +193,7 @@ TEST(Picture, RefusedWithoutAWindowOrWithAPathTooLong) {
 TEST(PlatformSeam, OnlyTheWindowFilesIncludeXOrGL) {
   const std::regex platform("#include\\s*[<\"](X11/|Xm/|GL/|XToolkit\\.h)");
   const std::set<std::string> allowed = {"glwindow.cpp", "glrender.cpp", "glextras.cpp",
-                                         "splash.cpp",   "mutationpopup.cpp", "glwindowx.h", "ribbonsgl.cpp"};
+                                         "splash.cpp",   "mutationpopup.cpp", "glwindowx.h", "ribbonsgl.cpp", "glbatch.cpp"};
   for (const char *folder : {"model", "display", "shell", "windows", "prefs", "building", "forcefield", "surfaces"}) {
     std::string dir = std::string(CELVANE_SOURCE_DIR) + "/" + folder;
     DIR *d = opendir(dir.c_str());

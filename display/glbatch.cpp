@@ -1,0 +1,415 @@
+// Batched drawing for the OpenGL renderer: spheres and cylinders as instanced
+// boxes whose fragment shader casts a ray onto the exact surface and lights it
+// as the fixed-function pipeline lit the old display lists, and the solid
+// ribbon's triangles as one vertex array.
+#include "display/glbatch.h"
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+uint8_t impostorsAllowed = 1;
+
+namespace {
+
+// One sphere or cylinder: a = first end (centre) and radius; b = second end,
+// or for a sphere b[0] the length of its shading normals.
+struct Instance {
+  float a[4], b[4], colour[3];
+};
+struct TriangleVertex {
+  float p[3], n[3], colour[3];
+};
+
+std::vector<Instance> spheres, cylinders;
+std::vector<TriangleVertex> triangles;
+std::vector<GLuint> triangleIndices;
+
+PFNGLCREATESHADERPROC CreateShader;
+PFNGLSHADERSOURCEPROC ShaderSource;
+PFNGLCOMPILESHADERPROC CompileShader;
+PFNGLGETSHADERIVPROC GetShaderiv;
+PFNGLGETSHADERINFOLOGPROC GetShaderInfoLog;
+PFNGLCREATEPROGRAMPROC CreateProgram;
+PFNGLATTACHSHADERPROC AttachShader;
+PFNGLBINDATTRIBLOCATIONPROC BindAttribLocation;
+PFNGLLINKPROGRAMPROC LinkProgram;
+PFNGLGETPROGRAMIVPROC GetProgramiv;
+PFNGLDELETESHADERPROC DeleteShader;
+PFNGLISPROGRAMPROC IsProgram;
+PFNGLUSEPROGRAMPROC UseProgram;
+PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
+PFNGLUNIFORM1IPROC Uniform1i;
+PFNGLUNIFORM1FPROC Uniform1f;
+PFNGLUNIFORM3FVPROC Uniform3fv;
+PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer;
+PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray;
+PFNGLDISABLEVERTEXATTRIBARRAYPROC DisableVertexAttribArray;
+PFNGLVERTEXATTRIBDIVISORPROC VertexAttribDivisor;
+PFNGLDRAWELEMENTSINSTANCEDPROC DrawElementsInstanced;
+PFNGLBINDBUFFERPROC BindBuffer;
+
+template <typename F>
+bool Load(F *f, const char *name) {
+  *f = reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name)));
+  return *f != nullptr;
+}
+
+bool LoadEntryPoints() {
+  return Load(&CreateShader, "glCreateShader") && Load(&ShaderSource, "glShaderSource") &&
+         Load(&CompileShader, "glCompileShader") && Load(&GetShaderiv, "glGetShaderiv") &&
+         Load(&GetShaderInfoLog, "glGetShaderInfoLog") && Load(&CreateProgram, "glCreateProgram") &&
+         Load(&AttachShader, "glAttachShader") && Load(&BindAttribLocation, "glBindAttribLocation") &&
+         Load(&LinkProgram, "glLinkProgram") && Load(&GetProgramiv, "glGetProgramiv") &&
+         Load(&DeleteShader, "glDeleteShader") && Load(&IsProgram, "glIsProgram") &&
+         Load(&UseProgram, "glUseProgram") && Load(&GetUniformLocation, "glGetUniformLocation") &&
+         Load(&Uniform1i, "glUniform1i") &&
+         Load(&Uniform1f, "glUniform1f") && Load(&Uniform3fv, "glUniform3fv") && Load(&VertexAttribPointer, "glVertexAttribPointer") &&
+         Load(&EnableVertexAttribArray, "glEnableVertexAttribArray") &&
+         Load(&DisableVertexAttribArray, "glDisableVertexAttribArray") &&
+         Load(&VertexAttribDivisor, "glVertexAttribDivisor") &&
+         Load(&DrawElementsInstanced, "glDrawElementsInstanced") && Load(&BindBuffer, "glBindBuffer");
+}
+
+// Everything is worked out in eye coordinates (the model view of a mono or
+// hardware-stereo view turns and moves but does not scale).  A sphere is a
+// square facing the eye that covers its outline, a cylinder a rectangle at
+// its nearest depth covering the projections of its ends' spheres.
+const char *const vertexShader = R"(
+attribute vec3 corner;
+attribute vec4 endA;
+attribute vec4 endB;
+attribute vec3 colour;
+SMOOTH vec3 eyePoint;
+FLAT vec3 centre, fragmentColour;
+#ifdef CYLINDER
+FLAT vec3 otherEnd;
+#endif
+FLAT float radius, normalScale;
+void main() {
+  vec3 c = (gl_ModelViewMatrix * vec4(endA.xyz, 1.0)).xyz;
+  float r = endA.w * 1.02;
+  // Never nearer than the near plane, so that what lies beyond it is drawn.
+  float nearest = -1.001 * gl_ProjectionMatrix[3][2] / (gl_ProjectionMatrix[2][2] - 1.0);
+#ifdef CYLINDER
+  // A rectangle at the cylinder's nearest depth around the projections of
+  // the spheres about its two ends.
+  vec3 e = (gl_ModelViewMatrix * vec4(endB.xyz, 1.0)).xyz;
+  float front = min(max(c.z, e.z) + r, nearest);
+  vec2 pc = c.xy * (front / c.z), pe = e.xy * (front / e.z);
+  float rc = r * front / (c.z + r) + length(c.xy) * (front / (c.z + r) - front / (c.z - r));
+  float re = r * front / (e.z + r) + length(e.xy) * (front / (e.z + r) - front / (e.z - r));
+  vec2 along = pe - pc;
+  float l = length(along);
+  along = l > 1e-6 ? along / l : vec2(1.0, 0.0);
+  vec2 across = vec2(-along.y, along.x) * max(rc, re);
+  vec2 q = corner.x < 0.5 ? pc - along * rc : pe + along * re;
+  vec3 p = vec3(q + (corner.y < 0.5 ? -across : across), front);
+  otherEnd = e;
+#else
+  vec3 p;
+  float d = length(c);
+  if (c.z + r < nearest && d > r) {
+    // The square across the cone of sight in the plane touching the sphere
+    // at its nearest point: the tightest square whatever the direction.
+    vec3 a = c / d;
+    vec3 u = normalize(cross(a, abs(a.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 v = cross(u, a);
+    float h = (d - r) * r / sqrt(d * d - r * r);
+    p = a * (d - r) + (u * (corner.x * 2.0 - 1.0) + v * (corner.y * 2.0 - 1.0)) * h;
+  } else {
+    // Across the near plane: the rectangle there around the projection of
+    // the bounding cube, whose far corners project nearer the axis of view.
+    float front = min(c.z + r, nearest), k = front / (c.z - r);
+    vec2 low = min(c.xy - r, (c.xy - r) * k), high = max(c.xy + r, (c.xy + r) * k);
+    p = vec3(mix(low, high, corner.xy), front);
+  }
+#endif
+  eyePoint = p;
+  centre = c;
+  radius = endA.w;
+  normalScale = endB.x;
+  fragmentColour = colour;
+  gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
+}
+)";
+
+// Lighting as the fixed-function pipeline computes it for this renderer's
+// material (colour material for ambient and diffuse, no emission,
+// directional lights, local viewer, normals not renormalised), from the
+// light terms the program works out once per batch.
+const char *const fragmentShader = R"(
+SMOOTH vec3 eyePoint;
+FLAT vec3 centre, fragmentColour;
+#ifdef CYLINDER
+FLAT vec3 otherEnd;
+#endif
+FLAT float radius, normalScale;
+uniform int lit;  // 0 draws the colour as it is
+// Disabled lights have no diffuse and no specular colour.
+uniform vec3 ambient, lightDirection[3], lightDiffuse[3], lightSpecular[3];
+uniform float shininess;
+float Highlight(vec3 n, vec3 toEye, int i, float d) {
+  float nh = max(dot(n, normalize(lightDirection[i] + toEye)), 0.0);
+  float x2 = nh * nh, x4 = x2 * x2;
+  // The renderer's material has shininess 10: multiplications instead of pow.
+  float p = shininess == 10.0 ? x4 * x4 * x2 : pow(nh, shininess);
+  return d > 0.0 ? p : 0.0;
+}
+void Finish(vec3 hit, vec3 n) {
+  vec3 c = fragmentColour, sum = c;
+  if (lit != 0) {
+    vec3 toEye = normalize(-hit);
+    float d0 = dot(n, lightDirection[0]), d1 = dot(n, lightDirection[1]), d2 = dot(n, lightDirection[2]);
+    sum = c * (ambient + max(d0, 0.0) * lightDiffuse[0] + max(d1, 0.0) * lightDiffuse[1] +
+               max(d2, 0.0) * lightDiffuse[2]) +
+          Highlight(n, toEye, 0, d0) * lightSpecular[0] + Highlight(n, toEye, 1, d1) * lightSpecular[1] +
+          Highlight(n, toEye, 2, d2) * lightSpecular[2];
+  }
+  gl_FragColor = vec4(clamp(sum, 0.0, 1.0), 1.0);
+  float ndc = (gl_ProjectionMatrix[2][2] * hit.z + gl_ProjectionMatrix[3][2]) / -hit.z;
+  gl_FragDepth = (gl_DepthRange.diff * ndc + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
+}
+void main() {
+  vec3 dir = normalize(eyePoint);
+  float r = radius;
+#ifdef CYLINDER
+  // From the point of the ray nearest the first end, so that the
+  // arithmetic stays in small numbers.
+  float t0 = dot(centre, dir);
+  vec3 oc = t0 * dir - centre;
+  vec3 ba = otherEnd - centre;
+  float baba = dot(ba, ba), bard = dot(ba, dir), baoc = dot(ba, oc);
+  float k2 = baba - bard * bard;
+  if (k2 <= 1e-6 * baba) discard;
+  float k1 = baba * dot(oc, dir) - baoc * bard;
+  float k0 = baba * dot(oc, oc) - baoc * baoc - r * r * baba;
+  float h = k1 * k1 - k2 * k0;
+  if (h < 0.0) discard;
+  h = sqrt(h);
+  float t = (-k1 - h) / k2;
+  float y = baoc + t * bard;
+  if (y < 0.0 || y > baba) {
+    // The inside of the open tube, seen through its end.
+    t = (-k1 + h) / k2;
+    y = baoc + t * bard;
+    if (y < 0.0 || y > baba) discard;
+  }
+  Finish((t0 + t) * dir, (oc + t * dir - ba * (y / baba)) / r);
+#else
+  float s = dot(centre, dir);
+  vec3 q = centre - s * dir;
+  float h = r * r - dot(q, q);
+  if (h < 0.0) discard;
+  vec3 hit = (s - sqrt(h)) * dir;
+  Finish(hit, (hit - centre) * (normalScale / r));
+#endif
+}
+)";
+
+GLuint Compile(GLenum kind, const char *prefix, const char *body) {
+  GLuint s = CreateShader(kind);
+  // What stays the same over a sphere or cylinder is not interpolated.
+  const char *parts[4] = {"#version 130\n",
+                          kind == GL_VERTEX_SHADER ? "#define SMOOTH out\n#define FLAT flat out\n"
+                                                   : "#define SMOOTH in\n#define FLAT flat in\n",
+                          prefix, body};
+  ShaderSource(s, 4, parts, nullptr);
+  CompileShader(s);
+  GLint ok = 0;
+  GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = "";
+    GetShaderInfoLog(s, sizeof log, nullptr, log);
+    fprintf(stderr, "The 3D view's shader did not compile (drawing without it): %s\n", log);
+    DeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+struct LightUniforms {
+  GLint lit, ambient, direction, diffuse, specular, shininess;
+};
+
+GLuint BuildProgram(const char *prefix, LightUniforms *u) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, prefix, vertexShader);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, prefix, fragmentShader) : 0;
+  if (!fs) return 0;
+  GLuint p = CreateProgram();
+  AttachShader(p, vs);
+  AttachShader(p, fs);
+  BindAttribLocation(p, 0, "corner");
+  BindAttribLocation(p, 1, "endA");
+  BindAttribLocation(p, 2, "endB");
+  BindAttribLocation(p, 3, "colour");
+  LinkProgram(p);
+  DeleteShader(vs);
+  DeleteShader(fs);
+  GLint ok = 0;
+  GetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) return 0;
+  u->lit = GetUniformLocation(p, "lit");
+  u->ambient = GetUniformLocation(p, "ambient");
+  u->direction = GetUniformLocation(p, "lightDirection");
+  u->diffuse = GetUniformLocation(p, "lightDiffuse");
+  u->specular = GetUniformLocation(p, "lightSpecular");
+  u->shininess = GetUniformLocation(p, "shininess");
+  return p;
+}
+
+struct Programs {
+  GLXContext context = nullptr;
+  bool ok = false;
+  GLuint sphere = 0, cylinder = 0;
+  LightUniforms sphereLights{}, cylinderLights{};
+} programs;
+
+bool VersionAtLeast(int major, int minor) {
+  const char *v = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+  int M = 0, m = 0;
+  if (!v || sscanf(v, "%d.%d", &M, &m) != 2) return false;
+  return M > major || (M == major && m >= minor);
+}
+
+// The rectangle of a sphere or a cylinder, facing the eye.
+const GLfloat squareCorners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+const GLubyte squareTriangles[6] = {0, 1, 2, 2, 1, 3};
+
+// The fixed-function light terms of the current GL state, as uniforms.
+void SetLightUniforms(const LightUniforms &u) {
+  Uniform1i(u.lit, glIsEnabled(GL_LIGHTING));
+  if (!glIsEnabled(GL_LIGHTING)) return;
+  GLfloat ambient[4], specular[4], shininess = 0;
+  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+  glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+  GLfloat direction[3][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, diffuse[3][3] = {}, lightSpecular[3][3] = {};
+  for (int n = 0; n < 3; n++) {
+    GLenum light = GLenum(GL_LIGHT0 + n);
+    if (!glIsEnabled(light)) continue;
+    GLfloat a[4], d[4], s[4], p[4];
+    glGetLightfv(light, GL_AMBIENT, a);
+    glGetLightfv(light, GL_DIFFUSE, d);
+    glGetLightfv(light, GL_SPECULAR, s);
+    glGetLightfv(light, GL_POSITION, p);  // eye coordinates, w 0
+    float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    for (int k = 0; k < 3; k++) {
+      ambient[k] += a[k];
+      direction[n][k] = length > 0 ? p[k] / length : 0;
+      diffuse[n][k] = d[k];
+      lightSpecular[n][k] = s[k] * specular[k];
+    }
+  }
+  Uniform3fv(u.ambient, 1, ambient);
+  Uniform3fv(u.direction, 3, direction[0]);
+  Uniform3fv(u.diffuse, 3, diffuse[0]);
+  Uniform3fv(u.specular, 3, lightSpecular[0]);
+  Uniform1f(u.shininess, shininess);
+}
+
+void DrawInstances(const std::vector<Instance> &list, GLuint program, const LightUniforms &lights,
+                   const GLfloat (*corners)[3], const GLubyte *triangles, GLsizei indexCount) {
+  if (list.empty()) return;
+  UseProgram(program);
+  SetLightUniforms(lights);
+  BindBuffer(GL_ARRAY_BUFFER, 0);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  EnableVertexAttribArray(0);
+  VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, corners);
+  const GLsizei stride = sizeof(Instance);
+  const Instance *first = list.data();
+  VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, first->a);
+  VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, first->b);
+  VertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, first->colour);
+  for (GLuint i = 1; i <= 3; i++) {
+    EnableVertexAttribArray(i);
+    VertexAttribDivisor(i, 1);
+  }
+  GLboolean culling = glIsEnabled(GL_CULL_FACE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  DrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_BYTE, triangles, GLsizei(list.size()));
+  if (!culling) glDisable(GL_CULL_FACE);
+  for (GLuint i = 1; i <= 3; i++) {
+    VertexAttribDivisor(i, 0);
+    DisableVertexAttribArray(i);
+  }
+  DisableVertexAttribArray(0);
+  UseProgram(0);
+}
+
+void DrawTriangles() {
+  if (triangleIndices.empty()) return;
+  const GLsizei stride = sizeof(TriangleVertex);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, triangles[0].p);
+  glNormalPointer(GL_FLOAT, stride, triangles[0].n);
+  glColorPointer(3, GL_FLOAT, stride, triangles[0].colour);
+  glDrawElements(GL_TRIANGLES, GLsizei(triangleIndices.size()), GL_UNSIGNED_INT, triangleIndices.data());
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+}  // namespace
+
+bool ImpostorsAvailableGL() {
+  if (!impostorsAllowed) return false;
+  GLXContext current = glXGetCurrentContext();
+  if (!current) return false;
+  // A new window has a new context with none of the old programs.
+  if (current == programs.context && (!programs.ok || IsProgram(programs.sphere))) return programs.ok;
+  programs = Programs();
+  programs.context = current;
+  static const bool entryPoints = LoadEntryPoints();
+  if (!entryPoints || !VersionAtLeast(3, 3)) return false;
+  programs.sphere = BuildProgram("", &programs.sphereLights);
+  programs.cylinder = programs.sphere ? BuildProgram("#define CYLINDER\n", &programs.cylinderLights) : 0;
+  programs.ok = programs.sphere && programs.cylinder;
+  return programs.ok;
+}
+
+void AddSphereGL(float x, float y, float z, float r, float normalScale, const float rgb[3]) {
+  spheres.push_back({{x, y, z, r}, {normalScale, 0, 0, 0}, {rgb[0], rgb[1], rgb[2]}});
+}
+
+void AddCylinderGL(const float p1[3], const float p2[3], float r, const float rgb[3]) {
+  cylinders.push_back({{p1[0], p1[1], p1[2], r}, {p2[0], p2[1], p2[2], 0}, {rgb[0], rgb[1], rgb[2]}});
+}
+
+uint32_t AddTriangleVertexGL(const double p[3], const double n[3], const float rgb[3]) {
+  triangles.push_back({{float(p[0]), float(p[1]), float(p[2])},
+                       {float(n[0]), float(n[1]), float(n[2])},
+                       {rgb[0], rgb[1], rgb[2]}});
+  return uint32_t(triangles.size() - 1);
+}
+
+void AddTriangleGL(uint32_t a, uint32_t b, uint32_t c) {
+  triangleIndices.push_back(a);
+  triangleIndices.push_back(b);
+  triangleIndices.push_back(c);
+}
+
+void FlushBatchesGL() {
+  if (!spheres.empty() || !cylinders.empty()) {
+    if (ImpostorsAvailableGL()) {
+      DrawInstances(spheres, programs.sphere, programs.sphereLights, squareCorners, squareTriangles, 6);
+      DrawInstances(cylinders, programs.cylinder, programs.cylinderLights, squareCorners, squareTriangles, 6);
+    }
+  }
+  DrawTriangles();
+  DropBatchesGL();
+}
+
+void DropBatchesGL() {
+  spheres.clear();
+  cylinders.clear();
+  triangles.clear();
+  triangleIndices.clear();
+}

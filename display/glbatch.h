@@ -1,0 +1,32 @@
+// Batched drawing for the OpenGL renderer: the atom spheres, bond cylinders
+// and ribbon triangles of a layer are gathered while the scene walk runs and
+// drawn in a few calls (spheres and cylinders as ray-cast impostors where the
+// GL offers shaders) instead of one call per atom.
+#pragma once
+#include <cstdint>
+
+// 0 draws spheres and cylinders through the per-atom display lists even where
+// shaders are offered (the pictures of both ways are compared in the tests).
+extern uint8_t impostorsAllowed;
+
+// True when spheres and cylinders are drawn as shader impostors in the
+// current context (GL 3.3 or later with the shaders compiled); false keeps
+// the per-atom display lists.  Finds out once per context.
+bool ImpostorsAvailableGL();
+// A sphere of radius r (angstroms) at (x, y, z) in colour rgb (0..1);
+// normalScale is the length the fixed-function normals of the scaled display
+// list had (1 / the list's scale), so the shading stays as it was.
+void AddSphereGL(float x, float y, float z, float r, float normalScale, const float rgb[3]);
+// An open cylinder of radius r from (x1, y1, z1) to (x2, y2, z2).
+void AddCylinderGL(const float p1[3], const float p2[3], float r, const float rgb[3]);
+// A vertex of the triangle batch: position, normal (as given, not
+// normalised) and colour; returns its number for AddTriangleGL.
+uint32_t AddTriangleVertexGL(const double p[3], const double n[3], const float rgb[3]);
+// A triangle of three vertices added before; the last one's normal and
+// colour light it under flat shading.
+void AddTriangleGL(uint32_t a, uint32_t b, uint32_t c);
+// Draws and empties every batch.  Called before anything whose result
+// depends on the drawing order (blending) and at the end of every layer.
+void FlushBatchesGL();
+// Forgets every batch without drawing it.
+void DropBatchesGL();

@@ -1,0 +1,252 @@
+// The batched drawing of the 3D view on a real X display (Xvfb with GLX,
+// Mesa's software renderer): spheres and cylinders drawn as shader impostors
+// give the picture the per-atom display lists gave, and every change of the
+// coordinates, colours, display flags and visibility shows in the next
+// picture (nothing drawn is kept from one picture to the next).
+#include <gtest/gtest.h>  // before Xlib, whose macros clash with it
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+#include "Windows.h"
+#include "display/colours.h"
+#include "display/display_standin.h"
+#include "display/glbatch.h"
+#include "display/gldraw.h"
+#include "display/glrender.h"
+#include "display/splash.h"
+#include "display/view.h"
+#include "model/layers.h"
+#include "model/secstruct.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "resources/programresources.h"
+#include "support/fixtures.h"
+#include "support/guistart.h"
+#include "support/loading.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+constexpr int kW = 600, kH = 400;
+
+// 10 x 10 pixel tile means of a picture of the view, so that rasterisation
+// details do not count.
+struct Tiles {
+  std::vector<int> means;
+};
+
+Tiles Picture(const std::string &name) {
+  static const std::string folder = ScratchFolder("glbatch");
+  std::string path = folder + "/" + name + ".tga";
+  Tiles t;
+  if (DumpScreenTGA(path.c_str()) != 0) return t;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return t;
+  std::vector<unsigned char> bgr(size_t(kW) * kH * 3);
+  fseek(f, 18, SEEK_SET);
+  size_t got = fread(bgr.data(), 1, bgr.size(), f);
+  fclose(f);
+  if (got != bgr.size()) return t;
+  for (int ty = 0; ty < kH / 10; ty++)
+    for (int tx = 0; tx < kW / 10; tx++)
+      for (int c = 0; c < 3; c++) {
+        int sum = 0;
+        for (int y = 0; y < 10; y++)
+          for (int x = 0; x < 10; x++) sum += bgr[((size_t(ty) * 10 + y) * kW + tx * 10 + x) * 3 + c];
+        t.means.push_back(sum / 100);
+      }
+  return t;
+}
+
+// Mean and largest difference of two pictures' tiles.
+void Compare(const Tiles &a, const Tiles &b, double *mean, int *worst) {
+  long total = 0;
+  *worst = 0;
+  for (size_t i = 0; i < a.means.size() && i < b.means.size(); i++) {
+    int d = std::abs(a.means[i] - b.means[i]);
+    total += d;
+    if (d > *worst) *worst = d;
+  }
+  *mean = a.means.empty() ? 0 : double(total) / a.means.size();
+}
+
+enum Style { kSticks, kStickAndBall, kSpaceFill, kSolidRibbon };
+
+void ShowAs(Style style) {
+  render3D = 1;
+  showAtomSpheres = style == kStickAndBall;
+  ribbonSettings->solidRibbon = 1;
+  Layer &L = layerTable[0];
+  for (int i = 0; i < L.groupCount; i++) {
+    uint32_t &f = L.groups[i]->flags;
+    f = (f & ~uint32_t(kGroupVdwDots | kGroupRibbon)) | kGroupShown | kGroupSideChainShown;
+    if (style == kSpaceFill) f |= kGroupVdwDots;
+    if (style == kSolidRibbon) f = (f & ~uint32_t(kGroupShown | kGroupSideChainShown)) | kGroupRibbon;
+  }
+  L.flags = style == kSolidRibbon ? L.flags | kLayerHasRibbon : L.flags & ~uint32_t(kLayerHasRibbon);
+  if (style == kSolidRibbon) {
+    DetectSecondaryStructure(0);
+    RGBColor grey = {0xC000, 0xC000, 0xC000};
+    for (int i = 0; i < L.groupCount; i++) L.groups[i]->colourRibbon = Color2Index(&grey);
+  }
+}
+
+class GLBatchOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("GALLIUM_DRIVER", "softpipe", 0);
+    static const LatitudeResourceFile files[] = {
+        {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
+        {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
+    ASSERT_TRUE(StartToolboxOnX("glbatch_gui_test", files, 2));
+    CloseLoadedLayers();
+    InitSessionState();
+    InitDefaults();
+    for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+    Rect r = {40, 20, 140, 420};
+    toolbarSlot.window = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true,
+                                    noGrowDocProc, WindowPtr(-1), false, 0);
+    ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+    layerTable[0].flags |= kLayerMovable;
+    linkToolAndGraphicWindow = 0;
+    OpenGLWindow(kW, kH);
+    ASSERT_TRUE(GLWindowOpen());
+    CenterAndFitVisible();
+  }
+  void TearDown() override {
+    impostorsAllowed = 1;
+    CloseGLWindow();
+    CloseLoadedLayers();
+    if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
+    toolbarSlot.window = nullptr;
+  }
+  // The picture drawn both ways; their difference as tile means.
+  void BothWays(const std::string &name, double *mean, int *worst) {
+    impostorsAllowed = 0;
+    Tiles lists = Picture(name + "-lists");
+    impostorsAllowed = 1;
+    Tiles impostors = Picture(name + "-impostors");
+    ASSERT_FALSE(lists.means.empty());
+    ASSERT_EQ(lists.means.size(), impostors.means.size());
+    Compare(lists, impostors, mean, worst);
+  }
+};
+
+TEST_F(GLBatchOnX, ImpostorsDrawWhatTheDisplayListsDrew) {
+  impostorsAllowed = 1;
+  RedrawGL();
+  ASSERT_TRUE(ImpostorsAvailableGL()) << "Mesa offers GL 3.3 with shaders";
+  const struct {
+    Style style;
+    const char *name;
+  } cases[] = {{kSticks, "sticks"}, {kStickAndBall, "balls"}, {kSpaceFill, "spacefill"}, {kSolidRibbon, "ribbon"}};
+  for (const auto &c : cases) {
+    ShowAs(c.style);
+    double mean;
+    int worst;
+    BothWays(c.name, &mean, &worst);
+    // The lists' space-filling spheres are flat-shaded polyhedra of 11
+    // slices, a little inside the true sphere; the impostors are round.
+    EXPECT_LT(mean, c.style == kSpaceFill ? 6.0 : 3.0) << c.name << ": mean difference of the tiles";
+    EXPECT_LT(worst, 80) << c.name << ": largest difference of a tile";
+  }
+}
+
+// Side by side, the model view squeezes the images, which the impostors'
+// eye-space arithmetic does not allow: that layout keeps the display lists.
+// Above and below does not squeeze and draws impostors.  Each layout's
+// picture matches its display-list form.
+TEST_F(GLBatchOnX, SplitStereoImagesMatchTheDisplayLists) {
+  ShowAs(kSpaceFill);
+  stereoOn = 1;
+  for (uint16_t mode : {0, 1}) {
+    stereoMode = mode;
+    double mean;
+    int worst;
+    BothWays("stereo" + std::to_string(mode), &mean, &worst);
+    EXPECT_LT(mean, mode == 0 ? 0.01 : 6.0) << "stereo mode " << mode;
+    EXPECT_LT(worst, 80) << "stereo mode " << mode;
+  }
+  stereoOn = 0;
+  stereoMode = 0;
+}
+
+// Each change is made, then the next picture must differ from the one
+// before and match the picture of the same scene drawn through the display
+// lists, which draw everything afresh.
+TEST_F(GLBatchOnX, EveryChangeShowsInTheNextPicture) {
+  Layer &L = layerTable[0];
+  const RGBColor carbon = colourSettings[kColourC];
+  const struct {
+    const char *name;
+    Style style;
+    std::function<void()> change;
+  } cases[] = {
+      {"coordinates", kSpaceFill, [] { SetRotationAndRotate(0, 40, 0, false); }},
+      {"translation", kSticks, [] { TranslateLayerX(0, 8); }},
+      {"group colour", kSpaceFill,
+       [&] {
+         RGBColor red = {0xFFFF, 0, 0};
+         for (int i = 0; i < L.groupCount; i++) L.groups[i]->colourBackbone = L.groups[i]->colourSideChain = Color2Index(&red);
+       }},
+      {"element colour", kSticks,
+       [] {
+         colourSettings[kColourC] = {0, 0xFFFF, 0};
+         UpdateElementColoursGL();
+       }},
+      {"side chains hidden", kSticks,
+       [&] {
+         for (int i = 0; i < L.groupCount; i++) L.groups[i]->flags &= ~uint32_t(kGroupSideChainShown);
+       }},
+      {"half space-filled", kSticks,
+       [&] {
+         for (int i = 0; i < L.groupCount / 2; i++) L.groups[i]->flags |= kGroupVdwDots;
+       }},
+      {"groups hidden", kSpaceFill,
+       [&] {
+         for (int i = 0; i < L.groupCount / 2; i++) L.groups[i]->flags &= ~uint32_t(kGroupShown | kGroupSideChainShown);
+       }},
+      {"ribbon colour", kSolidRibbon,
+       [&] {
+         RGBColor blue = {0, 0, 0xFFFF};
+         ribbonSettings->useHelixColour[0] = ribbonSettings->useSheetColour[0] = ribbonSettings->useCoilColour[0] = 0;
+         for (int i = 0; i < L.groupCount; i++) L.groups[i]->colourRibbon = Color2Index(&blue);
+       }},
+      {"ribbon hidden in part", kSolidRibbon,
+       [&] {
+         for (int i = 0; i < L.groupCount / 2; i++) L.groups[i]->flags &= ~uint32_t(kGroupRibbon);
+       }},
+      {"layer hidden", kSpaceFill, [&] { L.flags &= ~uint32_t(kLayerVisible); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    // Back to the first view of the file in the case's style.
+    CloseLoadedLayers();
+    for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+    colourSettings[kColourC] = carbon;
+    UpdateElementColoursGL();
+    ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+    layerTable[0].flags |= kLayerMovable;
+    CenterAndFitVisible();
+    ShowAs(c.style);
+    impostorsAllowed = 1;
+    Tiles before = Picture("before");
+    c.change();
+    RedrawGL();
+    Tiles after = Picture("after");
+    impostorsAllowed = 0;
+    Tiles fresh = Picture("fresh");
+    impostorsAllowed = 1;
+    double mean;
+    int worst;
+    Compare(before, after, &mean, &worst);
+    EXPECT_GT(worst, 40) << "the picture did not change";
+    Compare(after, fresh, &mean, &worst);
+    // Round impostors against the lists' polyhedra where atoms are space-filled.
+    EXPECT_LT(mean, 6.0) << "mean difference from a fresh picture";
+    EXPECT_LT(worst, 80) << "largest difference from a fresh picture";
+  }
+}
+
+}  // namespace
