@@ -113,6 +113,7 @@ TEST(MapMenuOnX, AMapAcceptedAsItOpensShowsDensityAtOnce) {
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
   sleep(2);  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
+  ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "the 3D view did not appear";
   ChooseSubMenuItem(kFileMenu, kOpenMapItem, kOpenEdmMenu, kCcp4Item);

@@ -129,6 +129,7 @@ TEST(CelvaneOnX, ARelativePathLoadsAfterARunThatUsedTheChooser) {
     ASSERT_NE(chooser, "") << "no chooser";
     Shell("xdotool mousemove --window " + chooser + " " + std::to_string(kFirstRowH) + " " +
           std::to_string(kFirstRowV) + " sleep 0.3 click --repeat 2 --delay 60 1 sleep 1");
+    ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
     ASSERT_NE(GraphicWindow(), "") << "the chosen file was not loaded";
     ChooseFileQuit();
     ASSERT_EQ(WaitForExit(run, 30), 0);
@@ -140,6 +141,7 @@ TEST(CelvaneOnX, ARelativePathLoadsAfterARunThatUsedTheChooser) {
     ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
     sleep(2);  // the command-line file loads before the event loop takes the mouse
     DismissSplash();
+    ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
     ASSERT_NE(GraphicWindow(), "") << "the structure was not loaded";
     ChooseFileQuit();
     ASSERT_EQ(WaitForExit(run, 30), 0);
