@@ -21,6 +21,7 @@
 #include "support/dialogs.h"
 #include "support/loading.h"
 #include "windows/messages.h"
+#include "windows/windowslots.h"
 
 namespace {
 
@@ -120,6 +121,8 @@ void FuzzBegin() {
 
 void FuzzEnd() {
   CloseAllLayers();
+  // The host's reset before the next input disposes every window.
+  DisposeWindowRef(&toolbarSlot);
   FreeForceField();
   ResetSubstitutionMatrix();
   mapSlotCount = 0;

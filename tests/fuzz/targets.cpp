@@ -13,6 +13,7 @@ int FuzzTopologies(const uint8_t *, size_t);
 int FuzzDN6(const uint8_t *, size_t);
 int FuzzCCP4(const uint8_t *, size_t);
 int FuzzXplor(const uint8_t *, size_t);
+int FuzzAppleEvents(const uint8_t *, size_t);
 
 // "project" is the PDB entry point fed the program's own project files (the
 // extension block after the atoms), with seeds and a dictionary of their own.
@@ -21,6 +22,6 @@ const FuzzTarget fuzzTargets[] = {
     {"sequence", FuzzSequence}, {"prefs", FuzzPreferences}, {"recent", FuzzRecentFiles},
     {"rotamers", FuzzRotamers}, {"matrix", FuzzMatrix},     {"ffparams", FuzzParameters},
     {"topology", FuzzTopologies}, {"dn6", FuzzDN6},         {"ccp4", FuzzCCP4},
-    {"xplor", FuzzXplor},
+    {"xplor", FuzzXplor},       {"appleevents", FuzzAppleEvents},
 };
 const int fuzzTargetCount = int(sizeof fuzzTargets / sizeof *fuzzTargets);
