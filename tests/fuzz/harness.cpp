@@ -21,6 +21,7 @@
 #include "support/dialogs.h"
 #include "support/loading.h"
 #include "windows/messages.h"
+#include "windows/windows_standin.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -101,6 +102,8 @@ void FuzzSetUp() {
   mkdir((folder + "/usr").c_str(), 0755);
   mkdir((folder + "/usr/matrix").c_str(), 0755);
   mkdir((folder + "/in").c_str(), 0755);
+  // The File Manager's table of folder numbers stays in the private folder too.
+  setenv("LATITUDE_FOLDER_IDS", (folder + "/folder-ids").c_str(), 1);
   ResetForLoading();
   FuzzUseShippedLibrary();
 }
@@ -129,6 +132,10 @@ void FuzzEnd() {
   currentMapSlot = 0;
   sequenceLoadMode = 0;
   ResetHeadlessDialogs();
+  // Windows and dialogs go now, so that what an input allocates is freed
+  // within it and the fuzzer's leak check has nothing to chase.
+  ResetForLoading();
+  ResetWindowStandins();
   EmptyFolder(folder + "/usr");
   EmptyFolder(folder + "/usr/matrix");
   EmptyFolder(folder + "/in");
