@@ -36,15 +36,20 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_one() {
   local t=$1 corpus="$dir/corpus/$1" found="$dir/findings/$1" log="$dir/logs/$1.log"
-  mkdir -p "$corpus" "$found" "$dir/logs"
+  # A target that crashes cannot remove its private folder: it lives here and goes after.
+  local tmp="$dir/tmp/$t"
+  mkdir -p "$corpus" "$found" "$dir/logs" "$tmp"
   local dict=()
   [ -f "$top/tests/fuzz/$t/dict" ] && dict=(-dict="$top/tests/fuzz/$t/dict")
   local extra=()
   [ -d "$top/tests/fuzz/$t/regressions" ] && extra=("$top/tests/fuzz/$t/regressions")
   # The program's remarks go to standard output and error: only the fuzzer's own lines are kept.
-  if "$dir/tests/fuzz/fuzz_$t" "$corpus" "$top/tests/fuzz/$t/seeds" "${extra[@]}" "${dict[@]}" \
+  local status=0
+  TMPDIR="$tmp" "$dir/tests/fuzz/fuzz_$t" "$corpus" "$top/tests/fuzz/$t/seeds" "${extra[@]}" "${dict[@]}" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=70000 \
-      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$found/" >"$log" 2>&1; then
+      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$found/" >"$log" 2>&1 || status=$?
+  rm -rf "$tmp"
+  if [ $status -eq 0 ]; then
     echo "== $t: no finding in ${seconds}s ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs)"
   else
     echo "== $t: FINDING (see $log and $found/)"

@@ -88,8 +88,9 @@ const std::string &FuzzFolder() { return folder; }
 
 void FuzzSetUp() {
   if (!folder.empty()) return;
-  char tmp[] = "/tmp/celvane-fuzz-XXXXXX";
-  if (!mkdtemp(tmp)) {
+  const char *top = getenv("TMPDIR");
+  std::string tmp = std::string(top && *top ? top : "/tmp") + "/celvane-fuzz-XXXXXX";
+  if (!mkdtemp(&tmp[0])) {
     perror("mkdtemp");
     abort();
   }
