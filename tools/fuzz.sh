@@ -45,9 +45,9 @@ run_one() {
   [ -d "$top/tests/fuzz/$t/regressions" ] && extra=("$top/tests/fuzz/$t/regressions")
   # The program's remarks go to standard output and error: only the fuzzer's own lines are kept.
   local status=0
-  TMPDIR="$tmp" "$dir/tests/fuzz/fuzz_$t" "$corpus" "$top/tests/fuzz/$t/seeds" "${extra[@]}" "${dict[@]}" \
+  (cd "$tmp" && TMPDIR="$tmp" exec "$dir/tests/fuzz/fuzz_$t" "$corpus" "$top/tests/fuzz/$t/seeds" "${extra[@]}" "${dict[@]}" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=70000 \
-      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$found/" >"$log" 2>&1 || status=$?
+      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$found/" >"$log" 2>&1) || status=$?
   rm -rf "$tmp"
   if [ $status -eq 0 ]; then
     echo "== $t: no finding in ${seconds}s ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs)"

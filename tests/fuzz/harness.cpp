@@ -105,6 +105,9 @@ void FuzzSetUp() {
   mkdir((folder + "/in").c_str(), 0755);
   // The File Manager's table of folder numbers stays in the private folder too.
   setenv("LATITUDE_FOLDER_IDS", (folder + "/folder-ids").c_str(), 1);
+  // A folder number nobody knows is searched for below home (and the working
+  // folder, which the fuzz script makes a small one): home is the private folder.
+  setenv("HOME", folder.c_str(), 1);
   ResetForLoading();
   FuzzUseShippedLibrary();
 }
