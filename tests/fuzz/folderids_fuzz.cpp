@@ -3,6 +3,7 @@
 // folder numbers of its first row are looked up and the private folder registered.
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "Files.h"
 #include "fuzz/harness.h"
@@ -29,8 +30,14 @@ int FuzzFolderIds(const uint8_t *data, size_t size) {
   spec.parID = int32_t(listedDirectory);
   spec.name[0] = 1;
   spec.name[1] = 'x';
+  // The search for an unknown number goes below home and the working folder:
+  // both the private folder while it runs.
+  char saved[1024];
+  bool back = getcwd(saved, sizeof saved) != nullptr;
+  if (chdir(FuzzFolder().c_str()) != 0) back = false;
   char path[1024];
   FSSpecToUnixPath(&spec, path, sizeof path);
+  if (back && chdir(saved) != 0) perror(saved);
   remove(table.c_str());
   FuzzEnd();
   return 0;
