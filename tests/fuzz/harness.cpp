@@ -1,0 +1,165 @@
+// The shared frame of the reader fuzz targets.
+#include "fuzz/harness.h"
+
+#include <dirent.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "building/matrix.h"
+#include "building/rotamers.h"
+#include "forcefield/forcefield.h"
+#include "model/layers.h"
+#include "model/load.h"
+#include "model/records.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "support/dialogs.h"
+#include "support/loading.h"
+#include "windows/messages.h"
+#include "windows/windows_standin.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+std::string folder;      // the private folder: base/ and usr/ inside
+std::string shipped;     // the source tree
+bool shippedLibrary = false;
+
+int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) {
+  remove(path);
+  return 0;
+}
+
+void RemoveFolder() {
+  if (!folder.empty()) nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Every file directly in dir goes; folders stay.
+void EmptyFolder(const std::string &dir) {
+  DIR *d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent *e = readdir(d)) {
+    std::string p = dir + "/" + e->d_name;
+    struct stat st;
+    if (lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(p.c_str());
+  }
+  closedir(d);
+}
+
+// base/_stuff_/<sub>/<file> links to the shipped file, for every file of sub.
+void LinkDataFolder(const char *sub) {
+  std::string from = shipped + "/_stuff_" + (sub[0] ? "/" : "") + sub;
+  std::string to = folder + "/base/_stuff_" + (sub[0] ? "/" : "") + sub;
+  mkdir(to.c_str(), 0755);
+  DIR *d = opendir(from.c_str());
+  if (!d) return;
+  while (dirent *e = readdir(d)) {
+    std::string p = from + "/" + e->d_name;
+    struct stat st;
+    if (stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) symlink(p.c_str(), (to + "/" + e->d_name).c_str());
+  }
+  closedir(d);
+}
+
+void WriteFile(const std::string &path, const uint8_t *data, size_t size) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) {
+    perror(path.c_str());
+    abort();
+  }
+  if (size) fwrite(data, 1, size, f);
+  fclose(f);
+}
+
+}  // namespace
+
+const FuzzTarget *FindFuzzTarget(const char *name) {
+  for (int i = 0; i < fuzzTargetCount; i++)
+    if (strcmp(fuzzTargets[i].name, name) == 0) return &fuzzTargets[i];
+  return nullptr;
+}
+
+const std::string &FuzzFolder() { return folder; }
+
+void FuzzSetUp() {
+  if (!folder.empty()) return;
+  const char *top = getenv("TMPDIR");
+  std::string tmp = std::string(top && *top ? top : "/tmp") + "/celvane-fuzz-XXXXXX";
+  if (!mkdtemp(&tmp[0])) {
+    perror("mkdtemp");
+    abort();
+  }
+  folder = tmp;
+  atexit(RemoveFolder);
+  shipped = CELVANE_SOURCE_DIR;
+  mkdir((folder + "/base").c_str(), 0755);
+  mkdir((folder + "/base/_stuff_").c_str(), 0755);
+  for (const char *sub : {"", "grmparam", "grmtopol", "topology"}) LinkDataFolder(sub);
+  mkdir((folder + "/usr").c_str(), 0755);
+  mkdir((folder + "/usr/matrix").c_str(), 0755);
+  mkdir((folder + "/in").c_str(), 0755);
+  // The File Manager's table of folder numbers stays in the private folder too.
+  setenv("LATITUDE_FOLDER_IDS", (folder + "/folder-ids").c_str(), 1);
+  // A folder number nobody knows is searched for below home (and the working
+  // folder, which the fuzz script makes a small one): home is the private folder.
+  setenv("HOME", folder.c_str(), 1);
+  ResetForLoading();
+  FuzzUseShippedLibrary();
+}
+
+void FuzzUseShippedLibrary() {
+  if (shippedLibrary) return;
+  snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", shipped.c_str());
+  shippedLibrary = LoadRotamerLibrary() == 0;
+}
+
+void FuzzBegin() {
+  ResetForLoading();
+  controlLayer = 0;
+  referenceLayer = 0;
+  snprintf(baseFolder, sizeof baseFolder, "%s/base", folder.c_str());
+  snprintf(userFolder, sizeof userFolder, "%s/usr", folder.c_str());
+}
+
+void FuzzEnd() {
+  CloseAllLayers();
+  // The host's reset before the next input disposes every window.
+  DisposeWindowRef(&toolbarSlot);
+  FreeForceField();
+  ResetSubstitutionMatrix();
+  mapSlotCount = 0;
+  currentMapSlot = 0;
+  sequenceLoadMode = 0;
+  ResetHeadlessDialogs();
+  // Windows and dialogs go now, so that what an input allocates is freed
+  // within it and the fuzzer's leak check has nothing to chase.
+  ResetForLoading();
+  ResetWindowStandins();
+  EmptyFolder(folder + "/usr");
+  EmptyFolder(folder + "/usr/matrix");
+  EmptyFolder(folder + "/in");
+}
+
+std::string FuzzWriteInput(const char *name, const uint8_t *data, size_t size) {
+  std::string path = folder + "/in/" + name;
+  WriteFile(path, data, size);
+  return path;
+}
+
+void FuzzReplaceDataFile(const char *relative, const uint8_t *data, size_t size) {
+  std::string path = folder + "/base/_stuff_/" + relative;
+  unlink(path.c_str());
+  WriteFile(path, data, size);
+  if (strcmp(relative, "Rotolib.aa") == 0) shippedLibrary = false;
+}
+
+void FuzzRestoreDataFile(const char *relative) {
+  std::string path = folder + "/base/_stuff_/" + relative;
+  unlink(path.c_str());
+  symlink((shipped + "/_stuff_/" + relative).c_str(), path.c_str());
+}

@@ -1,0 +1,5 @@
+ID   TEST_HUMAN   STANDARD;      PRT;    20 AA.
+DE   Test entry.
+SQ   SEQUENCE   20 AA;  2000 MW;  0 CRC32;
+     ACDEFGHIKL MNPQRSTVWY
+//

@@ -1,0 +1,29 @@
+// Every reader fuzz target by name.
+#include "fuzz/harness.h"
+
+int FuzzPdb(const uint8_t *, size_t);
+int FuzzPdbGzip(const uint8_t *, size_t);
+int FuzzSequence(const uint8_t *, size_t);
+int FuzzPreferences(const uint8_t *, size_t);
+int FuzzRecentFiles(const uint8_t *, size_t);
+int FuzzRotamers(const uint8_t *, size_t);
+int FuzzMatrix(const uint8_t *, size_t);
+int FuzzParameters(const uint8_t *, size_t);
+int FuzzTopologies(const uint8_t *, size_t);
+int FuzzDN6(const uint8_t *, size_t);
+int FuzzCCP4(const uint8_t *, size_t);
+int FuzzXplor(const uint8_t *, size_t);
+int FuzzAppleEvents(const uint8_t *, size_t);
+int FuzzFolderIds(const uint8_t *, size_t);
+
+// "project" is the PDB entry point fed the program's own project files (the
+// extension block after the atoms), with seeds and a dictionary of their own.
+const FuzzTarget fuzzTargets[] = {
+    {"pdb", FuzzPdb},           {"pdbgz", FuzzPdbGzip},     {"project", FuzzPdb},
+    {"sequence", FuzzSequence}, {"prefs", FuzzPreferences}, {"recent", FuzzRecentFiles},
+    {"rotamers", FuzzRotamers}, {"matrix", FuzzMatrix},     {"ffparams", FuzzParameters},
+    {"topology", FuzzTopologies}, {"dn6", FuzzDN6},         {"ccp4", FuzzCCP4},
+    {"xplor", FuzzXplor},       {"appleevents", FuzzAppleEvents},
+    {"folderids", FuzzFolderIds},
+};
+const int fuzzTargetCount = int(sizeof fuzzTargets / sizeof *fuzzTargets);
