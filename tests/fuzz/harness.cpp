@@ -139,7 +139,6 @@ void FuzzEnd() {
   // Windows and dialogs go now, so that what an input allocates is freed
   // within it and the fuzzer's leak check has nothing to chase.
   ResetForLoading();
-  ResetWindowStandins();
   EmptyFolder(folder + "/usr");
   EmptyFolder(folder + "/usr/matrix");
   EmptyFolder(folder + "/in");
