@@ -1,12 +1,11 @@
 // Keys of the 3D view: X key symbol names to Mac characters, the US shift
 // table, and the dispatch to the menu bar or the key handler.
 #include <cstring>
-#include "Menus.h"
 #include "display/glwindow.h"
-#include "shell/keys.h"
-#include "shell/menus.h"
+#include "display/viewinput.h"
 
 DispatchedKey lastDispatchedKey;
+ViewInputHandlers viewInput;
 
 int MacCharOfKeyName(const char *name) {
   if (!name || !name[0]) return -1;
@@ -38,10 +37,5 @@ void DispatchKey(char c, uint16_t modifiers) {
   lastDispatchedKey.c = c;
   lastDispatchedKey.modifiers = modifiers;
   lastDispatchedKey.count++;
-  currentEvent.modifiers = modifiers;
-  if (modifiers & kGLCommandKey)
-    DoMenuCommand(int32_t(MenuKey(static_cast<unsigned char>(c))));
-  else
-    DoKeyDown(reinterpret_cast<WindowPtr>(1), c, (modifiers & kGLShiftKey) != 0, (modifiers & kGLControlKey) != 0,
-              false);
+  if (viewInput.key) viewInput.key(c, modifiers);
 }

@@ -16,7 +16,7 @@
 #include "display/scene.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "shell/drag.h"
+#include "display/viewinput.h"
 
 uint8_t openGLRendering;
 float sphereColour[3], bondColour[3];
@@ -73,7 +73,7 @@ void UpdateElementColoursGL() {
 }
 
 void ResetGLDrawState() {
-  dragHandler = DragRotate;
+  if (viewInput.resetDrag) viewInput.resetDrag();
   byElementColourIndex = ByElementMarker();
   UpdateElementColoursGL();
 }

@@ -14,17 +14,15 @@
 #include "display/glwindow.h"
 #include "display/glwindowx.h"
 #include "display/scene.h"
+#include "display/viewinput.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "shell/drag.h"
-#include "shell/picking.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
 
 Widget glShell, glDrawingArea, toolWindowWidget, applicationShellWidget;
 GLXContext glContext;
 uint8_t doubleBuffered, motionBusy, waitingForExpose;
-static DragHandler savedDragHandler;
 int32_t lastPointerX = -1, lastPointerY = -1;
 uint32_t lastPointerState;
 uint16_t glKeyModifiers;
@@ -179,10 +177,8 @@ void ResizeGLWindow(short width, short height) {
 // ---- Actions ---------------------------------------------------------------------
 
 static void CallDrag(short phase, int x, int y, unsigned state) {
-  if (!dragHandler) return;
-  bool control = state & ControlMask, alt = state & Mod1Mask;
-  short dx = short(x - lastPointerX), dy = short(y - lastPointerY);
-  dragHandler(phase, dx, dy, control && !alt, alt && !control, control && alt);
+  if (!viewInput.drag) return;
+  viewInput.drag(phase, short(x - lastPointerX), short(y - lastPointerY), state & ControlMask, state & Mod1Mask);
 }
 
 static void InitMotionAction(Widget, XEvent *e, String *, Cardinal *) {
@@ -192,27 +188,9 @@ static void InitMotionAction(Widget, XEvent *e, String *, Cardinal *) {
   mouseDragging = 1;
   lastPointerX = b.x;
   lastPointerY = b.y;
-  savedDragHandler = dragHandler;
-  if (pickStage != kNoPick) {
-    HandlePickClick(1, short(b.x), short(b.y), b.state & ShiftMask, b.state & ControlMask, b.state & Mod1Mask);
-    return;
-  }
-  // With the torsion tool open, a held digit key turns a torsion until the
-  // release; the motion steps meanwhile move nothing else.
-  if (torsionToolActive) {
-    dragHandler = nullptr;
-    if (DragTorsionFromView() == 0) return;
-    dragHandler = savedDragHandler;
-  }
-  if (b.button == 1 && (b.state & ShiftMask))
-    dragHandler = DragSlab;
-  else if (b.button == 2)
-    dragHandler = DragTranslate;
-  else if (b.button == 3)
-    dragHandler = DragZoom;
-  else
-    dragHandler = DragRotate;
-  CallDrag(1, b.x, b.y, b.state);
+  if (viewInput.press)
+    viewInput.press(short(b.button), short(b.x), short(b.y), b.state & ShiftMask, b.state & ControlMask,
+                    b.state & Mod1Mask);
 }
 
 static void DoMotionAction(Widget, XEvent *e, String *, Cardinal *) {
@@ -235,7 +213,7 @@ static void FinishMotionAction(Widget, XEvent *e, String *, Cardinal *) {
   lastPointerY = b.y;
   mouseDragging = 0;
   RedrawGL();
-  if (savedDragHandler) dragHandler = savedDragHandler;
+  if (viewInput.release) viewInput.release();
   motionBusy = 0;
 }
 

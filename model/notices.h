@@ -30,3 +30,8 @@ void SetUpProgressWindow(short kind, double total, double current);
 short ShowProgress(short kind, double total, double current);
 // Closes the window; nothing when it is closed.
 void DisposeProgressWindow();
+
+// ---- What surfaces/ asks of the windows ----------------------------------------
+// Redraws the 3D view (a map read does before its values come in, so the
+// dialog it closed leaves no trace while the progress window runs).
+void RedrawGraphicWindow();

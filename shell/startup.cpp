@@ -40,6 +40,7 @@
 #include "prefs/recentfiles.h"
 #include "shell/appleevents.h"
 #include "shell/eventloop.h"
+#include "shell/hooks.h"
 #include "shell/idle.h"
 #include "shell/menus.h"
 #include "windows/chooserfolder.h"
@@ -278,6 +279,8 @@ void LoadCommandLineFiles(int count, char **args) {
 
 void StartUp(int argc, char **argv) {
   quitRequested = 0;
+  // The 3D window and the map readers call back into the shell.
+  InstallShellHooks();
   // The files named on the command line are relative to the folder we were
   // started in; start-up moves to the choosers' folder before reading them.
   std::vector<std::string> files;

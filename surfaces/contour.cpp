@@ -17,7 +17,7 @@
 #include "model/settings.h"
 #include "surfaces/cubecases.h"
 #include "surfaces/gridsteps.h"
-#include "windows/mapdialog.h"
+#include "surfaces/mapslotfill.h"
 
 uint8_t densityFitActive;
 std::vector<ContourTriangle> capturedContourTriangles;

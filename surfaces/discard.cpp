@@ -2,7 +2,8 @@
 #include <cstdlib>
 #include "surfaces/surface.h"
 #include "model/layers.h"
-#include "windows/windowslots.h"
+
+void (*surfaceDiscardedHook)();
 
 void DiscardSurface(short layer) {
   Layer &L = layerTable[layer];
@@ -15,5 +16,5 @@ void DiscardSurface(short layer) {
   free(L.cavities);
   L.cavities = nullptr;
   L.cavityCount = 0;
-  DisposeWindowRef(&cavitiesSlot);
+  if (surfaceDiscardedHook) surfaceDiscardedHook();
 }

@@ -15,9 +15,7 @@
 #include "surfaces/mapsigma.h"
 #include "surfaces/mapslotfill.h"
 #include "surfaces/xplormap.h"
-#include "windows/mapdialog.h"
 #include "model/notices.h"
-#include "windows/windows_standin.h"
 
 namespace {
 
@@ -139,7 +137,7 @@ short ReadMap(char kind, const char *path, long length, unsigned short slotIndex
   }
   slot.level1 = mapLevel1Default;
   slot.level2 = mapLevel2Default;
-  if (ask && EditMapParams() != 0) return Refuse(m, slot, saved, nullptr);
+  if (ask && mapParamsHook && mapParamsHook() != 0) return Refuse(m, slot, saved, nullptr);
   const MapSlot described = slot;
   const size_t points = size_t(m.grid.size[0]) * size_t(m.grid.size[1]) * size_t(m.grid.size[2]);
   // Zero-filled, and kept out of the slot until every value is in.
@@ -167,6 +165,8 @@ short ReadMap(char kind, const char *path, long length, unsigned short slotIndex
 }
 
 }  // namespace
+
+short (*mapParamsHook)();
 
 short ReadDN6Map(const char *path, long length) { return ReadMap('d', path, length, currentMapSlot, true); }
 short ReadCCP4Map(const char *path) { return ReadMap('4', path, -1, currentMapSlot, true); }

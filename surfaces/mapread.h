@@ -2,6 +2,12 @@
 // the map dialog between the header and the values.
 #pragma once
 
+// The map-parameters question asked between the header and the values, with
+// the slot describing the new map: 0 go on (the slot's display settings as
+// edited), else cancel.  The shell sets it to the map dialog at start-up;
+// while null the read goes on without asking.
+extern short (*mapParamsHook)();
+
 // 0 read, 1 not loaded (refused with a message, or cancelled in the map
 // dialog or the progress window); the slot then stays as it was.  length is
 // the file's size.

@@ -2,6 +2,7 @@
 #include "surfaces/mapslotfill.h"
 #include <cstdio>
 #include <cstring>
+#include "model/mapslots.h"
 #include "model/records.h"
 
 void DescribeMapSlot(MapSlot &m, const char *path, const MapGrid &g) {
@@ -19,4 +20,19 @@ void DescribeMapSlot(MapSlot &m, const char *path, const MapGrid &g) {
   }
   std::memcpy(m.cell, g.cell, sizeof m.cell);
   m.spaceGroup = g.spaceGroup;
+}
+
+void SetMapSectionRange(long minX, long minY, long minZ, long maxX, long maxY, long maxZ) {
+  if (currentMapSlot >= kMapSlotCount) return;
+  MapSlot &m = mapSlots[currentMapSlot];
+  const long lo[3] = {minX, minY, minZ}, hi[3] = {maxX, maxY, maxZ};
+  auto clamp = [&](long v, int axis) {
+    if (v < m.firstIndex[axis]) return m.firstIndex[axis];
+    if (v > m.lastIndex[axis]) return m.lastIndex[axis];
+    return int32_t(v);
+  };
+  for (int a = 0; a < 3; a++) {
+    m.shownFirst[a] = clamp(lo[a], a);
+    m.shownLast[a] = clamp(hi[a], a);
+  }
 }

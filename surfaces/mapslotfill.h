@@ -1,4 +1,5 @@
-// The description every density reader gives its slot from the map's header.
+// The description every density reader gives its slot from the map's header,
+// and the displayed section box the map dialog and the contouring set.
 #pragma once
 #include <cstdint>
 
@@ -17,3 +18,6 @@ struct MapGrid {
 // displayed box (the whole map), cell, grid steps and space group.  The
 // grid, owner, sigma and display settings are left alone.
 void DescribeMapSlot(MapSlot &m, const char *path, const MapGrid &grid);
+// Stores the displayed index box of the current slot, each bound clamped into
+// the map's own first..last index on its axis.
+void SetMapSectionRange(long minX, long minY, long minZ, long maxX, long maxY, long maxZ);

@@ -2,5 +2,8 @@
 #pragma once
 
 // Frees the layer's surface vertices, triangles and cavity table, zeroes
-// their counts and closes the Cavities window.
+// their counts and calls surfaceDiscardedHook.
 void DiscardSurface(short layer);
+// Called after a surface is discarded: the shell sets it at start-up to
+// close the Cavities window, which shows the cavities just freed.
+extern void (*surfaceDiscardedHook)();

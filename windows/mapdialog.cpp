@@ -108,21 +108,6 @@ void StoreItems(DialogPtr d, MapSlot &m) {
 
 }  // namespace
 
-void SetMapSectionRange(long minX, long minY, long minZ, long maxX, long maxY, long maxZ) {
-  if (currentMapSlot >= kMapSlotCount) return;
-  MapSlot &m = mapSlots[currentMapSlot];
-  const long lo[3] = {minX, minY, minZ}, hi[3] = {maxX, maxY, maxZ};
-  auto clamp = [&](long v, int axis) {
-    if (v < m.firstIndex[axis]) return m.firstIndex[axis];
-    if (v > m.lastIndex[axis]) return m.lastIndex[axis];
-    return int32_t(v);
-  };
-  for (int a = 0; a < 3; a++) {
-    m.shownFirst[a] = clamp(lo[a], a);
-    m.shownLast[a] = clamp(hi[a], a);
-  }
-}
-
 short EditMapParams() {
   if (currentMapSlot >= kMapSlotCount) return 1;
   MapSlot &m = mapSlots[currentMapSlot];

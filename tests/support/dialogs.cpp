@@ -8,6 +8,7 @@
 #include "Quickdraw.h"
 #include "Resources.h"
 #include "resources/programresources.h"
+#include "shell/hooks.h"
 #include "windows/dialogkit.h"
 #include "windows/messages.h"
 
@@ -17,6 +18,8 @@ void UseProgramDialogs() {
   // window first, or the next progress call draws into freed memory.
   DisposeProgressWindow();
   HeadlessReset();
+  // The map reads ask through the shell's hook, as in the program.
+  InstallShellHooks();
   if (ref == kResFileNotOpened) ref = OpenResourceImage("qorta", 'rsrc', qortaResourceFork, qortaResourceForkSize);
   UseResFile(ref);
 }

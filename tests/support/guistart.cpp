@@ -8,6 +8,7 @@
 #include "Quickdraw.h"
 #include "TextEdit.h"
 #include "Windows.h"
+#include "shell/hooks.h"
 #include "toolbox/host/host.h"
 
 bool StartToolboxOnX(const char *name, const LatitudeResourceFile *files, short fileCount) {
@@ -30,6 +31,8 @@ bool StartToolboxOnX(const char *name, const LatitudeResourceFile *files, short 
     TEInit();
     InitDialogs(nullptr);
     InitCursor();
+    // The 3D window hands its presses and keys to the shell, as StartUp sets up.
+    InstallShellHooks();
   }
   return state == 1;
 }

@@ -1,0 +1,77 @@
+// The shell's answers to the hooks of the 3D window and the map readers.
+#include "shell/hooks.h"
+#include "Menus.h"
+#include "display/glwindow.h"
+#include "display/viewinput.h"
+#include "model/session.h"
+#include "shell/drag.h"
+#include "shell/keys.h"
+#include "shell/menus.h"
+#include "shell/picking.h"
+#include "surfaces/mapread.h"
+#include "surfaces/surface.h"
+#include "windows/mapdialog.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+// The drag in force before a press chose one for its button; the release
+// gives it back.
+DragHandler savedDragHandler;
+
+void ViewPress(short button, short x, short y, bool shift, bool control, bool alt) {
+  savedDragHandler = dragHandler;
+  if (pickStage != kNoPick) {
+    HandlePickClick(1, x, y, shift, control, alt);
+    return;
+  }
+  // With the torsion tool open, a held digit key turns a torsion until the
+  // release; the motion steps meanwhile move nothing else.
+  if (torsionToolActive) {
+    dragHandler = nullptr;
+    if (DragTorsionFromView() == 0) return;
+    dragHandler = savedDragHandler;
+  }
+  if (button == 1 && shift)
+    dragHandler = DragSlab;
+  else if (button == 2)
+    dragHandler = DragTranslate;
+  else if (button == 3)
+    dragHandler = DragZoom;
+  else
+    dragHandler = DragRotate;
+  if (dragHandler) dragHandler(1, 0, 0, control && !alt, alt && !control, control && alt);
+}
+
+void ViewDrag(short phase, short dx, short dy, bool control, bool alt) {
+  if (dragHandler) dragHandler(phase, dx, dy, control && !alt, alt && !control, control && alt);
+}
+
+void ViewRelease() {
+  if (savedDragHandler) dragHandler = savedDragHandler;
+}
+
+void ViewResetDrag() { dragHandler = DragRotate; }
+
+void ViewKey(char c, uint16_t modifiers) {
+  currentEvent.modifiers = modifiers;
+  if (modifiers & kGLCommandKey)
+    DoMenuCommand(int32_t(MenuKey(static_cast<unsigned char>(c))));
+  else
+    DoKeyDown(reinterpret_cast<WindowPtr>(1), c, (modifiers & kGLShiftKey) != 0, (modifiers & kGLControlKey) != 0,
+              false);
+}
+
+void CloseCavitiesWindow() { DisposeWindowRef(&cavitiesSlot); }
+
+}  // namespace
+
+void InstallShellHooks() {
+  viewInput.press = ViewPress;
+  viewInput.drag = ViewDrag;
+  viewInput.release = ViewRelease;
+  viewInput.resetDrag = ViewResetDrag;
+  viewInput.key = ViewKey;
+  mapParamsHook = EditMapParams;
+  surfaceDiscardedHook = CloseCavitiesWindow;
+}
