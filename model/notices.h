@@ -30,3 +30,12 @@ void SetUpProgressWindow(short kind, double total, double current);
 short ShowProgress(short kind, double total, double current);
 // Closes the window; nothing when it is closed.
 void DisposeProgressWindow();
+
+// ---- building/ and forcefield/ ----------------------------------------------
+// What the algorithms of building/ and forcefield/ show besides messages.
+
+// Opens a text window on the file (a report or an error list); 0 opened, 1 no
+// window could be opened (the caller tells the user where the file is).
+short OpenTextWindow(const char *path);
+// The Align window's scroll range follows the alignment's new length.
+void SetAlignScrollRange();
