@@ -8,7 +8,6 @@
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/notices.h"
-#include "windows/windows_standin.h"
 
 uint8_t multimerMode = 0;
 

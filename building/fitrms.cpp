@@ -10,9 +10,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
-#include "shell/picking.h"
 #include "model/notices.h"
-#include "windows/windowslots.h"
 
 namespace {
 
@@ -68,6 +66,8 @@ std::vector<uint32_t> Selected(const Layer &L) {
 
 }  // namespace
 
+void (*selectionRMSShown)(int atoms, double rms);
+
 double ComputeSelectionRMS(short layerA, short layerB) {
   const Layer &A = layerTable[layerA];
   const Layer &B = layerTable[layerB];
@@ -111,13 +111,7 @@ double ComputeSelectionRMS(short layerA, short layerB) {
     }
   }
   double rms = n ? std::sqrt(sum / n) : 0;
-  if (toolbarSlot.window) {
-    snprintf(messageLine, sizeof messageLine, "nb atoms involved: %d    RMS: ", n);
-    AppendReal(messageLine, rms);
-    size_t len = strlen(messageLine);
-    if (len + 2 < sizeof messageLine) messageLine[len] = ' ', messageLine[len + 1] = char(0x81), messageLine[len + 2] = 0;
-    DrawPromptArea();
-  }
+  if (selectionRMSShown) selectionRMSShown(n, rms);
   return rms;
 }
 

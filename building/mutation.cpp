@@ -1,6 +1,6 @@
 // Mutation of one amino acid from the rotamer library: placing and scoring
-// rotamers, changing the residue type, the pick tool with its pop-up, and
-// Accept / Discard.
+// rotamers, changing the residue type, and Accept / Discard.  The pick tool
+// and its Accept / Discard question are the shell's (shell/tools/).
 #include "building/mutation.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 
 #include "building/densityfit.h"
 #include "building/rotamers.h"
-#include "display/mutationpopup.h"
 #include "forcefield/forcefield.h"
 #include "model/geometry.h"
 #include "model/hbonds.h"
@@ -19,8 +18,7 @@
 #include "model/secstruct.h"
 #include "model/session.h"
 #include "model/textutil.h"
-#include "shell/pickstate.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 uint16_t currentRotamer;
 uint16_t mutationRotamerCount;
@@ -30,9 +28,12 @@ char mutationOldLetter;
 char mutationLetter;
 uint8_t mutationSameType;
 char mutationSavedName[4];
+char mutationFormerName[4];
 uint16_t mutationSavedSidechainAtoms;
 Point3D mutationSavedPoints[20];
 uint8_t reconstructedGroupsPresent;
+
+void (*mutationPickEnded)();
 
 constexpr int16_t kRefusedScore = 9999;
 
@@ -46,9 +47,11 @@ static uint16_t savedRecordCount;
 static Point3D Minus(Point3D a, Point3D b) { return Point3D{a.x - b.x, a.y - b.y, a.z - b.z}; }
 static Point3D Plus(Point3D a, Point3D b) { return Point3D{a.x + b.x, a.y + b.y, a.z + b.z}; }
 constexpr uint32_t kRedrawView = 0x1, kRedrawRotamerLine = 0x100;
+// The tool window's prompt and message lines (the shell's kRedrawPrompt).
+constexpr uint32_t kRedrawPrompt = 0x800;
 constexpr uint32_t kMutationRedraw = 0x1 | 0x2 | 0x4 | kRedrawRotamerLine | kRedrawPrompt;
 
-static Group *MutationGroupPtr() {
+Group *MutationGroupPtr() {
   if (mutationLayer < 0 || mutationLayer > lastLayerIndex) return nullptr;
   Layer &L = layerTable[mutationLayer];
   if (!L.groups || mutationGroup >= L.groupCount) return nullptr;
@@ -249,15 +252,6 @@ int16_t MutateGroup(char letter, int16_t rotamer) {
   return ApplyRotamer();
 }
 
-void EndToolPick() {
-  toolMode = int16_t(savedToolMode);
-  pickStage = kNoPick;
-  pickMode = kNoPick;
-  promptText[0] = 0;
-  messageLine[0] = 0;
-  redrawFlags |= kRedrawToolWindow | kRedrawPrompt;
-}
-
 void AcceptMutation() {
   Group *g = MutationGroupPtr();
   if (g) {
@@ -269,44 +263,6 @@ void AcceptMutation() {
     layerTable[mutationLayer].flags &= ~uint32_t(kLayerTemplateLib);
   }
   mutationActive = 0;
-}
-
-short MutateTool(bool confirm, short rotamer) {
-  if (mutationActive) {
-    if (!confirm || ConfirmMutation() == 2) FinishMutation();
-    else AcceptMutation();
-    return 0;
-  }
-  if (pickStage == kNoPick) {
-    BeginPickMode();
-    snprintf(promptText, sizeof promptText, "Pick one group (or hit 'esc')");
-    pickMode = 7;
-    return 0;
-  }
-  if (pickStage != 0) return 0;
-  mutationLayer = pickSlots[0].layer;
-  mutationGroup = pickSlots[0].group;
-  mutationRotamerRequest = rotamer;
-  Group *g = MutationGroupPtr();
-  const char *refusal = nullptr;
-  if (!g) refusal = "Sorry, only amino-acids can be mutated.";
-  else if (torsionToolActive && torsionLayer == mutationLayer && torsionGroup == mutationGroup)
-    refusal = "You can't mutate a group while modifying it's torsion angles";
-  else if (g->code > 'Y' || g->code < 'A' || g->code == 'X' ||
-           (g->flags & (kGroupNTermPseudo | kGroupCTermPseudo)) || g->atomCount < 4)
-    refusal = "Sorry, only amino-acids can be mutated.";
-  if (refusal) {
-    ShowMessage(refusal, false);
-    mutationActive = 0;
-    EndToolPick();
-    return 0;
-  }
-  mutationOldLetter = mutationLetter = char(g->code);
-  drawingBusy = 1;
-  // Without the pop-up no choice can come: the residue keeps its type and
-  // the view is given back at once.
-  if (!PopupMutationMenu()) ApplyChosenMutation();
-  return 0;
 }
 
 void ApplyChosenMutation() {
@@ -321,7 +277,7 @@ void ApplyChosenMutation() {
       DetectSSBonds(mutationLayer);
     }
   }
-  EndToolPick();
+  if (mutationPickEnded) mutationPickEnded();
   drawingBusy = 0;
 }
 

@@ -1,9 +1,10 @@
-// Side-chain torsion tool: the chi angles of one amino acid, or the part of
-// a hetero group beyond one of its bonds, turned and then kept or put back;
-// and the pick tool that shows omega, phi and psi.
+// Side-chain torsion edit: the chi angles of one amino acid, or the part of
+// a hetero group beyond one of its bonds, turned and then kept or put back.
 #pragma once
 #include <cstdint>
 #include "model/types.h"
+
+struct Group;
 
 extern uint8_t torsionHetEdit;               // turning a hetero group about a bond
 extern uint16_t torsionHetFrom, torsionHetTo; // the bond of a hetero edit
@@ -14,6 +15,8 @@ extern uint8_t *torsionAtomMask;             // hetero edit: 1 for the atoms tha
 extern uint8_t torsionBackboneChanged;       // phi or psi changed during the edit
 extern double torsionSavedPhi, torsionSavedPsi;
 
+// Group group of layer; null when the layer or the group is not there.
+Group *GroupAt(short layer, uint16_t group);
 // Chi angles of a residue code.
 uint16_t ChiCountForCode(uint8_t code);
 // The four atoms of chi (1-5) of group g, as shown; false when the group has
@@ -22,9 +25,6 @@ bool ChiAtoms(short layer, uint16_t group, uint16_t chi, uint16_t atoms[4]);
 // The bond (from, to) a chi turns about.
 void ChiBond(uint16_t chi, uint16_t *from, uint16_t *to);
 
-// The tool's step (pick mode 8): starts the pick, opens the edit of the
-// picked group, or asks Accept / Discard for the open edit.
-void TorsionTool();
 void StartTorsionEdit();
 void RestoreTorsionEdit();  // Discard
 void AcceptTorsionEdit();   // Accept
@@ -33,8 +33,6 @@ void AcceptTorsionEdit();   // Accept
 short PrepareHetTorsion(short layer, uint16_t group, uint16_t fromAtom, uint16_t toAtom);
 // The torsion status line (idle redraw bit 0x200).
 void ShowCurrentTorsion();
-// Pick tool (mode 2) writing omega, phi and psi of the picked residue.
-void ShowPhiPsiOmega();
 // Turns the heavy atoms after toAtom about the bond fromAtom -> toAtom by
 // angle radians (the torsion about that bond decreases by angle).
 void RotateAtomsAfter(short layer, uint16_t group, uint16_t fromAtom, uint16_t toAtom, double angle);

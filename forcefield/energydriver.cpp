@@ -19,7 +19,6 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "model/notices.h"
-#include "windows/textwindows.h"
 
 double emStep = 0.01;
 char energyReportPath[1024];

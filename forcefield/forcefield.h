@@ -192,9 +192,6 @@ float ChargePotentialAt(short layer, double x, double y, double z);
 // ---- Force-field hydrogens ---------------------------------------------------
 
 void BuildHydrogenTable(short layer);
-// Build > Add Hydrogens once the menu has confirmed it: every loaded layer
-// (shift held) or the current one; asks for a redraw of the view.
-void AddHydrogensCommand(bool allLayers);
 uint16_t PlaceHydrogens(short layer, uint16_t group);
 void ClearGroupHydrogens(short layer, uint16_t group);
 void AddGroupHydrogenEntries(short layer, uint16_t group, int *count);

@@ -350,11 +350,3 @@ void BuildHydrogenTable(short layer) {
   L.hydrogenCount = uint16_t(count);
   L.flags &= ~kLayerHydrogensStale;
 }
-
-void AddHydrogensCommand(bool allLayers) {
-  if (controlLayer < 0) return;
-  short first = allLayers ? 0 : controlLayer, last = allLayers ? lastLayerIndex : controlLayer;
-  for (short l = first; l <= last; l++)
-    if (layerTable[l].groups) BuildHydrogenTable(l);
-  redrawFlags |= 0x1;
-}

@@ -12,7 +12,6 @@
 #include "model/session.h"
 #include "model/textutil.h"
 #include "model/notices.h"
-#include "windows/textwindows.h"
 
 uint16_t chargeModel = 0;
 FILE *errorListFile = nullptr;

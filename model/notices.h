@@ -35,3 +35,12 @@ void DisposeProgressWindow();
 // Redraws the 3D view (a map read does before its values come in, so the
 // dialog it closed leaves no trace while the progress window runs).
 void RedrawGraphicWindow();
+
+// ---- building/ and forcefield/ ----------------------------------------------
+// What the algorithms of building/ and forcefield/ show besides messages.
+
+// Opens a text window on the file (a report or an error list); 0 opened, 1 no
+// window could be opened (the caller tells the user where the file is).
+short OpenTextWindow(const char *path);
+// The Align window's scroll range follows the alignment's new length.
+void SetAlignScrollRange();

@@ -11,6 +11,8 @@
 #include "OSUtils.h"
 #include "Quickdraw.h"
 #include "building/mutation.h"
+#include "shell/tools/mutationtool.h"
+#include "shell/tools/torsiontool.h"
 #include "display/view.h"
 #include "model/layers.h"
 #include "model/load.h"

@@ -5,6 +5,8 @@
 #include <cstring>
 #include "OSUtils.h"
 #include "building/mutation.h"
+#include "shell/tools/mutationtool.h"
+#include "shell/tools/torsiontool.h"
 #include "display/gldraw.h"
 #include "model/layers.h"
 #include "model/session.h"

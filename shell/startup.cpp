@@ -25,6 +25,7 @@
 #include "TextEdit.h"
 #include "TextUtils.h"
 #include "Windows.h"
+#include "building/fitrms.h"
 #include "building/matrix.h"
 #include "building/rotamers.h"
 #include "display/colours.h"
@@ -39,6 +40,7 @@
 #include "prefs/preffile.h"
 #include "prefs/recentfiles.h"
 #include "shell/appleevents.h"
+#include "shell/commands/align.h"
 #include "shell/eventloop.h"
 #include "shell/hooks.h"
 #include "shell/idle.h"
@@ -198,6 +200,7 @@ short ReadEnvironment() {
 }
 
 void InitApplication() {
+  selectionRMSShown = ShowRMSInMessageLine;
   watchCursor = GetCursor(4);
   const short toolCursorIDs[9] = {128, 129, 130, 131, 134, 135, 136, 137, 133};
   for (int i = 0; i < 9; i++) {

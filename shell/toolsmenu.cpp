@@ -1,8 +1,8 @@
 // The Tools menu (H-bonds, energies and minimisation, fitting and alignment,
 // nomenclature and secondary structure) and the View From sub-menu.
 #include "Events.h"
-#include "building/aligncommands.h"
-#include "forcefield/energycommands.h"
+#include "shell/commands/align.h"
+#include "shell/commands/energy.h"
 #include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/secstruct.h"

@@ -13,13 +13,13 @@
 #include "QuickdrawResources.h"
 #include "TextUtils.h"
 #include "Windows.h"
+#include "building/mutation.h"
 #include "model/layers.h"
 #include "model/session.h"
 #include "windows/dialogkit.h"
 #include "windows/windows_standin.h"
 
 std::vector<std::string> shownMessages;
-char mutationFormerName[4];
 
 namespace {
 constexpr int kWaitingMessages = 8;

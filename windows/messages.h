@@ -12,9 +12,8 @@ constexpr short kMessageAlert = 199, kYesNoAlert = 196, kNoYesAlert = 195, kMuta
 
 // Shows the waiting messages, oldest first (an idle task).
 void ShowWaitingMessages();
-// 1 Accept, 2 Discard.  The mutation tool saves the replaced residue's name
-// in mutationFormerName before it changes the side chain.
-extern char mutationFormerName[4];
+// 1 Accept, 2 Discard.  The mutation names the replaced residue from
+// mutationFormerName (building/mutation.h).
 short ConfirmMutation();
 short ConfirmTorsion();
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 #include "building/aligncolumns.h"
-#include "building/aligncommands.h"
+#include "building/improvefit.h"
+#include "shell/commands/align.h"
 #include "building/chains.h"
 #include "building/fitrms.h"
 #include "building/layeralign.h"

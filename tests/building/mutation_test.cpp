@@ -11,6 +11,8 @@
 #include "HeadlessTest.h"
 #include "building/backbone.h"
 #include "building/mutation.h"
+#include "shell/tools/mutationtool.h"
+#include "shell/tools/torsiontool.h"
 #include "building/rotamers.h"
 #include "building/torsiontool.h"
 #include "forcefield/energydriver.h"

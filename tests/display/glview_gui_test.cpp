@@ -20,6 +20,7 @@
 #include "PortingKitX.h"
 #include "Windows.h"
 #include "building/mutation.h"
+#include "shell/tools/mutationtool.h"
 #include "building/rotamers.h"
 #include "building/torsiontool.h"
 #include "display/display_standin.h"

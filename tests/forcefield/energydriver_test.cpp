@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "HeadlessTest.h"
-#include "forcefield/energycommands.h"
+#include "shell/commands/energy.h"
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
 #include "model/layers.h"

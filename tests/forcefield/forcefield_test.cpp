@@ -18,6 +18,7 @@
 #include "building/termini.h"
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
+#include "shell/commands/hydrogens.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/session.h"

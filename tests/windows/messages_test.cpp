@@ -7,6 +7,7 @@
 
 #include "Events.h"
 #include "HeadlessTest.h"
+#include "building/mutation.h"
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"

@@ -1,19 +1,23 @@
 // Tools menu: fitting, Magic Fit, Improve Fit and the structural alignment.
-#include "building/aligncommands.h"
+#include "shell/commands/align.h"
+#include <cstdio>
 #include <cstring>
 #include "building/aligncolumns.h"
 #include "building/fitrms.h"
-#include "building/frames.h"
+#include "building/improvefit.h"
 #include "building/layeralign.h"
 #include "building/structalign.h"
 #include "building/superpose.h"
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "model/textutil.h"
 #include "shell/menus.h"
+#include "shell/picking.h"
 #include "model/notices.h"
 #include "windows/questions.h"
 #include "windows/windows_standin.h"
+#include "windows/windowslots.h"
 
 namespace {
 
@@ -22,55 +26,15 @@ const char kBadlySuperimposed[] =
 
 bool ShiftHeld() { return (currentEvent.modifiers & shiftKey) != 0; }
 
-void SaveLayerFrame(short layer, Point3D frame[7]) { memcpy(frame, layerTable[layer].framePoints, 7 * sizeof(Point3D)); }
-
 }  // namespace
 
-short ImproveFit() {
-  if (rmsLayerA == rmsLayerB) {
-    ShowMessage("Cannot fit a layer onto itself!", false);
-    return 1;
-  }
-  SaveAlignmentColumns();
-  if (GenerateStructuralAlignment(rmsLayerA, rmsLayerB)) {
-    RestoreAlignmentColumns();
-    return 1;
-  }
-  uint16_t savedAtomSet = fitAtomSet;
-  fitAtomSet = 1;
-  referenceLayer = rmsLayerA;
-  rmsCutoff = 2.75;
-  SelectByReferenceRMS(rmsLayerB);
-  double best = ComputeSelectionRMS(rmsLayerA, rmsLayerB);
-  double cutoff = 1.5;
-  for (int pass = 0; pass < 6; pass++, cutoff += 0.2) {
-    Point3D saved[7];
-    SaveLayerFrame(rmsLayerB, saved);
-    rmsCutoff = cutoff;
-    if (SelectByReferenceRMS(rmsLayerB) < 4) {
-      RestoreAlignmentColumns();
-      fitAtomSet = savedAtomSet;
-      return 1;
-    }
-    ResetLayerAlignment(rmsLayerA);
-    ResetLayerAlignment(rmsLayerB);
-    if (FitFromSelection(rmsLayerA, rmsLayerB) != 0) continue;
-    GenerateStructuralAlignment(rmsLayerA, rmsLayerB);
-    rmsCutoff = 2.75;
-    SelectByReferenceRMS(rmsLayerB);
-    double now = ComputeSelectionRMS(rmsLayerA, rmsLayerB);
-    if (now >= best - 0.005) {
-      // No gain: back to the position before this pass, and its alignment.
-      RestoreFrame(saved, rmsLayerB, 0);
-      GenerateStructuralAlignment(rmsLayerA, rmsLayerB);
-      SelectByReferenceRMS(rmsLayerB);
-      ComputeSelectionRMS(rmsLayerA, rmsLayerB);
-      break;
-    }
-    best = now;
-  }
-  fitAtomSet = savedAtomSet;
-  return 0;
+void ShowRMSInMessageLine(int atoms, double rms) {
+  if (!toolbarSlot.window) return;
+  snprintf(messageLine, sizeof messageLine, "nb atoms involved: %d    RMS: ", atoms);
+  AppendReal(messageLine, rms);
+  size_t len = strlen(messageLine);
+  if (len + 2 < sizeof messageLine) messageLine[len] = ' ', messageLine[len + 1] = char(0x81), messageLine[len + 2] = 0;
+  DrawPromptArea();
 }
 
 void ToolsFitMolecules() {

@@ -1,5 +1,5 @@
 // Tools > Compute Energy (Force Field) and Energy Minimisation….
-#include "forcefield/energycommands.h"
+#include "shell/commands/energy.h"
 #include "forcefield/energydriver.h"
 #include "model/layers.h"
 #include "model/selection.h"
