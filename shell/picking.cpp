@@ -6,6 +6,7 @@
 #include "OSUtils.h"
 #include "building/mutation.h"
 #include "display/gldraw.h"
+#include "model/hooks.h"
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -161,6 +162,10 @@ void HandlePickClick(short, short x, short y, bool, bool, bool) {
     default: break;  // modes no tool sets: the slot is filled, nothing else
   }
 }
+
+// A pick half made may name the layer being freed.
+static void EndPickModeForLayer(short) { EndPickMode(); }
+[[maybe_unused]] static const bool pickingRegistered = AddLayerRemovedStep(EndPickModeForLayer);
 
 short EndPickMode() {
   redrawFlags |= kRedrawToolWindow | kRedrawPrompt;
