@@ -16,6 +16,10 @@ void ColorByLayer();
 void ColorByChain(short firstLayer, short lastLayer);
 void ColorByAlignmentDiversity();
 void ColorByThreadingEnergy(short firstLayer, short lastLayer, bool redraw);
+// The colouring the loading preferences give a new layer (none, secondary
+// structure, B-factor, threading energy or RMS to layer 0), in the target
+// the loading appearance names.
+void ColourByLoadingPreference(short layer);
 void ColorByForceFieldEnergy(short firstLayer, short lastLayer, bool redraw);
 void ColorProteinProblems(short firstLayer, short lastLayer);
 void ColorBackboneProblems(short firstLayer, short lastLayer);

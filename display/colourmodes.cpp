@@ -85,6 +85,21 @@ void ColorByChain(short firstLayer, short lastLayer) {
   MarkColorsChanged();
 }
 
+void ColourByLoadingPreference(short layer) {
+  uint16_t savedTarget = colourTarget;
+  colourTarget = loadAppearance == 2 ? 3 : 0;
+  switch (loadColouring) {
+    case 1: ColorBySecondaryStructure(layer, layer); break;
+    case 2: ColorByBFactor(layer, layer); break;
+    case 3: ColorByThreadingEnergy(layer, layer, false); break;
+    case 4:
+      if (layer != 0) ColorByRMS(layer);
+      break;
+    default: break;
+  }
+  colourTarget = savedTarget;
+}
+
 void ColorBySecondaryStructure(short firstLayer, short lastLayer) {
   if (!colourIndexTable) return;
   LayerRange r(firstLayer, lastLayer);

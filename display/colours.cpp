@@ -1,7 +1,7 @@
 // Colour tables, the ramp and the colour-target fields.
 #include "display/colours.h"
 #include <cmath>
-#include "display/colourramp.h"
+#include "model/colourramp.h"
 #include "model/colour_standin.h"
 #include "model/session.h"
 #include "model/settings.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include "building/frames.h"
-#include "display/colourramp.h"
+#include "model/colourramp.h"
 #include "display/colours.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"

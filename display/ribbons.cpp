@@ -11,6 +11,7 @@
 #include "display/povwrite.h"
 #include "display/scene.h"
 #include "model/geometry.h"
+#include "model/hooks.h"
 #include "model/layers.h"
 #include "model/settings.h"
 
@@ -87,6 +88,11 @@ short AllocRibbonBuffers() {
   FillTemplates();
   return 1;
 }
+
+// Start-up allocates the buffers, so that a failure stops the program early.
+// Kept in every link by name (see the top CMakeLists.txt).
+extern const bool ribbonsRegistered;
+const bool ribbonsRegistered = AddDefaultsStep(AllocRibbonBuffers);
 
 void FreeRibbonBuffers() {
   for (RibbonSection **b : kBuffers) {

@@ -1,25 +1,4 @@
-// Rigid moves of whole layers in place: the Euler-angle move of the
-// superposition and frame routines, and the frame-matrix move of the file
-// frame conversions.
+// The layer moves are model arithmetic and live in model/transform.h; this
+// name stays for the code that still includes it.
 #pragma once
-#include <cstdint>
-#include "model/types.h"
-
-// Bit i set for each layer that view moves may move ("can move" flag 0x2),
-// as MovableLayerMask last found it.
-extern uint32_t movableLayerMask;
-
-// R = Rz(a1) Ry(-a2) Rx(a3) (radians) as a row-major 3 x 3 matrix.
-void EulerMatrix(double a1, double a2, double a3, double r[3][3]);
-
-// p := post + R (p - pre) for every layer whose bit is set in layerMask: the
-// atoms (only those of selected groups when selectedOnly), the hydrogen-table
-// points (likewise) and the seven frame points.  The labels are dropped and
-// the box recomputed.
-void TransformLayersEuler(uint32_t layerMask, Point3D pre, Point3D post, double a1, double a2, double a3,
-                          bool selectedOnly);
-
-// p := newOrigin + M (p - oldOrigin) for the layer's atoms and hydrogen points
-// (only of selected groups when selectedOnly) and, for a whole layer, its
-// seven frame points.  A whole-layer move leaves box and labels to the caller.
-void TransformLayer(short layer, Point3D newOrigin, Point3D oldOrigin, const FrameTransform *m, bool selectedOnly);
+#include "model/transform.h"

@@ -5,7 +5,7 @@
 #include "display/gldraw.h"
 #include "display/layerrange.h"
 #include "windows/questions.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/bounds.h"
 #include "model/geometry.h"
 #include "model/layers.h"

@@ -2,7 +2,7 @@
 #include "model/accessibility.h"
 #include <cmath>
 #include <vector>
-#include "display/colourramp.h"
+#include "model/colourramp.h"
 #include "model/celllist.h"
 #include "model/distance.h"
 #include "model/geometry.h"

@@ -1,4 +1,4 @@
-// Start-up values of every setting, the map slots, the window slots, the
+// Start-up values of every setting, the map slots, the
 // layer table and the recent-files list.
 #include <cstdlib>
 #include <cstring>
@@ -7,10 +7,8 @@
 #include "model/mapslots.h"
 #include "model/records.h"
 #include "model/session.h"
-#include "display/ribbons.h"
 #include "forcefield/forcefield.h"
-#include "shell/drag.h"
-#include "windows/windowslots.h"
+#include "model/hooks.h"
 
 void SetRGBFraction(RGBColor *c, double red, double green, double blue) {
   auto component = [](double f) {
@@ -33,36 +31,14 @@ static void ApplyDefaultRows(int from, int to) {
   for (int i = from; i < to; i++) ApplySettingDefault(settingsTable[i]);
 }
 
-static void SetSlot(WindowSlot *s, short width, short height, short top, short left,
-                    short stereoTop, short stereoWidth, short stereoHeight) {
-  memset(s, 0, sizeof *s);
-  s->rect = {0, 0, height, width};
-  s->savedTop = top;
-  s->savedLeft = left;
-  s->stereoTop = stereoTop;
-  s->stereoRect = {0, 0, stereoHeight, stereoWidth};
-}
-
 void SetScreenDefaults(int16_t width, int16_t height) {
-  const short W = width, H = height;
   screenWidth = width;
   screenHeight = height;
-  viewHeight = int16_t(H - 120);
-  viewWidth = int16_t(W - 225 >= 200 ? W - 225 : 200);
+  viewHeight = int16_t(height - 120);
+  viewWidth = int16_t(width - 225 >= 200 ? width - 225 : 200);
 
-  SetSlot(&toolbarSlot, 670, 55, 0, 20, 0, 670, 55);
-  SetSlot(&graphicWindowSlot, viewWidth, viewHeight, 71, 20, 32, viewWidth, viewHeight);
-  SetSlot(&controlPanelSlot, 185, short(H - 50), 0, short(W - 205), 0, 185, short(H / 2 - 30));
-  short ramaStereo = short(H / 2 - 50 < 300 ? H / 2 - 50 : 300);
-  SetSlot(&ramaWindowSlot, 300, 300, 0, 32, 0, ramaStereo, ramaStereo);
-  short alignWidth = short((W - 205) / 10 * 10);
-  SetSlot(&alignWindowSlot, alignWidth, 0, short(H - 80), 4, short(H / 2 - 80), alignWidth, 0);
-  SetSlot(&layersInfoSlot, 250, 60, 0, short(W - 350), 0, 250, 60);
-  SetSlot(&edmInfoSlot, 250, 60, 20, short(W - 420), 20, 250, 60);
-  SetSlot(&cavitiesSlot, 250, 60, 40, short(W - 380), 20, 250, 60);
-  for (int i = 0; i < kTextWindowCount; i++) {
-    SetSlot(&textWindows[i], 50, short(H - 60), short(16 * i), short(16 * i + 10), 0, 0, 0);
-  }
+  // The window slots belong to windows/, which sets their defaults.
+  RunScreenDefaultsSteps(width, height);
 }
 
 static void SetMapSlotDefaults() {
@@ -105,13 +81,13 @@ short InitDefaults() {
   if (!AllocBlock(colourIndexTable, kColourSettingCount)) return 0;
   if (!AllocBlock(modelServiceSettings, 1)) return 0;
   if (!AllocBlock(ribbonSettings, 1)) return 0;
-  if (!AllocRibbonBuffers()) return 0;
+  // The ribbon buffers and the drag handler, among others, are set by their owners.
+  if (!RunDefaultsSteps()) return 0;
 
   const Rect &screen = (**GetMainDevice()).gdRect;
   SetScreenDefaults(int16_t(screen.right - screen.left), int16_t(screen.bottom - screen.top));
 
   InitSessionState();
-  dragHandler = DragRotate;
   lastLayerIndex = -1;
   controlLayer = 0;
   referenceLayer = 0;

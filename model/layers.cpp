@@ -6,9 +6,8 @@
 #include "model/session.h"
 #include "building/torsiontool.h"
 #include "forcefield/forcefield.h"
-#include "shell/picking.h"
+#include "model/hooks.h"
 #include "surfaces/surface.h"
-#include "windows/textwindows.h"
 
 Layer layerTable[kLayerSlots];
 int16_t lastLayerIndex = -1;
@@ -60,9 +59,10 @@ void FreeLayerData(short layer) {
   if (!ValidLayer(layer)) return;
   Layer &L = layerTable[layer];
 
-  EndPickMode();
+  // Pick modes and windows that name the layer end with it (their owners
+  // registered these steps); then no redraw of the freed layer is asked for.
+  RunLayerRemovedSteps(layer);
   redrawFlags = 0;
-  if (layer == loopLayer) CloseLoopResultWindows();
   FreeHBondsAndHydrogens(layer);
 
   if (L.groups) {

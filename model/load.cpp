@@ -10,8 +10,7 @@
 #include "building/building_standin.h"
 #include "building/frames.h"
 #include "building/torsiontool.h"
-#include "display/display_standin.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/extension.h"
 #include "model/layers.h"
 #include "model/mapslots.h"
@@ -23,9 +22,6 @@
 #include "model/textutil.h"
 #include "prefs/recentfiles.h"
 #include "model/notices.h"
-#include "windows/choosers.h"
-#include "windows/windows_standin.h"
-#include "windows/windowslots.h"
 
 static const char kUnpackedFile[] = "tmpunzip.pdb";
 
@@ -127,18 +123,7 @@ static void LayerNameFromPath(const char *path, char *name, size_t size) {
 // The loading preferences that colour and show a new layer.
 static void ApplyLoadingDefaults(short layer) {
   if (fileFromThisProgram && loadDefaultsOnlyForeign) return;
-  uint16_t savedTarget = colourTarget;
-  colourTarget = loadAppearance == 2 ? 3 : 0;
-  switch (loadColouring) {
-    case 1: ColorBySecondaryStructure(layer, layer); break;
-    case 2: ColorByBFactor(layer, layer); break;
-    case 3: ColorByThreadingEnergy(layer, layer, false); break;
-    case 4:
-      if (layer != 0) ColorByRMS(layer);
-      break;
-    default: break;
-  }
-  colourTarget = savedTarget;
+  ColourByLoadingPreference(layer);
   Layer &L = layerTable[layer];
   L.flags = loadShowHydrogens ? L.flags | kLayerShowHydrogens : L.flags & ~uint32_t(kLayerShowHydrogens);
   L.flags = loadShowSolvent ? L.flags | kLayerShowSolvent : L.flags & ~uint32_t(kLayerShowSolvent);
@@ -296,20 +281,11 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   AddRecentFile(sequenceLoadMode ? 'r' : 'P');
   snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
 
-  if (!graphicWindowSlot.window) {
-    OpenToolWindow();
-    OpenGLWindow(viewWidth, viewHeight);
-  }
+  OpenViewWindows();
   CentreViewAfterLoad(firstLoad);
-  if (lastLayerIndex >= 0) {
-    if (controlPanelWasOpen) OpenControlPanel(0);
-    if (alignWindowWasOpen && !alignWindowSlot.window) OpenAlignWindow(0);
-    if (layersInfoWasOpen && !layersInfoSlot.window) OpenLayersInfos();
-  }
+  if (lastLayerIndex >= 0) ReopenLayerWindows();
   redrawFlags |= 0x81;
-  ResizeAlignWindow();
-  ResizeLayersInfos();
-  SetAlignScrollRange();
+  RefitLayerWindows();
   redrawFlags |= 0x4;
 
   CloseLog(&log);
@@ -332,24 +308,13 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
 
 // ---- Ending layers ------------------------------------------------------------
 
-void DisposeOffscreenAndGLWindow() {
-  if (graphicWindowSlot.window == reinterpret_cast<WindowPtr>(1)) CloseGLWindow();
-  DisposeWindowRef(&graphicWindowSlot);
-}
-
 void CloseAllLayers() {
-  alignWindowWasOpen = alignWindowSlot.window != nullptr;
-  controlPanelWasOpen = controlPanelSlot.window != nullptr;
-  layersInfoWasOpen = layersInfoSlot.window != nullptr;
+  RememberOpenLayerWindows();
   for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) {
     FreeLayerData(l);
     InitLayerRecord(l);
   }
-  WindowSlot *windows[] = {&controlPanelSlot, &alignWindowSlot, &ramaWindowSlot,
-                           &layersInfoSlot,   &edmInfoSlot,     &cavitiesSlot};
-  for (WindowSlot *w : windows) DisposeWindowRef(w);
-  DisposeOffscreenAndGLWindow();
-  CloseGLWindow();
+  CloseLayerWindows();
   lastLayerIndex = -1;
   undoKind = 0;
   redoKind = 0;
@@ -370,7 +335,6 @@ void CloseAllLayers() {
   centreAtom = 0;
   centreChosen = 0;
   FreeMeanForceTables();
-  if (toolbarSlot.savedTop < 0) toolbarSlot.savedTop = 0;
 }
 
 // index after removing removed: the same below it, one less above it, and
@@ -415,7 +379,7 @@ void RemoveLayer(short layer) {
 }
 
 short RedrawIfLoaded() {
-  if (graphicWindowSlot.window && lastLayerIndex >= 0 && layerTable[lastLayerIndex].groupCount > 0) {
+  if (GraphicWindowOpen() && lastLayerIndex >= 0 && layerTable[lastLayerIndex].groupCount > 0) {
     RedrawGL();
     return 0;
   }

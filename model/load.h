@@ -23,7 +23,6 @@ void CloseAllLayers();
 // index is adjusted or cleared.  The only layer left closes everything.
 void RemoveLayer(short layer);
 
-void DisposeOffscreenAndGLWindow();
 // 0 when the 3D view was redrawn, 1 when nothing is shown.
 short RedrawIfLoaded();
 // Layer flag 0x400 := whether any group shows its ribbon.

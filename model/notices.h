@@ -31,10 +31,50 @@ short ShowProgress(short kind, double total, double current);
 // Closes the window; nothing when it is closed.
 void DisposeProgressWindow();
 
-// ---- What surfaces/ asks of the windows ----------------------------------------
-// Redraws the 3D view (a map read does before its values come in, so the
-// dialog it closed leaves no trace while the progress window runs).
+// ---- model/: the choosers, questions and windows the model's own work uses -
+// windows/ defines these (display/ the 3D window's); loading, reading and
+// the Ramachandran listing reach the windows only through them.
+
+// With ask the user chooses a file: its path into pathBuffer and its size
+// into *size, result 0; 1 when cancelled or the file cannot be opened.
+// Without ask *size := the size of the file pathBuffer names; result 0.
+short ChooseFileToOpen(bool ask, short kind, long *size);
+// The user names a file to save: its path into pathBuffer, result 0; 1
+// cancelled.
+short ChooseFileToSave(short kind);
+// Redraws the 3D window, or clears it (before a dialog covers a stereo
+// image); RedrawGL draws it at once.  A map read redraws before its values
+// come in, so the dialog it closed leaves no trace under the progress window.
 void RedrawGraphicWindow();
+void ClearGraphicWindow();
+void RedrawGL();
+// Opens the file named by pathBuffer in text window slot newCount - 1; 0
+// opened, 1 failed (the caller gives the slot back and tells the user).
+short OpenTextWindow(unsigned short newCount);
+// How many models of a multi-model file to read (asked during the read).
+short AskModelCount();
+// Fits the EDM Infos window to the number of maps, or closes it.
+void ResizeEdmInfo();
+
+// The windows around a load.  OpenViewWindows opens the tool window and the
+// 3D window when the 3D window is closed; CentreViewAfterLoad centres the
+// view on what was loaded; ReopenLayerWindows opens again the control panel,
+// Align and Layers Infos windows that were open before the last
+// CloseAllLayers; RefitLayerWindows fits Align and Layers Infos to the
+// layers.  RememberOpenLayerWindows notes which of those three are open;
+// CloseLayerWindows closes every layer window and the 3D window.
+void OpenViewWindows();
+void CentreViewAfterLoad(bool intoEmptyWorkspace);
+void ReopenLayerWindows();
+void RefitLayerWindows();
+void RememberOpenLayerWindows();
+void CloseLayerWindows();
+// Colours a new layer as the loading preferences ask (display/ colours).
+void ColourByLoadingPreference(short layer);
+// Closes the 3D window and its offscreen image.
+void DisposeOffscreenAndGLWindow();
+// True while the 3D window is open.
+bool GraphicWindowOpen();
 
 // ---- building/ and forcefield/ ----------------------------------------------
 // What the algorithms of building/ and forcefield/ show besides messages.

@@ -16,7 +16,6 @@
 #include "model/secstruct.h"
 #include "model/sequence.h"
 #include "model/notices.h"
-#include "windows/questions.h"
 
 PDBReaderState reader;
 uint16_t modelCounter = 0;

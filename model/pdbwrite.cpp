@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 #include "building/frames.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/extension.h"
 #include "model/layers.h"
 #include "model/pdbread.h"

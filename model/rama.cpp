@@ -13,7 +13,6 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "model/torsions.h"
-#include "windows/windows_standin.h"
 #include "model/notices.h"
 
 uint16_t loopAnchorGroup = 0, loopSpan = 0;

@@ -5,7 +5,7 @@
 #include "model/mapslots.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "windows/edminfo.h"
+#include "model/notices.h"
 
 MapSlot mapSlots[kMapSlotCount];
 MapSlot mapPreferences;

@@ -5,6 +5,7 @@
 int16_t undoKind, redoKind;
 int32_t undoLayer;
 int16_t toolMode;
+int16_t textWindowCount;
 uint8_t moveSelectionOnly;
 uint16_t pickMode = kNoPick, pickStage = kNoPick;
 char promptText[256];

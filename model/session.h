@@ -16,6 +16,7 @@ extern char promptText[256];             // prompt line of the tool window
 extern char messageLine[256];            // message line of the tool window
 extern uint32_t redrawFlags;             // redraw-request word, served by the idle tasks
 extern uint8_t drawingBusy;              // while set the redraw word waits
+extern int16_t textWindowCount;          // text windows open (the load log opens one)
 
 // View state.
 extern double viewZoom;

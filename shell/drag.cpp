@@ -12,6 +12,7 @@
 #include "model/geometry.h"
 #include "model/hbondtable.h"
 #include "model/layers.h"
+#include "model/hooks.h"
 #include "model/load.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -20,6 +21,15 @@
 
 DragHandler dragHandler = DragRotate;
 double scaleFactorX = 1, scaleFactorY = 1, scaleFactorZ = 1;
+
+// Start-up (and every reset to the defaults) makes the drag rotate again.
+static short ResetDragHandler() {
+  dragHandler = DragRotate;
+  return 1;
+}
+// Kept in every link by name (see the top CMakeLists.txt).
+extern const bool dragRegistered;
+const bool dragRegistered = AddDefaultsStep(ResetDragHandler);
 
 namespace {
 

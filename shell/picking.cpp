@@ -8,6 +8,7 @@
 #include "shell/tools/mutationtool.h"
 #include "shell/tools/torsiontool.h"
 #include "display/gldraw.h"
+#include "model/hooks.h"
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -163,6 +164,12 @@ void HandlePickClick(short, short x, short y, bool, bool, bool) {
     default: break;  // modes no tool sets: the slot is filled, nothing else
   }
 }
+
+// A pick half made may name the layer being freed.
+static void EndPickModeForLayer(short) { EndPickMode(); }
+// Kept in every link by name (see the top CMakeLists.txt).
+extern const bool pickingRegistered;
+const bool pickingRegistered = AddLayerRemovedStep(EndPickModeForLayer);
 
 short EndPickMode() {
   redrawFlags |= kRedrawToolWindow | kRedrawPrompt;

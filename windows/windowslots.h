@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "Quickdraw.h"
+#include "model/session.h"  // textWindowCount
 
 struct ControlRecord;
 typedef ControlRecord **ControlHandle;
@@ -26,7 +27,6 @@ constexpr int kTextWindowCount = 8;
 extern WindowSlot graphicWindowSlot, toolbarSlot, ramaWindowSlot, alignWindowSlot,
     layersInfoSlot, edmInfoSlot, controlPanelSlot, cavitiesSlot;
 extern WindowSlot textWindows[kTextWindowCount];
-extern int16_t textWindowCount;
 
 // Closes the window of a slot and clears it; nothing when it holds none.
 void DisposeWindowRef(WindowSlot *slot);

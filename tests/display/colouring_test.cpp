@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 #include "display/colouring.h"
-#include "display/colourramp.h"
+#include "model/colourramp.h"
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
 #include "HeadlessTest.h"

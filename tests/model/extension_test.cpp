@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Quickdraw.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/pdbwrite.h"

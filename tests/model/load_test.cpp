@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 #include "building/frames.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/mapslots.h"

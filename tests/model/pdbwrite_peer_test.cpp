@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/layers.h"
 #include "model/pdbwrite.h"
 #include "model/settings.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 #include "building/frames.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "Quickdraw.h"
 #include "model/layers.h"
 #include "model/load.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include "building/rotamers.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/records.h"

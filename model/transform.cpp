@@ -1,11 +1,11 @@
 // Rigid moves of layers: every point of a layer that carries a position goes
 // through the same affine map; missing atoms stay missing.
-#include "display/transform.h"
+#include "model/transform.h"
 #include <cmath>
 #include <cstdlib>
 #include "model/bounds.h"
 #include "model/layers.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 uint32_t movableLayerMask;
 

@@ -1,6 +1,6 @@
 // Both halves of the ramp compute the same curve; callers map rise and fall
 // to different components.
-#include "display/colourramp.h"
+#include "model/colourramp.h"
 
 static void RampHalf(float t, float *rise, float *fall) {
   if (t <= 0.25f) {

@@ -1,0 +1,49 @@
+// The windows around loading and ending layers: the model's load opens the
+// tool and 3D windows and the layer windows again, and ending every layer
+// closes them.
+#include "display/display_standin.h"
+#include "model/notices.h"
+#include "model/settings.h"
+#include "windows/windows_standin.h"
+#include "windows/windowslots.h"
+
+bool GraphicWindowOpen() { return graphicWindowSlot.window != nullptr; }
+
+void OpenViewWindows() {
+  if (graphicWindowSlot.window) return;
+  OpenToolWindow();
+  OpenGLWindow(viewWidth, viewHeight);
+}
+
+void ReopenLayerWindows() {
+  if (controlPanelWasOpen) OpenControlPanel(0);
+  if (alignWindowWasOpen && !alignWindowSlot.window) OpenAlignWindow(0);
+  if (layersInfoWasOpen && !layersInfoSlot.window) OpenLayersInfos();
+}
+
+void RefitLayerWindows() {
+  ResizeAlignWindow();
+  ResizeLayersInfos();
+  SetAlignScrollRange();
+}
+
+void RememberOpenLayerWindows() {
+  alignWindowWasOpen = alignWindowSlot.window != nullptr;
+  controlPanelWasOpen = controlPanelSlot.window != nullptr;
+  layersInfoWasOpen = layersInfoSlot.window != nullptr;
+}
+
+void DisposeOffscreenAndGLWindow() {
+  if (graphicWindowSlot.window == reinterpret_cast<WindowPtr>(1)) CloseGLWindow();
+  DisposeWindowRef(&graphicWindowSlot);
+}
+
+void CloseLayerWindows() {
+  WindowSlot *windows[] = {&controlPanelSlot, &alignWindowSlot, &ramaWindowSlot,
+                           &layersInfoSlot,   &edmInfoSlot,     &cavitiesSlot};
+  for (WindowSlot *w : windows) DisposeWindowRef(w);
+  DisposeOffscreenAndGLWindow();
+  CloseGLWindow();
+  // The tool window goes back on screen when it was dragged above it.
+  if (toolbarSlot.savedTop < 0) toolbarSlot.savedTop = 0;
+}
