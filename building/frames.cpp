@@ -2,7 +2,7 @@
 // frame points change only through the move itself.
 #include "building/frames.h"
 #include <cstring>
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 

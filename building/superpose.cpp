@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/layers.h"
 #include "model/settings.h"
 #include "model/notices.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include "building/frames.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/layers.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"

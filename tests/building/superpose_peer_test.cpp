@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 #include "building/superpose.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 #include "building/superpose.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/layers.h"
 #include "model/settings.h"
 #include "support/fixtures.h"

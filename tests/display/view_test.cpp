@@ -7,7 +7,7 @@
 #include <cstring>
 #include "building/frames.h"
 #include "display/gldraw.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "display/view.h"
 #include "model/bounds.h"
 #include "model/geometry.h"

@@ -27,9 +27,10 @@ struct LayerRule {
 const LayerRule kRules[] = {
     {"surfaces", "windows", true},    {"surfaces", "shell", true},
     {"display", "shell", true},
-    {"model", "windows", false},      {"model", "shell", false},      {"model", "display", false},
-    {"building", "windows", false},   {"building", "shell", false},
-    {"forcefield", "windows", false}, {"forcefield", "shell", false},
+    {"model", "windows", true},       {"model", "shell", true},       {"model", "display", true},
+    {"building", "windows", true},    {"building", "shell", true},
+    {"building", "display", true},
+    {"forcefield", "windows", true},  {"forcefield", "shell", true},  {"forcefield", "display", true},
 };
 
 bool IsSourceName(const std::string &name) {

@@ -36,7 +36,7 @@
 #include "building/frames.h"
 #include "building/rotamers.h"
 #include "building/superpose.h"
-#include "display/transform.h"
+#include "model/transform.h"
 #include "model/load.h"
 #include "model/pdbread.h"
 #include "model/pdbwrite.h"
