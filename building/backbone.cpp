@@ -34,10 +34,8 @@ void TurnGroups(Layer *l, int first, int last, Point3D pivot, Point3D axisEnd, d
   ux /= len;
   uy /= len;
   uz /= len;
-  double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-  double q[3][3] = {{c + ux * ux * t, ux * uy * t + uz * s, ux * uz * t - uy * s},
-                    {uy * ux * t - uz * s, c + uy * uy * t, uy * uz * t + ux * s},
-                    {uz * ux * t + uy * s, uz * uy * t - ux * s, c + uz * uz * t}};
+  double q[3][3];
+  AxisRotationMatrix(Point3D{ux, uy, uz}, std::cos(angle), std::sin(angle), q);
   int step = first <= last ? 1 : -1;
   for (int gi = first;; gi += step) {
     Group *g = l->groups[gi];

@@ -10,15 +10,12 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "model/vec3.h"
 #include "shell/picking.h"
 #include "model/notices.h"
 #include "windows/windowslots.h"
 
 namespace {
-
-double Distance2(const Point3D &p, const Point3D &q) {
-  return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z);
-}
 
 // Side-chain atoms that may be named either way round, by residue code.
 struct SymmetricPairs {

@@ -14,7 +14,6 @@
 
 namespace {
 
-bool Named(const Group *g, const char *name) { return g && strcmp(g->name, name) == 0; }
 
 // The residue under mutation and the group of an open torsion edit follow
 // their groups when slot k of the layer opens (delta 1) or closes (-1).

@@ -11,6 +11,7 @@
 #include "display/scene.h"
 #include "model/records.h"
 #include "model/settings.h"
+#include "model/vec3.h"
 
 static bool InSlab(double z) { return !slabOn || (z >= slabNear && z <= slabFar); }
 
@@ -204,13 +205,7 @@ void DrawUserLabelsGL(short layer) {
 // The layer's stored frame as a rotation M and translation t.
 static void LayerFrame(short layer, double m[3][3], Point3D *t) {
   FitAngles f = GetLayerFrameTransform(layer, t);
-  double sa = std::sin(f.a1), ca = std::cos(f.a1), sb = std::sin(f.a2), cb = std::cos(f.a2), sc = std::sin(f.a3),
-         cc = std::cos(f.a3);
-  double r[3][3] = {{ca * cb, -ca * sb * sc - sa * cc, -ca * sb * cc + sa * sc},
-                    {sa * cb, -sa * sb * sc + ca * cc, -sa * sb * cc - ca * sc},
-                    {sb, cb * sc, cb * cc}};
-  for (int i = 0; i < 3; i++)
-    for (int j = 0; j < 3; j++) m[i][j] = r[i][j];
+  EulerMatrix(f.a1, f.a2, f.a3, m);
 }
 
 static void Rotate(const double m[3][3], const float in[3], double out[3]) {
