@@ -13,7 +13,8 @@
 #include "shell/menus.h"
 #include "model/notices.h"
 #include "windows/questions.h"
-#include "windows/windows_standin.h"
+#include "windows/alignwindow.h"
+#include "windows/graphicwindow.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/notices.h"
-#include "windows/windows_standin.h"
+#include "windows/alignwindow.h"
 
 uint8_t multimerMode = 0;
 

@@ -24,7 +24,12 @@
 #include "prefs/recentfiles.h"
 #include "model/notices.h"
 #include "windows/choosers.h"
-#include "windows/windows_standin.h"
+#include "windows/alignwindow.h"
+#include "windows/controlpanel.h"
+#include "windows/graphicwindow.h"
+#include "windows/layersinfos.h"
+#include "windows/textwindows.h"
+#include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
 static const char kUnpackedFile[] = "tmpunzip.pdb";

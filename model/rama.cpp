@@ -13,7 +13,8 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "model/torsions.h"
-#include "windows/windows_standin.h"
+#include "windows/choosers.h"
+#include "windows/toolwindow.h"
 #include "model/notices.h"
 
 uint16_t loopAnchorGroup = 0, loopSpan = 0;

@@ -26,7 +26,9 @@
 #include "windows/choosers.h"
 #include "windows/controlpanel.h"
 #include "windows/messages.h"
-#include "windows/windows_standin.h"
+#include "windows/alignwindow.h"
+#include "windows/layersinfos.h"
+#include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
 void HandleAppleMenu(short item) {

@@ -21,7 +21,8 @@
 #include "shell/pickstate.h"
 #include "shell/picktools.h"
 #include "shell/shell_standin.h"
-#include "windows/windows_standin.h"
+#include "windows/alignwindow.h"
+#include "windows/layersinfos.h"
 #include "windows/windowslots.h"
 
 int16_t cycleLayer = -1;

@@ -17,7 +17,7 @@
 #include "surfaces/xplormap.h"
 #include "windows/mapdialog.h"
 #include "model/notices.h"
-#include "windows/windows_standin.h"
+#include "windows/graphicwindow.h"
 
 namespace {
 

@@ -5,3 +5,6 @@
 void CloseLoopResultWindows();
 // Opens a text window on the file; 0 opened, 1 no window could be opened.
 short OpenTextWindow(const char *path);
+// Opens the file named by pathBuffer in text window slot newCount - 1.
+// 0 opened, 1 failed (the caller gives the slot back and tells the user).
+short OpenTextWindow(unsigned short newCount);
