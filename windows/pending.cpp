@@ -1,7 +1,8 @@
 // Stand-ins for the windows still to be built, in one place.  Until the
-// Control Panel, the Align window, the Layers Infos window, the EDM Infos
-// window and the text windows exist none of them is ever open: the load has
-// nothing to reopen, resize or scroll, no text window can be opened (the
+// Control Panel, the Align window, the Layers Infos window, the EDM Infos and
+// Ramachandran windows and the text windows exist none of them is ever open:
+// the load has nothing to reopen, resize or scroll, the keys and the torsion
+// drag have nothing to draw in, no text window can be opened (the
 // callers say where the file is or that the command is not yet implemented),
 // and closing an auxiliary window's slot disposes its Toolbox window.
 #include "windows/pending.h"
@@ -15,6 +16,7 @@
 #include "windows/controlpanel.h"
 #include "windows/edminfo.h"
 #include "windows/layersinfos.h"
+#include "windows/ramawindow.h"
 #include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
@@ -50,12 +52,20 @@ CELVANE_PENDING void ResizeLayersInfos() {}
 // ---- EDM Infos window -----------------------------------------------------------
 
 CELVANE_PENDING void ResizeEdmInfo() {}
+CELVANE_PENDING void DrawEdmInfo() {}
+
+// ---- Ramachandran window --------------------------------------------------------
+
+CELVANE_PENDING void OpenRamaWindow() {}
 
 // ---- Text windows ---------------------------------------------------------------
 
 CELVANE_PENDING void CloseLoopResultWindows() {}
 CELVANE_PENDING short OpenTextWindow(const char *) { return 1; }
 CELVANE_PENDING short OpenTextWindow(unsigned short) { return 1; }
+// The keys have nothing to move or scroll.
+CELVANE_PENDING void MoveTextWindowSelection(short, short) {}
+CELVANE_PENDING void ScrollTextWindowByKey(short, char) {}
 
 // ---- Auxiliary window slots -----------------------------------------------------
 
