@@ -8,7 +8,7 @@
 #include "model/geometry.h"
 #include "model/hbonds.h"
 #include "model/layers.h"
-#include "model/colour_standin.h"
+#include "model/labelcolour.h"
 #include "model/session.h"
 #include "model/settings.h"
 

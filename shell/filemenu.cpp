@@ -8,7 +8,7 @@
 #include "Menus.h"
 #include "OSUtils.h"
 #include "Windows.h"
-#include "building/building_standin.h"
+#include "building/aligncolumns.h"
 #include "display/splash.h"
 #include "model/layers.h"
 #include "model/load.h"

@@ -6,7 +6,7 @@
 #include "Controls.h"
 #include "Events.h"
 #include "OSUtils.h"
-#include "building/building_standin.h"
+#include "building/aligncolumns.h"
 #include "display/display_standin.h"
 #include "display/view.h"
 #include "model/layers.h"
