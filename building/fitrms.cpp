@@ -10,6 +10,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "model/distance.h"
 #include "model/vec3.h"
 #include "shell/picking.h"
 #include "model/notices.h"
@@ -33,7 +34,7 @@ void AddAtoms(const Group *a, const Group *b, int first, int end, const std::vec
   for (int i = first; i < end; i++) {
     Point3D p = GroupAtoms(a)[map[i]], q = GroupAtoms(b)[i];
     if (IsMissing(p) || IsMissing(q)) continue;
-    *sum += Distance2(p, q);
+    *sum += SquaredDistance(p, q);
     ++*n;
   }
 }

@@ -7,6 +7,7 @@
 #include "display/glrender.h"
 #include "display/povwrite.h"
 #include "display/scene.h"
+#include "model/distance.h"
 #include "model/geometry.h"
 #include "model/settings.h"
 
@@ -32,7 +33,7 @@ static void MarkDotNeighbours(Layer &L, uint16_t gi) {
       if (h->flags & kDotNeighbour) continue;
       for (int b = 0; b < h->atomCount; b++) {
         Point3D pb = GroupAtoms(h)[b];
-        if (!IsMissing(pb) && Distance2(pa, pb) <= kNeighbourDistance2) {
+        if (!IsMissing(pb) && SquaredDistance(pa, pb) <= kNeighbourDistance2) {
           h->flags |= kDotNeighbour;
           break;
         }
@@ -50,7 +51,7 @@ static bool DotBuried(const Layer &L, const Point3D &d, uint16_t gi, int atom) {
       Point3D pb = GroupAtoms(h)[b];
       if (IsMissing(pb)) continue;
       double r = VdwRadius(L.atomRecords[n][b]) + kProbeRadius;
-      if (Distance2(d, pb) < r * r) return true;
+      if (SquaredDistance(d, pb) < r * r) return true;
     }
   }
   return false;

@@ -14,11 +14,6 @@ inline double Length(Point3D a) { return std::sqrt(Dot(a, a)); }
 inline Point3D Cross(Point3D a, Point3D b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-// Squared distance from a to b.
-inline double Distance2(Point3D a, Point3D b) {
-  double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
 
 // Unit vector of v; false (and *out untouched) when v has no direction.
 inline bool Normalise(Point3D v, Point3D *out) {
