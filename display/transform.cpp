@@ -9,15 +9,6 @@
 
 uint32_t movableLayerMask;
 
-// p := post + M (p - pre); a missing point is left as it is.
-static inline void MovePoint(Point3D &p, const double m[3][3], const Point3D &pre, const Point3D &post) {
-  if (IsMissing(p)) return;
-  double x = p.x - pre.x, y = p.y - pre.y, z = p.z - pre.z;
-  p.x = post.x + m[0][0] * x + m[0][1] * y + m[0][2] * z;
-  p.y = post.y + m[1][0] * x + m[1][1] * y + m[1][2] * z;
-  p.z = post.z + m[2][0] * x + m[2][1] * y + m[2][2] * z;
-}
-
 // Moves atoms and hydrogen points of the layer (of selected groups only when
 // asked); the number of groups moved.
 static uint32_t MoveLayerPoints(Layer &L, const double m[3][3], Point3D pre, Point3D post, bool selectedOnly,

@@ -39,6 +39,15 @@ inline void EulerMatrix(double a1, double a2, double a3, double r[3][3]) {
   r[2][2] = c2 * c3;
 }
 
+// p := post + M (p - pre); a missing point is left as it is.
+inline void MovePoint(Point3D &p, const double m[3][3], const Point3D &pre, const Point3D &post) {
+  if (IsMissing(p)) return;
+  double x = p.x - pre.x, y = p.y - pre.y, z = p.z - pre.z;
+  p.x = post.x + m[0][0] * x + m[0][1] * y + m[0][2] * z;
+  p.y = post.y + m[1][0] * x + m[1][1] * y + m[1][2] * z;
+  p.z = post.z + m[2][0] * x + m[2][1] * y + m[2][2] * z;
+}
+
 // Rotation about the unit axis u through the origin, c = cos and s = sin of
 // the angle: the torsion about the axis, seen from its start, decreases by
 // the angle.  Two forms with the same meaning whose products are grouped
