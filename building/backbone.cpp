@@ -34,21 +34,13 @@ void TurnGroups(Layer *l, int first, int last, Point3D pivot, Point3D axisEnd, d
   ux /= len;
   uy /= len;
   uz /= len;
-  double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-  double q[3][3] = {{c + ux * ux * t, ux * uy * t + uz * s, ux * uz * t - uy * s},
-                    {uy * ux * t - uz * s, c + uy * uy * t, uy * uz * t + ux * s},
-                    {uz * ux * t + uy * s, uz * uy * t - ux * s, c + uz * uz * t}};
+  double q[3][3];
+  AxisRotationMatrix(Point3D{ux, uy, uz}, std::cos(angle), std::sin(angle), q);
   int step = first <= last ? 1 : -1;
   for (int gi = first;; gi += step) {
     Group *g = l->groups[gi];
     Point3D *p = GroupAtoms(g);
-    for (int a = 0; a < g->atomCount; a++) {
-      if (IsMissing(p[a])) continue;
-      double x = p[a].x - pivot.x, y = p[a].y - pivot.y, z = p[a].z - pivot.z;
-      p[a].x = pivot.x + q[0][0] * x + q[0][1] * y + q[0][2] * z;
-      p[a].y = pivot.y + q[1][0] * x + q[1][1] * y + q[1][2] * z;
-      p[a].z = pivot.z + q[2][0] * x + q[2][1] * y + q[2][2] * z;
-    }
+    for (int a = 0; a < g->atomCount; a++) MovePoint(p[a], q, pivot, pivot);
     if (gi == last) break;
   }
 }

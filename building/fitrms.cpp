@@ -10,13 +10,11 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "model/distance.h"
+#include "model/vec3.h"
 #include "model/notices.h"
 
 namespace {
-
-double Distance2(const Point3D &p, const Point3D &q) {
-  return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z);
-}
 
 // Side-chain atoms that may be named either way round, by residue code.
 struct SymmetricPairs {
@@ -34,7 +32,7 @@ void AddAtoms(const Group *a, const Group *b, int first, int end, const std::vec
   for (int i = first; i < end; i++) {
     Point3D p = GroupAtoms(a)[map[i]], q = GroupAtoms(b)[i];
     if (IsMissing(p) || IsMissing(q)) continue;
-    *sum += Distance2(p, q);
+    *sum += SquaredDistance(p, q);
     ++*n;
   }
 }

@@ -44,8 +44,6 @@ constexpr int kSavedRecordRoom = 32;
 static AtomRecord savedRecords[kSavedRecordRoom];
 static uint16_t savedRecordCount;
 
-static Point3D Minus(Point3D a, Point3D b) { return Point3D{a.x - b.x, a.y - b.y, a.z - b.z}; }
-static Point3D Plus(Point3D a, Point3D b) { return Point3D{a.x + b.x, a.y + b.y, a.z + b.z}; }
 constexpr uint32_t kRedrawView = 0x1, kRedrawRotamerLine = 0x100;
 // The tool window's prompt and message lines (the shell's kRedrawPrompt).
 constexpr uint32_t kRedrawPrompt = 0x800;
@@ -216,7 +214,7 @@ int16_t MutateGroup(char letter, int16_t rotamer) {
   mutationSavedName[3] = 0;
   memcpy(mutationFormerName, mutationSavedName, 4);
   const Point3D *atoms = GroupAtoms(g);
-  for (int i = 0; i < g->atomCount; i++) mutationSavedPoints[i] = Minus(atoms[i], atoms[1]);
+  for (int i = 0; i < g->atomCount; i++) mutationSavedPoints[i] = Sub(atoms[i], atoms[1]);
   const AtomRecord *recs = layerTable[mutationLayer].atomRecords[mutationGroup];
   savedRecordCount = uint16_t(std::min<int>(g->atomCount + g->hydrogenSlots, kSavedRecordRoom));
   memcpy(savedRecords, recs, savedRecordCount * sizeof(AtomRecord));
@@ -295,7 +293,7 @@ void RestoreSideChainOnBackbone(Group *g, const Point3D *saved, int n) {
   RotatePointsX(sx - rx, pts, n);
   RotatePointsY(-ry, pts, n);
   RotatePointsZ(-rz, pts, n);
-  for (int i = 4; i < n && i < g->atomCount; i++) atoms[i] = Plus(pts[i], atoms[1]);
+  for (int i = 4; i < n && i < g->atomCount; i++) atoms[i] = Add(pts[i], atoms[1]);
   free(pts);
 }
 

@@ -8,13 +8,12 @@
 #include "model/geometry.h"
 #include "model/hbonds.h"
 #include "model/layers.h"
-#include "model/colour_standin.h"
+#include "model/labelcolour.h"
 #include "model/session.h"
 #include "model/settings.h"
 
 namespace {
 
-bool Named(const Group *g, const char *name) { return g && strcmp(g->name, name) == 0; }
 
 // The residue under mutation and the group of an open torsion edit follow
 // their groups when slot k of the layer opens (delta 1) or closes (-1).

@@ -72,15 +72,6 @@ bool ChiAtoms(short layer, uint16_t group, uint16_t chi, uint16_t atoms[4]) {
   return true;
 }
 
-// p about the unit axis u through the origin by angle: the torsion about the
-// axis, seen from the pivot, decreases by angle.
-static Point3D TurnAbout(Point3D p, Point3D u, double c, double s) {
-  double t = 1 - c;
-  return Point3D{(c + t * u.x * u.x) * p.x + (t * u.x * u.y + s * u.z) * p.y + (t * u.x * u.z - s * u.y) * p.z,
-                 (t * u.x * u.y - s * u.z) * p.x + (c + t * u.y * u.y) * p.y + (t * u.y * u.z + s * u.x) * p.z,
-                 (t * u.x * u.z + s * u.y) * p.x + (t * u.y * u.z - s * u.x) * p.y + (c + t * u.z * u.z) * p.z};
-}
-
 // Turns atoms[i] for each i with turn(i) about pivot -> toward by angle; a
 // zero-length axis turns nothing.
 template <typename Pred>
@@ -92,7 +83,7 @@ static bool TurnAtoms(Point3D *atoms, int count, Point3D pivot, Point3D toward, 
   double c = std::cos(angle), s = std::sin(angle);
   for (int i = 0; i < count; i++) {
     if (!turn(i) || IsMissing(atoms[i])) continue;
-    Point3D r = TurnAbout(Point3D{atoms[i].x - pivot.x, atoms[i].y - pivot.y, atoms[i].z - pivot.z}, u, c, s);
+    Point3D r = TurnAboutAxis(Point3D{atoms[i].x - pivot.x, atoms[i].y - pivot.y, atoms[i].z - pivot.z}, u, c, s);
     atoms[i] = Point3D{r.x + pivot.x, r.y + pivot.y, r.z + pivot.z};
   }
   return true;

@@ -2,7 +2,7 @@
 #include "display/colours.h"
 #include <cmath>
 #include "model/colourramp.h"
-#include "model/colour_standin.h"
+#include "model/labelcolour.h"
 #include "model/session.h"
 #include "model/settings.h"
 

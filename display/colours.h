@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "Quickdraw.h"
-#include "model/colour_standin.h"  // labelColourIndex
+#include "model/labelcolour.h"  // labelColourIndex
 #include "model/layers.h"
 
 // Fixed interface colours, set by UpdateColorIndices.

@@ -2,7 +2,8 @@
 // layer, alignment diversity, threading and force-field energies.
 #include <cmath>
 #include <vector>
-#include "building/building_standin.h"
+#include "building/threading.h"
+#include "building/aligncolumns.h"
 #include "display/colouring.h"
 #include "display/colours.h"
 #include "display/layerrange.h"

@@ -11,6 +11,8 @@
 #include "display/scene.h"
 #include "model/records.h"
 #include "model/settings.h"
+#include "model/distance.h"
+#include "model/vec3.h"
 
 static bool InSlab(double z) { return !slabOn || (z >= slabNear && z <= slabFar); }
 
@@ -58,11 +60,6 @@ static void DotSphere(const Point3D &c, double r, double step, bool even, Keep k
   glEnd();
 }
 
-static double Dist2(const Point3D &a, const Point3D &b) {
-  double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
 // Whether atom a of g is drawn by the dot and label routines.
 static bool AtomShown(const Group *g, int a, bool sideChainOnlySpecial) {
   bool amino = g->code <= 'Y' && g->code != kHeteroCode;
@@ -94,7 +91,7 @@ void DrawVdwDotsGL(short layer) {
         for (int b = 0; b < g->atomCount; b++) {
           if (b == a || PointMissing(atoms[b])) continue;
           double r = VdwRadius(AtomElement(l, gi, b));
-          if (Dist2(d, atoms[b]) < r * r) return false;
+          if (SquaredDistance(d, atoms[b]) < r * r) return false;
         }
         return true;
       });
@@ -118,7 +115,7 @@ void DrawHydrogenDotsGL(short layer) {
     if (!backbone && !(g->flags & kGroupSideChainShown)) continue;
     Point3D parent = GroupAtoms(g)[h.parentAtom];
     double r = VdwRadius(AtomElement(l, h.group, h.parentAtom));
-    DotSphere(h.position, 1.1, step, false, [&](const Point3D &d) { return Dist2(d, parent) >= r * r; });
+    DotSphere(h.position, 1.1, step, false, [&](const Point3D &d) { return SquaredDistance(d, parent) >= r * r; });
   }
 }
 
@@ -136,7 +133,7 @@ void DrawAccessibleDotsGL(short layer) {
       const Point3D *oa = GroupAtoms(o);
       for (int a = 0; a < g->atomCount && !(o->flags & kGroupScratch2); a++)
         for (int b = 0; b < o->atomCount; b++)
-          if (!PointMissing(atoms[a]) && !PointMissing(oa[b]) && Dist2(atoms[a], oa[b]) <= near2) {
+          if (!PointMissing(atoms[a]) && !PointMissing(oa[b]) && SquaredDistance(atoms[a], oa[b]) <= near2) {
             o->flags |= kGroupScratch2;
             break;
           }
@@ -154,7 +151,7 @@ void DrawAccessibleDotsGL(short layer) {
           for (int b = 0; b < o->atomCount; b++) {
             if ((k == gi && b == a) || PointMissing(oa[b])) continue;
             double r = VdwRadius(AtomElement(l, k, b)) + probe;
-            if (Dist2(d, oa[b]) < r * r) return false;
+            if (SquaredDistance(d, oa[b]) < r * r) return false;
           }
         }
         return true;
@@ -204,13 +201,7 @@ void DrawUserLabelsGL(short layer) {
 // The layer's stored frame as a rotation M and translation t.
 static void LayerFrame(short layer, double m[3][3], Point3D *t) {
   FitAngles f = GetLayerFrameTransform(layer, t);
-  double sa = std::sin(f.a1), ca = std::cos(f.a1), sb = std::sin(f.a2), cb = std::cos(f.a2), sc = std::sin(f.a3),
-         cc = std::cos(f.a3);
-  double r[3][3] = {{ca * cb, -ca * sb * sc - sa * cc, -ca * sb * cc + sa * sc},
-                    {sa * cb, -sa * sb * sc + ca * cc, -sa * sb * cc - ca * sc},
-                    {sb, cb * sc, cb * cc}};
-  for (int i = 0; i < 3; i++)
-    for (int j = 0; j < 3; j++) m[i][j] = r[i][j];
+  EulerMatrix(f.a1, f.a2, f.a3, m);
 }
 
 static void Rotate(const double m[3][3], const float in[3], double out[3]) {

@@ -9,15 +9,12 @@
 #include "display/gldraw.h"
 #include "display/scene.h"
 #include "model/settings.h"
+#include "model/vec3.h"
 
 namespace {
 
 bool InSlab(const Point3D &p) { return !slabOn || (p.z >= slabNear && p.z <= slabFar); }
 
-Point3D Add(Point3D a, Point3D b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Point3D Sub(Point3D a, Point3D b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point3D Cross(Point3D a, Point3D b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Length(Point3D a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 
 // Offset of the parallel lines of a multiple bond: perpendicular to the bond
 // in the plane of a, b and the reference atom r, on r's side.  When r gives

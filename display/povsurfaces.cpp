@@ -7,6 +7,7 @@
 #include "display/glrender.h"
 #include "display/povwrite.h"
 #include "display/scene.h"
+#include "model/distance.h"
 #include "model/geometry.h"
 #include "model/settings.h"
 
@@ -18,11 +19,6 @@ static bool InSlab(double z) { return !slabOn || (z >= slabNear && z <= slabFar)
 
 // The dot step of a density and the atoms' radii are the view's (display/glrender.h).
 static double VdwRadius(const AtomRecord &r) { return VdwRadius(unsigned(r.element)); }
-
-static double Distance2(const Point3D &a, const Point3D &b) {
-  double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
 
 // Marks (kDotNeighbour) every group with an atom within 6.6 A of an atom of g.
 static void MarkDotNeighbours(Layer &L, uint16_t gi) {
@@ -37,7 +33,7 @@ static void MarkDotNeighbours(Layer &L, uint16_t gi) {
       if (h->flags & kDotNeighbour) continue;
       for (int b = 0; b < h->atomCount; b++) {
         Point3D pb = GroupAtoms(h)[b];
-        if (!IsMissing(pb) && Distance2(pa, pb) <= kNeighbourDistance2) {
+        if (!IsMissing(pb) && SquaredDistance(pa, pb) <= kNeighbourDistance2) {
           h->flags |= kDotNeighbour;
           break;
         }
@@ -55,7 +51,7 @@ static bool DotBuried(const Layer &L, const Point3D &d, uint16_t gi, int atom) {
       Point3D pb = GroupAtoms(h)[b];
       if (IsMissing(pb)) continue;
       double r = VdwRadius(L.atomRecords[n][b]) + kProbeRadius;
-      if (Distance2(d, pb) < r * r) return true;
+      if (SquaredDistance(d, pb) < r * r) return true;
     }
   }
   return false;
@@ -114,17 +110,8 @@ void WritePovSurface(short layer) {
   if (!L.surfaceVertices || !L.surfaceTriangles) return;
   Point3D t;
   FitAngles f = GetLayerFrameTransform(layer, &t);
-  double a = f.a1, b = f.a2, c = f.a3;
   FrameTransform m{};
-  m.m[0][0] = std::cos(a) * std::cos(b);
-  m.m[0][1] = -std::cos(a) * std::sin(b) * std::sin(c) - std::sin(a) * std::cos(c);
-  m.m[0][2] = -std::cos(a) * std::sin(b) * std::cos(c) + std::sin(a) * std::sin(c);
-  m.m[1][0] = std::sin(a) * std::cos(b);
-  m.m[1][1] = -std::sin(a) * std::sin(b) * std::sin(c) + std::cos(a) * std::cos(c);
-  m.m[1][2] = -std::sin(a) * std::sin(b) * std::cos(c) - std::cos(a) * std::sin(c);
-  m.m[2][0] = std::sin(b);
-  m.m[2][1] = std::cos(b) * std::sin(c);
-  m.m[2][2] = std::cos(b) * std::cos(c);
+  EulerMatrix(f.a1, f.a2, f.a3, m.m);
   fputs("\n//-------- surface -------\n", povFile);
   for (uint32_t ti = 0; ti < L.triangleCount; ti++) {
     const SurfaceTriangle &tri = L.surfaceTriangles[ti];

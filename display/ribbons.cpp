@@ -157,22 +157,7 @@ void EvaluateSpan(int basis, const Point3D control[4], Point3D out[4]) {
 
 // ---- Vectors -------------------------------------------------------------------
 
-static Point3D Add(Point3D a, Point3D b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-static Point3D Sub(Point3D a, Point3D b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-static Point3D Scale(Point3D a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-static double Dot(Point3D a, Point3D b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-static Point3D Cross(Point3D a, Point3D b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 static Point3D Single(Point3D a) { return {double(float(a.x)), double(float(a.y)), double(float(a.z))}; }
-
-// Unit vector of v; false (and *out untouched) when v has no direction.
-static bool Normalise(Point3D v, Point3D *out) {
-  double len = std::sqrt(Dot(v, v));
-  if (!(len > 1e-9) || !std::isfinite(len)) return false;
-  *out = Scale(v, 1 / len);
-  return true;
-}
 
 // Some unit vector at right angles to v (v may be zero).
 static Point3D Perpendicular(Point3D v) {

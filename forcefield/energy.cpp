@@ -3,6 +3,7 @@
 #include "forcefield/energy.h"
 #include <cmath>
 #include "model/settings.h"
+#include "model/vec3.h"
 
 short energyLayer = -1;
 
@@ -12,12 +13,6 @@ constexpr double kDegrees = 57.29577951308232;
 constexpr double kCoulombFactor = 138.9354;  // kJ mol^-1 nm e^-2
 constexpr uint32_t kPairTypeRow = 64;        // types whose pair parameters a row caches
 
-Point3D Sub(const Point3D &a, const Point3D &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(const Point3D &a, const Point3D &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Point3D Cross(const Point3D &a, const Point3D &b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Point3D Scale(const Point3D &a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 void AddTo(Point3D *f, const Point3D &d) {
   f->x += d.x;
   f->y += d.y;
@@ -60,7 +55,6 @@ void Roots14(unsigned t, double *c6, double *c12) {
   *c12 = nonBondParams[t].sqrtC12[0];
 }
 
-uint16_t AllAtomsOf(const Group *g) { return uint16_t(g->atomCount + g->hydrogenSlots); }
 
 // Position and force record of atom `atom` of group (group + offset); false
 // when that group or atom does not exist.
@@ -71,7 +65,7 @@ bool Resolve(short layer, uint16_t group, Group *record, int16_t offset, uint16_
   const Layer &dst = layerTable[layer];
   if (gi < 0 || gi >= dst.groupCount || gi >= src.groupCount) return false;
   const Group *g = offset == 0 ? record : src.groups[gi];
-  if (!g || !dst.groups[gi] || atom >= AllAtomsOf(g) || atom >= AllAtomsOf(dst.groups[gi]))
+  if (!g || !dst.groups[gi] || atom >= AllAtoms(g) || atom >= AllAtoms(dst.groups[gi]))
     return false;
   *r = &GroupAtoms(g)[atom];
   *f = &dst.atomRecords[gi][atom].force;
@@ -255,7 +249,7 @@ double NonBondedEnergy(short layer, uint16_t group, uint16_t first, uint16_t end
   bool outside = group < first || group >= end;
   bool withCoulomb = (flags & 0x40) != 0;
   double sum = 0;
-  for (uint16_t a = 0; a < AllAtomsOf(g); a++) {
+  for (uint16_t a = 0; a < AllAtoms(g); a++) {
     AtomRecord &ra = L.atomRecords[group][a];
     // An atom its topology does not name has no type and is left out.
     if (ra.forceFieldType == 0) continue;
@@ -276,7 +270,7 @@ double NonBondedEnergy(short layer, uint16_t group, uint16_t first, uint16_t end
       if (!h || h->topologySlot == kNoSlot) continue;
       if ((flags & 0x400) && !(h->flags & 0x08000000u)) continue;
       bool inside = !outside || (hi >= first && hi < end);
-      for (uint16_t b = hi == group ? a + 1 : 0; b < AllAtomsOf(h); b++) {
+      for (uint16_t b = hi == group ? a + 1 : 0; b < AllAtoms(h); b++) {
         AtomRecord &rb = L.atomRecords[hi][b];
         const Point3D &pb = GroupAtoms(h)[b];
         int tb = rb.forceFieldType - 1;
@@ -324,7 +318,7 @@ double RestraintEnergy(short layer, short, uint16_t group) {
   Group *g = L.groups[group];
   if (!g) return 0;
   double k = (g->flags & kGroupSelected) ? harmonicForceSelected : harmonicForceOther;
-  uint16_t from = 0, to = AllAtomsOf(g);
+  uint16_t from = 0, to = AllAtoms(g);
   if (emReportFlags & 0x8) {
     if (to < 2) return 0;
     from = 1;

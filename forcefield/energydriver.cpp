@@ -28,7 +28,6 @@ namespace {
 
 constexpr float kCap = 9.99999e7f;  // larger report values print as this
 
-uint16_t AllAtomsOf(const Group *g) { return uint16_t(g->atomCount + g->hydrogenSlots); }
 
 void ScaleCoordinates(short layer, double factor, bool takeReference) {
   Layer &L = layerTable[layer];
@@ -36,7 +35,7 @@ void ScaleCoordinates(short layer, double factor, bool takeReference) {
     Group *g = L.groups[gi];
     if (!g) continue;
     Point3D *p = GroupAtoms(g);
-    for (uint16_t a = 0; a < AllAtomsOf(g); a++) {
+    for (uint16_t a = 0; a < AllAtoms(g); a++) {
       p[a] = {p[a].x * factor, p[a].y * factor, p[a].z * factor};
       if (!takeReference) continue;
       L.atomRecords[gi][a].force = {0, 0, 0};
@@ -51,7 +50,7 @@ bool GroupSphere(const Group *g, Point3D *centre, double *radius) {
   const Point3D *p = GroupAtoms(g);
   Point3D lo = {1e30, 1e30, 1e30}, hi = {-1e30, -1e30, -1e30};
   int n = 0;
-  for (uint16_t a = 0; a < AllAtomsOf(g); a++) {
+  for (uint16_t a = 0; a < AllAtoms(g); a++) {
     if (IsMissing(p[a])) continue;
     lo = {std::fmin(lo.x, p[a].x), std::fmin(lo.y, p[a].y), std::fmin(lo.z, p[a].z)};
     hi = {std::fmax(hi.x, p[a].x), std::fmax(hi.y, p[a].y), std::fmax(hi.z, p[a].z)};
@@ -60,7 +59,7 @@ bool GroupSphere(const Group *g, Point3D *centre, double *radius) {
   if (n == 0) return false;
   *centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
   *radius = 0;
-  for (uint16_t a = 0; a < AllAtomsOf(g); a++)
+  for (uint16_t a = 0; a < AllAtoms(g); a++)
     if (!IsMissing(p[a])) *radius = std::fmax(*radius, std::sqrt(SquaredDistance(p[a], *centre)));
   return true;
 }
@@ -85,10 +84,10 @@ void MarkCutoffPartners(short layer, uint16_t g, double radius) {
     if (!H || hi == g || !GroupSphere(H, &ch, &rh)) continue;
     if (std::sqrt(SquaredDistance(cg, ch)) > radius + rg + rh) continue;
     bool near = false;
-    for (uint16_t a = 0; a < AllAtomsOf(G) && !near; a++) {
+    for (uint16_t a = 0; a < AllAtoms(G) && !near; a++) {
       const Point3D &pa = GroupAtoms(G)[a];
       if (IsMissing(pa)) continue;
-      for (uint16_t b = 0; b < AllAtomsOf(H) && !near; b++) {
+      for (uint16_t b = 0; b < AllAtoms(H) && !near; b++) {
         const Point3D &pb = GroupAtoms(H)[b];
         if (IsMissing(pb)) continue;
         near = SquaredDistance(pa, pb) <= r2;

@@ -44,15 +44,8 @@ bool HasEntries(const Group *g) {
          !(g->flags & (kGroupNTermPseudo | kGroupCTermPseudo));
 }
 
-bool Named(const Group *g, const char *name) { return g && strcmp(g->name, name) == 0; }
-
 double AngleFromCos(double c) { return RadToDeg(std::atan2(std::sqrt(std::max(0.0, 1 - c * c)), c)); }
 
-Point3D Sub(Point3D a, Point3D b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(Point3D a, Point3D b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Point3D Cross(Point3D a, Point3D b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-Point3D Scaled(Point3D a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-Point3D Plus(Point3D a, Point3D b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 // Better of two trial points (the first on a tie).
 Point3D Better(short layer, uint16_t group, Point3D donor, Point3D a, Point3D b, bool allAtoms) {
@@ -70,14 +63,14 @@ Point3D PlaceInPlane(Point3D a, Point3D p1, Point3D p2, double length, double an
   Point3D u = Sub(p1, a), v = Sub(p2, a);
   double lu = std::sqrt(Dot(u, u));
   if (lu == 0) return MissingPoint();
-  Point3D e1 = Scaled(u, 1 / lu);
-  Point3D w = Sub(v, Scaled(e1, Dot(v, e1)));
+  Point3D e1 = Scale(u, 1 / lu);
+  Point3D w = Sub(v, Scale(e1, Dot(v, e1)));
   double lw = std::sqrt(Dot(w, w));
   if (lw < 1e-9) return MissingPoint();
-  Point3D e2 = Scaled(w, 1 / lw);
+  Point3D e2 = Scale(w, 1 / lw);
   double gamma = BondAngle(p1, a, p2);
   double t = DegToRad(angle1 * (360 - gamma) / (angle1 + angle2));
-  return Plus(a, Scaled(Plus(Scaled(e1, std::cos(t)), Scaled(e2, -std::sin(t))), length));
+  return Add(a, Scale(Add(Scale(e1, std::cos(t)), Scale(e2, -std::sin(t))), length));
 }
 
 }  // namespace
@@ -94,14 +87,14 @@ short PlaceByTwoAnglesBoth(Point3D *first, Point3D *second, Point3D a, Point3D b
   Point3D u = Sub(b, a), v = Sub(c, a);
   double lu = std::sqrt(Dot(u, u)), lv = std::sqrt(Dot(v, v));
   double c1 = std::cos(DegToRad(angle1)), c2 = std::cos(DegToRad(angle2));
-  Point3D e1 = lu > 0 ? Scaled(u, 1 / lu) : Point3D{0, 0, 0};
-  Point3D w = lv > 0 ? Scaled(v, 1 / lv) : Point3D{0, 0, 0};
-  Point3D p = Sub(w, Scaled(e1, Dot(w, e1)));
+  Point3D e1 = lu > 0 ? Scale(u, 1 / lu) : Point3D{0, 0, 0};
+  Point3D w = lv > 0 ? Scale(v, 1 / lv) : Point3D{0, 0, 0};
+  Point3D p = Sub(w, Scale(e1, Dot(w, e1)));
   double lp = std::sqrt(Dot(p, p));
   double disc = -1, dx = 0, dy = 0;
   Point3D e2 = {0, 0, 0}, e3 = {0, 0, 0};
   if (lu > 0 && lv > 0 && lp > 1e-9) {
-    e2 = Scaled(p, 1 / lp);
+    e2 = Scale(p, 1 / lp);
     e3 = Cross(e1, e2);
     double cg = Dot(w, e1), sg = lp;
     dx = c1;
@@ -114,9 +107,9 @@ short PlaceByTwoAnglesBoth(Point3D *first, Point3D *second, Point3D a, Point3D b
     return 1;
   }
   double dz = std::sqrt(disc);
-  Point3D in = Plus(Scaled(e1, dx), Scaled(e2, dy));
-  *first = Plus(a, Scaled(Plus(in, Scaled(e3, dz)), length));
-  *second = Plus(a, Scaled(Plus(in, Scaled(e3, -dz)), length));
+  Point3D in = Add(Scale(e1, dx), Scale(e2, dy));
+  *first = Add(a, Scale(Add(in, Scale(e3, dz)), length));
+  *second = Add(a, Scale(Add(in, Scale(e3, -dz)), length));
   return 0;
 }
 

@@ -52,7 +52,6 @@ const char *const kErrorListHead[] = {
     "and I don't recommend it. More topologies will come later.",
 };
 
-bool Named(const Group *g, const char *name) { return g && strcmp(g->name, name) == 0; }
 
 Group *GroupAt(short layer, int index) {
   const Layer &L = layerTable[layer];
@@ -60,7 +59,6 @@ Group *GroupAt(short layer, int index) {
   return L.groups[index];
 }
 
-uint16_t AllAtoms(const Group *g) { return uint16_t(g->atomCount + g->hydrogenSlots); }
 
 // Appends an entry before the end mark of an atom's list (made when absent).
 short AppendPair(AtomPairEntry **list, uint16_t group, uint16_t atom, int16_t kind) {

@@ -4,15 +4,6 @@
 #include "model/geometry.h"
 #include "model/layers.h"
 
-static inline Point3D Sub(Point3D a, Point3D b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-static inline Point3D Add(Point3D a, Point3D b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-static inline Point3D Scale(Point3D a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-static inline double Dot(Point3D a, Point3D b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-static inline double Length(Point3D a) { return std::sqrt(Dot(a, a)); }
-static inline Point3D Cross(Point3D a, Point3D b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 Point3D ToFrame(Point3D p, const FrameTransform *f, Point3D t) {
   Point3D d = Sub(p, t);
   return {f->m[0][0] * d.x + f->m[0][1] * d.y + f->m[0][2] * d.z,

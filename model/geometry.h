@@ -3,6 +3,7 @@
 // angles, and 4 x 4 matrix inversion.
 #pragma once
 #include "model/types.h"
+#include "model/vec3.h"
 
 constexpr double kPi = 3.141592653589793;
 // Torsion that cannot be measured.

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include "model/types.h"
 #include "model/records.h"
 
@@ -168,6 +169,10 @@ static_assert(sizeof(Group) % alignof(Point3D) == 0, "coordinates must follow th
 
 inline Point3D *GroupAtoms(Group *g) { return reinterpret_cast<Point3D *>(g + 1); }
 inline const Point3D *GroupAtoms(const Group *g) { return reinterpret_cast<const Point3D *>(g + 1); }
+// Heavy atoms and the hydrogen slots after them.
+inline uint16_t AllAtoms(const Group *g) { return uint16_t(g->atomCount + g->hydrogenSlots); }
+// True when g exists and carries that residue name.
+inline bool Named(const Group *g, const char *name) { return g && std::strcmp(g->name, name) == 0; }
 
 struct Layer {
   Group **groups;              // groupCount used

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "building/building_standin.h"
+#include "building/threading.h"
+#include "building/aligncolumns.h"
+#include "building/layeralign.h"
+#include "building/structalign.h"
 #include "building/frames.h"
 #include "building/torsiontool.h"
 #include "model/transform.h"

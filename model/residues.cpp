@@ -9,7 +9,7 @@
 #include <vector>
 #include "building/rotamers.h"
 #include "Quickdraw.h"
-#include "model/colour_standin.h"
+#include "model/labelcolour.h"
 #include "model/geometry.h"
 #include "model/settings.h"
 #include "model/bonds.h"

@@ -16,8 +16,6 @@ double cellFitBestDist2 = 99999.9;
 
 namespace {
 
-Point3D Cross(Point3D a, Point3D b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dot(Point3D a, Point3D b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Point3D Combine(double u, double v, double w) {
   const Point3D *c = unitCellVectors;
   return {u * c[0].x + v * c[1].x + w * c[2].x, u * c[0].y + v * c[1].y + w * c[2].y,

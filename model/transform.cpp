@@ -9,29 +9,6 @@
 
 uint32_t movableLayerMask;
 
-void EulerMatrix(double a1, double a2, double a3, double r[3][3]) {
-  double c1 = std::cos(a1), s1 = std::sin(a1), c2 = std::cos(a2), s2 = std::sin(a2);
-  double c3 = std::cos(a3), s3 = std::sin(a3);
-  r[0][0] = c1 * c2;
-  r[0][1] = -c1 * s2 * s3 - s1 * c3;
-  r[0][2] = -c1 * s2 * c3 + s1 * s3;
-  r[1][0] = s1 * c2;
-  r[1][1] = -s1 * s2 * s3 + c1 * c3;
-  r[1][2] = -s1 * s2 * c3 - c1 * s3;
-  r[2][0] = s2;
-  r[2][1] = c2 * s3;
-  r[2][2] = c2 * c3;
-}
-
-// p := post + M (p - pre); a missing point is left as it is.
-static inline void MovePoint(Point3D &p, const double m[3][3], const Point3D &pre, const Point3D &post) {
-  if (IsMissing(p)) return;
-  double x = p.x - pre.x, y = p.y - pre.y, z = p.z - pre.z;
-  p.x = post.x + m[0][0] * x + m[0][1] * y + m[0][2] * z;
-  p.y = post.y + m[1][0] * x + m[1][1] * y + m[1][2] * z;
-  p.z = post.z + m[2][0] * x + m[2][1] * y + m[2][2] * z;
-}
-
 // Moves atoms and hydrogen points of the layer (of selected groups only when
 // asked); the number of groups moved.
 static uint32_t MoveLayerPoints(Layer &L, const double m[3][3], Point3D pre, Point3D post, bool selectedOnly,

@@ -4,13 +4,11 @@
 #pragma once
 #include <cstdint>
 #include "model/types.h"
+#include "model/vec3.h"  // EulerMatrix
 
 // Bit i set for each layer that view moves may move ("can move" flag 0x2),
 // as MovableLayerMask last found it.
 extern uint32_t movableLayerMask;
-
-// R = Rz(a1) Ry(-a2) Rx(a3) (radians) as a row-major 3 x 3 matrix.
-void EulerMatrix(double a1, double a2, double a3, double r[3][3]);
 
 // p := post + R (p - pre) for every layer whose bit is set in layerMask: the
 // atoms (only those of selected groups when selectedOnly), the hydrogen-table

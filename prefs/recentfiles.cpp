@@ -16,7 +16,8 @@
 #include "windows/chooserfolder.h"
 #include "windows/edminfo.h"
 #include "windows/messages.h"
-#include "windows/windows_standin.h"
+#include "windows/choosers.h"
+#include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
 MenuHandle recentFilesMenu;

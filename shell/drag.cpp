@@ -16,7 +16,10 @@
 #include "model/load.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "shell/shell_standin.h"
+#include "building/torsiontool.h"
+#include "display/glrender.h"
+#include "shell/idle.h"
+#include "windows/ramawindow.h"
 #include "windows/windowslots.h"
 
 DragHandler dragHandler = DragRotate;

@@ -30,7 +30,7 @@
 #include "windows/controlpanel.h"
 #include "windows/messages.h"
 #include "windows/toolwindow.h"
-#include "windows/windows_standin.h"
+#include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
 uint8_t eventsBlocked = 0;

@@ -8,7 +8,7 @@
 #include "Menus.h"
 #include "OSUtils.h"
 #include "Windows.h"
-#include "building/building_standin.h"
+#include "building/aligncolumns.h"
 #include "display/splash.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -26,7 +26,9 @@
 #include "windows/choosers.h"
 #include "windows/controlpanel.h"
 #include "windows/messages.h"
-#include "windows/windows_standin.h"
+#include "windows/alignwindow.h"
+#include "windows/layersinfos.h"
+#include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
 void HandleAppleMenu(short item) {

@@ -28,8 +28,6 @@ void SetPrompt(const char *text) {
   redrawFlags |= kRedrawPrompt;
 }
 
-Point3D Minus(Point3D a, Point3D b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(Point3D a, Point3D b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 void AppendSign(char *buf, char sign) {
   size_t n = strlen(buf);
@@ -58,19 +56,19 @@ Point3D CurrentPosition(const PickSlot &s) {
 // 0.1 A away from the first atom.
 bool TorsionAtomAccepted(const PickSlot &first, const PickSlot &next) {
   if (next.layer != first.layer) return false;
-  Point3D d = Minus(next.position, first.position);
+  Point3D d = Sub(next.position, first.position);
   return Dot(d, d) >= kMinTorsionAtomDistance2;
 }
 
 }  // namespace
 
 double MeasuredDistance(Point3D a, Point3D b) {
-  Point3D d = Minus(b, a);
+  Point3D d = Sub(b, a);
   return std::sqrt(Dot(d, d));
 }
 
 double MeasuredAngle(Point3D vertex, Point3D p2, Point3D p3) {
-  Point3D a = Minus(p2, vertex), b = Minus(p3, vertex);
+  Point3D a = Sub(p2, vertex), b = Sub(p3, vertex);
   double la = std::sqrt(Dot(a, a)), lb = std::sqrt(Dot(b, b));
   if (la == 0 || lb == 0) return -1;
   double c = Dot(a, b) / (la * lb);
@@ -137,14 +135,14 @@ void MeasureAngleTool() {
     pickStage = 1;
     return;
   }
-  Point3D a = Minus(pickSlots[1].position, p1);
+  Point3D a = Sub(pickSlots[1].position, p1);
   if (pickStage == 1) {
     if (Dot(a, a) == 0) return SysBeep(1);
     SetPrompt("Pick 3rd atom");
     pickStage = 2;
     return;
   }
-  Point3D b = Minus(pickSlots[2].position, p1);
+  Point3D b = Sub(pickSlots[2].position, p1);
   if (Dot(b, b) == 0) return SysBeep(1);
   char text[64] = "Angle is : ";
   AppendReal(text, MeasuredAngle(p1, pickSlots[1].position, pickSlots[2].position));

@@ -1,6 +1,6 @@
 // Entry points of later work that the Apple, File and Save menus call: the
 // Y2K check, Import, hardware stereo, text windows, sequence and alignment
-// files, imported surfaces and potential maps.  Stand-ins until they land.
+// files, imported surfaces and potential maps (shell/pending.cpp until they land).
 #pragma once
 #include <cstdint>
 

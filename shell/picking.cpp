@@ -16,8 +16,7 @@
 #include "shell/measure.h"
 #include "shell/pickstate.h"
 #include "shell/picktools.h"
-#include "shell/shell_standin.h"
-#include "windows/windows_standin.h"
+#include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "shell/measure.h"
 #include "shell/picking.h"
 #include "shell/pickstate.h"
-#include "shell/shell_standin.h"
+#include "building/torsiontool.h"
 #include "windows/windowslots.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "model/textutil.h"
 #include "windows/dialogkit.h"
 #include "windows/messages.h"
-#include "windows/windows_standin.h"
+#include "windows/graphicwindow.h"
 #include "StandardFile.h"
 
 FSSpec chosenFileSpec;

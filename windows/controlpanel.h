@@ -11,3 +11,5 @@ extern char typeAheadChain;
 // Makes layer current (group -1: no group to scroll to); nothing when it is
 // current already or is no loaded layer.
 void SetCurrentLayer(int16_t layer, int16_t group);
+// Opens the Control Panel (not built yet: windows/pending.cpp).
+void OpenControlPanel(short mode);

@@ -19,7 +19,7 @@
 #include "model/layers.h"
 #include "model/settings.h"
 #include "model/textutil.h"
-#include "windows/windows_standin.h"
+#include "windows/graphicwindow.h"
 
 short currentDialogId;
 char popupItemTexts[kPopupRowsMax][32];

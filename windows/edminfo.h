@@ -3,3 +3,5 @@
 
 // Fits the window to the number of maps, or closes it when none is left.
 void ResizeEdmInfo();
+// Redraws the window (the torsion drag calls it while it turns atoms).
+void DrawEdmInfo();

@@ -4,7 +4,11 @@
 #include "display/display_standin.h"
 #include "model/notices.h"
 #include "model/settings.h"
-#include "windows/windows_standin.h"
+#include "windows/alignwindow.h"
+#include "windows/controlpanel.h"
+#include "windows/graphicwindow.h"
+#include "windows/layersinfos.h"
+#include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
 bool GraphicWindowOpen() { return graphicWindowSlot.window != nullptr; }

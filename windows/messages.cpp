@@ -17,7 +17,7 @@
 #include "model/layers.h"
 #include "model/session.h"
 #include "windows/dialogkit.h"
-#include "windows/windows_standin.h"
+#include "windows/graphicwindow.h"
 
 std::vector<std::string> shownMessages;
 

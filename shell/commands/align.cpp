@@ -16,7 +16,8 @@
 #include "shell/picking.h"
 #include "model/notices.h"
 #include "windows/questions.h"
-#include "windows/windows_standin.h"
+#include "windows/alignwindow.h"
+#include "windows/graphicwindow.h"
 #include "windows/windowslots.h"
 
 namespace {

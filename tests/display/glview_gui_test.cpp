@@ -48,7 +48,7 @@
 #include "toolbox/host/host.h"
 #include "toolbox/x11testutil.h"
 #include "windows/messages.h"
-#include "windows/windows_standin.h"
+#include "windows/graphicwindow.h"
 #include "windows/windowslots.h"
 
 namespace {

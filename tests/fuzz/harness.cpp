@@ -21,7 +21,6 @@
 #include "support/dialogs.h"
 #include "support/loading.h"
 #include "windows/messages.h"
-#include "windows/windows_standin.h"
 #include "windows/windowslots.h"
 
 namespace {

@@ -26,7 +26,8 @@
 #include "support/layer_state.h"
 #include "windows/messages.h"
 #include "support/windowcalls.h"
-#include "windows/windows_standin.h"
+#include "windows/alignwindow.h"
+#include "windows/layersinfos.h"
 #include "windows/windowslots.h"
 
 namespace {

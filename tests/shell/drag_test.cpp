@@ -11,7 +11,8 @@
 #include "model/settings.h"
 #include "model/torsions.h"
 #include "shell/drag.h"
-#include "shell/shell_standin.h"
+#include "building/torsiontool.h"
+#include "display/glrender.h"
 #include "support/loading.h"
 #include "support/peptides.h"
 

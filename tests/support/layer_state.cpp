@@ -13,7 +13,8 @@
 #include "support/fixtures.h"
 #include "support/loading.h"
 #include "windows/messages.h"
-#include "windows/windows_standin.h"
+#include "windows/choosers.h"
+#include "windows/toolwindow.h"
 
 std::string ResetLayerState(const std::string &tag) {
   ResetForLoading();

@@ -1,13 +1,16 @@
 // A test double of the Align-window editing and of the text, Ramachandran
-// and EDM Infos window calls (shell/shell_standin.h), recording each call.
-// Included by exactly one source of a test program, its definitions take the
-// place of the program's (shell/alignedit_stubs.cpp, shell/auxwindows_stubs.cpp)
-// in that program only.
+// and EDM Infos window calls (shell/alignedit.h, windows/textwindows.h and the
+// like), recording each call.  Included by exactly one source of a test
+// program, its definitions take the place of the program's (shell/pending.cpp,
+// windows/pending.cpp) in that program only.
 #pragma once
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "shell/shell_standin.h"
+#include "shell/alignedit.h"
+#include "windows/edminfo.h"
+#include "windows/ramawindow.h"
+#include "windows/textwindows.h"
 
 std::vector<std::string> shellCalls;  // the calls made, as "Name(a,b)"
 bool hideUnalignedAnswer = false;     // what HideUnalignedModelResidues answers

@@ -1,12 +1,15 @@
 // A test double of the 3D view's clear and redraw and of the Control Panel,
-// Align and Layers Infos entry points (windows/windows_standin.h), recording
+// Align and Layers Infos entry points (windows/alignwindow.h and the like), recording
 // each call.  Included by exactly one source of a test program, its
 // definitions take the place of the program's own (windows/graphicwindow.cpp,
-// windows/windows_standin.cpp) in that program only.
+// windows/pending.cpp) in that program only.
 #pragma once
 #include <string>
 #include <vector>
-#include "windows/windows_standin.h"
+#include "windows/alignwindow.h"
+#include "windows/controlpanel.h"
+#include "windows/graphicwindow.h"
+#include "windows/layersinfos.h"
 
 std::vector<std::string> windowCalls;  // names of the entry points called, in order
 

@@ -16,7 +16,7 @@
 #include "support/pdb_text.h"
 #include "windows/messages.h"
 #include "support/windowcalls.h"
-#include "windows/windows_standin.h"
+#include "windows/graphicwindow.h"
 
 namespace {
 

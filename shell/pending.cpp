@@ -1,0 +1,86 @@
+// Stand-ins for the commands, tools and services still to be built, in one
+// place: the commands say "not yet implemented" (a pick tool ends its pick
+// mode first), the readers and writers fail after saying so, the helpers that
+// follow other work do nothing.  Each definition is weak, so the real one (or
+// a test double) takes its place.
+#include <cstdint>
+
+#include "shell/alignedit.h"
+#include "shell/menus.h"
+#include "shell/pendingservices.h"
+#include "shell/picking.h"
+#include "shell/picktools.h"
+#include "windows/pending.h"
+#include "windows/windowslots.h"
+
+// ---- Menus whose commands are still to be built -----------------------------------
+
+CELVANE_PENDING void HandleEditMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleSelectMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleGroupKindMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleBuildMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleDisplayMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleWindowMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleFixSidechainsMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleLabelKindMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandlePropertyMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleSSMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleSetPhiPsiMenu(short) { NotYetImplemented(); }
+CELVANE_PENDING void HandleRemoteJobMenu(short) { NotYetImplemented(); }
+
+// ---- Pick tools: the neighbour, centre, selection, superposition and building tools
+
+namespace {
+short EndPickAndSayNotYet() {
+  EndPickMode();
+  return NotYetImplemented();
+}
+}  // namespace
+
+CELVANE_PENDING short RadiusPickTool() { return EndPickAndSayNotYet(); }
+CELVANE_PENDING short CentreAtomTool() { return EndPickAndSayNotYet(); }
+CELVANE_PENDING short SuperposeByThreePairsTool() { return EndPickAndSayNotYet(); }
+CELVANE_PENDING short AddBondTool() { return EndPickAndSayNotYet(); }
+CELVANE_PENDING short RemoveBondTool() { return EndPickAndSayNotYet(); }
+CELVANE_PENDING short AddWaterTool() { return EndPickAndSayNotYet(); }
+CELVANE_PENDING short AddResidueTool() { return EndPickAndSayNotYet(); }
+CELVANE_PENDING short SameColourTool(bool, bool) { return EndPickAndSayNotYet(); }
+CELVANE_PENDING short PickSelectTool(bool) { return EndPickAndSayNotYet(); }
+CELVANE_PENDING short BreakBackboneTool() { return EndPickAndSayNotYet(); }
+CELVANE_PENDING short LoopAnchorTool(bool) { return EndPickAndSayNotYet(); }
+CELVANE_PENDING void CenterOnAtom(uint16_t, short, uint16_t, bool, bool) { NotYetImplemented(); }
+
+// ---- Align-window editing ---------------------------------------------------------
+
+int16_t alignHoverRow = -1;
+
+CELVANE_PENDING void MarkIgnoredResidues(short, bool) { NotYetImplemented(); }
+CELVANE_PENDING void EditLayerGap(short, short) { NotYetImplemented(); }
+CELVANE_PENDING void EditModelGap(short) { NotYetImplemented(); }
+CELVANE_PENDING void EditTemplateGap(short) { NotYetImplemented(); }
+CELVANE_PENDING void EditGapColumn(short) { NotYetImplemented(); }
+// Help or '=' fits the view whatever this answers: until threaded models can
+// be edited there is nothing of theirs to hide.
+CELVANE_PENDING bool HideUnalignedModelResidues() { return false; }
+CELVANE_PENDING void ShiftSelectedResidues(short, short) { NotYetImplemented(); }
+
+// ---- Services of the Apple, File and Save menus (shell/pendingservices.h) ---------
+
+CELVANE_PENDING void CheckY2KCompliance() { NotYetImplemented(); }
+CELVANE_PENDING void ImportDialog() { NotYetImplemented(); }
+CELVANE_PENDING void LeaveHardwareStereo() {}
+CELVANE_PENDING void CloseTextWindow(short slot) {
+  if (slot >= 0 && slot < kTextWindowCount) DisposeWindowRef(&textWindows[slot]);
+}
+CELVANE_PENDING short WriteFastaSequence(short, const char *) { return NotYetImplemented(); }
+CELVANE_PENDING short WriteSequenceAlignment(const char *, uint16_t) { return NotYetImplemented(); }
+CELVANE_PENDING short ReadMsmsSurface(short, const char *) { return NotYetImplemented(); }
+CELVANE_PENDING short ReadGraspSurface(short, const char *) { return NotYetImplemented(); }
+CELVANE_PENDING short ReadPhimap(const char *) { return NotYetImplemented(); }
+CELVANE_PENDING void AssignSurfaceToAtoms(short) {}
+CELVANE_PENDING void LabelSurfacePatches(short) {}
+CELVANE_PENDING void ComputeCavityAreaVolume(short) {}
+CELVANE_PENDING void OpenCavitiesWindow(short) {}
+CELVANE_PENDING void ComputeElectrostaticPotential(short, short) { NotYetImplemented(); }
+CELVANE_PENDING void MapPotentialToSurface(short, short) {}

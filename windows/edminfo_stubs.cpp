@@ -1,4 +1,0 @@
-// Stand-in until the EDM Infos window is built.
-#include "windows/edminfo.h"
-
-void ResizeEdmInfo() {}
