@@ -111,11 +111,9 @@ std::string CutResidues(const std::string &source, const std::string &out, long 
     if (name == " N  " || name == " CA " || name == " C  " || name == " O  " || name == " CB ") atoms.push_back(line);
   }
   if (atoms.empty()) return "";
-  const char chains[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::ofstream o(out);
   long written = 0, serial = 1;
   for (long c = 0; written < residues && c < 62; c++) {
-    double dx = 60.0 * (c % 4), dy = 60.0 * ((c / 4) % 4), dz = 60.0 * (c / 16);
     std::string last;
     for (const std::string &a : atoms) {
       std::string key = a.substr(17, 10);
@@ -124,12 +122,7 @@ std::string CutResidues(const std::string &source, const std::string &out, long 
         written++;
         last = key;
       }
-      char buf[128];
-      double x = atof(a.substr(30, 8).c_str()) + dx, y = atof(a.substr(38, 8).c_str()) + dy,
-             z = atof(a.substr(46, 8).c_str()) + dz;
-      snprintf(buf, sizeof buf, "%s%5ld%s%c%s%8.3f%8.3f%8.3f%s", a.substr(0, 6).c_str(), serial++ % 100000,
-               a.substr(11, 10).c_str(), chains[c], a.substr(22, 8).c_str(), x, y, z, a.substr(54).c_str());
-      o << buf << "\n";
+      o << TiledAtomLine(a, c, serial++) << "\n";
     }
     o << "TER\n";
   }

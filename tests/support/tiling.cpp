@@ -12,24 +12,29 @@ std::string TileStructure(const std::string &source, const std::string &out, lon
   while (std::getline(in, line))
     if (line.compare(0, 4, "ATOM") == 0 || line.compare(0, 6, "HETATM") == 0) atoms.push_back(line);
   if (atoms.empty()) return "";
-  const char chains[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   long copies = (target + (long)atoms.size() - 1) / (long)atoms.size();
   if (copies > 62) copies = 62;
   std::ofstream o(out);
   long serial = 1;
   for (long c = 0; c < copies; c++) {
-    double dx = 60.0 * (c % 4), dy = 60.0 * ((c / 4) % 4), dz = 60.0 * (c / 16);
     for (const std::string &a : atoms) {
       if (a.size() < 54) continue;
-      char buf[128];
-      double x = atof(a.substr(30, 8).c_str()) + dx, y = atof(a.substr(38, 8).c_str()) + dy,
-             z = atof(a.substr(46, 8).c_str()) + dz;
-      snprintf(buf, sizeof buf, "%s%5ld%s%c%s%8.3f%8.3f%8.3f%s", a.substr(0, 6).c_str(), serial++ % 100000,
-               a.substr(11, 10).c_str(), chains[c], a.substr(22, 8).c_str(), x, y, z, a.substr(54).c_str());
-      o << buf << "\n";
+      o << TiledAtomLine(a, c, serial++) << "\n";
     }
     o << "TER\n";
   }
   o << "END\n";
   return out;
+}
+
+char TileChain(long c) { return "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"[c]; }
+
+std::string TiledAtomLine(const std::string &a, long c, long serial) {
+  double dx = 60.0 * (c % 4), dy = 60.0 * ((c / 4) % 4), dz = 60.0 * (c / 16);
+  char buf[128];
+  double x = atof(a.substr(30, 8).c_str()) + dx, y = atof(a.substr(38, 8).c_str()) + dy,
+         z = atof(a.substr(46, 8).c_str()) + dz;
+  snprintf(buf, sizeof buf, "%s%5ld%s%c%s%8.3f%8.3f%8.3f%s", a.substr(0, 6).c_str(), serial % 100000,
+           a.substr(11, 10).c_str(), TileChain(c), a.substr(22, 8).c_str(), x, y, z, a.substr(54).c_str());
+  return buf;
 }
