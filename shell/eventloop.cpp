@@ -60,14 +60,16 @@ void OpenHelpText(const char *name) {
 
 void RunEventLoop() {
   // Notes left by work that ended (a load) wait until the open-application
-  // event has been served: the start-up's splash comes first.
-  bool opened = false;
+  // event has been served (the start-up's splash comes first) and the
+  // windows it uncovered have been drawn again: one more pass for the 3D
+  // view's expose, and no redraw left waiting.
+  int passesSinceOpened = 0;
   while (!quitRequested) {
     WaitNextEvent(everyEvent, &currentEvent, 10, nullptr);
     DoIdle();
     DispatchEvent();
-    opened |= currentEvent.what == kHighLevelEvent;
-    if (opened) ShowWaitingMessages();
+    if (passesSinceOpened > 0 || currentEvent.what == kHighLevelEvent) passesSinceOpened++;
+    if (passesSinceOpened > 1 && redrawFlags == 0) ShowWaitingMessages();
   }
 }
 
