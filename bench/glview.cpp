@@ -20,7 +20,10 @@
 
 #include <GL/gl.h>
 #include "Windows.h"
-#include "display/display_standin.h"
+#include "display/colouring.h"
+#include "display/glrender.h"
+#include "display/glwindow.h"
+#include "display/view.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
 #include "display/splash.h"

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include "PortingKitX.h"
 #include "display/glkeys.h"
-#include "display/display_standin.h"
+#include "display/colouring.h"
+#include "display/glrender.h"
+#include "display/glwindow.h"
+#include "display/view.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
 #include "display/glwindow.h"

@@ -9,6 +9,10 @@
 // viewWidth/viewHeight, glWindowWidth/glWindowHeight and the slot's size.
 // Otherwise nothing.
 void ReadGLWindowGeometry();
+// Opens the 3D window with a drawing area of that size (nothing when it is
+// open and in use); without an X display it does not open.
+void OpenGLWindow(short width, short height);
+void CloseGLWindow();
 // Builds the window (shell, drawing area, actions, context): 1 done, 0 when
 // the tool window has no X widget.
 short CreateGLWindow(short width, short height);

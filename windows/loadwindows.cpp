@@ -1,7 +1,10 @@
 // The windows around loading and ending layers: the model's load opens the
 // tool and 3D windows and the layer windows again, and ending every layer
 // closes them.
-#include "display/display_standin.h"
+#include "display/colouring.h"
+#include "display/glrender.h"
+#include "display/glwindow.h"
+#include "display/view.h"
 #include "model/notices.h"
 #include "model/settings.h"
 #include "windows/alignwindow.h"

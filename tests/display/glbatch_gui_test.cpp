@@ -10,7 +10,10 @@
 #include <vector>
 #include "Windows.h"
 #include "display/colours.h"
-#include "display/display_standin.h"
+#include "display/colouring.h"
+#include "display/glrender.h"
+#include "display/glwindow.h"
+#include "display/view.h"
 #include "display/glbatch.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
