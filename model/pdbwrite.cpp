@@ -152,7 +152,7 @@ static void WriteSerial(FILE *f, long serial) {
 // "ATOM  " or "HETATM" line up to the coordinates.
 static void WriteAtomStart(WriterState &w, const char *keyword, const char *name, const char *residue,
                            const Group *g) {
-  char field[5], insertion;
+  char field[5] = "    ", insertion = ' ';  // blank when the number is refused
   if (!NumberParts(g, field, &insertion) && w.refusal.empty())
     w.refusal = "The residue number of " + AtomLabel(name, g) + " does not fit a PDB file";
   if (w.serial >= 100000 + 2L * 26 * 36 * 36 * 36 * 36 && w.refusal.empty())
