@@ -57,20 +57,29 @@ int CarbonPixels(const WindowImage &image) {
   return PixelsWhere(image, [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; });
 }
 
-TEST(MapMenuOnX, ACcp4MapOpenedFromTheFileMenuIsContouredAndDiscardRemovesIt) {
-  // The chooser lists the run's folder: the map alone is there.
-  const std::string user = ScratchFolder("mapmenu_gui_user");
-  const std::string work = ScratchFolder("mapmenu_gui_files");
-  const std::string models = ScratchFolder("mapmenu_gui_model");
+// The real program with 1ubq loaded from the command line, the splash and the
+// load's note answered; the chooser lists the run's folder, where the map
+// alone is.  The 3D view's window into *view ("" when it did not appear).
+ProgramRun StartWithModel(const std::string &tag, std::string *view, std::string *user) {
+  *user = ScratchFolder(tag + "_user");
+  const std::string work = ScratchFolder(tag + "_files");
+  const std::string models = ScratchFolder(tag + "_model");
   CopyFile(FixturePath("maps/ubq.ccp4"), work + "/ubq.ccp4");
   CopyFile(FixturePath("1ubq.pdb"), models + "/1ubq.pdb");
-  ProgramRun run = StartCelvane(user, {models + "/1ubq.pdb"}, work);
-  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
+  ProgramRun run = StartCelvane(*user, {models + "/1ubq.pdb"}, work);
+  view->clear();
+  if (FindWindowNamed("Celvane").empty()) return run;
   sleep(2);  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
-  ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
-  const std::string view = GraphicWindow();
-  ASSERT_NE(view, "") << "the 3D view did not appear";
+  if (!AnswerLoadLogNote()) return run;
+  *view = GraphicWindow();
+  return run;
+}
+
+TEST(MapMenuOnX, ACcp4MapOpenedFromTheFileMenuIsContouredAndDiscardRemovesIt) {
+  std::string user, view;
+  ProgramRun run = StartWithModel("mapmenu_gui", &view, &user);
+  ASSERT_NE(view, "") << "the tool window, the note about the load's log or the 3D view did not appear";
   const WindowImage model = SettledView(view);
   ASSERT_FALSE(model.rgb.empty()) << "the 3D view could not be read";
 
@@ -104,18 +113,9 @@ TEST(MapMenuOnX, ACcp4MapOpenedFromTheFileMenuIsContouredAndDiscardRemovesIt) {
 // Accepted as it opens, a map is shown around the centre, and before any
 // centre is chosen that is the middle of the model: density shows at once.
 TEST(MapMenuOnX, AMapAcceptedAsItOpensShowsDensityAtOnce) {
-  const std::string user = ScratchFolder("mapmenu_gui_around_user");
-  const std::string work = ScratchFolder("mapmenu_gui_around_files");
-  const std::string models = ScratchFolder("mapmenu_gui_around_model");
-  CopyFile(FixturePath("maps/ubq.ccp4"), work + "/ubq.ccp4");
-  CopyFile(FixturePath("1ubq.pdb"), models + "/1ubq.pdb");
-  ProgramRun run = StartCelvane(user, {models + "/1ubq.pdb"}, work);
-  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
-  DismissSplash();
-  ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
-  const std::string view = GraphicWindow();
-  ASSERT_NE(view, "") << "the 3D view did not appear";
+  std::string user, view;
+  ProgramRun run = StartWithModel("mapmenu_gui_around", &view, &user);
+  ASSERT_NE(view, "") << "the tool window, the note about the load's log or the 3D view did not appear";
   ChooseSubMenuItem(kFileMenu, kOpenMapItem, kOpenEdmMenu, kCcp4Item);
   const std::string chooser = FindWindowNamed("Open");
   ASSERT_NE(chooser, "") << "no chooser";
