@@ -4,6 +4,12 @@
 
 int16_t undoKind, redoKind;
 int32_t undoLayer;
+int16_t previousCentreLayer;
+uint16_t previousCentreGroup, previousCentreAtom;
+double scaleFactorX = 1, scaleFactorY = 1, scaleFactorZ = 1;
+TorsionUndoState torsionUndoState;
+uint32_t undoDisplayBits;
+Point3D undoFrame[7];
 int16_t toolMode;
 int16_t textWindowCount;
 uint8_t moveSelectionOnly;
@@ -41,6 +47,12 @@ uint32_t loadLogCounter, energyReportCounter, errorListCounter, loopResultCounte
 void InitSessionState() {
   undoKind = redoKind = 0;
   undoLayer = 0;
+  previousCentreLayer = 0;
+  previousCentreGroup = previousCentreAtom = 0;
+  scaleFactorX = scaleFactorY = scaleFactorZ = 1;
+  torsionUndoState = TorsionUndoState{0, 0, 999.99, 0, 0};
+  undoDisplayBits = 0;
+  for (Point3D &p : undoFrame) p = Point3D{};
   toolMode = 0;
   moveSelectionOnly = 0;
   pickMode = pickStage = kNoPick;

@@ -3,11 +3,25 @@
 // building tools' current groups, and the numbered-output counters.
 #pragma once
 #include <cstdint>
+#include "model/types.h"
 
 struct RamaZone;
 
 extern int16_t undoKind, redoKind;       // 0: nothing to undo or redo
 extern int32_t undoLayer;                // layer of a display or colour change; 999 all layers
+// What Edit > Undo needs to reverse the last operation, by kind (see UndoLastAction).
+extern int16_t previousCentreLayer;      // centre atom before the last centre pick (kind 7)
+extern uint16_t previousCentreGroup, previousCentreAtom;
+extern double scaleFactorX, scaleFactorY, scaleFactorZ;  // zoom step set by undo and redo (kind 3)
+struct TorsionUndoState {                // group and torsions before a Ramachandran drag (kind 5)
+  int16_t layer;
+  uint16_t group;
+  double omega;                          // 999.99: keep omega
+  double phi, psi;
+};
+extern TorsionUndoState torsionUndoState;
+extern uint32_t undoDisplayBits;         // display bits changed by a Control Panel change (kind 6)
+extern Point3D undoFrame[7];             // current layer's frame before the last drag (kinds 2, 10)
 extern int16_t toolMode;                 // 0: no tool chosen in the tool window
 extern uint8_t moveSelectionOnly;        // drags move whole movable layers while 0
 extern uint16_t pickMode, pickStage;     // 999: no pick pending

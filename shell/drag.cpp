@@ -26,7 +26,6 @@
 #include "windows/windowslots.h"
 
 DragHandler dragHandler = DragRotate;
-double scaleFactorX = 1, scaleFactorY = 1, scaleFactorZ = 1;
 
 // Start-up (and every reset to the defaults) makes the drag rotate again.
 static short ResetDragHandler() {

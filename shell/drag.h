@@ -11,7 +11,6 @@ typedef int32_t (*DragHandler)(short phase, short dx, short dy, bool controlOnly
 
 extern DragHandler dragHandler;
 // The scale factors of the last zoom step (undo and redo set them too).
-extern double scaleFactorX, scaleFactorY, scaleFactorZ;
 
 // Zoom limits: a step that would leave them is dropped.
 constexpr double kMinViewZoom = 0.00001, kMaxViewZoom = 100000;
