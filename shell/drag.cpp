@@ -4,13 +4,13 @@
 #include "shell/drag.h"
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include "Events.h"
 #include "QuickdrawResources.h"
 #include "building/backbone.h"
 #include "display/colouring.h"
 #include "display/glrender.h"
 #include "display/glwindow.h"
-#include "display/view.h"
 #include "display/view.h"
 #include "model/geometry.h"
 #include "model/hbondtable.h"
@@ -113,14 +113,83 @@ void TurnSideChain(double radians) {
   RedrawIfLoaded();
 }
 
+// What one drag has done so far, for the undo record made at its release.
+// The press resets it; a press and release without motion records nothing,
+// so an earlier record survives a plain click.
+struct DragSoFar {
+  bool pressed;            // a rotation's press has been seen, its release not yet
+  bool moved;
+  double tx, ty, tz;       // total translation
+  double enlargement;      // total zoom factor
+  Point3D controlFrame[7]; // the current layer's frame at the press
+  Point3D frames[kLayerSlots][7];          // every layer's frame at the press
+  Point3D previousDragFrames[kLayerSlots][7];  // dragFramePoints before the press
+};
+DragSoFar dragSoFar;
+
+void StartDragRecord() {
+  dragSoFar.pressed = dragSoFar.moved = false;
+  dragSoFar.tx = dragSoFar.ty = dragSoFar.tz = 0;
+  dragSoFar.enlargement = 1;
+  for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++)
+    memcpy(dragSoFar.frames[l], layerTable[l].framePoints, sizeof dragSoFar.frames[l]);
+  if (controlLayer >= 0 && controlLayer <= lastLayerIndex)
+    memcpy(dragSoFar.controlFrame, layerTable[controlLayer].framePoints, sizeof dragSoFar.controlFrame);
+}
+
+// A rotation's press keeps every layer's frame in its dragFramePoints; a
+// release without motion gives the earlier ones back, which the last
+// rotation's undo may still need.
+void PressRotation() {
+  StartDragRecord();
+  for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) {
+    memcpy(dragSoFar.previousDragFrames[l], layerTable[l].dragFramePoints, sizeof dragSoFar.frames[l]);
+    memcpy(layerTable[l].dragFramePoints, dragSoFar.frames[l], sizeof dragSoFar.frames[l]);
+  }
+  dragSoFar.pressed = true;
+}
+
+void ReleaseRotationUnmoved() {
+  for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++)
+    memcpy(layerTable[l].dragFramePoints, dragSoFar.previousDragFrames[l], sizeof dragSoFar.frames[l]);
+  dragSoFar.pressed = false;
+}
+
+void SetUndoKind(int16_t kind) {
+  undoKind = kind;
+  redoKind = 0;
+}
+
+// A rotation that moved only movable layers, the current one among them, is
+// undone through the current layer's frame (kind 2); one that also moved
+// another layer (the turn about the box centre shifts every layer in z) or
+// left the current layer in place is undone layer by layer (kind 10).
+void RecordRotation() {
+  dragSoFar.pressed = false;
+  bool byControl = controlLayer >= 0 && controlLayer <= lastLayerIndex &&
+                   (layerTable[controlLayer].flags & kLayerMovable);
+  for (short l = 0; byControl && l <= lastLayerIndex && l < kLayerSlots; l++)
+    if (!(layerTable[l].flags & kLayerMovable) &&
+        memcmp(layerTable[l].framePoints, dragSoFar.frames[l], sizeof dragSoFar.frames[l]) != 0)
+      byControl = false;
+  if (byControl) memcpy(undoFrame, dragSoFar.controlFrame, sizeof undoFrame);
+  SetUndoKind(byControl ? 2 : 10);
+}
+
 }  // namespace
 
 int32_t DragRotate(short phase, short dx, short dy, bool controlOnly, bool altOnly, bool controlAndAlt) {
   if (!AnyLayerMovable()) return 0;
-  if (phase == 1 && moveSelectionOnly) {
-    DropHBondsForSelection();
-    for (short l = 0; l <= lastLayerIndex; l++)
-      for (int k = 0; k < 7; k++) layerTable[l].dragFramePoints[k] = layerTable[l].framePoints[k];
+  if (phase == 1) {
+    if (dragSoFar.moved) {
+      RecordRotation();
+      dragSoFar.moved = false;
+    } else if (dragSoFar.pressed) {
+      ReleaseRotationUnmoved();
+    } else {
+      DropHBondsForSelection();
+      PressRotation();
+    }
   }
   if (dx == 0 && dy == 0) return 0;
   ShowColourCursor(CursorFor(controlOnly, altOnly, controlAndAlt, 128));
@@ -135,13 +204,26 @@ int32_t DragRotate(short phase, short dx, short dy, bool controlOnly, bool altOn
     az = dx * kDegreesPerPixel;
   }
   SetRotationAndRotate(ax, ay, az, moveSelectionOnly != 0);
+  dragSoFar.moved = true;
   RedrawStep();
   return 0;
 }
 
 int32_t DragTranslate(short phase, short dx, short dy, bool controlOnly, bool altOnly, bool controlAndAlt) {
   if (!AnyLayerMovable()) return 0;
-  if (phase == 1) DropHBondsForSelection();
+  if (phase == 1) {
+    if (dragSoFar.moved) {
+      // The whole drag is one translation for undo (kind 9 for the selection).
+      lastTranslationX = dragSoFar.tx;
+      lastTranslationY = dragSoFar.ty;
+      lastTranslationZ = dragSoFar.tz;
+      SetUndoKind(moveSelectionOnly ? 9 : 1);
+      dragSoFar.moved = false;
+    } else {
+      DropHBondsForSelection();
+      StartDragRecord();
+    }
+  }
   if (phase != 0 || (dx == 0 && dy == 0)) return 0;
   const double s = openGLRendering ? kTranslationPerPixel / viewZoom : kTranslationPerPixelPlain;
   ShowColourCursor(CursorFor(controlOnly, altOnly, controlAndAlt, 134));
@@ -158,6 +240,10 @@ int32_t DragTranslate(short phase, short dx, short dy, bool controlOnly, bool al
   lastTranslationY = ty;
   lastTranslationZ = tz;
   TranslateMovable(moveSelectionOnly != 0);
+  dragSoFar.tx += tx;
+  dragSoFar.ty += ty;
+  dragSoFar.tz += tz;
+  dragSoFar.moved = true;
   RedrawStep();
   return 0;
 }
@@ -171,6 +257,16 @@ double ZoomStepFactor(short dx, short dy) {
 
 int32_t DragZoom(short phase, short dx, short dy, bool, bool, bool) {
   if (!AnyLayerMovable()) return 0;
+  if (phase == 1) {
+    if (dragSoFar.moved) {
+      // The total enlargement of the drag, in percent, for undo.
+      lastEnlargementX = lastEnlargementY = lastEnlargementZ = dragSoFar.enlargement * 100;
+      SetUndoKind(3);
+      dragSoFar.moved = false;
+    } else {
+      StartDragRecord();
+    }
+  }
   if (dx == 0 && dy == 0) return 0;
   ShowColourCursor(133);
   if (phase != 0) return 0;
@@ -178,7 +274,12 @@ int32_t DragZoom(short phase, short dx, short dy, bool, bool, bool) {
   scaleFactorX = scaleFactorY = scaleFactorZ = f;
   double before = viewZoom;
   viewZoom *= f;
-  if (viewZoom < kMinViewZoom || viewZoom > kMaxViewZoom) viewZoom = before;
+  if (viewZoom < kMinViewZoom || viewZoom > kMaxViewZoom) {
+    viewZoom = before;
+  } else {
+    dragSoFar.enlargement *= f;
+    dragSoFar.moved = true;
+  }
   RedrawStep();
   return 0;
 }

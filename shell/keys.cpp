@@ -111,6 +111,7 @@ void ShowSelection(bool fromAlign, bool shift, bool control) {
         grp->flags = (grp->flags & ~uint32_t(kGroupSavedFlag)) | ((grp->flags & kGroupShown) ? uint32_t(kGroupSavedFlag) : 0u);
       }
     undoKind = 6;
+    undoDisplayBits = kGroupShown;
     undoLayer = fromAlign ? 999 : controlLayer;
     redoKind = 0;
   }
