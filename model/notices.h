@@ -55,6 +55,9 @@ short OpenTextWindow(unsigned short newCount);
 short AskModelCount();
 // Fits the EDM Infos window to the number of maps, or closes it.
 void ResizeEdmInfo();
+// The neighbour dialog (radius, action, all layers; with cone the cone
+// angle too): 0 OK, 1 Cancel.
+short AskNeighborRadius(bool cone);
 
 // The windows around a load.  OpenViewWindows opens the tool window and the
 // 3D window when the 3D window is closed; CentreViewAfterLoad centres the

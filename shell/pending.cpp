@@ -15,17 +15,12 @@
 
 // ---- Menus whose commands are still to be built -----------------------------------
 
-CELVANE_PENDING void HandleEditMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleSelectMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleGroupKindMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleBuildMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleDisplayMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleWindowMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleFixSidechainsMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleLabelKindMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandlePropertyMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleSSMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleSetPhiPsiMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleRemoteJobMenu(short) { NotYetImplemented(); }
 
@@ -38,18 +33,13 @@ short EndPickAndSayNotYet() {
 }
 }  // namespace
 
-CELVANE_PENDING short RadiusPickTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short CentreAtomTool() { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short SuperposeByThreePairsTool() { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short AddBondTool() { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short RemoveBondTool() { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short AddWaterTool() { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short AddResidueTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short SameColourTool(bool, bool) { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short PickSelectTool(bool) { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short BreakBackboneTool() { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short LoopAnchorTool(bool) { return EndPickAndSayNotYet(); }
-CELVANE_PENDING void CenterOnAtom(uint16_t, short, uint16_t, bool, bool) { NotYetImplemented(); }
 
 // ---- Align-window editing ---------------------------------------------------------
 
