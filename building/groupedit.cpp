@@ -428,3 +428,16 @@ void RemoveNonPolarHydrogens(short layer) {
   });
   L.flags |= kLayerHydrogensStale;
 }
+
+void RemoveHydrogens(short first, short last, bool terminalGroups) {
+  for (short l = first; l <= last; l++) {
+    if (l < 0 || l >= kLayerSlots || !layerTable[l].groups) continue;
+    FreeHBondsAndHydrogens(l);
+    if (!terminalGroups) continue;
+    SaveSelection(l);
+    SelectNone(l, l);
+    SetGroupFlagWhere(l, kGroupNTermPseudo, kGroupSelected);
+    RemoveSelectedGroups(l);
+    RestoreSelection(l);
+  }
+}

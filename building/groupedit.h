@@ -35,6 +35,9 @@ void RemoveGroups(short layer, uint16_t start, uint16_t n);
 short RemoveSelectedGroups(short layer);
 // Build > Remove Hydrogens (Non Polar): keeps the hydrogens on N, O and S.
 void RemoveNonPolarHydrogens(short layer);
+// The hydrogen and H-bond tables of layers first..last go; with
+// terminalGroups the "HHT" groups too, the user's selection kept.
+void RemoveHydrogens(short first, short last, bool terminalGroups);
 
 // Every group index stored anywhere for this layer follows an insertion
 // (delta > 0: delta slots opened at start) or a removal (delta < 0: the

@@ -18,7 +18,6 @@
 CELVANE_PENDING void HandleEditMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleSelectMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleGroupKindMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleBuildMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleDisplayMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleWindowMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleFixSidechainsMenu(short) { NotYetImplemented(); }
@@ -41,14 +40,8 @@ short EndPickAndSayNotYet() {
 CELVANE_PENDING short RadiusPickTool() { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short CentreAtomTool() { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short SuperposeByThreePairsTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short AddBondTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short RemoveBondTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short AddWaterTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short AddResidueTool() { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short SameColourTool(bool, bool) { return EndPickAndSayNotYet(); }
 CELVANE_PENDING short PickSelectTool(bool) { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short BreakBackboneTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short LoopAnchorTool(bool) { return EndPickAndSayNotYet(); }
 CELVANE_PENDING void CenterOnAtom(uint16_t, short, uint16_t, bool, bool) { NotYetImplemented(); }
 
 // ---- Align-window editing ---------------------------------------------------------
