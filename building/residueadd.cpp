@@ -2,6 +2,7 @@
 #include "building/residueadd.h"
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include "Quickdraw.h"
 #include "building/backbone.h"
 #include "building/groupedit.h"
@@ -86,6 +87,7 @@ int32_t AddResidueAt(short layer, uint16_t group, int16_t atom) {
     if (o && (o->flags & kGroupCTermPseudo)) {
       // The chain's OXT now ends the new residue.
       CopyColours(n, o);
+      memcpy(o->number, n->number, sizeof o->number);
       n->flags |= kGroupHasCTermPseudo;
       P->flags &= ~uint32_t(kGroupHasCTermPseudo);
       GroupAtoms(o)[0] = PlaceAtom(np[kC], np[kO], np[kCA], 1.229, 120.4, 180);
@@ -98,6 +100,7 @@ int32_t AddResidueAt(short layer, uint16_t group, int16_t atom) {
     if (h && (h->flags & kGroupNTermPseudo)) {
       // The chain's HHT now starts the new residue.
       CopyColours(n, h);
+      memcpy(h->number, n->number, sizeof h->number);
       n->flags |= kGroupHasNTermPseudo;
       Q->flags &= ~uint32_t(kGroupHasNTermPseudo);
       for (int a = 0; a < 2 && a < h->atomCount; a++)

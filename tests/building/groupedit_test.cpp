@@ -290,6 +290,7 @@ TEST_F(GroupEdit, AResidueAddedAtEachEndHandsOnTheTerminalGroup) {
   EXPECT_FALSE(L.groups[3]->flags & kGroupHasCTermPseudo);
   EXPECT_TRUE(ala->flags & kGroupHasCTermPseudo);
   EXPECT_EQ(4, L.groups[5]->bonds[0].partnerGroup);
+  EXPECT_STREQ("4", L.groups[5]->number) << "the OXT takes its new residue's number";
   EXPECT_NEAR(1.229, Dist(At(layer, 5, 0), At(layer, 4, 2)), 1e-6);
   // Ideal peptide geometry across the new bond and inside the residue.
   EXPECT_NEAR(1.335, Dist(At(layer, 3, 2), At(layer, 4, 0)), 1e-6);
@@ -300,11 +301,14 @@ TEST_F(GroupEdit, AResidueAddedAtEachEndHandsOnTheTerminalGroup) {
   EXPECT_FALSE(IsMissing(At(layer, 4, 4))) << "the side chain is built";
   ExpectSound(layer);
 
-  // Before Met 1 (group 1, its HHT at 0): number 1 stays 1.
+  // Before Met (group 1, its HHT at 0), numbered 5 here.
+  strcpy(L.groups[0]->number, "5");
+  strcpy(L.groups[1]->number, "5");
   k = AddResidueAt(layer, 1, 0);
   ASSERT_EQ(1, k);
   EXPECT_EQ("HHT ALA MET GLN ILE ALA OXT PRO SER ASP OXT ACT  ZN", Names(layer));
-  EXPECT_STREQ("1", L.groups[1]->number);
+  EXPECT_STREQ("4", L.groups[1]->number);
+  EXPECT_STREQ("4", L.groups[0]->number) << "the HHT takes its new residue's number";
   EXPECT_TRUE(L.groups[1]->flags & kGroupHasNTermPseudo);
   EXPECT_FALSE(L.groups[2]->flags & kGroupHasNTermPseudo);
   EXPECT_NEAR(1.335, Dist(At(layer, 1, 2), At(layer, 2, 0)), 1e-6);
@@ -329,6 +333,9 @@ TEST_F(GroupEdit, AResidueAfterNumberMinusOneIsNumberOne) {
   strcpy(L.groups[3]->number, "41");
   ASSERT_EQ(3, AddResidueAt(layer, 3, 0));
   EXPECT_STREQ("40", L.groups[3]->number);
+  // Before residue 1 the new residue is numbered 1 as well.
+  ASSERT_EQ(0, AddResidueAt(layer, 0, 0));
+  EXPECT_STREQ("1", L.groups[0]->number);
 }
 
 TEST_F(GroupEdit, AWaterSitsOnTheSphereAtTheBestScore) {
