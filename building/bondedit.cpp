@@ -103,6 +103,8 @@ int32_t AddWaterNear(short layer, Point3D partner, long *bestScore) {
   if (NewGroup(layer, w, kWaterCode, ' ', number, kGroupShown | kGroupSelected | kGroupSolvent,
                int32_t(Color2Index(&marker))))
     return -1;
+  // A water has no place in the alignment, as the waters read from a file.
+  L.groups[w]->alignColumn = -1;
   Point3D &o = GroupAtoms(L.groups[w])[0];
   constexpr double kStep = 0.3490658503988659;  // 20 degrees
   constexpr double kHalfPi = 1.5707963267948966, kTwoPi = 6.283185307179586;

@@ -16,6 +16,7 @@
 #include "model/rama.h"
 #include "model/selection.h"
 #include "model/session.h"
+#include "building/torsiontool.h"
 #include "shell/picking.h"
 #include "shell/pickstate.h"
 #include "support/dialogs.h"
@@ -224,6 +225,7 @@ TEST_F(GroupEdit, EveryStoredGroupIndexFollowsAnInsertion) {
   L.surfaceVertices[0].group = uint16_t(act);
   L.vertexCount = 1;
   mutationActive = 1, mutationLayer = layer, mutationGroup = uint16_t(act);
+  torsionToolActive = 1, torsionLayer = layer, torsionGroup = uint16_t(water);
   centreLayer = layer, centreGroup = uint16_t(water), centreChosen = 1;
   previousCentreLayer = layer, previousCentreGroup = uint16_t(act);
   torsionUndoState.layer = layer, torsionUndoState.group = uint16_t(water);
@@ -244,6 +246,8 @@ TEST_F(GroupEdit, EveryStoredGroupIndexFollowsAnInsertion) {
   EXPECT_EQ(w1, L.hbonds[0].groupB) << "H-bond end after it";
   EXPECT_EQ(a1, L.surfaceVertices[0].group) << "surface vertex";
   EXPECT_EQ(a1, mutationGroup) << "mutation";
+  EXPECT_EQ(w1, torsionGroup) << "torsion edit";
+  torsionToolActive = 0;
   EXPECT_EQ(w1, centreGroup) << "centre";
   EXPECT_EQ(a1, previousCentreGroup) << "undo of the centre";
   EXPECT_EQ(w1, torsionUndoState.group) << "undo of a torsion";
@@ -350,6 +354,7 @@ TEST_F(GroupEdit, AWaterSitsOnTheSphereAtTheBestScore) {
   EXPECT_EQ(kHeteroCode, g->code);
   EXPECT_EQ(kGroupShown | kGroupSelected | kGroupSolvent, g->flags & (kGroupShown | kGroupSelected | kGroupSolvent));
   EXPECT_STREQ("2", g->number) << "the last group's number plus one";
+  EXPECT_EQ(-1, g->alignColumn) << "no column: the Align window would show it";
   EXPECT_NEAR(kWaterDistance, Dist(partner, At(layer, w, 0)), 1e-9);
   EXPECT_EQ(1, CountSelectedGroups(layer)) << "only the new water is selected";
   // The score of the chosen place, and none of the six axis points of the
