@@ -305,6 +305,11 @@ void ShiftGroupIndices(short layer, uint16_t start, int delta) {
     L.hbonds = nullptr;
   }
 
+  // The force-field pair lists name their partners by group: they go, and
+  // the next set-up builds them again.
+  FreeAtomPairLists(layer);
+  L.flags |= kLayerTopologyStale;
+
   // The surface: a vertex of a removed group has no owner left.
   if (L.surfaceVertices) {
     bool orphan = false;
@@ -368,6 +373,8 @@ void RemoveGroups(short layer, uint16_t start, uint16_t n) {
   FreeHBondsAndHydrogens(layer);
   FreeLayerLabels(layer);
   DiscardSurface(layer);
+  // Pair lists of the removed groups' atoms are freed with them below the
+  // renumbering; those of the others first, while every record is there.
   FreeAtomPairLists(layer);
   for (uint32_t i = start; i < uint32_t(start) + n; i++) {
     if (L.groups[i]) free(L.groups[i]->bonds);
