@@ -81,7 +81,7 @@ short BuildGroup(short layer, uint16_t index, char code, char chain, int number,
   g->alignColumn = int16_t(index);
   g->atomCount = s.atoms;
   g->hydrogenSlots = s.hydrogens;
-  g->flags = flags | kGroupRebuiltSideChain;
+  g->flags = flags;
   g->colourSideChain = g->colourBackbone = g->colourRibbon = g->colourSurface = colour;
   g->colourLabel = labelColourIndex;
   Point3D *p = GroupAtoms(g);
@@ -94,7 +94,9 @@ short BuildGroup(short layer, uint16_t index, char code, char chain, int number,
     SetRecord(rec[3], " O  ", 'O', ' ');
     FillTemplateRecords(rec, *s.type);
     if (s.type->polar) g->flags |= kGroupPolar;
-    if (glycine) g->flags &= ~uint32_t(kGroupRebuiltSideChain);
+    // The side chain is built, not read; a glycine, a water or a terminal
+    // group has none, and Select > Reconstructed must not find them.
+    if (!glycine) g->flags |= kGroupRebuiltSideChain;
   } else if (code == kHHTCode) {
     SetRecord(rec[0], " H1 ", 'H', ' ');
     SetRecord(rec[1], " H2 ", 'H', ' ');

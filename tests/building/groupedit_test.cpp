@@ -154,8 +154,8 @@ TEST_F(GroupEdit, NewGroupBuildsEachKindWithItsAtoms) {
     uint16_t atoms, hydrogens;
     bool rebuilt;
   } cases[] = {
-      {'w', 22, "HOH", "22", 1, 0, true},      {'c', -4, "OXT", "-4", 1, 0, true},
-      {'n', 7, "HHT", "7", 2, 0, true},        {'S', 1000, "SER", "1000", 6, 2, true},
+      {'w', 22, "HOH", "22", 1, 0, false},     {'c', -4, "OXT", "-4", 1, 0, false},
+      {'n', 7, "HHT", "7", 2, 0, false},        {'S', 1000, "SER", "1000", 6, 2, true},
       {'G', 12345, "GLY", "12345", 4, 1, false},
   };
   Layer &L = layerTable[layer];
