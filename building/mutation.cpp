@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "building/densityfit.h"
+#include "building/groupedit.h"
 #include "building/rotamers.h"
 #include "forcefield/forcefield.h"
 #include "model/geometry.h"
@@ -56,12 +57,6 @@ Group *MutationGroupPtr() {
   return L.groups[mutationGroup];
 }
 
-static const ResidueInfo *ResidueByCode(char code) {
-  for (const ResidueInfo &r : residueTable)
-    if (r.code == code) return &r;
-  return nullptr;
-}
-
 static const ResidueInfo *ResidueByName(const char *name) {
   for (const ResidueInfo &r : residueTable)
     if (strncmp(r.name, name, 3) == 0) return &r;
@@ -108,32 +103,6 @@ void DropGroupHBondsAndHydrogens(short layer, uint16_t group) {
     free(L.hbonds);
     L.hbonds = nullptr;
     L.hbondCount = 0;
-  }
-}
-
-// Fills the records 4 onward from a type's template; records 0-3 stay.
-static void FillTemplateRecords(AtomRecord *recs, const ResidueInfo &r) {
-  for (int k = 0; k < r.sideChainCount + r.hydrogenCount; k++) {
-    AtomRecord &a = recs[4 + k];
-    a = AtomRecord{};
-    memcpy(a.atomName, r.atoms[k], 4);
-    if (a.atomName[1] >= 'a' && a.atomName[1] <= 'z') a.atomName[1] = char(a.atomName[1] - 'a' + 'A');
-    a.atomName[4] = 0;
-    a.element = ElementIndex(r.atoms[k][4], r.atoms[k][5]);
-    a.bFactor = kNoBFactor;
-    a.occupancy = 100;
-    SetDonorAcceptorFlags(&a.hbondClass, r.atoms[k][4], r.atoms[k][5]);
-  }
-}
-
-// The computed fields of every record of the group start afresh.
-static void ClearAtomExtras(AtomRecord *recs, int n) {
-  for (int i = 0; i < n; i++) {
-    recs[i].pairList = nullptr;
-    recs[i].force = Point3D{0, 0, 0};
-    recs[i].referencePosition = Point3D{0, 0, 0};
-    recs[i].charge = 0;
-    recs[i].forceFieldType = 0;
   }
 }
 

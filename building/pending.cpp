@@ -1,6 +1,7 @@
 // Stand-ins for the building work still to be built, in one place: the
-// threading energy says it is not yet implemented and fails; freeing its
-// tables has nothing to free.
+// threading energy and the loop searches say they are not yet implemented
+// and fail; freeing the threading tables has nothing to free.
+#include "building/loopsearch.h"
 #include "building/threading.h"
 #include "model/notices.h"
 
@@ -9,3 +10,11 @@ short ComputeThreadingEnergy(short, short, short, short) {
   return 1;
 }
 void FreeMeanForceTables() {}
+short BuildLoopByPhiPsi(short, uint16_t, uint16_t) {
+  ShowMessage("not yet implemented", false);
+  return 1;
+}
+short ScanLoopDatabase(short, uint16_t, uint16_t) {
+  ShowMessage("not yet implemented", false);
+  return 1;
+}

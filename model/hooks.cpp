@@ -12,6 +12,7 @@ struct StepList {
 StepList<DefaultsStep> defaultsSteps;
 StepList<LayerRemovedStep> layerRemovedSteps;
 StepList<ScreenDefaultsStep> screenDefaultsSteps;
+StepList<GroupsShiftedStep> groupsShiftedSteps;
 
 template <typename Step>
 bool AddStep(StepList<Step> &list, Step step) {
@@ -25,6 +26,7 @@ bool AddStep(StepList<Step> &list, Step step) {
 
 bool AddDefaultsStep(DefaultsStep step) { return AddStep(defaultsSteps, step); }
 bool AddLayerRemovedStep(LayerRemovedStep step) { return AddStep(layerRemovedSteps, step); }
+bool AddGroupsShiftedStep(GroupsShiftedStep step) { return AddStep(groupsShiftedSteps, step); }
 bool AddScreenDefaultsStep(ScreenDefaultsStep step) { return AddStep(screenDefaultsSteps, step); }
 
 short RunDefaultsSteps() {
@@ -39,4 +41,8 @@ void RunLayerRemovedSteps(short layer) {
 
 void RunScreenDefaultsSteps(int16_t width, int16_t height) {
   for (int i = 0; i < screenDefaultsSteps.count; i++) screenDefaultsSteps.steps[i](width, height);
+}
+
+void RunGroupsShiftedSteps(short layer, uint16_t start, int delta) {
+  for (int i = 0; i < groupsShiftedSteps.count; i++) groupsShiftedSteps.steps[i](layer, start, delta);
 }

@@ -12,16 +12,22 @@
 typedef short (*DefaultsStep)();
 // Called with the layer about to be freed.
 typedef void (*LayerRemovedStep)(short layer);
+// Called after groups of a layer were inserted (delta > 0 slots opened at
+// start) or removed (-delta groups from start on), with the group indices of
+// the model already renumbered.
+typedef void (*GroupsShiftedStep)(short layer, uint16_t start, int delta);
 // Called with the screen's width and height when the screen defaults are set.
 typedef void (*ScreenDefaultsStep)(int16_t width, int16_t height);
 
 // Each returns true; a full list (eight steps) drops the step and returns false.
 bool AddDefaultsStep(DefaultsStep step);
 bool AddLayerRemovedStep(LayerRemovedStep step);
+bool AddGroupsShiftedStep(GroupsShiftedStep step);
 bool AddScreenDefaultsStep(ScreenDefaultsStep step);
 
 // Run the registered steps in the order they were added.  RunDefaultsSteps
 // stops at the first step that fails and returns 0 then.
 short RunDefaultsSteps();
 void RunLayerRemovedSteps(short layer);
+void RunGroupsShiftedSteps(short layer, uint16_t start, int delta);
 void RunScreenDefaultsSteps(int16_t width, int16_t height);

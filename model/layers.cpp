@@ -55,6 +55,14 @@ void FreeHBondsAndHydrogens(short layer) {
   L.flags |= kLayerHydrogensStale;
 }
 
+void FreeLayerLabels(short layer) {
+  if (!ValidLayer(layer)) return;
+  Layer &L = layerTable[layer];
+  free(L.labels);
+  L.labels = nullptr;
+  L.labelCount = 0;
+}
+
 void FreeLayerData(short layer) {
   if (!ValidLayer(layer)) return;
   Layer &L = layerTable[layer];
@@ -82,9 +90,7 @@ void FreeLayerData(short layer) {
   L.chainCount = 0;
   // The labels belong to the layer as well; keeping them would leak them
   // when the slot is reset.
-  free(L.labels);
-  L.labels = nullptr;
-  L.labelCount = 0;
+  FreeLayerLabels(layer);
 
   DiscardSurface(layer);
   FreeEnergyRecord(L.energy);

@@ -252,6 +252,8 @@ void InitLayerRecord(short layer);
 void FreeLayerData(short layer);
 // Frees the H-bond and hydrogen tables and marks the hydrogens stale.
 void FreeHBondsAndHydrogens(short layer);
+// Frees the layer's measurement labels (before its groups change).
+void FreeLayerLabels(short layer);
 
 // ---- Growth rules -----------------------------------------------------------
 

@@ -15,7 +15,6 @@
 
 // ---- Menus whose commands are still to be built -----------------------------------
 
-CELVANE_PENDING void HandleBuildMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleDisplayMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleWindowMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleFixSidechainsMenu(short) { NotYetImplemented(); }
@@ -34,12 +33,6 @@ short EndPickAndSayNotYet() {
 }  // namespace
 
 CELVANE_PENDING short SuperposeByThreePairsTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short AddBondTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short RemoveBondTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short AddWaterTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short AddResidueTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short BreakBackboneTool() { return EndPickAndSayNotYet(); }
-CELVANE_PENDING short LoopAnchorTool(bool) { return EndPickAndSayNotYet(); }
 
 // ---- Align-window editing ---------------------------------------------------------
 

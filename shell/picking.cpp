@@ -170,6 +170,23 @@ static void EndPickModeForLayer(short) { EndPickMode(); }
 extern const bool pickingRegistered;
 const bool pickingRegistered = AddLayerRemovedStep(EndPickModeForLayer);
 
+// The atoms picked so far follow their groups when groups are inserted or
+// removed; a pick whose group went ends the pick mode.
+static void ShiftPickedGroups(short layer, uint16_t start, int delta) {
+  if (pickStage >= kPickSlotCount) return;
+  // The slot of the stage is filled too while the tool handles its click.
+  for (int i = 0; i <= pickStage && i < kPickSlotCount; i++) {
+    PickSlot &s = pickSlots[i];
+    if (s.layer != layer || s.group < start) continue;
+    if (delta < 0 && s.group < start - delta) {
+      EndPickMode();
+      return;
+    }
+    s.group = uint16_t(s.group + delta);
+  }
+}
+static const bool pickedGroupsFollow = AddGroupsShiftedStep(ShiftPickedGroups);
+
 short EndPickMode() {
   redrawFlags |= kRedrawToolWindow | kRedrawPrompt;
   pickStage = kNoPick;

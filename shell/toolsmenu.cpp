@@ -3,6 +3,7 @@
 #include "Events.h"
 #include "shell/commands/align.h"
 #include "shell/commands/energy.h"
+#include "shell/commands/layerrange.h"
 #include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/secstruct.h"
@@ -11,17 +12,6 @@
 #include "shell/menus.h"
 #include "windows/messages.h"
 #include "windows/toolwindow.h"
-
-// With shift every layer, otherwise the current one; false when there is none.
-static bool CommandRange(short *first, short *last) {
-  if (currentEvent.modifiers & shiftKey) {
-    *first = 0;
-    *last = lastLayerIndex;
-  } else {
-    *first = *last = controlLayer;
-  }
-  return *first >= 0 && *last <= lastLayerIndex && *first <= *last;
-}
 
 static void ComputeHBondsCommand() {
   short first, last;

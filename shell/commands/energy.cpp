@@ -1,5 +1,6 @@
 // Tools > Compute Energy (Force Field) and Energy Minimisation….
 #include "shell/commands/energy.h"
+#include "shell/commands/layerrange.h"
 #include "forcefield/energydriver.h"
 #include "model/layers.h"
 #include "model/selection.h"
@@ -8,18 +9,6 @@
 #include "shell/menus.h"
 #include "windows/energydialogs.h"
 #include "model/notices.h"
-
-namespace {
-
-// False when the user declines working on the raw-sequence layer.
-bool RawSequenceConfirmed() {
-  if (controlLayer < 0 || !(layerTable[controlLayer].flags & kLayerRawSequence)) return true;
-  return AskYesNo("Performing this operation on a 'raw sequence' is possible ONLY for proteins with all loops and "
-                  "sidechains present (for example those that return from Dravek). Otherwise a CRASH might occur. "
-                  "Do you really want to proceed?");
-}
-
-}  // namespace
 
 void ToolsComputeForceFieldEnergy() {
   if (controlLayer < 0 || controlLayer > lastLayerIndex) return;

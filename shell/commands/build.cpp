@@ -1,0 +1,92 @@
+// The Build menu: chain ends, backbone cuts and links, residues, bonds,
+// waters and hydrogens added and removed.  The pick tools it starts work on
+// the following clicks in the 3D view (shell/tools/buildtools.cpp).
+#include "building/groupedit.h"
+#include "building/termini.h"
+#include "model/bonds.h"
+#include "model/layers.h"
+#include "model/notices.h"
+#include "model/session.h"
+#include "shell/commands/hydrogens.h"
+#include "shell/commands/layerrange.h"
+#include "shell/hbondtools.h"
+#include "shell/menus.h"
+#include "shell/picking.h"
+#include "shell/picktools.h"
+#include "windows/controlpanel.h"
+#include "windows/pending.h"
+
+namespace {
+
+void AddCTerminalOxygensCommand() {
+  short first, last;
+  if (!CommandRange(&first, &last)) return;
+  for (short l = first; l <= last; l++)
+    if (layerTable[l].groups && AddCTerminalOxygens(l)) ShowMessage("Not enough memory to add the OXT groups.", false);
+  SetAlignScrollRange();
+  controlPanelLayer = controlLayer;
+  redrawFlags |= 0x27;
+}
+
+void LigateBackboneCommand() {
+  if (controlLayer < 0 || controlLayer > lastLayerIndex || !layerTable[controlLayer].groups) return;
+  LinkBackbone(controlLayer, true);
+  redrawFlags |= 0x1;
+}
+
+void AddHydrogensMenuCommand() {
+  if (controlLayer < 0 || controlLayer > lastLayerIndex) return;
+  if (!RawSequenceConfirmed()) return;
+  AddHydrogensCommand((currentEvent.modifiers & shiftKey) != 0);
+}
+
+void RemoveSelectedResiduesCommand() {
+  short first, last;
+  if (!CommandRange(&first, &last)) return;
+  for (short l = first; l <= last; l++)
+    if (layerTable[l].groups) RemoveSelectedGroups(l);
+  controlPanelLayer = controlLayer;
+  redrawFlags |= 0x2f;
+}
+
+void RemoveHydrogensCommand(bool nonPolarOnly) {
+  short first, last;
+  if (!CommandRange(&first, &last)) return;
+  if (!nonPolarOnly) {
+    RemoveHydrogens(first, last, true);
+    redrawFlags |= 0x7;
+  } else {
+    for (short l = first; l <= last; l++)
+      if (layerTable[l].groups) RemoveNonPolarHydrogens(l);
+  }
+  redrawFlags |= 0x1;
+}
+
+// A pick tool starts afresh: any pick half made ends first.
+void StartTool(short (*tool)()) {
+  EndPickMode();
+  tool();
+}
+
+}  // namespace
+
+void HandleBuildMenu(short item) {
+  switch (item) {
+    case 5: AddCTerminalOxygensCommand(); break;
+    case 6: StartTool(BreakBackboneTool); break;
+    case 7: LigateBackboneCommand(); break;
+    case 9: StartTool(AddResidueTool); break;
+    case 10: StartTool(AddBondTool); break;
+    case 11: StartTool(AddHBondTool); break;
+    case 12: StartTool(AddWaterTool); break;
+    case 13: AddHydrogensMenuCommand(); break;
+    case 15: RemoveSelectedResiduesCommand(); break;
+    case 16: StartTool(RemoveBondTool); break;
+    case 17: StartTool(RemoveHBondTool); break;
+    case 18: RemoveHydrogensCommand(false); break;
+    case 19: RemoveHydrogensCommand(true); break;
+    // Build Loop, Scan Loop Database and Find Best Fitting Peptides are
+    // still to be built.
+    default: NotYetImplemented(); break;
+  }
+}
