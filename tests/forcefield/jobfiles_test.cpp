@@ -1,0 +1,249 @@
+// The minimisation job files: CHARMM, AMBER and GROMOS jobs of a two-chain,
+// disulfide-bonded, partly selected layer against golden files; the refusals;
+// the job saved over an old file; and the GROMOS coordinate reader reading a
+// job's positions back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "forcefield/jobfiles.h"
+#include "model/layers.h"
+#include "model/settings.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "support/pdb_text.h"
+#include "windows/messages.h"
+
+namespace {
+
+std::string Golden(const std::string &name) { return std::string(CELVANE_SOURCE_DIR) + "/tests/forcefield/golden/" + name; }
+
+// Compares with the golden file; CELVANE_WRITE_GOLDEN=1 writes it instead.
+void ExpectGolden(const std::string &text, const std::string &name) {
+  if (getenv("CELVANE_WRITE_GOLDEN")) WriteWholeFile(Golden(name), text);
+  EXPECT_EQ(text, ReadWholeFile(Golden(name))) << name;
+}
+
+class JobFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = ResetLayerState("jobfiles");
+    saveInOriginalOrientation = 0;
+  }
+  // The fixture with residues 3-7 of chain L and 13-15 of chain H selected.
+  void LoadTwoChains() {
+    loadIgnoreSolvent = 0;
+    ASSERT_EQ(LoadForTest(FixturePath("jobs/twochain.pdb")), 1);
+    SelectFixtureResidues();
+  }
+  static void SelectFixtureResidues() {
+    Layer &L = layerTable[0];
+    for (uint16_t i = 0; i < L.groupCount; i++) {
+      Group *g = L.groups[i];
+      int n = atoi(g->number);
+      bool on = g->code != kHeteroCode && ((n >= 3 && n <= 7) || (n >= 13 && n <= 15));
+      g->flags = on ? g->flags | kGroupSelected : g->flags & ~uint32_t(kGroupSelected);
+    }
+  }
+  std::string Scratch(const std::string &name) const { return folder + "/" + name; }
+  std::string folder;
+};
+
+TEST_F(JobFiles, CharmmAmberAndGromosJobsOfTwoBridgedChains) {
+  LoadTwoChains();
+  struct Case {
+    short kind;
+    const char *golden;
+  } cases[] = {{kCharmmJob, "twochain.charmm"}, {kAmberJob, "twochain.amber"}, {kGromosJob, "twochain.gromos"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.golden);
+    std::string path = Scratch(c.golden);
+    ResetHeadlessDialogs();
+    ASSERT_EQ(SaveMinimizeJob(c.kind, 0, path.c_str()), 0);
+    EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
+    ExpectGolden(ReadWholeFile(path), c.golden);
+  }
+  // The jobs change nothing in the layer: numbers and codes stay.
+  const Layer &L = layerTable[0];
+  EXPECT_STREQ(L.groups[2]->number, "3");
+  EXPECT_EQ(L.groups[2]->code, 'C');
+  EXPECT_STREQ(L.groups[12]->number, "13");
+}
+
+// The settings that change the held atoms and the passes.
+TEST_F(JobFiles, CharmmHeldAtomsAndRestraints) {
+  LoadTwoChains();
+  Layer &L = layerTable[0];
+  struct Case {
+    double force;
+    uint16_t fixed;
+    bool all;
+    bool abnr;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      // Every residue selected and the CA atoms locked: one plain line.
+      {0, 1, true, true, {"CONS FIX SELE TYPE CA END\n"}, {".not.", "CONS HARM"}},
+      {0, 2, false, true, {"CONS FIX SELE TYPE CA .OR. TYPE N .OR. TYPE C .OR. .not. (-\n     ATOM XL 3 * -\n"},
+       {"CONS HARM"}},
+      // The restraint comes with an ABNR pass only, once, before the ABNR passes.
+      {2, 1, false, true, {"MINI CONJ NSTEP 200 NPRINT 200\nCOOR COPY COMP\nCONS HARM SELE ATOM * * CA END FORCE   2.00 COMP MASS\nMINI ABNR"},
+       {}},
+      {2, 1, false, false, {"CONS FIX SELE   .not. (-\n"}, {"CONS HARM", "ABNR"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.present[0]);
+    charmmForce = c.force;
+    fixedAtomSet = c.fixed;
+    for (JobStep &s : charmmSchedule) s.method = c.abnr ? s.method : (s.method == 2 ? 1 : s.method);
+    SelectFixtureResidues();
+    if (c.all)
+      for (uint16_t i = 0; i < L.groupCount; i++) L.groups[i]->flags |= kGroupSelected;
+    std::string path = Scratch("held.inp");
+    WriteWholeFile(path, "");
+    ASSERT_EQ(WriteCharmmJob(0, path.c_str()), 0);
+    std::string text = ReadWholeFile(path);
+    for (const std::string &s : c.present) EXPECT_NE(text.find(s), std::string::npos) << text;
+    for (const std::string &s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << s;
+  }
+}
+
+TEST_F(JobFiles, RefusalsWriteNothing) {
+  LoadTwoChains();
+  Layer &L = layerTable[0];
+  std::string path = Scratch("refused.inp");
+  WriteWholeFile(path, "old\n");
+  // AMBER numbers every chain on from the one before.
+  snprintf(L.groups[10]->number, sizeof L.groups[10]->number, "1");
+  ResetHeadlessDialogs();
+  EXPECT_EQ(WriteAmberJob(0, path.c_str()), 1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0].find("Job not created: residues numbering problem."), 0u);
+  EXPECT_EQ(ReadWholeFile(path), "old\n");
+  // Nothing selected.
+  for (uint16_t i = 0; i < L.groupCount; i++) L.groups[i]->flags &= ~uint32_t(kGroupSelected);
+  L.groups[L.groupCount - 1]->flags |= kGroupSelected;  // the water is no amino acid
+  for (short kind : {kCharmmJob, kAmberJob}) {
+    ResetHeadlessDialogs();
+    EXPECT_EQ(kind == kCharmmJob ? WriteCharmmJob(0, path.c_str()) : WriteAmberJob(0, path.c_str()), 1);
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"No amino-acids selected for minimisation"});
+  }
+  EXPECT_EQ(ReadWholeFile(path), "old\n");
+  // The CHARMM and AMBER inputs follow a job's PDB text: the file must exist.
+  L.groups[0]->flags |= kGroupSelected;
+  ResetHeadlessDialogs();
+  EXPECT_EQ(WriteCharmmJob(0, Scratch("absent.inp").c_str()), 1);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Cannot append to file"});
+  // A refused save leaves the old job in place.
+  for (uint16_t i = 0; i < L.groupCount; i++) L.groups[i]->flags &= ~uint32_t(kGroupSelected);
+  ResetHeadlessDialogs();
+  EXPECT_EQ(SaveMinimizeJob(kGromosJob, 0, path.c_str()), 1);
+  EXPECT_EQ(ReadWholeFile(path), "old\n");
+  struct stat st;
+  for (const char *name : {".", "refused.inp"}) ASSERT_EQ(stat(Scratch(name).c_str(), &st), 0);
+}
+
+// A saved job replaces the old file whole, never appends to it.
+TEST_F(JobFiles, SavedJobReplacesTheOldFile) {
+  LoadTwoChains();
+  std::string path = Scratch("again.job");
+  WriteWholeFile(path, "an older job\n");
+  ASSERT_EQ(SaveMinimizeJob(kGromosJob, 0, path.c_str()), 0);
+  std::string first = ReadWholeFile(path);
+  EXPECT_EQ(first.compare(0, 24, "GROMOS_MINIMISATION_JOB\n"), 0);
+  ASSERT_EQ(SaveMinimizeJob(kGromosJob, 0, path.c_str()), 0);
+  EXPECT_EQ(ReadWholeFile(path), first);
+}
+
+// Numbers with gaps, waters and ligands: the job numbers each chain from 1
+// and the layer keeps every number it had.
+TEST_F(JobFiles, GromosJobKeepsTheLayersResidueNumbers) {
+  loadIgnoreSolvent = 0;
+  ASSERT_EQ(LoadForTest(FixturePath("1a0q.pdb")), 1);
+  Layer &L = layerTable[0];
+  std::vector<std::string> before;
+  for (uint16_t i = 0; i < L.groupCount; i++) {
+    before.push_back(L.groups[i]->number);
+    if (i % 3 == 0) L.groups[i]->flags |= kGroupSelected;
+  }
+  std::string path = Scratch("1a0q.job");
+  ResetHeadlessDialogs();
+  ASSERT_EQ(SaveMinimizeJob(kGromosJob, 0, path.c_str()), 0);
+  // The ligand has no topology.
+  EXPECT_EQ(MessagesBesidesLoadLogs(),
+            std::vector<std::string>{"Warning: some groups will be ignored (Nucleotides or HETATMs)"});
+  for (uint16_t i = 0; i < L.groupCount; i++) EXPECT_EQ(L.groups[i]->number, before[i]) << i;
+  std::string text = ReadWholeFile(path);
+  EXPECT_NE(text.find("***L***"), std::string::npos);
+  EXPECT_NE(text.find("Chain Should be renumbered from 2 after minimisation"), std::string::npos);
+  // Chain L's first written residue is 1 in the job.
+  EXPECT_NE(text.find("POSITION\n    1 ILE   N          1"), std::string::npos) << text.substr(0, 600);
+}
+
+TEST_F(JobFiles, GetMdatKnowsTheBuildingBlocks) {
+  struct {
+    const char *name;
+    int atom;
+  } cases[] = {{"ALA ", 7}, {"ARGN", 17}, {"CYS2", 8}, {"HISH", 14}, {"LYSH", 14}, {"TRP ", 22}, {"VAL ", 9}};
+  for (auto &c : cases) EXPECT_EQ(GetMDAT(c.name), c.atom) << c.name;
+  ResetHeadlessDialogs();
+  EXPECT_EQ(GetMDAT("ALA"), 0);  // four characters and the end, or nothing
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"unknown residue in GetMDAT"});
+}
+
+// A GROMOS job's coordinate block read back into the layer it came from
+// puts every atom where it was.
+TEST_F(JobFiles, GromosCoordinatesRoundTrip) {
+  std::string pdb = Scratch("ubq.pdb");
+  std::string text;
+  for (const std::string &l : TextLines(ReadWholeFile(FixturePath("1ubq.pdb"))))
+    if (l.compare(0, 6, "HETATM") != 0) text += l + "\n";
+  WriteWholeFile(pdb, text);
+  ASSERT_EQ(LoadForTest(pdb), 1);
+  Layer &L = layerTable[0];
+  for (uint16_t i = 0; i < L.groupCount; i++) L.groups[i]->flags |= kGroupSelected;
+  std::string job = Scratch("ubq.job");
+  ASSERT_EQ(SaveMinimizeJob(kGromosJob, 0, job.c_str()), 0);
+  // The coordinate file a GROMOS run starts from: the chain's TITLE and POSITION blocks.
+  std::string all = ReadWholeFile(job);
+  size_t from = all.find("TITLE\n"), to = all.find("END\nBFACTOR\n");
+  ASSERT_NE(to, std::string::npos);
+  std::string coords = Scratch("ubq.g96");
+  WriteWholeFile(coords, all.substr(from, to - from) + "END\n");
+
+  std::vector<std::vector<Point3D>> before;
+  for (uint16_t i = 0; i < L.groupCount; i++) {
+    Group *g = L.groups[i];
+    before.emplace_back(GroupAtoms(g), GroupAtoms(g) + g->atomCount);
+    for (uint16_t k = 0; k < g->atomCount; k++) GroupAtoms(g)[k] = Point3D{1, 2, 3};
+  }
+  ResetHeadlessDialogs();
+  ReadGromosCoords(0, coords.c_str());
+  EXPECT_TRUE(shownMessages.empty()) << shownMessages[0];
+  int checked = 0;
+  for (uint16_t i = 0; i < L.groupCount; i++) {
+    Group *g = L.groups[i];
+    if (g->flags & kGroupCTermPseudo) continue;  // its oxygen is the job's placeholder
+    for (uint16_t k = 0; k < g->atomCount; k++, checked++) {
+      const Point3D &p = GroupAtoms(g)[k], &q = before[i][k];
+      EXPECT_NEAR(p.x, q.x, 1e-6);
+      EXPECT_NEAR(p.y, q.y, 1e-6);
+      EXPECT_NEAR(p.z, q.z, 1e-6) << g->name << g->number << " atom " << k;
+    }
+  }
+  EXPECT_EQ(checked, 601);
+  // An atom the layer lacks is named and its line dropped.
+  std::string damaged = ReadWholeFile(coords);
+  size_t at = damaged.find("CG ");
+  damaged.replace(at, 3, "QQ ");
+  WriteWholeFile(coords, damaged);
+  ResetHeadlessDialogs();
+  ReadGromosCoords(0, coords.c_str());
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"QQ"});
+}
+
+}  // namespace
