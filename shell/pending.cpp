@@ -27,7 +27,6 @@ CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandlePropertyMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleSSMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleSetPhiPsiMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleRemoteJobMenu(short) { NotYetImplemented(); }
 
 // ---- Pick tools: the neighbour, centre, selection, superposition and building tools
 
