@@ -12,6 +12,7 @@
 #include "forcefield/jobtext.h"
 #include "model/layers.h"
 #include "model/notices.h"
+#include "model/pdbwrite.h"
 #include "model/settings.h"
 
 void AppendFormat(std::string *text, const char *format, ...) {
@@ -119,7 +120,10 @@ short WriteCharmmJob(short layer, const char *path) {
   if (!path || AminoAcidsToMove(layer, &aa, &selected)) return 1;
   const Layer &L = layerTable[layer];
   std::string t;
-  // Hetero atoms go ahead of the program input, as PDB lines of their own segment.
+  // Hetero atoms go ahead of the program input, as PDB lines of their own
+  // segment, in the frame the PDB text before them stands in.
+  bool moved = saveInOriginalOrientation && !InFileFrame(layer);
+  if (moved) MoveToFileFrame(layer);
   for (uint16_t i = 0; i < L.groupCount; i++) {
     const Group *g = L.groups[i];
     if (!g || g->code != kHeteroCode) continue;
@@ -132,6 +136,7 @@ short WriteCharmmJob(short layer, const char *path) {
                    n[1], n[2], n[3], g->name, g->chain, p.x, p.y, p.z, rec[k].bFactor / 100.0, g->chain);
     }
   }
+  if (moved) MoveBackFromFileFrame(layer);
   t += "END\nOPEN READ UNIT 1 _TOP\nOPEN READ UNIT 2 _PRM\nBOMLEV -1\n";
 
   // Sequences, one block per chain.

@@ -223,6 +223,7 @@ short WriteGromosJob(short layer, const char *path) {
   bool moved = saveInOriginalOrientation && !InFileFrame(layer);
   if (moved) MoveToFileFrame(layer);
 
+  std::vector<int> missingAtoms;  // told once the layer is back in its place
   const float bOther = RestraintB(gromosForceOther), bSelected = RestraintB(gromosForceSelected);
   std::string t = "GROMOS_MINIMISATION_JOB\n";
   AppendFormat(&t, "number of GROMOS chains that follow in this file:\n%d\n", int(chains.size()));
@@ -276,7 +277,7 @@ short WriteGromosJob(short layer, const char *path) {
             Point3D p;
             uint16_t stored;
             if (FindHetAtom(layer, gi, uint16_t(r), records, gromosName, &p, &stored) != 0) {
-              ShowMessageNumber("Atom Not Found: Gromos index = ", r, false);
+              if (pass == 0) missingAtoms.push_back(r);
               break;
             }
             AppendFormat(&t, "%5hu %c%c%c%c  %c%c%c%c%c%7u", number, block[0], block[1], block[2], block[3],
@@ -380,5 +381,6 @@ short WriteGromosJob(short layer, const char *path) {
     }
   }
   if (moved) MoveBackFromFileFrame(layer);
+  for (int r : missingAtoms) ShowMessageNumber("Atom Not Found: Gromos index = ", r, false);
   return AppendJobText(path, t, false);
 }

@@ -9,7 +9,6 @@
 #include "model/notices.h"
 #include "model/pdbwrite.h"
 #include "model/replacefile.h"
-#include "model/settings.h"
 
 short SaveMinimizeJob(short kind, short layer, const char *path) {
   if (layer < 0 || layer > lastLayerIndex || !path || kind < kCharmmJob || kind > kGromosJob) return 1;
@@ -20,9 +19,8 @@ short SaveMinimizeJob(short kind, short layer, const char *path) {
     return 1;
   }
   fclose(f);
-  // The PDB text and the program input must stand in the same frame.
-  bool moved = saveInOriginalOrientation && !InFileFrame(layer);
-  if (moved) MoveToFileFrame(layer);
+  // Each writer puts the layer in its file frame itself when asked to, after
+  // its refusals, so that no message shows the model moved.
   short failed;
   if (kind == kGromosJob) {
     failed = WriteGromosJob(layer, temp.c_str());
@@ -30,7 +28,6 @@ short SaveMinimizeJob(short kind, short layer, const char *path) {
     failed = WritePDBLayer(layer, temp.c_str(), true, false, kind == kCharmmJob ? kJobCharmm : kJobAmber, false);
     if (!failed) failed = kind == kCharmmJob ? WriteCharmmJob(layer, temp.c_str()) : WriteAmberJob(layer, temp.c_str());
   }
-  if (moved) MoveBackFromFileFrame(layer);
   if (failed) {
     unlink(temp.c_str());
     return 1;

@@ -12,6 +12,7 @@
 
 #include "forcefield/jobfiles.h"
 #include "model/layers.h"
+#include "model/transform.h"
 #include "model/settings.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
@@ -244,6 +245,41 @@ TEST_F(JobFiles, GromosCoordinatesRoundTrip) {
   ResetHeadlessDialogs();
   ReadGromosCoords(0, coords.c_str());
   EXPECT_EQ(shownMessages, std::vector<std::string>{"QQ"});
+}
+
+}  // namespace
+
+namespace {
+
+// With "Save in Original Orientation" a moved layer's jobs hold the file's
+// coordinates, its PDB text and the CHARMM hetero lines alike, and the layer
+// stays where the view has it.
+TEST_F(JobFiles, JobsOfAMovedLayerHoldTheFilesCoordinates) {
+  LoadTwoChains();
+  std::string unmoved[3];
+  const short kinds[3] = {kCharmmJob, kAmberJob, kGromosJob};
+  for (int k = 0; k < 3; k++) {
+    std::string path = Scratch("unmoved");
+    ASSERT_EQ(SaveMinimizeJob(kinds[k], 0, path.c_str()), 0);
+    unmoved[k] = ReadWholeFile(path);
+  }
+  TransformLayersEuler(1u, {10, 20, 30}, {-3, 5, 1}, 0.7, -1.1, 2.9, false);
+  const Point3D moved = GroupAtoms(layerTable[0].groups[4])[1];
+  saveInOriginalOrientation = 1;
+  for (int k = 0; k < 3; k++) {
+    SCOPED_TRACE(k);
+    std::string path = Scratch("moved");
+    ASSERT_EQ(SaveMinimizeJob(kinds[k], 0, path.c_str()), 0);
+    std::vector<std::string> a = TextLines(ReadWholeFile(path)), b = TextLines(unmoved[k]);
+    ASSERT_EQ(a.size(), b.size());
+    // Rounding may move the last printed digit.
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); i++) differing += a[i] != b[i];
+    EXPECT_LT(differing, int(a.size()) / 20);
+  }
+  const Point3D after = GroupAtoms(layerTable[0].groups[4])[1];
+  EXPECT_NEAR(after.x, moved.x, 1e-9);
+  EXPECT_NEAR(after.z, moved.z, 1e-9);
 }
 
 }  // namespace
