@@ -157,7 +157,7 @@ float RestraintB(uint32_t force) { return force > 1 ? float(100.0 / force) : 99.
 
 int GetMDAT(const char *name) {
   for (const MdatEntry &e : kMdat)
-    if (memcmp(e.name, name, 5) == 0) return e.atom;
+    if (strncmp(e.name, name, 5) == 0) return e.atom;  // stops at a shorter name's end
   ShowMessage("unknown residue in GetMDAT", false);
   return 0;
 }
