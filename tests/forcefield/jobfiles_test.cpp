@@ -283,3 +283,54 @@ TEST_F(JobFiles, JobsOfAMovedLayerHoldTheFilesCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sixty chains of four cysteines in two bridges each: more chains, cysteines
+// and bridges than the old fixed tables held; every writer takes them all.
+TEST_F(JobFiles, TablesGrowPastSixtyChainsAndTwoHundredCysteines) {
+  const char kChains[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567";
+  std::string text;
+  int serial = 1, number = 1;
+  for (int c = 0; c < 60; c++)
+    for (int r = 0; r < 4; r++, number++) {
+      // Residues 1 and 2, and 3 and 4, of a chain face each other: their
+      // SG atoms lie 2.0 A apart; chains lie 40 A apart.
+      double x = 40.0 * c, y = 10.0 * (r / 2), z = r % 2 ? 2.0 : 0.0, s = r % 2 ? 1 : -1;
+      struct {
+        const char *name;
+        double dx, dy, dz;
+      } atoms[] = {{" N  ", 0, 0, 4.5 * s}, {" CA ", 1.4, 0, 4.0 * s}, {" C  ", 2.0, 1.3, 4.5 * s},
+                   {" O  ", 3.2, 1.4, 4.7 * s}, {" CB ", 1.6, -0.4, 2.5 * s}, {" SG ", 0, 0, 0}};
+      for (auto &a : atoms)
+        text += PdbAtom(false, serial++, a.name, "CYS", kChains[c], number, x + a.dx, y + a.dy, z + a.dz);
+    }
+  text += "END\n";
+  std::string pdb = Scratch("many.pdb");
+  WriteWholeFile(pdb, text);
+  ASSERT_EQ(LoadForTest(pdb), 1);
+  Layer &L = layerTable[0];
+  ASSERT_EQ(L.groupCount, 240);
+  for (uint16_t i = 0; i < L.groupCount; i += 2) L.groups[i]->flags |= kGroupSelected;
+  auto count = [](const std::string &s, const std::string &what) {
+    int n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) n++;
+    return n;
+  };
+  ResetHeadlessDialogs();
+  std::string charmm = Scratch("many.charmm"), amber = Scratch("many.amber"), gromos = Scratch("many.gromos");
+  ASSERT_EQ(SaveMinimizeJob(kCharmmJob, 0, charmm.c_str()), 0);
+  ASSERT_EQ(SaveMinimizeJob(kAmberJob, 0, amber.c_str()), 0);
+  ASSERT_EQ(SaveMinimizeJob(kGromosJob, 0, gromos.c_str()), 0);
+  EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
+  std::string c = ReadWholeFile(charmm), a = ReadWholeFile(amber), g = ReadWholeFile(gromos);
+  EXPECT_EQ(count(c, "PATCH DISU"), 120);
+  EXPECT_EQ(count(c, "GENERATE X"), 60);
+  EXPECT_EQ(count(a, "SG  SG      0\n"), 120);
+  EXPECT_NE(a.find(std::string("*EOF\n") + kChains + "\n"), std::string::npos);
+  EXPECT_NE(g.find("number of GROMOS chains that follow in this file:\n60\n"), std::string::npos);
+  EXPECT_EQ(count(g, "#NRSS \n#\n2\n#\n"), 60);
+  EXPECT_NE(g.find("***7***"), std::string::npos);
+}
+
+}  // namespace
