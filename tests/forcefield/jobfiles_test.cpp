@@ -334,3 +334,60 @@ TEST_F(JobFiles, TablesGrowPastSixtyChainsAndTwoHundredCysteines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The B-factor block in harmonic mode, and the head of a chain that starts
+// with proline (its nitrogen has no hydrogens to add).
+TEST_F(JobFiles, GromosRestraintValuesAndProlineHead) {
+  std::string text;
+  int serial = 1;
+  struct {
+    const char *name, *residue;
+    int number;
+    double x, y, z;
+  } atoms[] = {{" N  ", "PRO", 1, 0, 0, 0},       {" CA ", "PRO", 1, 1.46, 0, 0},   {" C  ", "PRO", 1, 2.0, 1.4, 0},
+               {" O  ", "PRO", 1, 1.3, 2.4, 0},   {" CB ", "PRO", 1, 1.9, -0.8, 1.2}, {" CG ", "PRO", 1, 0.8, -0.9, 2.2},
+               {" CD ", "PRO", 1, -0.3, -0.5, 1.3}, {" N  ", "ALA", 2, 3.3, 1.5, 0},  {" CA ", "ALA", 2, 3.9, 2.8, 0},
+               {" C  ", "ALA", 2, 5.4, 2.7, 0},   {" O  ", "ALA", 2, 6.0, 1.6, 0},  {" CB ", "ALA", 2, 3.5, 3.6, 1.2}};
+  for (auto &a : atoms) text += PdbAtom(false, serial++, a.name, a.residue, 'A', a.number, a.x, a.y, a.z);
+  std::string pdb = Scratch("pa.pdb");
+  WriteWholeFile(pdb, text + "END\n");
+  ASSERT_EQ(LoadForTest(pdb), 1);
+  layerTable[0].groups[0]->flags |= kGroupSelected;
+  struct Case {
+    uint16_t harmonic;
+    uint32_t selectedForce, otherForce;
+    const char *selectedB, *otherB;
+    bool locked;
+  } cases[] = {
+      {1, 50, 5000, "2.000000000", "0.020000000", false},
+      {1, 0, 1, "99.989997864", "99.989997864", false},
+      {0, 50, 5000, "", "", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.selectedB);
+    gromosHarmonicConstraint = c.harmonic;
+    gromosForceSelected = c.selectedForce;
+    gromosForceOther = c.otherForce;
+    std::string path = Scratch("pa.job");
+    ASSERT_EQ(SaveMinimizeJob(kGromosJob, 0, path.c_str()), 0);
+    std::string job = ReadWholeFile(path);
+    if (c.harmonic) {
+      EXPECT_NE(job.find(std::string("    1 PRO   N          1") + std::string(15 - strlen(c.selectedB), ' ') +
+                         c.selectedB + "\n"),
+                std::string::npos)
+          << job.substr(job.find("BFACTOR"), 300);
+      EXPECT_NE(job.find(std::string("    2 ALA   O         12") + std::string(15 - strlen(c.otherB), ' ') +
+                         c.otherB + "\n"),
+                std::string::npos);
+    }
+    const std::string heading = "(Those not selected in QORTA).\n";
+    EXPECT_EQ(job.substr(job.size() - heading.size() - (c.locked ? 4 : 0)), heading + (c.locked ? "2-2\n" : ""));
+    for (const char *head : {"#NACH[1]\n0\n", "#NEAT[1]\n0\n", "#NBT[1]\n0\n", "#NBAT[1]\n0\n", "#NDAT[1]\n0\n",
+                             "#NACH[2]\n2\n", "#NEAT[2]\n1\n"})
+      EXPECT_NE(job.find(head), std::string::npos) << head;
+  }
+}
+
+}  // namespace
