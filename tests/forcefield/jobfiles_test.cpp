@@ -391,3 +391,24 @@ TEST_F(JobFiles, GromosRestraintValuesAndProlineHead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two SG atoms closer than half an angstrom are one atom read twice, never a bridge.
+TEST_F(JobFiles, CysteinesCloserThanHalfAnAngstromAreNoBridge) {
+  LoadTwoChains();
+  Layer &L = layerTable[0];
+  ASSERT_EQ(L.groups[2]->code, 'C');
+  ASSERT_EQ(L.groups[7]->code, 'C');
+  Point3D sg = GroupAtoms(L.groups[2])[5];
+  GroupAtoms(L.groups[7])[5] = Point3D{sg.x + 0.4, sg.y, sg.z};
+  std::string charmm = Scratch("close.charmm"), gromos = Scratch("close.gromos");
+  ASSERT_EQ(SaveMinimizeJob(kCharmmJob, 0, charmm.c_str()), 0);
+  ASSERT_EQ(SaveMinimizeJob(kGromosJob, 0, gromos.c_str()), 0);
+  std::string c = ReadWholeFile(charmm), g = ReadWholeFile(gromos);
+  EXPECT_EQ(c.find("PATCH DISU XL"), std::string::npos);
+  EXPECT_NE(c.find("PATCH DISU XH 13 XH 18 SETUP\n"), std::string::npos);
+  EXPECT_NE(g.find("ILE  THR  CYSH LYSH ALA  TYR  TYR  CYSH LEU  GLN  \n"), std::string::npos);
+}
+
+}  // namespace
