@@ -74,7 +74,8 @@ void ReadGromosCoords(short layer, const char *path) {
   if (ok && line[0] == '#') ok = ReadTextLine(f, line) == 0;
   CoordLine c;
   int offset = -1;
-  if (ok && ReadTextLine(f, line) == 0 && ParseCoordLine(line, &c) && L.groupCount > 0 && AllAtoms(L.groups[0]) > 0) {
+  if (ok && ReadTextLine(f, line) == 0 && ParseCoordLine(line, &c) && L.groupCount > 0 && L.groups[0] &&
+      AllAtoms(L.groups[0]) > 0) {
     PlaceAtom(L, 0, 0, c);
     if (c.atom[0] == 'H' && ReadTextLine(f, line) == 0 && ParseCoordLine(line, &c) && AllAtoms(L.groups[0]) > 1) {
       PlaceAtom(L, 0, 1, c);

@@ -412,3 +412,40 @@ TEST_F(JobFiles, CysteinesCloserThanHalfAnAngstromAreNoBridge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged coordinate files: lines that are too short, numbers outside the
+// layer, atoms that do not exist; each is dropped, nothing crashes and the
+// atoms not named keep their places.
+TEST_F(JobFiles, DamagedGromosCoordinatesAreDropped) {
+  LoadTwoChains();
+  Layer &L = layerTable[0];
+  const Point3D keep = GroupAtoms(L.groups[3])[1];
+  struct Case {
+    const char *body;
+    size_t messages;
+  } cases[] = {
+      {"", 0},
+      {"TITLE\nx\nEND\n", 0},
+      {"TITLE\nx\nEND\nPOSITION\n    1 ILE   N\n", 0},
+      {"TITLE\nx\nEND\nPOSITION\n    1 ILE   N          1    1.0 1.0 1.0\n32767 ILE   CA         2    1.0 1.0 1.0\n"
+       "-32768 ILE   CA         2    1.0 1.0 1.0\n    3 CYS   O2         4    1.0 1.0 1.0\n   21 HOH   O2         5"
+       "    1.0 1.0 1.0\n    2 THR   XYZW       6    1.0 1.0 1.0\n   x\nEND\n",
+       4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.body);
+    std::string path = Scratch("damaged.g96");
+    WriteWholeFile(path, c.body);
+    ResetHeadlessDialogs();
+    ReadGromosCoords(0, path.c_str());
+    EXPECT_EQ(shownMessages.size(), c.messages);
+  }
+  ReadGromosCoords(0, Scratch("absent.g96").c_str());
+  const Point3D now = GroupAtoms(L.groups[3])[1];
+  EXPECT_EQ(now.x, keep.x);
+  EXPECT_EQ(now.y, keep.y);
+}
+
+}  // namespace
