@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forcefield/energydriver.h"
 #include "forcefield/jobfiles.h"
 #include "model/layers.h"
 #include "model/transform.h"
@@ -446,6 +447,45 @@ TEST_F(JobFiles, DamagedGromosCoordinatesAreDropped) {
   const Point3D now = GroupAtoms(L.groups[3])[1];
   EXPECT_EQ(now.x, keep.x);
   EXPECT_EQ(now.y, keep.y);
+}
+
+}  // namespace
+
+namespace {
+
+// A GROMOS result starts with the ammonium hydrogens H1 and H2 of the
+// N-terminal pseudo-group, then the first residue's N and H3.
+TEST_F(JobFiles, GromosCoordinatesWithTheAmmoniumHead) {
+  std::string pdb = Scratch("ubq.pdb");
+  std::string text;
+  for (const std::string &l : TextLines(ReadWholeFile(FixturePath("1ubq.pdb"))))
+    if (l.compare(0, 6, "HETATM") != 0) text += l + "\n";
+  WriteWholeFile(pdb, text);
+  ASSERT_EQ(LoadForTest(pdb), 1);
+  ASSERT_EQ(PrepareEnergy(0), 0);
+  RestoreAfterEnergy(0);
+  Layer &L = layerTable[0];
+  ASSERT_TRUE(Named(L.groups[0], "HHT"));
+  const Group *met = L.groups[1];
+  ASSERT_GT(AllAtoms(met), met->atomCount);
+  std::string path = Scratch("head.g96");
+  WriteWholeFile(path,
+                 "TITLE\nhead\nEND\n#comment\nPOSITION\n"
+                 "    1 MET   H1         1    0.100000000    0.200000000    0.300000000\n"
+                 "    1 MET   H2         2    0.400000000    0.500000000    0.600000000\n"
+                 "    1 MET   N          3    0.700000000    0.800000000    0.900000000\n"
+                 "    1 MET   H3         4    1.000000000    1.100000000    1.200000000\n"
+                 "    1 MET   CD1        5    1.300000000    1.400000000    1.500000000\n"
+                 "END\n");
+  ResetHeadlessDialogs();
+  ReadGromosCoords(0, path.c_str());
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"CD1"});  // methionine has none
+  struct {
+    const Group *group;
+    int atom;
+    double x;
+  } want[] = {{L.groups[0], 0, 1}, {L.groups[0], 1, 4}, {met, 0, 7}, {met, met->atomCount, 10}};
+  for (auto &w : want) EXPECT_NEAR(GroupAtoms(w.group)[w.atom].x, w.x, 1e-9) << w.atom;
 }
 
 }  // namespace
