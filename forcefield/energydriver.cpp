@@ -201,6 +201,12 @@ short PrepareEnergy(short layer) {
 short RestoreAfterEnergy(short layer) {
   if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 0;
   ScaleCoordinates(layer, 10, false);
+  RebuildHydrogenEntries(layer);
+  return 0;
+}
+
+void RebuildHydrogenEntries(short layer) {
+  if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return;
   // The table is rebuilt from the force-field hydrogens, sized afresh:
   // terminal groups may have been added since it was made.  A group gives at most one
   // entry per hydrogen slot and one for its amide.
@@ -213,12 +219,11 @@ short RestoreAfterEnergy(short layer) {
   HydrogenEntry *sized = static_cast<HydrogenEntry *>(realloc(L.hydrogens, room * sizeof(HydrogenEntry)));
   if (!sized) {
     ShowMessage("Cannot Allocate Hydrogen table", false);
-    return 0;
+    return;
   }
   L.hydrogens = sized;
   for (uint16_t g = 0; g < L.groupCount; g++) AddGroupHydrogenEntries(layer, g, &count);
   L.hydrogenCount = uint16_t(count);
-  return 0;
 }
 
 float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {

@@ -31,6 +31,8 @@ extern double emStep;  // current steepest-descent step, nm
 short PrepareEnergy(short layer);
 // Coordinates back to angstroms and the hydrogen table rebuilt.  0.
 short RestoreAfterEnergy(short layer);
+// The hydrogen table made afresh from the force-field hydrogens of the groups.
+void RebuildHydrogenEntries(short layer);
 // Total energy (kJ/mol) of bonds, angles, impropers, torsions, Lennard-Jones
 // and Coulomb of groups [first, end) and the pairs with at least one group
 // in it; the restraint is computed but not part of the total.

@@ -261,7 +261,7 @@ static void WriteConect(WriterState &w, short layer, bool allGroups) {
 
 // Whether the layer's frame points are still the canonical frame, i.e. the
 // layer stands where it was read.
-static bool InFileFrame(short layer) {
+bool InFileFrame(short layer) {
   for (int i = 0; i < 7; i++) {
     const Point3D &p = layerTable[layer].framePoints[i];
     const Point3D &c = kCanonicalFrame[i];
@@ -270,13 +270,13 @@ static bool InFileFrame(short layer) {
   return true;
 }
 
-static void MoveToFileFrame(short layer) {
+void MoveToFileFrame(short layer) {
   Layer &L = layerTable[layer];
   UpdateLayerMatrix(layer);
   TransformLayer(layer, Point3D{0, 0, 0}, L.orientationShift, &L.orientationInverse, false);
 }
 
-static void MoveBackFromFileFrame(short layer) {
+void MoveBackFromFileFrame(short layer) {
   Layer &L = layerTable[layer];
   TransformLayer(layer, L.orientationShift, Point3D{0, 0, 0}, &L.orientation, false);
 }

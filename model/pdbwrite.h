@@ -21,3 +21,9 @@ short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLay
 // success 0 and the file is added to the recent files.
 short SaveLayerToFile(short layer, const char *path, bool allGroups);
 short SaveProjectToFile(const char *path);
+
+// Whether the layer stands where it was read (its frame points canonical).
+bool InFileFrame(short layer);
+// Moves the whole layer into the frame of its file, and back to the view.
+void MoveToFileFrame(short layer);
+void MoveBackFromFileFrame(short layer);

@@ -369,7 +369,7 @@ const SettingRow settingsTable[] = {
     Num("charmmSchedule[8].steps", &charmmSchedule[8].steps, 200),
     Num("charmmSchedule[8].enabled", &charmmSchedule[8].enabled, 0),
     Num("charmmForce", &charmmForce, 2.0),
-    Num("fixedAtomSet", &fixedAtomSet, 1, 1, 2),
+    Num("fixedAtomSet", &fixedAtomSet, 1, 0, 2),
     Num("amberMaxCycles", &amberMaxCycles, 200),
     Num("amberOption", &amberOption, 0),
     Num("gromosSchedule[0].method", &gromosSchedule[0].method, 1),

@@ -287,7 +287,9 @@ void LaunchJobCommand(const char *command, const char *variable, const char *job
   std::string folder, job;
   SplitFolder(jobFile, &folder, &job);
   if (SplitCommandWords(command, &words)) {
-    words.push_back(job);
+    // Run in the job's folder and named from there, so that a file name
+    // starting with '-' never reads as an option.
+    words.push_back("./" + job);
     if (RunProgram(words, folder.c_str(), false) == 0) return;
   }
   snprintf(text, sizeof text, "system command failed: can't launch the job command of '%s' ", variable);

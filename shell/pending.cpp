@@ -21,7 +21,6 @@ CELVANE_PENDING void HandleFixSidechainsMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleLabelKindMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleSetPhiPsiMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleRemoteJobMenu(short) { NotYetImplemented(); }
 
 // ---- Pick tools: the neighbour, centre, selection, superposition and building tools
 

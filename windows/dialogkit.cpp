@@ -2,6 +2,7 @@
 // item routines and the pop-up user items.
 #include "windows/dialogkit.h"
 #include "windows/energydialogs.h"
+#include "windows/jobdialogs.h"
 
 #include <cctype>
 #include <cstdio>
@@ -307,7 +308,7 @@ static bool PopupChoice(short item, char *text, size_t size) {
     MinimizeMethodText(item, text, size);
     return true;
   }
-  return false;
+  return JobPopupText(currentDialogId, item, text, size);
 }
 
 void DrawDialogPopup(DialogPtr d, short item) {

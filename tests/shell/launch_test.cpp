@@ -305,10 +305,20 @@ TEST_F(Launch, JobCommandsRunOnTheJobFileInItsFolder) {
   LaunchJobCommand((job + " -i").c_str(), "QORTA_MINIMIZE_CHARMM", (dir + "/a 'b'.inp").c_str());
   auto runs = Records(dir, 1);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{dir, "-i", "a 'b'.inp"}));
+  EXPECT_EQ(runs[0], (std::vector<std::string>{dir, "-i", "./a 'b'.inp"}));
   EXPECT_TRUE(shownMessages.empty());
   LaunchJobCommand((dir + "/no-charmm").c_str(), "QORTA_MINIMIZE_CHARMM", (dir + "/a.inp").c_str());
   ASSERT_EQ(shownMessages.size(), 1u);
+}
+
+// A job file whose name starts with '-' reaches the command as a path, never
+// as an option.
+TEST_F(Launch, JobFileNamedLikeAnOptionStaysAFile) {
+  std::string job = WriteRecorder(dir, "gromos", 0);
+  LaunchJobCommand(job.c_str(), "QORTA_MINIMIZE_GROMOS", (dir + "/-rf.job").c_str());
+  auto runs = Records(dir, 1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{dir, "./-rf.job"}));
 }
 
 }  // namespace

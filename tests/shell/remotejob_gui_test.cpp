@@ -1,0 +1,66 @@
+// File > Save Remote Job > GROMOS… in the real program on the X display: the
+// job's name typed in the job dialog, Minimize pressed; the job is saved in
+// the job folder and the job command (a recording script) receives the job
+// file as one argument, though its name holds a blank and starts with '-'.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "shell/menubar.h"
+#include "support/celvanerun.h"
+#include "support/fixtures.h"
+
+namespace {
+
+constexpr short kSaveRemoteJobItem = 17, kQuitItem = 19, kGromosItem = 3;
+constexpr int kFilenameLabelH = 30, kFilenameLabelV = 52;  // "Filename" of the job dialog
+
+std::string WholeFile(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(RemoteJobOnX, MinimizeHandsTheSavedJobToTheJobCommandAsOneArgument) {
+  const std::string user = ScratchFolder("remotejob_gui_user");
+  const std::string jobs = ScratchFolder("remotejob_gui_jobs");
+  const std::string models = ScratchFolder("remotejob_gui_model");
+  // The fixture with every residue selected, as the program's own flag lines give it.
+  std::string text = WholeFile(FixturePath("jobs/twochain.pdb"));
+  text = text.substr(0, text.rfind("END"));
+  text += "QORTAf";
+  for (int i = 0; i < 20; i++) text += " 19";
+  text += "\nEND\n";
+  std::ofstream(models + "/twochain.pdb") << text;
+  setenv("QORTA_MINIMIZE_PATH", jobs.c_str(), 1);
+  setenv("QORTA_MINIMIZE_GROMOS", (std::string(CELVANE_SOURCE_DIR) + "/tests/shell/record_job_command.sh").c_str(), 1);
+  ProgramRun run = StartCelvane(user, {models + "/twochain.pdb"});
+  unsetenv("QORTA_MINIMIZE_PATH");
+  unsetenv("QORTA_MINIMIZE_GROMOS");
+  ASSERT_NE(FindWindowNamed("Celvane"), "");
+  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  DismissSplash();
+  ASSERT_TRUE(AnswerLoadLogNote());
+  ASSERT_NE(GraphicWindow(), "");
+
+  ChooseSubMenuItem(kFileMenu, kSaveRemoteJobItem, kRemoteJobMenu, kGromosItem);
+  const std::string dialog = FindWindowNamed("Energy Minimization");
+  ASSERT_NE(dialog, "") << "no job dialog";
+  // The name field starts selected: typing replaces it; Return is Minimize.
+  ClickIn(dialog, kFilenameLabelH, kFilenameLabelV);
+  Shell("xdotool type --delay 30 -- '-rf job'; sleep 0.3; xdotool key Return; sleep 0.5");
+  const std::string record = jobs + "/job-command.txt";
+  for (int i = 0; i < 100 && access(record.c_str(), F_OK) != 0; i++) usleep(100000);
+  EXPECT_EQ(WholeFile(record), jobs + "\n1\n./-rf job.pdb\n");
+  EXPECT_EQ(WholeFile(jobs + "/-rf job.pdb").compare(0, 24, "GROMOS_MINIMISATION_JOB\n"), 0);
+
+  ChooseMenuItem(kFileMenu, kQuitItem);
+  EXPECT_EQ(WaitForExit(run, 30), 0);
+}
+
+}  // namespace
