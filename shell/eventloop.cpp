@@ -257,7 +257,9 @@ void DoGrowWindow(WindowPtr window) {
     if (alignWindowSlot.hScroll) SizeControl(alignWindowSlot.hScroll, short(width - 180), 16);
     redrawFlags |= 0x4;
   } else if (window == controlPanelSlot.window) {
-    Rect limits = {180, short(contentWidth + 15), 9999, short(contentWidth + 15)};
+    // The rows area keeps its width; the scroll bar takes the 15 beyond it.
+    const short width = short(controlPanelSlot.rect.right + 15);
+    Rect limits = {180, width, 9999, width};
     long size = GrowWindow(window, currentEvent.where, &limits);
     if (!size) return;
     short height = ControlPanelGrowHeight(GrowHeight(size));
