@@ -30,6 +30,7 @@ void ReplaceLabelColor(short layer, const RGBColor &colour, int32_t oldIndex);
 
 // Colour undo: the current target's field of every group into undoColour,
 // recorded as undo kind 11; SwapSavedColors serves both undo and redo.
+// Layer 999 stands for every layer.
 void SaveColorsForUndo(short layer);
 void SwapSavedColors(short layer);
 

@@ -193,12 +193,21 @@ void ReplaceLabelColor(short layer, const RGBColor &colour, int32_t oldIndex) {
   redrawFlags |= 0x1;
 }
 
-void SaveColorsForUndo(short layer) {
-  if (!LoadedLayer(layer)) return;
+static void SaveLayerColours(short layer) {
   Layer &l = layerTable[layer];
   for (int i = 0; i < l.groupCount; i++) {
     Group *g = l.groups[i];
     g->undoColour = colourTarget == 0 ? g->colourBackbone : TargetColour(g, colourTarget);
+  }
+}
+
+void SaveColorsForUndo(short layer) {
+  if (layer == 999) {
+    for (short i = 0; i <= lastLayerIndex; i++) SaveLayerColours(i);
+  } else if (LoadedLayer(layer)) {
+    SaveLayerColours(layer);
+  } else {
+    return;
   }
   undoKind = 11;
   redoKind = 0;

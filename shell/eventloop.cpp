@@ -13,6 +13,7 @@
 #include "building/mutation.h"
 #include "shell/tools/mutationtool.h"
 #include "shell/tools/torsiontool.h"
+#include "display/glwindow.h"
 #include "display/view.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -27,7 +28,10 @@
 #include "shell/pickstate.h"
 #include "shell/startup.h"
 #include "windows/choosers.h"
+#include "windows/cavitieswindow.h"
 #include "windows/controlpanel.h"
+#include "windows/edminfo.h"
+#include "windows/layersinfos.h"
 #include "windows/messages.h"
 #include "windows/toolwindow.h"
 #include "windows/textwindows.h"
@@ -195,6 +199,7 @@ void DoDragWindow(WindowPtr window) {
   if (window == toolbarSlot.window) {
     toolbarSlot.savedTop = corner.v;
     toolbarSlot.savedLeft = corner.h;
+    PlaceGLWindowBelowToolbar();
     return;
   }
   // The window-opening routines read the saved top 32 pixels below the content.
@@ -252,7 +257,9 @@ void DoGrowWindow(WindowPtr window) {
     if (alignWindowSlot.hScroll) SizeControl(alignWindowSlot.hScroll, short(width - 180), 16);
     redrawFlags |= 0x4;
   } else if (window == controlPanelSlot.window) {
-    Rect limits = {180, short(contentWidth + 15), 9999, short(contentWidth + 15)};
+    // The rows area keeps its width; the scroll bar takes the 15 beyond it.
+    const short width = short(controlPanelSlot.rect.right + 15);
+    Rect limits = {180, width, 9999, width};
     long size = GrowWindow(window, currentEvent.where, &limits);
     if (!size) return;
     short height = ControlPanelGrowHeight(GrowHeight(size));
@@ -261,6 +268,7 @@ void DoGrowWindow(WindowPtr window) {
     controlPanelSlot.rect.bottom = height;
     controlPanelSlot.visibleRows = uint16_t(ControlPanelVisibleRows(height, top));
     if (controlPanelSlot.vScroll) SizeControl(controlPanelSlot.vScroll, 16, short(height - top - 72));
+    SetControlPanelScrollRange(controlLayer);
     controlPanelLayer = controlLayer;
     redrawFlags |= 0x2;
   } else {
@@ -363,6 +371,7 @@ void ToolbarClick(short h) {
     if (SecondClickFollows()) return;
     EndPickMode();
     static const DragHandler drags[3] = {DragTranslate, DragZoom, DragRotate};
+    BringGLWindowToFront(graphicWindowSlot.window);
     dragHandler = drags[button - 1];
     toolMode = button;
     redrawFlags |= kRedrawToolWindow;
@@ -388,6 +397,45 @@ void ToolbarClick(short h) {
   StartPickTool(mode);
 }
 
+namespace {
+
+// The Control Panel's scroll bar: arrows and pages scroll while held, the
+// thumb where it is let go.
+void PanelScrollBarClick(ControlHandle bar, short part, Point p) {
+  if (part == inThumb) {
+    TrackControl(bar, p, nullptr);
+    controlPanelLayer = controlLayer;
+    redrawFlags |= 0x2;
+  } else {
+    TrackControl(bar, p, ControlPanelScrollAction);
+  }
+}
+
+}  // namespace
+
+// Clicks in the Control Panel and the info windows.
+static void AuxiliaryWindowClick(WindowPtr window, Point p) {
+  if (window == controlPanelSlot.window) {
+    ControlHandle control = nullptr;
+    const short part = FindControl(p, window, &control);
+    if (part && control == controlPanelSlot.vScroll) {
+      PanelScrollBarClick(control, part, p);
+    } else if (part && (control == panelVisibleBox || control == panelMovableBox)) {
+      if (TrackControl(control, p, nullptr) == 0) return;
+      if (control == panelVisibleBox) ToggleLayerVisibleBox();
+      else ToggleLayerMovableBox();
+    } else {
+      ControlPanelClick(p.h, p.v, controlLayer, currentEvent.modifiers);
+    }
+  } else if (window == layersInfoSlot.window) {
+    LayersInfosClick(p.h, p.v, currentEvent.modifiers);
+  } else if (window == edmInfoSlot.window) {
+    EdmInfoClick(p.h, p.v, currentEvent.modifiers);
+  } else if (window == cavitiesSlot.window) {
+    CavitiesWindowClick(p.h, p.v, currentEvent.modifiers);
+  }
+}
+
 void DoContentClick(WindowPtr window) {
   GrafPtr before;
   GetPort(&before);
@@ -395,7 +443,10 @@ void DoContentClick(WindowPtr window) {
   Point p = currentEvent.where;
   GlobalToLocal(&p);
   SetPort(before);
-  if (window != toolbarSlot.window) return;  // the other windows take clicks once they exist
+  if (window != toolbarSlot.window) {
+    AuxiliaryWindowClick(window, p);
+    return;
+  }
   const short h = p.h, v = p.v;
   if (mutationActive && h >= 370 && h <= 396 && v >= 39 && v <= 47) {
     StepMutationRotamer(h <= 383 ? -1 : +1);  // the rotamer arrows

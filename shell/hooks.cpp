@@ -8,8 +8,10 @@
 #include "shell/keys.h"
 #include "shell/menus.h"
 #include "shell/picking.h"
+#include "shell/picktools.h"
 #include "surfaces/mapread.h"
 #include "surfaces/surface.h"
+#include "windows/controlpanel.h"
 #include "windows/mapdialog.h"
 #include "windows/windowslots.h"
 
@@ -74,4 +76,5 @@ void InstallShellHooks() {
   viewInput.key = ViewKey;
   mapParamsHook = EditMapParams;
   surfaceDiscardedHook = CloseCavitiesWindow;
+  controlPanelShell.centreOnAtom = CenterOnAtom;
 }

@@ -14,7 +14,10 @@
 #include "shell/launch.h"
 #include "shell/menus.h"
 #include "shell/picking.h"
+#include "windows/cavitieswindow.h"
 #include "windows/controlpanel.h"
+#include "windows/edminfo.h"
+#include "windows/layersinfos.h"
 #include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
@@ -27,6 +30,8 @@ int16_t textWindowToRedraw = 0;
 namespace {
 
 void Redraw3DView() { RedrawIfLoaded(); }
+void DrawPanelHeader() { DrawControlPanelHeader(controlLayer); }
+void DrawPanelRows() { DrawControlPanelRows(controlLayer, 0, 0); }
 
 }  // namespace
 
@@ -37,14 +42,14 @@ RedrawServer redrawServers[kRedrawServerCount] = {
     {0x200, ShowCurrentTorsion},  // torsion status line of an open torsion edit
     {0x800, DrawPromptArea},  // prompt and message band of the tool window
     {0x1, Redraw3DView},      // 3D view
-    {0x80, nullptr},          // Control Panel header
-    {0x2, nullptr},           // Control Panel rows
+    {0x80, DrawPanelHeader},  // Control Panel header
+    {0x2, DrawPanelRows},     // Control Panel rows
     {0x4, nullptr},           // Align window
     {0x8, nullptr},           // Ramachandran plot
     {0x10, nullptr},          // the text window textWindowToRedraw
-    {0x20, nullptr},          // Layers Infos
-    {0x40, nullptr},          // EDM Infos
-    {0x1000, nullptr},        // Cavities window
+    {0x20, DrawLayersInfos},  // Layers Infos
+    {0x40, DrawEdmInfo},      // EDM Infos
+    {0x1000, DrawCavitiesWindow},  // Cavities window
 };
 
 void ServeRedrawRequests() {

@@ -63,6 +63,5 @@ CELVANE_PENDING short ReadPhimap(const char *) { return NotYetImplemented(); }
 CELVANE_PENDING void AssignSurfaceToAtoms(short) {}
 CELVANE_PENDING void LabelSurfacePatches(short) {}
 CELVANE_PENDING void ComputeCavityAreaVolume(short) {}
-CELVANE_PENDING void OpenCavitiesWindow(short) {}
 CELVANE_PENDING void ComputeElectrostaticPotential(short, short) { NotYetImplemented(); }
 CELVANE_PENDING void MapPotentialToSurface(short, short) {}

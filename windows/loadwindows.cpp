@@ -1,6 +1,7 @@
 // The windows around loading and ending layers: the model's load opens the
 // tool and 3D windows and the layer windows again, and ending every layer
 // closes them.
+#include "Windows.h"
 #include "display/colouring.h"
 #include "display/glrender.h"
 #include "display/glwindow.h"
@@ -52,5 +53,8 @@ void CloseLayerWindows() {
   DisposeOffscreenAndGLWindow();
   CloseGLWindow();
   // The tool window goes back on screen when it was dragged above it.
-  if (toolbarSlot.savedTop < 0) toolbarSlot.savedTop = 0;
+  if (toolbarSlot.savedTop < 0) {
+    toolbarSlot.savedTop = 0;
+    if (toolbarSlot.window) MoveWindow(toolbarSlot.window, toolbarSlot.savedLeft, 0, false);
+  }
 }

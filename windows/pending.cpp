@@ -26,34 +26,11 @@ short NotYetImplemented() {
   return 1;
 }
 
-// ---- Control Panel ------------------------------------------------------------
-
-int16_t controlPanelLayer = 0;
-char typeAheadChain = ' ';
-
-// Changing the current layer without a panel to show it.
-CELVANE_PENDING void SetCurrentLayer(int16_t layer, int16_t) {
-  if (layer == controlLayer || layer < 0 || layer > lastLayerIndex) return;
-  controlLayer = layer;
-  typeAheadChain = ' ';
-  snprintf(currentFileName, sizeof currentFileName, "%s", layerTable[layer].name);
-  DisposeWindowRef(&cavitiesSlot);
-  redrawFlags |= 0x2C;
-}
-CELVANE_PENDING void OpenControlPanel(short) {}
-
 // ---- Align and Layers Infos windows ---------------------------------------------
 
 CELVANE_PENDING void OpenAlignWindow(short) {}
 CELVANE_PENDING void ResizeAlignWindow() {}
 CELVANE_PENDING void SetAlignScrollRange() {}
-CELVANE_PENDING void OpenLayersInfos() {}
-CELVANE_PENDING void ResizeLayersInfos() {}
-
-// ---- EDM Infos window -----------------------------------------------------------
-
-CELVANE_PENDING void ResizeEdmInfo() {}
-CELVANE_PENDING void DrawEdmInfo() {}
 
 // ---- Ramachandran window --------------------------------------------------------
 

@@ -24,6 +24,8 @@
 #include "support/layer_state.h"
 #include "support/loading.h"
 #include "support/peptides.h"
+#include "windows/controlpanel.h"
+#include "windows/layersinfos.h"
 #include "windows/toolwindow.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
@@ -226,6 +228,52 @@ TEST_F(Dispatch, ClicksInTheToolWindowReachItsRegions) {
   Send(mouseDown, 0, Point{short(origin.v + 7), short(origin.h + 446)}, 0);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"not yet implemented"}) << "the help box";
   EXPECT_EQ(textWindowCount, 0);
+}
+
+// The global point of (h, v) in a window's content.
+Point GlobalOf(WindowPtr w, short h, short v) {
+  GrafPtr before;
+  GetPort(&before);
+  SetPort(w);
+  Point p = {v, h};
+  LocalToGlobal(&p);
+  SetPort(before);
+  return p;
+}
+
+TEST_F(Dispatch, ClicksInTheLayerWindowsReachTheirHandlers) {
+  for (int i = 0; i < 2; i++) {
+    const short l = NewTestLayer();
+    AddUniformPeptide(l, "AGS", {-60, -45, 180});
+    layerTable[l].flags = kLayerVisible | kLayerMovable;
+  }
+  controlLayer = controlPanelLayer = 0;
+  layersInfoSlot.savedTop = 300;
+  layersInfoSlot.savedLeft = 40;
+  OpenLayersInfos();
+  ASSERT_NE(layersInfoSlot.window, nullptr);
+  // A click on the second layer's name asks for it; the next pass makes it current.
+  Send(mouseDown, 0, GlobalOf(layersInfoSlot.window, 40, 30), 0);
+  EXPECT_EQ(controlPanelLayer, 1);
+  Send(nullEvent, 0, Point{0, 0}, 0);
+  EXPECT_EQ(controlLayer, 1);
+  // The Control Panel's "visible" box hides the current layer.
+  controlPanelSlot.rect = {0, 0, 300, 185};
+  controlPanelSlot.savedTop = 100;
+  controlPanelSlot.savedLeft = 500;
+  OpenControlPanel(1);
+  ASSERT_NE(controlPanelSlot.window, nullptr);
+  HeadlessMouseUp(GlobalOf(controlPanelSlot.window, 11, 30));
+  Send(mouseDown, 0, GlobalOf(controlPanelSlot.window, 11, 30), 0);
+  EXPECT_FALSE(layerTable[1].flags & kLayerVisible);
+  EXPECT_TRUE(layerTable[0].flags & kLayerVisible);
+  // A click on a row's "show" mark hides that group.
+  layerTable[1].groups[2]->flags |= kGroupShown;
+  Send(mouseDown, 0, GlobalOf(controlPanelSlot.window, 75, 70 + 12 * 2 + 3), 0);
+  EXPECT_FALSE(layerTable[1].groups[2]->flags & kGroupShown);
+  DisposeWindowRef(&controlPanelSlot);
+  DisposeWindowRef(&layersInfoSlot);
+  CloseLoadedLayers();
 }
 
 // With the torsion tool open, holding the phi arrow of the tool window's

@@ -138,6 +138,7 @@ TEST_F(Idle, TypeAheadSearchesThirtyOneTicksAfterTheLastDigit) {
 
 TEST_F(Idle, TypeAheadWaitsForTheControlPanel) {
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  DisposeWindowRef(&controlPanelSlot);  // the load opened it again
   typeAheadChain = 'A';
   strcpy(typeAheadText, "5");
   typeAheadLength = 1;

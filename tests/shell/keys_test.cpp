@@ -2,6 +2,7 @@
 // window with modifiers and a starting state, and what it changes.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include "Events.h"
 #include "HeadlessTest.h"
@@ -27,9 +28,11 @@
 namespace {
 
 // Windows the keys are typed in; only their identity matters to DoKeyDown.
+// The Control Panel, EDM Infos and Layers Infos draw when the idle step of a
+// key serves their redraw bits, so theirs are real windows (made in SetUp).
 WindowPtr const k3D = WindowPtr(1);
-WindowPtr const kAlign = WindowPtr(0x100), kPanel = WindowPtr(0x200), kRama = WindowPtr(0x300),
-                kEdm = WindowPtr(0x400), kInfos = WindowPtr(0x500);
+WindowPtr const kAlign = WindowPtr(0x100), kRama = WindowPtr(0x300);
+WindowPtr kPanel, kEdm, kInfos;
 
 class Keys : public testing::Test {
  protected:
@@ -45,6 +48,8 @@ class Keys : public testing::Test {
     }
     Rect r = {100, 100, 160, 820};
     toolbarSlot.window = NewCWindow(nullptr, &r, (ConstStr255Param) "\4Tool", true, noGrowDocProc, WindowPtr(-1), false, 0);
+    for (WindowPtr *w : {&kPanel, &kEdm, &kInfos})
+      *w = NewCWindow(nullptr, &r, (ConstStr255Param) "\1W", false, noGrowDocProc, WindowPtr(-1), false, 0);
     graphicWindowSlot.window = k3D;
     controlLayer = 0;
     // The layer the Control Panel asks for; the idle step of the digit keys
@@ -59,6 +64,7 @@ class Keys : public testing::Test {
     CloseLoadedLayers();
     DisposeWindow(toolbarSlot.window);
     toolbarSlot.window = nullptr;
+    for (WindowPtr w : {kPanel, kEdm, kInfos}) DisposeWindow(w);
     graphicWindowSlot.window = nullptr;
   }
   // Opens the fake windows a case types in (they are never drawn into).

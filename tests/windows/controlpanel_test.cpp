@@ -1,0 +1,237 @@
+// The Control Panel on the headless host: where clicks fall, painting a
+// column over rows, the selection of a structure run or a chain, the colour
+// column over every layer, and the scroll kept per layer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Controls.h"
+#include "Events.h"
+#include "HeadlessTest.h"
+#include "Windows.h"
+#include "display/colours.h"
+#include "model/layers.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "support/loading.h"
+#include "support/peptides.h"
+#include "windows/controlpanel.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+constexpr short kRowY0 = 75;  // a y inside visible row 0
+
+short RowY(short visibleRow) { return short(kRowY0 + 12 * visibleRow); }
+
+class ControlPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessReset();
+    ResetForLoading();
+    // Two layers: a helix run, a coil run and a strand run on chains A and B.
+    for (int l = 0; l < 2; l++) {
+      const short layer = NewTestLayer();
+      AddUniformPeptide(layer, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", {-60, -45, 180});
+      Layer &L = layerTable[layer];
+      for (int g = 0; g < L.groupCount; g++) {
+        Group *grp = L.groups[g];
+        grp->flags |= kGroupShown;
+        grp->flags &= ~uint32_t(kGroupHelix | kGroupStrand | kGroupSelected);
+        if (g >= 5 && g <= 9) grp->flags |= kGroupHelix;
+        if (g >= 14 && g <= 16) grp->flags |= kGroupStrand;
+        grp->chain = g < 30 ? 'A' : 'B';
+      }
+    }
+    controlLayer = 0;
+    controlPanelLayer = 0;
+    colourTarget = 1;
+    dotColumnMode = 0;
+    controlPanelSlot.rect = {0, 0, 300, 185};  // 19 visible rows
+    OpenControlPanel(0);
+    ASSERT_NE(controlPanelSlot.window, nullptr);
+    redrawFlags = 0;
+  }
+  void TearDown() override {
+    DisposeWindowRef(&controlPanelSlot);
+    CloseLoadedLayers();
+  }
+  Group *G(short layer, int g) { return layerTable[layer].groups[g]; }
+  int Count(short layer, uint32_t bit) {
+    int n = 0;
+    for (int g = 0; g < layerTable[layer].groupCount; g++) n += (G(layer, g)->flags & bit) != 0;
+    return n;
+  }
+};
+
+TEST_F(ControlPanel, EveryColumnMapsToItsBit) {
+  struct Case {
+    short x;
+    PanelColumn column;
+    uint32_t bit;
+  } cases[] = {
+      {0, kPanelChain, kGroupSelected},     {15, kPanelChain, kGroupSelected},  {16, kPanelStructure, kGroupSelected},
+      {25, kPanelStructure, kGroupSelected}, {26, kPanelName, kGroupSelected},  {66, kPanelName, kGroupSelected},
+      {67, kPanelShow, kGroupShown},        {84, kPanelShow, kGroupShown},      {85, kPanelNoColumn, 0},
+      {87, kPanelSide, kGroupSideChainShown}, {104, kPanelSide, kGroupSideChainShown}, {106, kPanelNoColumn, 0},
+      {107, kPanelLabel, kGroupLabelShown}, {124, kPanelLabel, kGroupLabelShown}, {127, kPanelDots, kGroupVdwDots},
+      {144, kPanelDots, kGroupVdwDots},     {147, kPanelRibbon, kGroupRibbon},  {158, kPanelRibbon, kGroupRibbon},
+      {159, kPanelColour, 0},               {177, kPanelColour, 0},             {178, kPanelNoColumn, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.column, PanelColumnAt(c.x)) << c.x;
+    EXPECT_EQ(c.bit, PanelColumnBit(c.x)) << c.x;
+  }
+  // The dots column edits the dot kind the pop-up chose.
+  const uint32_t dots[3] = {kGroupVdwDots, kGroupAccessDots, kGroupMolSurface};
+  for (int16_t mode = 0; mode < 3; mode++) {
+    dotColumnMode = mode;
+    EXPECT_EQ(dots[mode], PanelColumnBit(130)) << mode;
+  }
+}
+
+TEST_F(ControlPanel, RowsFollowTheScrollValue) {
+  struct Case {
+    short y, scroll, row;
+  } cases[] = {{70, 0, 0}, {81, 0, 0}, {82, 0, 1}, {78 + 12 * 5, 0, 5}, {70, 40, 40}, {94, 40, 42}};
+  for (const Case &c : cases) EXPECT_EQ(c.row, PanelRowAt(c.y, c.scroll)) << c.y << " " << c.scroll;
+}
+
+TEST_F(ControlPanel, ApplyColumnToRangeTakesEitherOrderAndStopsAtTheLastGroup) {
+  const int last = layerTable[0].groupCount - 1;
+  ApplyColumnToRange(75, 12, 3, 0, 0);  // show column, cleared, backwards
+  for (int g = 0; g <= last; g++) EXPECT_EQ(g >= 3 && g <= 12, !(G(0, g)->flags & kGroupShown)) << g;
+  ApplyColumnToRange(75, 3, 12, 1, 0);
+  EXPECT_EQ(last + 1, Count(0, kGroupShown));
+  ApplyColumnToRange(90, short(last - 2), 999, 1, 0);  // side chain past the end
+  EXPECT_EQ(3, Count(0, kGroupSideChainShown));
+  EXPECT_EQ(0, Count(1, kGroupSideChainShown)) << "only the layer given";
+  // The colour column writes the current target.
+  ApplyColumnToRange(170, 0, 1, 0x123456, 0);
+  EXPECT_EQ(0x123456, G(0, 0)->colourBackbone);
+  EXPECT_EQ(0x123456, G(0, 1)->colourBackbone);
+  EXPECT_NE(0x123456, G(0, 2)->colourBackbone);
+}
+
+TEST_F(ControlPanel, ColumnValueReadsTheCell) {
+  G(0, 4)->flags |= kGroupLabelShown;
+  EXPECT_NE(0, ColumnValue(110, 4, 0));
+  EXPECT_EQ(0, ColumnValue(110, 3, 0));
+  EXPECT_NE(0, ColumnValue(70, 3, 0));
+  EXPECT_EQ(-1, ColumnValue(170, 3, 0));
+  EXPECT_EQ(0, ColumnValue(70, layerTable[0].groupCount, 0)) << "beyond the last group";
+  EXPECT_EQ(0, ColumnValue(70, -1, 0));
+}
+
+TEST_F(ControlPanel, TheStructureLetterSelectsExactlyItsRun) {
+  struct Case {
+    short row;
+    int first, last;
+  } cases[] = {{7, 5, 9}, {15, 14, 16}, {11, 10, 13}};
+  for (const Case &c : cases) {
+    ControlPanelClick(20, RowY(c.row), 0, 0);
+    for (int g = 0; g < layerTable[0].groupCount; g++)
+      EXPECT_EQ(g >= c.first && g <= c.last, (G(0, g)->flags & kGroupSelected) != 0) << c.row << " " << g;
+    EXPECT_EQ(0x24u, redrawFlags & 0x24u);
+  }
+  // With control the run is added to the selection.
+  ControlPanelClick(20, RowY(7), 0, controlKey);
+  EXPECT_EQ(5 + 4, Count(0, kGroupSelected));
+}
+
+TEST_F(ControlPanel, TheChainLetterSelectsTheChainAndShiftSelectsOrClearsAll) {
+  ControlPanelClick(5, RowY(3), 0, 0);
+  EXPECT_EQ(30, Count(0, kGroupSelected));
+  EXPECT_TRUE(G(0, 29)->flags & kGroupSelected);
+  EXPECT_FALSE(G(0, 30)->flags & kGroupSelected);
+  ControlPanelClick(5, RowY(3), 0, shiftKey);  // on a selected group: everything off
+  EXPECT_EQ(0, Count(0, kGroupSelected));
+  ControlPanelClick(5, RowY(3), 0, shiftKey);  // on an unselected one: everything on
+  EXPECT_EQ(layerTable[0].groupCount, Count(0, kGroupSelected));
+}
+
+TEST_F(ControlPanel, AClickInTheShowColumnFlipsTheRowAndRecordsUndo) {
+  ControlPanelClick(75, RowY(2), 0, 0);
+  EXPECT_FALSE(G(0, 2)->flags & kGroupShown);
+  EXPECT_TRUE(G(0, 2)->flags & kGroupSavedFlag) << "the bit before, for Undo";
+  EXPECT_EQ(6, undoKind);
+  EXPECT_EQ(0, undoLayer);
+  EXPECT_EQ(uint32_t(kGroupShown), undoDisplayBits);
+  // Option paints the clicked cell's opposite over the whole layer.
+  ControlPanelClick(75, RowY(2), 0, optionKey);
+  EXPECT_EQ(layerTable[0].groupCount, Count(0, kGroupShown));
+}
+
+TEST_F(ControlPanel, ShiftInTheSelectColumnSelectsFromTheAnchor) {
+  ControlPanelClick(40, RowY(3), 0, 0);
+  EXPECT_EQ(3, controlPanelAnchorRow);
+  ControlPanelClick(40, RowY(8), 0, shiftKey);
+  for (int g = 0; g < 12; g++) EXPECT_EQ(g >= 3 && g <= 8, (G(0, g)->flags & kGroupSelected) != 0) << g;
+  ControlPanelClick(40, RowY(10), 0, 0);  // a plain click moves the anchor
+  EXPECT_EQ(10, controlPanelAnchorRow);
+  EXPECT_EQ(1, Count(0, kGroupSelected));
+}
+
+// The colour column painted over every layer (shift and control) leaves no
+// layer with the empty swatch value: all take the picked colour, and Undo
+// has every layer's colours to give back.
+TEST_F(ControlPanel, TheColourColumnOverEveryLayerLeavesNoEmptyColour) {
+  const RGBColor green = {0, 0xFFFF, 0};
+  const int32_t before = G(1, 0)->colourBackbone;
+  HeadlessAnswerColor(&green);
+  ControlPanelClick(170, RowY(4), 0, shiftKey | controlKey);
+  const int32_t picked = ColourIndex(green);
+  for (short l = 0; l <= 1; l++)
+    for (int g = 0; g < layerTable[l].groupCount; g++) {
+      ASSERT_NE(-1, G(l, g)->colourBackbone) << l << " " << g;
+      EXPECT_EQ(picked, G(l, g)->colourBackbone) << l << " " << g;
+    }
+  EXPECT_EQ(11, undoKind);
+  EXPECT_EQ(999, undoLayer);
+  EXPECT_EQ(before, G(1, 0)->undoColour);
+  // Cancel paints the by-element colour, never -1.
+  HeadlessAnswerColor(nullptr);
+  ControlPanelClick(170, RowY(4), 0, optionKey);
+  for (int g = 0; g < layerTable[0].groupCount; g++) EXPECT_EQ(ByElementMarker(), G(0, g)->colourBackbone) << g;
+}
+
+TEST_F(ControlPanel, EachLayerKeepsItsScrollPosition) {
+  ControlHandle bar = controlPanelSlot.vScroll;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(layerTable[0].groupCount - 19, GetControlMaximum(bar));
+  SetControlValue(bar, 40);
+  SetCurrentLayer(1, -1);
+  EXPECT_EQ(1, controlLayer);
+  EXPECT_EQ(0, GetControlValue(bar));
+  EXPECT_EQ(0x82u, redrawFlags & 0x82u);
+  SetControlValue(bar, 7);
+  SetCurrentLayer(0, -1);
+  EXPECT_EQ(40, GetControlValue(bar));
+  SetCurrentLayer(1, -1);
+  EXPECT_EQ(7, GetControlValue(bar));
+  // A group to show is brought into the middle.
+  SetCurrentLayer(0, 30);
+  EXPECT_EQ(30 - 19 / 2, GetControlValue(bar));
+}
+
+TEST_F(ControlPanel, ChangingTheLayerClosesTheCavitiesWindowAndNamesTheFile) {
+  Rect r = {100, 100, 150, 300};
+  cavitiesSlot.window = NewCWindow(nullptr, &r, (ConstStr255Param) "\1C", true, rDocProc, WindowPtr(-1), true, 0);
+  SetCurrentLayer(1, -1);
+  EXPECT_EQ(nullptr, cavitiesSlot.window);
+  EXPECT_STREQ(layerTable[1].name, currentFileName);
+  redrawFlags = 0;
+  SetCurrentLayer(1, -1);  // already current: nothing
+  EXPECT_EQ(0u, redrawFlags);
+}
+
+TEST_F(ControlPanel, TheCheckBoxesToggleTheCurrentLayersFlags) {
+  const uint32_t flags = layerTable[0].flags;
+  ToggleLayerVisibleBox();
+  EXPECT_EQ(flags ^ kLayerVisible, layerTable[0].flags);
+  ToggleLayerMovableBox();
+  EXPECT_EQ(flags ^ kLayerVisible ^ kLayerMovable, layerTable[0].flags);
+  EXPECT_EQ(0x80u, redrawFlags & 0x80u) << "the header shows the boxes again";
+}
+
+}  // namespace

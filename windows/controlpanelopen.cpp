@@ -1,0 +1,34 @@
+// Opening the Control Panel: its window, scroll bar and the two layer check
+// boxes.  Kept apart from the drawing so a test can stand in for the opening.
+#include "Controls.h"
+#include "Menus.h"
+#include "PortingKit.h"
+#include "Windows.h"
+#include "model/layers.h"
+#include "windows/controlpanel.h"
+#include "windows/windowslots.h"
+
+void OpenControlPanel(short layer) {
+  WindowSlot &s = controlPanelSlot;
+  if (s.window) {
+    SelectWindow(s.window);
+    return;
+  }
+  const short W = s.rect.right, height = s.rect.bottom;
+  short top = short(s.savedTop - 32);
+  if (top < GetMBarHeight()) top = GetMBarHeight();
+  Rect r = {top, s.savedLeft, short(top + height), short(s.savedLeft + W + 15)};
+  WindowPtr w = NewCWindow(nullptr, &r, PSTR("Control Panel"), false, documentProc, reinterpret_cast<WindowPtr>(-1),
+                           true, 0);
+  if (!w) return;
+  s.window = w;
+  s.visibleRows = uint16_t((height - 78) / 12 + 1);
+  Rect bar = {58, W, short(height - 14), short(W + 16)};
+  s.vScroll = NewControl(w, &bar, PSTR(""), true, 0, 0, 100, scrollBarProc, 0);
+  s.hScroll = nullptr;
+  Rect visible = {23, 4, 38, 19}, movable = {23, 183, 38, 198};
+  panelVisibleBox = NewControl(w, &visible, PSTR(""), true, 0, 0, 1, checkBoxProc, 0);
+  panelMovableBox = NewControl(w, &movable, PSTR(""), true, 0, 0, 1, checkBoxProc, 0);
+  SetControlPanelScrollRange(layer >= 0 && layer <= lastLayerIndex ? layer : controlLayer);
+  ShowWindow(w);
+}

@@ -1,0 +1,95 @@
+#include "windows/infowindows.h"
+
+#include <cstring>
+
+#include "Events.h"
+#include "Icons.h"
+#include "Menus.h"
+#include "Windows.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "windows/textwindows.h"
+#include "windows/windowslots.h"
+
+void DrawTextAt(short h, short v, const char *text) {
+  MoveTo(h, v);
+  DrawText(text, 0, short(strlen(text)));
+}
+
+void DrawMarkAt(short h, short v) {
+  MoveTo(h, v);
+  DrawChar(char(0xC3));
+}
+
+void DrawDottedSeparator(short x, short top, short bottom) {
+  const RGBColor grey = {40000, 40000, 40000};
+  RGBColor saved;
+  GetForeColor(&saved);
+  RGBForeColor(&grey);
+  PenPat(&qd.gray);
+  MoveTo(x, top);
+  LineTo(x, bottom);
+  PenNormal();
+  RGBForeColor(&saved);
+}
+
+void DrawInfoHeaderBand(short width) {
+  const RGBColor grey = {0xC000, 0xC000, 0xC000}, black = {0, 0, 0};
+  RGBColor saved;
+  GetForeColor(&saved);
+  RGBForeColor(&grey);
+  Rect band = {0, 0, 14, width};
+  PaintRect(&band);
+  RGBForeColor(&black);
+  Rect icon = {0, 0, 16, 16};
+  PlotIconID(&icon, kAlignNone, kTransformNone, 255);
+  MoveTo(0, 14);
+  LineTo(width, 14);
+  RGBForeColor(&saved);
+}
+
+void OpenHelpText(const char *name) {
+  MakeDataPath("_stuff_", nullptr, name);
+  textWindowCount++;
+  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
+}
+
+// The content top of a window whose saved top is 32 below its frame, kept
+// under the menu bar.
+static short ContentTop(const WindowSlot *slot) {
+  const short top = short(slot->savedTop - 32);
+  return top < GetMBarHeight() ? GetMBarHeight() : top;
+}
+
+short OpenInfoWindow(WindowSlot *slot, const char *title, short width, short height) {
+  if (slot->window) {
+    SelectWindow(slot->window);
+    return 0;
+  }
+  const short top = ContentTop(slot);
+  Rect r = {top, slot->savedLeft, short(top + height), short(slot->savedLeft + width)};
+  Str255 t;
+  t[0] = uint8_t(strlen(title));
+  memcpy(t + 1, title, t[0]);
+  WindowPtr w = NewCWindow(nullptr, &r, t, false, rDocProc, reinterpret_cast<WindowPtr>(-1), true, 0);
+  if (!w) return 1;
+  slot->window = w;
+  slot->rect = {0, 0, height, width};
+  ShowWindow(w);
+  return 0;
+}
+
+bool RefitInfoWindow(WindowSlot *slot, short width, short height) {
+  if (!slot->window) return false;
+  SizeWindow(slot->window, width, height, true);
+  slot->rect = {0, 0, height, width};
+  if (screenHeight > 0 && ContentTop(slot) + height > screenHeight - 8) slot->savedTop = short(slot->savedTop - 10);
+  MoveWindow(slot->window, slot->savedLeft, ContentTop(slot), false);
+  return true;
+}
+
+void WaitForRelease() {
+  while (WaitMouseUp()) {
+  }
+}
