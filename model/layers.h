@@ -159,6 +159,7 @@ struct Group {
   char chain;                // chain identifier as read
   uint8_t code;              // 'A'..'Y', 'X' special, nucleotides 'a' 'c' 'g' 't' 'u', 127 hetero
   SurfaceVertex *surfaceVertexList;  // temporary vertex list while a surface is built
+  int32_t firstSurfaceVertex;  // index of its first vertex in the layer's surface; the list's count while built
   uint16_t topologySlot;     // force-field topology slot 0..99; kNoSlot none
   uint16_t hydrogenSlots;    // hydrogens stored after the heavy atoms
   int32_t disulfidePartner;  // group index of the partner cysteine; -1 none

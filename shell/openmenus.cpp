@@ -10,9 +10,12 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/recentfiles.h"
+#include "shell/commands/surface.h"
 #include "shell/menus.h"
 #include "shell/pendingservices.h"
+#include "surfaces/cavities.h"
 #include "surfaces/mapread.h"
+#include "surfaces/surfaceimport.h"
 #include "windows/choosers.h"
 #include "windows/edminfo.h"
 #include "windows/messages.h"
@@ -36,11 +39,12 @@ static bool MapSlotsFull() {
 
 // Colours a new surface of layer as surfaceColourMode asks; imported marks a
 // surface read from a file, whose vertices still need their atoms.
-static void ColourNewSurface(short layer, bool imported) {
+void ColourNewSurface(short layer, bool imported) {
   Layer &L = layerTable[layer];
   switch (surfaceColourMode) {
     case 1:
-      if (imported) AssignSurfaceToAtoms(layer);
+      // A cancelled assignment leaves no atoms to colour by.
+      if (imported && AssignSurfaceToAtoms(layer) != 0) break;
       ColorSurfaceByElement(layer);
       break;
     case 0: {
@@ -66,7 +70,7 @@ static void ColourNewSurface(short layer, bool imported) {
       keepPotentialMap = 0;
       mapPotentialToSurface = 1;
       if (imported) {
-        AssignSurfaceToAtoms(layer);
+        AssignSurfaceToAtoms(layer);  // the potential does not need the atoms: a cancel changes nothing here
         currentMapSlot = 0;
       }
       ComputeElectrostaticPotential(layer, 0);
@@ -91,7 +95,7 @@ void HandleOpenSurfaceMenu(short item) {
       break;
     case 3:
       if (HasCurrentLayer() && AskOpenPath(12, path, &size) && ReadGraspSurface(controlLayer, path) == 0) {
-        AssignSurfaceToAtoms(controlLayer);
+        AssignSurfaceToAtoms(controlLayer);  // the colours come from the file's potentials either way
         ColorSurfaceByPotential(controlLayer);
         ShowSurfaceOnAllGroups(controlLayer);
         redrawFlags |= 0x1;
@@ -117,8 +121,7 @@ void HandleOpenPotentialMenu(short item) {
   }
   mapSlotCount++;
   if (HasCurrentLayer() && layerTable[controlLayer].surfaceVertices && mapPotentialToSurface) {
-    MapPotentialToSurface(short(currentMapSlot), controlLayer);
-    ColorSurfaceByPotential(controlLayer);
+    if (MapPotentialToSurface(short(currentMapSlot), controlLayer) == 0) ColorSurfaceByPotential(controlLayer);
   }
   redrawFlags |= 0x41;
   ResizeEdmInfo();

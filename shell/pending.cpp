@@ -57,11 +57,5 @@ CELVANE_PENDING void CloseTextWindow(short slot) {
 }
 CELVANE_PENDING short WriteFastaSequence(short, const char *) { return NotYetImplemented(); }
 CELVANE_PENDING short WriteSequenceAlignment(const char *, uint16_t) { return NotYetImplemented(); }
-CELVANE_PENDING short ReadMsmsSurface(short, const char *) { return NotYetImplemented(); }
-CELVANE_PENDING short ReadGraspSurface(short, const char *) { return NotYetImplemented(); }
 CELVANE_PENDING short ReadPhimap(const char *) { return NotYetImplemented(); }
-CELVANE_PENDING void AssignSurfaceToAtoms(short) {}
-CELVANE_PENDING void LabelSurfacePatches(short) {}
-CELVANE_PENDING void ComputeCavityAreaVolume(short) {}
 CELVANE_PENDING void ComputeElectrostaticPotential(short, short) { NotYetImplemented(); }
-CELVANE_PENDING void MapPotentialToSurface(short, short) {}

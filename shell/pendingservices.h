@@ -1,6 +1,6 @@
 // Entry points of later work that the Apple, File and Save menus call: the
 // Y2K check, Import, hardware stereo, text windows, sequence and alignment
-// files, imported surfaces and potential maps (shell/pending.cpp until they land).
+// files, potential maps and the Cavities window (shell/pending.cpp until they land).
 #pragma once
 #include <cstdint>
 
@@ -14,16 +14,10 @@ void CloseTextWindow(short slot);
 short WriteFastaSequence(short layer, const char *path);
 short WriteSequenceAlignment(const char *path, uint16_t lineLength);
 
-// Surface and potential-map readers: 0 read, 1 failed (the reader has said why).
-short ReadMsmsSurface(short layer, const char *path);
-short ReadGraspSurface(short layer, const char *path);
+// Potential-map reader: 0 read, 1 failed (the reader has said why).
 // Reads a DelPhi/GRASP potential map into slot currentMapSlot.
 short ReadPhimap(const char *path);
 
 // Surface follow-up work.
-void AssignSurfaceToAtoms(short layer);
-void LabelSurfacePatches(short layer);
-void ComputeCavityAreaVolume(short layer);
 void OpenCavitiesWindow(short layer);
 void ComputeElectrostaticPotential(short layer, short slot);
-void MapPotentialToSurface(short slot, short layer);

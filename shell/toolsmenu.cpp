@@ -4,6 +4,7 @@
 #include "shell/commands/align.h"
 #include "shell/commands/energy.h"
 #include "shell/commands/layerrange.h"
+#include "shell/commands/surface.h"
 #include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/secstruct.h"
@@ -50,6 +51,7 @@ static void DetectSecondaryStructureCommand() {
 void HandleToolsMenu(short item) {
   switch (item) {
     case 1: ComputeHBondsCommand(); break;
+    case 2: ComputeMolecularSurfaceCommand(); break;
     case 6: ToolsComputeForceFieldEnergy(); break;
     case 7: ToolsEnergyMinimisation(); break;
     case 10: ToolsFitMolecules(); break;

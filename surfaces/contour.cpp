@@ -140,6 +140,10 @@ void WalkCubes(const MapSlot &s, float level, const FrameTransform &R, Point3D t
           cubeEdgeFractions[e] = std::isfinite(f) && f >= 0 && f <= 1 ? f : 0.5f;
         }
         cubeCaseIndex = uint16_t(index);
+        if (renderTarget == kRenderSurfaceFile && surfaceGridOwners) {
+          const GridOwner *o0 = surfaceGridOwners + (v0 - s.values);
+          for (int k = 0; k < 8; k++) cubeCornerOwners[k] = o0[cornerOffset[kCubeOwnerOrder[k]]];
+        }
         const Point3D &A = step[0], &B = step[1], &C = step[2];
         ContourCube(short(index), &R, t, float(x * A.x + y * B.x + z * C.x), float(x * A.y + y * B.y + z * C.y),
                     float(x * A.z + y * B.z + z * C.z));

@@ -156,6 +156,8 @@ float cubeEdgeFractions[12];
 uint8_t cubeCentreAbove;
 uint16_t polygonSplitMode;
 uint16_t cubeCaseIndex;
+GridOwner cubeCornerOwners[8];
+const uint8_t kCubeOwnerOrder[8] = {0, 1, 4, 5, 3, 2, 7, 6};
 Point3D cubeEdgePoints[12];
 Point3D cubeCornerPoints[8];
 Point3D cubeVertexList[kCubeVertexListSize];
@@ -166,9 +168,6 @@ uint8_t contourDashed;
 void DrawUnitCellBox(const Point3D corners[8]);  // contour.cpp
 
 namespace {
-
-// Order of cubeCornerPoints, shared with the surface builder's owner records.
-const uint8_t kOwnerOrder[8] = {0, 1, 4, 5, 3, 2, 7, 6};
 
 uint16_t Append(const Point3D &p) {
   cubeVertexList[cubeVertexCount] = p;
@@ -300,7 +299,7 @@ void ContourCube(short index, const FrameTransform *frame, Point3D translation, 
   }
   if (CubeCulled(view)) return;
   if (renderTarget == kRenderSurfaceFile)
-    for (int k = 0; k < 8; k++) cubeCornerPoints[k] = view[kOwnerOrder[k]];
+    for (int k = 0; k < 8; k++) cubeCornerPoints[k] = view[kCubeOwnerOrder[k]];
   for (int e = 0; e < 12; e++) {
     double f = cubeEdgeFractions[e];
     if (!(f >= 0)) continue;
@@ -331,8 +330,10 @@ void EmitContourTriangle(uint16_t a, uint16_t b, uint16_t c) {
     WritePovTexturedCylinder(pa.x, pa.y, pa.z, pb.x, pb.y, pb.z);
     WritePovTexturedCylinder(pb.x, pb.y, pb.z, pc.x, pc.y, pc.z);
     WritePovTexturedCylinder(pc.x, pc.y, pc.z, pa.x, pa.y, pa.z);
+  } else if (renderTarget == kRenderSurfaceFile) {
+    EmitSurfaceTriangle(pa, pb, pc);
   } else if (renderTarget == kRenderCapture) {
     capturedContourTriangles.push_back({{pa, pb, pc}, currentColourIndex, cubeOrientationFlipped, contourDashed});
   }
-  // The surface and density-fit passes have no sink yet.
+  // The density-fit pass has no sink yet.
 }

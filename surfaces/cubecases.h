@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "model/types.h"
+#include "surfaces/surface.h"
 
 // Corner k of a cube sits at these grid steps along a, b, c; it carries the
 // case-index bit 0x80 >> k.
@@ -33,6 +34,10 @@ extern float cubeEdgeFractions[12];  // crossing along each edge from its first 
 extern uint8_t cubeCentreAbove;      // corner sum / 6 above the level
 extern uint16_t polygonSplitMode;    // 1: polygons split around their centre
 extern uint16_t cubeCaseIndex;       // the index before any complement (surface target)
+// Surface target: the owners of the eight corners, in the order of
+// cubeCornerPoints (0 1 4 5 3 2 7 6).
+extern GridOwner cubeCornerOwners[8];
+extern const uint8_t kCubeOwnerOrder[8];
 // Per-cube results, read by the sink.
 extern Point3D cubeEdgePoints[12];    // view coordinates
 extern Point3D cubeCornerPoints[8];   // surface target: corners in order 0 1 4 5 3 2 7 6

@@ -1,0 +1,69 @@
+// Molecular-surface time and triangle count for 1tii and about 100,000 atoms
+// of tiled copies of it, beside PyMOL's surface of the same files (Debian's
+// "pymol", surface_quality 0) in the same run.
+//
+//   bench_surface [QUALITY]   (the program's surface quality, default 0)
+//
+// BENCH_NO_PYMOL=1 leaves PyMOL out.
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "model/layers.h"
+#include "model/records.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "support/loading.h"
+#include "support/tiling.h"
+#include "surfaces/surface.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// PyMOL's "area .. triangles .. seconds .." line for the file.
+std::string Pymol(const std::string &pdb) {
+  std::string command = "/usr/bin/python3 " CELVANE_SOURCE_DIR "/tests/support/pymol_surface.py " + pdb + " 0 2>/dev/null";
+  FILE *p = popen(command.c_str(), "r");
+  if (!p) return "";
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out = buf;
+  pclose(p);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const uint16_t quality = uint16_t(argc > 1 ? atoi(argv[1]) : 0);
+  const std::string source = std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures/1tii.pdb";
+  const std::string tiled = TileStructure(source, "/tmp/celvane_bench_surface_tiled.pdb", 100000);
+  char folder[] = "/tmp/bench-surface-XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  const bool pymol = !getenv("BENCH_NO_PYMOL");
+  printf("%-10s %8s %10s %10s   %s\n", "file", "atoms", "seconds", "triangles", pymol ? "PyMOL (surface_quality 0)" : "");
+  for (const std::string &file : {source, tiled}) {
+    ResetForLoading();
+    snprintf(userFolder, sizeof userFolder, "%s", folder);
+    LoadAllModelsQuietly(file.c_str());
+    controlLayer = 0;
+    surfaceQuality = quality;
+    long atoms = 0;
+    for (int g = 0; g < layerTable[0].groupCount; g++) atoms += layerTable[0].groups[g]->atomCount;
+    auto start = std::chrono::steady_clock::now();
+    short failed = ComputeMolecularSurface(0);
+    double seconds = Seconds(start);
+    printf("%-10s %8ld %10.3f %10u   %s\n", file == source ? "1tii" : "tiled", atoms, seconds,
+           failed ? 0u : layerTable[0].triangleCount, pymol ? Pymol(file).c_str() : "");
+    CloseLoadedLayers();
+  }
+  unlink("/tmp/celvane_bench_surface_tiled.pdb");
+  rmdir(folder);
+  return 0;
+}

@@ -1,0 +1,33 @@
+// Tools > Compute Molecular Surface.
+#include "shell/commands/surface.h"
+#include <cstring>
+#include "building/frames.h"
+#include "model/layers.h"
+#include "model/records.h"
+#include "model/session.h"
+#include "surfaces/surface.h"
+#include "windows/messages.h"
+
+void ComputeMolecularSurfaceCommand() {
+  if (controlLayer < 0 || controlLayer > lastLayerIndex) return;
+  // The grid takes the first free map slot: with all six in use there is none.
+  if (mapSlotCount >= kMapSlotCount) {
+    ShowMessage("The molecular surface needs a free map slot. Close a map first", false);
+    return;
+  }
+  const short layer = controlLayer;
+  drawingBusy = 1;
+  Point3D frame[7];
+  memcpy(frame, layerTable[layer].framePoints, sizeof frame);
+  ResetOrientation(layer, true);
+  currentMapSlot = mapSlotCount;
+  if (ComputeMolecularSurface(layer) == 0) {
+    ColourNewSurface(layer, false);
+    redrawFlags |= 0x43;
+  } else {
+    redrawFlags |= 0x42;
+  }
+  RestoreFrame(frame, layer, 1);
+  currentMapSlot = 0;
+  drawingBusy = 0;
+}

@@ -1,0 +1,114 @@
+// Tools > Compute Molecular Surface on the headless host: refused without a
+// free map slot; otherwise computed in the file frame with the view held,
+// the layer and the map slots left as they were, and coloured by the
+// surface colour mode.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "HeadlessTest.h"
+#include "building/frames.h"
+#include "model/geometry.h"
+#include "model/layers.h"
+#include "model/records.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "model/transform.h"
+#include "shell/menus.h"
+#include "support/fixtures.h"
+#include "support/loading.h"
+#include "surfaces/surface.h"
+#include "windows/messages.h"
+
+namespace {
+
+class SurfaceCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetForLoading();
+    snprintf(userFolder, sizeof userFolder, "%s", ScratchFolder("surfacecommand").c_str());
+    for (MapSlot &m : mapSlots) free(m.values), m.values = nullptr;
+    mapSlotCount = 0;
+    ASSERT_EQ(LoadAllModels(FixturePath("1ubq.pdb").c_str()), 1);
+    controlLayer = 0;
+    surfaceQuality = 1;
+    shownMessages.clear();
+    redrawFlags = 0;
+  }
+  void TearDown() override {
+    for (MapSlot &m : mapSlots) free(m.values), m.values = nullptr;
+    mapSlotCount = 0;
+    CloseLoadedLayers();
+  }
+};
+
+TEST_F(SurfaceCommand, RefusedWhileEveryMapSlotIsInUse) {
+  mapSlotCount = kMapSlotCount;
+  HandleToolsMenu(2);
+  EXPECT_EQ(layerTable[0].surfaceVertices, nullptr);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "The molecular surface needs a free map slot. Close a map first");
+  EXPECT_EQ(drawingBusy, 0);
+  for (const MapSlot &m : mapSlots) EXPECT_EQ(m.values, nullptr);
+}
+
+TEST_F(SurfaceCommand, ComputedInTheFileFrameAndTheViewKept) {
+  // The layer turned away from its file frame: the surface still hugs the
+  // atoms as they are drawn.
+  TransformLayersEuler(1u, Point3D{1, 2, 3}, Point3D{-4, 5, 0.5}, 0.7, -0.3, 1.1, false);
+  const Point3D atomBefore = GroupAtoms(layerTable[0].groups[10])[1];
+  mapSlotCount = 2;
+  mapSlots[1].values = static_cast<float *>(calloc(8, sizeof(float)));  // a map in slot 1 stays
+  float *kept = mapSlots[1].values;
+  currentMapSlot = 1;
+  surfaceColourMode = 1;
+  HandleToolsMenu(2);
+  const Layer &L = layerTable[0];
+  ASSERT_NE(L.surfaceVertices, nullptr) << (shownMessages.empty() ? "" : shownMessages.back());
+  EXPECT_GT(L.triangleCount, 1000u);
+  EXPECT_EQ(redrawFlags & 0x43u, 0x43u);
+  EXPECT_EQ(drawingBusy, 0);
+  EXPECT_EQ(currentMapSlot, 0);
+  EXPECT_EQ(mapSlotCount, 2);
+  EXPECT_EQ(mapSlots[1].values, kept);
+  EXPECT_EQ(mapSlots[2].values, nullptr);  // the grid's slot is free again
+  const Point3D atomAfter = GroupAtoms(L.groups[10])[1];
+  EXPECT_NEAR(atomAfter.x, atomBefore.x, 1e-6);
+  EXPECT_NEAR(atomAfter.y, atomBefore.y, 1e-6);
+  EXPECT_NEAR(atomAfter.z, atomBefore.z, 1e-6);
+  // Vertices are in the file frame: mapped into the view they lie near their
+  // own atom (its van der Waals radius plus a grid step or two).
+  UpdateLayerMatrix(0);
+  for (uint32_t v = 0; v < L.vertexCount; v += 97) {
+    const SurfaceVertex &s = L.surfaceVertices[v];
+    Point3D p = FromFrame(Point3D{s.position[0], s.position[1], s.position[2]}, &L.orientation, L.orientationShift);
+    Point3D a = GroupAtoms(L.groups[s.group])[s.atom];
+    double d = std::sqrt((p.x - a.x) * (p.x - a.x) + (p.y - a.y) * (p.y - a.y) + (p.z - a.z) * (p.z - a.z));
+    ASSERT_LT(d, 4.0) << v;
+  }
+  // By element: a vertex owned by an oxygen has the oxygen's colour.
+  for (uint32_t v = 0; v < L.vertexCount; v++) {
+    const SurfaceVertex &s = L.surfaceVertices[v];
+    uint16_t e = L.atomRecords[s.group][s.atom].element;
+    ASSERT_EQ(s.colourIndex, elementTable[e].colourIndex) << v;
+  }
+  EXPECT_EQ(L.cavities, nullptr);
+}
+
+TEST_F(SurfaceCommand, ByCavityMakesTheCavityTable) {
+  surfaceColourMode = 0;
+  HandleToolsMenu(2);
+  const Layer &L = layerTable[0];
+  ASSERT_NE(L.cavities, nullptr);
+  float largest = 0;
+  for (uint32_t r = 0; r <= L.cavityCount; r++) {
+    EXPECT_GT(L.cavities[r].area, 0) << r;
+    if (L.cavities[r].rank == 0) largest = L.cavities[r].area;
+  }
+  EXPECT_GT(largest, 3000);  // ubiquitin's outer surface
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#!/usr/bin/python3
+"""PyMOL's solvent-excluded surface of a PDB file, for peer tests and benchmarks.
+
+Usage: pymol_surface.py FILE.pdb [SURFACE_QUALITY]
+Prints one line: "area <A^2> triangles <n> seconds <s>", the area summed over
+the triangles of PyMOL's surface (surface_type 0, probe 1.4 A) of the
+polymer's heavy atoms, the time PyMOL took to build it.
+"""
+import sys
+import time
+
+import numpy as np
+import pymol
+
+pymol.finish_launching(["pymol", "-cq"])
+from pymol import cmd  # noqa: E402
+
+path = sys.argv[1]
+quality = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+cmd.load(path, "m")
+cmd.remove("solvent or hydro or not polymer")
+cmd.set("surface_quality", quality)
+cmd.set("solvent_radius", 1.4)
+start = time.time()
+cmd.show_as("surface", "m")
+vrml = cmd.get_vrml()
+seconds = time.time() - start
+points = vrml[vrml.index("point [") + 7:]
+points = points[:points.index("]")]
+P = np.array(points.replace(",", " ").split(), dtype=float).reshape(-1, 3)
+index = vrml[vrml.index("coordIndex [") + 12:]
+index = index[:index.index("]")]
+I = np.array(index.replace(",", " ").split(), dtype=int).reshape(-1, 4)[:, :3]
+a, b, c = P[I[:, 0]], P[I[:, 1]], P[I[:, 2]]
+area = 0.5 * np.linalg.norm(np.cross(b - a, c - a), axis=1).sum()
+print("area %.3f triangles %d seconds %.3f" % (area, len(I), seconds))
