@@ -19,10 +19,7 @@ CELVANE_PENDING void HandleEditMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleSelectMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleGroupKindMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleBuildMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleDisplayMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleWindowMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleFixSidechainsMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleLabelKindMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandlePropertyMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleSSMenu(short) { NotYetImplemented(); }

@@ -5,3 +5,5 @@
 void ResizeEdmInfo();
 // Redraws the window (the torsion drag calls it while it turns atoms).
 void DrawEdmInfo();
+// Opens the window (not built yet: windows/pending.cpp).
+void OpenEdmInfo();

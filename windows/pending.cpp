@@ -52,6 +52,7 @@ CELVANE_PENDING void ResizeLayersInfos() {}
 
 // ---- EDM Infos window -----------------------------------------------------------
 
+CELVANE_PENDING void OpenEdmInfo() {}
 CELVANE_PENDING void ResizeEdmInfo() {}
 CELVANE_PENDING void DrawEdmInfo() {}
 
