@@ -232,4 +232,29 @@ TEST_F(DisplayMenus, LineThicknessIsAskedAndTheFileRewritten) {
   EXPECT_EQ(redrawFlags & 0x1, 0x1u);
 }
 
+// Every preference dialog, OK or Cancel, leaves Default.prf rewritten at once.
+TEST_F(DisplayMenus, EveryPreferenceDialogRewritesDefaultPrf) {
+  const std::string defaults = MakeDataPath("usrstuff", nullptr, "Default.prf");
+  for (short item : {6, 7, 15, 16, 17, 19, 20, 21, 22, 23, 28}) {
+    SCOPED_TRACE(item);
+    unlink(defaults.c_str());
+    HeadlessAnswerDialog(2);  // Cancel
+    Choose(kPrefs, item);
+    EXPECT_TRUE(FileExists(defaults));
+    EXPECT_EQ(lastPrefsItem, item);
+  }
+  EXPECT_EQ(HeadlessUnansweredCount(), 0);
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+TEST_F(DisplayMenus, ModifyLastPrefsDialogRightAfterStartRunsGeneral) {
+  ASSERT_EQ(lastPrefsItem, 6);
+  showSplash = 1;
+  HeadlessAnswerDialog(5);  // "Show splash screen at startup"
+  HeadlessAnswerDialog(1);
+  Choose(kPrefs, 1);
+  EXPECT_EQ(showSplash, 0);
+  EXPECT_EQ(lastPrefsItem, 6);
+}
+
 }  // namespace
