@@ -222,3 +222,38 @@ short AbsolutePath(const char *path, const char *folder, char *out, size_t size)
   const bool slash = folder[strlen(folder) - 1] == '/';
   return snprintf(out, size, "%s%s%s", folder, slash ? "" : "/", rest) >= int(size) ? 1 : 0;
 }
+
+bool IsServerAddress(const char *text, size_t size) {
+  const size_t n = strlen(text);
+  if (n == 0 || n >= size) return false;
+  if (strspn(text, "0123456789.") == n) {
+    // Four numbers of 0..255 without leading zeros.
+    int parts = 0;
+    const char *p = text;
+    for (;;) {
+      const size_t digits = strspn(p, "0123456789");
+      if (digits == 0 || digits > 3 || atoi(p) > 255 || (digits > 1 && *p == '0')) return false;
+      parts++;
+      p += digits;
+      if (!*p) break;
+      p++;  // the dot
+    }
+    return parts == 4;
+  }
+  size_t label = 0;
+  char previous = '.';
+  for (const char *p = text;; p++) {
+    const char c = *p;
+    if (c == '.' || c == 0) {
+      if (label == 0 || previous == '-') return false;
+      if (!c) return true;
+      label = 0;
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
+      if (c == '-' && label == 0) return false;
+      if (++label > 63) return false;
+    } else {
+      return false;
+    }
+    previous = c;
+  }
+}

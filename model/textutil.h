@@ -50,3 +50,9 @@ bool IsRegularFile(const char *path);
 // path made absolute against folder (the working folder when folder is null),
 // into out: 0, or 1 when the folder is unknown or the result does not fit.
 short AbsolutePath(const char *path, const char *folder, char *out, size_t size);
+
+// A file server's address as it may be stored in size bytes: a dotted IPv4
+// address (only digits and dots must be one), or a host name of letters,
+// digits and hyphens in dot-separated labels not starting or ending with a
+// hyphen.
+bool IsServerAddress(const char *text, size_t size);

@@ -1,6 +1,5 @@
 // Reading and writing the preference file by walking the section tables.
 #include "prefs/preffile.h"
-#include <arpa/inet.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -92,11 +91,6 @@ int64_t ToInteger(double v) {
   return std::isfinite(v) && std::fabs(v) < 9.2e18 ? int64_t(v) : 0;
 }
 
-bool IsDottedIPv4(const char *text) {
-  struct in_addr a;
-  return strlen(text) <= 15 && inet_pton(AF_INET, text, &a) == 1;
-}
-
 bool IsPlainFileName(const char *text) {
   return text[0] && !strchr(text, '/') && !strstr(text, "..");
 }
@@ -113,7 +107,7 @@ bool Acceptable(PrefCheck check, const SettingRow &row) {
       long v = LineInteger();
       return v >= 0 && v <= 65535;  // 0: not set
     }
-    case kCheckIPv4: return IsDottedIPv4(lineBuffer);
+    case kCheckIPv4: return IsServerAddress(lineBuffer, row.capacity);
     case kCheckFileName: return IsPlainFileName(lineBuffer) && strlen(lineBuffer) < row.capacity;
     case kCheckNotEmpty: return lineBuffer[0] != 0;
   }

@@ -27,7 +27,7 @@ enum PrefEncoding : uint8_t {
 enum PrefCheck : uint8_t {
   kCheckNone,
   kCheckPixels,     // 1 to 32767 (a window rectangle: its width and height)
-  kCheckIPv4,       // a dotted IPv4 address
+  kCheckIPv4,       // a dotted IPv4 address or a host name that fits
   kCheckPort,       // 0 (not set) or 1 to 65535
   kCheckFileName,   // no '/' and no ".."
   kCheckNotEmpty,   // an empty text does not replace the value

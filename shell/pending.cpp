@@ -15,10 +15,7 @@
 
 // ---- Menus whose commands are still to be built -----------------------------------
 
-CELVANE_PENDING void HandleDisplayMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleWindowMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleFixSidechainsMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleLabelKindMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleSetPhiPsiMenu(short) { NotYetImplemented(); }
 

@@ -1,15 +1,22 @@
 // The Prefs menu: each item runs one preference dialog, and the preference
 // file is rewritten after it.
+#include "display/colouring.h"
+#include "display/colours.h"
+#include "model/layers.h"
 #include "model/mapslots.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/preffile.h"
 #include "shell/menus.h"
+#include "shell/pendingservices.h"
 #include "windows/alignprefs.h"
+#include "windows/choosers.h"
 #include "windows/energydialogs.h"
+#include "windows/generalprefs.h"
 #include "windows/mapdialog.h"
 #include "windows/messages.h"
+#include "windows/questions.h"
 
 // With no map loaded the dialog edits the preferences every new map starts
 // from; with one it edits that map, and the preferences stay as they were.
@@ -22,21 +29,81 @@ static short EditMapPreferences() {
   return answer;
 }
 
+namespace {
+
+constexpr short kPrefsChooserKind = 3;  // preference and text files
+
+// Prefs > Open...: a file that is no preference file changes nothing.
+void OpenPreferences() {
+  long size = 0;
+  if (ChooseFileToOpen(true, kPrefsChooserKind, &size) != 0) return;
+  if (ReadPreferences(pathBuffer) != 0) {
+    ShowMessage("This is not a valid Preferences file", false);
+    return;
+  }
+  UpdateColorIndices();
+  redrawFlags |= 0x1;
+}
+
+void SavePreferencesAs() {
+  if (ChooseFileToSave(kPrefsChooserKind) != 0) return;
+  if (WritePreferences(pathBuffer) != 0) ShowMessage("Cannot save Prefs", false);
+}
+
+// The electrostatic preferences, then the current layer's surface brought in
+// line: a potential map newly mapped onto it, the colours after a new ramp.
+short ElectrostaticPreferences() {
+  const uint8_t wasMapped = mapPotentialToSurface;
+  const float ramp[3] = {potentialRampRed, potentialRampWhite, potentialRampBlue};
+  const short answer = EditElectrostaticPrefs();
+  if (answer != 0 || controlLayer < 0 || controlLayer > lastLayerIndex) return answer;
+  if (!layerTable[controlLayer].surfaceVertices || !mapPotentialToSurface) return answer;
+  const MapSlot &slot = mapSlots[currentMapSlot];
+  if (!wasMapped && slot.values && slot.kind != 0) MapPotentialToSurface(short(currentMapSlot), controlLayer);
+  if (ramp[0] != potentialRampRed || ramp[1] != potentialRampWhite || ramp[2] != potentialRampBlue)
+    ColorSurfaceByPotential(controlLayer);
+  return answer;
+}
+
+void AskLineWidth() {
+  double width = lineWidth;
+  if (AskReal("Line Width (wireframe rendering)", "=", &width) != 0) return;
+  lineWidth = float(width);
+  redrawFlags |= 0x1;
+}
+
+}  // namespace
+
 void HandlePrefsMenu(short item) {
   if (item < 1) return;
   if (item == 1) item = short(lastPrefsItem);
   lastPrefsItem = uint16_t(item);
   short answer;
   switch (item) {
+    // Opening or saving another file leaves Default.prf as it is.
+    case 3: OpenPreferences(); return;
+    case 4: SavePreferencesAs(); return;
+    case 6: EditGeneralPrefs(); break;
+    case 7: EditLoadPrefs(); break;
+    case 15:
+      if (ElectrostaticPreferences() == 0) redrawFlags |= 0x1;
+      break;
     case 16:
       answer = EditMapPreferences();
       if (answer == 0) redrawFlags |= 0x41;
       break;
     case 17: EditMinimizePrefs(); break;
+    case 19: EditHBondPrefs(); break;
+    case 20:
+      if (EditRamaPrefs() == 0) redrawFlags |= 0x8;
+      break;
     case 21:
       answer = EditAlignPrefs();
       if (answer == 0) redrawFlags |= 0x4;
       break;
+    case 22: EditModellingPrefs(); break;
+    case 23: EditNetworkPrefs(); break;
+    case 28: AskLineWidth(); break;
     default:
       ShowMessage("not yet implemented", false);
       return;

@@ -1,0 +1,260 @@
+// The Display, Label Kind, Wind and Prefs menus chosen through the menu
+// dispatcher as a user does: the layer flags each item inverts (one layer,
+// or every layer with shift), the redraws asked for, the windows' items, and
+// opening and saving preference files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <string>
+
+#include "Events.h"
+#include "HeadlessTest.h"
+#include "model/layers.h"
+#include "model/load.h"
+#include "model/records.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "prefs/preffile.h"
+#include "shell/menus.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "windows/controlpanel.h"
+#include "windows/messages.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+constexpr short kDisplay = 138, kLabelKind = 51, kWind = 145, kPrefs = 133;
+
+void Choose(short menu, short item, uint16_t modifiers = 0) {
+  currentEvent = EventRecord{};
+  currentEvent.modifiers = modifiers;
+  DoMenuCommand(int32_t((uint32_t(uint16_t(menu)) << 16) | uint16_t(item)));
+}
+
+bool FileExists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+class DisplayMenus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    user = ResetLayerState("displaymenus");
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    controlLayer = 1;
+    shownMessages.clear();
+    redrawFlags = 0;
+  }
+  void TearDown() override {
+    CloseAllLayers();
+    DisposeWindowRef(&toolbarSlot);
+  }
+  std::string user;
+};
+
+// Each flag item inverts its bit in the current layer only, or with shift in
+// every layer, each from its own state: layers that differed still differ.
+TEST_F(DisplayMenus, FlagItemsInvertTheirBitPerLayer) {
+  const struct {
+    short item;
+    uint32_t flag, redraw;
+  } cases[] = {
+      {7, kLayerCATrace, 0x21},      {8, kLayerShowOxygens, 0x21},   {9, kLayerSideChainOnly, 0x21},
+      {10, kLayerVdwDots, 0x1},      {11, kLayerShowForces, 0x1},    {13, kLayerShowHydrogens, 0x21},
+      {14, kLayerShowHBonds, 0x21},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.item);
+    layerTable[0].flags &= ~c.flag;
+    layerTable[1].flags &= ~c.flag;
+    redrawFlags = 0;
+    Choose(kDisplay, c.item);
+    EXPECT_EQ(layerTable[0].flags & c.flag, 0u) << "another layer than the current one changed";
+    EXPECT_EQ(layerTable[1].flags & c.flag, c.flag);
+    EXPECT_EQ(redrawFlags, c.redraw);
+    Choose(kDisplay, c.item, shiftKey);
+    EXPECT_EQ(layerTable[0].flags & c.flag, c.flag);
+    EXPECT_EQ(layerTable[1].flags & c.flag, 0u) << "shift did not toggle each layer's own flag";
+  }
+}
+
+TEST_F(DisplayMenus, HBondDistancesRedrawTheViewOnlyWhereHBondsShow) {
+  layerTable[1].flags &= ~(kLayerShowHBonds | kLayerShowHBondDist);
+  Choose(kDisplay, 15);
+  EXPECT_TRUE(layerTable[1].flags & kLayerShowHBondDist);
+  EXPECT_EQ(redrawFlags, 0x20u);
+  layerTable[1].flags |= kLayerShowHBonds;
+  redrawFlags = 0;
+  Choose(kDisplay, 15);
+  EXPECT_FALSE(layerTable[1].flags & kLayerShowHBondDist);
+  EXPECT_EQ(redrawFlags, 0x21u);
+}
+
+TEST_F(DisplayMenus, ViewSwitchesToggle) {
+  const struct {
+    short item;
+    uint8_t *value;
+    uint32_t redraw;
+  } cases[] = {{2, &slabOn, 0x1}, {5, &showAxis, 0x1}, {20, &ditherImage, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.item);
+    *c.value = 0;
+    redrawFlags = 0;
+    Choose(kDisplay, c.item);
+    EXPECT_EQ(*c.value, 1);
+    EXPECT_EQ(redrawFlags, c.redraw);
+    Choose(kDisplay, c.item);
+    EXPECT_EQ(*c.value, 0);
+  }
+  render3D = 0;
+  Choose(kDisplay, 19);
+  EXPECT_EQ(render3D, 1);
+}
+
+TEST_F(DisplayMenus, StereoViewSaysItIsNotBuiltAndChangesNothing) {
+  Choose(kDisplay, 3);
+  EXPECT_EQ(stereoOn, 0);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "not yet implemented");
+}
+
+TEST_F(DisplayMenus, HBondMarkingAsksTheControlPanelForTheCurrentLayer) {
+  controlPanelLayer = 0;
+  Choose(kDisplay, 17);
+  EXPECT_EQ(controlPanelLayer, 1);
+  EXPECT_EQ(redrawFlags, 0xbu);
+}
+
+TEST_F(DisplayMenus, LabelKindChosenTwiceChangesNothingTheSecondTime) {
+  labelKind = 1;
+  Choose(kLabelKind, 2);
+  EXPECT_EQ(labelKind, 2);
+  EXPECT_EQ(redrawFlags, 0x1u);
+  redrawFlags = 0;
+  Choose(kLabelKind, 2);
+  EXPECT_EQ(labelKind, 2);
+  EXPECT_EQ(redrawFlags, 0u);
+}
+
+TEST_F(DisplayMenus, ClearUserLabelsEmptiesTheRange) {
+  for (short l = 0; l <= 1; l++) {
+    layerTable[l].labels = static_cast<MeasureLabel *>(calloc(kLabelStep, sizeof(MeasureLabel)));
+    layerTable[l].labelCount = 3;
+  }
+  Choose(kLabelKind, 7);
+  EXPECT_EQ(layerTable[0].labelCount, 3);
+  EXPECT_EQ(layerTable[1].labelCount, 0);
+  EXPECT_EQ(layerTable[1].labels, nullptr);
+  Choose(kLabelKind, 7, shiftKey);
+  EXPECT_EQ(layerTable[0].labelCount, 0);
+}
+
+TEST_F(DisplayMenus, LinkToolAndGraphicWindowTogglesAndPlacesThe3DWindow) {
+  linkToolAndGraphicWindow = linkWindowsSaved = 0;
+  toolbarSlot.savedTop = 30;
+  toolbarSlot.savedLeft = 12;
+  Choose(kWind, 10);
+  EXPECT_EQ(linkToolAndGraphicWindow, 1);
+  EXPECT_EQ(linkWindowsSaved, 1);
+  EXPECT_EQ(graphicWindowSlot.savedLeft, 12);
+  Choose(kWind, 10);
+  EXPECT_EQ(linkToolAndGraphicWindow, 0);
+  EXPECT_EQ(linkWindowsSaved, 0);
+}
+
+TEST_F(DisplayMenus, LayerInfosWithShiftAndNoMapDoesNothing) {
+  Choose(kWind, 4, shiftKey);
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(edmInfoSlot.window, nullptr);
+}
+
+// Windows that are still to be built say so rather than doing nothing.
+TEST_F(DisplayMenus, WindowsNotBuiltYetSaySo) {
+  for (short item : {2, 3, 4, 6, 7}) {
+    SCOPED_TRACE(item);
+    shownMessages.clear();
+    Choose(kWind, item);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0], "not yet implemented");
+  }
+}
+
+// ---- Prefs > Open... and Save As... ----------------------------------------------
+
+TEST_F(DisplayMenus, OpeningADamagedPreferenceFileSaysSoAndChangesNothing) {
+  const std::string damaged = user + "/damaged.prf";
+  WriteWholeFile(damaged, "\nNOT A PREFERENCE FILE\n120\n");
+  const std::string saved = user + "/before.prf";
+  viewAngle = 33;
+  lastPrefsItem = 3;  // Open... is remembered whatever the file holds
+  ASSERT_EQ(WritePreferences(saved.c_str()), 0);
+  HeadlessAnswerFile(damaged.c_str());
+  Choose(kPrefs, 3);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], "This is not a valid Preferences file");
+  const std::string after = user + "/after.prf";
+  ASSERT_EQ(WritePreferences(after.c_str()), 0);
+  EXPECT_EQ(ReadWholeFile(after), ReadWholeFile(saved)) << "a refused file changed settings";
+  EXPECT_EQ(lastPrefsItem, 3);
+}
+
+TEST_F(DisplayMenus, SaveAsWritesTheSettingsAndOpenReadsThemBack) {
+  const std::string other = user + "/mine.prf";
+  const std::string defaults = MakeDataPath("usrstuff", nullptr, "Default.prf");
+  unlink(defaults.c_str());
+  viewAngle = 41;
+  HeadlessAnswerFile(other.c_str());
+  Choose(kPrefs, 4);
+  EXPECT_TRUE(FileExists(other));
+  viewAngle = 20;
+  HeadlessAnswerFile(other.c_str());
+  Choose(kPrefs, 3);
+  EXPECT_DOUBLE_EQ(viewAngle, 41);
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_FALSE(FileExists(defaults)) << "Open and Save As rewrote Default.prf";
+}
+
+TEST_F(DisplayMenus, LineThicknessIsAskedAndTheFileRewritten) {
+  const std::string defaults = MakeDataPath("usrstuff", nullptr, "Default.prf");
+  unlink(defaults.c_str());
+  lineWidth = 2;
+  HeadlessAnswerDialogText(4, "3.5");
+  HeadlessAnswerDialog(1);
+  Choose(kPrefs, 28);
+  EXPECT_FLOAT_EQ(lineWidth, 3.5f);
+  EXPECT_TRUE(FileExists(defaults));
+  EXPECT_EQ(redrawFlags & 0x1, 0x1u);
+}
+
+// Every preference dialog, OK or Cancel, leaves Default.prf rewritten at once.
+TEST_F(DisplayMenus, EveryPreferenceDialogRewritesDefaultPrf) {
+  const std::string defaults = MakeDataPath("usrstuff", nullptr, "Default.prf");
+  for (short item : {6, 7, 15, 16, 17, 19, 20, 21, 22, 23, 28}) {
+    SCOPED_TRACE(item);
+    unlink(defaults.c_str());
+    HeadlessAnswerDialog(2);  // Cancel
+    Choose(kPrefs, item);
+    EXPECT_TRUE(FileExists(defaults));
+    EXPECT_EQ(lastPrefsItem, item);
+  }
+  EXPECT_EQ(HeadlessUnansweredCount(), 0);
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+TEST_F(DisplayMenus, ModifyLastPrefsDialogRightAfterStartRunsGeneral) {
+  ASSERT_EQ(lastPrefsItem, 6);
+  showSplash = 1;
+  HeadlessAnswerDialog(5);  // "Show splash screen at startup"
+  HeadlessAnswerDialog(1);
+  Choose(kPrefs, 1);
+  EXPECT_EQ(showSplash, 0);
+  EXPECT_EQ(lastPrefsItem, 6);
+}
+
+}  // namespace
