@@ -10,6 +10,7 @@
 #include "prefs/preffile.h"
 #include "shell/menus.h"
 #include "shell/pendingservices.h"
+#include "surfaces/surfaceimport.h"
 #include "windows/alignprefs.h"
 #include "windows/choosers.h"
 #include "windows/energydialogs.h"

@@ -11,6 +11,7 @@
 #include "model/settings.h"
 #include "shell/menus.h"
 #include "shell/pendingservices.h"
+#include "surfaces/cavities.h"
 #include "windows/alignwindow.h"
 #include "windows/controlpanel.h"
 #include "windows/edminfo.h"

@@ -176,7 +176,7 @@ TEST_F(DisplayMenus, LayerInfosWithShiftAndNoMapDoesNothing) {
 
 // Windows that are still to be built say so rather than doing nothing.
 TEST_F(DisplayMenus, WindowsNotBuiltYetSaySo) {
-  for (short item : {2, 3, 4, 6, 7}) {
+  for (short item : {3, 6}) {
     SCOPED_TRACE(item);
     shownMessages.clear();
     Choose(kWind, item);
