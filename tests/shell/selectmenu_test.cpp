@@ -8,6 +8,7 @@
 #include <vector>
 #include "HeadlessTest.h"
 #include "display/view.h"
+#include "model/distance.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/session.h"
@@ -230,6 +231,80 @@ TEST_F(Menus, NeighboursOfSelectedAskThenSelectAndRedrawTheView) {
   Choose(kSelectMenu, 17);
   EXPECT_EQ((std::vector<int>{20}), Selected(0));
   EXPECT_EQ(0u, redrawFlags & 0x1);
+}
+
+TEST_F(Menus, AlignmentSelectionsFollowTheColumns) {
+  // Two copies of one chain: every group stands in the column of its twin.
+  Select(0, {3, 5, 40});
+  Choose(kSelectMenu, 4);
+  EXPECT_EQ((std::vector<int>{3, 5, 40}), Selected(1));
+  EXPECT_EQ((std::vector<int>{3, 5, 40}), Selected(0));
+  controlLayer = 1;
+  Select(1, {});
+  Choose(kSelectMenu, 15);
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(Selected(0), Selected(1));
+  EXPECT_GT(Selected(1).size(), 70u);
+}
+
+TEST_F(Menus, SearchesOverChainsAndLayersRedrawTheViewOnlyWhenTheyFindSomething) {
+  neighbourRadius = 4;
+  neighbourAction = 2;
+  neighbourAllLayers = 0;
+  HeadlessAnswerDialog(1);
+  Choose(kSelectMenu, 18);  // one chain only
+  EXPECT_TRUE(Selected(0).empty());
+  EXPECT_EQ(0u, redrawFlags & 0x1);
+  // The two copies lie on each other: every group has a partner.
+  HeadlessAnswerDialog(1);
+  Choose(kSelectMenu, 19);
+  EXPECT_EQ(int(layerTable[0].groupCount), int(Selected(0).size()));
+  EXPECT_EQ(int(layerTable[1].groupCount), int(Selected(1).size()));
+  EXPECT_EQ(0x1u, redrawFlags & 0x1);
+  EXPECT_EQ(0, HeadlessUnansweredCount());
+}
+
+TEST_F(Menus, EditAssignsSecondaryStructureAndResetsTheOrientation) {
+  Select(0, {25, 26, 27});  // in the helix
+  Choose(kEditMenu, 18);
+  for (int g : {25, 26, 27}) EXPECT_TRUE(layerTable[0].groups[g]->flags & kGroupStrand) << g;
+  EXPECT_FALSE(layerTable[1].groups[25]->flags & kGroupStrand);
+  auto atom = [](short l) { return GroupAtoms(layerTable[l].groups[0])[0]; };
+  const Point3D file = atom(0);
+  SetRotationAndRotate(30, 20, 10, false);
+  const Point3D turned1 = atom(1);
+  Choose(kEditMenu, 21);  // this layer only
+  EXPECT_NEAR(file.x, atom(0).x, 1e-6);
+  EXPECT_NEAR(file.z, atom(0).z, 1e-6);
+  EXPECT_EQ(turned1.x, atom(1).x);
+  SetRotationAndRotate(30, 20, 10, false);
+  const double apart = std::sqrt(SquaredDistance(atom(0), atom(1)));
+  Choose(kEditMenu, 22);  // every layer follows
+  EXPECT_NEAR(file.x, atom(0).x, 1e-6);
+  EXPECT_NEAR(file.y, atom(0).y, 1e-6);
+  EXPECT_NEAR(apart, std::sqrt(SquaredDistance(atom(0), atom(1))), 1e-6);
+}
+
+TEST_F(Menus, QuestionsAskedBeforeASelectionCancelWithoutChange) {
+  struct Case {
+    short menu, item;
+  } cases[] = {{kSelectMenu, 17}, {kSelectMenu, 18}, {kSelectMenu, 19}, {kSelectMenu, 20}, {kSSMenu, 5},
+               {kEditMenu, 10}};
+  for (const Case &c : cases) {
+    Select(0, {7});
+    HeadlessAnswerDialog(2);
+    Choose(c.menu, c.item);
+    EXPECT_EQ((std::vector<int>{7}), Selected(0)) << c.menu << " " << c.item;
+  }
+  EXPECT_EQ(0, HeadlessUnansweredCount());
+  // Answered, the accessibility and torsion questions select.
+  HeadlessAnswerDialog(1);
+  Choose(kSelectMenu, 20);
+  EXPECT_GT(Selected(0).size(), 10u);
+  omegaSelectLimit = 179.9;
+  HeadlessAnswerDialog(1);
+  Choose(kSSMenu, 5, shiftKey);
+  EXPECT_FALSE(Selected(1).empty());
 }
 
 }  // namespace

@@ -320,4 +320,18 @@ TEST_F(Undo, NothingToUndoChangesNothing) {
   EXPECT_EQ(0, redoKind);
 }
 
+TEST_F(Undo, ATranslationWaitsWhileNoLayerMayMove) {
+  const Snapshot before = Take();
+  Drag(DragTranslate, 30, -12);
+  const Snapshot moved = Take();
+  for (short l = 0; l <= 1; l++) layerTable[l].flags &= ~uint32_t(kLayerMovable);
+  UndoLastAction();
+  EXPECT_EQ(0, Differs(moved, Take()));
+  EXPECT_EQ(1, undoKind);  // still there to undo once a layer may move
+  layerTable[0].flags |= kLayerMovable;
+  layerTable[1].flags |= kLayerMovable;
+  UndoLastAction();
+  EXPECT_LT(Differs(before, Take()), 1e-9);
+}
+
 }  // namespace
