@@ -1,7 +1,8 @@
 """Residues with a heavy atom within a radius of a heavy atom of the seed residues, by gemmi NeighborSearch.
 
-usage: neighbours_peer.py FILE RADIUS SEED...   each SEED is chain:number ('_' for a blank chain)
-Prints the neighbour residues (the seeds included) as chain:number, one a line, sorted.
+usage: neighbours_peer.py [--no-water] FILE RADIUS SEED...   each SEED is chain:number ('_' for a blank chain)
+Prints the neighbour residues (the seeds included) as chain:number, one a line, sorted;
+with --no-water the waters are left out, as a load that ignores the solvent does.
 """
 import sys
 
@@ -13,6 +14,11 @@ def key(chain, res):
 
 
 def main():
+    if sys.argv[1] == "--no-water":
+        del sys.argv[1]
+        no_water = True
+    else:
+        no_water = False
     # Some entries carry other text in the charge columns (79-80); the
     # element columns end at 78.
     with open(sys.argv[1]) as f:
@@ -20,6 +26,8 @@ def main():
     st = gemmi.read_pdb_string("\n".join(lines) + "\n")
     st.remove_hydrogens()
     st.remove_alternative_conformations()
+    if no_water:
+        st.remove_waters()
     model = st[0]
     radius = float(sys.argv[2])
     seeds = set(sys.argv[3:])

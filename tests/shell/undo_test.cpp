@@ -19,6 +19,9 @@
 #include "model/torsions.h"
 #include "shell/drag.h"
 #include "shell/keys.h"
+#include "shell/picking.h"
+#include "shell/pickstate.h"
+#include "shell/picktools.h"
 #include "shell/undo.h"
 #include "support/loading.h"
 #include "support/peptides.h"
@@ -167,6 +170,22 @@ const Case kCases[] = {
      }},
     {"Return shows the selection", 6, [] { SelectSecondAndThird(); },
      [] { DoKeyDown(WindowPtr(1), '\r', false, false, false); }},
+    {"centre pick", 7,
+     [] {
+       // The pick selects its group, which no undo gives back: select it first.
+       SelectGroupIndexRange(1, 3, 3);
+       layerTable[1].flags &= ~uint32_t(kLayerMovable);
+     },
+     [] {
+       pickStage = pickMode = kNoPick;
+       CentreAtomTool();
+       PickSlot &s = pickSlots[0];
+       s.layer = 1;
+       s.group = 3;
+       s.atom = 1;
+       s.position = GroupAtoms(layerTable[1].groups[3])[1];
+       CentreAtomTool();
+     }},
     {"Apply Transformation", 8, [] { SelectSecondAndThird(); },
      [] {
        // As Tools > Apply Transformation does it: in the current layer's
@@ -267,7 +286,7 @@ TEST_F(Undo, ClickWithoutMotionKeepsTheLastRecord) {
 
 TEST_F(Undo, TorsionUndoKeepsTheUsersSelection) {
   SelectGroupIndexRange(0, 4, 5);
-  kCases[7].operate();
+  kCases[8].operate();
   UndoLastAction();
   for (int g = 0; g < layerTable[0].groupCount; g++)
     EXPECT_EQ(g == 4 || g == 5, (layerTable[0].groups[g]->flags & kGroupSelected) != 0) << g;
@@ -299,6 +318,20 @@ TEST_F(Undo, NothingToUndoChangesNothing) {
   EXPECT_EQ(0, Differs(before, Take()));
   EXPECT_EQ(0, undoKind);
   EXPECT_EQ(0, redoKind);
+}
+
+TEST_F(Undo, ATranslationWaitsWhileNoLayerMayMove) {
+  const Snapshot before = Take();
+  Drag(DragTranslate, 30, -12);
+  const Snapshot moved = Take();
+  for (short l = 0; l <= 1; l++) layerTable[l].flags &= ~uint32_t(kLayerMovable);
+  UndoLastAction();
+  EXPECT_EQ(0, Differs(moved, Take()));
+  EXPECT_EQ(1, undoKind);  // still there to undo once a layer may move
+  layerTable[0].flags |= kLayerMovable;
+  layerTable[1].flags |= kLayerMovable;
+  UndoLastAction();
+  EXPECT_LT(Differs(before, Take()), 1e-9);
 }
 
 }  // namespace
