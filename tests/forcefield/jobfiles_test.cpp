@@ -200,12 +200,7 @@ TEST_F(JobFiles, GetMdatKnowsTheBuildingBlocks) {
 // A GROMOS job's coordinate block read back into the layer it came from
 // puts every atom where it was.
 TEST_F(JobFiles, GromosCoordinatesRoundTrip) {
-  std::string pdb = Scratch("ubq.pdb");
-  std::string text;
-  for (const std::string &l : TextLines(ReadWholeFile(FixturePath("1ubq.pdb"))))
-    if (l.compare(0, 6, "HETATM") != 0) text += l + "\n";
-  WriteWholeFile(pdb, text);
-  ASSERT_EQ(LoadForTest(pdb), 1);
+  ASSERT_EQ(LoadForTest(FixtureWithoutHetatms("1ubq.pdb", folder)), 1);
   Layer &L = layerTable[0];
   for (uint16_t i = 0; i < L.groupCount; i++) L.groups[i]->flags |= kGroupSelected;
   std::string job = Scratch("ubq.job");
@@ -456,12 +451,7 @@ namespace {
 // A GROMOS result starts with the ammonium hydrogens H1 and H2 of the
 // N-terminal pseudo-group, then the first residue's N and H3.
 TEST_F(JobFiles, GromosCoordinatesWithTheAmmoniumHead) {
-  std::string pdb = Scratch("ubq.pdb");
-  std::string text;
-  for (const std::string &l : TextLines(ReadWholeFile(FixturePath("1ubq.pdb"))))
-    if (l.compare(0, 6, "HETATM") != 0) text += l + "\n";
-  WriteWholeFile(pdb, text);
-  ASSERT_EQ(LoadForTest(pdb), 1);
+  ASSERT_EQ(LoadForTest(FixtureWithoutHetatms("1ubq.pdb", folder)), 1);
   ASSERT_EQ(PrepareEnergy(0), 0);
   RestoreAfterEnergy(0);
   Layer &L = layerTable[0];
