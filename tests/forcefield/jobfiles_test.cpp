@@ -479,3 +479,26 @@ TEST_F(JobFiles, GromosCoordinatesWithTheAmmoniumHead) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a one-chain layer the CHARMM job names runs of selected residues.
+TEST_F(JobFiles, CharmmNamesRunsOfResiduesInOneChain) {
+  ASSERT_EQ(LoadForTest(FixtureWithoutHetatms("1ubq.pdb", folder)), 1);
+  Layer &L = layerTable[0];
+  for (uint16_t i = 0; i < L.groupCount; i++) {
+    int n = atoi(L.groups[i]->number);
+    if ((n >= 3 && n <= 7) || n == 10 || n == 76) L.groups[i]->flags |= kGroupSelected;
+  }
+  std::string path = Scratch("runs.charmm");
+  ASSERT_EQ(SaveMinimizeJob(kCharmmJob, 0, path.c_str()), 0);
+  std::string text = ReadWholeFile(path);
+  EXPECT_NE(text.find("CONS FIX SELE   .not. (-\n     RESID 3:7 -\n.OR. RESID 10 -\n.OR. RESID 76 -\n) END\n"),
+            std::string::npos)
+      << text;
+  // 76 residues: three lines of twenty names, then one of sixteen.
+  EXPECT_NE(text.find("READ SEQUENCE CARD\n76   \nMET GLN"), std::string::npos);
+  EXPECT_NE(text.find("ARG GLY GLY \nGENERATE XA SETUP\n"), std::string::npos);
+}
+
+}  // namespace
