@@ -502,3 +502,21 @@ TEST_F(JobFiles, CharmmNamesRunsOfResiduesInOneChain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A coordinate the PDB columns cannot hold refuses the job; the message
+// names the file the user chose, not the temporary one, and the old job stays.
+TEST_F(JobFiles, AnUnwritableCoordinateNamesTheChosenFile) {
+  LoadTwoChains();
+  GroupAtoms(layerTable[0].groups[4])[1].x = 1e7;
+  std::string path = Scratch("far.inp");
+  WriteWholeFile(path, "old\n");
+  ResetHeadlessDialogs();
+  EXPECT_EQ(SaveMinimizeJob(kCharmmJob, 0, path.c_str()), 1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_NE(shownMessages[0].find(path + " was not saved."), std::string::npos) << shownMessages[0];
+  EXPECT_EQ(ReadWholeFile(path), "old\n");
+}
+
+}  // namespace
