@@ -25,7 +25,7 @@ short SaveMinimizeJob(short kind, short layer, const char *path) {
   if (kind == kGromosJob) {
     failed = WriteGromosJob(layer, temp.c_str());
   } else {
-    failed = WritePDBLayer(layer, temp.c_str(), true, false, kind == kCharmmJob ? kJobCharmm : kJobAmber, false);
+    failed = WritePDBLayer(layer, temp.c_str(), true, false, kind == kCharmmJob ? kJobCharmm : kJobAmber, false, path);
     if (!failed) failed = kind == kCharmmJob ? WriteCharmmJob(layer, temp.c_str()) : WriteAmberJob(layer, temp.c_str());
   }
   if (failed) {

@@ -435,8 +435,9 @@ static short WriteLayerAs(short layer, const char *path, const char *shownName, 
   return 0;
 }
 
-short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLayers, short jobFormat, bool project) {
-  return WriteLayerAs(layer, path, path, allGroups, mergeLayers, jobFormat, project);
+short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLayers, short jobFormat, bool project,
+                    const char *shownName) {
+  return WriteLayerAs(layer, path, shownName ? shownName : path, allGroups, mergeLayers, jobFormat, project);
 }
 
 // ---- Saving over a chosen file ------------------------------------------------

@@ -13,7 +13,9 @@ enum { kJobNone = 0, kJobCharmm = 1, kJobAmber = 2 };
 // cannot hold: then nothing is appended).  Residue numbers from 10000 and
 // atom serials from 100000 are written hybrid-36; occupancy and B-factor are
 // held to their columns.
-short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLayers, short jobFormat, bool project);
+// Messages name shownName when given (the file a temporary one will replace).
+short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLayers, short jobFormat, bool project,
+                    const char *shownName = nullptr);
 
 // Writes one layer (all or the selected groups) to path, or every layer as a
 // project, into a temporary file beside path that then replaces it.  On any

@@ -12,18 +12,9 @@
 #include "model/settings.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
-#include "support/pdb_text.h"
+#include "support/run_command.h"
 
 namespace {
-
-int RunCommand(const std::string &command, std::string *out) {
-  FILE *p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  return pclose(p);
-}
 
 class GromosJobPeer : public ::testing::Test {
  protected:
@@ -40,16 +31,6 @@ class GromosJobPeer : public ::testing::Test {
     std::string job = folder + "/job.pdb";
     EXPECT_EQ(SaveMinimizeJob(kGromosJob, 0, job.c_str()), 0);
     return job;
-  }
-  // Ubiquitin without its waters: they share chain A, and a chain that ends
-  // in hetero groups is written as one of hetero groups.
-  std::string Ubiquitin() {
-    std::string text;
-    for (const std::string &l : TextLines(ReadWholeFile(FixturePath("1ubq.pdb"))))
-      if (l.compare(0, 6, "HETATM") != 0) text += l + "\n";
-    std::string pdb = folder + "/1ubq.pdb";
-    WriteWholeFile(pdb, text);
-    return pdb;
   }
   void Check(const std::string &job, const char *mode, const char *chains) {
     std::string out;
@@ -69,7 +50,9 @@ TEST_F(GromosJobPeer, EditconfReadsEveryChainsPositionBlock) {
 }
 
 TEST_F(GromosJobPeer, GromppAcceptsUbiquitinsTopologyAndCoordinates) {
-  Check(JobOf(Ubiquitin()), "grompp", "1");
+  // Without its waters: they share chain A, and a chain that ends in hetero
+  // groups is written as one of hetero groups.
+  Check(JobOf(FixtureWithoutHetatms("1ubq.pdb", folder)), "grompp", "1");
 }
 
 TEST_F(GromosJobPeer, GromacsBuildsTheBridgesOfTheJob) {

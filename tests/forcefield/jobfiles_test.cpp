@@ -200,12 +200,7 @@ TEST_F(JobFiles, GetMdatKnowsTheBuildingBlocks) {
 // A GROMOS job's coordinate block read back into the layer it came from
 // puts every atom where it was.
 TEST_F(JobFiles, GromosCoordinatesRoundTrip) {
-  std::string pdb = Scratch("ubq.pdb");
-  std::string text;
-  for (const std::string &l : TextLines(ReadWholeFile(FixturePath("1ubq.pdb"))))
-    if (l.compare(0, 6, "HETATM") != 0) text += l + "\n";
-  WriteWholeFile(pdb, text);
-  ASSERT_EQ(LoadForTest(pdb), 1);
+  ASSERT_EQ(LoadForTest(FixtureWithoutHetatms("1ubq.pdb", folder)), 1);
   Layer &L = layerTable[0];
   for (uint16_t i = 0; i < L.groupCount; i++) L.groups[i]->flags |= kGroupSelected;
   std::string job = Scratch("ubq.job");
@@ -456,12 +451,7 @@ namespace {
 // A GROMOS result starts with the ammonium hydrogens H1 and H2 of the
 // N-terminal pseudo-group, then the first residue's N and H3.
 TEST_F(JobFiles, GromosCoordinatesWithTheAmmoniumHead) {
-  std::string pdb = Scratch("ubq.pdb");
-  std::string text;
-  for (const std::string &l : TextLines(ReadWholeFile(FixturePath("1ubq.pdb"))))
-    if (l.compare(0, 6, "HETATM") != 0) text += l + "\n";
-  WriteWholeFile(pdb, text);
-  ASSERT_EQ(LoadForTest(pdb), 1);
+  ASSERT_EQ(LoadForTest(FixtureWithoutHetatms("1ubq.pdb", folder)), 1);
   ASSERT_EQ(PrepareEnergy(0), 0);
   RestoreAfterEnergy(0);
   Layer &L = layerTable[0];
@@ -486,6 +476,47 @@ TEST_F(JobFiles, GromosCoordinatesWithTheAmmoniumHead) {
     double x;
   } want[] = {{L.groups[0], 0, 1}, {L.groups[0], 1, 4}, {met, 0, 7}, {met, met->atomCount, 10}};
   for (auto &w : want) EXPECT_NEAR(GroupAtoms(w.group)[w.atom].x, w.x, 1e-9) << w.atom;
+}
+
+}  // namespace
+
+namespace {
+
+// In a one-chain layer the CHARMM job names runs of selected residues.
+TEST_F(JobFiles, CharmmNamesRunsOfResiduesInOneChain) {
+  ASSERT_EQ(LoadForTest(FixtureWithoutHetatms("1ubq.pdb", folder)), 1);
+  Layer &L = layerTable[0];
+  for (uint16_t i = 0; i < L.groupCount; i++) {
+    int n = atoi(L.groups[i]->number);
+    if ((n >= 3 && n <= 7) || n == 10 || n == 76) L.groups[i]->flags |= kGroupSelected;
+  }
+  std::string path = Scratch("runs.charmm");
+  ASSERT_EQ(SaveMinimizeJob(kCharmmJob, 0, path.c_str()), 0);
+  std::string text = ReadWholeFile(path);
+  EXPECT_NE(text.find("CONS FIX SELE   .not. (-\n     RESID 3:7 -\n.OR. RESID 10 -\n.OR. RESID 76 -\n) END\n"),
+            std::string::npos)
+      << text;
+  // 76 residues: three lines of twenty names, then one of sixteen.
+  EXPECT_NE(text.find("READ SEQUENCE CARD\n76   \nMET GLN"), std::string::npos);
+  EXPECT_NE(text.find("ARG GLY GLY \nGENERATE XA SETUP\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A coordinate the PDB columns cannot hold refuses the job; the message
+// names the file the user chose, not the temporary one, and the old job stays.
+TEST_F(JobFiles, AnUnwritableCoordinateNamesTheChosenFile) {
+  LoadTwoChains();
+  GroupAtoms(layerTable[0].groups[4])[1].x = 1e7;
+  std::string path = Scratch("far.inp");
+  WriteWholeFile(path, "old\n");
+  ResetHeadlessDialogs();
+  EXPECT_EQ(SaveMinimizeJob(kCharmmJob, 0, path.c_str()), 1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_NE(shownMessages[0].find(path + " was not saved."), std::string::npos) << shownMessages[0];
+  EXPECT_EQ(ReadWholeFile(path), "old\n");
 }
 
 }  // namespace

@@ -7,31 +7,24 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
+#include "support/layer_state.h"
 
 namespace {
 
 constexpr short kSaveRemoteJobItem = 17, kQuitItem = 19, kGromosItem = 3;
 constexpr int kFilenameLabelH = 30, kFilenameLabelV = 52;  // "Filename" of the job dialog
 
-std::string WholeFile(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(RemoteJobOnX, MinimizeHandsTheSavedJobToTheJobCommandAsOneArgument) {
   const std::string user = ScratchFolder("remotejob_gui_user");
   const std::string jobs = ScratchFolder("remotejob_gui_jobs");
   const std::string models = ScratchFolder("remotejob_gui_model");
   // The fixture with every residue selected, as the program's own flag lines give it.
-  std::string text = WholeFile(FixturePath("jobs/twochain.pdb"));
+  std::string text = ReadWholeFile(FixturePath("jobs/twochain.pdb"));
   text = text.substr(0, text.rfind("END"));
   text += "QORTAf";
   for (int i = 0; i < 20; i++) text += " 19";
@@ -56,8 +49,8 @@ TEST(RemoteJobOnX, MinimizeHandsTheSavedJobToTheJobCommandAsOneArgument) {
   Shell("xdotool type --delay 30 -- '-rf job'; sleep 0.3; xdotool key Return; sleep 0.5");
   const std::string record = jobs + "/job-command.txt";
   for (int i = 0; i < 100 && access(record.c_str(), F_OK) != 0; i++) usleep(100000);
-  EXPECT_EQ(WholeFile(record), jobs + "\n1\n./-rf job.pdb\n");
-  EXPECT_EQ(WholeFile(jobs + "/-rf job.pdb").compare(0, 24, "GROMOS_MINIMISATION_JOB\n"), 0);
+  EXPECT_EQ(ReadWholeFile(record), jobs + "\n1\n./-rf job.pdb\n");
+  EXPECT_EQ(ReadWholeFile(jobs + "/-rf job.pdb").compare(0, 24, "GROMOS_MINIMISATION_JOB\n"), 0);
 
   ChooseMenuItem(kFileMenu, kQuitItem);
   EXPECT_EQ(WaitForExit(run, 30), 0);

@@ -1,6 +1,7 @@
 #include "support/fixtures.h"
 
 #include <ftw.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,4 +23,13 @@ std::string ScratchFolder(const std::string &tag) {
   nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
   mkdir(dir.c_str(), 0755);
   return dir;
+}
+
+std::string FixtureWithoutHetatms(const std::string &name, const std::string &folder) {
+  std::ifstream in(FixturePath(name));
+  std::string copy = folder + "/" + name.substr(name.rfind('/') + 1), line;
+  std::ofstream out(copy);
+  while (std::getline(in, line))
+    if (line.compare(0, 6, "HETATM") != 0) out << line << "\n";
+  return copy;
 }
