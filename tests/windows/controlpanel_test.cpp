@@ -9,6 +9,7 @@
 #include "Events.h"
 #include "HeadlessTest.h"
 #include "Windows.h"
+#include "display/colouring.h"
 #include "display/colours.h"
 #include "model/layers.h"
 #include "model/session.h"
@@ -220,6 +221,10 @@ TEST_F(ControlPanel, TheColourColumnOverEveryLayerLeavesNoEmptyColour) {
   EXPECT_EQ(11, undoKind);
   EXPECT_EQ(999, undoLayer);
   EXPECT_EQ(before, G(1, 0)->undoColour);
+  SwapSavedColors(999);  // what Undo does with it
+  EXPECT_EQ(before, G(1, 0)->colourBackbone);
+  SwapSavedColors(999);  // and Redo
+  EXPECT_EQ(picked, G(1, 0)->colourBackbone);
   // Cancel paints the by-element colour, never -1.
   HeadlessAnswerColor(nullptr);
   ControlPanelClick(170, RowY(4), 0, optionKey);
