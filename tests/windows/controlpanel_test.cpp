@@ -9,6 +9,7 @@
 #include "Events.h"
 #include "HeadlessTest.h"
 #include "Windows.h"
+#include "display/colouring.h"
 #include "display/colours.h"
 #include "model/layers.h"
 #include "model/session.h"
@@ -172,6 +173,37 @@ TEST_F(ControlPanel, ShiftInTheSelectColumnSelectsFromTheAnchor) {
   EXPECT_EQ(1, Count(0, kGroupSelected));
 }
 
+// A press on a row's "show" mark, the pointer then held at the bottom edge
+// until the panel has scrolled, and let go: every row passed is cleared,
+// the rows scrolled into view too, and nothing past the last one.
+TEST_F(ControlPanel, ADragHeldAtTheBottomPaintsTheRowsItScrollsIntoView) {
+  GrafPtr before;
+  GetPort(&before);
+  SetPort(controlPanelSlot.window);
+  Point start = {RowY(2), 75}, bottom = {short(controlPanelSlot.window->portRect.bottom - 3), 75};
+  LocalToGlobal(&start);
+  LocalToGlobal(&bottom);
+  SetPort(before);
+  HeadlessSetTicks(100);
+  HeadlessMouseDown(start);
+  EventRecord press;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &press));
+  HeadlessInput move = {};
+  move.kind = HeadlessInput::kMove;
+  move.where = bottom;
+  HeadlessSchedule(110, move);
+  HeadlessInput release = move;
+  release.kind = HeadlessInput::kMouseUp;
+  HeadlessSchedule(140, release);
+  // Each poll of the mouse moves the test clock on by a tick.
+  ControlPanelClick(75, RowY(2), 0, 0);
+  const short scroll = GetControlValue(controlPanelSlot.vScroll);
+  EXPECT_GT(scroll, 5) << "the panel did not scroll while the pointer was held at the bottom";
+  const int lastPassed = scroll + 19 - 1;
+  for (int g = 0; g < layerTable[0].groupCount; g++)
+    EXPECT_EQ(g >= 2 && g <= lastPassed, !(G(0, g)->flags & kGroupShown)) << g;
+}
+
 // The colour column painted over every layer (shift and control) leaves no
 // layer with the empty swatch value: all take the picked colour, and Undo
 // has every layer's colours to give back.
@@ -189,6 +221,10 @@ TEST_F(ControlPanel, TheColourColumnOverEveryLayerLeavesNoEmptyColour) {
   EXPECT_EQ(11, undoKind);
   EXPECT_EQ(999, undoLayer);
   EXPECT_EQ(before, G(1, 0)->undoColour);
+  SwapSavedColors(999);  // what Undo does with it
+  EXPECT_EQ(before, G(1, 0)->colourBackbone);
+  SwapSavedColors(999);  // and Redo
+  EXPECT_EQ(picked, G(1, 0)->colourBackbone);
   // Cancel paints the by-element colour, never -1.
   HeadlessAnswerColor(nullptr);
   ControlPanelClick(170, RowY(4), 0, optionKey);
