@@ -16,6 +16,7 @@
 #include "model/records.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/loading.h"
 #include "support/pdb_text.h"
@@ -42,7 +43,17 @@ class MolSurfaceTest : public ::testing::Test {
   void TearDown() override {
     if (surfaceFile) fclose(surfaceFile), surfaceFile = nullptr;
     renderTarget = kRenderGL;
+    FreeVertexLists();
     CloseLoadedLayers();
+  }
+  // The sink's per-group lists that a test filled (the builder frees them
+  // when it gathers them).
+  void FreeVertexLists() {
+    for (int l = 0; l <= lastLayerIndex; l++)
+      for (int g = 0; g < layerTable[l].groupCount; g++) {
+        free(layerTable[l].groups[g]->surfaceVertexList);
+        layerTable[l].groups[g]->surfaceVertexList = nullptr;
+      }
   }
   // Loads a PDB text as layer 0 and makes it current.
   void Load(const std::string &pdb) {
@@ -149,8 +160,7 @@ TEST_F(MolSurfaceTest, MergeToleranceAndDroppedTriangles) {
     Emit({5, 5, 5}, {5, 5, 5}, {6, 5, 5});
     EXPECT_EQ(layerTable[0].triangleCount, 2u);
     EXPECT_EQ(layerTable[0].groups[0]->firstSurfaceVertex, c.vertices);
-    free(layerTable[0].groups[0]->surfaceVertexList);
-    layerTable[0].groups[0]->surfaceVertexList = nullptr;
+    FreeVertexLists();
     CloseLoadedLayers();
   }
 }
@@ -181,7 +191,6 @@ TEST_F(MolSurfaceTest, OwnersTiesSecondGroupAndGrowth) {
   const Group *g = layerTable[0].groups[0];
   EXPECT_EQ(g->firstSurfaceVertex, 129);
   for (int i = 0; i < 3; i++) EXPECT_FLOAT_EQ(g->surfaceVertexList[255].normal[i], 0);
-  for (int l = 0; l < 3; l++) free(layerTable[0].groups[l]->surfaceVertexList), layerTable[0].groups[l]->surfaceVertexList = nullptr;
 }
 
 // ContourMap hands the sink the owners of the cube's corners in the order of
@@ -208,8 +217,6 @@ TEST_F(MolSurfaceTest, CubeCornerOwnersFollowTheCornerOrder) {
   }
   EXPECT_EQ(layerTable[0].triangleCount, 1u);
   EXPECT_EQ(layerTable[0].groups[0]->surfaceVertexList[0].atom, 10);
-  free(layerTable[0].groups[0]->surfaceVertexList);
-  layerTable[0].groups[0]->surfaceVertexList = nullptr;
   free(m.values);
   m.values = nullptr;
 }
@@ -326,6 +333,25 @@ TEST_F(MolSurfaceTest, QualityTableAndCoarseAxis) {
     EXPECT_GT(layerTable[0].triangleCount, 10u) << c.quality;
     EXPECT_EQ(mapSlots[0].coarseZ, 0);  // flags of the slot restored
   }
+}
+
+// A held button cancels the grid passes: no surface, the slot free, the
+// old surface gone.  A slot past the six is never written.
+TEST_F(MolSurfaceTest, CancelledOrWithoutASlotNothingIsKept) {
+  Load(PdbAtom(true, 1, " C1 ", "LIG", 'A', 1, 0, 0, 0));
+  surfaceQuality = 1;
+  ASSERT_EQ(ComputeMolecularSurface(0), 0);
+  HoldButtonToCancelProgress();
+  EXPECT_EQ(ComputeMolecularSurface(0), 1);
+  HeadlessMouseUp(Point{0, 0});
+  EXPECT_EQ(layerTable[0].surfaceVertices, nullptr);
+  EXPECT_EQ(layerTable[0].triangleCount, 0u);
+  EXPECT_EQ(mapSlots[0].values, nullptr);
+  EXPECT_EQ(surfaceGridOwners, nullptr);
+  EXPECT_NE(access((folder + "/tmpsrf.bin").c_str(), F_OK), 0);
+  currentMapSlot = kMapSlotCount;
+  EXPECT_EQ(ComputeMolecularSurface(0), 1);
+  currentMapSlot = 0;
 }
 
 // Solvent never contributes; with "Ignore Selected Residues" a selected
