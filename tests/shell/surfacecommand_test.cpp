@@ -100,6 +100,28 @@ TEST_F(SurfaceCommand, ComputedInTheFileFrameAndTheViewKept) {
   EXPECT_EQ(L.cavities, nullptr);
 }
 
+// The old surface is dropped while the surface is built: by then the view is
+// held (drawingBusy) and the layer is in its file frame.
+uint8_t busyWhileBuilt;
+bool fileFrameWhileBuilt;
+TEST_F(SurfaceCommand, TheViewIsHeldWhileTheSurfaceIsBuilt) {
+  TransformLayersEuler(1u, Point3D{1, 2, 3}, Point3D{-4, 5, 0.5}, 0.7, -0.3, 1.1, false);
+  void (*saved)() = surfaceDiscardedHook;
+  surfaceDiscardedHook = [] {
+    busyWhileBuilt = drawingBusy;
+    UpdateLayerMatrix(0);
+    const FrameTransform &m = layerTable[0].orientation;
+    fileFrameWhileBuilt = std::fabs(m.m[0][0] - 1) < 1e-9 && std::fabs(m.m[1][1] - 1) < 1e-9 && std::fabs(m.m[2][2] - 1) < 1e-9;
+  };
+  busyWhileBuilt = 0;
+  fileFrameWhileBuilt = false;
+  HandleToolsMenu(2);
+  surfaceDiscardedHook = saved;
+  EXPECT_EQ(busyWhileBuilt, 1);
+  EXPECT_TRUE(fileFrameWhileBuilt);
+  EXPECT_EQ(drawingBusy, 0);
+}
+
 TEST_F(SurfaceCommand, ByCavityMakesTheCavityTable) {
   surfaceColourMode = 0;
   HandleToolsMenu(2);
