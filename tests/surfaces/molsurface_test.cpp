@@ -165,6 +165,49 @@ TEST_F(MolSurfaceTest, MergeToleranceAndDroppedTriangles) {
   }
 }
 
+// Once a vertex list could not grow the sink writes nothing more; a
+// triangle file that cannot be read back leaves the layer without surface.
+TEST_F(MolSurfaceTest, StorageFailureMarkAndAMissingTriangleFile) {
+  LoadCarbons(1);
+  OwnAllCorners(0, 0);
+  std::string path = folder + "/tmpsrf.bin";
+  surfaceFile = fopen(path.c_str(), "wb");
+  layerTable[0].triangleCount = kVertexStorageFailed;
+  Emit({1, 1, 1}, {2, 1, 1}, {1, 2, 1});
+  fclose(surfaceFile);
+  surfaceFile = nullptr;
+  EXPECT_EQ(layerTable[0].triangleCount, kVertexStorageFailed);
+  EXPECT_TRUE(ReadFile(path).empty());
+  EXPECT_EQ(layerTable[0].groups[0]->surfaceVertexList, nullptr);
+
+  Layer &L = layerTable[0];
+  L.vertexCount = 3;
+  L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(3, sizeof(SurfaceVertex)));
+  L.triangleCount = 1;
+  snprintf(pathBuffer, sizeof pathBuffer, "%s/none.bin", folder.c_str());
+  shownMessages.clear();
+  EXPECT_EQ(ReadSurfaceTriangles(0), 1);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Cannot read temporary file"});
+  EXPECT_EQ(L.surfaceVertices, nullptr);
+  EXPECT_EQ(L.vertexCount, 0u);
+  EXPECT_EQ(L.triangleCount, 0u);
+  // A record naming a vertex past the group's list is refused the same way.
+  L.vertexCount = 3;
+  L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(3, sizeof(SurfaceVertex)));
+  L.triangleCount = 1;
+  L.groups[0]->firstSurfaceVertex = 0;
+  unsigned char record[kSurfaceRecordSize] = {};
+  const int32_t index[3] = {0, 1, 3};
+  memcpy(record, index, 12);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", path.c_str());
+  FILE *f = fopen(path.c_str(), "wb");
+  fwrite(record, 1, sizeof record, f);
+  fclose(f);
+  EXPECT_EQ(ReadSurfaceTriangles(0), 1);
+  EXPECT_EQ(L.surfaceVertices, nullptr);
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
 TEST_F(MolSurfaceTest, OwnersTiesSecondGroupAndGrowth) {
   LoadCarbons(3);
   // Corner slots 0 and 1 equally near: the first examined owns the vertex.
