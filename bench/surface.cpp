@@ -17,6 +17,7 @@
 #include "model/textutil.h"
 #include "support/loading.h"
 #include "support/tiling.h"
+#include "surfaces/cavities.h"
 #include "surfaces/surface.h"
 
 namespace {
@@ -47,7 +48,8 @@ int main(int argc, char **argv) {
   char folder[] = "/tmp/bench-surface-XXXXXX";
   if (!mkdtemp(folder)) return 1;
   const bool pymol = !getenv("BENCH_NO_PYMOL");
-  printf("%-10s %8s %10s %10s   %s\n", "file", "atoms", "seconds", "triangles", pymol ? "PyMOL (surface_quality 0)" : "");
+  printf("%-10s %8s %10s %10s %9s %8s   %s\n", "file", "atoms", "seconds", "triangles", "patches", "seconds",
+         pymol ? "PyMOL (surface_quality 0)" : "");
   for (const std::string &file : {source, tiled}) {
     ResetForLoading();
     snprintf(userFolder, sizeof userFolder, "%s", folder);
@@ -59,8 +61,16 @@ int main(int argc, char **argv) {
     auto start = std::chrono::steady_clock::now();
     short failed = ComputeMolecularSurface(0);
     double seconds = Seconds(start);
-    printf("%-10s %8ld %10.3f %10u   %s\n", file == source ? "1tii" : "tiled", atoms, seconds,
-           failed ? 0u : layerTable[0].triangleCount, pymol ? Pymol(file).c_str() : "");
+    // The cavity follow-up: patches numbered, their areas and volumes.
+    Layer &L = layerTable[0];
+    start = std::chrono::steady_clock::now();
+    LabelSurfacePatches(0);
+    L.cavities = static_cast<CavityRecord *>(calloc(size_t(L.cavityCount) + 1, sizeof(CavityRecord)));
+    for (uint32_t r = 0; L.cavities && r <= L.cavityCount; r++) L.cavities[r].rank = uint16_t(r);
+    ComputeCavityAreaVolume(0);
+    double patchSeconds = Seconds(start);
+    printf("%-10s %8ld %10.3f %10u %9u %8.3f   %s\n", file == source ? "1tii" : "tiled", atoms, seconds,
+           failed ? 0u : L.triangleCount, unsigned(L.cavityCount) + 1, patchSeconds, pymol ? Pymol(file).c_str() : "");
     CloseLoadedLayers();
   }
   unlink("/tmp/celvane_bench_surface_tiled.pdb");

@@ -15,6 +15,8 @@ int FuzzCCP4(const uint8_t *, size_t);
 int FuzzXplor(const uint8_t *, size_t);
 int FuzzAppleEvents(const uint8_t *, size_t);
 int FuzzFolderIds(const uint8_t *, size_t);
+int FuzzGrasp(const uint8_t *, size_t);
+int FuzzMsms(const uint8_t *, size_t);
 
 // "project" is the PDB entry point fed the program's own project files (the
 // extension block after the atoms), with seeds and a dictionary of their own.
@@ -24,6 +26,6 @@ const FuzzTarget fuzzTargets[] = {
     {"rotamers", FuzzRotamers}, {"matrix", FuzzMatrix},     {"ffparams", FuzzParameters},
     {"topology", FuzzTopologies}, {"dn6", FuzzDN6},         {"ccp4", FuzzCCP4},
     {"xplor", FuzzXplor},       {"appleevents", FuzzAppleEvents},
-    {"folderids", FuzzFolderIds},
+    {"folderids", FuzzFolderIds}, {"grasp", FuzzGrasp},         {"msms", FuzzMsms},
 };
 const int fuzzTargetCount = int(sizeof fuzzTargets / sizeof *fuzzTargets);

@@ -382,8 +382,8 @@ TEST_F(FileMenu, OpenTextFileSaysTextWindowsAreNotBuiltAndTakesNoSlot) {
   textWindowCount = 0;
 }
 
-// Imported surfaces and potential maps: the readers are later work and fail,
-// which must leave the layer and the map slots as they were.
+// Imported surfaces and potential maps: a file that is neither fails, which
+// must leave the layer and the map slots as they were.
 TEST_F(FileMenu, OpenSurfaceAndPotentialWhenTheReaderFails) {
   LoadNamed({"a"});
   controlLayer = 0;

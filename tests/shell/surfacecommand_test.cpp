@@ -10,6 +10,8 @@
 #include <vector>
 #include "HeadlessTest.h"
 #include "building/frames.h"
+#include "display/colouring.h"
+#include "display/colours.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/records.h"
@@ -98,6 +100,28 @@ TEST_F(SurfaceCommand, ComputedInTheFileFrameAndTheViewKept) {
   EXPECT_EQ(L.cavities, nullptr);
 }
 
+// The old surface is dropped while the surface is built: by then the view is
+// held (drawingBusy) and the layer is in its file frame.
+uint8_t busyWhileBuilt;
+bool fileFrameWhileBuilt;
+TEST_F(SurfaceCommand, TheViewIsHeldWhileTheSurfaceIsBuilt) {
+  TransformLayersEuler(1u, Point3D{1, 2, 3}, Point3D{-4, 5, 0.5}, 0.7, -0.3, 1.1, false);
+  void (*saved)() = surfaceDiscardedHook;
+  surfaceDiscardedHook = [] {
+    busyWhileBuilt = drawingBusy;
+    UpdateLayerMatrix(0);
+    const FrameTransform &m = layerTable[0].orientation;
+    fileFrameWhileBuilt = std::fabs(m.m[0][0] - 1) < 1e-9 && std::fabs(m.m[1][1] - 1) < 1e-9 && std::fabs(m.m[2][2] - 1) < 1e-9;
+  };
+  busyWhileBuilt = 0;
+  fileFrameWhileBuilt = false;
+  HandleToolsMenu(2);
+  surfaceDiscardedHook = saved;
+  EXPECT_EQ(busyWhileBuilt, 1);
+  EXPECT_TRUE(fileFrameWhileBuilt);
+  EXPECT_EQ(drawingBusy, 0);
+}
+
 TEST_F(SurfaceCommand, ByCavityMakesTheCavityTable) {
   surfaceColourMode = 0;
   HandleToolsMenu(2);
@@ -109,6 +133,41 @@ TEST_F(SurfaceCommand, ByCavityMakesTheCavityTable) {
     if (L.cavities[r].rank == 0) largest = L.cavities[r].area;
   }
   EXPECT_GT(largest, 3000);  // ubiquitin's outer surface
+}
+
+// File > Open Surface > MSMS and GRASP: the files our fixture tool writes (a
+// sphere round ubiquitin's first atom), read into the current layer, every
+// group's surface shown and the vertices given to atoms and coloured.
+TEST_F(SurfaceCommand, OpenSurfaceReadsMsmsAndGraspFiles) {
+  const std::string folder = ScratchFolder("surfacecommand_files");
+  const Point3D a = GroupAtoms(layerTable[0].groups[0])[0];
+  char args[160];
+  snprintf(args, sizeof args, " 3 %.3f %.3f %.3f 1.6", a.x, a.y, a.z);
+  ASSERT_EQ(system(("/usr/bin/python3 " CELVANE_SOURCE_DIR "/tools/make-surface-fixtures.py " + folder + args).c_str()), 0);
+  surfaceColourMode = 1;
+  HeadlessAnswerFile((folder + "/sphere.face").c_str());
+  HandleOpenSurfaceMenu(2);
+  const Layer &L = layerTable[0];
+  ASSERT_EQ(L.vertexCount, 642u) << (shownMessages.empty() ? "" : shownMessages.back());
+  EXPECT_EQ(L.triangleCount, 1280u);
+  EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();  // every vertex within 5 A of an atom
+  for (int g = 0; g < L.groupCount; g++) ASSERT_NE(L.groups[g]->flags & kGroupMolSurface, 0u) << g;
+  for (uint32_t v = 0; v < L.vertexCount; v++) {
+    const SurfaceVertex &s = L.surfaceVertices[v];
+    uint16_t e = L.atomRecords[s.group][s.atom].element;
+    ASSERT_EQ(s.colourIndex, elementTable[e].colourIndex) << v;
+  }
+  EXPECT_EQ(redrawFlags & 0x43u, 0x43u);
+  // GRASP: coloured by the potentials it holds (read on Yes).
+  HeadlessAnswerFile((folder + "/sphere4.srf").c_str());
+  HeadlessAnswerAlert(1);
+  HandleOpenSurfaceMenu(3);
+  ASSERT_EQ(L.vertexCount, 642u);
+  for (uint32_t v = 0; v < L.vertexCount; v++) {
+    const SurfaceVertex &s = L.surfaceVertices[v];
+    ASSERT_EQ(s.potential, s.position[2]) << v;
+    ASSERT_EQ(s.colourIndex, ColourIndex(PotentialColour(s.potential))) << v;
+  }
 }
 
 }  // namespace

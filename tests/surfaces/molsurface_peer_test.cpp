@@ -45,6 +45,7 @@ TEST(MolSurfacePeer, UbiquitinAreaBesidePymolAndAClosedOuterSurface) {
       << out;
   double pymolArea = 0;
   ASSERT_EQ(sscanf(out.substr(out.rfind("area ")).c_str(), "area %lf", &pymolArea), 1) << out;
+  printf("1ubq outer surface: %.0f A^2 (volume %.0f A^3); PyMOL: %.0f A^2\n", outer.area, outer.volume, pymolArea);
   EXPECT_NEAR(outer.area, pymolArea, 0.1 * pymolArea) << "ours " << outer.area << ", PyMOL " << pymolArea;
   // Enclosed by the outer surface: about the protein's volume (some 10,000 A^3).
   EXPECT_GT(outer.volume, 8000);

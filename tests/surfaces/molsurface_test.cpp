@@ -16,6 +16,7 @@
 #include "model/records.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/loading.h"
 #include "support/pdb_text.h"
@@ -42,7 +43,17 @@ class MolSurfaceTest : public ::testing::Test {
   void TearDown() override {
     if (surfaceFile) fclose(surfaceFile), surfaceFile = nullptr;
     renderTarget = kRenderGL;
+    FreeVertexLists();
     CloseLoadedLayers();
+  }
+  // The sink's per-group lists that a test filled (the builder frees them
+  // when it gathers them).
+  void FreeVertexLists() {
+    for (int l = 0; l <= lastLayerIndex; l++)
+      for (int g = 0; g < layerTable[l].groupCount; g++) {
+        free(layerTable[l].groups[g]->surfaceVertexList);
+        layerTable[l].groups[g]->surfaceVertexList = nullptr;
+      }
   }
   // Loads a PDB text as layer 0 and makes it current.
   void Load(const std::string &pdb) {
@@ -149,10 +160,52 @@ TEST_F(MolSurfaceTest, MergeToleranceAndDroppedTriangles) {
     Emit({5, 5, 5}, {5, 5, 5}, {6, 5, 5});
     EXPECT_EQ(layerTable[0].triangleCount, 2u);
     EXPECT_EQ(layerTable[0].groups[0]->firstSurfaceVertex, c.vertices);
-    free(layerTable[0].groups[0]->surfaceVertexList);
-    layerTable[0].groups[0]->surfaceVertexList = nullptr;
+    FreeVertexLists();
     CloseLoadedLayers();
   }
+}
+
+// Once a vertex list could not grow the sink writes nothing more; a
+// triangle file that cannot be read back leaves the layer without surface.
+TEST_F(MolSurfaceTest, StorageFailureMarkAndAMissingTriangleFile) {
+  LoadCarbons(1);
+  OwnAllCorners(0, 0);
+  std::string path = folder + "/tmpsrf.bin";
+  surfaceFile = fopen(path.c_str(), "wb");
+  layerTable[0].triangleCount = kVertexStorageFailed;
+  Emit({1, 1, 1}, {2, 1, 1}, {1, 2, 1});
+  fclose(surfaceFile);
+  surfaceFile = nullptr;
+  EXPECT_EQ(layerTable[0].triangleCount, kVertexStorageFailed);
+  EXPECT_TRUE(ReadFile(path).empty());
+  EXPECT_EQ(layerTable[0].groups[0]->surfaceVertexList, nullptr);
+
+  Layer &L = layerTable[0];
+  L.vertexCount = 3;
+  L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(3, sizeof(SurfaceVertex)));
+  L.triangleCount = 1;
+  snprintf(pathBuffer, sizeof pathBuffer, "%s/none.bin", folder.c_str());
+  shownMessages.clear();
+  EXPECT_EQ(ReadSurfaceTriangles(0), 1);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Cannot read temporary file"});
+  EXPECT_EQ(L.surfaceVertices, nullptr);
+  EXPECT_EQ(L.vertexCount, 0u);
+  EXPECT_EQ(L.triangleCount, 0u);
+  // A record naming a vertex past the group's list is refused the same way.
+  L.vertexCount = 3;
+  L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(3, sizeof(SurfaceVertex)));
+  L.triangleCount = 1;
+  L.groups[0]->firstSurfaceVertex = 0;
+  unsigned char record[kSurfaceRecordSize] = {};
+  const int32_t index[3] = {0, 1, 3};
+  memcpy(record, index, 12);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", path.c_str());
+  FILE *f = fopen(path.c_str(), "wb");
+  fwrite(record, 1, sizeof record, f);
+  fclose(f);
+  EXPECT_EQ(ReadSurfaceTriangles(0), 1);
+  EXPECT_EQ(L.surfaceVertices, nullptr);
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
 TEST_F(MolSurfaceTest, OwnersTiesSecondGroupAndGrowth) {
@@ -181,7 +234,6 @@ TEST_F(MolSurfaceTest, OwnersTiesSecondGroupAndGrowth) {
   const Group *g = layerTable[0].groups[0];
   EXPECT_EQ(g->firstSurfaceVertex, 129);
   for (int i = 0; i < 3; i++) EXPECT_FLOAT_EQ(g->surfaceVertexList[255].normal[i], 0);
-  for (int l = 0; l < 3; l++) free(layerTable[0].groups[l]->surfaceVertexList), layerTable[0].groups[l]->surfaceVertexList = nullptr;
 }
 
 // ContourMap hands the sink the owners of the cube's corners in the order of
@@ -208,8 +260,6 @@ TEST_F(MolSurfaceTest, CubeCornerOwnersFollowTheCornerOrder) {
   }
   EXPECT_EQ(layerTable[0].triangleCount, 1u);
   EXPECT_EQ(layerTable[0].groups[0]->surfaceVertexList[0].atom, 10);
-  free(layerTable[0].groups[0]->surfaceVertexList);
-  layerTable[0].groups[0]->surfaceVertexList = nullptr;
   free(m.values);
   m.values = nullptr;
 }
@@ -326,6 +376,25 @@ TEST_F(MolSurfaceTest, QualityTableAndCoarseAxis) {
     EXPECT_GT(layerTable[0].triangleCount, 10u) << c.quality;
     EXPECT_EQ(mapSlots[0].coarseZ, 0);  // flags of the slot restored
   }
+}
+
+// A held button cancels the grid passes: no surface, the slot free, the
+// old surface gone.  A slot past the six is never written.
+TEST_F(MolSurfaceTest, CancelledOrWithoutASlotNothingIsKept) {
+  Load(PdbAtom(true, 1, " C1 ", "LIG", 'A', 1, 0, 0, 0));
+  surfaceQuality = 1;
+  ASSERT_EQ(ComputeMolecularSurface(0), 0);
+  HoldButtonToCancelProgress();
+  EXPECT_EQ(ComputeMolecularSurface(0), 1);
+  HeadlessMouseUp(Point{0, 0});
+  EXPECT_EQ(layerTable[0].surfaceVertices, nullptr);
+  EXPECT_EQ(layerTable[0].triangleCount, 0u);
+  EXPECT_EQ(mapSlots[0].values, nullptr);
+  EXPECT_EQ(surfaceGridOwners, nullptr);
+  EXPECT_NE(access((folder + "/tmpsrf.bin").c_str(), F_OK), 0);
+  currentMapSlot = kMapSlotCount;
+  EXPECT_EQ(ComputeMolecularSurface(0), 1);
+  currentMapSlot = 0;
 }
 
 // Solvent never contributes; with "Ignore Selected Residues" a selected

@@ -1,0 +1,163 @@
+// DrawSurfaceGL on a real X display (Xvfb with GLX, Mesa): ubiquitin's
+// computed surface alone in the view (atoms hidden), drawn in its three
+// styles, coloured by group or by vertex, blended, and culled by the
+// surface bit of its groups, by the cavity table's shown marks and by the slab.
+#include <gtest/gtest.h>  // before Xlib, whose macros clash with it
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "Windows.h"
+#include "display/gldraw.h"
+#include "display/glrender.h"
+#include "display/splash.h"
+#include "display/glwindow.h"
+#include "display/scene.h"
+#include "display/view.h"
+#include "model/layers.h"
+#include "model/records.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "resources/programresources.h"
+#include "support/fixtures.h"
+#include "support/guistart.h"
+#include "support/loading.h"
+#include "shell/commands/surface.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+constexpr int kW = 400, kH = 300;
+
+// The picture's pixels as blue, green, red triples (Targa order).
+std::vector<unsigned char> Picture() {
+  static const std::string folder = ScratchFolder("surfacedraw");
+  std::string path = folder + "/view.tga";
+  std::vector<unsigned char> bgr;
+  RedrawGL();
+  if (DumpScreenTGA(path.c_str()) != 0) return bgr;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return bgr;
+  bgr.resize(size_t(kW) * kH * 3);
+  fseek(f, 18, SEEK_SET);
+  size_t got = fread(bgr.data(), 1, bgr.size(), f);
+  fclose(f);
+  if (got != bgr.size()) bgr.clear();
+  return bgr;
+}
+
+// Pixels passing test(red, green, blue).
+template <class Test>
+int Count(const std::vector<unsigned char> &bgr, Test test) {
+  int n = 0;
+  for (size_t i = 0; i + 2 < bgr.size(); i += 3) n += test(bgr[i + 2], bgr[i + 1], bgr[i]);
+  return n;
+}
+
+int Lit(const std::vector<unsigned char> &bgr) {
+  return Count(bgr, [](int r, int g, int b) { return r + g + b > 120; });
+}
+
+class SurfaceDrawOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("GALLIUM_DRIVER", "softpipe", 0);
+    static const LatitudeResourceFile files[] = {
+        {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
+        {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
+    ASSERT_TRUE(StartToolboxOnX("surfacedraw_gui_test", files, 2));
+    CloseLoadedLayers();
+    InitSessionState();
+    InitDefaults();
+    for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+    snprintf(userFolder, sizeof userFolder, "%s", ScratchFolder("surfacedraw_user").c_str());
+    Rect r = {40, 20, 140, 420};
+    toolbarSlot.window = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true,
+                                    noGrowDocProc, WindowPtr(-1), false, 0);
+    ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+    controlLayer = 0;
+    linkToolAndGraphicWindow = 0;
+    OpenGLWindow(kW, kH);
+    ASSERT_TRUE(GLWindowOpen());
+    CenterAndFitVisible();
+    surfaceQuality = 1;
+    surfaceColourMode = 1;
+    ComputeMolecularSurfaceCommand();  // in the file frame, as Tools does
+    ASSERT_NE(layerTable[0].surfaceVertices, nullptr);
+    Layer &L = layerTable[0];
+    L.flags |= kLayerVdwDots;
+    for (int g = 0; g < L.groupCount; g++) {
+      L.groups[g]->flags &= ~uint32_t(kGroupShown | kGroupSideChainShown | kGroupVdwDots);
+      L.groups[g]->colourSurface = byElementColourIndex;
+    }
+    for (uint32_t v = 0; v < L.vertexCount; v++) {
+      RGBColor white = {0xFFFF, 0xFFFF, 0xFFFF};
+      L.surfaceVertices[v].colourIndex = Color2Index(&white);
+    }
+    surfaceDrawStyle = 2;
+    surfaceTransparency = 0;
+    slabOn = 0;
+  }
+  void TearDown() override {
+    CloseGLWindow();
+    CloseLoadedLayers();
+    if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
+    toolbarSlot.window = nullptr;
+  }
+};
+
+TEST_F(SurfaceDrawOnX, StylesFillLinesAndStipple) {
+  std::vector<int> lit;
+  for (uint16_t style : {2, 1, 0}) {
+    surfaceDrawStyle = style;
+    lit.push_back(Lit(Picture()));
+  }
+  EXPECT_GT(lit[0], kW * kH / 5) << "the filled surface covers the middle of the view";
+  EXPECT_GT(lit[0], lit[1] * 11 / 10) << "filled against lines";
+  EXPECT_GT(lit[1], lit[2]) << "lines against stippled lines";
+  EXPECT_GT(lit[2], 500);
+}
+
+TEST_F(SurfaceDrawOnX, GroupColourOrTheVertexColourByElement) {
+  Layer &L = layerTable[0];
+  auto green = [](int r, int g, int b) { return g > 100 && r < g / 2 && b < g / 2; };
+  EXPECT_EQ(Count(Picture(), green), 0);  // white vertices
+  RGBColor pure = {0, 0xFFFF, 0};
+  for (int g = 0; g < L.groupCount; g++) L.groups[g]->colourSurface = Color2Index(&pure);
+  EXPECT_GT(Count(Picture(), green), kW * kH / 5);
+}
+
+TEST_F(SurfaceDrawOnX, CulledByGroupBitShownCavityAndSlab) {
+  Layer &L = layerTable[0];
+  const int all = Lit(Picture());
+  ASSERT_GT(all, 1000);
+  // Half the groups without the surface bit: their triangles go.
+  for (int g = 0; g < L.groupCount; g += 2) L.groups[g]->flags &= ~uint32_t(kGroupMolSurface);
+  const int half = Lit(Picture());
+  EXPECT_LT(half, all);
+  for (int g = 0; g < L.groupCount; g += 2) L.groups[g]->flags |= kGroupMolSurface;
+  // A cavity table whose only patch is not shown.
+  L.cavityCount = 0;
+  for (uint32_t t = 0; t < L.triangleCount; t++) L.surfaceTriangles[t].patch = 0;
+  L.cavities = static_cast<CavityRecord *>(calloc(1, sizeof(CavityRecord)));
+  EXPECT_LT(Lit(Picture()), all / 50);
+  L.cavities[0].shown = 1;
+  EXPECT_NEAR(Lit(Picture()), all, all / 50);
+  // A slab away from every atom.
+  slabOn = 1;
+  slabNear = 5000;
+  slabFar = 5001;
+  EXPECT_LT(Lit(Picture()), all / 50);
+  slabOn = 0;
+}
+
+TEST_F(SurfaceDrawOnX, TransparencyBlendsWithWhatIsBehind) {
+  auto bright = [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; };
+  const int opaque = Count(Picture(), bright);
+  surfaceTransparency = 60;
+  const int blended = Count(Picture(), bright);
+  EXPECT_GT(opaque, kW * kH / 10);
+  EXPECT_LT(blended, opaque / 10) << "a 60 % transparent white surface over the dark background is grey";
+}
+
+}  // namespace
