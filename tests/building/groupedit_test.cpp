@@ -15,6 +15,7 @@
 #include "model/hbonds.h"
 #include "model/layers.h"
 #include "model/rama.h"
+#include "model/records.h"
 #include "model/selection.h"
 #include "model/session.h"
 #include "building/torsiontool.h"
@@ -371,6 +372,19 @@ TEST_F(GroupEdit, AnInsertionDropsTheForceFieldPairLists) {
   EXPECT_EQ(0, lists());
   EXPECT_TRUE(L.flags & kLayerTopologyStale);
   FreeForceField();
+}
+
+// The per-group energies are arrays as long as the group count they were
+// computed for: after an insertion they would be read past their end (the
+// energy colouring walks every group), so they go and must be computed again.
+TEST_F(GroupEdit, PerGroupEnergiesGoWhenTheGroupsChange) {
+  Layer &L = layerTable[layer];
+  L.energy = static_cast<EnergyRecord *>(calloc(1, sizeof(EnergyRecord)));
+  for (int k = 0; k < kEnergyKinds; k++)
+    L.energy->residueEnergies[k] = static_cast<ResidueEnergy *>(calloc(L.groupCount + 1u, sizeof(ResidueEnergy)));
+  ASSERT_EQ(0, AddCTerminalOxygens(layer));
+  ASSERT_NE(nullptr, L.energy);
+  for (int k = 0; k < kEnergyKinds; k++) EXPECT_EQ(nullptr, L.energy->residueEnergies[k]) << k;
 }
 
 TEST_F(GroupEdit, AWaterSitsOnTheSphereAtTheBestScore) {
