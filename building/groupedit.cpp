@@ -16,6 +16,7 @@
 #include "model/labelcolour.h"
 #include "model/notices.h"
 #include "model/rama.h"
+#include "model/records.h"
 #include "model/secstruct.h"
 #include "model/selection.h"
 #include "model/session.h"
@@ -311,6 +312,14 @@ void ShiftGroupIndices(short layer, uint16_t start, int delta) {
   // the next set-up builds them again.
   FreeAtomPairLists(layer);
   L.flags |= kLayerTopologyStale;
+
+  // Per-group energies are arrays by group index, as long as the group
+  // count they were computed for: they no longer fit the groups.
+  if (L.energy)
+    for (int k = 0; k < kEnergyKinds; k++) {
+      free(L.energy->residueEnergies[k]);
+      L.energy->residueEnergies[k] = nullptr;
+    }
 
   // The surface: a vertex of a removed group has no owner left.
   if (L.surfaceVertices) {

@@ -9,11 +9,13 @@
 #include "building/groupedit.h"
 #include "building/residueadd.h"
 #include "building/termini.h"
+#include "forcefield/forcefield.h"
 #include "model/bonds.h"
 #include "model/distance.h"
 #include "model/hbonds.h"
 #include "model/layers.h"
 #include "model/rama.h"
+#include "model/records.h"
 #include "model/selection.h"
 #include "model/session.h"
 #include "building/torsiontool.h"
@@ -340,6 +342,49 @@ TEST_F(GroupEdit, AResidueAfterNumberMinusOneIsNumberOne) {
   // Before residue 1 the new residue is numbered 1 as well.
   ASSERT_EQ(0, AddResidueAt(layer, 0, 0));
   EXPECT_STREQ("1", L.groups[0]->number);
+}
+
+// Inside a chain the new residue is linked to the residue picked; the
+// link that picked residue had to its neighbour is cut, not left one-sided.
+TEST_F(GroupEdit, AResidueInsideAChainKeepsTheLinkBitsInPairs) {
+  ASSERT_TRUE(layerTable[layer].groups[0]->flags & kGroupLinkedNext);
+  ASSERT_EQ(1, AddResidueAt(layer, 0, 2));
+  ExpectSound(layer);
+  ASSERT_EQ(5, AddResidueAt(layer, 5, 0));  // before Ser 20, linked to Pro 19
+  ExpectSound(layer);
+  EXPECT_EQ("MET ALA GLN ILE PRO ALA SER ASP ACT  ZN", Names(layer));
+}
+
+// The force-field pair lists name their partners by group index: after an
+// insertion they go, and the layer asks for a new set-up.
+TEST_F(GroupEdit, AnInsertionDropsTheForceFieldPairLists) {
+  const Layer &L = layerTable[layer];
+  ASSERT_EQ(0, SetupForceField(layer));
+  auto lists = [&] {
+    int n = 0;
+    for (int g = 0; g < L.groupCount; g++)
+      for (int a = 0; a < AllAtoms(L.groups[g]); a++) n += L.atomRecords[g][a].pairList != nullptr;
+    return n;
+  };
+  ASSERT_GT(lists(), 0);
+  ASSERT_EQ(0, AddCTerminalOxygens(layer));
+  ASSERT_EQ("MET GLN ILE OXT PRO SER ASP OXT ACT  ZN", Names(layer));
+  EXPECT_EQ(0, lists());
+  EXPECT_TRUE(L.flags & kLayerTopologyStale);
+  FreeForceField();
+}
+
+// The per-group energies are arrays as long as the group count they were
+// computed for: after an insertion they would be read past their end (the
+// energy colouring walks every group), so they go and must be computed again.
+TEST_F(GroupEdit, PerGroupEnergiesGoWhenTheGroupsChange) {
+  Layer &L = layerTable[layer];
+  L.energy = static_cast<EnergyRecord *>(calloc(1, sizeof(EnergyRecord)));
+  for (int k = 0; k < kEnergyKinds; k++)
+    L.energy->residueEnergies[k] = static_cast<ResidueEnergy *>(calloc(L.groupCount + 1u, sizeof(ResidueEnergy)));
+  ASSERT_EQ(0, AddCTerminalOxygens(layer));
+  ASSERT_NE(nullptr, L.energy);
+  for (int k = 0; k < kEnergyKinds; k++) EXPECT_EQ(nullptr, L.energy->residueEnergies[k]) << k;
 }
 
 TEST_F(GroupEdit, AWaterSitsOnTheSphereAtTheBestScore) {
