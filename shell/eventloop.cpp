@@ -7,6 +7,7 @@
 #include "Controls.h"
 #include "Desk.h"
 #include "Events.h"
+#include "Memory.h"
 #include "Menus.h"
 #include "OSUtils.h"
 #include "Quickdraw.h"
@@ -28,6 +29,7 @@
 #include "shell/startup.h"
 #include "windows/choosers.h"
 #include "windows/controlpanel.h"
+#include "windows/displayprefs.h"
 #include "windows/messages.h"
 #include "windows/toolwindow.h"
 #include "windows/textwindows.h"
@@ -346,6 +348,14 @@ void StartPickTool(short mode) {
   redrawFlags |= kRedrawToolWindow | kRedrawPrompt;
 }
 
+// The display attributes for as many pixels as memory allows; a new view
+// angle changes the perspective.
+void DisplayAttributesButton() {
+  const double angle = viewAngle;
+  const long budget = long(viewWidth) * viewHeight + MaxBlock() - 35000;
+  if (EditDisplayAttributes(budget) == 0 && angle != viewAngle) UpdatePerspective();
+}
+
 }  // namespace
 
 short ToolbarButtonAt(short h) {
@@ -358,7 +368,11 @@ void ToolbarClick(short h) {
   if (!graphicWindowSlot.window) return;
   const short button = ToolbarButtonAt(h);
   const bool alternative = currentEvent.modifiers & (controlKey | optionKey);
-  if (button <= 0) return;  // no display-attributes dialog yet
+  if (button < 0) return;
+  if (button == 0) {
+    if (lastLayerIndex >= 0) DisplayAttributesButton();
+    return;
+  }
   if (button <= 3) {
     if (SecondClickFollows()) return;
     EndPickMode();

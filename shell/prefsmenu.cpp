@@ -13,6 +13,7 @@
 #include "windows/alignprefs.h"
 #include "windows/choosers.h"
 #include "windows/energydialogs.h"
+#include "windows/displayprefs.h"
 #include "windows/generalprefs.h"
 #include "windows/mapdialog.h"
 #include "windows/messages.h"
@@ -65,6 +66,18 @@ short ElectrostaticPreferences() {
   return answer;
 }
 
+// The stereo preferences, drawn over by nothing while they run; a new kind of
+// stereo ends the hardware stereo shown.
+void StereoPreferences() {
+  drawingBusy |= 0x5;
+  const uint16_t hardware = hardwareStereo;
+  if (EditStereoPrefs() == 0) {
+    if (hardware != hardwareStereo && stereoOn && stereoMode >= 1 && stereoMode <= 3) LeaveHardwareStereo();
+    redrawFlags |= 0x1;
+  }
+  drawingBusy &= uint8_t(~0x5);
+}
+
 void AskLineWidth() {
   double width = lineWidth;
   if (AskReal("Line Width (wireframe rendering)", "=", &width) != 0) return;
@@ -85,6 +98,23 @@ void HandlePrefsMenu(short item) {
     case 4: SavePreferencesAs(); return;
     case 6: EditGeneralPrefs(); break;
     case 7: EditLoadPrefs(); break;
+    case 8: EditRealTimePrefs(); break;
+    case 9: EditRockAndRollPrefs(); break;
+    case 10:
+      if (EditLabelPrefs() == 0) redrawFlags |= 0x1;
+      break;
+    case 11:
+      if (EditColorPrefs() == 0) {
+        UpdateColorIndices();
+        redrawFlags |= 0x1;
+      }
+      break;
+    case 12:
+      if (EditRibbonPrefs() == 0) redrawFlags |= 0x1;
+      break;
+    case 14:
+      if (EditSurfacePrefs() == 0) redrawFlags |= 0x1;
+      break;
     case 15:
       if (ElectrostaticPreferences() == 0) redrawFlags |= 0x1;
       break;
@@ -103,6 +133,9 @@ void HandlePrefsMenu(short item) {
       break;
     case 22: EditModellingPrefs(); break;
     case 23: EditNetworkPrefs(); break;
+    case 25: EditRenderPrefs(); break;
+    case 26: EditLightPrefs(); break;
+    case 27: StereoPreferences(); break;
     case 28: AskLineWidth(); break;
     default:
       ShowMessage("not yet implemented", false);

@@ -235,7 +235,8 @@ TEST_F(DisplayMenus, LineThicknessIsAskedAndTheFileRewritten) {
 // Every preference dialog, OK or Cancel, leaves Default.prf rewritten at once.
 TEST_F(DisplayMenus, EveryPreferenceDialogRewritesDefaultPrf) {
   const std::string defaults = MakeDataPath("usrstuff", nullptr, "Default.prf");
-  for (short item : {6, 7, 15, 16, 17, 19, 20, 21, 22, 23, 28}) {
+  for (short item = 6; item <= 28; item++) {
+    if (item == 13 || item == 18 || item == 24) continue;  // separators
     SCOPED_TRACE(item);
     unlink(defaults.c_str());
     HeadlessAnswerDialog(2);  // Cancel
