@@ -89,7 +89,12 @@ void AskLineWidth() {
 
 void HandlePrefsMenu(short item) {
   if (item < 1) return;
-  if (item == 1) item = short(lastPrefsItem);
+  if (item == 1) {
+    item = short(lastPrefsItem);
+    // A remembered item that is no command (from another preference file)
+    // repeats General..., the first of the dialogs.
+    if (item < 3 || item > 28 || item == 5 || item == 13 || item == 18 || item == 24) item = 6;
+  }
   lastPrefsItem = uint16_t(item);
   short answer;
   switch (item) {

@@ -18,6 +18,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/preffile.h"
+#include "shell/eventloop.h"
 #include "shell/menus.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
@@ -232,6 +233,22 @@ TEST_F(DisplayMenus, LineThicknessIsAskedAndTheFileRewritten) {
   EXPECT_EQ(redrawFlags & 0x1, 0x1u);
 }
 
+// The tool window's first button opens the display attributes once a layer
+// is loaded; without one it does nothing.
+TEST_F(DisplayMenus, TheDisplayAttributesButtonEditsTheViewSize) {
+  graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
+  viewWidth = 600;
+  HeadlessAnswerDialogText(4, "640");
+  HeadlessAnswerDialog(1);
+  ToolbarClick(10);
+  EXPECT_EQ(viewWidth, 640);
+  EXPECT_EQ(HeadlessUnansweredCount(), 0);
+  CloseAllLayers();
+  ToolbarClick(10);
+  EXPECT_EQ(HeadlessUnansweredCount(), 0) << "a dialog opened with no layer loaded";
+  graphicWindowSlot.window = nullptr;
+}
+
 // Every preference dialog, OK or Cancel, leaves Default.prf rewritten at once.
 TEST_F(DisplayMenus, EveryPreferenceDialogRewritesDefaultPrf) {
   const std::string defaults = MakeDataPath("usrstuff", nullptr, "Default.prf");
@@ -256,6 +273,16 @@ TEST_F(DisplayMenus, ModifyLastPrefsDialogRightAfterStartRunsGeneral) {
   Choose(kPrefs, 1);
   EXPECT_EQ(showSplash, 0);
   EXPECT_EQ(lastPrefsItem, 6);
+  // A remembered item that is no dialog (a separator, or itself) runs General too.
+  for (uint16_t remembered : {1, 13, 40}) {
+    lastPrefsItem = remembered;
+    HeadlessAnswerDialog(5);
+    HeadlessAnswerDialog(1);
+    Choose(kPrefs, 1);
+    EXPECT_EQ(lastPrefsItem, 6) << remembered;
+  }
+  EXPECT_EQ(showSplash, 1);
+  EXPECT_TRUE(shownMessages.empty());
 }
 
 }  // namespace
