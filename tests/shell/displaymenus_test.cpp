@@ -11,6 +11,7 @@
 
 #include "Events.h"
 #include "HeadlessTest.h"
+#include "display/colours.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/records.h"
@@ -247,6 +248,54 @@ TEST_F(DisplayMenus, TheDisplayAttributesButtonEditsTheViewSize) {
   ToolbarClick(10);
   EXPECT_EQ(HeadlessUnansweredCount(), 0) << "a dialog opened with no layer loaded";
   graphicWindowSlot.window = nullptr;
+}
+
+// Prefs > Surfaces: Cancel after other radio buttons changes nothing; OK with
+// the potential colouring recolours the current layer's surface.
+TEST_F(DisplayMenus, SurfacesOkWithANewColouringRecoloursTheCurrentSurface) {
+  Layer &L = layerTable[1];
+  L.vertexCount = 2;
+  L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(2, sizeof(SurfaceVertex)));
+  L.surfaceVertices[0].potential = -5;
+  L.surfaceVertices[1].potential = 5;
+  surfaceColourMode = 1;
+  HeadlessAnswerDialog(15);  // "Electrostatic Potential"
+  HeadlessAnswerDialog(4);   // "Dotted Lines"
+  HeadlessAnswerDialog(2);
+  Choose(kPrefs, 14);
+  EXPECT_EQ(surfaceColourMode, 1);
+  EXPECT_EQ(L.surfaceVertices[0].colourIndex, 0);
+  HeadlessAnswerDialog(15);
+  HeadlessAnswerDialog(1);
+  Choose(kPrefs, 14);
+  EXPECT_EQ(surfaceColourMode, 2);
+  EXPECT_NE(L.surfaceVertices[0].colourIndex, 0);
+  EXPECT_NE(L.surfaceVertices[0].colourIndex, L.surfaceVertices[1].colourIndex);
+}
+
+// A default label colour or a background picked and then cancelled still
+// takes effect: the groups that had the old colour take the new one.
+TEST_F(DisplayMenus, PickedLabelAndBackgroundColoursApplyEvenOnCancel) {
+  Group *g = layerTable[0].groups[0];
+  g->colourLabel = labelColourIndex;
+  const RGBColor label = {1000, 40000, 2000};
+  HeadlessAnswerDialog(10);  // "Default Color"
+  HeadlessAnswerColor(&label);
+  HeadlessAnswerDialog(2);
+  Choose(kPrefs, 10);
+  EXPECT_EQ(labelColour.green, label.green);
+  EXPECT_EQ(g->colourLabel, labelColourIndex);
+  EXPECT_EQ(labelColourIndex, ColourIndex(label));
+
+  const int32_t oldBackground = ColourIndex(defaultColour);
+  g->colourBackbone = oldBackground;
+  const RGBColor background = {3000, 3000, 9000};
+  HeadlessAnswerDialog(12);  // "Background Color"
+  HeadlessAnswerColor(&background);
+  HeadlessAnswerDialog(2);
+  Choose(kPrefs, 25);
+  EXPECT_EQ(defaultColour.blue, background.blue);
+  EXPECT_EQ(g->colourBackbone, ColourIndex(background));
 }
 
 // Every preference dialog, OK or Cancel, leaves Default.prf rewritten at once.
