@@ -7,6 +7,7 @@
 #include "Controls.h"
 #include "Desk.h"
 #include "Events.h"
+#include "Memory.h"
 #include "Menus.h"
 #include "OSUtils.h"
 #include "Quickdraw.h"
@@ -32,6 +33,7 @@
 #include "windows/controlpanel.h"
 #include "windows/edminfo.h"
 #include "windows/layersinfos.h"
+#include "windows/displayprefs.h"
 #include "windows/messages.h"
 #include "windows/toolwindow.h"
 #include "windows/textwindows.h"
@@ -354,6 +356,14 @@ void StartPickTool(short mode) {
   redrawFlags |= kRedrawToolWindow | kRedrawPrompt;
 }
 
+// The display attributes for as many pixels as memory allows; a new view
+// angle changes the perspective.
+void DisplayAttributesButton() {
+  const double angle = viewAngle;
+  const long budget = long(viewWidth) * viewHeight + MaxBlock() - 35000;
+  if (EditDisplayAttributes(budget) == 0 && angle != viewAngle) UpdatePerspective();
+}
+
 }  // namespace
 
 short ToolbarButtonAt(short h) {
@@ -366,7 +376,11 @@ void ToolbarClick(short h) {
   if (!graphicWindowSlot.window) return;
   const short button = ToolbarButtonAt(h);
   const bool alternative = currentEvent.modifiers & (controlKey | optionKey);
-  if (button <= 0) return;  // no display-attributes dialog yet
+  if (button < 0) return;
+  if (button == 0) {
+    if (lastLayerIndex >= 0) DisplayAttributesButton();
+    return;
+  }
   if (button <= 3) {
     if (SecondClickFollows()) return;
     EndPickMode();

@@ -14,6 +14,7 @@
 #include "windows/alignprefs.h"
 #include "windows/choosers.h"
 #include "windows/energydialogs.h"
+#include "windows/displayprefs.h"
 #include "windows/generalprefs.h"
 #include "windows/mapdialog.h"
 #include "windows/messages.h"
@@ -66,6 +67,18 @@ short ElectrostaticPreferences() {
   return answer;
 }
 
+// The stereo preferences, drawn over by nothing while they run; a new kind of
+// stereo ends the hardware stereo shown.
+void StereoPreferences() {
+  drawingBusy |= 0x5;
+  const uint16_t hardware = hardwareStereo;
+  if (EditStereoPrefs() == 0) {
+    if (hardware != hardwareStereo && stereoOn && stereoMode >= 1 && stereoMode <= 3) LeaveHardwareStereo();
+    redrawFlags |= 0x1;
+  }
+  drawingBusy &= uint8_t(~0x5);
+}
+
 void AskLineWidth() {
   double width = lineWidth;
   if (AskReal("Line Width (wireframe rendering)", "=", &width) != 0) return;
@@ -77,7 +90,12 @@ void AskLineWidth() {
 
 void HandlePrefsMenu(short item) {
   if (item < 1) return;
-  if (item == 1) item = short(lastPrefsItem);
+  if (item == 1) {
+    item = short(lastPrefsItem);
+    // A remembered item that is no command (from another preference file)
+    // repeats General..., the first of the dialogs.
+    if (item < 3 || item > 28 || item == 5 || item == 13 || item == 18 || item == 24) item = 6;
+  }
   lastPrefsItem = uint16_t(item);
   short answer;
   switch (item) {
@@ -86,6 +104,23 @@ void HandlePrefsMenu(short item) {
     case 4: SavePreferencesAs(); return;
     case 6: EditGeneralPrefs(); break;
     case 7: EditLoadPrefs(); break;
+    case 8: EditRealTimePrefs(); break;
+    case 9: EditRockAndRollPrefs(); break;
+    case 10:
+      if (EditLabelPrefs() == 0) redrawFlags |= 0x1;
+      break;
+    case 11:
+      if (EditColorPrefs() == 0) {
+        UpdateColorIndices();
+        redrawFlags |= 0x1;
+      }
+      break;
+    case 12:
+      if (EditRibbonPrefs() == 0) redrawFlags |= 0x1;
+      break;
+    case 14:
+      if (EditSurfacePrefs() == 0) redrawFlags |= 0x1;
+      break;
     case 15:
       if (ElectrostaticPreferences() == 0) redrawFlags |= 0x1;
       break;
@@ -104,6 +139,9 @@ void HandlePrefsMenu(short item) {
       break;
     case 22: EditModellingPrefs(); break;
     case 23: EditNetworkPrefs(); break;
+    case 25: EditRenderPrefs(); break;
+    case 26: EditLightPrefs(); break;
+    case 27: StereoPreferences(); break;
     case 28: AskLineWidth(); break;
     default:
       ShowMessage("not yet implemented", false);

@@ -124,8 +124,9 @@ bool ClickPrefItem(DialogPtr d, const PrefItem *items, size_t count, short hit) 
 namespace {
 const PrefDialog *running;  // the dialog RunPrefDialog runs (they never nest)
 
+// The table's buttons answer first; the dialog's own hook sees every hit after.
 void OnHit(DialogPtr d, short item) {
-  if (ClickPrefItem(d, running->items, running->count, item)) return;
+  ClickPrefItem(d, running->items, running->count, item);
   if (running->hit) running->hit(d, item);
 }
 }  // namespace

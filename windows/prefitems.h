@@ -27,7 +27,7 @@ struct PrefDialog {
   const PrefItem *items;
   size_t count;
   void (*fill)(DialogPtr d);           // after the items are filled
-  void (*hit)(DialogPtr d, short item);  // a hit no row of the table handles
+  void (*hit)(DialogPtr d, short item);  // every hit, after the table's buttons have answered
   bool (*accept)(DialogPtr d);         // OK: false keeps the dialog open (it has said why)
   void (*store)(DialogPtr d);          // OK, after the items are stored
 };

@@ -11,6 +11,7 @@
 
 #include "Events.h"
 #include "HeadlessTest.h"
+#include "display/colours.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/records.h"
@@ -18,6 +19,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/preffile.h"
+#include "shell/eventloop.h"
 #include "shell/menus.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
@@ -232,10 +234,75 @@ TEST_F(DisplayMenus, LineThicknessIsAskedAndTheFileRewritten) {
   EXPECT_EQ(redrawFlags & 0x1, 0x1u);
 }
 
+// The tool window's first button opens the display attributes once a layer
+// is loaded; without one it does nothing.
+TEST_F(DisplayMenus, TheDisplayAttributesButtonEditsTheViewSize) {
+  graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
+  viewWidth = 600;
+  HeadlessAnswerDialogText(4, "640");
+  HeadlessAnswerDialog(1);
+  ToolbarClick(10);
+  EXPECT_EQ(viewWidth, 640);
+  EXPECT_EQ(HeadlessUnansweredCount(), 0);
+  CloseAllLayers();
+  ToolbarClick(10);
+  EXPECT_EQ(HeadlessUnansweredCount(), 0) << "a dialog opened with no layer loaded";
+  graphicWindowSlot.window = nullptr;
+}
+
+// Prefs > Surfaces: Cancel after other radio buttons changes nothing; OK with
+// the potential colouring recolours the current layer's surface.
+TEST_F(DisplayMenus, SurfacesOkWithANewColouringRecoloursTheCurrentSurface) {
+  Layer &L = layerTable[1];
+  L.vertexCount = 2;
+  L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(2, sizeof(SurfaceVertex)));
+  L.surfaceVertices[0].potential = -5;
+  L.surfaceVertices[1].potential = 5;
+  surfaceColourMode = 1;
+  HeadlessAnswerDialog(15);  // "Electrostatic Potential"
+  HeadlessAnswerDialog(4);   // "Dotted Lines"
+  HeadlessAnswerDialog(2);
+  Choose(kPrefs, 14);
+  EXPECT_EQ(surfaceColourMode, 1);
+  EXPECT_EQ(L.surfaceVertices[0].colourIndex, 0);
+  HeadlessAnswerDialog(15);
+  HeadlessAnswerDialog(1);
+  Choose(kPrefs, 14);
+  EXPECT_EQ(surfaceColourMode, 2);
+  EXPECT_NE(L.surfaceVertices[0].colourIndex, 0);
+  EXPECT_NE(L.surfaceVertices[0].colourIndex, L.surfaceVertices[1].colourIndex);
+}
+
+// A default label colour or a background picked and then cancelled still
+// takes effect: the groups that had the old colour take the new one.
+TEST_F(DisplayMenus, PickedLabelAndBackgroundColoursApplyEvenOnCancel) {
+  Group *g = layerTable[0].groups[0];
+  g->colourLabel = labelColourIndex;
+  const RGBColor label = {1000, 40000, 2000};
+  HeadlessAnswerDialog(10);  // "Default Color"
+  HeadlessAnswerColor(&label);
+  HeadlessAnswerDialog(2);
+  Choose(kPrefs, 10);
+  EXPECT_EQ(labelColour.green, label.green);
+  EXPECT_EQ(g->colourLabel, labelColourIndex);
+  EXPECT_EQ(labelColourIndex, ColourIndex(label));
+
+  const int32_t oldBackground = ColourIndex(defaultColour);
+  g->colourBackbone = oldBackground;
+  const RGBColor background = {3000, 3000, 9000};
+  HeadlessAnswerDialog(12);  // "Background Color"
+  HeadlessAnswerColor(&background);
+  HeadlessAnswerDialog(2);
+  Choose(kPrefs, 25);
+  EXPECT_EQ(defaultColour.blue, background.blue);
+  EXPECT_EQ(g->colourBackbone, ColourIndex(background));
+}
+
 // Every preference dialog, OK or Cancel, leaves Default.prf rewritten at once.
 TEST_F(DisplayMenus, EveryPreferenceDialogRewritesDefaultPrf) {
   const std::string defaults = MakeDataPath("usrstuff", nullptr, "Default.prf");
-  for (short item : {6, 7, 15, 16, 17, 19, 20, 21, 22, 23, 28}) {
+  for (short item = 6; item <= 28; item++) {
+    if (item == 13 || item == 18 || item == 24) continue;  // separators
     SCOPED_TRACE(item);
     unlink(defaults.c_str());
     HeadlessAnswerDialog(2);  // Cancel
@@ -255,6 +322,16 @@ TEST_F(DisplayMenus, ModifyLastPrefsDialogRightAfterStartRunsGeneral) {
   Choose(kPrefs, 1);
   EXPECT_EQ(showSplash, 0);
   EXPECT_EQ(lastPrefsItem, 6);
+  // A remembered item that is no dialog (a separator, or itself) runs General too.
+  for (uint16_t remembered : {1, 13, 40}) {
+    lastPrefsItem = remembered;
+    HeadlessAnswerDialog(5);
+    HeadlessAnswerDialog(1);
+    Choose(kPrefs, 1);
+    EXPECT_EQ(lastPrefsItem, 6) << remembered;
+  }
+  EXPECT_EQ(showSplash, 1);
+  EXPECT_TRUE(shownMessages.empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "prefs/preffile.h"
 #include "support/dialogs.h"
 #include "support/layer_state.h"
+#include "windows/displayprefs.h"
 #include "windows/generalprefs.h"
 #include "windows/messages.h"
 #include "windows/prefitems.h"
@@ -31,6 +32,7 @@ struct Table {
 std::vector<const PrefDialog *> AllDialogs() {
   std::vector<const PrefDialog *> all;
   for (size_t i = 0; i < generalPrefDialogCount; i++) all.push_back(&generalPrefDialogs[i]);
+  for (size_t i = 0; i < displayPrefDialogCount; i++) all.push_back(&displayPrefDialogs[i]);
   return all;
 }
 
@@ -175,6 +177,19 @@ TEST_F(PrefDialogs, ValuesAreStoredWithinTheirBounds) {
       {EditHBondPrefs, 9, "", "hbondMaxDistNoH", 3.3},
       {EditNetworkPrefs, 5, "8080", "serverSettings.port", 8080},
       {EditModellingPrefs, 6, longName, "modelServiceSettings.userName", 0, nullptr},
+      {EditRenderPrefs, 35, "80", "caSizePercent", 100},
+      {EditRenderPrefs, 6, "20", "cylinderSmoothness", 13},
+      {EditRenderPrefs, 8, "14", "atomSmoothness", 13},
+      {EditRenderPrefs, 7, "0.1", "atomSphereRadius", 0.2},  // raised to the bond radius
+      {EditRealTimePrefs, 6, "0", "motionGroupStride", 1},
+      {EditSurfacePrefs, 7, "9", "surfaceQuality", 6},
+      {EditRibbonPrefs, 5, "30", "ribbonSettings.strands", 21},
+      {EditRibbonPrefs, 5, "0", "ribbonSettings.strands", 1},
+      {EditRibbonPrefs, 6, "25", "ribbonSettings.strandsWhileMoving", 21},
+      {EditLabelPrefs, 24, "5", "labelDecimals", 3},
+      {EditLightPrefs, 17, "0.25", "lights[1].intensity", 0.25},
+      {EditRockAndRollPrefs, 7, "2.5", "rockAngleStep", 2.5},
+      {EditStereoPrefs, 11, "12", "stereoVerticalOffset", 12},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.setting) + " <- \"" + c.typed + "\"");
@@ -254,6 +269,106 @@ TEST_F(PrefDialogs, AHostNameSurvivesThePreferenceFile) {
   ASSERT_EQ(ReadPreferences(path.c_str()), 0);
   EXPECT_STREQ(serverSettings.address, "files.lab");
   EXPECT_EQ(serverSettings.port, 2100);
+}
+
+TEST_F(PrefDialogs, StereoButtonsSwapAndAnotherHardwareModeIsKept) {
+  hardwareStereo = 0;
+  HeadlessAnswerDialog(5);  // the chosen one: the other is chosen
+  HeadlessAnswerDialog(1);
+  EXPECT_EQ(EditStereoPrefs(), 0);
+  EXPECT_EQ(hardwareStereo, 1);
+  hardwareStereo = 2;
+  HeadlessAnswerDialog(1);
+  EXPECT_EQ(EditStereoPrefs(), 0);
+  EXPECT_EQ(hardwareStereo, 2);
+  HeadlessAnswerDialog(6);
+  HeadlessAnswerDialog(1);
+  EXPECT_EQ(EditStereoPrefs(), 0);
+  EXPECT_EQ(hardwareStereo, 0);
+}
+
+TEST_F(PrefDialogs, RealTimeHydrogensBringSideChainsAndDirectDrawingStaysOff) {
+  motionHydrogens = 0;
+  motionSideChains = 0;
+  drawDirectlyOnScreen = 1;
+  HeadlessAnswerDialog(11);
+  HeadlessAnswerDialog(7);
+  HeadlessAnswerDialog(1);
+  EXPECT_EQ(EditRealTimePrefs(), 0);
+  EXPECT_EQ(motionHydrogens, 1);
+  EXPECT_EQ(motionSideChains, 1);
+  EXPECT_EQ(drawDirectlyOnScreen, 0);
+}
+
+// Colours: the buttons work on copies stored on OK; the background and the
+// default label colour take effect however the dialog ends.
+TEST_F(PrefDialogs, ColourButtonsAndTheBackgroundChosenThenCancelled) {
+  const RGBColor picked = {1000, 2000, 3000};
+  const RGBColor oldC = colourSettings[kColourC], oldBackground = defaultColour;
+  HeadlessAnswerDialog(6);  // "C"
+  HeadlessAnswerColor(&picked);
+  HeadlessAnswerDialog(28);  // "Background"
+  HeadlessAnswerColor(&picked);
+  HeadlessAnswerDialog(2);
+  EXPECT_EQ(EditColorPrefs(), 1);
+  EXPECT_EQ(colourSettings[kColourC].red, oldC.red) << "Cancel kept a colour";
+  EXPECT_EQ(defaultColour.red, picked.red) << "the background waits for OK";
+  EXPECT_NE(oldBackground.red, picked.red);
+
+  HeadlessAnswerDialog(6);
+  HeadlessAnswerColor(&picked);
+  HeadlessAnswerDialog(1);
+  EXPECT_EQ(EditColorPrefs(), 0);
+  EXPECT_EQ(colourSettings[kColourC].blue, picked.blue);
+
+  const RGBColor label = {4000, 5000, 6000};
+  HeadlessAnswerDialog(10);
+  HeadlessAnswerColor(&label);
+  HeadlessAnswerDialog(2);
+  EXPECT_EQ(EditLabelPrefs(), 1);
+  EXPECT_EQ(labelColour.green, label.green);
+}
+
+// The 3D window's attributes: the width's lower bound, proportions, the view
+// angle and dot densities held in their ranges, a height of 0 refused.
+TEST_F(PrefDialogs, DisplayAttributesKeepTheirBounds) {
+  struct Case {
+    short item;
+    const char *typed;
+    bool proportions;
+    int width, height;
+    double angle;
+    int dots;
+  } cases[] = {
+      {4, "150", false, 200, 400, 20, 5}, {4, "150", true, 200, 133, 20, 5}, {6, "0", false, 600, 400, 1, 5},
+      {6, "200", false, 600, 400, 179, 5}, {7, "20", false, 600, 400, 20, 13}, {5, "0", false, 600, 1, 20, 5},
+      {4, "", false, 600, 400, 20, 5},    {4, "900", true, 900, 600, 20, 5},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.item) + " <- " + c.typed);
+    ASSERT_EQ(InitDefaults(), 1);
+    viewWidth = 600, viewHeight = 400, viewAngle = 20, vdwDotDensity = 5;
+    keepViewProportions = c.proportions;
+    HeadlessAnswerDialogText(c.item, c.typed);
+    HeadlessAnswerDialog(c.item);  // the field reports the typing
+    HeadlessAnswerDialog(1);
+    EXPECT_EQ(EditDisplayAttributes(1L << 30), 0);
+    EXPECT_EQ(viewWidth, c.width);
+    EXPECT_EQ(viewHeight, c.height);
+    EXPECT_DOUBLE_EQ(viewAngle, c.angle);
+    EXPECT_EQ(vdwDotDensity, c.dots);
+  }
+}
+
+TEST_F(PrefDialogs, DisplayAttributesOkWithoutEditsChangesNoSetting) {
+  viewWidth = 640, viewHeight = 480, viewAngle = 31, vdwDotDensity = 7, surfaceDotDensity = 9;
+  slabDepth = 3.25, slabCentre = 1, slabNear = -2.25, slabFar = 4.25, autoCentreRadius = 8.125;
+  stereoAngle = 5.5, stereoSeparation = 150, strictStereoSeparation = 0, keepViewProportions = 1;
+  adjustStereoSeparation = 1;
+  const std::vector<std::string> before = Snapshot();
+  HeadlessAnswerDialog(1);
+  EXPECT_EQ(EditDisplayAttributes(1L << 30), 0);
+  EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace
