@@ -273,6 +273,24 @@ TEST_F(DisplayMenus, SurfacesOkWithANewColouringRecoloursTheCurrentSurface) {
   EXPECT_NE(L.surfaceVertices[0].colourIndex, L.surfaceVertices[1].colourIndex);
 }
 
+// Prefs > Electrostatic Potential: a new colour ramp recolours the current
+// surface when the potential is mapped onto it, and only then.
+TEST_F(DisplayMenus, ANewPotentialRampRecoloursAMappedSurface) {
+  Layer &L = layerTable[1];
+  L.vertexCount = 1;
+  L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(1, sizeof(SurfaceVertex)));
+  L.surfaceVertices[0].potential = -1;
+  for (const uint8_t mapped : {0, 1}) {
+    SCOPED_TRACE(int(mapped));
+    mapPotentialToSurface = mapped;
+    L.surfaceVertices[0].colourIndex = 0;
+    HeadlessAnswerDialogText(9, mapped ? "-3" : "-2.5");  // "Red"
+    HeadlessAnswerDialog(1);
+    Choose(kPrefs, 15);
+    EXPECT_EQ(L.surfaceVertices[0].colourIndex != 0, mapped == 1);
+  }
+}
+
 // A default label colour or a background picked and then cancelled still
 // takes effect: the groups that had the old colour take the new one.
 TEST_F(DisplayMenus, PickedLabelAndBackgroundColoursApplyEvenOnCancel) {
