@@ -15,6 +15,8 @@
 #include "shell/menus.h"
 #include "shell/picking.h"
 #include "windows/controlpanel.h"
+#include "windows/ramawindow.h"
+#include "windows/textwindows.h"
 #include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
@@ -27,6 +29,7 @@ int16_t textWindowToRedraw = 0;
 namespace {
 
 void Redraw3DView() { RedrawIfLoaded(); }
+void RedrawTextWindow() { DrawTextWindow(textWindowToRedraw, 0); }
 
 }  // namespace
 
@@ -40,8 +43,8 @@ RedrawServer redrawServers[kRedrawServerCount] = {
     {0x80, nullptr},          // Control Panel header
     {0x2, nullptr},           // Control Panel rows
     {0x4, nullptr},           // Align window
-    {0x8, nullptr},           // Ramachandran plot
-    {0x10, nullptr},          // the text window textWindowToRedraw
+    {0x8, RedrawRamaWindow},  // Ramachandran plot
+    {0x10, RedrawTextWindow}, // the text window textWindowToRedraw
     {0x20, nullptr},          // Layers Infos
     {0x40, nullptr},          // EDM Infos
     {0x1000, nullptr},        // Cavities window
