@@ -1,6 +1,6 @@
 // The Ramachandran Plot window in the real program on the X display: the
-// points of 1ubq appear, and a drag of one point sets that residue's phi and
-// psi, read back through Save > Ramachandran Values.
+// points of 1ubq appear, a drag of one point sets that residue's phi and psi,
+// read back through Save > Ramachandran Values, and Edit > Undo restores them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -143,6 +143,15 @@ TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
       EXPECT_NEAR(after[i].phi, before[i].phi, 0.01) << i;
       EXPECT_NEAR(after[i].psi, before[i].psi, 0.01) << i;
     }
+  // Edit > Undo puts the residue's angles back (where Undo is built).
+  ChooseMenuItem(kEditMenu, 1);
+  sleep(1);
+  if (!AnswerAlert()) {
+    const std::vector<Angles> undone = SaveValues("undone.txt");
+    ASSERT_EQ(undone.size(), before.size());
+    EXPECT_NEAR(undone[k].phi, before[k].phi, 0.01);
+    EXPECT_NEAR(undone[k].psi, before[k].psi, 0.01);
+  }
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
