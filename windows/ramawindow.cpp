@@ -27,6 +27,7 @@
 
 int16_t *ramaPlotPoints = nullptr;
 uint16_t ramaPlotPointCount = 0;
+int16_t ramaPlotLayer = -1;
 
 namespace {
 
@@ -134,6 +135,7 @@ void FreeRamaPlotPoints() {
   free(ramaPlotPoints);
   ramaPlotPoints = nullptr;
   ramaPlotPointCount = 0;
+  ramaPlotLayer = -1;
 }
 
 short OpenRamaWindow(short layer) {
@@ -147,16 +149,19 @@ short OpenRamaWindow(short layer) {
     ShowWindow(s.window);
   }
   InitRamaZones();
-  FreeRamaPlotPoints();
-  if (LayerValid(layer) && layerTable[layer].groupCount > 0) {
-    ramaPlotPoints = (int16_t *)malloc(size_t(layerTable[layer].groupCount) * 4);
-    if (ramaPlotPoints) {
-      ramaPlotPointCount = layerTable[layer].groupCount;
-      ComputeRamaPlotPoints(layer, ramaPlotPoints);
-    }
-  }
+  RebuildRamaPlotPoints(layer);
   redrawFlags |= 0x8;
   return 0;
+}
+
+void RebuildRamaPlotPoints(short layer) {
+  FreeRamaPlotPoints();
+  if (!LayerValid(layer) || layerTable[layer].groupCount == 0) return;
+  ramaPlotPoints = (int16_t *)malloc(size_t(layerTable[layer].groupCount) * 4);
+  if (!ramaPlotPoints) return;
+  ramaPlotPointCount = layerTable[layer].groupCount;
+  ramaPlotLayer = layer;
+  ComputeRamaPlotPoints(layer, ramaPlotPoints);
 }
 
 void OpenRamaWindow() { OpenRamaWindow(controlLayer); }
@@ -257,7 +262,7 @@ void DrawRamaPlot(short layer, const int16_t *points, bool toWindow) {
   }
 
   // The points: Gly as a square, the others as a plus sign.
-  if (points && LayerValid(layer)) {
+  if (points && LayerValid(layer) && (points != ramaPlotPoints || layer == ramaPlotLayer)) {
     const short s = w >= 270 ? 2 : 1;
     uint16_t n = layerTable[layer].groupCount;
     if (points == ramaPlotPoints && ramaPlotPointCount < n) n = ramaPlotPointCount;
@@ -287,7 +292,12 @@ void DrawRamaPlot(short layer, const int16_t *points, bool toWindow) {
 }
 
 void RedrawRamaWindow() {
-  if (ramaWindowSlot.window) DrawRamaPlot(controlLayer, ramaPlotPoints, true);
+  if (!ramaWindowSlot.window) return;
+  // The plot follows the current layer and the groups it has now.
+  if (ramaPlotLayer != controlLayer ||
+      (LayerValid(controlLayer) && ramaPlotPointCount != layerTable[controlLayer].groupCount))
+    RebuildRamaPlotPoints(controlLayer);
+  DrawRamaPlot(controlLayer, ramaPlotPoints, true);
 }
 
 short FindRamaPoint(short layer, const int16_t *points) {
@@ -304,7 +314,8 @@ short FindRamaPoint(short layer, const int16_t *points) {
   short first = -1;
   int hits = 0;
   std::string text;
-  if (points && LayerValid(layer)) {
+  // The table of another layer names none of this layer's groups.
+  if (points && LayerValid(layer) && (points != ramaPlotPoints || layer == ramaPlotLayer)) {
     const uint16_t n = layerTable[layer].groupCount < ramaPlotPointCount ? layerTable[layer].groupCount
                                                                          : ramaPlotPointCount;
     for (uint16_t g = 0; g < n && hits < kMostHits; g++) {

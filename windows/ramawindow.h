@@ -8,12 +8,15 @@
 // angle.  Null when the window is closed or the table could not be made.
 extern int16_t *ramaPlotPoints;
 extern uint16_t ramaPlotPointCount;  // groups the table holds
+extern int16_t ramaPlotLayer;        // the layer the table was made for; -1 none
 
 // Opens (or rebuilds) the plot of the current layer.
 void OpenRamaWindow();
 // Opens the window when closed, rebuilds the point table of layer and asks
 // for the plot to be drawn.  0, or 1 when the window cannot be created.
 short OpenRamaWindow(short layer);
+// Makes the point table of layer for the window's present size.
+void RebuildRamaPlotPoints(short layer);
 // Frees the point table (the window stays).
 void FreeRamaPlotPoints();
 // Where (phi, psi) lies in a plot area of w x h pixels (the frame at 40, 40).

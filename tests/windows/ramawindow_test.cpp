@@ -208,6 +208,21 @@ TEST_F(RamaWindow, APressBesideEveryPointBeepsAndChangesNothing) {
   EXPECT_EQ(undoKind, 0);
 }
 
+// Another current layer is plotted from its own table, never from the
+// table of the layer plotted before.
+TEST_F(RamaWindow, ThePlotFollowsTheCurrentLayer) {
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
+  const uint16_t g = SomeResidue(20);
+  HeadlessMoveMouse(Global(ramaPlotPoints[2 * g], ramaPlotPoints[2 * g + 1]));
+  controlLayer = 1;
+  EXPECT_EQ(FindRamaPoint(1, ramaPlotPoints), -1) << "layer 0's table";
+  RedrawRamaWindow();
+  EXPECT_EQ(ramaPlotLayer, 1);
+  EXPECT_EQ(ramaPlotPointCount, layerTable[1].groupCount);
+  controlLayer = 0;
+}
+
 TEST_F(RamaWindow, ThePictureIsATgaFileOfThePlot) {
   std::string path = folder + "/plot.tga";
   ASSERT_EQ(SaveRachaPict(path.c_str()), 0);
