@@ -335,9 +335,11 @@ short OpenTextWindow(unsigned short newCount) {
 }
 
 short OpenTextWindow(const char *path) {
-  char saved[kPathSize];
+  // path may be pathBuffer itself.
+  char wanted[kPathSize], saved[kPathSize];
+  snprintf(wanted, sizeof wanted, "%s", path);
   snprintf(saved, sizeof saved, "%s", pathBuffer);
-  snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", wanted);
   textWindowCount++;
   short failed = OpenTextWindow(uint16_t(textWindowCount));
   if (failed) textWindowCount--;

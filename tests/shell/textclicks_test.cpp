@@ -15,6 +15,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "shell/commands/textclicks.h"
+#include "shell/menus.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
@@ -162,6 +163,24 @@ TEST_F(TextClicks, ASymmetryCopyOfAFileNotAmongTheRecentFilesStopsAndChangesNoLa
   EXPECT_NEAR(now.x, first.x, 1e-9);
   EXPECT_NEAR(now.y, first.y, 1e-9);
   EXPECT_NEAR(now.z, first.z, 1e-9);
+}
+
+// Tools > Build Crystallographic Symmetry and Translate Layer Along Unit
+// Cell need a cell, then open their tables.
+TEST_F(TextClicks, TheSymmetryToolsNeedACellAndOpenTheirTables) {
+  LoadUbiquitin();
+  ResetHeadlessDialogs();
+  HandleToolsMenu(20);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{
+                               "No cell size infos were available. Click on a CRYST1 line of the PDB file to load them."});
+  EXPECT_TRUE(TextWindowTitles().empty());
+  mapSlots[currentMapSlot].cell[0] = 50.84;
+  ResetHeadlessDialogs();
+  HandleToolsMenu(20);
+  HandleToolsMenu(19);
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(TextWindowTitles(), (std::vector<std::string>{std::string(CELVANE_SOURCE_DIR) + "/_stuff_/crystmov.txt",
+                                                           std::string(CELVANE_SOURCE_DIR) + "/_stuff_/crystsym.txt"}));
 }
 
 }  // namespace
