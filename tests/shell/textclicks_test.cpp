@@ -165,6 +165,47 @@ TEST_F(TextClicks, ASymmetryCopyOfAFileNotAmongTheRecentFilesStopsAndChangesNoLa
   EXPECT_NEAR(now.z, first.z, 1e-9);
 }
 
+// An ATOM line: its atom of the current layer is the new centre, and the
+// groups farther than the inspect radius are hidden.
+TEST_F(TextClicks, AnAtomLineKeepsOnlyTheSurroundingsOfItsAtomShown) {
+  LoadUbiquitin();
+  const short slot = OpenText(
+      "atoms.txt", "HEADER\nATOM     45  CA  LYS A   6      27.691  37.315  14.143  1.00  6.12           C\n");
+  ClickLine(slot, 1);
+  EXPECT_EQ(textFiles[slot].selected, 1);
+  const Layer &l = layerTable[0];
+  int k = -1;
+  for (int g = 0; g < l.groupCount && k < 0; g++)
+    if (std::string(l.groups[g]->number) == "6") k = g;
+  ASSERT_GE(k, 0);
+  const Point3D ca = GroupAtoms(l.groups[k])[1];
+  int shown = 0;
+  for (int g = 0; g < l.groupCount; g++) {
+    bool near = false;
+    for (int a = 0; a < l.groups[g]->atomCount; a++) {
+      const Point3D p = GroupAtoms(l.groups[g])[a];
+      const double dx = p.x - ca.x, dy = p.y - ca.y, dz = p.z - ca.z;
+      near |= !IsMissing(p) && dx * dx + dy * dy + dz * dz <= autoCentreRadius * autoCentreRadius;
+    }
+    EXPECT_EQ((l.groups[g]->flags & kGroupShown) != 0, near) << g;
+    shown += near;
+  }
+  EXPECT_GT(shown, 3);
+  EXPECT_LT(shown, l.groupCount / 2);
+}
+
+// A click on any of three MTRIX lines loads all three rows.
+TEST_F(TextClicks, MatrixLinesLoadTheTransformationMatrix) {
+  LoadUbiquitin();
+  const short slot = OpenText("mtrix.txt",
+                              "MTRIX1   1  1.000000  0.000000  0.000000        1.00000    1\n"
+                              "MTRIX2   1  0.000000  0.000000 -1.000000        2.00000    1\n"
+                              "MTRIX3   1  0.000000  1.000000  0.000000        3.00000    1\n");
+  ClickLine(slot, 1);
+  const double want[12] = {1, 0, 0, 0, 0, -1, 0, 1, 0, 1, 2, 3};
+  for (int i = 0; i < 12; i++) EXPECT_DOUBLE_EQ(transformMatrix[i], want[i]) << i;
+}
+
 // Tools > Build Crystallographic Symmetry and Translate Layer Along Unit
 // Cell need a cell, then open their tables.
 TEST_F(TextClicks, TheSymmetryToolsNeedACellAndOpenTheirTables) {
