@@ -38,12 +38,18 @@ uint16_t ResetLayerAlignment(short layer) {
 }
 
 static bool ColumnEmptyEverywhere(short column) {
-  for (int l = 0; l <= lastLayerIndex; l++) {
+  // Residues, not what the Align window shows of them: in its
+  // secondary-structure mode a coil residue reads as a blank.
+  const uint8_t mode = alignSecondaryMode;
+  alignSecondaryMode = 0;
+  bool empty = true;
+  for (int l = 0; l <= lastLayerIndex && empty; l++) {
     int16_t cursor = 0;
     char c = AlignmentCharAt(short(l), column, &cursor);
-    if (c != '-' && c != ' ') return false;
+    empty = c == '-' || c == ' ';
   }
-  return true;
+  alignSecondaryMode = mode;
+  return empty;
 }
 
 void CompressAlignmentGaps() {

@@ -36,6 +36,9 @@
 #include "windows/displayprefs.h"
 #include "windows/messages.h"
 #include "windows/toolwindow.h"
+#include "shell/commands/ramaclick.h"
+#include "shell/commands/textclicks.h"
+#include "windows/ramawindow.h"
 #include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
@@ -50,10 +53,7 @@ short GrowHeight(long size) { return short((size >> 16) & 0xFFFF); }
 // The file pathBuffer names in a new text window.
 void OpenNewTextWindow() {
   textWindowCount++;
-  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) {
-    textWindowCount--;
-    ShowMessage("not yet implemented", false);
-  }
+  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
 }
 
 // A help text of the data folder in a new text window.
@@ -80,9 +80,23 @@ void RunEventLoop() {
 }
 
 void DoIdle() {
-  // Only the Align window and the Ramachandran plot follow the pointer, and
-  // neither can be open yet: everywhere else the arrow.
+  // The Ramachandran plot names the residues under a pointer that moved.
+  static Point lastHover = {-1, -1};
+  WindowPtr w = nullptr;
+  FindWindow(currentEvent.where, &w);
   InitCursor();
+  if (w && w == ramaWindowSlot.window) {
+    GrafPtr before;
+    GetPort(&before);
+    SetPort(w);
+    Point p;
+    GetMouse(&p);
+    SetPort(before);
+    if (PtInRect(p, &w->portRect) && (p.h != lastHover.h || p.v != lastHover.v)) {
+      FindRamaPoint(controlLayer, ramaPlotPoints);
+      lastHover = p;
+    }
+  }
 }
 
 void DispatchEvent() {
@@ -177,8 +191,8 @@ void DoMouseDown() {
         for (WindowSlot *s : {&controlPanelSlot, &ramaWindowSlot, &alignWindowSlot, &layersInfoSlot,
                               &edmInfoSlot, &cavitiesSlot})
           if (s->window == w) DisposeWindowRef(s);
-        for (WindowSlot &t : textWindows)
-          if (t.window == w) DisposeWindowRef(&t);
+        const short slot = TextWindowSlot(w);
+        if (slot >= 0) CloseTextWindow(slot);
       }
       break;
     default:
@@ -244,9 +258,10 @@ void DoGrowWindow(WindowPtr window) {
     long size = GrowWindow(window, currentEvent.where, &limits);
     if (!size) return;
     SizeWindow(window, GrowWidth(size), GrowHeight(size), true);
+    FreeRamaPlotPoints();
     ramaWindowSlot.rect.right = GrowWidth(size);
     ramaWindowSlot.rect.bottom = GrowHeight(size);
-    redrawFlags |= 0x8;
+    OpenRamaWindow(controlLayer);
   } else if (window == alignWindowSlot.window) {
     Rect limits = {short(contentHeight + 16), 250, short(contentHeight + 16), 9999};
     long size = GrowWindow(window, currentEvent.where, &limits);
@@ -283,9 +298,11 @@ void DoGrowWindow(WindowPtr window) {
       SizeWindow(window, contentWidth, height, true);
       t.rect.bottom = height;
       if (t.vScroll) SizeControl(t.vScroll, 16, short(height - 15));
-      t.visibleRows = uint16_t(TextVisibleLines(height, false));
-      textWindowToRedraw = int16_t(&t - textWindows);
-      redrawFlags |= 0x10;
+      const short slot = short(&t - textWindows);
+      t.visibleRows = uint16_t(TextVisibleLines(height, textFiles[slot].kind == kTextPhiPsiLoops ||
+                                                           textFiles[slot].kind == kTextDatabaseLoops));
+      SetTextScrollRange(slot);
+      DrawTextWindow(slot, 0);
     }
   }
 }
@@ -294,10 +311,11 @@ void RedrawWindowContent(WindowPtr window) {
   if (window == toolbarSlot.window) DrawToolWindow();
   else if (window == controlPanelSlot.window) redrawFlags |= 0x82;
   else if (window == alignWindowSlot.window) redrawFlags |= 0x4;
-  else if (window == ramaWindowSlot.window) redrawFlags |= 0x8;
+  else if (window == ramaWindowSlot.window) DrawRamaPlot(controlLayer, ramaPlotPoints, true);
   else if (window == layersInfoSlot.window) redrawFlags |= 0x20;
   else if (window == edmInfoSlot.window) redrawFlags |= 0x40;
   else if (window == cavitiesSlot.window) redrawFlags |= 0x1000;
+  else if (TextWindowSlot(window) >= 0) DrawTextWindow(TextWindowSlot(window), 0);
   UpdateControls(window, window->visRgn);
 }
 
@@ -457,11 +475,33 @@ void DoContentClick(WindowPtr window) {
   Point p = currentEvent.where;
   GlobalToLocal(&p);
   SetPort(before);
+  const short h = p.h, v = p.v;
+  if (window == ramaWindowSlot.window) {
+    if (h <= 11 && v <= 11) {
+      OpenHelpText("RamaWnd.hlp");
+      WaitMouseUp();
+    } else if (h <= 11 && v <= 21) {
+      moveCTermPart = !moveCTermPart;
+      redrawFlags |= 0x8;
+    } else {
+      TrackRamaClick(controlLayer, ramaPlotPoints, (currentEvent.modifiers & optionKey) != 0);
+    }
+    return;
+  }
+  const short textSlot = TextWindowSlot(window);
+  if (textSlot >= 0) {
+    ControlHandle control = nullptr;
+    const short part = FindControl(p, window, &control);
+    if (control && part)
+      TrackTextScrollBar(textSlot, control, part, p);
+    else
+      TextWindowClick(textSlot, h, v);
+    return;
+  }
   if (window != toolbarSlot.window) {
     AuxiliaryWindowClick(window, p);
     return;
   }
-  const short h = p.h, v = p.v;
   if (mutationActive && h >= 370 && h <= 396 && v >= 39 && v <= 47) {
     StepMutationRotamer(h <= 383 ? -1 : +1);  // the rotamer arrows
   } else if (v >= 4 && v <= 37 && h <= 440) {
@@ -470,9 +510,10 @@ void DoContentClick(WindowPtr window) {
     rotationCentreMode = rotationCentreMode == 0 ? 1 : 0;
     redrawFlags |= kRedrawToolWindow;
   } else if (h <= 35 && v >= 40) {
-    // With option any text file; the layer's own file needs the text windows.
+    // With option any text file, else the current layer's own file.
     long size = 0;
-    if ((currentEvent.modifiers & optionKey) && ChooseFileToOpen(true, 9, &size) == 0) OpenNewTextWindow();
+    if (!(currentEvent.modifiers & optionKey)) OpenLayerFileText();
+    else if (ChooseFileToOpen(true, 9, &size) == 0) OpenNewTextWindow();
     WaitMouseUp();
   } else if (h >= 50 && h <= 128 && v >= 40) {
     moveSelectionOnly = !moveSelectionOnly;

@@ -122,10 +122,7 @@ static void OpenTextFile() {
     return;
   }
   textWindowCount++;
-  if (OpenTextWindow((unsigned short)textWindowCount) != 0) {
-    textWindowCount--;
-    ShowMessage("not yet implemented", false);
-  }
+  if (OpenTextWindow((unsigned short)textWindowCount) != 0) textWindowCount--;
 }
 
 void HandleFileMenu(short item) {

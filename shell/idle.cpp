@@ -18,6 +18,8 @@
 #include "windows/controlpanel.h"
 #include "windows/edminfo.h"
 #include "windows/layersinfos.h"
+#include "windows/ramawindow.h"
+#include "windows/textwindows.h"
 #include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
@@ -32,6 +34,7 @@ namespace {
 void Redraw3DView() { RedrawIfLoaded(); }
 void DrawPanelHeader() { DrawControlPanelHeader(controlLayer); }
 void DrawPanelRows() { DrawControlPanelRows(controlLayer, 0, 0); }
+void RedrawTextWindow() { DrawTextWindow(textWindowToRedraw, 0); }
 
 }  // namespace
 
@@ -45,8 +48,8 @@ RedrawServer redrawServers[kRedrawServerCount] = {
     {0x80, DrawPanelHeader},  // Control Panel header
     {0x2, DrawPanelRows},     // Control Panel rows
     {0x4, nullptr},           // Align window
-    {0x8, nullptr},           // Ramachandran plot
-    {0x10, nullptr},          // the text window textWindowToRedraw
+    {0x8, RedrawRamaWindow},  // Ramachandran plot
+    {0x10, RedrawTextWindow}, // the text window textWindowToRedraw
     {0x20, DrawLayersInfos},  // Layers Infos
     {0x40, DrawEdmInfo},      // EDM Infos
     {0x1000, DrawCavitiesWindow},  // Cavities window

@@ -28,6 +28,7 @@
 #include "shell/idle.h"
 #include "windows/controlpanel.h"
 #include "windows/edminfo.h"
+#include "shell/commands/textclicks.h"
 #include "windows/textwindows.h"
 #include "windows/alignwindow.h"
 #include "windows/layersinfos.h"

@@ -49,9 +49,6 @@ CELVANE_PENDING void ShiftSelectedResidues(short, short) { NotYetImplemented(); 
 CELVANE_PENDING void CheckY2KCompliance() { NotYetImplemented(); }
 CELVANE_PENDING void ImportDialog() { NotYetImplemented(); }
 CELVANE_PENDING void LeaveHardwareStereo() {}
-CELVANE_PENDING void CloseTextWindow(short slot) {
-  if (slot >= 0 && slot < kTextWindowCount) DisposeWindowRef(&textWindows[slot]);
-}
 CELVANE_PENDING short WriteFastaSequence(short, const char *) { return NotYetImplemented(); }
 CELVANE_PENDING short WriteSequenceAlignment(const char *, uint16_t) { return NotYetImplemented(); }
 CELVANE_PENDING short ReadPhimap(const char *) { return NotYetImplemented(); }

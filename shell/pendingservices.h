@@ -7,8 +7,6 @@
 void CheckY2KCompliance();
 void ImportDialog();
 void LeaveHardwareStereo();
-// Closes text window slot (0 to 7) and its file.
-void CloseTextWindow(short slot);
 
 // Writers: 0 written, 1 failed (the writer has said why).
 short WriteFastaSequence(short layer, const char *path);

@@ -18,6 +18,8 @@
 #include "shell/launch.h"
 #include "shell/menus.h"
 #include "shell/pendingservices.h"
+#include "windows/ramawindow.h"
+#include "windows/windowslots.h"
 #include "shell/startup.h"
 #include "windows/chooserfolder.h"
 #include "windows/choosers.h"
@@ -86,7 +88,11 @@ static void SavePicture() {
     return;
   }
   snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
-  DumpScreenTGA(pathBuffer);
+  // With the plot in front the picture is the plot's.
+  if (ramaWindowSlot.window && FrontWindow() == ramaWindowSlot.window)
+    SaveRachaPict(pathBuffer);
+  else
+    DumpScreenTGA(pathBuffer);
 }
 
 static void SavePovScene() {

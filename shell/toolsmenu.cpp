@@ -10,7 +10,12 @@
 #include "model/secstruct.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "model/records.h"
+#include "model/textutil.h"
+#include "shell/commands/textclicks.h"
 #include "shell/menus.h"
+#include "windows/questions.h"
+#include "windows/textwindows.h"
 #include "windows/messages.h"
 #include "windows/toolwindow.h"
 
@@ -48,6 +53,24 @@ static void DetectSecondaryStructureCommand() {
   redrawFlags |= 0x3;
 }
 
+// Build Crystallographic Symmetry (19) and Translate Layer Along Unit Cell
+// (20) need the cell of the current map slot.
+static void SymmetryCommand(short item) {
+  if (mapSlots[currentMapSlot].cell[0] == 0) {
+    ShowMessage("No cell size infos were available. Click on a CRYST1 line of the PDB file to load them.", false);
+    return;
+  }
+  if (item == 19 && (currentEvent.modifiers & controlKey)) {
+    char op[256];
+    if (AskSymmetryOperator(op, sizeof op) != 0) return;
+    ApplySymmetryLine(op, 0, 0, false);
+    redrawFlags |= 0x1;
+    return;
+  }
+  MakeDataPath("_stuff_", nullptr, item == 19 ? "crystsym.txt" : "crystmov.txt");
+  OpenTextWindow(pathBuffer);
+}
+
 void HandleToolsMenu(short item) {
   switch (item) {
     case 1: ComputeHBondsCommand(); break;
@@ -59,6 +82,8 @@ void HandleToolsMenu(short item) {
     case 12: ToolsMagicFit(false); break;
     case 13: ToolsMagicFit(true); break;
     case 14: ToolsGenerateStructuralAlignment(); break;
+    case 19:
+    case 20: SymmetryCommand(item); break;
     case 22: FixNomenclatureCommand(); break;
     case 23: DetectSecondaryStructureCommand(); break;
     case 26: moveCTermPart = !moveCTermPart; break;

@@ -19,7 +19,9 @@
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/loading.h"
+#include "support/dialogs.h"
 #include "windows/messages.h"
+#include "windows/windowslots.h"
 
 namespace {
 
@@ -149,12 +151,20 @@ TEST_F(EnergyDriver, AnEarlierRunsReportIsKeptAndThePathShown) {
   WriteWholeFile(folder + "/tri.E1", "an earlier run\n");
   WriteWholeFile(folder + "/tri.E3", "another\n");
   energyReportCounter = 0;
-  for (const char *expected : {"/tri.E2", "/tri.E4"}) {
-    ResetHeadlessDialogs();
-    ComputeEnergy(0, 0, Count(), 0xEF | kEnergyPrepare | kEnergyRestore);
-    EXPECT_EQ(std::string(energyReportPath), folder + expected);
-    EXPECT_EQ(shownMessages, std::vector<std::string>{"The computed energies are in the file: " + folder + expected});
-  }
+  // The report is shown in a text window; with every text window taken the
+  // path is said instead.
+  ResetHeadlessDialogs();
+  ComputeEnergy(0, 0, Count(), 0xEF | kEnergyPrepare | kEnergyRestore);
+  EXPECT_EQ(std::string(energyReportPath), folder + "/tri.E2");
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(TextWindowTitles(), std::vector<std::string>{folder + "/tri.E2"});
+  ResetHeadlessDialogs();
+  textWindowCount = kTextWindowCount;
+  ComputeEnergy(0, 0, Count(), 0xEF | kEnergyPrepare | kEnergyRestore);
+  EXPECT_EQ(std::string(energyReportPath), folder + "/tri.E4");
+  ASSERT_EQ(shownMessages.size(), 2u);
+  EXPECT_EQ(shownMessages[1], "The computed energies are in the file: " + folder + "/tri.E4");
+  textWindowCount = 1;
   EXPECT_EQ(ReadWholeFile(folder + "/tri.E1"), "an earlier run\n");
   EXPECT_EQ(ReadWholeFile(folder + "/tri.E3"), "another\n");
   EXPECT_EQ(energyReportCounter, 4u);

@@ -26,7 +26,9 @@
 #include "model/textutil.h"
 #include "support/fixtures.h"
 #include "support/loading.h"
+#include "support/dialogs.h"
 #include "windows/messages.h"
+#include "windows/windowslots.h"
 
 namespace {
 
@@ -398,9 +400,9 @@ TEST_P(TopologyFaults, AreOneErrorLineAndLeaveTheGroupWithoutTopology) {
   EXPECT_TRUE(errorListHasErrors) << c.what;
   int g = FindGroup(layer, "3");
   EXPECT_EQ(kNoSlot, layerTable[layer].groups[g]->topologySlot) << c.what;
-  // The failure is reported, never shown as an alert beyond the warning.
-  ASSERT_EQ(1u, shownMessages.size());
-  EXPECT_EQ(0u, shownMessages[0].find("Warning: some topologies were not assigned."));
+  // The failure is reported in the error list's text window, never as an alert.
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(TextWindowTitles(), std::vector<std::string>{errorListPath});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -436,10 +438,20 @@ TEST_F(ForceField, ErrorListOpensWithItsFixedHead) {
                      "and I don't recommend it. More topologies will come later.\n/" +
                      std::string(77, '-') + "\n\nUnknown Topology: Cannot open file " + Tpl("ALA") + "\n";
   EXPECT_EQ(head, ReadAll(errorListPath));
-  ASSERT_EQ(1u, shownMessages.size());
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(TextWindowTitles(), std::vector<std::string>{errorListPath});
+}
+
+// With every text window taken the warning names the error list instead.
+TEST_F(ForceField, ErrorListWithoutATextWindowIsNamedInAWarning) {
+  unlink(Tpl("ALA").c_str());
+  textWindowCount = kTextWindowCount;
+  SetUpFile(Subset("1ubq.pdb", Residues({27, 28, 29})));
+  textWindowCount = 0;
+  ASSERT_EQ(2u, shownMessages.size());
   EXPECT_EQ("Warning: some topologies were not assigned. Details can be found in your 'usrstuff' directory in the "
             "file: error_list" + std::to_string(errorListCounter) + ".txt",
-            shownMessages[0]);
+            shownMessages[1]);
 }
 
 TEST_F(ForceField, MissingTopologyFileIsReportedOncePerGroup) {
@@ -866,10 +878,9 @@ TEST_P(NonBondedTables, LeaveTheLennardJonesTermEmptyAndTheReportSaysSo) {
   c.damage(scratch + "/_stuff_/grmparam/");
   ResetHeadlessDialogs();
   float total = ComputeEnergy(layer, 0, layerTable[layer].groupCount, kAllTerms | kEnergyReport);
-  // The table's own messages, then where the report went.
-  std::vector<std::string> expected = c.messages;
-  expected.push_back(std::string("The computed energies are in the file: ") + energyReportPath);
-  EXPECT_EQ(expected, shownMessages) << c.what;
+  // The table's own messages; the report is shown in a text window.
+  EXPECT_EQ(c.messages, shownMessages) << c.what;
+  EXPECT_EQ(energyReportPath, TextWindowTitles().back()) << c.what;
   std::string report = ReadAll(energyReportPath);
   EXPECT_NE(std::string::npos, report.find(kNote)) << c.what;
   std::vector<double> want = Totals(good), got = Totals(report);

@@ -103,6 +103,7 @@ TEST_F(AppleEventHandlers, AFullLayerTableStopsTheList) {
   WriteWholeFile(one, PdbAtom(false, 1, " N  ", "GLY", 'A', 1, 0, 0, 0) + PdbAtom(false, 2, " CA ", "GLY", 'A', 1, 1.45, 0, 0) +
                           PdbAtom(false, 3, " C  ", "GLY", 'A', 1, 2, 1.4, 0) +
                           PdbAtom(false, 4, " O  ", "GLY", 'A', 1, 1.3, 2.4, 0));
+  loadLogFlags &= ~1u;  // 31 load logs would not find text windows enough
   for (int i = 0; i < 31; i++) ASSERT_EQ(LoadForTest(one), 1) << i;
   ASSERT_EQ(lastLayerIndex, 30);
   ASSERT_EQ(Post(kAEOpenDocuments, {Structure("a"), Structure("b")}), noErr);

@@ -60,7 +60,7 @@ TEST(BuildMenuOnX, AddHydrogensThenSaveLayerGivesTheLayerItsPolarHydrogens) {
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
   sleep(2);  // the command-line file loads before the event loop takes the mouse
   ASSERT_TRUE(DismissSplash());
-  AnswerLoadLogNote();
+  CloseLoadLogWindow();
   ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";
 
   ChooseMenuItem(kBuildMenu, kAddHydrogensItem);

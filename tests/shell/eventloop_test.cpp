@@ -26,6 +26,9 @@
 #include "support/peptides.h"
 #include "windows/controlpanel.h"
 #include "windows/layersinfos.h"
+#include "support/dialogs.h"
+#include "model/textutil.h"
+#include "windows/textwindows.h"
 #include "windows/toolwindow.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
@@ -222,11 +225,15 @@ TEST_F(Dispatch, ClicksInTheToolWindowReachItsRegions) {
   EXPECT_EQ(pickMode, 3) << "the label tool";
   graphicWindowSlot.window = nullptr;
   EndPickMode();
-  // The help box: its text needs a text window, which is not built yet.
+  // The help box: the 3D view's help text in a new text window.
   ResetHeadlessDialogs();
   textWindowCount = 0;
+  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
   Send(mouseDown, 0, Point{short(origin.v + 7), short(origin.h + 446)}, 0);
-  EXPECT_EQ(shownMessages, std::vector<std::string>{"not yet implemented"}) << "the help box";
+  EXPECT_TRUE(shownMessages.empty()) << "the help box";
+  EXPECT_EQ(TextWindowTitles(), std::vector<std::string>{std::string(CELVANE_SOURCE_DIR) + "/_stuff_/DispWnd.hlp"});
+  EXPECT_EQ(textWindowCount, 1);
+  CloseTextWindow(0);
   EXPECT_EQ(textWindowCount, 0);
 }
 

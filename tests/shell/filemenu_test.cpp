@@ -29,6 +29,7 @@
 #include "windows/choosers.h"
 #include "windows/controlpanel.h"
 #include "windows/messages.h"
+#include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -350,36 +351,48 @@ TEST_F(FileMenu, SaveRamachandranValuesAndTheItemsOfLaterWork) {
   }
 }
 
-// Until text windows exist, File > Open Text File says so and takes no slot;
-// the load logs take none either, so the slots never run out.
-TEST_F(FileMenu, OpenTextFileSaysTextWindowsAreNotBuiltAndTakesNoSlot) {
+// Every load shows its log in a text window; once the eight are taken the
+// ninth is refused and the load says where its log is.  File > Open Text File
+// takes a slot too, and refuses when none is left.
+TEST_F(FileMenu, LoadLogsAndTextFilesTakeTextWindowsUntilNoneIsLeft) {
   std::string text = Scratch("notes.txt");
   WriteWholeFile(text, "hello\n");
   textWindowCount = 0;
-  for (int i = 0; i < kTextWindowCount + 1; i++) {
+  for (int i = 0; i < kTextWindowCount; i++) {
     ResetHeadlessDialogs();
     ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
-    EXPECT_TRUE(shownMessages.empty()) << "the note waits until the load is over";
-    ShowWaitingMessages();  // as the event loop does after the event
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0].rfind("Loading details can be found in your 'usrstuff' directory in the file: ", 0), 0u)
-        << shownMessages[0];
+    ShowWaitingMessages();
+    EXPECT_TRUE(shownMessages.empty()) << i;
+    ASSERT_EQ(TextWindowTitles().size(), size_t(i + 1));
+    EXPECT_NE(TextWindowTitles()[size_t(i)].find("inputlog"), std::string::npos);
     CloseAllLayers();
   }
-  EXPECT_EQ(textWindowCount, 0);
+  EXPECT_EQ(textWindowCount, kTextWindowCount);
   ResetHeadlessDialogs();
-  HeadlessAnswerFile(text.c_str());
-  Choose(129, 4);
-  EXPECT_EQ(textWindowCount, 0);
-  EXPECT_EQ(shownMessages, std::vector<std::string>{"not yet implemented"});
-  // Every slot taken: refused, not written past the table.
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ShowWaitingMessages();  // as the event loop does after the event
+  ASSERT_EQ(shownMessages.size(), 2u);
+  EXPECT_EQ(shownMessages[0], "Sorry can't open antother text window. Close some text windows first.");
+  EXPECT_EQ(shownMessages[1].rfind("Loading details can be found in your 'usrstuff' directory in the file: ", 0), 0u)
+      << shownMessages[1];
+  CloseAllLayers();
+  EXPECT_EQ(textWindowCount, kTextWindowCount);
+  // Every slot taken: File > Open Text File is refused, not written past the table.
   ResetHeadlessDialogs();
-  textWindowCount = kTextWindowCount;
   HeadlessAnswerFile(text.c_str());
   Choose(129, 4);
   EXPECT_EQ(textWindowCount, kTextWindowCount);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"No more text windows can be opened. Close one first."});
-  textWindowCount = 0;
+  // One closed: the file opens in it.
+  CloseTextWindow(3);
+  ResetHeadlessDialogs();
+  HeadlessAnswerFile(text.c_str());
+  Choose(129, 4);
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(textWindowCount, kTextWindowCount);
+  EXPECT_EQ(TextWindowTitles()[3], text);
+  for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
+  EXPECT_EQ(textWindowCount, 0);
 }
 
 // Imported surfaces and potential maps: a file that is neither fails, which

@@ -57,7 +57,7 @@ TEST_F(FirstViewOnX, AFileGivenOnTheCommandLineIsInTheViewOnceTheSplashHasGone) 
   run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
   ASSERT_TRUE(DismissSplash()) << "the splash stayed after a click outside it";
-  ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
+  ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "the 3D view did not appear";
   ExpectMoleculeInView(view);
@@ -72,7 +72,7 @@ TEST_F(FirstViewOnX, AFileOpenedFromTheFileMenuIntoAnEmptyWorkspaceIsInTheView) 
   const std::string chooser = FindWindowNamed("Open");
   ASSERT_NE(chooser, "") << "no chooser";
   ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
-  ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
+  ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "the 3D view did not appear";
   ExpectMoleculeInView(view);

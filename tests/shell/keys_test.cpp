@@ -57,8 +57,13 @@ class Keys : public testing::Test {
     controlPanelLayer = 0;
     referenceLayer = 0;
     redrawFlags = 0;
+    // The fake windows are never drawn into: the plot's redraw waits.
+    memcpy(savedServers, redrawServers, sizeof savedServers);
+    for (RedrawServer &s : redrawServers)
+      if (s.bit == 0x8) s.serve = nullptr;
   }
   void TearDown() override {
+    memcpy(redrawServers, savedServers, sizeof savedServers);
     alignWindowSlot.window = controlPanelSlot.window = ramaWindowSlot.window = edmInfoSlot.window = nullptr;
     layersInfoSlot.window = nullptr;
     CloseLoadedLayers();
@@ -79,6 +84,7 @@ class Keys : public testing::Test {
     DoKeyDown(w, c, shift, control, option);
   }
   uint32_t Flags(short l, int g) { return layerTable[l].groups[g]->flags; }
+  RedrawServer savedServers[kRedrawServerCount];
   void SetFlags(short l, int g, uint32_t f) { layerTable[l].groups[g]->flags = f; }
 };
 

@@ -58,7 +58,7 @@ int CarbonPixels(const WindowImage &image) {
 }
 
 // The real program with 1ubq loaded from the command line, the splash and the
-// load's note answered; the chooser lists the run's folder, where the map
+// load's log window closed; the chooser lists the run's folder, where the map
 // alone is.  The 3D view's window into *view ("" when it did not appear).
 ProgramRun StartWithModel(const std::string &tag, std::string *view, std::string *user) {
   *user = ScratchFolder(tag + "_user");
@@ -71,7 +71,7 @@ ProgramRun StartWithModel(const std::string &tag, std::string *view, std::string
   if (FindWindowNamed("Celvane").empty()) return run;
   sleep(2);  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
-  if (!AnswerLoadLogNote()) return run;
+  if (!CloseLoadLogWindow()) return run;
   *view = GraphicWindow();
   return run;
 }
@@ -79,7 +79,7 @@ ProgramRun StartWithModel(const std::string &tag, std::string *view, std::string
 TEST(MapMenuOnX, ACcp4MapOpenedFromTheFileMenuIsContouredAndDiscardRemovesIt) {
   std::string user, view;
   ProgramRun run = StartWithModel("mapmenu_gui", &view, &user);
-  ASSERT_NE(view, "") << "the tool window, the note about the load's log or the 3D view did not appear";
+  ASSERT_NE(view, "") << "the tool window, the window of the load's log or the 3D view did not appear";
   const WindowImage model = SettledView(view);
   ASSERT_FALSE(model.rgb.empty()) << "the 3D view could not be read";
 
@@ -115,7 +115,7 @@ TEST(MapMenuOnX, ACcp4MapOpenedFromTheFileMenuIsContouredAndDiscardRemovesIt) {
 TEST(MapMenuOnX, AMapAcceptedAsItOpensShowsDensityAtOnce) {
   std::string user, view;
   ProgramRun run = StartWithModel("mapmenu_gui_around", &view, &user);
-  ASSERT_NE(view, "") << "the tool window, the note about the load's log or the 3D view did not appear";
+  ASSERT_NE(view, "") << "the tool window, the window of the load's log or the 3D view did not appear";
   ChooseSubMenuItem(kFileMenu, kOpenMapItem, kOpenEdmMenu, kCcp4Item);
   const std::string chooser = FindWindowNamed("Open");
   ASSERT_NE(chooser, "") << "no chooser";

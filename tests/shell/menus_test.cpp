@@ -102,6 +102,7 @@ enum { kNone, kOne, kTwo, kMap, kAlign, kStates };
 
 void EnterState(int state) {
   static float grid[1];
+  loadLogFlags &= ~1u;  // no log window: the states differ only as named
   if (state != kNone) {
     ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
     graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);

@@ -43,7 +43,7 @@ TEST(PrefsMenuOnX, AValueTypedIntoGeneralReachesDefaultPrfAndADisplayToggleChang
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "no tool window";
   sleep(2);  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
-  ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
+  ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "no 3D view";
 

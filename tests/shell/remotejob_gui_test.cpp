@@ -38,7 +38,7 @@ TEST(RemoteJobOnX, MinimizeHandsTheSavedJobToTheJobCommandAsOneArgument) {
   ASSERT_NE(FindWindowNamed("Celvane"), "");
   sleep(2);  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
-  ASSERT_TRUE(AnswerLoadLogNote());
+  ASSERT_TRUE(CloseLoadLogWindow());
   ASSERT_NE(GraphicWindow(), "");
 
   ChooseSubMenuItem(kFileMenu, kSaveRemoteJobItem, kRemoteJobMenu, kGromosItem);

@@ -55,7 +55,7 @@ TEST(CelvaneOnX, StartsWithMenuBarAndToolWindowAndQuitsFromTheFileMenu) {
   EXPECT_TRUE(MenuBarShown());
   sleep(2);  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
-  ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
+  ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
   ChooseFileQuit();
   ASSERT_EQ(WaitForExit(run, 30), 0);
   EXPECT_EQ(LineCount(user + "/Default.prf"), 535);
@@ -94,7 +94,7 @@ TEST(CelvaneOnX, OfSixFilesTheFirstFiveAreLoaded) {
   ASSERT_NE(FindWindowNamed("Celvane"), "");
   sleep(5);  // the five files load before the event loop takes the mouse
   DismissSplash();
-  for (int i = 0; i < 5; i++) ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the log of load " << i;
+  for (int i = 0; i < 5; i++) ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the log of load " << i;
   ChooseFileQuit();
   ASSERT_EQ(WaitForExit(run, 60), 0);
   // Each load puts its file into the recent-files list.
@@ -129,7 +129,7 @@ TEST(CelvaneOnX, ARelativePathLoadsAfterARunThatUsedTheChooser) {
     ASSERT_NE(chooser, "") << "no chooser";
     Shell("xdotool mousemove --window " + chooser + " " + std::to_string(kFirstRowH) + " " +
           std::to_string(kFirstRowV) + " sleep 0.3 click --repeat 2 --delay 60 1 sleep 1");
-    ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
+    ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
     ASSERT_NE(GraphicWindow(), "") << "the chosen file was not loaded";
     ChooseFileQuit();
     ASSERT_EQ(WaitForExit(run, 30), 0);
@@ -141,7 +141,7 @@ TEST(CelvaneOnX, ARelativePathLoadsAfterARunThatUsedTheChooser) {
     ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
     sleep(2);  // the command-line file loads before the event loop takes the mouse
     DismissSplash();
-    ASSERT_TRUE(AnswerLoadLogNote()) << "no note about the load's log";
+    ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
     ASSERT_NE(GraphicWindow(), "") << "the structure was not loaded";
     ChooseFileQuit();
     ASSERT_EQ(WaitForExit(run, 30), 0);

@@ -40,7 +40,7 @@ TEST(SurfaceOnX, ComputedSurfaceCoversTheModelAndDiscardTakesItAway) {
   ASSERT_NE(FindWindowNamed("Celvane"), "");
   sleep(2);
   DismissSplash();
-  ASSERT_TRUE(AnswerLoadLogNote());
+  ASSERT_TRUE(CloseLoadLogWindow());
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "");
   const WindowImage model = SettledView(view);

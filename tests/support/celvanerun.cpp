@@ -95,17 +95,24 @@ bool DismissSplash() {
   return false;
 }
 
-bool AnswerLoadLogNote() {
-  for (int tries = 0; tries < 100; tries++) {
-    std::istringstream ids(Shell("xdotool search --onlyvisible --classname '^window$'"));
-    for (std::string id; std::getline(ids, id);) {
-      // The message alert is the one window of its size.
-      if (Shell("xdotool getwindowgeometry " + id).find("396x193") == std::string::npos) continue;
-      // A click on its OK button (item 1: 322-382 across, 163-183 down).
-      Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
-      sleep(1);
-      return true;
-    }
+// How many load-log windows are shown: they are titled with their path,
+// "inputlog" and a number.
+static int LoadLogWindows() {
+  std::istringstream ids(Shell("xdotool search --onlyvisible --name 'inputlog[0-9]+\\.txt$'"));
+  int n = 0;
+  for (std::string id; std::getline(ids, id);) n += !id.empty();
+  return n;
+}
+
+bool CloseLoadLogWindow() {
+  int shown = 0;
+  for (int tries = 0; tries < 100 && shown == 0; tries++)
+    if ((shown = LoadLogWindows()) == 0) usleep(200000);
+  if (shown == 0) return false;
+  // The load leaves its log window in front: File > Close closes it.
+  ChooseMenuItem(129, 11);
+  for (int tries = 0; tries < 50; tries++) {
+    if (LoadLogWindows() < shown) return true;
     usleep(200000);
   }
   return false;

@@ -35,10 +35,10 @@ bool DismissSplash();
 // True while the splash is shown.
 bool SplashShown();
 
-// A load with the default preferences ends with a note saying which file of
-// the user folder holds its log (there are no text windows to show it in):
-// a click on its OK button answers it.  False when no note came within 20 s.
-bool AnswerLoadLogNote();
+// A load with the default preferences shows its log in a text window in
+// front: closes it with File > Close as a user does.  False when no log window
+// came within 20 s or it stayed.
+bool CloseLoadLogWindow();
 
 // Chooses item of the menu menuId as a user does: press on the title, drag
 // to the item, release.  The places come from the Menu Manager's own layout.

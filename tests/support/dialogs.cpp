@@ -11,6 +11,8 @@
 #include "shell/hooks.h"
 #include "windows/dialogkit.h"
 #include "windows/messages.h"
+#include "windows/windowslots.h"
+#include "Windows.h"
 
 void UseProgramDialogs() {
   static short ref = kResFileNotOpened;
@@ -48,4 +50,15 @@ std::vector<std::string> MessagesBesidesLoadLogs() {
   for (const std::string &m : shownMessages)
     if (m.rfind("Loading details can be found in your 'usrstuff' directory in the file: ", 0) != 0) others.push_back(m);
   return others;
+}
+
+std::vector<std::string> TextWindowTitles() {
+  std::vector<std::string> titles;
+  for (const WindowSlot &slot : textWindows) {
+    if (!slot.window) continue;
+    Str255 title;
+    GetWTitle(slot.window, title);
+    titles.push_back(std::string(reinterpret_cast<const char *>(title + 1), title[0]));
+  }
+  return titles;
 }

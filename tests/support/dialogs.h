@@ -18,5 +18,7 @@ void HoldButtonToCancelProgress();
 // the dialog will be placed (centred, a third down the screen).
 Point PointInPlacedDialogItem(short dialogId, short item);
 // The messages shown, without the notes that say where a load's log is (the
-// loads show them while there are no text windows to show the log in).
+// loads show them when no text window is left to show the log in).
 std::vector<std::string> MessagesBesidesLoadLogs();
+// The titles (file paths) of the open text windows, slot by slot.
+std::vector<std::string> TextWindowTitles();

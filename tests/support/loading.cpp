@@ -11,6 +11,8 @@
 #include "model/settings.h"
 #include "support/dialogs.h"
 #include "windows/messages.h"
+#include "windows/textwindows.h"
+#include "windows/windowslots.h"
 
 void CloseLoadedLayers() {
   for (short i = 0; i <= lastLayerIndex; i++) {
@@ -21,6 +23,9 @@ void CloseLoadedLayers() {
 }
 
 void ResetForLoading() {
+  // The load logs an earlier test showed are closed as a user would.
+  for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
+  textWindowCount = 0;
   CloseLoadedLayers();
   InitSessionState();
   InitDefaults();

@@ -1,7 +1,6 @@
-// A test double of the Align-window editing and of the text, Ramachandran
-// and EDM Infos window calls (shell/alignedit.h, windows/textwindows.h and the
-// like), recording each call.  Included by exactly one source of a test
-// program, its definitions take the place of the program's (shell/pending.cpp,
+// A test double of the Align-window editing and of the EDM Infos window
+// calls (shell/alignedit.h and the like), recording each call.  Included by
+// exactly one source of a test program, its definitions take the place of the program's (shell/pending.cpp,
 // windows/pending.cpp) in that program only.
 #pragma once
 #include <cstdio>
@@ -9,8 +8,6 @@
 #include <vector>
 #include "shell/alignedit.h"
 #include "windows/edminfo.h"
-#include "windows/ramawindow.h"
-#include "windows/textwindows.h"
 
 std::vector<std::string> shellCalls;  // the calls made, as "Name(a,b)"
 bool hideUnalignedAnswer = false;     // what HideUnalignedModelResidues answers
@@ -33,7 +30,4 @@ bool HideUnalignedModelResidues() {
   return hideUnalignedAnswer;
 }
 void ShiftSelectedResidues(short delta, short layer) { shellcalls::Note("ShiftSelectedResidues", delta, layer); }
-void MoveTextWindowSelection(short slot, short delta) { shellcalls::Note("MoveTextWindowSelection", slot, delta); }
-void ScrollTextWindowByKey(short slot, char key) { shellcalls::Note("ScrollTextWindowByKey", slot, key); }
-void OpenRamaWindow() { shellcalls::Note("OpenRamaWindow"); }
 void DrawEdmInfo() { shellcalls::Note("DrawEdmInfo"); }

@@ -1,0 +1,158 @@
+// The Ramachandran Plot window in the real program on the X display: the
+// points of 1ubq appear, a drag of one point sets that residue's phi and psi,
+// read back through Save > Ramachandran Values, and Edit > Undo restores them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/menubar.h"
+#include "support/celvanerun.h"
+#include "support/fixtures.h"
+
+namespace {
+
+struct Angles {
+  double phi, psi;
+};
+
+// The phi and psi columns of a Ramachandran values file, line by line.
+std::vector<Angles> ReadValues(const std::string &path) {
+  std::vector<Angles> rows;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string f[6];
+    for (std::string &s : f) std::getline(fields, s, '\t');
+    rows.push_back({atof(f[4].c_str()), atof(f[5].c_str())});
+  }
+  return rows;
+}
+
+// A message alert, when one is up, answered with OK; true when there was one.
+bool AnswerAlert() {
+  std::istringstream ids(Shell("xdotool search --onlyvisible --classname '^window$'"));
+  for (std::string id; std::getline(ids, id);) {
+    if (Shell("xdotool getwindowgeometry " + id).find("396x193") == std::string::npos) continue;
+    Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
+    sleep(1);
+    return true;
+  }
+  return false;
+}
+
+class RamaOnX : public testing::Test {
+ protected:
+  void SetUp() override {
+    user = ScratchFolder("gui_rama_user");
+    folder = ScratchFolder("gui_rama");
+    std::ifstream in(FixturePath("1ubq.pdb"));
+    std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
+    run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
+    ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
+    sleep(2);
+    DismissSplash();
+    ASSERT_TRUE(CloseLoadLogWindow());
+  }
+  void TearDown() override {
+    if (run.pid > 0) WaitForExit(run, 0);
+  }
+  // Select > All, then Window > Ramachandran Plot: the plot's window, or ""
+  // while either menu is not built in this program.
+  std::string OpenPlot() {
+    ChooseMenuItem(kSelectMenu, 2);
+    sleep(1);
+    bool stand = AnswerAlert();
+    ChooseMenuItem(kWindowMenu, 6);
+    sleep(1);
+    stand |= AnswerAlert();
+    if (stand) return "";
+    return FindWindowNamed("Ramachandran Plot");
+  }
+  // Save > Ramachandran Values... into name in the run's folder.
+  std::vector<Angles> SaveValues(const std::string &name) {
+    ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, 11);
+    if (FindWindowNamed("Save").empty()) return {};
+    Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 type --delay 30 " +
+          name);
+    Shell("xdotool key Return sleep 1");
+    return ReadValues(folder + "/" + name);
+  }
+  std::string user, folder;
+  ProgramRun run;
+};
+
+TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
+  const std::string plot = OpenPlot();
+  if (plot.empty()) {
+    QuitFromFileMenu(run);
+    GTEST_SKIP() << "Select > All or Window > Ramachandran Plot is not built in this program yet";
+  }
+  sleep(1);
+  const WindowImage image = CaptureWindow(plot);
+  ASSERT_GT(image.width, 80);
+  const int w = image.width - 80, h = image.height - 80;
+  // Points: coloured pixels inside the frame, off its axes.
+  int coloured = 0;
+  for (int y = 42; y < 38 + h; y++)
+    for (int x = 42; x < 38 + w; x++) {
+      const unsigned char *p = image.At(x, y);
+      coloured += !(p[0] == p[1] && p[1] == p[2]);
+    }
+  EXPECT_GT(coloured, 150) << "the residues' points";
+
+  const std::vector<Angles> before = SaveValues("before.txt");
+  ASSERT_GT(before.size(), 50u);
+  // A residue whose point no other point comes near.
+  auto point = [&](const Angles &a, int *x, int *y) {
+    *x = int((a.phi + 180) * w / 360) + 40;
+    *y = int((180 - a.psi) * h / 360) + 40;
+  };
+  size_t k = 0;
+  for (size_t i = 10; i < before.size() && !k; i++) {
+    int x, y, ox, oy;
+    point(before[i], &x, &y);
+    bool alone = std::abs(before[i].phi + 120) > 20;
+    for (size_t j = 0; j < before.size() && alone; j++) {
+      point(before[j], &ox, &oy);
+      alone = j == i || std::abs(ox - x) > 4 || std::abs(oy - y) > 4;
+    }
+    if (alone) k = i;
+  }
+  ASSERT_NE(k, 0u);
+  int x, y;
+  point(before[k], &x, &y);
+  const int tx = 60 * w / 360 + 40, ty = 50 * h / 360 + 40;  // phi -120, psi 130
+  Shell("xdotool mousemove --window " + plot + " " + std::to_string(x) + " " + std::to_string(y) +
+        " sleep 0.5 mousedown 1 sleep 0.3 mousemove --window " + plot + " " + std::to_string((x + tx) / 2) + " " +
+        std::to_string((y + ty) / 2) + " sleep 0.3 mousemove --window " + plot + " " + std::to_string(tx) + " " +
+        std::to_string(ty) + " sleep 0.3 mouseup 1 sleep 0.5");
+  const std::vector<Angles> after = SaveValues("after.txt");
+  ASSERT_EQ(after.size(), before.size());
+  const double step = 360.0 / std::min(w, h) + 0.5;  // one pixel of the plot
+  EXPECT_NEAR(after[k].phi, -120, step);
+  EXPECT_NEAR(after[k].psi, 130, step);
+  // The other residues keep their angles.
+  for (size_t i = 0; i < after.size(); i++)
+    if (i != k) {
+      EXPECT_NEAR(after[i].phi, before[i].phi, 0.01) << i;
+      EXPECT_NEAR(after[i].psi, before[i].psi, 0.01) << i;
+    }
+  // Edit > Undo puts the residue's angles back (where Undo is built).
+  ChooseMenuItem(kEditMenu, 1);
+  sleep(1);
+  if (!AnswerAlert()) {
+    const std::vector<Angles> undone = SaveValues("undone.txt");
+    ASSERT_EQ(undone.size(), before.size());
+    EXPECT_NEAR(undone[k].phi, before[k].phi, 0.01);
+    EXPECT_NEAR(undone[k].psi, before[k].psi, 0.01);
+  }
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+}  // namespace

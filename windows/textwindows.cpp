@@ -1,0 +1,491 @@
+// Text windows: opening a file (gzip unpacked, kind from its first line, the
+// line offsets indexed), the window and its scroll bar, drawing the visible
+// lines in the colours of their record types, scrolling and closing.
+#include "windows/textwindows.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Controls.h"
+#include "Events.h"
+#include "Menus.h"
+#include "QuickdrawResources.h"
+#include "TextUtils.h"
+#include "Menus.h"
+#include "PortingKit.h"
+#include "Windows.h"
+#include "model/hooks.h"
+#include "model/layers.h"
+#include "model/load.h"
+#include "model/notices.h"
+#include "model/progressgate.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "windows/windowslots.h"
+
+TextFile textFiles[kTextWindowCount];
+uint16_t resultLineWidth = 0;
+int16_t fragmentStart = 0, fragmentLength = 0;
+
+namespace {
+
+constexpr short kMonaco = 4;
+constexpr short kCharWidth = 7;       // pixels the window gives a character
+constexpr short kScrollBarWidth = 16;
+
+const RGBColor kBlack = {0, 0, 0};
+const RGBColor kRed = {0xFFFF, 0, 0};
+const RGBColor kLightBlue = {16000, 21000, 0xFFFF};
+const RGBColor kDarkGrey = {0x6666, 0x6666, 0x6666};
+const RGBColor kOrange = {0xFFFF, 32768, 0};
+
+bool IsLoopKind(int16_t kind) { return kind == kTextPhiPsiLoops || kind == kTextDatabaseLoops; }
+
+bool ValidSlot(short slot) { return slot >= 0 && slot < kTextWindowCount; }
+
+void ForgetFile(TextFile *t) {
+  if (t->file) fclose(t->file);
+  free(t->offsets);
+  memset(t, 0, sizeof *t);
+}
+
+// The space group a "#SYMOP" window looks for: the layer's number, or the
+// symbol of its CRYST1 line (characters 56 to 66 without blanks).
+void WantedSpaceGroup(int *number, char *symbol, size_t size) {
+  *number = 0;
+  symbol[0] = 0;
+  if (controlLayer < 0 || controlLayer > lastLayerIndex) return;
+  const Layer &l = layerTable[controlLayer];
+  *number = l.spaceGroup;
+  if (*number != 0 || !l.cryst1[0]) return;
+  size_t n = 0, len = strlen(l.cryst1);
+  for (size_t i = 55; i < 66 && i < len && n + 1 < size; i++)
+    if (l.cryst1[i] != ' ') symbol[n++] = l.cryst1[i];
+  symbol[n] = 0;
+}
+
+void CreateTextWindow(short slot) {
+  WindowSlot &s = textWindows[slot];
+  TextFile &t = textFiles[slot];
+  const short columns = TextWindowColumns(&t);
+  int width = kCharWidth * columns + 25;
+  if (width > screenWidth - 20) width = screenWidth - 20;
+  if (width < 90) width = 90;
+  // The window opens below the menu bar and keeps a title bar on the screen.
+  const short lowest = short(GetMBarHeight() + kTitleBarHeight);
+  const short top = s.savedTop < lowest ? short(lowest + s.savedTop) : s.savedTop;
+  int height = kTextLineHeight * (t.count + 5);
+  if (height > screenHeight - top - 50) height = screenHeight - top - 50;
+  if (height < 50) height = 50;
+  s.rect = {0, 0, short(height), short(width)};
+  int visible = height / kTextLineHeight - (IsLoopKind(t.kind) ? 4 : 0);
+  s.visibleRows = uint16_t(visible < 1 ? 1 : visible);
+  Rect bounds = s.rect;
+  OffsetRect(&bounds, s.savedLeft, top);
+  Str255 title;
+  CopyCStringToPascal(pathBuffer, title);
+  s.window = NewCWindow(nullptr, &bounds, title, false, documentProc, (WindowPtr)-1, true, 0);
+  if (!s.window) return;
+  Rect bar = {-1, short(width - 15), short(height - 14), short(width + 1)};
+  s.vScroll = NewControl(s.window, &bar, PSTR(""), true, 0, 0, 100, scrollBarProc, 0);
+  ShowWindow(s.window);
+  SetTextScrollRange(slot);
+}
+
+// The scroll bar stands at the first visible line, in ten-thousandths.
+void SyncScrollBar(short slot) {
+  const TextFile &t = textFiles[slot];
+  ControlHandle bar = textWindows[slot].vScroll;
+  if (!bar) return;
+  SetControlValue(bar, t.largestFirst > 0 ? short(long(t.firstVisible) * 10000 / t.largestFirst) : 0);
+}
+
+// The slot whose scroll bar is being tracked.
+short trackedSlot = -1;
+
+void TextScrollAction(ControlHandle control, short part) {
+  if (!ValidSlot(trackedSlot)) return;
+  const short visible = short(textWindows[trackedSlot].visibleRows);
+  short step = 0;
+  switch (part) {
+    case inUpButton: step = -1; break;
+    case inDownButton: step = 1; break;
+    case inPageUp: step = short(-visible); break;
+    case inPageDown: step = visible; break;
+    default: return;
+  }
+  (void)control;
+  ScrollTextWindowLines(trackedSlot, step);
+}
+
+}  // namespace
+
+int16_t TextKindOfLine(const char *line) {
+  if (strncmp(line, "#Loop", 5) == 0) return kTextDatabaseLoops;
+  if (strncmp(line, "#LOOP", 5) == 0) return kTextPhiPsiLoops;
+  if (strncmp(line, "#SYMOP", 6) == 0) return kTextSymmetry;
+  if (strncmp(line, "#FRAGMENTS", 10) == 0) return kTextFragments;
+  return kTextPlain;
+}
+
+void TextLineColour(const char *line, RGBColor *colour, short *skip) {
+  *skip = 0;
+  *colour = kBlack;
+  if (strncmp(line, "HELI", 4) == 0 || strncmp(line, "CRYST", 5) == 0) *colour = kRed;
+  else if (strncmp(line, "HEAD", 4) == 0 || strncmp(line, "SEQR", 4) == 0) *colour = kLightBlue;
+  else if (strncmp(line, "ATOM", 4) == 0) *colour = kDarkGrey;
+  else if (strncmp(line, "SHEE", 4) == 0) *colour = kOrange;
+  else if (strncmp(line, "REMA", 4) == 0 && strlen(line) >= 15 && strncmp(line + 11, "RESO", 4) == 0) *colour = kRed;
+  else if (line[0] == '/') {
+    *colour = kRed;
+    *skip = 1;
+  } else if (line[0] == '|') {
+    *colour = kLightBlue;
+    *skip = 1;
+  }
+}
+
+short IndexTextLines(FILE *f, int32_t block, int32_t **offsets, int32_t *count) {
+  *count = 0;
+  if (block < 2) block = 2;
+  int32_t capacity = block;
+  int32_t *table = (int32_t *)malloc(size_t(capacity) * sizeof(int32_t));
+  *offsets = table;
+  if (!table) return 1;
+  rewind(f);
+  short result = 0;
+  long pos = 0;
+  int c = getc(f);
+  while (c != EOF) {
+    // Room for this line's start and the end entry after it.
+    if (*count + 2 > capacity) {
+      int32_t *grown = (int32_t *)realloc(table, size_t(capacity + block) * sizeof(int32_t));
+      if (!grown) {
+        result = 1;
+        break;
+      }
+      table = grown;
+      *offsets = table;
+      capacity += block;
+    }
+    table[(*count)++] = int32_t(pos);
+    while (c != EOF && c != '\n' && c != '\r') {
+      pos++;
+      c = getc(f);
+    }
+    if (c == '\r') {
+      pos++;
+      c = getc(f);
+      if (c == '\n') {
+        pos++;
+        c = getc(f);
+      }
+    } else if (c == '\n') {
+      pos++;
+      c = getc(f);
+    }
+  }
+  table[*count] = int32_t(pos);
+  // Cut to the lines read and the end entry.
+  if (int32_t *cut = (int32_t *)realloc(table, size_t(*count + 1) * sizeof(int32_t))) *offsets = cut;
+  return result;
+}
+
+short ReadTextWindowLine(const TextFile *t, int32_t line, char *buf) {
+  buf[0] = 0;
+  if (!t->file || !t->offsets || line < 0 || line >= t->count) return 1;
+  long length = long(t->offsets[line + 1]) - t->offsets[line];
+  if (length < 0) length = 0;
+  if (length > kLineSize - 1) length = kLineSize - 1;
+  if (fseek(t->file, t->offsets[line], SEEK_SET) != 0) return 1;
+  size_t got = fread(buf, 1, size_t(length), t->file);
+  buf[got] = 0;
+  for (size_t i = 0; i < got; i++)
+    if (buf[i] == '\r' || buf[i] == '\n' || buf[i] == 0) {
+      buf[i] = 0;
+      break;
+    }
+  return 0;
+}
+
+short TextWindowColumns(const TextFile *t) {
+  if (t->kind == kTextFragments) return short(resultLineWidth + 46);
+  if (t->kind != kTextPlain && t->kind != kTextSymmetry && !IsLoopKind(t->kind)) return 36;
+  int w = 2;
+  const int32_t first = t->count <= 100 ? 0 : 5;
+  const int32_t last = t->count < 1000 ? t->count : 1000;
+  for (int32_t i = first; i < last; i++) {
+    int32_t n = t->offsets[i + 1] - t->offsets[i];
+    if (n > w) w = n;
+  }
+  // A line longer than the line buffer is drawn cut to it.
+  if (w > kLineSize - 1) w = kLineSize - 1;
+  return short(w);
+}
+
+int32_t FindSpaceGroupLine(const TextFile *t, int number, const char *symbol) {
+  const size_t symbolLength = strlen(symbol);
+  if (number == 0 && symbolLength == 0) return -1;
+  char line[kLineSize];
+  for (int32_t i = 0; i < t->count; i++) {
+    if (ReadTextWindowLine(t, i, line) || line[0] != '/') continue;
+    if (number != 0) {
+      if (atoi(line + 1) == number) return i;
+      continue;
+    }
+    const char *p = line + 1;
+    while (*p && !(*p >= 'A' && *p <= 'Z')) p++;
+    if (*p && strncmp(p, symbol, symbolLength) == 0) return i;
+  }
+  return -1;
+}
+
+short OpenTextWindow(unsigned short newCount) {
+  if (newCount > kTextWindowCount) {
+    ShowMessage("Sorry can't open antother text window. Close some text windows first.", false);
+    return 1;
+  }
+  short slot = -1;
+  for (short i = 0; i < kTextWindowCount && slot < 0; i++)
+    if (!textWindows[i].window) slot = i;
+  if (slot < 0) {
+    ShowMessage("Sorry can't open antother text window. Close some text windows first.", false);
+    return 1;
+  }
+  TextFile &t = textFiles[slot];
+  ForgetFile(&t);
+  char message[kPathSize + 32];
+  snprintf(message, sizeof message, "Can't open file:  %s", pathBuffer);
+  t.file = OpenRegularFile(pathBuffer);
+  if (!t.file) {
+    ShowMessage(message, false);
+    return 1;
+  }
+  char line[kLineSize];
+  unsigned char magic[2] = {0, 0};
+  size_t got = fread(magic, 1, 2, t.file);
+  if (got == 2 && magic[0] == 0x1F && magic[1] == 0x8B) {
+    fclose(t.file);
+    t.file = nullptr;
+    char packed[kPathSize];
+    snprintf(packed, sizeof packed, "%s", pathBuffer);
+    if (GunzipToFolder(packed, "tempfile.asc", true) != 0 || !(t.file = OpenRegularFile(pathBuffer))) {
+      ShowMessage(message, false);
+      ForgetFile(&t);
+      return 1;
+    }
+  }
+  rewind(t.file);
+  if (ReadTextLine(t.file, line) != 0) line[0] = 0;
+  t.kind = TextKindOfLine(line);
+  loopSortKey = 0;
+  if (t.kind == kTextFragments) {
+    short start = 0, width = 0;
+    if (sscanf(line + 10, "%hd %hd", &start, &width) == 2) {
+      fragmentStart = start;
+      fragmentLength = width;
+      resultLineWidth = uint16_t(width < 0 ? 0 : width > kLineSize - 47 ? kLineSize - 47 : width);
+    }
+  }
+  if (IsLoopKind(t.kind)) {
+    if (lastLayerIndex < 0) {
+      ShowMessage("Sorry, you must open a pdb file before considering looking at loops", false);
+    } else {
+      // The loop-result lists need the loop builder, which is not there yet.
+      ShowMessage("not yet implemented", false);
+    }
+    ForgetFile(&t);
+    return 1;
+  }
+  ShowWatchCursor();
+  int number = 0;
+  char symbol[16];
+  if (t.kind == kTextSymmetry) WantedSpaceGroup(&number, symbol, sizeof symbol);
+  if (IndexTextLines(t.file, kTextOffsetBlock, &t.offsets, &t.count) != 0) {
+    if (!t.offsets) {
+      InitCursor();
+      ShowMessage("Not Enough Memory to read file", false);
+      ForgetFile(&t);
+      return 1;
+    }
+    ShowMessage("File too big to be fully read", false);
+  }
+  InitCursor();
+  t.selected = t.count + 1;
+  CreateTextWindow(slot);
+  if (!textWindows[slot].window) {
+    ForgetFile(&t);
+    return 1;
+  }
+  if (t.kind == kTextSymmetry) {
+    int32_t found = FindSpaceGroupLine(&t, number, symbol);
+    if (found >= 0) {
+      t.firstVisible = found < t.largestFirst ? found : t.largestFirst;
+      SyncScrollBar(slot);
+      DrawTextWindow(slot, 0);
+    } else {
+      char text[160];
+      snprintf(text, sizeof text,
+               "Can't locate your space group in the file. you'll have to locate it yourself. %s", symbol);
+      ShowMessage(text, false);
+    }
+  }
+  return 0;
+}
+
+short OpenTextWindow(const char *path) {
+  // path may be pathBuffer itself.
+  char wanted[kPathSize], saved[kPathSize];
+  snprintf(wanted, sizeof wanted, "%s", path);
+  snprintf(saved, sizeof saved, "%s", pathBuffer);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", wanted);
+  textWindowCount++;
+  short failed = OpenTextWindow(uint16_t(textWindowCount));
+  if (failed) textWindowCount--;
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", saved);
+  return failed;
+}
+
+void CloseTextWindow(short slot) {
+  if (!ValidSlot(slot)) return;
+  ForgetFile(&textFiles[slot]);
+  if (!textWindows[slot].window) return;
+  DisposeWindowRef(&textWindows[slot]);
+  if (textWindowCount > 0) textWindowCount--;
+}
+
+void CloseLoopResultWindows() {
+  for (short i = 0; i < kTextWindowCount; i++)
+    if (textWindows[i].window && IsLoopKind(textFiles[i].kind)) CloseTextWindow(i);
+}
+
+short TextWindowSlot(WindowPtr window) {
+  if (!window) return -1;
+  for (short i = 0; i < kTextWindowCount; i++)
+    if (textWindows[i].window == window) return i;
+  return -1;
+}
+
+void SetTextScrollRange(short slot) {
+  if (!ValidSlot(slot) || !textWindows[slot].window) return;
+  TextFile &t = textFiles[slot];
+  const int32_t visible = textWindows[slot].visibleRows;
+  t.firstVisible = 0;
+  t.largestFirst = t.count > visible ? t.count - visible : 0;
+  if (ControlHandle bar = textWindows[slot].vScroll) {
+    SetControlMinimum(bar, 0);
+    SetControlMaximum(bar, t.largestFirst > 0 ? 10000 : 0);
+    SetControlValue(bar, 0);
+  }
+}
+
+void DrawTextWindow(short slot, short lineDelta) {
+  if (!ValidSlot(slot) || !textWindows[slot].window) return;
+  WindowSlot &s = textWindows[slot];
+  const TextFile &t = textFiles[slot];
+  GrafPtr before;
+  GetPort(&before);
+  SetPort(s.window);
+  RGBColor savedColour;
+  GetForeColor(&savedColour);
+  TextFont(kMonaco);
+  TextSize(9);
+  const short width = short(s.window->portRect.right - s.window->portRect.left);
+  const short height = short(s.window->portRect.bottom - s.window->portRect.top);
+  const short top = IsLoopKind(t.kind) ? kLoopHeaderHeight : 0;
+  const int visible = s.visibleRows;
+  int from = 0, to = visible;
+  if (lineDelta > 0) to = lineDelta < visible ? lineDelta : visible;
+  if (lineDelta < 0) from = visible + lineDelta > 0 ? visible + lineDelta : 0;
+  short cut = kLineSize - 1;
+  if (t.kind == kTextFragments) cut = short(resultLineWidth + 46);
+  char line[kLineSize];
+  for (int i = from; i < to; i++) {
+    const int32_t n = t.firstVisible + i;
+    const short baseline = short(top + 9 + kTextLineHeight * i);
+    Rect strip = {short(baseline - 8), 0, short(baseline + 2), short(width - 15)};
+    EraseRect(&strip);
+    if (n >= t.count) continue;
+    ReadTextWindowLine(&t, n, line);
+    if (short(strlen(line)) > cut) line[cut] = 0;
+    RGBColor colour;
+    short skip;
+    TextLineColour(line, &colour, &skip);
+    if (n == t.selected) colour = kRed;
+    RGBForeColor(&colour);
+    MoveTo(10, baseline);
+    DrawText(line, skip, short(strlen(line) - size_t(skip)));
+  }
+  // Below the last whole line.
+  Rect rest = {short(top + kTextLineHeight * visible), 0, short(height - 15), short(width - 15)};
+  if (lineDelta == 0 && rest.top < rest.bottom) EraseRect(&rest);
+  RGBForeColor(&kBlack);
+  DrawGrowIcon(s.window);
+  RGBForeColor(&savedColour);
+  SetPort(before);
+}
+
+void ScrollTextWindowLines(short slot, short step) {
+  if (!ValidSlot(slot) || !textWindows[slot].window) return;
+  TextFile &t = textFiles[slot];
+  int32_t line = t.firstVisible + step;
+  if (line > t.largestFirst) line = t.largestFirst;
+  if (line < 0) line = 0;
+  if (line == t.firstVisible) return;
+  t.firstVisible = line;
+  SyncScrollBar(slot);
+  DrawTextWindow(slot, 0);
+}
+
+void TrackTextScrollBar(short slot, ControlHandle control, short part, Point where) {
+  if (!ValidSlot(slot)) return;
+  if (part == inThumb) {
+    if (TrackControl(control, where, nullptr)) {
+      TextFile &t = textFiles[slot];
+      t.firstVisible = int32_t(long(GetControlValue(control)) * t.largestFirst / 10000);
+      DrawTextWindow(slot, 0);
+    }
+    return;
+  }
+  trackedSlot = slot;
+  TrackControl(control, where, TextScrollAction);
+  trackedSlot = -1;
+}
+
+void ScrollTextWindowByKey(short slot, char key) {
+  if (!ValidSlot(slot) || !textWindows[slot].window) return;
+  TextFile &t = textFiles[slot];
+  const int32_t visible = textWindows[slot].visibleRows;
+  switch (key) {
+    case 1: t.firstVisible = 0; break;                      // Home
+    case 4: t.firstVisible = t.largestFirst; break;         // End
+    case 11:                                                // Page Up
+      t.firstVisible = t.firstVisible - visible < 0 ? 0 : t.firstVisible - visible;
+      break;
+    case 12:                                                // Page Down
+      t.firstVisible = t.firstVisible + visible > t.largestFirst ? t.largestFirst : t.firstVisible + visible;
+      break;
+    default: return;
+  }
+  SyncScrollBar(slot);
+  DrawTextWindow(slot, 0);
+}
+
+void OpenLayerFileText() {
+  if (controlLayer < 0 || controlLayer > lastLayerIndex) return;
+  char saved[kPathSize];
+  snprintf(saved, sizeof saved, "%s", pathBuffer);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", layerTable[controlLayer].path);
+  textWindowCount++;
+  if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", saved);
+}
+
+// The loop search's result windows show the layer that is being freed.
+static void CloseLoopWindowsForLayer(short layer) {
+  if (layer == loopLayer) CloseLoopResultWindows();
+}
+// Kept in every link by name (see the top CMakeLists.txt).
+extern const bool loopWindowsRegistered;
+const bool loopWindowsRegistered = AddLayerRemovedStep(CloseLoopWindowsForLayer);
