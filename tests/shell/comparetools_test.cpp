@@ -287,6 +287,26 @@ TEST_F(CompareTools, SymmetryNeedsACellAndRefusesTheIdentity) {
   EXPECT_EQ(1, lastLayerIndex);
 }
 
+TEST_F(CompareTools, BuildSymmetryWithControlAsksTheOperatorAndBuildsTheCopy) {
+  const double cell[6] = {50.84, 42.77, 28.95, 90, 90, 90};
+  for (int i = 0; i < 6; i++) mapSlots[currentMapSlot].cell[i] = cell[i];
+  controlLayer = 0;
+  currentEvent.modifiers = controlKey;
+  HeadlessAnswerDialog(2);
+  HandleToolsMenu(19);
+  EXPECT_EQ(1, lastLayerIndex) << "Cancel builds nothing";
+  HeadlessAnswerDialogText(4, "-x,y+1/2,-z");
+  HeadlessAnswerDialog(1);
+  HandleToolsMenu(19);
+  ASSERT_EQ(2, lastLayerIndex);
+  EXPECT_STREQ("-x,y+1/2,-z", layerTable[2].name);
+  EXPECT_EQ(layerTable[0].groupCount, layerTable[2].groupCount);
+  EXPECT_TRUE(redrawFlags & 0x1);
+  // A 2-fold screw copy of a molecule is another molecule: its atoms do not
+  // sit where the original's are.
+  EXPECT_GT(SquaredDistance(GroupAtoms(layerTable[0].groups[10])[1], GroupAtoms(layerTable[2].groups[10])[1]), 1.0);
+}
+
 TEST_F(CompareTools, OperatorTextIsCutOutOfItsLine) {
   struct Case {
     const char *line, *op;
