@@ -17,18 +17,6 @@
 
 CELVANE_PENDING void HandleFixSidechainsMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
-CELVANE_PENDING void HandleSetPhiPsiMenu(short) { NotYetImplemented(); }
-
-// ---- Pick tools: the neighbour, centre, selection, superposition and building tools
-
-namespace {
-short EndPickAndSayNotYet() {
-  EndPickMode();
-  return NotYetImplemented();
-}
-}  // namespace
-
-CELVANE_PENDING short SuperposeByThreePairsTool() { return EndPickAndSayNotYet(); }
 
 // ---- Align-window editing ---------------------------------------------------------
 
@@ -46,7 +34,6 @@ CELVANE_PENDING void ShiftSelectedResidues(short, short) { NotYetImplemented(); 
 
 // ---- Services of the Apple, File and Save menus (shell/pendingservices.h) ---------
 
-CELVANE_PENDING void CheckY2KCompliance() { NotYetImplemented(); }
 CELVANE_PENDING void ImportDialog() { NotYetImplemented(); }
 CELVANE_PENDING void LeaveHardwareStereo() {}
 CELVANE_PENDING short WriteFastaSequence(short, const char *) { return NotYetImplemented(); }

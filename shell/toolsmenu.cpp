@@ -2,6 +2,7 @@
 // nomenclature and secondary structure) and the View From sub-menu.
 #include "Events.h"
 #include "shell/commands/align.h"
+#include "shell/commands/comparetools.h"
 #include "shell/commands/energy.h"
 #include "shell/commands/layerrange.h"
 #include "shell/commands/surface.h"
@@ -82,10 +83,14 @@ void HandleToolsMenu(short item) {
     case 12: ToolsMagicFit(false); break;
     case 13: ToolsMagicFit(true); break;
     case 14: ToolsGenerateStructuralAlignment(); break;
+    case 15: ToolsCalculateRMS(); break;
+    case 16: ToolsSetStdDevIntoBFactors(); break;
+    case 18: ToolsApplyTransformation(); break;
     case 19:
     case 20: SymmetryCommand(item); break;
     case 22: FixNomenclatureCommand(); break;
     case 23: DetectSecondaryStructureCommand(); break;
+    case 24: ToolsShakeSelectedGroups(); break;
     case 26: moveCTermPart = !moveCTermPart; break;
     default: ShowMessage("not yet implemented", false); break;
   }

@@ -63,15 +63,15 @@ class RamaOnX : public testing::Test {
     if (run.pid > 0) WaitForExit(run, 0);
   }
   // Select > All, then Window > Ramachandran Plot: the plot's window, or ""
-  // while either menu is not built in this program.
+  // when it did not open or either menu answered with an alert.
   std::string OpenPlot() {
     ChooseMenuItem(kSelectMenu, 2);
     sleep(1);
-    bool stand = AnswerAlert();
+    bool alert = AnswerAlert();
     ChooseMenuItem(kWindowMenu, 6);
     sleep(1);
-    stand |= AnswerAlert();
-    if (stand) return "";
+    alert |= AnswerAlert();
+    if (alert) return "";
     return FindWindowNamed("Ramachandran Plot");
   }
   // Save > Ramachandran Values... into name in the run's folder.
@@ -89,10 +89,7 @@ class RamaOnX : public testing::Test {
 
 TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
   const std::string plot = OpenPlot();
-  if (plot.empty()) {
-    QuitFromFileMenu(run);
-    GTEST_SKIP() << "Select > All or Window > Ramachandran Plot is not built in this program yet";
-  }
+  ASSERT_NE(plot, "") << "Select > All and Window > Ramachandran Plot gave no plot";
   sleep(1);
   const WindowImage image = CaptureWindow(plot);
   ASSERT_GT(image.width, 80);
@@ -143,15 +140,14 @@ TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
       EXPECT_NEAR(after[i].phi, before[i].phi, 0.01) << i;
       EXPECT_NEAR(after[i].psi, before[i].psi, 0.01) << i;
     }
-  // Edit > Undo puts the residue's angles back (where Undo is built).
+  // Edit > Undo puts the residue's angles back.
   ChooseMenuItem(kEditMenu, 1);
   sleep(1);
-  if (!AnswerAlert()) {
-    const std::vector<Angles> undone = SaveValues("undone.txt");
-    ASSERT_EQ(undone.size(), before.size());
-    EXPECT_NEAR(undone[k].phi, before[k].phi, 0.01);
-    EXPECT_NEAR(undone[k].psi, before[k].psi, 0.01);
-  }
+  EXPECT_FALSE(AnswerAlert()) << "Edit > Undo answered with an alert";
+  const std::vector<Angles> undone = SaveValues("undone.txt");
+  ASSERT_EQ(undone.size(), before.size());
+  EXPECT_NEAR(undone[k].phi, before[k].phi, 0.01);
+  EXPECT_NEAR(undone[k].psi, before[k].psi, 0.01);
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
