@@ -28,13 +28,15 @@ uint16_t RotamerCountOf(const Group *g) {
   return rotamerIndex[g->code - 'A'].count;
 }
 
-// Places rotamer k on the residue under mutation through the mutation
-// routine, leaving no mutation open.
+// Places rotamer k on a residue of mutationLayer, leaving no mutation open.
+// The residue keeps its atoms and hydrogens (a mutation would drop them, and
+// the force field then misses the amide H of every combination scored).
 void PlaceThroughMutation(uint16_t group, int16_t k) {
   mutationActive = 0;
   mutationGroup = group;
-  MutateGroup(0, k);
-  mutationActive = 0;
+  mutationRotamerCount = RotamerCountOf(layerTable[mutationLayer].groups[group]);
+  currentRotamer = uint16_t(k);
+  ApplyRotamer();
 }
 
 struct FixRecord {
