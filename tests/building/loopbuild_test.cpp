@@ -20,6 +20,7 @@
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "shell/undo.h"
 
 namespace {
 
@@ -162,6 +163,11 @@ TEST_F(LoopBuildTest, NativeAnglesFirstGiveTheNativeLoopBack) {
   double rms = BackboneRmsToNative();
   std::printf("backbone RMSD of the rebuilt native loop: %.3f A\n", rms);
   EXPECT_LT(rms, 0.3);
+  // Edit > Undo gives the loop as it was back; Redo the applied one.
+  UndoLastAction();
+  EXPECT_LT(BackboneRmsToNative(), 1e-9);
+  RedoLastAction();
+  EXPECT_NEAR(rms, BackboneRmsToNative(), 1e-9);
 }
 
 TEST_F(LoopBuildTest, ResultFileHasTheHeaderAndLineLayout) {
@@ -262,6 +268,22 @@ TEST_F(LoopBuildTest, RefusesSpansOfTwentyAndDamagedOrForeignResultFiles) {
   fclose(f);
   EXPECT_EQ("The distance between anchor amino-acids is greater than expected. Can't use these loops!",
             MessagesBesidesLoadLogs().back());
+}
+
+TEST_F(LoopBuildTest, NoLoopFoundKeepsTheUsersLoop) {
+  // Every entry a left-handed helix: nothing of ubiquitin's loop closes.
+  std::string text = "#INIT_LOOP\n";
+  for (int r = 0; r < 26; r++) text += std::string(1, char('A' + r)) + "    1   60.0  60.0\n";
+  snprintf(baseFolder, sizeof baseFolder, "%s", DataFolderWithTinyTable("noloop", text).c_str());
+  std::string before = DumpLayerText(0);
+  ASSERT_EQ(0, BuildLoopByPhiPsi(0, first, kSpan));
+  EXPECT_EQ(0u, loopsFoundCount);
+  EXPECT_EQ("#LOOP         0. qorta 260", Lines(ReadWholeFile(pathBuffer))[0]);
+  // The coordinates are the user's; only the selection shows the environment.
+  for (uint16_t g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags &= ~uint32_t(0x10);
+  std::string after = DumpLayerText(0);
+  EXPECT_EQ(before.substr(0, before.find("flags")), after.substr(0, after.find("flags")));
+  EXPECT_LT(BackboneRmsToNative(), 1e-9);
 }
 
 TEST(LoopTables, ForeignFileGivesTheBuiltInTableAndLongRowsAreCut) {
