@@ -20,6 +20,10 @@
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "shell/menus.h"
+#include "shell/picking.h"
+#include "shell/picktools.h"
+#include "shell/pickstate.h"
 #include "shell/undo.h"
 
 namespace {
@@ -284,6 +288,29 @@ TEST_F(LoopBuildTest, NoLoopFoundKeepsTheUsersLoop) {
   std::string after = DumpLayerText(0);
   EXPECT_EQ(before.substr(0, before.find("flags")), after.substr(0, after.find("flags")));
   EXPECT_LT(BackboneRmsToNative(), 1e-9);
+}
+
+TEST_F(LoopBuildTest, BuildLoopFromTheMenuPicksTwoAnchorsAndWritesTheResults) {
+  // Build > Build Loop…, the C-terminal anchor picked first: the tool orders them.
+  HandleBuildMenu(1);
+  ASSERT_EQ(kPickLoopAnchor, pickMode);
+  pickSlots[0] = PickSlot{0, Atoms(first + kSpan)[kCA], uint16_t(first + kSpan), kCA};
+  LoopAnchorTool(false);
+  pickSlots[1] = PickSlot{0, Atoms(first)[kCA], first, kCA};
+  ASSERT_EQ(0, LoopAnchorTool(false));
+  EXPECT_EQ(kNoPick, pickMode);
+  EXPECT_GT(loopsFoundCount, 0u);
+  std::string path = pathBuffer;
+  EXPECT_NE(std::string::npos, path.find(user + "/_loops_"));
+  std::vector<std::string> lines = Lines(ReadWholeFile(path));
+  ASSERT_EQ(32 + loopsFoundCount, lines.size());
+  EXPECT_EQ("TGK", lines[3]);
+  // The user's loop is untouched until a line is applied; the environment
+  // is selected, the loop itself is not.
+  EXPECT_LT(BackboneRmsToNative(), 1e-9);
+  EXPECT_TRUE(layerTable[0].groups[first]->flags & kGroupSelected);
+  EXPECT_FALSE(layerTable[0].groups[first + 1]->flags & kGroupSelected);
+  EXPECT_FALSE(layerTable[0].groups[first + kSpan]->flags & kGroupSelected);
 }
 
 TEST(LoopTables, ForeignFileGivesTheBuiltInTableAndLongRowsAreCut) {
