@@ -35,5 +35,5 @@ void HandleFixSidechainsMenu(short item) {
     case 3: ShowMessage("In development.", false); return;
     default: return;
   }
-  redrawFlags |= 0x1;
+  redrawFlags |= 0x1;  // the 3D view
 }

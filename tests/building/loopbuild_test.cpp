@@ -313,6 +313,28 @@ TEST_F(LoopBuildTest, BuildLoopFromTheMenuPicksTwoAnchorsAndWritesTheResults) {
   EXPECT_FALSE(layerTable[0].groups[first + kSpan]->flags & kGroupSelected);
 }
 
+TEST_F(LoopBuildTest, CaCbClashesReplaceTheHBondTable) {
+  uint16_t native = ListCaCbClashes(0);
+  EXPECT_EQ(native, layerTable[0].hbondCount);
+  // A CA put 3 A from the CB of a residue far along the chain.
+  uint16_t far = GroupOfResidue(40);
+  Point3D cb = Atoms(far)[4];
+  Atoms(first + 1)[kCA] = {cb.x + 3.0, cb.y, cb.z};
+  ASSERT_GT(ListCaCbClashes(0), native);
+  bool listed = false;
+  for (uint32_t i = 0; i < layerTable[0].hbondCount; i++) {
+    const HBondEntry &e = layerTable[0].hbonds[i];
+    if (e.groupA == first + 1 && e.groupB == far) {
+      listed = true;
+      EXPECT_EQ(kCA, e.atomA);
+      EXPECT_EQ(4, e.atomB);
+      EXPECT_NEAR(3.0, e.distance, 1e-9);
+      EXPECT_EQ(1, e.visible);
+    }
+  }
+  EXPECT_TRUE(listed);
+}
+
 TEST(LoopTables, ForeignFileGivesTheBuiltInTableAndLongRowsAreCut) {
   std::string base = DataFolderWithTinyTable("foreigntable", "#NOT_A_LOOP_TABLE\n");
   snprintf(baseFolder, sizeof baseFolder, "%s", base.c_str());
