@@ -10,10 +10,6 @@ short ComputeThreadingEnergy(short, short, short, short) {
   return 1;
 }
 void FreeMeanForceTables() {}
-short BuildLoopByPhiPsi(short, uint16_t, uint16_t) {
-  ShowMessage("not yet implemented", false);
-  return 1;
-}
 short ScanLoopDatabase(short, uint16_t, uint16_t) {
   ShowMessage("not yet implemented", false);
   return 1;

@@ -15,7 +15,6 @@
 
 // ---- Menus whose commands are still to be built -----------------------------------
 
-CELVANE_PENDING void HandleFixSidechainsMenu(short) { NotYetImplemented(); }
 CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
 
 // ---- Align-window editing ---------------------------------------------------------

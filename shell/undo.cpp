@@ -3,6 +3,7 @@
 #include "shell/undo.h"
 #include <cstring>
 #include "building/frames.h"
+#include "building/loopsearch.h"
 #include "display/colouring.h"
 #include "display/view.h"
 #include "model/bounds.h"
@@ -197,6 +198,9 @@ short Perform(int16_t kind, bool redo) {
     case 8:
       ReverseTransformation(redo);
       break;
+    case kUndoLoopApplied:
+      if (ExchangeLoopUndo() != 0) return 1;
+      break;
     case 11:
       SwapSavedColors(short(undoLayer));
       redrawFlags |= 0xf;
@@ -214,7 +218,7 @@ short Perform(int16_t kind, bool redo) {
 // Transformation does) and the record must end as undo or redo says.
 void UndoLastAction() {
   const int16_t kind = undoKind;
-  if (kind < 1 || kind > 11) return;
+  if (kind < 1 || kind > kUndoLoopApplied) return;
   if (Perform(kind, false) != 0) return;
   redoKind = kind;
   undoKind = 0;
@@ -222,7 +226,7 @@ void UndoLastAction() {
 
 void RedoLastAction() {
   const int16_t kind = redoKind;
-  if (kind < 1 || kind > 11) return;
+  if (kind < 1 || kind > kUndoLoopApplied) return;
   if (Perform(kind, true) != 0) return;
   undoKind = kind;
   redoKind = 0;

@@ -3,7 +3,7 @@
 // and colour changes, from the record the operations leave in model/session.h.
 #pragma once
 
-// Reverses the operation of undoKind (1 to 11); it then becomes the redo kind.
+// Reverses the operation of undoKind (1 to 12); it then becomes the redo kind.
 // Nothing happens while there is nothing to undo.
 void UndoLastAction();
 // Repeats the operation of redoKind; it then becomes the undo kind again.

@@ -72,6 +72,10 @@ void StartTool(short (*tool)()) {
 
 void HandleBuildMenu(short item) {
   switch (item) {
+    case 1:
+      EndPickMode();
+      LoopAnchorTool(false);
+      break;
     case 5: AddCTerminalOxygensCommand(); break;
     case 6: StartTool(BreakBackboneTool); break;
     case 7: LigateBackboneCommand(); break;
@@ -85,7 +89,7 @@ void HandleBuildMenu(short item) {
     case 17: StartTool(RemoveHBondTool); break;
     case 18: RemoveHydrogensCommand(false); break;
     case 19: RemoveHydrogensCommand(true); break;
-    // Build Loop, Scan Loop Database and Find Best Fitting Peptides are
+    // Scan Loop Database and Find Best Fitting Peptides are
     // still to be built.
     default: NotYetImplemented(); break;
   }

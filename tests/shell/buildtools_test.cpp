@@ -189,8 +189,12 @@ TEST_F(BuildTools, TheBuildMenuCommandsActOnTheCurrentLayer) {
   EXPECT_EQ(kPickAddHBond, pickMode);
   HandleBuildMenu(17);
   EXPECT_EQ(kPickRemoveHBond, pickMode);
-  // Items still to be built say so.
+  // Build Loop starts the loop-anchor pick.
   HandleBuildMenu(1);
+  EXPECT_EQ(kPickLoopAnchor, pickMode);
+  EXPECT_STREQ("Pick 1st anchor (or hit 'esc')", promptText);
+  // Items still to be built say so.
+  HandleBuildMenu(2);
   std::vector<std::string> messages = MessagesBesidesLoadLogs();
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ("not yet implemented", messages.back());

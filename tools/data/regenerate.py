@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import gromos  # noqa: E402
+import looptables  # noqa: E402
 import matrices  # noqa: E402
 import rotolib  # noqa: E402
 import symmetry  # noqa: E402
@@ -25,7 +26,7 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 
 def GenerateAll():
     files = {}
-    for module in (rotolib, matrices, symmetry, gromos):
+    for module in (rotolib, matrices, symmetry, gromos, looptables):
         files.update(module.Generate())
     return files
 
@@ -50,6 +51,7 @@ def Validate(root, files):
         problems += symmetry.Check(files)
     problems += texts.Check(root)
     problems += gromos.Check(files)
+    problems += looptables.Check(files)
     return problems
 
 
