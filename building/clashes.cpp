@@ -3,15 +3,9 @@
 
 #include <algorithm>
 
+#include "model/distance.h"
 #include "model/layers.h"
 #include "model/settings.h"
-
-namespace {
-double Dist2(Point3D a, Point3D b) {
-  double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
-}  // namespace
 
 uint16_t CountSidechainClashes(short layer, uint16_t group, uint16_t first, uint16_t end) {
   const Layer &L = layerTable[layer];
@@ -25,15 +19,16 @@ uint16_t CountSidechainClashes(short layer, uint16_t group, uint16_t first, uint
     if (h == group) continue;
     const Group *H = L.groups[h];
     const Point3D *ha = GroupAtoms(H);
-    if (G->code <= 'Y' && H->code <= 'Y' && G->atomCount > 1 && H->atomCount > 1) {
-      if (IsMissing(ga[1]) || IsMissing(ha[1]) || Dist2(ga[1], ha[1]) > 400.0) continue;
-    }
+    // Far residues are skipped by their CAs; without both CAs every contact is counted.
+    if (G->code <= 'Y' && H->code <= 'Y' && G->atomCount > 1 && H->atomCount > 1 && !IsMissing(ga[1]) &&
+        !IsMissing(ha[1]) && SquaredDistance(ga[1], ha[1]) > 400.0)
+      continue;
     int nb = std::min<int>(5, H->atomCount);
     for (int a = 4; a < G->atomCount; a++) {
       if (IsMissing(ga[a])) continue;
       for (int b = 0; b < nb; b++) {
         if (IsMissing(ha[b])) continue;
-        double s = Dist2(ga[a], ha[b]);
+        double s = SquaredDistance(ga[a], ha[b]);
         if (s > 0.00025 && s < d2max) count++;
       }
     }

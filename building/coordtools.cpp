@@ -33,40 +33,11 @@ void ShakePoint(Point3D *p, double distance) {
   p->z += f * uz;
 }
 
-bool IsAminoAcid(const Group *g) { return g->code <= 'Y'; }
-
 const char kDivergence[] =
     "Cannot color by divergence: All layers must have exactly the same number of residues, and all residues must "
     "have the same number of atoms.";
 
 }  // namespace
-
-uint16_t CountSidechainClashes(short layer, uint16_t group, uint16_t first, uint16_t end) {
-  const Layer &L = layerTable[layer];
-  if (group >= L.groupCount) return 0;
-  const double d2max = hbondMinDistNoH * hbondMinDistNoH;
-  const Group *g = L.groups[group];
-  const Point3D *ga = GroupAtoms(g);
-  uint16_t count = 0;
-  for (uint32_t h = first; h < end && h < L.groupCount; h++) {
-    if (h == group) continue;
-    const Group *o = L.groups[h];
-    const Point3D *oa = GroupAtoms(o);
-    if (IsAminoAcid(g) && IsAminoAcid(o) && g->atomCount > 1 && o->atomCount > 1 && !IsMissing(ga[1]) &&
-        !IsMissing(oa[1]) && SquaredDistance(ga[1], oa[1]) > 400)
-      continue;
-    const int bEnd = o->atomCount < 5 ? o->atomCount : 5;
-    for (int a = 4; a < g->atomCount; a++) {
-      if (IsMissing(ga[a])) continue;
-      for (int b = 0; b < bEnd; b++) {
-        if (IsMissing(oa[b])) continue;
-        double s = SquaredDistance(ga[a], oa[b]);
-        if (s > 0.00025 && s < d2max) count++;
-      }
-    }
-  }
-  return count;
-}
 
 void ShakeSelectedGroups(short layer, double distance) {
   shakeSeed1 = 12415;

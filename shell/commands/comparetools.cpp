@@ -1,5 +1,5 @@
 // Tools menu: comparing layers (RMS, deviation into B-factors), moving them
-// (stored transformation, symmetry copies, shaking) and the backbone-torsion
+// (stored transformation, shaking) and the backbone-torsion
 // sub-menu.
 #include "shell/commands/comparetools.h"
 #include <cstring>

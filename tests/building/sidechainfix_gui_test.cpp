@@ -27,7 +27,7 @@ TEST(FixSidechainsOnX, QuickFixOfEverySideChainThenSaveLayer) {
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
   sleep(2);
   ASSERT_TRUE(DismissSplash());
-  AnswerLoadLogNote();
+  CloseLoadLogWindow();
   ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";
 
   ChooseMenuItem(kSelectMenu, kAllItem);
