@@ -2,6 +2,7 @@
 // nomenclature and secondary structure) and the View From sub-menu.
 #include "Events.h"
 #include "shell/commands/align.h"
+#include "shell/commands/electrostatics.h"
 #include "shell/commands/energy.h"
 #include "shell/commands/layerrange.h"
 #include "shell/commands/surface.h"
@@ -52,6 +53,7 @@ void HandleToolsMenu(short item) {
   switch (item) {
     case 1: ComputeHBondsCommand(); break;
     case 2: ComputeMolecularSurfaceCommand(); break;
+    case 3: ComputeElectrostaticPotentialCommand(); break;
     case 6: ToolsComputeForceFieldEnergy(); break;
     case 7: ToolsEnergyMinimisation(); break;
     case 10: ToolsFitMolecules(); break;
