@@ -27,30 +27,10 @@ constexpr float kConverged = 0.0015f;
 constexpr float kFourPi = 12.566371f;
 enum : uint8_t { kBoundary = 0x40, kIons = 0x80 };
 
-// A layer's charged atoms in its file frame, each with its charge; charges
-// beyond +-4 reported and left out.
-std::vector<PointCharge> LayerCharges(short layer) {
-  std::vector<PointCharge> out;
-  Layer &L = layerTable[layer];
-  UpdateLayerMatrix(layer);
-  for (uint16_t gi = 0; gi < L.groupCount; gi++) {
-    const Group *g = L.groups[gi];
-    if (!g) continue;
-    const Point3D *p = GroupAtoms(g);
-    for (uint16_t a = 0; a < AllAtoms(g); a++) {
-      const float q = L.atomRecords[gi][a].charge;
-      if (q == 0 || IsMissing(p[a])) continue;
-      if (std::fabs(q) > 4) {
-        char text[80];
-        snprintf(text, sizeof text, "Strange atom charge found - ignored: %.3f", q);
-        ShowMessage(text, false);
-        continue;
-      }
-      Point3D f = ToFrame(p[a], &L.orientationInverse, L.orientationShift);
-      out.push_back(PointCharge{q, float(f.x), float(f.y), float(f.z)});
-    }
-  }
-  return out;
+void ReportStrangeCharge(float q) {
+  char text[80];
+  snprintf(text, sizeof text, "Strange atom charge found - ignored: %.3f", double(q));
+  ShowMessage(text, false);
 }
 
 }  // namespace
@@ -205,7 +185,8 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
           flags[size_t(k * sxy + j * sx + i)] = kBoundary;
   std::fill(phi, phi + n, 0.0f);
 
-  const std::vector<PointCharge> charges = LayerCharges(layer);
+  std::vector<PointCharge> charges;
+  LayerCharges(layer, ReportStrangeCharge, &charges);
   ProgressGate gate{};
   SetUpProgressWindow(kProgressKind, double(charges.size()) + 10, 0);
   short result = 0;

@@ -149,12 +149,7 @@ short SumCharges(short slot, short layer, bool toGrid, bool toSurface, std::vect
   return result;
 }
 
-// Charges beyond +-4 are not believed: each is reported and left out.
-bool CredibleCharge(float q) {
-  if (std::fabs(q) <= 4.0f) return true;
-  ShowMessageNumber("Strange atom charge found - ignored. ", long(q), false);
-  return false;
-}
+void ReportStrangeCharge(float q) { ShowMessageNumber("Strange atom charge found - ignored. ", long(q), false); }
 
 }  // namespace
 
@@ -321,6 +316,19 @@ short InitPotentialMap(unsigned short slot) {
   return 0;
 }
 
+void LayerCharges(short layer, void (*strange)(float q), std::vector<PointCharge> *out) {
+  const Layer &L = layerTable[layer];
+  CollectCharges(
+      layer,
+      [&](uint16_t gi, const Group *, uint16_t a) {
+        const float q = L.atomRecords[gi][a].charge;
+        if (std::fabs(q) <= 4.0f) return q;  // charges beyond are not believed
+        strange(q);
+        return 0.0f;
+      },
+      out);
+}
+
 void AddCoulombSum(const PointCharge *charges, size_t chargeCount, const float *points, size_t pointCount,
                    float factor, double *values) {
   for (size_t c = 0; c < chargeCount; c++) {
@@ -338,15 +346,8 @@ short ComputeCoulomb(short slot, short layer) {
   bool toGrid, toSurface;
   if (layer < 0 || layer > lastLayerIndex || !CoulombTargets(slot, layer, &toGrid, &toSurface)) return 1;
   if (!toGrid && !toSurface) return 0;
-  Layer &L = layerTable[layer];
   std::vector<PointCharge> charges;
-  CollectCharges(
-      layer,
-      [&](uint16_t gi, const Group *, uint16_t a) {
-        float q = L.atomRecords[gi][a].charge;
-        return q != 0 && CredibleCharge(q) ? q : 0.0f;
-      },
-      &charges);
+  LayerCharges(layer, ReportStrangeCharge, &charges);
   return SumCharges(slot, layer, toGrid, toSurface, charges);
 }
 

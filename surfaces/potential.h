@@ -3,6 +3,7 @@
 // charges summed onto a grid and onto the layer's surface vertices.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 // A charge of one elementary charge at r angstroms in a medium of dielectric
 // eps gives kCoulombKT / (eps r) kT/e.
@@ -36,6 +37,10 @@ struct PointCharge {
   float q;
   float x, y, z;
 };
+// The charged atoms of layer (the force field's hydrogens too) in its file
+// frame, the frame brought up to date first; missing atoms are skipped, and
+// a charge beyond +-4 is reported through strange and left out.
+void LayerCharges(short layer, void (*strange)(float q), std::vector<PointCharge> *out);
 // Adds sum over charges of q / (factor d), d the distance from each point
 // (xyz triples) floored at 0.5 A, to values; used by both Coulomb routines
 // and the Poisson-Boltzmann boundary.
