@@ -202,7 +202,18 @@ short ReadPhimap(const char *path) {
     return 1;
   }
   float mid[3];
-  for (int a = 0; a < 3; a++) mid[a] = BigEndianFloat(trailer + 4 + 4 * a);
+  bool placed = std::isfinite(scale);
+  for (int a = 0; a < 3; a++) {
+    mid[a] = BigEndianFloat(trailer + 4 + 4 * a);
+    // The grid's indices must fit: a midpoint that is no number or lies
+    // beyond any molecule is no phimap's.
+    placed = placed && std::isfinite(mid[a]) && std::fabs(double(mid[a]) * scale) < 1e8;
+  }
+  if (!placed) {
+    fclose(f);
+    ShowMessage(kNotPhimap, false);
+    return 1;
+  }
   s.potentialScale = scale;
   s.kind = int16_t(layout);
   // The writer puts its grid point i (1..igrid) at midpoint + (i - h) / scale,

@@ -3,6 +3,7 @@
 // and value a line), binary data from byte 300.  A reader that finds the 1
 // byte-reversed swaps what it reads.
 #include "surfaces/potentialfiles.h"
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -205,9 +206,12 @@ int ReadMap(MapSlot &s, Reader &r) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   snprintf(s.name, sizeof s.name, "%s", line.c_str());
   s.ownerLayer = controlLayer;
-  // The parameters must describe the grid that was read.
+  // The parameters must describe the grid that was read, with steps that
+  // place it.
   for (int a = 0; a < 3; a++)
-    if (s.firstIndex[a] != lo[a] || s.lastIndex[a] != hi[a] || s.size[a] != hi[a] - lo[a] + 1) return kNotRecognised;
+    if (s.firstIndex[a] != lo[a] || s.lastIndex[a] != hi[a] || s.size[a] != hi[a] - lo[a] + 1 ||
+        !(s.gridStep[a] > 0 && s.gridStep[a] < 1000) || !std::isfinite(s.potentialMidpoint[a]))
+      return kNotRecognised;
   for (int a = 0; a < 3; a++) {
     if (s.shownFirst[a] < s.firstIndex[a] || s.shownFirst[a] > s.lastIndex[a]) s.shownFirst[a] = s.firstIndex[a];
     if (s.shownLast[a] < s.shownFirst[a] || s.shownLast[a] > s.lastIndex[a]) s.shownLast[a] = s.lastIndex[a];

@@ -145,6 +145,8 @@ TEST_F(PotentialTest, DamagedPhimapsAreRefused) {
       {"grid whose cube overflows", withInt(end - 8, 0x7fffffff)},
       {"scale 0", withInt(end - 24, 0)},
       {"negative scale", withInt(end - 24, 0xbf800000)},
+      {"midpoint no number", withInt(end - 20, 0x7fc00000)},
+      {"midpoint beyond the indices", withInt(end - 16, 0x7f000000)},
       {"too short", good.substr(0, 100)},
   };
   for (const Case &c : cases) {
@@ -346,6 +348,8 @@ TEST_F(PotentialTest, DamagedPotentialMapFilesAreRefused) {
       {"truncated grid", good.substr(0, 600), "Unexpected End Of File reached."},
       {"truncated parameters", good.substr(0, good.size() - 60), "Unexpected End Of File reached."},
       {"size against box", replaced("     8  \n     5  \n", "     9  \n     5  \n"), "File format not recognized. "},
+      {"grid step", replaced("  0.500000 \n  0.500000 \n  0.500000 \n", "  0.500000 \n -0.500000 \n  0.500000 \n"),
+       "File format not recognized. "},
   };
   for (const Case &c : cases) {
     std::string bad = folder + "/bad.pot";
