@@ -257,6 +257,44 @@ TEST_F(PotentialTest, CoulombChargeLimitsAndMissingAtoms) {
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Error: No surface for potential calculation loaded."});
 }
 
+// The formal charges sit on the carboxylate oxygens of Asp and Glu (-0.5
+// each), Lys NZ (+1) and the two Arg NH (+0.5 each).
+TEST_F(PotentialTest, FormalChargesOfTheChargedResidues) {
+  ASSERT_EQ(LoadAllModels(FixturePath("1ubq.pdb").c_str()), 1);
+  controlLayer = 0;
+  Layer &L = layerTable[0];
+  keepPotentialMap = 0;
+  mapPotentialToSurface = 1;
+  L.vertexCount = 2;
+  L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(2, sizeof(SurfaceVertex)));
+  const float at[2][3] = {{30, 30, 10}, {20, 35, 15}};
+  for (int v = 0; v < 2; v++)
+    for (int a = 0; a < 3; a++) L.surfaceVertices[v].position[a] = at[v][a];
+  double expected[2] = {0, 0};
+  int charged = 0;
+  for (uint16_t g = 0; g < L.groupCount; g++) {
+    const Group *grp = L.groups[g];
+    for (uint16_t a = 0; a < grp->atomCount; a++) {
+      const std::string name = L.atomRecords[g][a].atomName;
+      float q = 0;
+      if ((grp->code == 'D' && (name == " OD1" || name == " OD2")) || (grp->code == 'E' && (name == " OE1" || name == " OE2")))
+        q = -0.5f;
+      else if (grp->code == 'K' && name == " NZ ")
+        q = 1.0f;
+      else if (grp->code == 'R' && (name == " NH1" || name == " NH2"))
+        q = 0.5f;
+      if (q == 0) continue;
+      charged++;
+      const Point3D p = GroupAtoms(grp)[a];
+      for (int v = 0; v < 2; v++)
+        expected[v] += q / (80.0 / 561.0 * std::max(0.5, std::hypot(p.x - at[v][0], p.y - at[v][1], p.z - at[v][2])));
+    }
+  }
+  EXPECT_EQ(charged, 2 * 5 + 2 * 6 + 7 + 2 * 4);  // ubiquitin: 5 Asp, 6 Glu, 7 Lys, 4 Arg
+  ASSERT_EQ(ComputeCoulombFormalCharges(0, 0), 0);
+  for (int v = 0; v < 2; v++) EXPECT_NEAR(L.surfaceVertices[v].potential, expected[v], 1e-4) << v;
+}
+
 // Test helpers for the own files: a small potential map and surface.
 void FillSlot(MapSlot &s) {
   s = MapSlot{};
