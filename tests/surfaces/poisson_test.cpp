@@ -156,4 +156,32 @@ TEST_F(PoissonTest, ALowDielectricInsideChangesThePotential) {
   EXPECT_GT(ratio / n, 3.0);
 }
 
+// Mobile ions screen a charge: in a uniform dielectric the potential falls
+// as the Debye-Hueckel 561 q exp(-kappa r) / (eps r), kappa from the ionic
+// strength; without the screening it would stay near the Coulomb value.
+TEST_F(PoissonTest, IonsScreenTheChargeAsDebyeHueckel) {
+  const float q[4] = {1.0f, 0, 0, 0};
+  for (int g = 0; g < 4; g++) layerTable[0].atomRecords[g][0].charge = q[g];
+  ionicStrength = 0.15f;
+  ASSERT_EQ(MakeDielectricGrid(0, 0, 2.0f, 24), 0);
+  ASSERT_EQ(SolvePoissonBoltzmann(0, 0), 0);
+  const double kappa = 3.3 * std::sqrt(0.15) / std::sqrt(80.0);
+  const MapSlot &s = mapSlots[0];
+  size_t at = 0, n = 0;
+  double worst = 0, screened = 0;
+  for (int k = s.firstIndex[2]; k <= s.lastIndex[2]; k++)
+    for (int j = s.firstIndex[1]; j <= s.lastIndex[1]; j++)
+      for (int i = s.firstIndex[0]; i <= s.lastIndex[0]; i++, at++) {
+        const double r = std::hypot(i * s.gridStep[0], j * s.gridStep[1], k * s.gridStep[2]);
+        if (r < 4 || r > 9) continue;
+        const double debye = 561.0 / 80 * std::exp(-kappa * r) / r, coulomb = 561.0 / 80 / r;
+        worst = std::max(worst, std::fabs(s.values[at] - debye) / debye);
+        screened += s.values[at] / coulomb;
+        n++;
+      }
+  ASSERT_GT(n, 1000u);
+  EXPECT_LT(worst, 0.1);
+  EXPECT_LT(screened / n, 0.5);  // e^(-kappa r) is 0.27 to 0.56 here
+}
+
 }  // namespace
