@@ -189,6 +189,14 @@ TEST_F(PotentialTest, EmptyCoulombGridAroundTheLayer) {
     CloseLoadedLayers();
     FreeSlots();
   }
+  // A missing atom has no place: it does not stretch the box.
+  LoadAtoms({{0, 0, 0}, {25, 20, 20}, {1, 1, 1}});
+  GroupAtoms(layerTable[0].groups[2])[0] = Point3D{kMissingCoordinate, kMissingCoordinate, kMissingCoordinate};
+  ASSERT_EQ(InitPotentialMap(2), 0);
+  EXPECT_EQ(mapSlots[2].lastIndex[0], 65);
+  EXPECT_EQ(mapSlots[2].potentialMidpoint[0], 12.5f);
+  CloseLoadedLayers();
+  FreeSlots();
   ResetHeadlessDialogs();
   EXPECT_EQ(InitPotentialMap(6), 1);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Maximum numer of Maps exceeded."});
