@@ -10,11 +10,14 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/recentfiles.h"
+#include "shell/commands/electrostatics.h"
 #include "shell/commands/surface.h"
 #include "shell/menus.h"
 #include "shell/pendingservices.h"
 #include "surfaces/cavities.h"
 #include "surfaces/mapread.h"
+#include "surfaces/potential.h"
+#include "surfaces/potentialfiles.h"
 #include "surfaces/surfaceimport.h"
 #include "windows/choosers.h"
 #include "windows/edminfo.h"
@@ -85,7 +88,15 @@ void HandleOpenSurfaceMenu(short item) {
   char path[kPathSize];
   long size = 0;
   switch (item) {
-    case 1: ShowMessage("not yet implemented", false); break;
+    case 1:
+      // The file keeps the potentials: the surface is coloured by them.
+      if (HasCurrentLayer() && AskOpenPath(12, path, &size) && ReadSurfaceFile(controlLayer, path) == 0) {
+        AssignSurfaceToAtoms(controlLayer);
+        ColorSurfaceByPotential(controlLayer);
+        ShowSurfaceOnAllGroups(controlLayer);
+        redrawFlags |= 0x1;
+      }
+      break;
     case 2:
       if (HasCurrentLayer() && AskOpenPath(13, path, &size) && ReadMsmsSurface(controlLayer, path) == 0) {
         ShowSurfaceOnAllGroups(controlLayer);
@@ -107,13 +118,9 @@ void HandleOpenSurfaceMenu(short item) {
 void HandleOpenPotentialMenu(short item) {
   char path[kPathSize];
   long size = 0;
-  if (item == 1) {
-    ShowMessage("not yet implemented", false);
-    return;
-  }
-  if (item != 2 || !AskOpenPath(15, path, &size) || MapSlotsFull()) return;
+  if ((item != 1 && item != 2) || !AskOpenPath(15, path, &size) || MapSlotsFull()) return;
   currentMapSlot = mapSlotCount;
-  if (ReadPhimap(path) != 0) {
+  if ((item == 1 ? ReadPotentialMapFile(currentMapSlot, path) : ReadPhimap(path)) != 0) {
     MapSlot &slot = mapSlots[currentMapSlot];
     free(slot.values);
     slot.values = nullptr;

@@ -37,5 +37,3 @@ CELVANE_PENDING void ImportDialog() { NotYetImplemented(); }
 CELVANE_PENDING void LeaveHardwareStereo() {}
 CELVANE_PENDING short WriteFastaSequence(short, const char *) { return NotYetImplemented(); }
 CELVANE_PENDING short WriteSequenceAlignment(const char *, uint16_t) { return NotYetImplemented(); }
-CELVANE_PENDING short ReadPhimap(const char *) { return NotYetImplemented(); }
-CELVANE_PENDING void ComputeElectrostaticPotential(short, short) { NotYetImplemented(); }

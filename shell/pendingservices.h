@@ -12,10 +12,5 @@ void LeaveHardwareStereo();
 short WriteFastaSequence(short layer, const char *path);
 short WriteSequenceAlignment(const char *path, uint16_t lineLength);
 
-// Potential-map reader: 0 read, 1 failed (the reader has said why).
-// Reads a DelPhi/GRASP potential map into slot currentMapSlot.
-short ReadPhimap(const char *path);
-
 // Surface follow-up work.
 void OpenCavitiesWindow(short layer);
-void ComputeElectrostaticPotential(short layer, short slot);

@@ -12,6 +12,7 @@
 #include "model/layers.h"
 #include "model/pdbwrite.h"
 #include "model/rama.h"
+#include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -21,11 +22,12 @@
 #include "windows/ramawindow.h"
 #include "windows/windowslots.h"
 #include "shell/startup.h"
+#include "surfaces/potentialfiles.h"
 #include "windows/chooserfolder.h"
 #include "windows/choosers.h"
 #include "windows/messages.h"
 
-enum { kPDBChooser = 0, kPhiPsiChooser = 4, kSequenceChooser = 5 };
+enum { kPDBChooser = 0, kPhiPsiChooser = 4, kSequenceChooser = 5, kSurfaceChooser = 6, kPotentialChooser = 7 };
 
 static bool HasCurrentLayer() { return controlLayer >= 0 && controlLayer <= lastLayerIndex; }
 
@@ -69,6 +71,30 @@ static void SaveSequence() {
   char path[kPathSize];
   if (!HasCurrentLayer() || !AskSavePath(kSequenceChooser, path)) return;
   WriteFastaSequence(controlLayer, path);
+}
+
+static void SaveSurface() {
+  char path[kPathSize];
+  if (!HasCurrentLayer()) return;
+  if (!layerTable[controlLayer].surfaceVertices) {
+    ShowMessage("The current layer has no molecular surface.", false);
+    return;
+  }
+  snprintf(currentFileName, sizeof currentFileName, "%s", layerTable[controlLayer].name);
+  if (AskSavePath(kSurfaceChooser, path)) WriteSurfaceFile(controlLayer, path);
+}
+
+// The current map slot, when it holds a potential grid.
+static void SavePotentialMap() {
+  char path[kPathSize];
+  const MapSlot &slot = mapSlots[currentMapSlot < kMapSlotCount ? currentMapSlot : 0];
+  if (mapSlotCount == 0 || !slot.values || slot.kind == 0) {
+    ShowMessage("The current map is not an electrostatic potential map.", false);
+    return;
+  }
+  snprintf(currentFileName, sizeof currentFileName, "%s", slot.name);
+  ReplaceExtension(currentFileName, "");
+  if (AskSavePath(kPotentialChooser, path)) WritePotentialMapFile(currentMapSlot, path);
 }
 
 static void SavePicture() {
@@ -128,8 +154,8 @@ void HandleSaveMenu(short item) {
     case 2: SaveProject(); break;
     case 3: SaveLayer(false); break;
     case 4: ShowMessage("In Development", false); break;
-    case 6:
-    case 7: ShowMessage("not yet implemented", false); break;
+    case 6: SaveSurface(); break;
+    case 7: SavePotentialMap(); break;
     case 9: SaveSequence(); break;
     case 10:
       if (mods & optionKey)

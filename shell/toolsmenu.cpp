@@ -3,6 +3,7 @@
 #include "Events.h"
 #include "shell/commands/align.h"
 #include "shell/commands/comparetools.h"
+#include "shell/commands/electrostatics.h"
 #include "shell/commands/energy.h"
 #include "shell/commands/layerrange.h"
 #include "shell/commands/surface.h"
@@ -76,6 +77,7 @@ void HandleToolsMenu(short item) {
   switch (item) {
     case 1: ComputeHBondsCommand(); break;
     case 2: ComputeMolecularSurfaceCommand(); break;
+    case 3: ComputeElectrostaticPotentialCommand(); break;
     case 6: ToolsComputeForceFieldEnergy(); break;
     case 7: ToolsEnergyMinimisation(); break;
     case 10: ToolsFitMolecules(); break;

@@ -51,6 +51,8 @@ static const SaveKind saveKinds[] = {
     {3, "Save Current Prefs as\xC9", "YourName", ".prf"},
     {4, "Save Phi/Psi Values as\xC9", nullptr, ".txt"},
     {5, "Save Alignment as\xC9", "Alignment", ".txt"},
+    {6, "Save Surface as\xC9", nullptr, ".srf"},
+    {7, "Save Potential Map as\xC9", nullptr, ".pot"},
 };
 
 static const SaveKind *FindSaveKind(short kind) {

@@ -17,6 +17,9 @@ int FuzzAppleEvents(const uint8_t *, size_t);
 int FuzzFolderIds(const uint8_t *, size_t);
 int FuzzGrasp(const uint8_t *, size_t);
 int FuzzMsms(const uint8_t *, size_t);
+int FuzzPhimap(const uint8_t *, size_t);
+int FuzzPotentialMapFile(const uint8_t *, size_t);
+int FuzzSurfaceFile(const uint8_t *, size_t);
 
 // "project" is the PDB entry point fed the program's own project files (the
 // extension block after the atoms), with seeds and a dictionary of their own.
@@ -27,5 +30,6 @@ const FuzzTarget fuzzTargets[] = {
     {"topology", FuzzTopologies}, {"dn6", FuzzDN6},         {"ccp4", FuzzCCP4},
     {"xplor", FuzzXplor},       {"appleevents", FuzzAppleEvents},
     {"folderids", FuzzFolderIds}, {"grasp", FuzzGrasp},         {"msms", FuzzMsms},
+    {"phimap", FuzzPhimap},     {"potmap", FuzzPotentialMapFile}, {"qsurface", FuzzSurfaceFile},
 };
 const int fuzzTargetCount = int(sizeof fuzzTargets / sizeof *fuzzTargets);

@@ -144,8 +144,7 @@ TEST_F(FileMenu, ItemsOfLaterWorkSaySo) {
     const char *message;
   } cases[] = {
       {129, 1, shiftKey, "In Development"}, {129, 2, 0, "In Development"},   {129, 3, 0, "In Development"},
-      {141, 4, 0, "In Development"},        {141, 6, 0, "not yet implemented"}, {141, 7, 0, "not yet implemented"},
-      {140, 1, 0, "not yet implemented"},   {139, 1, 0, "not yet implemented"},
+      {141, 4, 0, "In Development"},
   };
   for (const Case &c : cases) {
     ResetHeadlessDialogs();

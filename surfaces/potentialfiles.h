@@ -1,0 +1,17 @@
+// The program's own potential-map and surface files: a byte-order word, a
+// text header of keys and values, binary data from byte 300.  Readers accept
+// either byte order.
+#pragma once
+
+// Writes map slot to path: 0, or 1 with "Cannot create file".
+short WritePotentialMapFile(unsigned short slot, const char *path);
+// Reads a potential-map file into slot: 0, or -1 after a message (the slot
+// then holds no grid and has kind 0).
+short ReadPotentialMapFile(unsigned short slot, const char *path);
+// Writes layer's surface to path: 0, or 1 with "Cannot create file" or when
+// the surface has more vertices than the file's 16-bit indices reach.
+short WriteSurfaceFile(short layer, const char *path);
+// Replaces layer's surface with the file's: 0, or -1 after a message, or 1
+// with "Cannot read file" when it cannot be opened.  The layer has no
+// surface after a failure.
+short ReadSurfaceFile(short layer, const char *path);
