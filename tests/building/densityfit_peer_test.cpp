@@ -14,10 +14,13 @@
 #include "HeadlessTest.h"
 #include "building/densityfit.h"
 #include "building/mutation.h"
+#include "building/peptidefit.h"
 #include "building/residueadd.h"
 #include "building/rotamers.h"
 #include "model/geometry.h"
 #include "model/layers.h"
+#include "model/load.h"
+#include "model/textutil.h"
 #include "model/records.h"
 #include "model/session.h"
 #include "support/dialogs.h"
@@ -214,5 +217,63 @@ TEST_P(DensityFitAdd, NewAlanineLandsOnTheModelsResidue) {
 INSTANTIATE_TEST_SUITE_P(Ends, DensityFitAdd,
                          testing::Values(AddCase{1, 20, 21}, AddCase{1, 45, 46}, AddCase{1, 61, 62},
                                          AddCase{30, 76, 29}, AddCase{55, 76, 54}));
+
+// Ubiquitin's residues 23-27 turned into alanines: the scan of that
+// fragment against ubiquitin's raw sequence puts the true sequence first,
+// and a click on that line gives the fragment its residues back.
+TEST_F(DensityFitPeer, TopFragmentLineIsTheTrueSequence) {
+  snprintf(userFolder, sizeof userFolder, "%s", ScratchFolder("densityfituser").c_str());
+  LoadModelAndMap(FixturePath("1ubq.pdb"));
+  const int first = Find(23), n = 5;
+  std::vector<std::vector<Point3D>> truth;
+  std::string trueSequence;
+  for (int k = 0; k < n; k++) {
+    const Group *g = layerTable[0].groups[first + k];
+    truth.emplace_back(GroupAtoms(g), GroupAtoms(g) + g->atomCount);
+    trueSequence += char(g->code);
+    mutationLayer = 0;
+    mutationGroup = uint16_t(first + k);
+    ASSERT_NE(9999, MutateGroup('A', 0));
+    mutationActive = 0;
+    layerTable[0].groups[first + k]->flags |= kGroupSelected;
+  }
+  std::string fasta = ScratchFolder("densityfitseq") + "/ubq.fasta";
+  FILE *f = std::fopen(fasta.c_str(), "w");
+  std::fprintf(f, ">ubiquitin\nMQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG\n");
+  std::fclose(f);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", fasta.c_str());
+  sequenceLoadMode = 1;
+  LoadStructureFiles(kLoadSequence, false, true);
+  sequenceLoadMode = 0;
+  ASSERT_EQ(1, lastLayerIndex);
+  ASSERT_TRUE(layerTable[1].flags & kLayerRawSequence);
+  controlLayer = 0;
+
+  ASSERT_GT(FindBestFittingPeptides(0), 0);
+  // The scan puts the user's alanines back.
+  for (int k = 0; k < n; k++) EXPECT_EQ('A', layerTable[0].groups[first + k]->code);
+  FILE *in = std::fopen(MakeDataPath("usrstuff", nullptr, "bestfit.txt"), "r");
+  ASSERT_NE(nullptr, in);
+  char header[256], top[256];
+  ASSERT_NE(nullptr, std::fgets(header, sizeof header, in));
+  ASSERT_NE(nullptr, std::fgets(top, sizeof top, in));
+  std::fclose(in);
+  EXPECT_EQ("#FRAGMENTS " + std::to_string(first) + " 5 \n", std::string(header));
+  EXPECT_EQ(trueSequence + " mismatch: 0", std::string(top, trueSequence.size() + 12)) << top;
+
+  ASSERT_EQ(0, ReadFragmentHeader(header));
+  EXPECT_EQ(0, ApplyFragmentFit(0, header));  // the header line changes nothing
+  EXPECT_EQ('A', layerTable[0].groups[first]->code);
+  ASSERT_EQ(0, ApplyFragmentFit(0, top));
+  for (int k = 0; k < n; k++) {
+    const Group *g = layerTable[0].groups[first + k];
+    EXPECT_EQ(trueSequence[size_t(k)], char(g->code));
+    ASSERT_EQ(truth[size_t(k)].size(), size_t(g->atomCount));
+  }
+  // A line whose rotamer the library does not hold is refused.
+  std::string bad(top);
+  bad.replace(size_t(n) + 46, 6, "  9999");
+  EXPECT_EQ(1, ApplyFragmentFit(0, bad.c_str()));
+}
 
 }  // namespace
