@@ -17,6 +17,7 @@
 #include "building/peptidefit.h"
 #include "building/residueadd.h"
 #include "building/rotamers.h"
+#include "building/torsiontool.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -200,7 +201,13 @@ TEST_P(DensityFitAdd, NewAlanineLandsOnTheModelsResidue) {
   LoadModelAndMap(Truncated(c.first, c.last));
   const bool append = c.added == c.last + 1;
   uint16_t anchor = Find(append ? c.last : c.first);
+  // An open torsion edit's mask is the user's: the fit keeps its own.
+  uint8_t userMask[4] = {1, 0, 1, 0};
+  torsionAtomMask = userMask;
   int32_t k = AddResidueAt(0, anchor, int16_t(append ? 2 : 0));
+  EXPECT_EQ(userMask, torsionAtomMask);
+  EXPECT_EQ(0, std::memcmp(userMask, "\1\0\1\0", 4));
+  torsionAtomMask = nullptr;
   ASSERT_GE(k, 0);
   const Group *n = layerTable[0].groups[k];
   ASSERT_EQ('A', n->code);
