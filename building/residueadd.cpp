@@ -6,10 +6,12 @@
 #include "Quickdraw.h"
 #include "building/backbone.h"
 #include "building/groupedit.h"
+#include "building/densityfit.h"
 #include "building/mutation.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/notices.h"
+#include "model/records.h"
 #include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -114,6 +116,14 @@ int32_t AddResidueAt(short layer, uint16_t group, int16_t atom) {
   mutationLayer = layer;
   mutationGroup = k;
   MutateGroup('A', -1);
+  // With a density map the new residue is turned into the density, and its
+  // side chain placed again on the new backbone.
+  const MapSlot &m = mapSlots[currentMapSlot < kMapSlotCount ? currentMapSlot : 0];
+  if (m.values) {
+    if (atom == 2) FitAppendedResidue(layer, uint16_t(k));
+    else FitPrependedResidue(layer, uint16_t(k));
+    MutateGroup(0, -1);
+  }
   mutationActive = 0;
   return k;
 }

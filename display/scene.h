@@ -9,7 +9,7 @@
 enum : uint16_t {
   kRenderGL = 1,           // the OpenGL display
   kRenderPov = 2,          // the POV-Ray scene file
-  kRenderDensityFit = 3,   // a density-fitting pass: receives nothing
+  kRenderDensityFit = 3,   // a density-fitting pass: only contour triangles, to the fit's probes
   kRenderSurfaceFile = 4,  // the surface file of a molecular surface: receives nothing
   kRenderCapture = 100,    // tests: primitives recorded in capturedPrimitives
 };

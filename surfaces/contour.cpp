@@ -16,6 +16,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "surfaces/cubecases.h"
+#include "surfaces/densityprobe.h"
 #include "surfaces/gridsteps.h"
 #include "surfaces/mapslotfill.h"
 
@@ -100,7 +101,7 @@ bool UserStopped() {
 }
 
 // The cube walk over the displayed box.
-void WalkCubes(const MapSlot &s, float level, const FrameTransform &R, Point3D t, const Point3D step[3]) {
+void WalkCubes(const MapSlot &s, float level, const FrameTransform &R, Point3D t, const Point3D step[3], bool poll) {
   const int stepSize[3] = {s.coarseX ? 2 : 1, s.coarseY ? 2 : 1, s.coarseZ ? 2 : 1};
   int lo[3], hi[3];
   for (int a = 0; a < 3; a++) {
@@ -149,7 +150,7 @@ void WalkCubes(const MapSlot &s, float level, const FrameTransform &R, Point3D t
                     float(x * A.z + y * B.z + z * C.z));
       }
     }
-    if (TickCount() > nextPoll) {
+    if (poll && TickCount() > nextPoll) {
       if (UserStopped()) return;
       nextPoll = TickCount() + 30;
     }
@@ -183,7 +184,35 @@ void DrawPiece(Point3D a, Point3D b) {
     capturedContourSegments.push_back({a, b, currentColourIndex});
 }
 
+// A redraw during a fit pass scores the centre group's atoms.
+void LoadCentreGroupProbes() {
+  if (!LoadedLayer(centreLayer)) return;
+  const Layer &L = layerTable[centreLayer];
+  if (centreGroup >= L.groupCount) return;
+  LoadFitProbes(GroupAtoms(L.groups[centreGroup]), 0, L.groups[centreGroup]->atomCount);
+}
+
 }  // namespace
+
+void OneIntervalStepVectors(Point3D step[3]) {
+  const MapSlot &s = mapSlots[currentMapSlot];
+  // The coarse doubling undone.
+  const uint8_t coarse[3] = {s.coarseX, s.coarseY, s.coarseZ};
+  for (int a = 0; a < 3; a++) {
+    double k = coarse[a] ? 0.5 : 1;
+    step[a] = {gridStepVectors[a].x * k, gridStepVectors[a].y * k, gridStepVectors[a].z * k};
+  }
+}
+
+void ContourShownBox(float level, const FrameTransform &R, Point3D t) {
+  if (currentMapSlot >= kMapSlotCount) return;
+  const MapSlot &s = mapSlots[currentMapSlot];
+  if (!s.values || s.size[0] <= 0 || s.size[1] <= 0 || s.size[2] <= 0) return;
+  Point3D step[3];
+  OneIntervalStepVectors(step);
+  polygonSplitMode = 0;
+  WalkCubes(s, level, R, t, step, false);
+}
 
 void DrawSegmentedEdge(Point3D from, Point3D to, uint16_t count) {
   int n = int(count) - 1;
@@ -237,19 +266,15 @@ void ContourMap(float level) {
   if (ComputeGridStepVectors()) return;
   const bool grid = s.values && s.size[0] > 0 && s.size[1] > 0 && s.size[2] > 0;
   if (grid && level <= 9999.9) {
-    // One-interval vectors: the coarse doubling undone.
-    const uint8_t coarse[3] = {s.coarseX, s.coarseY, s.coarseZ};
     Point3D step[3];
-    for (int a = 0; a < 3; a++) {
-      double k = coarse[a] ? 0.5 : 1;
-      step[a] = {gridStepVectors[a].x * k, gridStepVectors[a].y * k, gridStepVectors[a].z * k};
-    }
+    OneIntervalStepVectors(step);
+    if (densityFitActive) LoadCentreGroupProbes();
     if (densityFitActive || (s.displayMode == 1 && centreChosen)) CentreBoxOnAtom(s, inverse, t, step);
     else if (s.displayMode == 1) CentreBoxOnLayer(s, inverse, t, step);
     if (s.displayMode == 2) SetMapSectionRange(-999999, -999999, -999999, 999999, 999999, 999999);
     polygonSplitMode =
         renderTarget == kRenderSurfaceFile && (surfaceQuality == 2 || surfaceQuality == 4 || surfaceQuality == 6);
-    WalkCubes(s, level, R, t, step);
+    WalkCubes(s, level, R, t, step, true);
   }
   if (s.drawUnitCell && !densityFitActive) DrawUnitCell(s, R, t);
 }

@@ -13,6 +13,12 @@ extern uint8_t densityFitActive;
 // draws the unit cell when the slot asks for it.  Esc or command-period,
 // polled between planes, stops the walk.
 void ContourMap(float level);
+// The current slot's shown box contoured at level with frame R, t (map
+// frame to view), without a key poll: the density fit's local contour.
+// ComputeGridStepVectors must have run.
+void ContourShownBox(float level, const FrameTransform &R, Point3D t);
+// The grid-step vectors of one interval along a, b, c (coarse doubling undone).
+void OneIntervalStepVectors(Point3D step[3]);
 // One unit-cell edge in count - 1 equal pieces: solid without a grid, dashed
 // (every other piece) with one.
 void DrawSegmentedEdge(Point3D from, Point3D to, uint16_t count);

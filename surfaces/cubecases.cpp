@@ -9,6 +9,7 @@
 #include "model/records.h"
 #include "model/settings.h"
 #include "surfaces/contour.h"
+#include "surfaces/densityprobe.h"
 #include "surfaces/gridsteps.h"
 
 const uint8_t kCubeCornerSteps[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0},
@@ -334,6 +335,7 @@ void EmitContourTriangle(uint16_t a, uint16_t b, uint16_t c) {
     EmitSurfaceTriangle(pa, pb, pc);
   } else if (renderTarget == kRenderCapture) {
     capturedContourTriangles.push_back({{pa, pb, pc}, currentColourIndex, cubeOrientationFlipped, contourDashed});
+  } else if (renderTarget == kRenderDensityFit && densityFitActive) {
+    AccumulateNearestVertexNormals(pa, pb, pc, cubeOrientationFlipped);
   }
-  // The density-fit pass has no sink yet.
 }

@@ -1,12 +1,16 @@
 // The Build menu: chain ends, backbone cuts and links, residues, bonds,
 // waters and hydrogens added and removed.  The pick tools it starts work on
 // the following clicks in the 3D view (shell/tools/buildtools.cpp).
+#include <string>
 #include "building/groupedit.h"
+#include "building/peptidefit.h"
 #include "building/termini.h"
 #include "model/bonds.h"
 #include "model/layers.h"
 #include "model/notices.h"
+#include "model/records.h"
 #include "model/session.h"
+#include "model/textutil.h"
 #include "shell/commands/hydrogens.h"
 #include "shell/commands/layerrange.h"
 #include "shell/hbondtools.h"
@@ -62,6 +66,21 @@ void RemoveHydrogensCommand(bool nonPolarOnly) {
   redrawFlags |= 0x1;
 }
 
+// The fragments that fit go to "bestfit.txt", shown in a text window.
+void FindBestFittingPeptidesCommand() {
+  if (controlLayer < 0 || controlLayer > lastLayerIndex || !layerTable[controlLayer].groups) return;
+  const MapSlot &m = mapSlots[currentMapSlot < kMapSlotCount ? currentMapSlot : 0];
+  if (!m.values) {
+    ShowMessage("You must load an electron density map before trying to fit peptides onto a backbone.", false);
+    return;
+  }
+  if (FindBestFittingPeptides(controlLayer) == 0) return;
+  redrawFlags |= 0x1;
+  std::string path = MakeDataPath("usrstuff", nullptr, "bestfit.txt");
+  if (OpenTextWindow(path.c_str()) != 0)
+    ShowMessage(("The fragments that fit are listed in your 'usrstuff' directory in the file: " + path).c_str(), false);
+}
+
 // A pick tool starts afresh: any pick half made ends first.
 void StartTool(short (*tool)()) {
   EndPickMode();
@@ -76,6 +95,7 @@ void HandleBuildMenu(short item) {
       EndPickMode();
       LoopAnchorTool(false);
       break;
+    case 3: FindBestFittingPeptidesCommand(); break;
     case 5: AddCTerminalOxygensCommand(); break;
     case 6: StartTool(BreakBackboneTool); break;
     case 7: LigateBackboneCommand(); break;
@@ -89,8 +109,7 @@ void HandleBuildMenu(short item) {
     case 17: StartTool(RemoveHBondTool); break;
     case 18: RemoveHydrogensCommand(false); break;
     case 19: RemoveHydrogensCommand(true); break;
-    // Scan Loop Database and Find Best Fitting Peptides are
-    // still to be built.
+    // Scan Loop Database is still to be built.
     default: NotYetImplemented(); break;
   }
 }

@@ -6,7 +6,9 @@
 #include <vector>
 #include <string>
 #include "building/bondedit.h"
+#include "building/peptidefit.h"
 #include "model/layers.h"
+#include "model/records.h"
 #include "model/selection.h"
 #include "model/session.h"
 #include "shell/hbondtools.h"
@@ -198,6 +200,19 @@ TEST_F(BuildTools, TheBuildMenuCommandsActOnTheCurrentLayer) {
   std::vector<std::string> messages = MessagesBesidesLoadLogs();
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ("not yet implemented", messages.back());
+}
+
+TEST_F(BuildTools, FindBestFittingPeptidesWantsADensityMapThenAFragment) {
+  ASSERT_EQ(nullptr, mapSlots[currentMapSlot].values);
+  HandleBuildMenu(3);
+  std::vector<std::string> messages = MessagesBesidesLoadLogs();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ("You must load an electron density map before trying to fit peptides onto a backbone.", messages.back());
+  // Without a raw sequence the command says where to load one.
+  EXPECT_EQ(0, FindBestFittingPeptides(0));
+  messages = MessagesBesidesLoadLogs();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(std::string::npos, messages.back().find("load raw sequence"));
 }
 
 }  // namespace

@@ -74,6 +74,42 @@ void Click(const std::string &window, int x, int y) {
         " sleep 0.15 click 1 sleep 0.25");
 }
 
+// Atoms are tried, densest drawn pixels first, until one is picked: the
+// pop-up of residue types appears ("" when none did).
+std::string PickForMutation(const std::string &view) {
+  std::string popup;
+  for (const Spot &s : AtomCandidates(CaptureWindow(view))) {
+    Click(view, s.x, s.y);
+    popup = Trimmed(Shell("xdotool search --onlyvisible --name '^MutationShell$' | head -1"));
+    if (!popup.empty()) break;
+  }
+  return popup;
+}
+
+void WindowSize(const std::string &window, int *width, int *height) {
+  std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + window));
+  for (std::string line; std::getline(geometry, line);) {
+    if (line.rfind("WIDTH=", 0) == 0) *width = atoi(line.c_str() + 6);
+    if (line.rfind("HEIGHT=", 0) == 0) *height = atoi(line.c_str() + 7);
+  }
+}
+
+// The mutation button again asks Accept or Discard; Return accepts.  Then
+// Save > Layer... as mutated.pdb in the layer's folder.
+void AcceptAndSaveAsMutated(const std::string &tools) {
+  Click(tools, kMutationButtonH, kButtonV);
+  sleep(1);
+  const std::string alert =
+      Trimmed(Shell("xdotool search --onlyvisible --classname '^window$' | grep -vx " + tools + " | head -1"));
+  ASSERT_NE(alert, "") << "no Accept/Discard alert";
+  Shell("xdotool mousemove --window " + alert + " 60 60 sleep 0.3 key Return sleep 0.5");
+  ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, 1);
+  ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
+  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
+        "type --delay 30 mutated.pdb");
+  Shell("xdotool key Return sleep 1");
+}
+
 // A run of the program with 1ubq.pdb (copied into its own folder) loaded
 // from the command line, the splash gone.
 class ToolsOnX : public testing::Test {
@@ -164,42 +200,16 @@ TEST_F(ToolsOnX, TwoPickedAtomsGetADistanceLabelBetweenThemAndEscEndsThePick) {
 
 TEST_F(ToolsOnX, AResidueMutatedToValineWithStepsThroughItsRotamersIsSavedAsValine) {
   Click(tools, kMutationButtonH, kButtonV);
-  // Atoms are tried, densest drawn pixels first, until one is picked: the
-  // pop-up of residue types appears.
-  std::vector<Spot> spots = AtomCandidates(CaptureWindow(view));
-  ASSERT_FALSE(spots.empty()) << "nothing drawn in the 3D view";
-  std::string popup;
-  for (const Spot &s : spots) {
-    Click(view, s.x, s.y);
-    popup = Trimmed(Shell("xdotool search --onlyvisible --name '^MutationShell$' | head -1"));
-    if (!popup.empty()) break;
-  }
+  std::string popup = PickForMutation(view);
   ASSERT_NE(popup, "") << "no click on the drawn atoms picked a residue";
   // Twenty equal rows, VAL the last.
-  std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + popup));
   int width = 0, height = 0;
-  for (std::string line; std::getline(geometry, line);) {
-    if (line.rfind("WIDTH=", 0) == 0) width = atoi(line.c_str() + 6);
-    if (line.rfind("HEIGHT=", 0) == 0) height = atoi(line.c_str() + 7);
-  }
+  WindowSize(popup, &width, &height);
   ASSERT_GT(height, 100);
   Click(popup, width / 2, height - height / 40 - 3);
   for (int h : {kRotamerUpH, kRotamerUpH, kRotamerDownH, kRotamerUpH}) Click(tools, h, kRotamerArrowV);
 
-  // The mutation button again asks Accept or Discard; Return accepts.
-  Click(tools, kMutationButtonH, kButtonV);
-  sleep(1);
-  const std::string alert =
-      Trimmed(Shell("xdotool search --onlyvisible --classname '^window$' | grep -vx " + tools + " | head -1"));
-  ASSERT_NE(alert, "") << "no Accept/Discard alert";
-  Shell("xdotool mousemove --window " + alert + " 60 60 sleep 0.3 key Return sleep 0.5");
-
-  // Save > Layer... as mutated.pdb in the layer's folder.
-  ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, 1);
-  ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 mutated.pdb");
-  Shell("xdotool key Return sleep 1");
+  AcceptAndSaveAsMutated(tools);
   Quit();
 
   const std::vector<std::string> before = Residues(folder + "/1ubq.pdb"), after = Residues(folder + "/mutated.pdb");
@@ -211,6 +221,79 @@ TEST_F(ToolsOnX, AResidueMutatedToValineWithStepsThroughItsRotamersIsSavedAsVali
     EXPECT_NE(after[i].find(" VAL C CA CB CG1 CG2 N O"), std::string::npos) << before[i] << " -> " << after[i];
   }
   EXPECT_EQ(changed, 1);
+}
+
+// File > Open Electron Density Map > CCP4, and the first row of the chooser.
+constexpr short kOpenMapItem = 9, kCcp4Item = 2;
+constexpr int kFirstRowH = 60, kFirstRowV = 61;
+constexpr int kIsoleucineRow = 9;  // rows in residue-table order: A R N D C Q E G H I ...
+
+// Ile 3 of ubiquitin alone, with the density of the whole protein computed by
+// gemmi at 2 A: mutating it to isoleucine places the rotamer the density
+// shows, within 1 A r.m.s. of the model's side chain (the contact score
+// alone, with no neighbours, chooses one 2.2 A away).
+TEST(ToolsWithMapOnX, AMutationWithADensityMapShownTakesTheDensitysRotamer) {
+  const std::string folder = ScratchFolder("tools_map_gui"), work = ScratchFolder("tools_map_gui_files"),
+                    user = ScratchFolder("tools_map_gui_user");
+  {
+    std::ifstream in(FixturePath("1ubq.pdb"));
+    std::ofstream out(folder + "/ile3.pdb");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("ATOM  ", 0) == 0 && line.substr(17, 3) == "ILE" && line.substr(22, 4) == "   3") out << line << "\n";
+    out << "END\n";
+  }
+  std::string out;
+  ASSERT_EQ(0, RunCommand("/usr/bin/python3 " + std::string(CELVANE_SOURCE_DIR) + "/tests/building/density_map.py '" +
+                              FixturePath("1ubq.pdb") + "' '" + work + "/ubq2.ccp4'",
+                          &out))
+      << out;
+  InitDefaults();
+  loadLogFlags &= ~1u;
+  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  ProgramRun run = StartCelvane(user, {folder + "/ile3.pdb"}, work);
+  const std::string tools = FindWindowNamed("Celvane");
+  ASSERT_NE(tools, "") << "the tool window did not appear";
+  sleep(2);
+  DismissSplash();
+  const std::string view = GraphicWindow();
+  ASSERT_NE(view, "") << "the 3D view did not appear";
+
+  ChooseSubMenuItem(kFileMenu, kOpenMapItem, kOpenEdmMenu, kCcp4Item);
+  const std::string chooser = FindWindowNamed("Open");
+  ASSERT_NE(chooser, "") << "no chooser";
+  Shell("xdotool mousemove --window " + chooser + " " + std::to_string(kFirstRowH) + " " + std::to_string(kFirstRowV) +
+        " sleep 0.2 click --repeat 2 1 sleep 0.5");
+  ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
+  Shell("xdotool key Return sleep 0.5");
+
+  Click(tools, kMutationButtonH, kButtonV);
+  std::string popup = PickForMutation(view);
+  ASSERT_NE(popup, "") << "no click on the drawn atoms picked the residue";
+  int width = 0, height = 0;
+  WindowSize(popup, &width, &height);
+  ASSERT_GT(height, 100);
+  Click(popup, width / 2, (2 * kIsoleucineRow + 1) * height / 40);
+  AcceptAndSaveAsMutated(tools);
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+
+  // Side-chain r.m.s. deviation.
+  const std::string script =
+      "import gemmi, sys, math\n"
+      "a = gemmi.read_pdb(sys.argv[1])[0][0][0]; b = gemmi.read_pdb(sys.argv[2])[0][0][0]\n"
+      "def rms(names):\n"
+      "  return math.sqrt(sum(a[n][0].pos.dist(b[n][0].pos) ** 2 for n in names) / len(names))\n"
+      "print(b.name, rms(['CB','CG1','CG2','CD1']))\n";
+  out.clear();
+  ASSERT_EQ(0, RunCommand("/usr/bin/python3 -c \"" + script + "\" '" + folder + "/ile3.pdb' '" + folder +
+                              "/mutated.pdb' 2>&1",
+                          &out))
+      << out;
+  std::istringstream result(out);
+  std::string name;
+  double rms = 99;
+  result >> name >> rms;
+  EXPECT_EQ("ILE", name) << out;
+  EXPECT_LE(rms, 1.0) << out;
 }
 
 }  // namespace
