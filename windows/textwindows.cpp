@@ -14,6 +14,7 @@
 #include "Menus.h"
 #include "PortingKit.h"
 #include "Windows.h"
+#include "building/peptidefit.h"
 #include "model/hooks.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -26,7 +27,6 @@
 
 TextFile textFiles[kTextWindowCount];
 uint16_t resultLineWidth = 0;
-int16_t fragmentStart = 0, fragmentLength = 0;
 
 namespace {
 
@@ -281,11 +281,9 @@ short OpenTextWindow(unsigned short newCount) {
   t.kind = TextKindOfLine(line);
   loopSortKey = 0;
   if (t.kind == kTextFragments) {
-    short start = 0, width = 0;
-    if (sscanf(line + 10, "%hd %hd", &start, &width) == 2) {
-      fragmentStart = start;
-      fragmentLength = width;
-      resultLineWidth = uint16_t(width < 0 ? 0 : width > kLineSize - 47 ? kLineSize - 47 : width);
+    if (ReadFragmentHeader(line) == 0) {
+      const int width = fragmentLength;
+      resultLineWidth = uint16_t(width > kLineSize - 47 ? kLineSize - 47 : width);
     }
   }
   if (IsLoopKind(t.kind)) {

@@ -33,7 +33,6 @@ constexpr short kLoopHeaderHeight = 40; // the score rows above a loop list
 
 extern TextFile textFiles[];
 extern uint16_t resultLineWidth;  // '!' column of loop lists; line width of fragment lists
-extern int16_t fragmentStart, fragmentLength;  // the two numbers after "#FRAGMENTS"
 
 // Closes every text window showing loop results ("#LOOP" and "#Loop").
 void CloseLoopResultWindows();

@@ -11,6 +11,7 @@
 #include "building/frames.h"
 #include "building/superpose.h"
 #include "display/view.h"
+#include "building/peptidefit.h"
 #include "model/distance.h"
 #include "model/geometry.h"
 #include "model/layers.h"
@@ -338,13 +339,18 @@ void TextWindowClick(short slot, short x, short y) {
   TextFile &t = textFiles[slot];
   const int32_t line = x < 0 ? t.selected : t.firstVisible + y / kTextLineHeight;
   if (line < 0 || line >= t.count) return;
-  if (t.kind == kTextFragments || t.kind == kTextPhiPsiLoops || t.kind == kTextDatabaseLoops) {
-    // The result lists need the loop and fragment builders.
+  if (t.kind == kTextPhiPsiLoops || t.kind == kTextDatabaseLoops) {
+    // Applying a listed loop from its window is still to be built.
     NotYetImplemented();
     return;
   }
   char text[kLineSize];
   if (ReadTextWindowLine(&t, line, text) != 0) return;
+  if (t.kind == kTextFragments) {
+    // The fragment takes the clicked line's residue types and rotamers.
+    if (ApplyFragmentFit(controlLayer, text) == 0) redrawFlags |= 0x1 | 0x2 | 0x4;
+    return;
+  }
   if (strncmp(text, "CRYST1", 6) == 0) {
     LoadCellLine(text);
     return;

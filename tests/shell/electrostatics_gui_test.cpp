@@ -34,7 +34,7 @@ TEST(ElectrostaticsOnX, PotentialRecoloursTheSurface) {
   ASSERT_NE(FindWindowNamed("Celvane"), "");
   sleep(2);
   DismissSplash();
-  ASSERT_TRUE(AnswerLoadLogNote());
+  ASSERT_TRUE(CloseLoadLogWindow());
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "");
   ChooseMenuItem(kToolsMenu, kComputeSurfaceItem);
