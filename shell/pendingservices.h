@@ -10,9 +10,7 @@ void LeaveHardwareStereo();
 // Closes text window slot (0 to 7) and its file.
 void CloseTextWindow(short slot);
 
-// Writers: 0 written, 1 failed (the writer has said why).
-short WriteFastaSequence(short layer, const char *path);
-short WriteSequenceAlignment(const char *path, uint16_t lineLength);
+#include "building/alignoutput.h"
 
 // Potential-map reader: 0 read, 1 failed (the reader has said why).
 // Reads a DelPhi/GRASP potential map into slot currentMapSlot.
