@@ -2,6 +2,4 @@
 #pragma once
 #include <cstdint>
 #include "building/alignedit.h"
-
-// Layer of the Align row the pointer last rested on; -1 none.
-extern int16_t alignHoverRow;
+#include "model/session.h"

@@ -37,6 +37,7 @@
 #include "windows/messages.h"
 #include "windows/toolwindow.h"
 #include "windows/textwindows.h"
+#include "windows/alignwindow.h"
 #include "windows/windowslots.h"
 
 uint8_t eventsBlocked = 0;
@@ -80,9 +81,11 @@ void RunEventLoop() {
 }
 
 void DoIdle() {
-  // Only the Align window and the Ramachandran plot follow the pointer, and
-  // neither can be open yet: everywhere else the arrow.
+  // The Align window follows the pointer; everywhere the arrow.
   InitCursor();
+  WindowPtr under = nullptr;
+  FindWindow(currentEvent.where, &under);
+  AlignWindowIdle(under);
 }
 
 void DispatchEvent() {
@@ -441,6 +444,8 @@ static void AuxiliaryWindowClick(WindowPtr window, Point p) {
     } else {
       ControlPanelClick(p.h, p.v, controlLayer, currentEvent.modifiers);
     }
+  } else if (window == alignWindowSlot.window) {
+    AlignWindowMouseDown(p.h, p.v, currentEvent.modifiers);
   } else if (window == layersInfoSlot.window) {
     LayersInfosClick(p.h, p.v, currentEvent.modifiers);
   } else if (window == edmInfoSlot.window) {

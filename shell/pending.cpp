@@ -30,10 +30,6 @@ short EndPickAndSayNotYet() {
 
 CELVANE_PENDING short SuperposeByThreePairsTool() { return EndPickAndSayNotYet(); }
 
-// ---- Align window ------------------------------------------------------------------
-
-int16_t alignHoverRow = -1;
-
 
 // ---- Services of the Apple, File and Save menus (shell/pendingservices.h) ---------
 

@@ -26,12 +26,6 @@ short NotYetImplemented() {
   return 1;
 }
 
-// ---- Align and Layers Infos windows ---------------------------------------------
-
-CELVANE_PENDING void OpenAlignWindow(short) {}
-CELVANE_PENDING void ResizeAlignWindow() {}
-CELVANE_PENDING void SetAlignScrollRange() {}
-
 // ---- Ramachandran window --------------------------------------------------------
 
 CELVANE_PENDING void OpenRamaWindow() {}

@@ -178,7 +178,7 @@ TEST_F(DisplayMenus, LayerInfosWithShiftAndNoMapDoesNothing) {
 
 // Windows that are still to be built say so rather than doing nothing.
 TEST_F(DisplayMenus, WindowsNotBuiltYetSaySo) {
-  for (short item : {3, 6}) {
+  for (short item : {6}) {
     SCOPED_TRACE(item);
     shownMessages.clear();
     Choose(kWind, item);
