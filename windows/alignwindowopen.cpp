@@ -12,12 +12,14 @@
 
 namespace {
 constexpr short kNameWidth = 90, kColumnWidth = 10, kStatusWidth = 165;
+// The window's height counts the rows below the first structure row.
+short AlignExtraRows() { return short(AlignRowCount() > 0 ? AlignRowCount() - 1 : 0); }
 }  // namespace
 
 void OpenAlignWindow(short scroll) {
   WindowSlot &s = alignWindowSlot;
   DisposeWindowRef(&s);
-  const short rows = AlignRowCount(), plot = AlignPlotHeight();
+  const short rows = AlignExtraRows(), plot = AlignPlotHeight();
   short top = s.savedTop;
   if (plot && top > 110) top = short(top - plot);
   if (top - 32 < GetMBarHeight()) top = short(GetMBarHeight() + 32);
@@ -41,7 +43,7 @@ void OpenAlignWindow(short scroll) {
 void ResizeAlignWindow() {
   WindowSlot &s = alignWindowSlot;
   if (!s.window) return;
-  const short rows = AlignRowCount(), plot = AlignPlotHeight();
+  const short rows = AlignExtraRows(), plot = AlignPlotHeight();
   s.rect.bottom = AlignRowAreaBottom(rows, plot);
   const short height = AlignWindowHeight(rows, plot);
   SizeWindow(s.window, s.rect.right, height, true);
