@@ -523,9 +523,26 @@ uint16_t ResidueNumber(short layer, uint16_t group) {
 
 }  // namespace
 
+namespace {
+
+void TrackPress(short x, short y, uint16_t modifiers);
+
+}  // namespace
+
+// The drags read the pointer in the window's coordinates and draw into it.
 void AlignWindowMouseDown(short x, short y, uint16_t modifiers) {
+  if (!alignWindowSlot.window) return;
+  GrafPtr before;
+  GetPort(&before);
+  SetPort(alignWindowSlot.window);
+  TrackPress(x, y, modifiers);
+  SetPort(before);
+}
+
+namespace {
+
+void TrackPress(short x, short y, uint16_t modifiers) {
   WindowSlot &s = alignWindowSlot;
-  if (!s.window) return;
   Point p = {y, x};
   ControlHandle control = nullptr;
   if (FindControl(p, s.window, &control) && control == s.hScroll) {
@@ -559,12 +576,8 @@ void AlignWindowMouseDown(short x, short y, uint16_t modifiers) {
   DrawAlignWindowAll();
   Point last = p;
   while (StillDown()) {
-    GrafPtr before;
-    GetPort(&before);
-    SetPort(s.window);
     Point now;
     GetMouse(&now);
-    SetPort(before);
     if (now.h == last.h && now.v == last.v) continue;
     last = now;
     if (now.h <= 92 && s.hScroll) AlignScrollAction(s.hScroll, inUpButton);
@@ -583,3 +596,5 @@ void AlignWindowMouseDown(short x, short y, uint16_t modifiers) {
   controlPanelLayer = layer;
   redrawFlags |= 0x2e;
 }
+
+}  // namespace
