@@ -15,6 +15,7 @@
 #include "building/alignselect.h"
 #include "building/matrix.h"
 #include "building/mutation.h"
+#include "display/colours.h"
 #include "display/glrender.h"
 #include "model/layers.h"
 #include "model/notices.h"
@@ -128,11 +129,13 @@ void DrawCodes(short layer, short first, short last, short plot) {
     }
     RGBForeColor(&TextColour());
     if (alignColourSequence) {
-      int32_t index = colourTarget == 1 ? g->colourBackbone : colourTarget == 3 ? g->colourRibbon
-                    : colourTarget == 4 ? g->colourLabel : colourTarget == 5 ? g->colourSurface : g->colourSideChain;
-      RGBColor colour;
-      Index2Color(index, &colour);
-      if (index != 0) RGBForeColor(&colour);
+      // Groups coloured by element keep the text colour.
+      const int32_t index = TargetColour(g, colourTarget);
+      if (index != -1 && index != ByElementMarker()) {
+        RGBColor colour;
+        Index2Color(index, &colour);
+        RGBForeColor(&colour);
+      }
     }
     char code = char(g->code);
     if (g->flags & kGroupNTermPseudo) code = '<';
