@@ -18,6 +18,7 @@
 #include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/alignwindow.h"
+#include "windows/controlpanel.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -109,6 +110,29 @@ TEST_F(AlignWindow, APointNamesTheResidueOfItsRowAndColumn) {
   EXPECT_EQ(-1, AlignClickRow(21, 0, 2));
   EXPECT_EQ(0, AlignClickRow(22, 0, 2));
   EXPECT_EQ(1, AlignClickRow(99, 0, 2));
+}
+
+// A drag asks the window what lies under the pointer on every move: the
+// triangle, the plot lines, help, preview and names answer nothing then.
+TEST_F(AlignWindow, HitTestingWhileDraggingChangesNothing) {
+  AddRows({"ACD", "ACD"});
+  modelServiceSettings->closeAlignFromMenu = 0;
+  OpenAlignWindow(0);
+  ASSERT_NE(nullptr, alignWindowSlot.window);
+  controlPanelLayer = 0;
+  const uint32_t previews = alignPreviewCounter;
+  const uint16_t kind = energyPlotKind;
+  for (Point p : {Point{5, 15}, Point{40, 30}, Point{20, 5}, Point{5, 40}, Point{38, 40}}) {
+    uint16_t group = 0;
+    redrawFlags = 0;
+    EXPECT_EQ(-1, AlignWindowHit(p.h, p.v, &group)) << p.h << "," << p.v;
+    EXPECT_EQ(0u, redrawFlags);
+  }
+  EXPECT_EQ(0, modelServiceSettings->closeAlignFromMenu);
+  EXPECT_EQ(previews, alignPreviewCounter);
+  EXPECT_EQ(kind, energyPlotKind);
+  EXPECT_EQ(0, controlPanelLayer);
+  EXPECT_EQ(74 - 10, short(alignWindowSlot.window->portRect.bottom - alignWindowSlot.window->portRect.top));
 }
 
 TEST_F(AlignWindow, ADraggedNameTakesItsDropRow) {
