@@ -254,3 +254,19 @@ TEST(AlignOutput, ChecksumCountsNumberedResiduesFromMinusOne) {
   EXPECT_EQ(1, count);           // C and D: two residues, counted from -1
   EXPECT_EQ(('C' - 'A') + ('D' - 'A'), sum);
 }
+
+TEST(AlignOutput, ModellingRequestCharactersAndModelFasta) {
+  MakeAlignment({std::string(55, 'A'), "AC-E"}, 0);
+  layerTable[1].groups[1]->flags |= kGroupIgnored;
+  layerTable[1].flags |= kLayerTemplateLib;
+  snprintf(layerTable[1].groups[2]->number, sizeof layerTable[1].groups[2]->number, "-4");
+  std::string row;
+  for (short c = -1; c < 5; c++) row += ModelAlignmentCharAt(1, c);
+  EXPECT_EQ("-A*---", row);  // outside, residue, ignored, gap, negative number, past the end
+  const std::string path = user + "/model.fasta";
+  FILE *f = fopen(path.c_str(), "w");
+  ASSERT_NE(nullptr, f);
+  WriteModelFasta(f);
+  fclose(f);
+  EXPECT_EQ(">L0\n" + std::string(50, 'A') + "\n" + std::string(5, 'A') + "\n", ReadWholeFile(path));
+}
