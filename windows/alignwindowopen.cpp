@@ -26,7 +26,7 @@ void OpenAlignWindow(short scroll) {
   s.rect.bottom = AlignRowAreaBottom(rows, plot);
   const short width = s.rect.right < 250 ? 250 : s.rect.right, height = AlignWindowHeight(rows, plot);
   s.rect.right = width;
-  Rect r = {short(top - 32 + 20), s.savedLeft, short(top - 32 + 20 + height), short(s.savedLeft + width)};
+  Rect r = {short(top - 32), s.savedLeft, short(top - 32 + height), short(s.savedLeft + width)};
   WindowPtr w = NewCWindow(nullptr, &r, PSTR("Align"), false, documentProc, reinterpret_cast<WindowPtr>(-1), true, 0);
   if (!w) return;
   s.window = w;
@@ -47,9 +47,11 @@ void ResizeAlignWindow() {
   s.rect.bottom = AlignRowAreaBottom(rows, plot);
   const short height = AlignWindowHeight(rows, plot);
   SizeWindow(s.window, s.rect.right, height, true);
-  if (s.hScroll) MoveControl(s.hScroll, kStatusWidth, s.rect.bottom);
+  if (s.hScroll) MoveControl(s.hScroll, kStatusWidth, short(s.rect.bottom - 1));
   if (s.savedTop + s.rect.bottom - plot > screenHeight - 8) s.savedTop = short(s.savedTop - 10);
-  MoveWindow(s.window, s.savedLeft, short(s.savedTop - 32 + 20 - plot), false);
+  short top = short(s.savedTop - 32 - plot);
+  if (top < GetMBarHeight()) top = GetMBarHeight();
+  MoveWindow(s.window, s.savedLeft, top, false);
   redrawFlags |= 0x4;
 }
 
