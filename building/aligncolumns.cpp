@@ -10,6 +10,12 @@ int16_t alignRows[kLayerSlots];
 int16_t savedAlignLengths[kLayerSlots];
 uint8_t alignSecondaryMode = 0;
 
+short ModelLayer() {
+  for (short l = 0; l <= lastLayerIndex; l++)
+    if (layerTable[l].flags & kLayerRawSequence) return l;
+  return -1;
+}
+
 void RebuildAlignRows() {
   int counter = 0;
   for (int row = 0; row <= lastLayerIndex; row++) {

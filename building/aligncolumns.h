@@ -14,6 +14,8 @@ extern uint8_t alignSecondaryMode;             // AlignmentCharAt answers the se
 inline bool IsAlignAmino(const Group *g) { return g->code <= 'Y'; }
 inline bool IsTerminalPseudo(const Group *g) { return (g->flags & (kGroupNTermPseudo | kGroupCTermPseudo)) != 0; }
 
+// The model: the first raw-sequence layer; -1 when none is loaded.
+short ModelLayer();
 // Fills alignRows from the layers' Align rows (raw sequences left out) and
 // makes the layer of row 0 the reference layer.
 void RebuildAlignRows();

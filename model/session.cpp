@@ -40,6 +40,7 @@ uint8_t sequenceLoadMode;
 uint16_t motifSearchStart;
 uint16_t loopSortKey;
 uint8_t alignHoverActive, alignMutatePending;
+int16_t alignHoverRow = -1;
 int16_t dotColumnMode;
 uint32_t loadLogCounter, energyReportCounter, errorListCounter, loopResultCounter,
     alignPreviewCounter;
@@ -78,6 +79,7 @@ void InitSessionState() {
   motifSearchStart = 0;
   loopSortKey = 0;
   alignHoverActive = alignMutatePending = 0;
+  alignHoverRow = -1;
   dotColumnMode = 0;
   loadLogCounter = energyReportCounter = errorListCounter = loopResultCounter =
       alignPreviewCounter = 0;

@@ -58,6 +58,7 @@ extern uint8_t sequenceLoadMode;         // a raw-sequence load is under way
 extern uint16_t motifSearchStart;        // first group of the next motif search
 extern uint16_t loopSortKey;             // 0: loop results not sorted
 extern uint8_t alignHoverActive, alignMutatePending;
+extern int16_t alignHoverRow;           // layer of the Align row the pointer last rested on; -1 none
 extern int16_t dotColumnMode;            // Control Panel dot column: 0 'v', 1 'a', 2 'm'
 
 // Numbers of the last numbered output files of the run.

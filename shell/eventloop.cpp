@@ -40,6 +40,7 @@
 #include "shell/commands/textclicks.h"
 #include "windows/ramawindow.h"
 #include "windows/textwindows.h"
+#include "windows/alignwindow.h"
 #include "windows/windowslots.h"
 
 uint8_t eventsBlocked = 0;
@@ -80,7 +81,8 @@ void RunEventLoop() {
 }
 
 void DoIdle() {
-  // The Ramachandran plot names the residues under a pointer that moved.
+  // The Ramachandran plot names the residues under a pointer that moved, the
+  // Align window follows the pointer; everywhere the arrow.
   static Point lastHover = {-1, -1};
   WindowPtr w = nullptr;
   FindWindow(currentEvent.where, &w);
@@ -97,6 +99,7 @@ void DoIdle() {
       lastHover = p;
     }
   }
+  AlignWindowIdle(w);
 }
 
 void DispatchEvent() {
@@ -459,6 +462,8 @@ static void AuxiliaryWindowClick(WindowPtr window, Point p) {
     } else {
       ControlPanelClick(p.h, p.v, controlLayer, currentEvent.modifiers);
     }
+  } else if (window == alignWindowSlot.window) {
+    AlignWindowMouseDown(p.h, p.v, currentEvent.modifiers);
   } else if (window == layersInfoSlot.window) {
     LayersInfosClick(p.h, p.v, currentEvent.modifiers);
   } else if (window == edmInfoSlot.window) {

@@ -11,6 +11,7 @@
 #include "shell/picktools.h"
 #include "surfaces/mapread.h"
 #include "surfaces/surface.h"
+#include "windows/alignwindow.h"
 #include "windows/controlpanel.h"
 #include "windows/mapdialog.h"
 #include "windows/windowslots.h"
@@ -77,4 +78,5 @@ void InstallShellHooks() {
   mapParamsHook = EditMapParams;
   surfaceDiscardedHook = CloseCavitiesWindow;
   controlPanelShell.centreOnAtom = CenterOnAtom;
+  controlPanelShell.scrollAlignWindowTo = ScrollAlignWindowTo;
 }

@@ -14,6 +14,7 @@
 #include "shell/launch.h"
 #include "shell/menus.h"
 #include "shell/picking.h"
+#include "windows/alignwindow.h"
 #include "windows/cavitieswindow.h"
 #include "windows/controlpanel.h"
 #include "windows/edminfo.h"
@@ -47,7 +48,7 @@ RedrawServer redrawServers[kRedrawServerCount] = {
     {0x1, Redraw3DView},      // 3D view
     {0x80, DrawPanelHeader},  // Control Panel header
     {0x2, DrawPanelRows},     // Control Panel rows
-    {0x4, nullptr},           // Align window
+    {0x4, DrawAlignWindowAll},  // Align window
     {0x8, RedrawRamaWindow},  // Ramachandran plot
     {0x10, RedrawTextWindow}, // the text window textWindowToRedraw
     {0x20, DrawLayersInfos},  // Layers Infos

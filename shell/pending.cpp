@@ -17,23 +17,7 @@
 
 CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
 
-// ---- Align-window editing ---------------------------------------------------------
-
-int16_t alignHoverRow = -1;
-
-CELVANE_PENDING void MarkIgnoredResidues(short, bool) { NotYetImplemented(); }
-CELVANE_PENDING void EditLayerGap(short, short) { NotYetImplemented(); }
-CELVANE_PENDING void EditModelGap(short) { NotYetImplemented(); }
-CELVANE_PENDING void EditTemplateGap(short) { NotYetImplemented(); }
-CELVANE_PENDING void EditGapColumn(short) { NotYetImplemented(); }
-// Help or '=' fits the view whatever this answers: until threaded models can
-// be edited there is nothing of theirs to hide.
-CELVANE_PENDING bool HideUnalignedModelResidues() { return false; }
-CELVANE_PENDING void ShiftSelectedResidues(short, short) { NotYetImplemented(); }
-
 // ---- Services of the Apple, File and Save menus (shell/pendingservices.h) ---------
 
 CELVANE_PENDING void ImportDialog() { NotYetImplemented(); }
 CELVANE_PENDING void LeaveHardwareStereo() {}
-CELVANE_PENDING short WriteFastaSequence(short, const char *) { return NotYetImplemented(); }
-CELVANE_PENDING short WriteSequenceAlignment(const char *, uint16_t) { return NotYetImplemented(); }

@@ -8,9 +8,7 @@ void CheckY2KCompliance();
 void ImportDialog();
 void LeaveHardwareStereo();
 
-// Writers: 0 written, 1 failed (the writer has said why).
-short WriteFastaSequence(short layer, const char *path);
-short WriteSequenceAlignment(const char *path, uint16_t lineLength);
+#include "building/alignoutput.h"
 
 // Surface follow-up work.
 void OpenCavitiesWindow(short layer);

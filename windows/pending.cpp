@@ -22,12 +22,6 @@ short NotYetImplemented() {
   return 1;
 }
 
-// ---- Align and Layers Infos windows ---------------------------------------------
-
-CELVANE_PENDING void OpenAlignWindow(short) {}
-CELVANE_PENDING void ResizeAlignWindow() {}
-CELVANE_PENDING void SetAlignScrollRange() {}
-
 // ---- Auxiliary window slots -----------------------------------------------------
 
 // Disposes the slot's Toolbox window (the 3D view's marker is no Toolbox

@@ -176,17 +176,6 @@ TEST_F(DisplayMenus, LayerInfosWithShiftAndNoMapDoesNothing) {
   EXPECT_EQ(edmInfoSlot.window, nullptr);
 }
 
-// Windows that are still to be built say so rather than doing nothing.
-TEST_F(DisplayMenus, WindowsNotBuiltYetSaySo) {
-  for (short item : {3}) {
-    SCOPED_TRACE(item);
-    shownMessages.clear();
-    Choose(kWind, item);
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0], "not yet implemented");
-  }
-}
-
 // ---- Prefs > Open... and Save As... ----------------------------------------------
 
 TEST_F(DisplayMenus, OpeningADamagedPreferenceFileSaysSoAndChangesNothing) {

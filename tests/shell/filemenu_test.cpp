@@ -338,15 +338,28 @@ TEST_F(FileMenu, SaveRamachandranValuesAndTheItemsOfLaterWork) {
     const char *message;
   } cases[] = {
       {14, 0, "environment variable 'QORTA_POV_PATH' is not defined."},
-      {9, 0, "not yet implemented"},   // the FASTA writer
-      {10, 0, "not yet implemented"},  // the alignment writer
-      {10, optionKey, "not yet implemented"},
   };
   for (const Case &c : cases) {
     ResetHeadlessDialogs();
     HeadlessAnswerFile(Scratch("out.txt").c_str());
     Choose(141, c.item, c.modifiers);
     EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.item;
+  }
+  // Sequence (FASTA) and Sequence Alignment (option: FASTA) write the chosen file.
+  struct Written {
+    short item;
+    uint16_t modifiers;
+    const char *start;
+  } written[] = {{9, 0, ">a\n"}, {10, 0, "\na         "}, {10, optionKey, ">a\n"}};
+  for (const Written &w : written) {
+    ResetHeadlessDialogs();
+    const std::string out = Scratch("out.txt");
+    WriteWholeFile(out, "old text\n");
+    HeadlessAnswerFile(out.c_str());
+    HeadlessAnswerDialog(2);  // replace it
+    Choose(141, w.item, w.modifiers);
+    EXPECT_TRUE(MessagesBesidesLoadLogs().empty()) << w.item;
+    EXPECT_EQ(ReadWholeFile(out).rfind(w.start, 0), 0u) << w.item << " " << ReadWholeFile(out);
   }
 }
 
