@@ -7,8 +7,11 @@
 #include <GL/glext.h>
 #include <GL/glx.h>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 uint8_t impostorsAllowed = 1;
@@ -405,6 +408,148 @@ void FlushBatchesGL() {
   }
   DrawTriangles();
   DropBatchesGL();
+}
+
+// ---- Kept triangles ---------------------------------------------------------
+
+namespace {
+
+struct KeptTriangles {
+  GLXContext context = nullptr;
+  GLuint buffers[2] = {0, 0};              // vertices, indices (0: client arrays below)
+  std::vector<TriangleVertex> vertices;    // only when there are no buffers
+  std::vector<GLuint> indices;
+  GLsizei indexCount = 0;
+};
+std::vector<KeptTriangles> kept;
+
+PFNGLGENBUFFERSPROC GenBuffers;
+PFNGLDELETEBUFFERSPROC DeleteBuffers;
+PFNGLBUFFERDATAPROC BufferData;
+
+bool BuffersAvailable() {
+  static const bool loaded = Load(&GenBuffers, "glGenBuffers") && Load(&DeleteBuffers, "glDeleteBuffers") &&
+                             Load(&BufferData, "glBufferData") && Load(&BindBuffer, "glBindBuffer");
+  return loaded && VersionAtLeast(1, 5);
+}
+
+// Index of vertex v in out, added when no equal vertex is there yet.
+struct VertexMerger {
+  std::vector<uint32_t> table;  // open addressing, ~0u free
+  size_t mask = 0;
+  explicit VertexMerger(size_t expected) {
+    size_t size = 16;
+    while (size < expected * 2) size *= 2;
+    table.assign(size, ~0u);
+    mask = size - 1;
+  }
+  uint32_t Add(const TriangleVertex &v, std::vector<TriangleVertex> &out) {
+    uint32_t words[9];
+    memcpy(words, &v, sizeof words);
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t w : words) h = (h ^ w) * 1099511628211ull;
+    for (size_t at = h & mask;; at = (at + 1) & mask) {
+      uint32_t i = table[at];
+      if (i == ~0u) {
+        table[at] = uint32_t(out.size());
+        out.push_back(v);
+        return table[at];
+      }
+      if (memcmp(&out[i], &v, sizeof v) == 0) return i;
+    }
+  }
+};
+
+}  // namespace
+
+uint32_t TriangleMarkGL() { return uint32_t(triangleIndices.size()); }
+
+void ForgetKeptTrianglesGL(int slot) {
+  if (slot < 0 || size_t(slot) >= kept.size()) return;
+  KeptTriangles &k = kept[slot];
+  // Buffers of another (closed) window's context went with it.
+  if (k.buffers[0] && k.context == glXGetCurrentContext()) DeleteBuffers(2, k.buffers);
+  k = KeptTriangles();
+}
+
+void KeepTrianglesGL(int slot, uint32_t mark) {
+  // Without a context nothing could draw them: they stay in the batch.
+  if (slot < 0 || mark > triangleIndices.size() || !glXGetCurrentContext()) return;
+  if (size_t(slot) >= kept.size()) kept.resize(size_t(slot) + 1);
+  ForgetKeptTrianglesGL(slot);
+  KeptTriangles &k = kept[slot];
+  k.context = glXGetCurrentContext();
+  size_t count = triangleIndices.size() - mark;
+  uint32_t lowest = uint32_t(triangles.size());
+  VertexMerger merger(count);
+  k.indices.reserve(count);
+  for (size_t i = mark; i < triangleIndices.size(); i++) {
+    uint32_t v = triangleIndices[i];
+    if (v < lowest) lowest = v;
+    k.indices.push_back(merger.Add(triangles[v], k.vertices));
+  }
+  k.indexCount = GLsizei(count);
+  // The ribbon's vertices follow every vertex of the batch's earlier triangles.
+  triangleIndices.resize(mark);
+  triangles.resize(lowest);
+  if (k.context && BuffersAvailable()) {
+    GenBuffers(2, k.buffers);
+    BindBuffer(GL_ARRAY_BUFFER, k.buffers[0]);
+    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(k.vertices.size() * sizeof(TriangleVertex)), k.vertices.data(),
+               GL_STATIC_DRAW);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, k.buffers[1]);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(k.indices.size() * sizeof(GLuint)), k.indices.data(),
+               GL_STATIC_DRAW);
+    BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    std::vector<TriangleVertex>().swap(k.vertices);
+    std::vector<GLuint>().swap(k.indices);
+  }
+}
+
+bool DrawKeptTrianglesGL(int slot, const double delta[16]) {
+  if (slot < 0 || size_t(slot) >= kept.size()) return false;
+  const KeptTriangles &k = kept[slot];
+  if (!k.context || k.context != glXGetCurrentContext()) return false;
+  if (k.indexCount == 0) return true;
+  const GLsizei stride = sizeof(TriangleVertex);
+  // Offsets into the bound buffers, or addresses of the client arrays.
+  uintptr_t base = 0;
+  const GLuint *indices = nullptr;
+  if (k.buffers[0]) {
+    BindBuffer(GL_ARRAY_BUFFER, k.buffers[0]);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, k.buffers[1]);
+  } else {
+    base = reinterpret_cast<uintptr_t>(k.vertices.data());
+    indices = k.indices.data();
+  }
+  glPushMatrix();
+  glMultMatrixd(delta);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(TriangleVertex, p)));
+  glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(TriangleVertex, n)));
+  glColorPointer(3, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(TriangleVertex, colour)));
+  // The ribbon is closed and wound clockwise seen from outside: its far side
+  // is hidden anyway, and culling it halves what llvmpipe rasterises.
+  GLboolean culling = glIsEnabled(GL_CULL_FACE);
+  GLint culled = GL_BACK;
+  glGetIntegerv(GL_CULL_FACE_MODE, &culled);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glDrawElements(GL_TRIANGLES, k.indexCount, GL_UNSIGNED_INT, indices);
+  glCullFace(GLenum(culled));
+  if (!culling) glDisable(GL_CULL_FACE);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glPopMatrix();
+  if (k.buffers[0]) {
+    BindBuffer(GL_ARRAY_BUFFER, 0);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+  return true;
 }
 
 void DropBatchesGL() {

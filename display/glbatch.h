@@ -30,3 +30,16 @@ void AddTriangleGL(uint32_t a, uint32_t b, uint32_t c);
 void FlushBatchesGL();
 // Forgets every batch without drawing it.
 void DropBatchesGL();
+
+// Kept triangles: a layer's solid ribbon is built once and drawn again frame
+// after frame from a vertex buffer while only rigid moves change it.
+// The number of triangle indices in the batch so far (where a kept set starts).
+uint32_t TriangleMarkGL();
+// Moves the batch's triangles from mark on into kept set slot (replacing what
+// it held), with repeated vertices merged, and takes them out of the batch.
+void KeepTrianglesGL(int slot, uint32_t mark);
+// Draws kept set slot under the extra model transform delta (column-major
+// 4x4, a rigid move): false when the slot holds nothing for this context.
+bool DrawKeptTrianglesGL(int slot, const double delta[16]);
+// Empties kept set slot.
+void ForgetKeptTrianglesGL(int slot);

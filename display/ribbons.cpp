@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include "display/capture.h"
+#include "display/glbatch.h"
 #include "display/colours.h"
 #include "display/gldraw.h"
 #include "display/povwrite.h"
@@ -489,8 +492,7 @@ void DrawRibbonEndTip(const RibbonSection *s, uint16_t kind) {
   DrawRibbonCap(&tip, kind, true);
 }
 
-void DrawSolidRibbon(short layer) {
-  if (layer < 0 || layer > lastLayerIndex || !AllocRibbonBuffers()) return;
+static void BuildSolidRibbon(short layer) {
   const Layer &L = layerTable[layer];
   InitSplineBases();
   bool pieceOpen = false, previousArrow = false;
@@ -576,4 +578,160 @@ void DrawSolidRibbon(short layer) {
   }
   if (pieceOpen) closePiece();
   walkGroup = -1;
+}
+
+// ---- Kept solid ribbons ------------------------------------------------------------------
+// Turning the view turns the atoms themselves, so the 3D window keeps each
+// layer's solid ribbon and, frame by frame, checks that everything the ribbon
+// is built from is unchanged but for one rigid move of the backbone, which
+// it then draws the kept triangles under.  Any other change builds it again.
+
+// What a layer's solid ribbon is built from.
+struct RibbonInputs {
+  std::vector<uint8_t> groupBits;    // kInput* below, one per group
+  std::vector<RGBColor> colours;     // ribbon colour of each group
+  std::vector<Point3D> points;       // N, CA, C, O of each group (complete ones only)
+  RibbonSettings settings;
+  bool haveSettings;
+  int32_t lastColourIndex;           // currentColourIndex the build left
+  int reference[3];                  // points spanning the ribbon (-1: none)
+};
+enum : uint8_t {
+  kInputComplete = 1, kInputDrawn = 2, kInputLinkedNext = 4, kInputCTermPseudo = 8, kInputRibbon = 16,
+  kInputKindShift = 5  // two bits of the structure kind
+};
+
+static RibbonInputs keptRibbons[kLayerSlots], currentInputs;
+static bool ribbonKept[kLayerSlots];
+
+static void GatherRibbonInputs(const Layer &L, RibbonInputs *in) {
+  size_t n = size_t(L.groupCount > 0 ? L.groupCount : 0);
+  in->groupBits.resize(n);
+  in->colours.resize(n);
+  in->points.resize(4 * n);
+  for (size_t i = 0; i < n; i++) {
+    const Group *g = L.groups[i];
+    bool complete = BackboneComplete(g);
+    in->groupBits[i] = uint8_t((complete ? kInputComplete : 0) | (complete && SpanDrawn(L, int(i)) ? kInputDrawn : 0) |
+                               ((g->flags & kGroupLinkedNext) ? kInputLinkedNext : 0) |
+                               ((g->flags & kGroupCTermPseudo) ? kInputCTermPseudo : 0) |
+                               ((g->flags & kGroupRibbon) ? kInputRibbon : 0) | (GroupKind(g) << kInputKindShift));
+    Index2Color(SpanColour(g), &in->colours[i]);
+    for (int s = 0; s < 4; s++) in->points[4 * i + s] = complete ? GroupAtoms(g)[s] : Point3D{0, 0, 0};
+  }
+  in->haveSettings = ribbonSettings != nullptr;
+  if (ribbonSettings) in->settings = *ribbonSettings;
+}
+
+// Three points of the backbone far apart and not in a line, for the rigid move.
+static void ChooseReferencePoints(RibbonInputs *in) {
+  in->reference[0] = in->reference[1] = in->reference[2] = -1;
+  const std::vector<Point3D> &p = in->points;
+  int a = -1;
+  for (size_t i = 0; i < in->groupBits.size() && a < 0; i++)
+    if (in->groupBits[i] & kInputComplete) a = int(4 * i + 1);
+  if (a < 0) return;
+  int b = -1, c = -1;
+  double far = 0;
+  for (size_t i = 0; i < p.size(); i++) {
+    double d = Dot(Sub(p[i], p[a]), Sub(p[i], p[a]));
+    if ((in->groupBits[i / 4] & kInputComplete) && d > far) far = d, b = int(i);
+  }
+  if (b < 0 || far < 1) return;
+  Point3D ab = Sub(p[b], p[a]);
+  double wide = 0;
+  for (size_t i = 0; i < p.size(); i++) {
+    Point3D x = Cross(ab, Sub(p[i], p[a]));
+    double d = Dot(x, x);
+    if ((in->groupBits[i / 4] & kInputComplete) && d > wide) wide = d, c = int(i);
+  }
+  if (c < 0 || wide < 1e-2 * far) return;
+  in->reference[0] = a;
+  in->reference[1] = b;
+  in->reference[2] = c;
+}
+
+// Orthonormal frame of three points: columns u[0..2].
+static bool Frame(Point3D a, Point3D b, Point3D c, Point3D u[3]) {
+  if (!Normalise(Sub(b, a), &u[0])) return false;
+  Point3D v = Sub(c, a);
+  if (!Normalise(Sub(v, Scale(u[0], Dot(v, u[0]))), &u[1])) return false;
+  u[2] = Cross(u[0], u[1]);
+  return true;
+}
+
+// The rigid move (column-major 4x4) that takes the kept backbone onto the
+// current one, checked on every point: false when there is none.
+static bool RigidMove(const RibbonInputs &kept, const RibbonInputs &now, double m[16]) {
+  double R[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Point3D t = {0, 0, 0};
+  if (kept.reference[0] >= 0) {
+    const int *r = kept.reference;
+    Point3D F[3], G[3];
+    if (!Frame(kept.points[r[0]], kept.points[r[1]], kept.points[r[2]], F) ||
+        !Frame(now.points[r[0]], now.points[r[1]], now.points[r[2]], G))
+      return false;
+    // R = G F^T takes the kept frame onto the current one.
+    double f[3][3], g[3][3];
+    for (int k = 0; k < 3; k++) {
+      f[k][0] = F[k].x, f[k][1] = F[k].y, f[k][2] = F[k].z;
+      g[k][0] = G[k].x, g[k][1] = G[k].y, g[k][2] = G[k].z;
+    }
+    for (int i = 0; i < 3; i++)
+      for (int j = 0; j < 3; j++) R[i][j] = g[0][i] * f[0][j] + g[1][i] * f[1][j] + g[2][i] * f[2][j];
+    const Point3D a = kept.points[r[0]], b = now.points[r[0]];
+    t = {b.x - (R[0][0] * a.x + R[0][1] * a.y + R[0][2] * a.z), b.y - (R[1][0] * a.x + R[1][1] * a.y + R[1][2] * a.z),
+         b.z - (R[2][0] * a.x + R[2][1] * a.y + R[2][2] * a.z)};
+  }
+  // A ten-thousandth of an angstrom is far below a pixel.
+  constexpr double kClose = 1e-8;
+  for (size_t i = 0; i < kept.points.size(); i++) {
+    if (!(kept.groupBits[i / 4] & kInputComplete)) continue;
+    const Point3D &a = kept.points[i], &b = now.points[i];
+    double dx = R[0][0] * a.x + R[0][1] * a.y + R[0][2] * a.z + t.x - b.x;
+    double dy = R[1][0] * a.x + R[1][1] * a.y + R[1][2] * a.z + t.y - b.y;
+    double dz = R[2][0] * a.x + R[2][1] * a.y + R[2][2] * a.z + t.z - b.z;
+    if (!(dx * dx + dy * dy + dz * dz < kClose)) return false;
+  }
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) m[j * 4 + i] = R[i][j];
+  m[3] = m[7] = m[11] = 0;
+  m[12] = t.x;
+  m[13] = t.y;
+  m[14] = t.z;
+  m[15] = 1;
+  return true;
+}
+
+static bool SameRibbonInputs(const RibbonInputs &a, const RibbonInputs &b) {
+  return a.groupBits == b.groupBits && a.haveSettings == b.haveSettings &&
+         (!a.haveSettings || memcmp(&a.settings, &b.settings, sizeof a.settings) == 0) &&
+         memcmp(a.colours.data(), b.colours.data(), a.colours.size() * sizeof(RGBColor)) == 0;
+}
+
+void DrawSolidRibbon(short layer) {
+  if (layer < 0 || layer > lastLayerIndex || !AllocRibbonBuffers()) return;
+  bool keep = renderTarget == kRenderGL && GLWindowOpen() && layer < kLayerSlots;
+  if (!keep) {
+    BuildSolidRibbon(layer);
+    return;
+  }
+  GatherRibbonInputs(layerTable[layer], &currentInputs);
+  RibbonInputs &kept = keptRibbons[layer];
+  double move[16];
+  if (ribbonKept[layer] && SameRibbonInputs(kept, currentInputs) && RigidMove(kept, currentInputs, move) &&
+      DrawKeptTrianglesGL(layer, move)) {
+    walkLayer = layer;
+    walkGroup = -1;
+    currentColourIndex = kept.lastColourIndex;
+    return;
+  }
+  uint32_t mark = TriangleMarkGL();
+  BuildSolidRibbon(layer);
+  std::swap(kept, currentInputs);
+  kept.lastColourIndex = currentColourIndex;
+  ChooseReferencePoints(&kept);
+  KeepTrianglesGL(layer, mark);
+  static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ribbonKept[layer] = DrawKeptTrianglesGL(layer, identity);
 }

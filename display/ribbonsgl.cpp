@@ -35,5 +35,12 @@ void DrawRibbonCapGL(const RibbonSection *s, uint16_t kind, bool end) {
   int normal = (end ? kSectionLeaving : kSectionArriving) + kSectionCentre;
   uint32_t centre = Vertex(s, kSectionCentre, normal, c), ring[10];
   for (int i = 0; i < 10; i++) ring[i] = Vertex(s, i, normal, c);
-  for (int i = 0; i < 10; i++) AddTriangleGL(centre, ring[i], ring[i == 9 ? 0 : i + 1]);
+  // Wound as the bands are, seen from outside (the kept ribbon culls the far side).
+  for (int i = 0; i < 10; i++) {
+    uint32_t next = ring[i == 9 ? 0 : i + 1];
+    if (!end)
+      AddTriangleGL(centre, next, ring[i]);
+    else
+      AddTriangleGL(centre, ring[i], next);
+  }
 }

@@ -2,7 +2,8 @@
 // Mesa's software renderer): spheres and cylinders drawn as shader impostors
 // give the picture the per-atom display lists gave, and every change of the
 // coordinates, colours, display flags and visibility shows in the next
-// picture (nothing drawn is kept from one picture to the next).
+// picture (nothing drawn is kept from one picture to the next, but the solid
+// ribbon, which is kept while only rigid moves change it).
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
 #include <cstdlib>
 #include <functional>
@@ -249,6 +250,64 @@ TEST_F(GLBatchOnX, EveryChangeShowsInTheNextPicture) {
     // Round impostors against the lists' polyhedra where atoms are space-filled.
     EXPECT_LT(mean, 6.0) << "mean difference from a fresh picture";
     EXPECT_LT(worst, 80) << "largest difference from a fresh picture";
+  }
+}
+
+// The solid ribbon is kept from one picture to the next: after a turn the
+// kept ribbon is drawn where a ribbon built afresh is, and every other
+// change (one atom moved, the structure kinds, the ribbon settings, the
+// group colours) builds it again.
+TEST_F(GLBatchOnX, TheKeptRibbonFollowsEveryChange) {
+  Layer &L = layerTable[0];
+  const float helixWidth = ribbonSettings->helixWidth;
+  const struct {
+    const char *name;
+    bool changesPicture;
+    std::function<void()> change;
+  } cases[] = {
+      {"turned", true, [] { SetRotationAndRotate(20, 40, 10, false); }},
+      {"moved", true, [] { TranslateLayerX(0, 3); }},
+      {"one atom moved", true,
+       [&] {
+         for (int s = 0; s < 4; s++) GroupAtoms(L.groups[30])[s].y += 4;
+       }},
+      {"helices become coil", true,
+       [&] {
+         for (int i = 0; i < L.groupCount; i++) L.groups[i]->flags &= ~uint32_t(kGroupHelix | kGroupStrand);
+       }},
+      {"helix width", true, [] { ribbonSettings->helixWidth *= 2.5f; }},
+      {"group ribbon colour", true,
+       [&] {
+         RGBColor green = {0, 0xFFFF, 0};
+         for (int i = 0; i < L.groupCount; i += 2) L.groups[i]->colourRibbon = Color2Index(&green);
+       }},
+      {"nothing", false, [] {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseLoadedLayers();
+    for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+    ribbonSettings->helixWidth = helixWidth;
+    ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+    layerTable[0].flags |= kLayerMovable;
+    CenterAndFitVisible();
+    ShowAs(kSolidRibbon);
+    Tiles before = Picture("ribbon-before");
+    Picture("ribbon-again");  // drawn from the kept ribbon
+    c.change();
+    Tiles after = Picture("ribbon-after");
+    ForgetKeptTrianglesGL(0);
+    Tiles fresh = Picture("ribbon-fresh");
+    double mean;
+    int worst;
+    Compare(before, after, &mean, &worst);
+    if (c.changesPicture)
+      EXPECT_GT(worst, 40) << "the picture did not change";
+    else
+      EXPECT_EQ(worst, 0) << "nothing changed";
+    Compare(after, fresh, &mean, &worst);
+    EXPECT_LT(mean, 0.2) << "mean difference from a ribbon built afresh";
+    EXPECT_LT(worst, 12) << "largest difference from a ribbon built afresh";
   }
 }
 
