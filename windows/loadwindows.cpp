@@ -23,8 +23,10 @@ void OpenViewWindows() {
   OpenGLWindow(viewWidth, viewHeight);
 }
 
+// Only windows that are closed open again: one still open stays where the
+// user left it in the window order.
 void ReopenLayerWindows() {
-  if (controlPanelWasOpen) OpenControlPanel(0);
+  if (controlPanelWasOpen && !controlPanelSlot.window) OpenControlPanel(0);
   if (alignWindowWasOpen && !alignWindowSlot.window) OpenAlignWindow(0);
   if (layersInfoWasOpen && !layersInfoSlot.window) OpenLayersInfos();
 }

@@ -5,6 +5,7 @@
 // it at once, and of six files on the command line five are loaded.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -101,6 +102,18 @@ TEST(CelvaneOnX, OfSixFilesTheFirstFiveAreLoaded) {
   const std::string recent = WholeFile(user + "/recfiles.ini");
   for (int i = 0; i < 5; i++) EXPECT_NE(recent.find(files[size_t(i)]), std::string::npos) << i;
   EXPECT_EQ(recent.find(files[5]), std::string::npos);
+}
+
+// A test that stops at a failed assertion leaves no program behind: the run
+// is killed when it goes out of scope.
+TEST(CelvaneOnX, AProgramStillRunningWhenItsTestEndsIsKilled) {
+  pid_t pid = -1;
+  {
+    ProgramRun run = StartCelvane(ScratchFolder("gui_left_running"), {});
+    ASSERT_NE(FindWindowNamed("Celvane"), "");
+    pid = run.pid;
+  }
+  EXPECT_NE(kill(pid, 0), 0) << "the program outlived its run";
 }
 
 // The first row of the open chooser's file list (window coordinates).

@@ -42,15 +42,30 @@ ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::st
 }
 
 int WaitForExit(ProgramRun &run, int seconds) {
+  if (run.pid <= 0) return -1;
+  const pid_t pid = run.pid;
+  // Reaped here: a later call must not signal a pid the system gave away.
+  run.pid = -1;
   for (int i = 0; i < seconds * 10; i++) {
     int status = 0;
-    if (waitpid(run.pid, &status, WNOHANG) == run.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     usleep(100000);
   }
-  kill(run.pid, SIGKILL);
-  waitpid(run.pid, nullptr, 0);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
   return -1;
 }
+
+ProgramRun &ProgramRun::operator=(ProgramRun &&other) noexcept {
+  if (this != &other) {
+    WaitForExit(*this, 0);
+    pid = other.pid;
+    other.pid = -1;
+  }
+  return *this;
+}
+
+ProgramRun::~ProgramRun() { WaitForExit(*this, 0); }
 
 int QuitFromFileMenu(ProgramRun &run) {
   ChooseMenuItem(kFileMenu, 19);

@@ -5,8 +5,16 @@
 #include <string>
 #include <vector>
 
+// A run still going when its ProgramRun ends (a failed assertion left the
+// test early) is killed, so no program outlives its test.  Moved, not copied.
 struct ProgramRun {
   pid_t pid = -1;
+  ProgramRun() = default;
+  ProgramRun(ProgramRun &&other) noexcept : pid(other.pid) { other.pid = -1; }
+  ProgramRun &operator=(ProgramRun &&other) noexcept;
+  ProgramRun(const ProgramRun &) = delete;
+  ProgramRun &operator=(const ProgramRun &) = delete;
+  ~ProgramRun();
 };
 
 // Starts build/celvane with the given user folder (none when empty) and args,
@@ -15,7 +23,8 @@ struct ProgramRun {
 ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::string> &args,
                         const std::string &workFolder = "", const std::string &errorFile = "");
 
-// The exit status, or -1 when the run did not end within the time (it is killed).
+// The exit status, or -1 when the run did not end within the time (it is
+// killed).  The run is over afterwards either way (pid -1).
 int WaitForExit(ProgramRun &run, int seconds);
 
 // File > Quit chosen with the mouse; the exit status as WaitForExit gives it

@@ -12,6 +12,7 @@
 #include "display/colouring.h"
 #include "display/colours.h"
 #include "model/layers.h"
+#include "model/notices.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "support/loading.h"
@@ -268,6 +269,22 @@ TEST_F(ControlPanel, TheCheckBoxesToggleTheCurrentLayersFlags) {
   ToggleLayerMovableBox();
   EXPECT_EQ(flags ^ kLayerVisible ^ kLayerMovable, layerTable[0].flags);
   EXPECT_EQ(0x80u, redrawFlags & 0x80u) << "the header shows the boxes again";
+}
+
+// A load that ends with the panel already open leaves it where it is: the
+// window the user had in front (the previous load's log) stays in front, so
+// closing the newest log brings that one forward, not the panel.
+TEST_F(ControlPanel, ALoadLeavesTheOpenPanelBehindTheWindowInFront) {
+  Rect r = {100, 100, 150, 300};
+  WindowPtr log = NewCWindow(nullptr, &r, (ConstStr255Param) "\1L", true, documentProc, WindowPtr(-1), true, 0);
+  ASSERT_EQ(log, FrontWindow());
+  controlPanelWasOpen = 1;
+  alignWindowWasOpen = 0;
+  layersInfoWasOpen = 0;
+  ReopenLayerWindows();
+  EXPECT_EQ(log, FrontWindow());
+  EXPECT_EQ(controlPanelSlot.window, GetNextWindow(log));
+  DisposeWindow(log);
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ short CentredBaseline(const Rect &r) {
 }
 
 bool StillTracking(Point *release) {
+  // A held button with nothing new waits for input or a tick instead of
+  // spinning: a press left down keeps the program idle.
+  tbevt::PumpHost(1);
   if (StillDown()) {
     if (tbhost::CurrentHost() != tbhost::HeadlessHost() || HeadlessInputPending()) return true;
     // A test left the button down with nothing to come: let it go here.
