@@ -225,3 +225,26 @@ TEST_F(TextClicks, TheSymmetryToolsNeedACellAndOpenTheirTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line of a best-fitting-peptides window gives the fragment its residue
+// types; a line whose rotamer is not in the library changes nothing.
+TEST_F(TextClicks, AFragmentLineClickedGivesTheFragmentItsResidues) {
+  LoadUbiquitin();
+  ASSERT_EQ('I', layerTable[0].groups[22]->code);
+  // One residue from group 22: its letter first, its rotamer in column 47.
+  const std::string good = "G" + std::string(46, ' ') + "0\n";
+  const std::string bad = "G" + std::string(46, ' ') + "7\n";
+  const short slot = OpenText("frag.txt", "#FRAGMENTS 22 1\n" + good + bad);
+  ASSERT_GE(slot, 0);
+  shownMessages.clear();
+  ClickLine(slot, 2);
+  EXPECT_EQ(std::vector<std::string>{"This line is not a fragment of this result file."}, shownMessages);
+  EXPECT_EQ('I', layerTable[0].groups[22]->code);
+  ClickLine(slot, 1);
+  EXPECT_EQ('G', layerTable[0].groups[22]->code);
+  EXPECT_EQ('E', layerTable[0].groups[23]->code) << "only the fragment changes";
+}
+
+}  // namespace
