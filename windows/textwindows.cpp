@@ -220,7 +220,9 @@ short IndexTextLines(FILE *f, int32_t block, int32_t **offsets, int32_t *count) 
 short ReadTextWindowLine(const TextFile *t, int32_t line, char *buf) {
   buf[0] = 0;
   if (!t->file || !t->offsets || line < 0 || line >= t->count) return 1;
-  long length = long(t->offsets[line + 1]) - t->offsets[line];
+  // Up to the line's end, not the next offset: a sorted loop list's lines
+  // no longer follow one another.
+  long length = long(t->offsets[t->count]) - t->offsets[line];
   if (length < 0) length = 0;
   if (length > kLineSize - 1) length = kLineSize - 1;
   if (fseek(t->file, t->offsets[line], SEEK_SET) != 0) return 1;

@@ -185,34 +185,52 @@ TEST_F(LoopLists, OpeningBuildsTheFirstLoopAndALineClickBuildsThatLine) {
   ExpectLoopOfLine(Line(k + 1));
 }
 
-TEST_F(LoopLists, SortingByClashRatesEveryLineAndListsTheFewestClashesFirst) {
+TEST_F(LoopLists, SortingRatesEveryLineAndListsTheLowestScoreFirst) {
   Search();
   ASSERT_EQ(0, Open(path));
   const TextFile &t = textFiles[slot];
-  std::vector<std::string> unsorted;
-  for (int32_t i = 0; i < t.count; i++) unsorted.push_back(Line(i).substr(0, 7) + Line(i).substr(52));
-  TextWindowClick(slot, 10, 5);  // "clash score:"
-  EXPECT_EQ(3, loopSortKey);
-  EXPECT_EQ(0, t.selected);
-  std::vector<std::string> sorted;
-  int previous = -1;
-  for (int32_t i = 0; i < t.count; i++) {
-    std::string line = Line(i);
-    sorted.push_back(line.substr(0, 7) + line.substr(52));
-    short clash = 0;
-    float ff = 0, pp = 0;
-    ASSERT_EQ(3, sscanf(line.c_str() + resultLineWidth + 1, "%hd%f%f", &clash, &ff, &pp)) << line;
-    EXPECT_FALSE(ff == 0 && pp == 0) << "line " << i << " never rated: " << line;
-    EXPECT_GE(clash, previous) << line;
-    previous = clash;
+  auto Loops = [&]() {
+    std::vector<std::string> loops;
+    for (int32_t i = 0; i < t.count; i++) loops.push_back(Line(i).substr(0, 7) + Line(i).substr(52));
+    return loops;
+  };
+  std::vector<std::string> unsorted = Loops();
+  // The clash label, then the force-field one: each sort lists its score
+  // ascending, rating the lines never rated before.
+  struct Case {
+    short y;
+    uint16_t key;
+    int field;  // 0 clash, 1 FF after the '!'
+  } cases[] = {{5, 3, 0}, {22, 1, 1}};
+  for (const Case &c : cases) {
+    TextWindowClick(slot, 10, c.y);
+    EXPECT_EQ(c.key, loopSortKey);
+    EXPECT_EQ(0, t.selected);
+    double previous = -1e30, lowestFF = 1e30;
+    int32_t lowestAt = -1;
+    for (int32_t i = 0; i < t.count; i++) {
+      std::string line = Line(i);
+      short clash = 0;
+      float ff = 0, pp = 0;
+      ASSERT_EQ(3, sscanf(line.c_str() + resultLineWidth + 1, "%hd%f%f", &clash, &ff, &pp)) << line;
+      EXPECT_FALSE(ff == 0 && pp == 0) << "line " << i << " never rated: " << line;
+      const double value = c.field == 0 ? clash : ff;
+      EXPECT_GE(value, previous) << c.key << ": " << line;
+      previous = value;
+      if (ff < lowestFF) lowestFF = ff, lowestAt = i;
+    }
+    if (c.field == 1) EXPECT_EQ(0, lowestAt);
+    // The same loops, reordered; the best one is built and its row marked.
+    std::vector<std::string> sorted = Loops();
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> expected = unsorted;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, sorted);
+    ExpectLoopOfLine(Line(0));
+    EXPECT_EQ(c.field == 0 ? 0 : 2, LoopHeaderRowOfKey(loopSortKey));
   }
-  // The same loops, reordered; the best one is built.
-  std::sort(unsorted.begin(), unsorted.end());
-  std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(unsorted, sorted);
-  ExpectLoopOfLine(Line(0));
-  // The header marks the sort key's row.
-  EXPECT_EQ(0, LoopHeaderRowOfKey(loopSortKey));
+  // On this fixture the best force-field loop is not the search's first.
+  EXPECT_NE(unsorted, Loops());
 }
 
 TEST_F(LoopLists, AHeaderClickBesideTheLabelsDoesNothing) {
@@ -274,7 +292,7 @@ TEST_F(LoopLists, ListsWithoutLoopsOpenNoWindowOrDoNothing) {
   EXPECT_EQ(1, textFiles[slot].selected);  // none
 }
 
-TEST_F(LoopLists, DatabaseListsAndMissingLayersAreRefused) {
+TEST_F(LoopLists, DatabaseListsOpenButTheirLoopsAreNotYetBuilt) {
   Search();
   std::string text = ReadWholeFile(path);
   text.replace(0, 5, "#Loop");
