@@ -14,6 +14,7 @@
 #include "display/view.h"
 #include "building/loopsearch.h"
 #include "building/peptidefit.h"
+#include "building/sidechainfix.h"
 #include "model/distance.h"
 #include "model/geometry.h"
 #include "model/layers.h"
@@ -360,6 +361,10 @@ short ApplyLoopLine(TextFile &t, int32_t line) {
   char text[kLineSize];
   if (ReadTextWindowLine(&t, line, text) != 0) return 1;
   ApplyPhiPsiLoop(t.file, text, t.offsets[line]);
+  // A line rated before keeps its clash count in the file only.
+  const char *mark = ReadTextWindowLine(&t, line, text) == 0 ? strchr(text, '!') : nullptr;
+  short clash = 0;
+  if (mark && sscanf(mark + 1, "%hd", &clash) == 1) sidechainClashScore = clash;
   return 0;
 }
 

@@ -16,6 +16,7 @@
 
 #include "HeadlessTest.h"
 #include "building/loopsearch.h"
+#include "building/sidechainfix.h"
 #include "building/termini.h"
 #include "model/geometry.h"
 #include "model/layers.h"
@@ -179,10 +180,19 @@ TEST_F(LoopLists, OpeningBuildsTheFirstLoopAndALineClickBuildsThatLine) {
   ExpectLoopOfLine(Line(k));
   EXPECT_EQ(slot, textWindowToRedraw);
   EXPECT_EQ(0x11u, redrawFlags & 0x11u);
-  // The arrow keys step to the next line and build it.
-  MoveTextWindowSelection(slot, 1);
-  EXPECT_EQ(k + 1, t.selected);
-  ExpectLoopOfLine(Line(k + 1));
+  // Back to the first line, rated before: the header shows its own clash
+  // count from the line.
+  sidechainClashScore = 99;
+  TextWindowClick(slot, 20, short(kLoopHeaderHeight + 5));
+  EXPECT_EQ(0, t.selected);
+  char row[64];
+  LoopHeaderRow(0, row, sizeof row);
+  EXPECT_EQ("clash score: " + std::to_string(atoi(Line(0).c_str() + resultLineWidth + 1)), std::string(row));
+  ExpectLoopOfLine(Line(0));
+  // The arrow keys step through the lines, building each.
+  MoveTextWindowSelection(slot, 2);
+  EXPECT_EQ(2, t.selected);
+  ExpectLoopOfLine(Line(2));
 }
 
 TEST_F(LoopLists, SortingRatesEveryLineAndListsTheLowestScoreFirst) {
