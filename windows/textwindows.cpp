@@ -501,17 +501,19 @@ void DrawLoopHeader(const TextFile &t, short width) {
   EraseRect(&header);
   const short red = LoopHeaderRowOfKey(loopSortKey);
   char text[128];
+  // The database list's own counts, its query and its sequences come with
+  // the database scan; its ratings stand where its labels are clicked.
+  struct Place {
+    short x, baseline;
+  };
+  const Place phiPsi[4] = {{10, 9}, {10, 18}, {10, 27}, {10, 36}};
+  const Place database[4] = {{short(width - 200), 9}, {short(width - 200), 27}, {10, 36}, {-1, 0}};
   for (short row = 0; row < 4; row++) {
-    short x = 10;
-    if (t.kind == kTextDatabaseLoops) {
-      // The database list keeps its ratings at the right; its own counts
-      // come with the database scan.
-      if (row == 3) continue;
-      x = short(width - 200);
-    }
+    const Place at = t.kind == kTextDatabaseLoops ? database[row] : phiPsi[row];
+    if (at.x < 0) continue;
     LoopHeaderRow(row, text, sizeof text);
     RGBForeColor(row == red ? &kRed : &kBlack);
-    MoveTo(x, short(9 + 9 * row));
+    MoveTo(at.x, at.baseline);
     DrawText(text, 0, short(strlen(text)));
   }
   RGBForeColor(&kBlack);

@@ -402,12 +402,15 @@ void SortLoopLines(short slot) {
   ProgressGate gate = {0, false};
   const unsigned long start = AnalysisTicks();
   char text[kLineSize];
+  bool canApply = true;  // refused once, not asked again for every line
   for (int32_t i = 0; i < n; i++) {
     if (ReadTextWindowLine(&t, i, text) != 0) continue;
     bool rated = false;
     double value = LoopLineScore(t.kind, text, loopSortKey, &rated);
-    if (!rated && ApplyLoopLine(t, i) == 0 && ReadTextWindowLine(&t, i, text) == 0)
-      value = LoopLineScore(t.kind, text, loopSortKey, &rated);
+    if (!rated && canApply) {
+      canApply = ApplyLoopLine(t, i) == 0;
+      if (canApply && ReadTextWindowLine(&t, i, text) == 0) value = LoopLineScore(t.kind, text, loopSortKey, &rated);
+    }
     if (sortable) values[i] = value;
     if (AnalysisTicks() - start >= 300 && ProgressCancelled(&gate, 28, n, i)) break;
   }
