@@ -14,7 +14,9 @@
 #include "Menus.h"
 #include "PortingKit.h"
 #include "Windows.h"
+#include "building/loopsearch.h"
 #include "building/peptidefit.h"
+#include "building/sidechainfix.h"
 #include "model/hooks.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -23,6 +25,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "shell/commands/textclicks.h"
 #include "windows/windowslots.h"
 
 TextFile textFiles[kTextWindowCount];
@@ -41,6 +44,8 @@ const RGBColor kDarkGrey = {0x6666, 0x6666, 0x6666};
 const RGBColor kOrange = {0xFFFF, 32768, 0};
 
 bool IsLoopKind(int16_t kind) { return kind == kTextPhiPsiLoops || kind == kTextDatabaseLoops; }
+
+void DrawLoopHeader(const TextFile &t, short width);
 
 bool ValidSlot(short slot) { return slot >= 0 && slot < kTextWindowCount; }
 
@@ -68,7 +73,17 @@ void WantedSpaceGroup(int *number, char *symbol, size_t size) {
 void CreateTextWindow(short slot) {
   WindowSlot &s = textWindows[slot];
   TextFile &t = textFiles[slot];
-  const short columns = TextWindowColumns(&t);
+  short columns = TextWindowColumns(&t);
+  if (IsLoopKind(t.kind) && t.count > 0) {
+    // Lines are shown up to their '!' (the ratings after it are in the header).
+    char line[kLineSize];
+    resultLineWidth = kLineSize - 1;
+    ReadTextWindowLine(&t, t.count > 6 ? 6 : t.count - 1, line);
+    if (const char *mark = strchr(line, '!')) {
+      resultLineWidth = uint16_t(mark - line);
+      columns = short(resultLineWidth + 21);
+    }
+  }
   int width = kCharWidth * columns + 25;
   if (width > screenWidth - 20) width = screenWidth - 20;
   if (width < 90) width = 90;
@@ -146,16 +161,19 @@ void TextLineColour(const char *line, RGBColor *colour, short *skip) {
   }
 }
 
-short IndexTextLines(FILE *f, int32_t block, int32_t **offsets, int32_t *count) {
+namespace {
+
+// Indexes f from where it stands (a loop list's results follow its header).
+short IndexLinesFromHere(FILE *f, int32_t block, int32_t **offsets, int32_t *count) {
   *count = 0;
   if (block < 2) block = 2;
   int32_t capacity = block;
   int32_t *table = (int32_t *)malloc(size_t(capacity) * sizeof(int32_t));
   *offsets = table;
   if (!table) return 1;
-  rewind(f);
   short result = 0;
-  long pos = 0;
+  long pos = ftell(f);
+  if (pos < 0) pos = 0;
   int c = getc(f);
   while (c != EOF) {
     // Room for this line's start and the end entry after it.
@@ -192,10 +210,19 @@ short IndexTextLines(FILE *f, int32_t block, int32_t **offsets, int32_t *count) 
   return result;
 }
 
+}  // namespace
+
+short IndexTextLines(FILE *f, int32_t block, int32_t **offsets, int32_t *count) {
+  rewind(f);
+  return IndexLinesFromHere(f, block, offsets, count);
+}
+
 short ReadTextWindowLine(const TextFile *t, int32_t line, char *buf) {
   buf[0] = 0;
   if (!t->file || !t->offsets || line < 0 || line >= t->count) return 1;
-  long length = long(t->offsets[line + 1]) - t->offsets[line];
+  // Up to the line's end, not the next offset: a sorted loop list's lines
+  // no longer follow one another.
+  long length = long(t->offsets[t->count]) - t->offsets[line];
   if (length < 0) length = 0;
   if (length > kLineSize - 1) length = kLineSize - 1;
   if (fseek(t->file, t->offsets[line], SEEK_SET) != 0) return 1;
@@ -286,21 +313,30 @@ short OpenTextWindow(unsigned short newCount) {
       resultLineWidth = uint16_t(width > kLineSize - 47 ? kLineSize - 47 : width);
     }
   }
+  int32_t block = kTextOffsetBlock;
   if (IsLoopKind(t.kind)) {
     if (lastLayerIndex < 0) {
       ShowMessage("Sorry, you must open a pdb file before considering looking at loops", false);
-    } else {
-      // The loop-result lists need the loop builder, which is not there yet.
-      ShowMessage("not yet implemented", false);
+      ForgetFile(&t);
+      return 1;
     }
-    ForgetFile(&t);
-    return 1;
+    // Applying a loop writes its ratings into its line.
+    fclose(t.file);
+    t.file = fopen(pathBuffer, "r+b");
+    uint32_t found = 0;
+    if (!t.file) ShowMessage(message, false);
+    if (!t.file || OpenLoopResultFile(t.file, t.kind, &found) != 0) {
+      ForgetFile(&t);
+      return 1;
+    }
+    block = int32_t(found > 0x7FFFFFF ? 0x7FFFFFF : found);
   }
   ShowWatchCursor();
   int number = 0;
   char symbol[16];
   if (t.kind == kTextSymmetry) WantedSpaceGroup(&number, symbol, sizeof symbol);
-  if (IndexTextLines(t.file, kTextOffsetBlock, &t.offsets, &t.count) != 0) {
+  if (!IsLoopKind(t.kind)) rewind(t.file);
+  if (IndexLinesFromHere(t.file, block, &t.offsets, &t.count) != 0) {
     if (!t.offsets) {
       InitCursor();
       ShowMessage("Not Enough Memory to read file", false);
@@ -316,6 +352,13 @@ short OpenTextWindow(unsigned short newCount) {
     ForgetFile(&t);
     return 1;
   }
+  if (t.kind == kTextPhiPsiLoops) {
+    // The loop's groups get a fresh backbone before the first result is
+    // built on it.
+    for (uint16_t g = uint16_t(loopFirstGroup + 1); g < loopFirstGroup + loopGroupSpan; g++)
+      PlaceLoopResidue(loopLayer, g);
+  }
+  if (IsLoopKind(t.kind)) TextWindowClick(slot, 0, 0);
   if (t.kind == kTextSymmetry) {
     int32_t found = FindSpaceGroupLine(&t, number, symbol);
     if (found >= 0) {
@@ -398,6 +441,10 @@ void DrawTextWindow(short slot, short lineDelta) {
   if (lineDelta < 0) from = visible + lineDelta > 0 ? visible + lineDelta : 0;
   short cut = kLineSize - 1;
   if (t.kind == kTextFragments) cut = short(resultLineWidth + 46);
+  if (IsLoopKind(t.kind)) {
+    DrawLoopHeader(t, width);
+    cut = short(resultLineWidth);
+  }
   char line[kLineSize];
   for (int i = from; i < to; i++) {
     const int32_t n = t.firstVisible + i;
@@ -423,6 +470,58 @@ void DrawTextWindow(short slot, short lineDelta) {
   RGBForeColor(&savedColour);
   SetPort(before);
 }
+
+void LoopHeaderRow(short row, char *buf, size_t size) {
+  switch (row) {
+    case 0: snprintf(buf, size, "clash score: %d", int(sidechainClashScore)); break;
+    case 1: snprintf(buf, size, "PP: %.2f", double(loopThreadingEnergy)); break;
+    case 2:
+      if (loopForceFieldEnergy > 9.99999e8f) snprintf(buf, size, "FF: ***huge***");
+      else snprintf(buf, size, "FF: %.1f", double(loopForceFieldEnergy));
+      break;
+    default: snprintf(buf, size, "  C-N+   CA-C-N+   C-N+-CA+"); break;
+  }
+}
+
+short LoopHeaderRowOfKey(uint16_t key) {
+  switch (key) {
+    case 3: return 0;  // clash
+    case 2: return 1;  // PP
+    case 1: return 2;  // FF
+    case 4: return 3;  // the lines' leading value
+    default: return -1;
+  }
+}
+
+namespace {
+
+// The selected loop's ratings above a loop list, the sort key's in red.
+void DrawLoopHeader(const TextFile &t, short width) {
+  Rect header = {0, 0, kLoopHeaderHeight, short(width - 15)};
+  EraseRect(&header);
+  const short red = LoopHeaderRowOfKey(loopSortKey);
+  char text[128];
+  // The database list's own counts, its query and its sequences come with
+  // the database scan; its ratings stand where its labels are clicked.
+  struct Place {
+    short x, baseline;
+  };
+  const Place phiPsi[4] = {{10, 9}, {10, 18}, {10, 27}, {10, 36}};
+  const Place database[4] = {{short(width - 200), 9}, {short(width - 200), 27}, {10, 36}, {-1, 0}};
+  for (short row = 0; row < 4; row++) {
+    const Place at = t.kind == kTextDatabaseLoops ? database[row] : phiPsi[row];
+    if (at.x < 0) continue;
+    LoopHeaderRow(row, text, sizeof text);
+    RGBForeColor(row == red ? &kRed : &kBlack);
+    MoveTo(at.x, at.baseline);
+    DrawText(text, 0, short(strlen(text)));
+  }
+  RGBForeColor(&kBlack);
+  MoveTo(0, 39);
+  LineTo(short(width - 15), 39);
+}
+
+}  // namespace
 
 void ScrollTextWindowLines(short slot, short step) {
   if (!ValidSlot(slot) || !textWindows[slot].window) return;

@@ -2,6 +2,7 @@
 // logs, reports, symmetry tables, result lists).  Only the line offsets live
 // in memory; lines are read back from the open file as they are drawn.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include "Controls.h"
@@ -79,5 +80,10 @@ short TextWindowColumns(const TextFile *t);
 // The line of a "#SYMOP" table that starts the wanted space group: by number
 // when number is not 0, else by symbol.  -1 when none.
 int32_t FindSpaceGroupLine(const TextFile *t, int number, const char *symbol);
+// Row 0-3 of the score header above a "#LOOP" list, from the selected
+// loop's ratings.
+void LoopHeaderRow(short row, char *buf, size_t size);
+// The header row whose label is drawn red for a sort key; -1 for none.
+short LoopHeaderRowOfKey(uint16_t key);
 // A press on a text window's scroll bar (part as FindControl gives it).
 void TrackTextScrollBar(short slot, ControlHandle control, short part, Point where);

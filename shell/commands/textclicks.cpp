@@ -5,17 +5,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Events.h"
 #include "building/frames.h"
 #include "building/superpose.h"
 #include "display/view.h"
+#include "building/loopsearch.h"
 #include "building/peptidefit.h"
+#include "building/sidechainfix.h"
 #include "model/distance.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/load.h"
+#include "model/progressgate.h"
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -333,17 +337,130 @@ short ApplySymmetryLine(const char *line, short slot, int32_t index, bool follow
   return 0;
 }
 
+uint16_t LoopSortKeyAt(short kind, short x, short y, short width) {
+  if (kind == kTextPhiPsiLoops) {
+    if (x > 64 || y <= 0 || y > 37) return 0;
+    if (y < 10) return 3;
+    if (y <= 18) return 2;
+    if (y <= 27) return 1;
+    return 4;
+  }
+  if (kind != kTextDatabaseLoops) return 0;
+  if (x <= 89 && y > 28) return 1;
+  if (y >= 20 && y <= 27 && x > width - 200 && x < width - 154) return 2;
+  if (y < 19 && x > width - 200 && x < width - 124) return 3;
+  return 0;
+}
+
+namespace {
+
+// Builds line of a loop list into the layer (rating it the first time).
+// 0, or 1 when the list's loops cannot be applied yet.
+short ApplyLoopLine(TextFile &t, int32_t line) {
+  if (t.kind != kTextPhiPsiLoops) return NotYetImplemented(), 1;
+  char text[kLineSize];
+  if (ReadTextWindowLine(&t, line, text) != 0) return 1;
+  ApplyPhiPsiLoop(t.file, text, t.offsets[line]);
+  // A line rated before keeps its clash count in the file only.
+  const char *mark = ReadTextWindowLine(&t, line, text) == 0 ? strchr(text, '!') : nullptr;
+  short clash = 0;
+  if (mark && sscanf(mark + 1, "%hd", &clash) == 1) sidechainClashScore = clash;
+  return 0;
+}
+
+// The score a loop line is sorted on; 1e10 when it cannot be read.
+double LoopLineScore(short kind, const char *line, uint16_t key, bool *rated) {
+  short clash = 0;
+  float lead = 0, ff = 0, pp = 0, more = 0;
+  char name[kLineSize];
+  int got = 0;
+  if (kind == kTextDatabaseLoops) {
+    if (strlen(line) > 11) got = sscanf(line + 11, "%s %f!%hd%f%f%f", name, &lead, &clash, &ff, &pp, &more) - 2;
+  } else if (const char *mark = strchr(line, '!')) {
+    got = sscanf(mark + 1, "%hd%f%f%f", &clash, &ff, &pp, &more);
+    if (sscanf(line, "%f", &lead) != 1) got = 0;
+  }
+  *rated = got >= 3 && !(ff == 0 && pp == 0);
+  if (got < 3) return 1e10;
+  switch (key) {
+    case 1: return ff;
+    case 2: return pp;
+    case 3: return clash;
+    default: return lead;
+  }
+}
+
+}  // namespace
+
+void SortLoopLines(short slot) {
+  TextFile &t = textFiles[slot];
+  const int32_t n = t.count;
+  double *values = (double *)malloc(sizeof(double) * size_t(n > 0 ? n : 1));
+  const bool sortable = values != nullptr;
+  if (!sortable) ShowMessage("results won't be sorted; not enough memory to do that.", false);
+  for (int32_t i = 0; sortable && i < n; i++) values[i] = 1e10;
+  ProgressGate gate = {0, false};
+  const unsigned long start = AnalysisTicks();
+  char text[kLineSize];
+  bool canApply = true;  // refused once, not asked again for every line
+  for (int32_t i = 0; i < n; i++) {
+    if (ReadTextWindowLine(&t, i, text) != 0) continue;
+    bool rated = false;
+    double value = LoopLineScore(t.kind, text, loopSortKey, &rated);
+    if (!rated && canApply) {
+      canApply = ApplyLoopLine(t, i) == 0;
+      if (canApply && ReadTextWindowLine(&t, i, text) == 0) value = LoopLineScore(t.kind, text, loopSortKey, &rated);
+    }
+    if (sortable) values[i] = value;
+    if (AnalysisTicks() - start >= 300 && ProgressCancelled(&gate, 28, n, i)) break;
+  }
+  // Bubble sort, the line offsets moving with their values.
+  for (bool swapped = sortable; swapped;) {
+    swapped = false;
+    for (int32_t i = 0; i + 1 < n; i++)
+      if (values[i] > values[i + 1]) {
+        std::swap(values[i], values[i + 1]);
+        std::swap(t.offsets[i], t.offsets[i + 1]);
+        swapped = true;
+      }
+  }
+  EndProgress(&gate);
+  free(values);
+}
+
+void LoopListClick(short slot, short x, short y) {
+  TextFile &t = textFiles[slot];
+  int32_t line;
+  if (x < 0) line = t.selected;
+  else if (y == 0) line = 0;
+  else if (y > 37) line = t.firstVisible + y / kTextLineHeight - 4;
+  else {
+    WindowPtr w = textWindows[slot].window;
+    const uint16_t key = LoopSortKeyAt(t.kind, x, y, short(w->portRect.right - w->portRect.left));
+    if (key == 0) return;
+    loopSortKey = key;
+    SortLoopLines(slot);
+    line = 0;
+  }
+  if (line < 0 || line >= t.count) return;
+  if (ApplyLoopLine(t, line) != 0) return;
+  t.selected = line;
+  textWindowToRedraw = slot;
+  redrawFlags |= 0x1 | 0x10;
+  if (alignWindowSlot.window && AlignPlotHeight() > 0) redrawFlags |= 0x4;
+  if (ramaWindowSlot.window) redrawFlags |= 0x8;
+}
+
 void TextWindowClick(short slot, short x, short y) {
   if (slot < 0 || slot >= kTextWindowCount || !textWindows[slot].window) return;
   if (lastLayerIndex < 0 || !LayerValid(controlLayer)) return;
   TextFile &t = textFiles[slot];
-  const int32_t line = x < 0 ? t.selected : t.firstVisible + y / kTextLineHeight;
-  if (line < 0 || line >= t.count) return;
   if (t.kind == kTextPhiPsiLoops || t.kind == kTextDatabaseLoops) {
-    // Applying a listed loop from its window is still to be built.
-    NotYetImplemented();
+    LoopListClick(slot, x, y);
     return;
   }
+  const int32_t line = x < 0 ? t.selected : t.firstVisible + y / kTextLineHeight;
+  if (line < 0 || line >= t.count) return;
   char text[kLineSize];
   if (ReadTextWindowLine(&t, line, text) != 0) return;
   if (t.kind == kTextFragments) {

@@ -14,6 +14,15 @@ void MoveTextWindowSelection(short slot, short delta);
 // is no operator.
 short ApplySymmetryLine(const char *line, short slot, int32_t index, bool following);
 
+// The sort key a header click of a loop list chooses (1 FF, 2 PP, 3 clash,
+// 4 the leading value); 0 for a point outside the labels.
+uint16_t LoopSortKeyAt(short kind, short x, short y, short width);
+// Rates every unrated line of a loop list (applying it) and orders the lines
+// on loopSortKey, lowest first.
+void SortLoopLines(short slot);
+// A click on a loop list: the header sorts, a line is built into the layer.
+void LoopListClick(short slot, short x, short y);
+
 // ---- The pieces, for tests --------------------------------------------------
 
 // The operator of a line such as "  -X,Y+1/2,-Z  (2-fold screw)" into op:
