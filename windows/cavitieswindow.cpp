@@ -56,18 +56,10 @@ void OpenCavitiesWindow(short layer) {
 }
 
 void DrawCavitiesWindow() {
-  WindowPtr w = cavitiesSlot.window;
-  if (!w) return;
   GrafPtr before;
-  GetPort(&before);
-  SetPort(w);
   RGBColor saved;
-  GetForeColor(&saved);
+  if (!BeginInfoWindowDraw(cavitiesSlot.window, kWidth, &before, &saved)) return;
   const RGBColor black = {0, 0, 0};
-  TextSize(9);
-  TextFont(4);
-  DrawInfoHeaderBand(kWidth);
-  RGBForeColor(&black);
   DrawTextAt(20, 10, "vis");
   DrawTextAt(85, 10, "area");
   DrawTextAt(180, 10, "volume");

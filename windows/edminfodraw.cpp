@@ -38,18 +38,10 @@ void DrawLevel(short base, bool shown, bool dotted, float level, const RGBColor 
 }  // namespace
 
 void DrawEdmInfo() {
-  WindowPtr w = edmInfoSlot.window;
-  if (!w) return;
   GrafPtr before;
-  GetPort(&before);
-  SetPort(w);
   RGBColor saved;
-  GetForeColor(&saved);
+  if (!BeginInfoWindowDraw(edmInfoSlot.window, kWidth, &before, &saved)) return;
   const RGBColor black = {0, 0, 0};
-  TextSize(9);
-  TextFont(4);
-  DrawInfoHeaderBand(kWidth);
-  RGBForeColor(&black);
   static const struct { short x; const char *title; } kTitles[] = {
       {10, "EDM"},   {130, "vis"},  {160, "dot"},  {200, "sigma"}, {250, "corX"},
       {280, "corY"}, {310, "corZ"}, {340, "cell"}, {370, "col"}};

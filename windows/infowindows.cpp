@@ -49,6 +49,19 @@ void DrawInfoHeaderBand(short width) {
   RGBForeColor(&saved);
 }
 
+bool BeginInfoWindowDraw(WindowPtr w, short width, GrafPtr *before, RGBColor *saved) {
+  if (!w) return false;
+  GetPort(before);
+  SetPort(w);
+  GetForeColor(saved);
+  TextSize(9);
+  TextFont(4);
+  DrawInfoHeaderBand(width);
+  const RGBColor black = {0, 0, 0};
+  RGBForeColor(&black);
+  return true;
+}
+
 void OpenHelpText(const char *name) {
   MakeDataPath("_stuff_", nullptr, name);
   textWindowCount++;

@@ -15,6 +15,10 @@ void DrawDottedSeparator(short x, short top, short bottom);
 // The 14-pixel grey header band of the info windows with the help icon at
 // the top left and a line under it from 0 to width.
 void DrawInfoHeaderBand(short width);
+// Starts drawing window w of the given width: its port current (the old one
+// in *before), the fore colour kept in *saved, the 9-point font, the header
+// band drawn and black chosen.  False when the window is closed.
+bool BeginInfoWindowDraw(WindowPtr w, short width, GrafPtr *before, RGBColor *saved);
 // The help text name of "_stuff_" in a new text window; the count of text
 // windows is taken back when it cannot be opened.
 void OpenHelpText(const char *name);

@@ -60,18 +60,10 @@ uint32_t LayersInfosFlagAt(short x) {
 }
 
 void DrawLayersInfos() {
-  WindowPtr w = layersInfoSlot.window;
-  if (!w) return;
   GrafPtr before;
-  GetPort(&before);
-  SetPort(w);
   RGBColor saved;
-  GetForeColor(&saved);
+  if (!BeginInfoWindowDraw(layersInfoSlot.window, kWidth, &before, &saved)) return;
   const RGBColor black = {0, 0, 0};
-  TextSize(9);
-  TextFont(4);
-  DrawInfoHeaderBand(kWidth);
-  RGBForeColor(&black);
   DrawTextAt(10, 10, "Layer");
   for (const FlagColumn &c : kFlagColumns) DrawTextAt(c.x, 10, c.title);
   DrawTextAt(430, 10, "Sel");
