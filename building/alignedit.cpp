@@ -8,6 +8,7 @@
 #include "OSUtils.h"
 #include "building/aligncolumns.h"
 #include "building/chains.h"
+#include "building/threadmodel.h"
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/session.h"
@@ -60,6 +61,9 @@ void Finish() {
   if (multimerMode) LinkChains();
   SetAlignScrollRange();
   redrawFlags |= 0x4;
+  const short model = ModelLayer();
+  if (model >= 0 && modelServiceSettings && modelServiceSettings->updateThreading)
+    ThreadModelOnReference(referenceLayer, model);
 }
 
 void Refuse() { SysBeep(1); }

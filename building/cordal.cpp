@@ -9,6 +9,7 @@
 
 #include "building/aligncolumns.h"
 #include "building/structalign.h"
+#include "building/threadmodel.h"
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/replacefile.h"
@@ -148,6 +149,6 @@ short LoadCordalAlignment() {
   FillAlignmentGaps(model);
   TidyAlignment();
   if (modelServiceSettings && modelServiceSettings->updateThreading)
-    ShowMessage("Threading the model on the template along the new alignment: not yet implemented", false);
+    ThreadModelOnReference(referenceLayer, model);
   return 0;
 }

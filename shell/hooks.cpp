@@ -1,6 +1,8 @@
 // The shell's answers to the hooks of the 3D window and the map readers.
 #include "shell/hooks.h"
 #include "Menus.h"
+#include "building/threadmodel.h"
+#include "display/colouring.h"
 #include "display/glwindow.h"
 #include "display/viewinput.h"
 #include "model/session.h"
@@ -67,6 +69,8 @@ void ViewKey(char c, uint16_t modifiers) {
 
 void CloseCavitiesWindow() { DisposeWindowRef(&cavitiesSlot); }
 
+void ColourModelByThreading(short layer) { ColorByThreadingEnergy(layer, layer, false); }
+
 }  // namespace
 
 void InstallShellHooks() {
@@ -79,4 +83,5 @@ void InstallShellHooks() {
   surfaceDiscardedHook = CloseCavitiesWindow;
   controlPanelShell.centreOnAtom = CenterOnAtom;
   controlPanelShell.scrollAlignWindowTo = ScrollAlignWindowTo;
+  colourByThreadingHook = ColourModelByThreading;
 }

@@ -13,10 +13,6 @@
 #include "windows/pending.h"
 #include "windows/windowslots.h"
 
-// ---- Menus whose commands are still to be built -----------------------------------
-
-CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
-
 // ---- Services of the Apple, File and Save menus (shell/pendingservices.h) ---------
 
 CELVANE_PENDING void ImportDialog() { NotYetImplemented(); }

@@ -1,6 +1,7 @@
 // The Tools menu (H-bonds, energies and minimisation, fitting and alignment,
 // nomenclature and secondary structure) and the View From sub-menu.
 #include "Events.h"
+#include "building/threading.h"
 #include "shell/commands/align.h"
 #include "shell/commands/comparetools.h"
 #include "shell/commands/electrostatics.h"
@@ -27,6 +28,12 @@ static void ComputeHBondsCommand() {
   long found = 0;
   for (short l = first; l <= last; l++) found += ComputeLayerHBonds(l);
   if (found) redrawFlags |= 0x1;
+}
+
+static void ComputeThreadingEnergyCommand() {
+  short first, last;
+  if (!CommandRange(&first, &last)) return;
+  if (ComputeThreadingEnergy(first, last, 0, 1) == 0) redrawFlags |= 0x4;
 }
 
 static void FixNomenclatureCommand() {
@@ -78,6 +85,7 @@ void HandleToolsMenu(short item) {
     case 1: ComputeHBondsCommand(); break;
     case 2: ComputeMolecularSurfaceCommand(); break;
     case 3: ComputeElectrostaticPotentialCommand(); break;
+    case 5: ComputeThreadingEnergyCommand(); break;
     case 6: ToolsComputeForceFieldEnergy(); break;
     case 7: ToolsEnergyMinimisation(); break;
     case 10: ToolsFitMolecules(); break;

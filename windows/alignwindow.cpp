@@ -15,7 +15,10 @@
 #include "building/alignselect.h"
 #include "building/matrix.h"
 #include "building/mutation.h"
+#include "building/threading.h"
+#include "display/colouring.h"
 #include "display/colours.h"
+#include "forcefield/energydriver.h"
 #include "display/glrender.h"
 #include "model/layers.h"
 #include "model/notices.h"
@@ -157,7 +160,10 @@ void DrawEnergyPlot(short layer, short first, short last) {
   DrawAt(2, 22, line);
   snprintf(line, sizeof line, "smooth = %u", unsigned(energySmoothing));
   DrawAt(2, 34, line);
-  if (values) DrawAt(2, 46, kind == kEnergyForceField ? "Force Field" : "Threading");
+  // The threading line names the potential it was computed with.
+  snprintf(line, sizeof line, "%.15s",
+           kind == kEnergyForceField ? "Force Field" : meanForceTables[0] ? meanForceTables[0]->name : "Threading");
+  if (values) DrawAt(2, 46, line);
   const short width = alignWindowSlot.rect.right;
   MoveTo(kNameWidth, 75);
   LineTo(width, 75);
@@ -380,17 +386,37 @@ void DragName(short row, short plot) {
 
 }  // namespace
 
+// The Control layer's threading energy for the plot, and its colour when
+// the modelling settings ask for it on the model; 0 when computed.
+static short ThreadingForPlot() {
+  if (controlLayer < 0 || ComputeThreadingEnergy(controlLayer, controlLayer, 0, 1) != 0) return 1;
+  if (modelServiceSettings && modelServiceSettings->colourByThreading &&
+      (layerTable[controlLayer].flags & kLayerRawSequence)) {
+    ColorByThreadingEnergy(controlLayer, controlLayer, false);
+    redrawFlags |= 0x1 | 0x2;
+  }
+  return 0;
+}
+
 short AlignWindowClick(short x, short y, uint16_t *group) {
   if (!alignWindowSlot.window) return -1;
   const short plot = AlignPlotHeight();
   if (x > 12 && x < 22 && y > plot + 2 && y < plot + 12) {
     if (modelServiceSettings) modelServiceSettings->closeAlignFromMenu = !modelServiceSettings->closeAlignFromMenu;
-    OpenAlignWindow(Scroll());
+    if (ThreadingForPlot() == 0) OpenAlignWindow(Scroll());
     WaitForRelease();
     return -1;
   }
   if (plot && x < 50 && y > 11 && y <= 45) {
-    if (y > 33) energyPlotKind = energyPlotKind == 1 ? 0 : 1;
+    if (y <= 21) {
+      if (energyPlotKind == 1)
+        ComputeEnergy(controlLayer, 0, layerTable[controlLayer].groupCount,
+                      uint16_t((forceFieldTerms & ~kEnergyReport) | kEnergyPrepare | kEnergyRestore));
+      else
+        ThreadingForPlot();
+    } else if (y > 33) {
+      energyPlotKind = energyPlotKind == 1 ? 0 : 1;
+    }
     redrawFlags |= 0x4;
     WaitForRelease();
     return -1;

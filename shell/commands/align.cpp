@@ -7,6 +7,7 @@
 #include "building/improvefit.h"
 #include "building/layeralign.h"
 #include "building/structalign.h"
+#include "building/threadmodel.h"
 #include "building/superpose.h"
 #include "model/layers.h"
 #include "model/session.h"
@@ -17,6 +18,7 @@
 #include "model/notices.h"
 #include "windows/questions.h"
 #include "windows/alignwindow.h"
+#include "windows/controlpanel.h"
 #include "windows/graphicwindow.h"
 #include "windows/windowslots.h"
 
@@ -74,8 +76,16 @@ void ToolsMagicFit(bool iterative) {
     }
     uint16_t count = 0;
     AlignLayerSequences(referenceLayer, controlLayer, kAllSegments, &count);
+    RelocateSingleInsertions(referenceLayer, controlLayer);
+    MoveIsolatedModelResidues(referenceLayer, controlLayer);
+    RefineModelGaps(referenceLayer, controlLayer);
     SetAlignScrollRange();
-    redrawFlags |= 0x2a | 0x4;
+    controlPanelLayer = controlLayer;
+    redrawFlags |= 0x2a;
+    if (rawControl && modelServiceSettings && modelServiceSettings->updateThreading)
+      ThreadModelOnReference(referenceLayer, controlLayer);
+    else
+      redrawFlags |= 0x4;
     return;
   }
   rmsLayerA = referenceLayer;

@@ -115,13 +115,14 @@ TEST_F(Cordal, ALoadGivesTheModelItsPartnersColumnsBack) {
   EXPECT_EQ(Column(model, 2), Column(templ, 5));
   EXPECT_EQ(Column(model, 3), Column(templ, 6));
   EXPECT_GT(Column(model, 4), Column(model, 3));
-  // With the threading display updated automatically the load says that
-  // threading is still to come.
+  // With the threading display updated automatically the load threads the
+  // model: W, without a template partner, ends hidden.
   modelServiceSettings->updateThreading = 1;
+  layerTable[model].groups[4]->flags |= kGroupShown;
   HeadlessAnswerFile(path.c_str());
   ASSERT_EQ(LoadCordalAlignment(), 0);
-  EXPECT_EQ(shownMessages,
-            std::vector<std::string>{"Threading the model on the template along the new alignment: not yet implemented"});
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_FALSE(layerTable[model].groups[4]->flags & kGroupShown);
   EXPECT_EQ(Column(model, 3), Column(templ, 6));
   // Saved again, the file is the same.
   const std::string again = folder + "/c.cordal";

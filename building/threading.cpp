@@ -1,0 +1,214 @@
+// The threading energy: a mean-force pair potential summed over the
+// neighbours of each residue, only neighbours inside the residue's side-chain
+// cone being counted at their real distance.
+#include "building/threading.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "building/aligncolumns.h"
+#include "building/cone.h"
+#include "building/residueenergies.h"
+#include "model/distance.h"
+#include "model/layers.h"
+#include "model/notices.h"
+#include "model/records.h"
+#include "model/selection.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "model/torsions.h"
+
+MeanForceTable *meanForceTables[kMeanForceSlots];
+uint16_t potentialClassFrom, potentialClassTo, potentialClassCount;
+float potentialInterval, potentialPoolBelow, potentialPoolAbove;
+
+namespace {
+
+const char kPotentialLetters[] = "ACDEFGHIKLMNPQRSTVWY";
+constexpr int kCA = 1, kCB = 4;
+
+// The six head lines; false when the file ends early or a number is missing.
+bool ReadPotentialHead(FILE *f) {
+  char line[1024];
+  if (ReadTextLine(f, line)) return false;  // title
+  unsigned short from, to;
+  float interval, below, above;
+  if (ReadTextLine(f, line) || sscanf(line, "%hu", &from) != 1) return false;
+  if (ReadTextLine(f, line) || sscanf(line, "%hu", &to) != 1) return false;
+  if (ReadTextLine(f, line) || sscanf(line, "%f", &interval) != 1) return false;
+  if (ReadTextLine(f, line) || sscanf(line, "%f", &below) != 1) return false;
+  if (ReadTextLine(f, line) || sscanf(line, "%f", &above) != 1) return false;
+  potentialClassFrom = from;
+  potentialClassTo = to;
+  potentialInterval = interval;
+  potentialPoolBelow = below;
+  potentialPoolAbove = above;
+  return true;
+}
+
+// Classes per pair of the parameters read last; 0 when they make no table
+// this program can hold (no class width, no class, or more than it keeps).
+uint16_t ClassCount() {
+  const int width = int(10 * potentialInterval), span = int(10 * potentialPoolAbove);
+  if (width <= 0 || span <= 0) return 0;
+  const int n = uint16_t(span) / uint16_t(width);
+  return n >= 1 && n <= kMeanForceClasses ? uint16_t(n) : 0;
+}
+
+bool ReadPotentialBlocks(FILE *f, MeanForceTable *t) {
+  char line[1024];
+  for (const char *a = kPotentialLetters; *a; a++)
+    for (const char *b = kPotentialLetters; *b; b++) {
+      if (ReadTextLine(f, line) || line[0] != *a || line[1] != *b) return false;
+      float *values = t->energy[*a - 'A'][*b - 'A'];
+      for (int c = 0; c < potentialClassCount; c++)
+        if (ReadTextLine(f, line) || sscanf(line, "%f", &values[c]) != 1) return false;
+    }
+  return true;
+}
+
+Point3D AtomOf(const Group *g, int a) { return a < g->atomCount ? GroupAtoms(g)[a] : MissingPoint(); }
+
+// A fresh zeroed threading array for the layer (its group count may have
+// changed since the last one); false when memory is short.
+bool PrepareEnergyArray(Layer &L, int kind) {
+  if (!L.energy) L.energy = static_cast<EnergyRecord *>(calloc(1, sizeof(EnergyRecord)));
+  if (!L.energy) return false;
+  free(L.energy->residueEnergies[kind]);
+  L.energy->residueEnergies[kind] = static_cast<ResidueEnergy *>(calloc(L.groupCount + 1u, sizeof(ResidueEnergy)));
+  return L.energy->residueEnergies[kind] != nullptr;
+}
+
+// In a raw sequence only residues aligned to a reference residue take part:
+// they carry kGroupScratch.
+void MarkAlignedToReference(short layer) {
+  Layer &L = layerTable[layer];
+  const bool reference = referenceLayer >= 0 && referenceLayer <= lastLayerIndex && referenceLayer != layer;
+  uint16_t from = 0;
+  for (uint16_t i = 0; i < L.groupCount; i++) {
+    Group *g = L.groups[i];
+    g->flags &= ~uint32_t(kGroupScratch);
+    if (!reference || g->alignColumn < 0) continue;
+    const uint16_t r = FindGroupByColumn(referenceLayer, g->alignColumn, from);
+    if (r == 0xFFFF) continue;
+    from = r;
+    if (IsAminoAcidResidue(layerTable[referenceLayer].groups[r])) g->flags |= kGroupScratch;
+  }
+}
+
+bool Takes(const Group *g, bool raw) {
+  return IsAminoAcidResidue(g) && g->code >= 'A' && (!raw || (g->flags & kGroupScratch));
+}
+
+float LayerThreadingEnergy(short layer, const MeanForceTable *t, ResidueEnergy *e) {
+  Layer &L = layerTable[layer];
+  const bool raw = (L.flags & kLayerRawSequence) != 0;
+  if (raw) MarkAlignedToReference(layer);
+  float total = 0;
+  for (uint16_t i = 0; i < L.groupCount; i++) {
+    e[i].energy = e[i].smoothed = 0;
+    const Group *g = L.groups[i];
+    if (!Takes(g, raw)) continue;
+    SelectInCone(layer, i, 50.0, neighbourConeAngle);
+    const Point3D ca = AtomOf(g, kCA);
+    for (uint16_t k = 0; k < L.groupCount; k++) {
+      const Group *h = L.groups[k];
+      if (k == i || !Takes(h, raw)) continue;
+      // Neighbours outside the cone are not skipped: they fall in class 0.
+      double d = 0;
+      if (h->flags & kGroupSelected) d = std::sqrt(SquaredDistance(ca, AtomOf(h, h->code == 'G' ? kCA : kCB)));
+      const float v = t->energy[g->code - 'A'][h->code - 'A'][PotentialDistanceClass(d)];
+      e[i].energy += v;
+      total += v;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
+short LoadMeanForceTable(char *name, uint16_t slot) {
+  if (slot >= kMeanForceSlots) return 1;
+  if (!name[0]) strcpy(name, "default.PP");
+  FILE *f = fopen(MakeDataPath("_stuff_", nullptr, name), "rb");
+  if (!f) {
+    ShowMessage("Can't open file", false);
+    return 1;
+  }
+  if (!ReadPotentialHead(f)) {
+    fclose(f);
+    ShowMessage("Bad File Format", false);
+    return 1;
+  }
+  potentialClassCount = ClassCount();
+  if (!potentialClassCount) {
+    fclose(f);
+    ShowMessage("Bad File Format: a potential needs a class width above 0 and at most 50 distance classes", false);
+    return 1;
+  }
+  MeanForceTable *&t = meanForceTables[slot];
+  if (!t) t = static_cast<MeanForceTable *>(calloc(1, sizeof(MeanForceTable)));
+  if (!t) {
+    fclose(f);
+    ShowMessage("Not enough memory to load the empirical mean force potential table", false);
+    return 1;
+  }
+  memset(t, 0, sizeof *t);
+  const bool good = ReadPotentialBlocks(f, t);
+  fclose(f);
+  if (!good) {
+    free(t);
+    t = nullptr;
+    ShowMessage("Bad File Format", false);
+    return 1;
+  }
+  snprintf(t->name, sizeof t->name, "%s", name);
+  return 0;
+}
+
+uint16_t PotentialDistanceClass(double d) {
+  if (!potentialClassCount) return 0;
+  const uint16_t last = uint16_t(potentialClassCount - 1);
+  if (d > 50) return last;
+  const int c = int(5 * (d + 0.05));
+  if (c <= int(10 * (potentialPoolBelow + 0.05)) / 2) return 0;
+  if (c >= int(10 * (potentialPoolAbove + 0.05)) / 2) return last;
+  const int k = 2 * c / int(10 * potentialInterval);
+  return k < last ? uint16_t(k) : last;
+}
+
+short ComputeThreadingEnergy(short firstLayer, short lastLayer, short kind, short) {
+  if (kind < 0 || kind >= kMeanForceSlots || kind >= kEnergyKinds) return 1;
+  if (!meanForceTables[kind]) {
+    char name[32] = "";
+    if (LoadMeanForceTable(name, uint16_t(kind))) return 1;
+  }
+  const MeanForceTable *t = meanForceTables[kind];
+  if (firstLayer < 0) firstLayer = 0;
+  if (lastLayer > lastLayerIndex) lastLayer = lastLayerIndex;
+  bool done = false;
+  for (short layer = firstLayer; layer <= lastLayer; layer++) {
+    Layer &L = layerTable[layer];
+    if (!PrepareEnergyArray(L, kind)) {
+      ShowMessage("Not enough memory", false);
+      return done ? 0 : 1;
+    }
+    CopyGroupFlag(layer, kGroupSelected, kGroupSavedFlag);
+    L.energy->energyTotals[kind] = LayerThreadingEnergy(layer, t, L.energy->residueEnergies[kind]);
+    energyPlotKind = 0;
+    SmoothResidueEnergies(layer, energySmoothing);
+    CopyGroupFlag(layer, kGroupSavedFlag, kGroupSelected);
+    done = true;
+  }
+  return 0;
+}
+
+void FreeMeanForceTables() {
+  for (MeanForceTable *&t : meanForceTables) {
+    free(t);
+    t = nullptr;
+  }
+}

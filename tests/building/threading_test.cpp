@@ -1,0 +1,218 @@
+// The threading energy on toy potential files (every value 1.0, or the value
+// equal to the distance class) and residues placed by hand along one axis:
+// the cone decides which neighbours count at their distance, the others add
+// the first class; bad potential files are refused.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cmath>
+#include <string>
+#include <vector>
+#include "building/threading.h"
+#include "model/layers.h"
+#include "model/records.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "support/loading.h"
+#include "support/pdb_text.h"
+#include "windows/messages.h"
+
+namespace {
+
+const char kLetters[] = "ACDEFGHIKLMNPQRSTVWY";
+
+struct Head {
+  const char *from, *to, *interval, *below, *above;
+};
+
+// A potential file: the head, then per pair the value of each class given
+// by value(class); badPair names a block header written wrong.
+std::string PotentialText(const Head &h, int classes, double (*value)(int), const char *badPair = "") {
+  std::string t = "toy potential\n";
+  for (const char *v : {h.from, h.to, h.interval, h.below, h.above}) t += std::string(v) + "\n";
+  for (const char *a = kLetters; *a; a++)
+    for (const char *b = kLetters; *b; b++) {
+      std::string pair = {*a, *b};
+      t += (pair == badPair ? std::string("XX") : pair) + " pair\n";
+      for (int c = 0; c < classes; c++) t += std::to_string(value(c)) + "\n";
+    }
+  return t;
+}
+
+double One(int) { return 1.0; }
+double ClassIndex(int c) { return c; }
+
+struct Residue {
+  const char *name;
+  double ca[3], cb[3];  // glycine has no CB: its N and C put its cone along +z
+};
+
+// One residue per chain, so no peptide bond joins them.
+short LoadResidues(const std::vector<Residue> &residues, const std::string &folder) {
+  std::string text;
+  int serial = 1;
+  char chain = 'A';
+  for (const Residue &r : residues) {
+    const double *a = r.ca;
+    text += PdbAtom(false, serial++, " N  ", r.name, chain, 1, a[0] - 1.24, a[1], a[2] - 0.9);
+    text += PdbAtom(false, serial++, " CA ", r.name, chain, 1, a[0], a[1], a[2]);
+    text += PdbAtom(false, serial++, " C  ", r.name, chain, 1, a[0] + 1.24, a[1], a[2] - 0.9);
+    text += PdbAtom(false, serial++, " O  ", r.name, chain, 1, a[0] + 1.3, a[1] + 1.0, a[2] - 1.5);
+    if (std::string(r.name) != "GLY") text += PdbAtom(false, serial++, " CB ", r.name, chain, 1, r.cb[0], r.cb[1], r.cb[2]);
+    text += "TER\n";
+    chain++;
+  }
+  std::string path = folder + "/residues.pdb";
+  WriteWholeFile(path, text + "END\n");
+  short layer = short(lastLayerIndex + 1);
+  EXPECT_EQ(LoadAllModels(path.c_str()), 1);
+  EXPECT_EQ(layerTable[layer].groupCount, int(residues.size()));
+  return layer;
+}
+
+// 0 looks up +z; 1 sits in its cone (CB 6.5 A from 0's CA) and looks up;
+// 2 is a glycine 9 A above 0 (4 A above 1), in both cones, looking up.
+const std::vector<Residue> kColumn = {
+    {"ALA", {0, 0, 0}, {0, 0, 1.5}},
+    {"ALA", {0, 0, 5}, {0, 0, 6.5}},
+    {"GLY", {0, 0, 9}, {0, 0, 0}},
+};
+
+class Threading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = ResetLayerState("threading");
+    source = baseFolder;
+    snprintf(baseFolder, sizeof baseFolder, "%s", folder.c_str());
+    mkdir((folder + "/_stuff_").c_str(), 0755);
+    FreeMeanForceTables();
+    neighbourConeAngle = 200;
+    energySmoothing = 2;
+    shownMessages.clear();
+  }
+  void TearDown() override {
+    CloseLoadedLayers();
+    FreeMeanForceTables();
+    snprintf(baseFolder, sizeof baseFolder, "%s", source.c_str());
+  }
+  void WritePotential(const std::string &name, const std::string &text) {
+    WriteWholeFile(folder + "/_stuff_/" + name, text);
+  }
+  std::vector<float> Energies(short layer) {
+    std::vector<float> e;
+    const Layer &L = layerTable[layer];
+    if (!L.energy || !L.energy->residueEnergies[kEnergyThreading]) return e;
+    for (int i = 0; i < L.groupCount; i++) e.push_back(L.energy->residueEnergies[kEnergyThreading][i].energy);
+    return e;
+  }
+  std::string folder, source;
+};
+
+const Head kFine = {"0", "49", "1.0", "0.0", "50.0"};  // 50 classes of 1 A
+
+TEST_F(Threading, EveryNeighbourAddsItsClassValueAndOutOfConeOnesTheFirstClass) {
+  short l = LoadResidues(kColumn, folder);
+  struct Case {
+    double (*value)(int);
+    std::vector<float> energies;
+  } cases[] = {
+      // All 1.0: each residue takes 1 from each other residue, in its cone or not.
+      {One, {2, 2, 2}},
+      // Class index: 0 sees 1 at 6.5 A (class 6) and the glycine's CA at 9 A
+      // (class 9); 1 sees only the glycine, 4 A away; the glycine's cone is empty.
+      {ClassIndex, {15, 4, 0}},
+  };
+  for (const Case &c : cases) {
+    FreeMeanForceTables();
+    WritePotential("default.PP", PotentialText(kFine, 50, c.value));
+    ASSERT_EQ(ComputeThreadingEnergy(l, l, 0, 1), 0);
+    EXPECT_EQ(Energies(l), c.energies);
+    float total = 0;
+    for (float e : c.energies) total += e;
+    EXPECT_FLOAT_EQ(layerTable[l].energy->energyTotals[kEnergyThreading], total);
+    EXPECT_STREQ(meanForceTables[0]->name, "default.PP");
+  }
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+TEST_F(Threading, TheSelectionSurvivesAndSmoothingFollowsTheSetting) {
+  std::vector<Residue> five = kColumn;
+  five.push_back({"ALA", {0, 0, 20}, {0, 0, 21.5}});
+  five.push_back({"ALA", {0, 0, 30}, {0, 0, 31.5}});
+  short l = LoadResidues(five, folder);
+  layerTable[l].groups[1]->flags |= kGroupSelected;
+  layerTable[l].groups[3]->flags |= kGroupSavedFlag;  // a stale copy must not come back as selection
+  WritePotential("default.PP", PotentialText(kFine, 50, ClassIndex));
+  struct Case {
+    uint16_t half;
+    bool middleAveraged;
+  } cases[] = {{2, true}, {3, false}};
+  for (const Case &c : cases) {
+    energySmoothing = c.half;
+    ASSERT_EQ(ComputeThreadingEnergy(l, l, 0, 1), 0);
+    for (int i = 0; i < 5; i++) EXPECT_EQ((layerTable[l].groups[i]->flags & kGroupSelected) != 0, i == 1) << i;
+    const ResidueEnergy *e = layerTable[l].energy->residueEnergies[kEnergyThreading];
+    float mean = (e[0].energy + e[1].energy + e[2].energy + e[3].energy + e[4].energy) / 5;
+    EXPECT_FLOAT_EQ(e[2].smoothed, c.middleAveraged ? mean : e[2].energy) << c.half;
+    EXPECT_EQ(e[0].smoothed, e[0].energy);
+    float largest = 0;
+    for (int i = 0; i < 5; i++) largest = std::fmax(largest, std::fabs(e[i].smoothed));
+    EXPECT_FLOAT_EQ(layerTable[l].energy->colourScales[kEnergyThreading], 140 / (2 * largest));
+  }
+}
+
+TEST_F(Threading, DistanceClassesFollowThePoolsAndTheFiftyAngstromEdge) {
+  WritePotential("coarse.PP", PotentialText({"0", "29", "2.0", "1.0", "60.0"}, 30, One));
+  char name[32] = "coarse.PP";
+  ASSERT_EQ(LoadMeanForceTable(name, 0), 0);
+  EXPECT_EQ(potentialClassCount, 30);
+  struct Case {
+    double d;
+    uint16_t cls;
+  } cases[] = {{0, 0}, {0.95, 0}, {2.0, 1}, {3.9, 1}, {4.0, 2}, {50.0, 25}, {50.01, 29}};
+  for (const Case &c : cases) EXPECT_EQ(PotentialDistanceClass(c.d), c.cls) << c.d;
+}
+
+TEST_F(Threading, BadPotentialFilesAreRefusedAndLeaveTheSlotEmpty) {
+  struct Case {
+    const char *what;
+    std::string text;
+    const char *message;
+  } cases[] = {
+      {"a block header with the wrong letters", PotentialText(kFine, 50, One, "CD"), "Bad File Format"},
+      {"a class width of 0", PotentialText({"0", "9", "0.0", "0.0", "10.0"}, 10, One),
+       "Bad File Format: a potential needs a class width above 0 and at most 50 distance classes"},
+      {"60 classes", PotentialText({"0", "59", "1.0", "0.0", "60.0"}, 60, One),
+       "Bad File Format: a potential needs a class width above 0 and at most 50 distance classes"},
+      {"a short head", "title\n0\n11\n", "Bad File Format"},
+      {"a file that stops inside a block", PotentialText(kFine, 50, One).substr(0, 2000), "Bad File Format"},
+  };
+  short l = LoadResidues(kColumn, folder);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    shownMessages.clear();
+    WritePotential("default.PP", c.text);
+    char name[32] = "";
+    EXPECT_EQ(LoadMeanForceTable(name, 0), 1);
+    EXPECT_STREQ(name, "default.PP");
+    EXPECT_EQ(meanForceTables[0], nullptr);
+    EXPECT_EQ(shownMessages, std::vector<std::string>{c.message});
+    EXPECT_EQ(ComputeThreadingEnergy(l, l, 0, 1), 1);
+  }
+  unlink((folder + "/_stuff_/default.PP").c_str());
+  shownMessages.clear();
+  EXPECT_EQ(ComputeThreadingEnergy(l, l, 0, 1), 1);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Can't open file"});
+}
+
+TEST_F(Threading, TheShippedPotentialGivesUbiquitinANegativeEnergy) {
+  snprintf(baseFolder, sizeof baseFolder, "%s", source.c_str());
+  ASSERT_EQ(LoadAllModels(FixtureWithoutHetatms("1ubq.pdb", folder).c_str()), 1);
+  ASSERT_EQ(ComputeThreadingEnergy(0, 0, 0, 1), 0);
+  EXPECT_LT(layerTable[0].energy->energyTotals[kEnergyThreading], -100);
+  EXPECT_EQ(std::string(meanForceTables[0]->name), "default.PP");
+}
+
+}  // namespace
