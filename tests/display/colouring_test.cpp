@@ -304,10 +304,10 @@ TEST_F(ColouringTest, ThreadingEnergy) {
   EXPECT_EQ(L.groups[1]->colourSideChain, Rgb(0, 65535, 0));
   EXPECT_EQ(L.groups[2]->colourSideChain, RampAt(0.75));
   EXPECT_EQ(L.groups[3]->colourSideChain, RampAt(1));
-  // The threading energy is not built yet: it says so, and the energies the
-  // layers already hold are coloured.
+  // Without a potential file in the data folder the threading energy cannot
+  // be computed: it says so, and the energies the layers already hold are coloured.
   EXPECT_EQ(shownMessages, (std::vector<std::string>{
-                               "not yet implemented", "Some layers were not coloured because their energy was not computed"}));
+                               "Can't open file", "Some layers were not coloured because their energy was not computed"}));
   // All positive: only the green-to-red half; all equal: green.
   EnergiesFor(l, kEnergyThreading, {1, 2, 3, 4});
   ColorByThreadingEnergy(0, 0, true);

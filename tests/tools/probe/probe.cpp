@@ -15,6 +15,9 @@
 //   celvane-probe reset [--seed N] FILE load, move the layer at random, reset its
 //                                       orientation and print "atom" lines: chain,
 //                                       number, name, x, y, z (9 decimals)
+//   celvane-probe thread FILE FASTA     load FILE, then FASTA as the raw sequence, thread
+//                                       it onto FILE and print its "atom" lines: number,
+//                                       residue, name, x, y, z (9 decimals)
 //   celvane-probe fit FILE1 FILE2       select every CA of both layers, fit the
 //                                       second onto the first; prints "rms" and
 //                                       "angles" (a1 a2 a3, radians)
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "building/threadmodel.h"
 #include "building/frames.h"
 #include "building/rotamers.h"
 #include "building/superpose.h"
@@ -186,6 +190,24 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
     }
     return 0;
   }
+  if (strcmp(command, "thread") == 0 && args.size() == 2) {
+    LoadThroughFrontEnd(args[0]);
+    LoadThroughFrontEnd(args[1], true);
+    if (lastLayerIndex != 1) return 1;
+    ThreadModelOnReference(0, 1);
+    const Layer &L = layerTable[1];
+    for (int gi = 0; gi < L.groupCount; gi++) {
+      const Group *g = L.groups[gi];
+      for (int a = 0; a < g->atomCount; a++) {
+        Point3D p = GroupAtoms(g)[a];
+        if (IsMissing(p)) continue;
+        char name[8];
+        Trimmed(L.atomRecords[gi][a].atomName, 4, name);
+        printf("atom\t%s\t%s\t%s\t%.9f\t%.9f\t%.9f\n", g->number, g->name, name, p.x, p.y, p.z);
+      }
+    }
+    return 0;
+  }
   if (strcmp(command, "fit") == 0 && args.size() == 2) {
     LoadThroughFrontEnd(args[0]);
     LoadThroughFrontEnd(args[1]);
@@ -206,7 +228,7 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
     printf("angles\t%.9f\t%.9f\t%.9f\n", angles.a1, angles.a2, angles.a3);
     return 0;
   }
-  fprintf(stderr, "usage: celvane-probe write [--sequence] FILE OUT | project OUT FILE... | reset [--seed N] FILE | fit FILE1 FILE2 | align FILE1 FILE2 | salign FILE1 FILE2\n");
+  fprintf(stderr, "usage: celvane-probe write [--sequence] FILE OUT | project OUT FILE... | reset [--seed N] FILE | thread FILE FASTA | fit FILE1 FILE2 | align FILE1 FILE2 | salign FILE1 FILE2\n");
   return 2;
 }
 
