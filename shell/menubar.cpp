@@ -204,7 +204,7 @@ void AdjustMenus() {
   m = ProgramMenu(kModellingMenu);
   const bool threadAuto = modelServiceSettings && modelServiceSettings->updateThreading;
   const bool threadColour = modelServiceSettings && modelServiceSettings->colourByThreading;
-  Enable(m, 13, false);
+  Enable(m, 13, L >= 1);  // a template and the raw sequence
   Enable(m, 2, L >= 1 && A);
   for (short i : {3, 7, 9, 10, 12}) Enable(m, i, A && L > 0);
   Enable(m, 5, A && showIgnoredAsStar);

@@ -1,0 +1,67 @@
+// The Dravek menu in the real program on the X display: ubiquitin loaded as
+// the template, Load Raw Sequence to Model… reads a FASTA file from the
+// chooser, Build Preliminary Model… threads it onto the template and saves
+// it; gemmi reads the saved model with the template's backbone.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "shell/menubar.h"
+#include "support/celvanerun.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+
+namespace {
+
+constexpr short kLoadRawSequenceItem = 1, kBuildPreliminaryModelItem = 13;
+constexpr int kFirstRowH = 60, kFirstRowV = 61;  // the chooser's first file
+
+const char kUbiquitin[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
+
+TEST(ModellingMenuOnX, ARawSequenceLoadedAndBuiltOnTheTemplateIsSavedAsAModelGemmiReads) {
+  const std::string user = ScratchFolder("modelling_gui_user");
+  const std::string work = ScratchFolder("modelling_gui_files");
+  const std::string models = ScratchFolder("modelling_gui_model");
+  WriteWholeFile(models + "/1ubq.pdb", ReadWholeFile(FixturePath("1ubq.pdb")));
+  std::string mutant = kUbiquitin;
+  mutant[29] = 'F';  // I30F
+  WriteWholeFile(work + "/target.fasta", ">target\n" + mutant + "\n");
+  ProgramRun run = StartCelvane(user, {models + "/1ubq.pdb"}, work);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
+  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  ASSERT_TRUE(DismissSplash());
+  ASSERT_TRUE(CloseLoadLogWindow());
+  ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";
+
+  ChooseMenuItem(kModellingMenu, kLoadRawSequenceItem);
+  const std::string chooser = FindWindowNamed("Open");
+  ASSERT_NE(chooser, "") << "no chooser";
+  ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
+  ASSERT_TRUE(CloseLoadLogWindow()) << "the sequence did not load";
+
+  ChooseMenuItem(kModellingMenu, kBuildPreliminaryModelItem);
+  ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
+  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
+        "type --delay 30 model.pdb");
+  Shell("xdotool key Return sleep 1");
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+
+  const std::string check =
+      "import gemmi, sys\n"
+      "m = gemmi.read_pdb(sys.argv[1]); t = gemmi.read_pdb(sys.argv[2])\n"
+      "res = [r for r in m[0][0]]; ref = [r for r in t[0][0] if gemmi.find_tabulated_residue(r.name).is_amino_acid()]\n"
+      "print('residues', len(res), gemmi.one_letter_code([r.name for r in res]).upper())\n"
+      "print('ca', max(r['CA'][0].pos.dist(q['CA'][0].pos) for r, q in zip(res, ref)))\n"
+      "print('phe30', sorted(a.name for a in res[29]))\n";
+  WriteWholeFile(work + "/check.py", check);
+  const std::string out =
+      Shell("/usr/bin/python3 " + work + "/check.py " + work + "/model.pdb " + models + "/1ubq.pdb 2>&1");
+  EXPECT_NE(out.find("residues 76 " + mutant + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("ca 0.0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("phe30 ['C', 'CA', 'CB', 'CD1', 'CD2', 'CE1', 'CE2', 'CG', 'CZ', 'N', 'O']"), std::string::npos)
+      << out;
+}
+
+}  // namespace
