@@ -124,6 +124,20 @@ TEST(AlignEdit, ColumnsBeforeAndAfterEachEdit) {
   }
 }
 
+// With the threading display updated automatically an edit rethreads the
+// model: the residue pushed past the template's end loses its partner and is hidden.
+TEST(AlignEdit, AnEditRethreadsTheModelWhenThreadingFollowsTheAlignment) {
+  for (uint8_t automatic : {1, 0}) {
+    MakeAlignment({"ACDE", "ACDE"}, 0);
+    modelServiceSettings->updateThreading = automatic;
+    Select(0, 1);
+    EditModelGap(1);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"A-CDE", "ACDE-"}));
+    EXPECT_EQ((layerTable[0].groups[3]->flags & kGroupShown) != 0, !automatic) << int(automatic);
+    EXPECT_TRUE(layerTable[0].groups[2]->flags & kGroupShown) << "C now faces the template's D";
+  }
+}
+
 TEST(AlignEdit, TemplateEditsLeaveUnalignedGroupsUnaligned) {
   MakeAlignment({"ACDE", "ACDE"}, 0);
   const int loose = AddTestGroup(1, "ALA", 'K', 0, 0);

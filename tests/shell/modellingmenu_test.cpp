@@ -14,6 +14,7 @@
 #include "HeadlessTest.h"
 #include "building/threadmodel.h"
 #include "model/layers.h"
+#include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -179,6 +180,42 @@ TEST_F(ModellingMenu, TheTemplateFormTakesTheServerAndTheModelAsFasta) {
   EXPECT_EQ(FillTemplateForm((folder + "/no/such/folder.htm").c_str(), in), 1);
   fclose(in);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Cannot write temporary file"});
+}
+
+// Magic Fit of a raw sequence goes on from the alignment to the refinements
+// and, with automatic threading, threads the fragment onto its place.
+TEST_F(ModellingMenu, MagicFitOfAFragmentAlignsAndThreadsIt) {
+  const char kUbiquitin[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
+  LoadTemplateAndSequence(std::string(kUbiquitin + 10, 30).c_str());
+  modelServiceSettings->updateThreading = 1;
+  controlLayer = 1;
+  DoMenuCommand(int32_t((uint32_t(131) << 16) | 12u));
+  const Layer &R = layerTable[0], &M = layerTable[1];
+  for (int i = 0; i < 30; i++) {
+    ASSERT_EQ(M.groups[i]->alignColumn, R.groups[i + 10]->alignColumn) << i;
+    const Point3D a = GroupAtoms(M.groups[i])[1], b = GroupAtoms(R.groups[i + 10])[1];
+    EXPECT_EQ(a.x, b.x) << i;
+    EXPECT_EQ(a.z, b.z) << i;
+  }
+  EXPECT_TRUE(shownMessages.empty());
+}
+
+// Tools > Compute Energy (Threading) and the loading preference fill the
+// threading energies from the shipped potential.
+TEST_F(ModellingMenu, ComputeEnergyThreadingAndTheLoadingPreference) {
+  ASSERT_EQ(LoadForTest(FixtureWithoutHetatms("1ubq.pdb", folder)), 1);
+  controlLayer = 0;
+  redrawFlags = 0;
+  DoMenuCommand(int32_t((uint32_t(131) << 16) | 5u));
+  ASSERT_TRUE(layerTable[0].energy && layerTable[0].energy->residueEnergies[kEnergyThreading]);
+  EXPECT_LT(layerTable[0].energy->energyTotals[kEnergyThreading], 0);
+  EXPECT_TRUE(redrawFlags & 0x4);
+  loadThreadingEnergy = 1;
+  ASSERT_EQ(LoadForTest(FixtureWithoutHetatms("1ubq.pdb", folder)), 1);
+  loadThreadingEnergy = 0;
+  ASSERT_TRUE(layerTable[1].energy && layerTable[1].energy->residueEnergies[kEnergyThreading]);
+  EXPECT_EQ(layerTable[1].energy->energyTotals[kEnergyThreading], layerTable[0].energy->energyTotals[kEnergyThreading]);
+  EXPECT_TRUE(shownMessages.empty());
 }
 
 }  // namespace
