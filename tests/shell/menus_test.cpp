@@ -141,7 +141,7 @@ TEST_F(MenuBar, EnablingRulesOverTheSessionStates) {
       {kDisplayMenu, 14, {0, 0, 0, 0, 0}},   {kColorMenu, 0, {0, 1, 1, 1, 1}},
       {kColorMenu, 5, {-1, 0, 1, 0, 1}},     {kColorMenu, 14, {-1, 0, 1, 0, 1}},
       {kColorMenu, 21, {1, 1, 1, 1, 1}},     {kModellingMenu, 2, {0, 0, 0, 0, 1}},
-      {kModellingMenu, 3, {0, 0, 0, 0, 1}},  {kModellingMenu, 13, {0, 0, 0, 0, 0}},
+      {kModellingMenu, 3, {0, 0, 0, 0, 1}},  {kModellingMenu, 13, {0, 0, 1, 0, 1}},
       {kModellingMenu, 14, {0, 0, 1, 0, 1}}, {kModellingMenu, 20, {0, 1, 1, 1, 1}},
   };
   for (int state = 0; state < kStates; state++) {
