@@ -11,14 +11,18 @@
 #include "Windows.h"
 #include "building/aligncolumns.h"
 #include "building/matrix.h"
+#include "building/threading.h"
 #include "model/layers.h"
+#include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "support/fixtures.h"
 #include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/alignwindow.h"
 #include "windows/controlpanel.h"
+#include "windows/messages.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -133,6 +137,40 @@ TEST_F(AlignWindow, HitTestingWhileDraggingChangesNothing) {
   EXPECT_EQ(kind, energyPlotKind);
   EXPECT_EQ(0, controlPanelLayer);
   EXPECT_EQ(74 - 10, short(alignWindowSlot.window->portRect.bottom - alignWindowSlot.window->portRect.top));
+}
+
+// The plot's triangle turns the plot on with the Control layer's threading
+// energy; the "E =" line recomputes it.  Without a potential file the
+// setting still toggles and the window stays as it was.
+TEST_F(AlignWindow, TheEnergyPlotComputesTheThreadingEnergyOfTheControlLayer) {
+  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
+  ASSERT_EQ(LoadAllModels(FixturePath("1ubq.pdb").c_str()), 1);
+  controlLayer = 0;
+  modelServiceSettings->closeAlignFromMenu = 0;
+  OpenAlignWindow(0);
+  ASSERT_NE(nullptr, alignWindowSlot.window);
+  const short closed = ContentHeight();
+  uint16_t group = 0;
+  EXPECT_EQ(-1, AlignWindowClick(15, 7, &group));
+  EXPECT_EQ(1, modelServiceSettings->closeAlignFromMenu);
+  EXPECT_EQ(closed + 150, ContentHeight());
+  Layer &L = layerTable[0];
+  ASSERT_TRUE(L.energy && L.energy->residueEnergies[kEnergyThreading]);
+  const float total = L.energy->energyTotals[kEnergyThreading];
+  EXPECT_LT(total, 0);
+  L.energy->energyTotals[kEnergyThreading] = 0;
+  EXPECT_EQ(-1, AlignWindowClick(20, 15, &group));
+  EXPECT_EQ(total, L.energy->energyTotals[kEnergyThreading]);
+
+  FreeMeanForceTables();
+  const std::string empty = ScratchFolder("alignwindow_nopotential");
+  snprintf(baseFolder, sizeof baseFolder, "%s", empty.c_str());
+  shownMessages.clear();
+  EXPECT_EQ(-1, AlignWindowClick(15, 157, &group));
+  EXPECT_EQ(0, modelServiceSettings->closeAlignFromMenu);
+  EXPECT_EQ(closed + 150, ContentHeight()) << "the window stays as it was";
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Can't open file"});
+  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
 }
 
 TEST_F(AlignWindow, ADraggedNameTakesItsDropRow) {
