@@ -16,7 +16,7 @@
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/loading.h"
-#include "support/pdb_text.h"
+#include "support/placedresidues.h"
 #include "windows/messages.h"
 
 namespace {
@@ -44,32 +44,10 @@ std::string PotentialText(const Head &h, int classes, double (*value)(int), cons
 double One(int) { return 1.0; }
 double ClassIndex(int c) { return c; }
 
-struct Residue {
-  const char *name;
-  double ca[3], cb[3];  // glycine has no CB: its N and C put its cone along +z
-};
+using Residue = PlacedResidue;
 
-// One residue per chain, so no peptide bond joins them.
 short LoadResidues(const std::vector<Residue> &residues, const std::string &folder) {
-  std::string text;
-  int serial = 1;
-  char chain = 'A';
-  for (const Residue &r : residues) {
-    const double *a = r.ca;
-    text += PdbAtom(false, serial++, " N  ", r.name, chain, 1, a[0] - 1.24, a[1], a[2] - 0.9);
-    text += PdbAtom(false, serial++, " CA ", r.name, chain, 1, a[0], a[1], a[2]);
-    text += PdbAtom(false, serial++, " C  ", r.name, chain, 1, a[0] + 1.24, a[1], a[2] - 0.9);
-    text += PdbAtom(false, serial++, " O  ", r.name, chain, 1, a[0] + 1.3, a[1] + 1.0, a[2] - 1.5);
-    if (std::string(r.name) != "GLY") text += PdbAtom(false, serial++, " CB ", r.name, chain, 1, r.cb[0], r.cb[1], r.cb[2]);
-    text += "TER\n";
-    chain++;
-  }
-  std::string path = folder + "/residues.pdb";
-  WriteWholeFile(path, text + "END\n");
-  short layer = short(lastLayerIndex + 1);
-  EXPECT_EQ(LoadAllModels(path.c_str()), 1);
-  EXPECT_EQ(layerTable[layer].groupCount, int(residues.size()));
-  return layer;
+  return LoadPlacedResidues(residues, folder);
 }
 
 // 0 looks up +z; 1 sits in its cone (CB 6.5 A from 0's CA) and looks up;
