@@ -138,18 +138,19 @@ short LoadMeanForceTable(char *name, uint16_t slot) {
     ShowMessage("Can't open file", false);
     return 1;
   }
-  if (!ReadPotentialHead(f)) {
-    fclose(f);
-    ShowMessage("Bad File Format", false);
-    return 1;
-  }
-  potentialClassCount = ClassCount();
+  MeanForceTable *&t = meanForceTables[slot];
+  // A refused file leaves no table behind: the parameters read are its own.
+  const bool head = ReadPotentialHead(f);
+  potentialClassCount = head ? ClassCount() : 0;
   if (!potentialClassCount) {
     fclose(f);
-    ShowMessage("Bad File Format: a potential needs a class width above 0 and at most 50 distance classes", false);
+    free(t);
+    t = nullptr;
+    ShowMessage(head ? "Bad File Format: a potential needs a class width above 0 and at most 50 distance classes"
+                     : "Bad File Format",
+                false);
     return 1;
   }
-  MeanForceTable *&t = meanForceTables[slot];
   if (!t) t = static_cast<MeanForceTable *>(calloc(1, sizeof(MeanForceTable)));
   if (!t) {
     fclose(f);

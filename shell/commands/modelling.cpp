@@ -153,6 +153,7 @@ void FindTemplates() {
 }
 
 void SubmitModellingRequest() {
+  if (!modelServiceSettings) return;
   if (!browserCommand[0]) {
     ShowMessage(kNoBrowser, false);
     return;

@@ -170,6 +170,10 @@ TEST_F(Threading, BadPotentialFilesAreRefusedAndLeaveTheSlotEmpty) {
   short l = LoadResidues(kColumn, folder);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    // A good table in the slot first: the refused file must not leave it there.
+    WritePotential("default.PP", PotentialText(kFine, 50, One));
+    char good[32] = "";
+    ASSERT_EQ(LoadMeanForceTable(good, 0), 0);
     shownMessages.clear();
     WritePotential("default.PP", c.text);
     char name[32] = "";
