@@ -10,7 +10,3 @@ short ComputeThreadingEnergy(short, short, short, short) {
   return 1;
 }
 void FreeMeanForceTables() {}
-short ScanLoopDatabase(short, uint16_t, uint16_t) {
-  ShowMessage("not yet implemented", false);
-  return 1;
-}

@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import gromos  # noqa: E402
+import loopdb  # noqa: E402
 import looptables  # noqa: E402
 import matrices  # noqa: E402
 import rotolib  # noqa: E402
@@ -26,7 +27,7 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 
 def GenerateAll():
     files = {}
-    for module in (rotolib, matrices, symmetry, gromos, looptables):
+    for module in (rotolib, matrices, symmetry, gromos, looptables, loopdb):
         files.update(module.Generate())
     return files
 
@@ -52,6 +53,7 @@ def Validate(root, files):
     problems += texts.Check(root)
     problems += gromos.Check(files)
     problems += looptables.Check(files)
+    problems += loopdb.Check(files)
     return problems
 
 
