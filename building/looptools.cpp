@@ -508,7 +508,7 @@ short QuarnelLigation(short layer, uint16_t first, uint16_t span, LoopHit *hits)
   for (uint16_t g = first; g <= last; g++) {
     const Group *G = L.groups[g];
     if (!L.atomRecords || !L.atomRecords[g]) continue;
-    for (int i = 0; i < G->atomCount; i++) L.atomRecords[g][i].bFactor = 9999;
+    for (int i = 0; i < G->atomCount; i++) L.atomRecords[g][i].bFactor = kNoBFactor;
   }
   return 0;
 }

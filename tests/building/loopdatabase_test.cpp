@@ -21,6 +21,7 @@
 #include "model/layers.h"
 #include "model/records.h"
 #include "model/session.h"
+#include "model/torsions.h"
 #include "model/textutil.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
@@ -424,6 +425,110 @@ TEST_F(LoopDatabaseTest, TheHitsModeKeepsCandidatesAndGivesTheLoopBack) {
   ASSERT_EQ(0, ApplyDatabaseLoopHit(hits[0]));
   const Point3D *last = Atoms(0, uint16_t(first + kSpan - 1)), *anchor = Atoms(0, uint16_t(first + kSpan));
   EXPECT_LT(Dist(last[kC], anchor[kN]), 1.835);
+}
+
+}  // namespace
+
+namespace {
+
+class LoopToolsTest : public LoopDatabaseTest {
+ protected:
+  // The torsions of the loop positions, for a table whose entry 0 of each
+  // letter is the native one and entry 1 a left-handed turn.
+  void NativeFirstTable() {
+    DefaultLoopPhiPsiTable();
+    for (uint16_t d = 0; d < kSpan; d++) {
+      const uint16_t h = uint16_t(first + d);
+      Point3D *p = Atoms(0, h);
+      const int r = layerTable[0].groups[h]->code - 'A';
+      loopPhiPsiTable[r][0][0] = DihedralAngle(Atoms(0, uint16_t(h - 1))[kC], p[kN], p[kCA], p[kC]);
+      loopPhiPsiTable[r][0][1] = DihedralAngle(p[kN], p[kCA], p[kC], Atoms(0, uint16_t(h + 1))[kN]);
+      loopPhiPsiTable[r][1][0] = 60;
+      loopPhiPsiTable[r][1][1] = 30;
+    }
+  }
+};
+
+TEST_F(LoopToolsTest, ASideChainFitClosestToTheSavedOneKeepsItsConformation) {
+  const uint16_t leu = first;  // Leu 8
+  Group *G = layerTable[0].groups[leu];
+  ASSERT_GT(G->atomCount, 5);
+  const std::vector<Point3D> given(GroupAtoms(G) + 4, GroupAtoms(G) + G->atomCount);
+  FitLoopSidechain(0, leu, true);
+  double sum = 0;
+  for (size_t i = 0; i < given.size(); i++) sum += std::pow(Dist(given[i], GroupAtoms(G)[4 + i]), 2);
+  EXPECT_LT(std::sqrt(sum / double(given.size())), 1.0);
+  // By contacts: some rotamer, every atom placed.
+  FitLoopSidechain(0, leu, false);
+  for (int i = 4; i < G->atomCount; i++) EXPECT_FALSE(IsMissing(GroupAtoms(G)[i])) << i;
+}
+
+TEST_F(LoopToolsTest, TheLigationKeepsTheAcceptableCandidateOfLowestEnergy) {
+  NativeFirstTable();
+  loopsFoundCount = 2;
+  std::vector<LoopHit> hits(2);
+  for (int d = 0; d < kSpan; d++) hits[1].positions[d] = 1;  // hits[0]: the native loop
+  const short result = QuarnelLigation(0, first, kSpan, hits.data());
+  int chosen = -1;
+  for (int j = 0; j < 2; j++)
+    if (hits[j].clashes < 5 && hits[j].forceFieldEnergy < kSpan * 1000.0f &&
+        (chosen < 0 || hits[j].forceFieldEnergy < hits[chosen].forceFieldEnergy))
+      chosen = j;
+  std::printf("candidates: native clash %d FF %.1f; turned clash %d FF %.1f\n", hits[0].clashes,
+              hits[0].forceFieldEnergy, hits[1].clashes, hits[1].forceFieldEnergy);
+  EXPECT_EQ(0, chosen) << "the native loop has the lower energy";
+  if (chosen < 0) {
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(0u, loopsFoundCount);
+    return;
+  }
+  ASSERT_EQ(0, result);
+  // The layer holds the chosen candidate, its atoms marked without B-factor.
+  if (chosen == 0) EXPECT_LT(RmsToNative(), 0.05);
+  else EXPECT_GT(RmsToNative(), 0.5);
+  const Layer &L = layerTable[0];
+  for (uint16_t g = first; g < first + kSpan; g++)
+    for (int i = 0; i < L.groups[g]->atomCount; i++) EXPECT_EQ(kNoBFactor, L.atomRecords[g][i].bFactor);
+}
+
+TEST_F(LoopToolsTest, ThePhiPsiDumpWritesOneTableLineOfTheSelectedGroups) {
+  const Layer &L = layerTable[0];
+  for (uint32_t g = 0; g < L.groupCount; g++) L.groups[g]->flags &= ~uint32_t(kGroupSelected);
+  L.groups[3]->flags |= kGroupSelected;
+  L.groups[5]->flags |= kGroupSelected;
+  L.groups[20]->flags |= kGroupSelected;  // beyond group 16: left out
+  ASSERT_EQ(0, AppendSelectedPhiPsi());
+  ASSERT_EQ(0, AppendSelectedPhiPsi());
+  double phi3, psi3, phi5, psi5;
+  GetPhiPsi(0, 3, &phi3, &psi3);
+  GetPhiPsi(0, 5, &phi5, &psi5);
+  char want[128];
+  snprintf(want, sizeof want, "A    2 %6.1f%6.1f%6.1f%6.1f\n", phi3, psi3, phi5, psi5);
+  EXPECT_EQ(std::string(want) + want, ReadWholeFile(stuff + "/_angles_"));
+}
+
+TEST_F(LoopToolsTest, AnEntryWhoseResolutionIsNotGivenIsLeftOut) {
+  short a = LoadResidues("1ubq_a.pdb", 1, 20), b = LoadResidues("2abc_b.pdb", 30, 50);
+  ASSERT_GT(b, a);
+  ASSERT_EQ(0, AppendToLoopDatabase(a));
+  ASSERT_EQ(0, AppendToLoopDatabase(b));
+  const std::vector<std::string> text = Lines(ReadWholeFile(stuff + "/_loopDB_"));
+  EXPECT_EQ("#loop_DB         2.    20. qorta 260", text[0]);
+  HeadlessAnswerDialogText(4, "2");
+  HeadlessAnswerDialog(2);  // Cancel for the first
+  HeadlessAnswerDialogText(4, "2.5");
+  HeadlessAnswerDialog(1);
+  ASSERT_EQ(0, ConvertLoopDatabaseText());
+  ASSERT_EQ(0, ConvertLoopDatabaseToFloat());
+  LoopDatabase db;
+  ASSERT_EQ(0, OpenLoopDatabase((stuff + "/_loopDB_.flt").c_str(), &db, false));
+  EXPECT_EQ(1, db.count);
+  LoopDatabaseEntry e;
+  ASSERT_EQ(0, ReadLoopDatabaseEntry(&db, &e));
+  CloseLoopDatabase(&db);
+  EXPECT_EQ(std::string("2ABC_"), std::string(e.name));
+  EXPECT_EQ(20, e.count);  // residue 50 is the chain's last: not linked on
+  EXPECT_FLOAT_EQ(2.5f, e.resolution);
 }
 
 }  // namespace
