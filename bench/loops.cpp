@@ -1,6 +1,7 @@
 // Times Build Loop (the phi/psi search, with the tables of the data folder)
-// on 1ubq for spans of 5, 8 and 12 residues, and Fix Selected Sidechains >
-// Quick and Dirty on every residue of 1tii.
+// on 1ubq for spans of 5, 8 and 12 residues, Scan Loop Database (the whole
+// shipped "_loopDB_") for a 6-residue gap of 1ubq, and Fix Selected
+// Sidechains > Quick and Dirty on every residue of 1tii.
 //
 //   bench_loops [FIXTURE-FOLDER]   (default tests/fixtures)
 #include <chrono>
@@ -66,6 +67,20 @@ int main(int argc, char **argv) {
     double s = Seconds(t0);
     printf("  span %2d from residue %2d: %8.3f s, %lu loops%s\n", l.span, l.anchor, s,
            (unsigned long)loopsFoundCount, failed ? " (refused)" : "");
+  }
+  printf("Scan Loop Database on 1ubq (the whole _loopDB_ of _stuff_)\n");
+  {
+    if (!Load(fixtures + "/1ubq.pdb")) return 1;
+    AddCTerminalOxygens(0);
+    AddNTerminalHydrogens(0);
+    // Thr 7 to Thr 14: Leu 8 .. Thr 13, six residues, are the gap.
+    auto t0 = std::chrono::steady_clock::now();
+    const int runs = 20;
+    short failed = 0;
+    for (int r = 0; r < runs && !failed; r++) failed = ScanLoopDatabase(0, GroupOfResidue(7), 7);
+    double s = Seconds(t0) / runs;
+    printf("  6-residue gap after residue 7: %8.4f s per scan, %lu lines%s\n", s, (unsigned long)loopsFoundCount,
+           failed ? " (refused)" : "");
   }
   printf("Quick fix of every side chain of 1tii\n");
   if (!Load(fixtures + "/1tii.pdb")) return 1;

@@ -87,3 +87,6 @@ bool GraphicWindowOpen();
 short OpenTextWindow(const char *path);
 // The Align window's scroll range follows the alignment's new length.
 void SetAlignScrollRange();
+// A real value asked in a small dialog (title and label at most 127
+// characters): 0 OK, 1 Cancel.
+short AskReal(const char *title, const char *label, double *value);

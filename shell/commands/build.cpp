@@ -18,7 +18,6 @@
 #include "shell/picking.h"
 #include "shell/picktools.h"
 #include "windows/controlpanel.h"
-#include "windows/pending.h"
 
 namespace {
 
@@ -95,6 +94,10 @@ void HandleBuildMenu(short item) {
       EndPickMode();
       LoopAnchorTool(false);
       break;
+    case 2:
+      EndPickMode();
+      LoopAnchorTool(true);
+      break;
     case 3: FindBestFittingPeptidesCommand(); break;
     case 5: AddCTerminalOxygensCommand(); break;
     case 6: StartTool(BreakBackboneTool); break;
@@ -109,7 +112,6 @@ void HandleBuildMenu(short item) {
     case 17: StartTool(RemoveHBondTool); break;
     case 18: RemoveHydrogensCommand(false); break;
     case 19: RemoveHydrogensCommand(true); break;
-    // Scan Loop Database is still to be built.
-    default: NotYetImplemented(); break;
+    default: break;
   }
 }

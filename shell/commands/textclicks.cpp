@@ -12,6 +12,7 @@
 #include "building/frames.h"
 #include "building/superpose.h"
 #include "display/view.h"
+#include "building/loopdatabase.h"
 #include "building/loopsearch.h"
 #include "building/peptidefit.h"
 #include "building/sidechainfix.h"
@@ -33,7 +34,6 @@
 #include "windows/controlpanel.h"
 #include "windows/layersinfos.h"
 #include "windows/messages.h"
-#include "windows/pending.h"
 #include "windows/ramawindow.h"
 #include "windows/textwindows.h"
 #include "windows/windowslots.h"
@@ -357,10 +357,10 @@ namespace {
 // Builds line of a loop list into the layer (rating it the first time).
 // 0, or 1 when the list's loops cannot be applied yet.
 short ApplyLoopLine(TextFile &t, int32_t line) {
-  if (t.kind != kTextPhiPsiLoops) return NotYetImplemented(), 1;
   char text[kLineSize];
   if (ReadTextWindowLine(&t, line, text) != 0) return 1;
-  ApplyPhiPsiLoop(t.file, text, t.offsets[line]);
+  if (t.kind == kTextDatabaseLoops) ApplyDatabaseLoop(t.file, text, t.offsets[line]);
+  else ApplyPhiPsiLoop(t.file, text, t.offsets[line]);
   // A line rated before keeps its clash count in the file only.
   const char *mark = ReadTextWindowLine(&t, line, text) == 0 ? strchr(text, '!') : nullptr;
   short clash = 0;

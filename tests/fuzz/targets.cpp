@@ -20,6 +20,7 @@ int FuzzMsms(const uint8_t *, size_t);
 int FuzzPhimap(const uint8_t *, size_t);
 int FuzzPotentialMapFile(const uint8_t *, size_t);
 int FuzzSurfaceFile(const uint8_t *, size_t);
+int FuzzLoopDatabase(const uint8_t *, size_t);
 
 // "project" is the PDB entry point fed the program's own project files (the
 // extension block after the atoms), with seeds and a dictionary of their own.
@@ -31,5 +32,6 @@ const FuzzTarget fuzzTargets[] = {
     {"xplor", FuzzXplor},       {"appleevents", FuzzAppleEvents},
     {"folderids", FuzzFolderIds}, {"grasp", FuzzGrasp},         {"msms", FuzzMsms},
     {"phimap", FuzzPhimap},     {"potmap", FuzzPotentialMapFile}, {"qsurface", FuzzSurfaceFile},
+    {"loopdb", FuzzLoopDatabase},
 };
 const int fuzzTargetCount = int(sizeof fuzzTargets / sizeof *fuzzTargets);

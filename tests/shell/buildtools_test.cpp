@@ -195,11 +195,12 @@ TEST_F(BuildTools, TheBuildMenuCommandsActOnTheCurrentLayer) {
   HandleBuildMenu(1);
   EXPECT_EQ(kPickLoopAnchor, pickMode);
   EXPECT_STREQ("Pick 1st anchor (or hit 'esc')", promptText);
-  // Items still to be built say so.
+  // Scan Loop Database starts the same pick, for the loop database.
+  EndPickMode();
   HandleBuildMenu(2);
-  std::vector<std::string> messages = MessagesBesidesLoadLogs();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ("not yet implemented", messages.back());
+  EXPECT_EQ(kPickLoopAnchor, pickMode);
+  EXPECT_EQ(1, pickOption);
+  EXPECT_STREQ("Pick 1st anchor (or hit 'esc')", promptText);
 }
 
 TEST_F(BuildTools, FindBestFittingPeptidesWantsADensityMapThenAFragment) {

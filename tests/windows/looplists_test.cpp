@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "HeadlessTest.h"
+#include "building/loopdatabase.h"
 #include "building/loopsearch.h"
 #include "building/sidechainfix.h"
 #include "building/termini.h"
@@ -302,14 +303,54 @@ TEST_F(LoopLists, ListsWithoutLoopsOpenNoWindowOrDoNothing) {
   EXPECT_EQ(1, textFiles[slot].selected);  // none
 }
 
-TEST_F(LoopLists, DatabaseListsOpenButTheirLoopsAreNotYetBuilt) {
+TEST_F(LoopLists, DatabaseListsOpenOnTheirFirstLoopAndALineClickBuildsThatSegment) {
+  // The shipped database holds the fixture itself (1UBQ A): its own segment,
+  // entry residue 7 on Leu 8, is one of the lines.
+  ASSERT_EQ(0, ScanLoopDatabase(0, first, kSpan));
+  ASSERT_GE(loopsFoundCount, 2u);
+  path = pathBuffer;
+  ASSERT_EQ(0, Open(path));
+  const TextFile &t = textFiles[slot];
+  ASSERT_EQ(kTextDatabaseLoops, t.kind);
+  EXPECT_EQ(int32_t(loopsFoundCount), t.count);
+  EXPECT_EQ(0, t.selected);
+  // The first loop is built, closes on the anchor and is rated in its line.
+  auto Closes = [&]() {
+    const Point3D *l = Atoms(uint16_t(first + kSpan - 1)), *a = Atoms(uint16_t(first + kSpan));
+    const double cn = std::sqrt(std::pow(l[kC].x - a[kN].x, 2) + std::pow(l[kC].y - a[kN].y, 2) +
+                                std::pow(l[kC].z - a[kN].z, 2));
+    return cn > 0.835 && cn < 1.835;
+  };
+  EXPECT_TRUE(Closes());
+  const std::string line0 = Line(0);
+  float ff = 0;
+  ASSERT_EQ(1, sscanf(line0.c_str() + line0.find('!') + 1, "%*d%f", &ff)) << line0;
+  EXPECT_NE(0.0f, ff) << line0;
+  int32_t own = -1;
+  for (int32_t i = 0; i < t.count && own < 0; i++)
+    if (Line(i).rfind("1UBQ A    7 ", 0) == 0) own = i;
+  ASSERT_GE(own, 0);
+  const std::vector<Point3D> before = LoopBackbone();
+  redrawFlags = 0;
+  const short row = short(own - t.firstVisible);
+  ASSERT_LT(row, 20) << "the line is on the first page";
+  TextWindowClick(slot, 20, short(kLoopHeaderHeight + kTextLineHeight * row + 5));
+  EXPECT_EQ(own, t.selected);
+  EXPECT_EQ(0x11u, redrawFlags & 0x11u);
+  EXPECT_TRUE(Closes());
+  if (own != 0) EXPECT_FALSE(Same(before, LoopBackbone()));
+}
+
+TEST_F(LoopLists, APhiPsiListLabelledAsADatabaseListBuildsNothing) {
   Search();
   std::string text = ReadWholeFile(path);
   text.replace(0, 5, "#Loop");
   WriteWholeFile(user + "/database.txt", text);
+  const std::vector<Point3D> before = LoopBackbone();
   ASSERT_EQ(0, Open(user + "/database.txt"));
   EXPECT_EQ(kTextDatabaseLoops, textFiles[slot].kind);
-  EXPECT_EQ("not yet implemented", MessagesBesidesLoadLogs().back());
+  TextWindowClick(slot, 20, short(kLoopHeaderHeight + 5));
+  EXPECT_TRUE(Same(before, LoopBackbone()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import gromos  # noqa: E402
+import loopdb  # noqa: E402
 import looptables  # noqa: E402
 import matrices  # noqa: E402
 import meanforce  # noqa: E402
@@ -27,7 +28,7 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 
 def GenerateAll():
     files = {}
-    for module in (rotolib, matrices, symmetry, gromos, looptables, meanforce):
+    for module in (rotolib, matrices, symmetry, gromos, looptables, meanforce, loopdb):
         files.update(module.Generate())
     return files
 
@@ -54,6 +55,7 @@ def Validate(root, files):
     problems += gromos.Check(files)
     problems += looptables.Check(files)
     problems += meanforce.Check(files)
+    problems += loopdb.Check(files)
     return problems
 
 
