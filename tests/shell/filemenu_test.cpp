@@ -122,7 +122,7 @@ TEST_F(FileMenu, EveryMenuOfTheBarHasItsHandler) {
   // Tools menu, whose commands are partly built) answer all the same, the
   // program's own do nothing.
   for (const auto &row : expected) EXPECT_EQ(Choose(row.first, 0), 1) << row.first;
-  EXPECT_EQ(shownMessages, std::vector<std::string>(2, "not yet implemented"));
+  EXPECT_EQ(shownMessages, std::vector<std::string>(1, "not yet implemented"));
   EXPECT_EQ(Choose(128, 2), 1);
   EXPECT_EQ(shownMessages.back(), "in development");
   for (short other : {0, 53, 127, 200, -1}) EXPECT_EQ(Choose(other, 1), 0) << other;
