@@ -19,5 +19,3 @@ CELVANE_PENDING void HandleModellingMenu(short) { NotYetImplemented(); }
 
 // ---- Services of the Apple, File and Save menus (shell/pendingservices.h) ---------
 
-CELVANE_PENDING void ImportDialog() { NotYetImplemented(); }
-CELVANE_PENDING void LeaveHardwareStereo() {}
