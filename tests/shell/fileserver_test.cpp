@@ -395,4 +395,50 @@ TEST_F(FileServer, ImportFromTheLocalFolder) {
   EXPECT_EQ(loaded, DumpLayerText(0));
 }
 
+TEST_F(FileServer, AnUpdateIsUnpackedIntoTheUserFolderAndNotMadeExecutable) {
+  const std::string program = "#!/bin/sh\necho new\n";
+  const std::string plain = downloads + "/plain", packed = downloads + "/plain.gz";
+  WriteWholeFile(plain, program);
+  ASSERT_EQ(system(("gzip -c '" + plain + "' > '" + packed + "'").c_str()), 0);
+  const std::string gz = ReadWholeFile(packed);
+  Exchange e{{Greeting(360, 0, 0)}, {Field(7) + "updated", Field(long(gz.size())), gz}};
+  FakeServer server({e, e});
+  Point(server);
+  HeadlessAnswerAlert(1);
+  HeadlessAnswerAlert(1);
+  DownloadUpdate();
+  const std::string installed = std::string(userFolder) + "/new_qorta";
+  EXPECT_EQ(ReadWholeFile(installed), program);
+  struct stat st;
+  ASSERT_EQ(stat(installed.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u) << "the update was made executable";
+  EXPECT_FALSE(Exists(std::string(userFolder) + "/newqorta.gz"));
+  ASSERT_EQ(shownMessages.size(), 2u);
+  EXPECT_EQ(shownMessages[0], "updated");
+  EXPECT_NE(shownMessages[1].find(installed), std::string::npos) << shownMessages[1];
+  // The server's update message is told once per run.
+  HeadlessAnswerAlert(1);
+  DownloadUpdate();
+  EXPECT_EQ(shownMessages.size(), 3u);
+  EXPECT_EQ(ReadWholeFile(installed), program);
+  server.Finish();
+  std::string sent = "LINUX  350    0 UPDATE qorta";
+  sent.resize(kRequestSize, ' ');
+  EXPECT_EQ(server.requests, std::vector<std::string>(2, sent));
+}
+
+TEST_F(FileServer, ASequenceEntryToReadOpensInATextWindow) {
+  const std::string text = "ID   P00001\nSQ   SEQUENCE\n     MKV\n//\n";
+  FakeServer server({{{Greeting(350, 0, 0)}, {Field(long(text.size())), text}}});
+  Point(server);
+  HeadlessAnswerDialogText(4, "P00001");
+  HeadlessAnswerDialog(9);
+  ChooseImport();
+  server.Finish();
+  EXPECT_EQ(ReadWholeFile(std::string(userFolder) + "/P00001"), text);
+  ASSERT_EQ(server.requests.size(), 1u);
+  EXPECT_EQ(server.requests[0].substr(0, 30), "LINUX  350    0 GET_VX P00001 ");
+  EXPECT_EQ(TextWindowTitles().size(), 1u);
+}
+
 }  // namespace
