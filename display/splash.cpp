@@ -275,3 +275,13 @@ int RestoreVideoMode() {
   XF86VidModeLockModeSwitch(d, screen, False);
   return result;
 }
+
+bool StereoVisualAvailable() {
+  Display *d = GLDisplay();
+  if (!d) return false;
+  int stereoList[] = {GLX_RGBA, GLX_DEPTH_SIZE, 8, GLX_DOUBLEBUFFER, GLX_STEREO, None};
+  XVisualInfo *vi = glXChooseVisual(d, DefaultScreen(d), stereoList);
+  if (!vi) return false;
+  XFree(vi);
+  return true;
+}

@@ -21,3 +21,6 @@ int SetStereoVideoMode();
 // Back to the mode saved by SetStereoVideoMode: the switch's result, 0 when
 // none was saved.
 int RestoreVideoMode();
+// True when the 3D window's screen offers a stereo (left and right buffer)
+// visual; false without one or without the window.
+bool StereoVisualAvailable();

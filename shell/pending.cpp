@@ -15,5 +15,3 @@
 
 // ---- Services of the Apple, File and Save menus (shell/pendingservices.h) ---------
 
-CELVANE_PENDING void ImportDialog() { NotYetImplemented(); }
-CELVANE_PENDING void LeaveHardwareStereo() {}

@@ -7,9 +7,9 @@
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "shell/hwstereo.h"
 #include "shell/menus.h"
 #include "windows/controlpanel.h"
-#include "windows/messages.h"
 
 namespace {
 
@@ -70,8 +70,15 @@ void HandleDisplayMenu(short item) {
       redrawFlags |= 0x1;
       break;
     case 3:
-      // Stereo needs the stereo drawing and the hardware switch.
-      ShowMessage("not yet implemented", false);
+      if (stereoOn) {
+        if (stereoMode >= 1 && stereoMode <= 3) LeaveHardwareStereo();
+        else stereoOn = 0;
+      } else {
+        stereoOn = 1;
+        if (hardwareStereo == 1 || hardwareStereo == 2) EnterHardwareStereo();
+        else stereoMode = 0;  // drawn by the program in the one window
+      }
+      redrawFlags |= 0x1;
       break;
     case 5:
       showAxis = !showAxis;

@@ -119,11 +119,15 @@ TEST_F(DisplayMenus, ViewSwitchesToggle) {
   EXPECT_EQ(render3D, 1);
 }
 
-TEST_F(DisplayMenus, StereoViewSaysItIsNotBuiltAndChangesNothing) {
+TEST_F(DisplayMenus, StereoViewWithoutHardwareStereoIsDrawnByTheProgram) {
+  hardwareStereo = 0;
+  stereoMode = 2;
+  Choose(kDisplay, 3);
+  EXPECT_EQ(stereoOn, 1);
+  EXPECT_EQ(stereoMode, 0);
   Choose(kDisplay, 3);
   EXPECT_EQ(stereoOn, 0);
-  ASSERT_EQ(shownMessages.size(), 1u);
-  EXPECT_EQ(shownMessages[0], "not yet implemented");
+  EXPECT_TRUE(shownMessages.empty());
 }
 
 TEST_F(DisplayMenus, HBondMarkingAsksTheControlPanelForTheCurrentLayer) {

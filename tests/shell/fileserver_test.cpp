@@ -1,0 +1,444 @@
+// The file-server client against a fake server on the loopback address: the
+// greeting's faults, messages too long for the buffer, empty and short
+// downloads, a greeting split by TCP, the one-time notices; File > Import of
+// an entry from the server and from the local PDB folder; entry names that
+// would leave the user folder.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HeadlessTest.h"
+#include "model/layers.h"
+#include "model/load.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "shell/fileserver.h"
+#include "shell/menubar.h"
+#include "shell/menus.h"
+#include "shell/pendingservices.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "windows/messages.h"
+
+namespace {
+
+// What the fake server sends on one connection: the parts before the
+// request (each sent on its own), then, once it has read the request (or
+// the client has closed), the parts after it.  It then closes.
+struct Exchange {
+  std::vector<std::string> before, after;
+  bool pause = false;   // wait a little between the parts before the request
+  bool hangUp = false;  // close after the parts before the request
+};
+
+// A server on 127.0.0.1 that serves its exchanges one connection each, in
+// order, and keeps the requests it read.  Every socket wait is bounded.
+class FakeServer {
+ public:
+  explicit FakeServer(std::vector<Exchange> exchanges) : exchanges_(std::move(exchanges)) {
+    listen_ = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    Bound(listen_);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listen_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    listen(listen_, 4);
+    socklen_t n = sizeof a;
+    getsockname(listen_, reinterpret_cast<sockaddr *>(&a), &n);
+    port = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~FakeServer() {
+    Finish();
+    close(listen_);
+  }
+  // Waits until every exchange is served.
+  void Finish() {
+    if (thread_.joinable()) thread_.join();
+  }
+  int port = 0;
+  std::vector<std::string> requests;  // as read, one per connection served
+
+ private:
+  static void Bound(int fd) {
+    timeval t{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+  }
+  void Serve() {
+    for (const Exchange &e : exchanges_) {
+      int fd = accept(listen_, nullptr, nullptr);
+      if (fd < 0) return;
+      Bound(fd);
+      int one = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      for (const std::string &part : e.before) {
+        send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+        if (e.pause) usleep(200000);
+      }
+      if (e.hangUp) {
+        close(fd);
+        continue;
+      }
+      std::string request;
+      char buf[256];
+      while (request.size() < kRequestSize) {
+        ssize_t r = recv(fd, buf, kRequestSize - request.size(), 0);
+        if (r <= 0) break;
+        request.append(buf, size_t(r));
+      }
+      requests.push_back(request);
+      for (const std::string &part : e.after) send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+      close(fd);
+    }
+  }
+  std::vector<Exchange> exchanges_;
+  int listen_ = -1;
+  std::thread thread_;
+};
+
+// A greeting padded to its 64 bytes: newest version and build, message length.
+std::string Greeting(int version, int build, size_t messageLength) {
+  char g[kGreetingSize + 1];
+  snprintf(g, sizeof g, "QORTA_SERVER 1 2 3 4 5 6 7 8 %d %d %zu", version, build, messageLength);
+  std::string s(g);
+  s.resize(kGreetingSize, ' ');
+  return s;
+}
+
+std::string Padded(std::string s) {
+  s.resize(kGreetingSize, ' ');
+  return s;
+}
+
+std::string Field(long n) {
+  std::string s = std::to_string(n);
+  s.resize(kNumberFieldSize, ' ');
+  return s;
+}
+
+bool Exists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+int FilesIn(const std::string &folder) {
+  int n = 0;
+  if (DIR *d = opendir(folder.c_str())) {
+    while (dirent *e = readdir(d)) n += e->d_name[0] != '.' || (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."));
+    closedir(d);
+  }
+  return n;
+}
+
+void ChooseImport() { DoMenuCommand(int32_t((uint32_t(kFileMenu) << 16) | 5)); }
+
+class FileServer : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseProgramDialogs();
+    folder = ResetLayerState("fileserver");
+    snprintf(serverSettings.address, sizeof serverSettings.address, "127.0.0.1");
+    downloads = folder + "/downloads";
+    mkdir(downloads.c_str(), 0755);
+    target = downloads + "/fetched";
+  }
+  void Point(const FakeServer &s) { serverSettings.port = s.port; }
+  short Fetch(const char *request, short *newer = nullptr) {
+    short dummy = 0;
+    snprintf(pathBuffer, kPathSize, "%s", target.c_str());
+    return DownloadFromServer(serverSettings, request, false, newer ? newer : &dummy);
+  }
+  std::string folder, downloads, target;
+};
+
+TEST_F(FileServer, GreetingFaultsEndTheExchangeBeforeTheRequest) {
+  struct Case {
+    std::string greeting;
+    bool hangUp;
+    const char *message;
+  } cases[] = {
+      {"", true, "Can't confirm socket connection"},
+      {Padded("HELLO_SERVER 1 2 3 4 5 6 7 8 350 0 0"), false, "Wrong server version."},
+      {Padded("QORTA_SERVER 1 2 3"), false, "Server Protocol Error !"},
+      {Padded("QORTA_SERVER 1 2 3 4 5 6 7 8 350 0 x"), false, "Server Protocol Error !"},
+      {Padded("QORTA_SERVER 1 2 3 4 5 6 7 8 350 0 -5"), false, "Server Protocol Error !"},
+      // A message longer than the receive buffer is refused unread.
+      {Greeting(350, 0, 3000) + std::string(3000, 'm'), false, "Server Protocol Error !"},
+      // A message announced but cut short.
+      {Greeting(350, 0, 40) + "only part", true, "Server Protocol Error !"},
+  };
+  for (const Case &c : cases) {
+    ResetHeadlessDialogs();
+    FakeServer server({{{c.greeting}, {Field(4) + "data"}, false, c.hangUp}});
+    Point(server);
+    EXPECT_EQ(Fetch("LINUX  350    0 GET_PDB 1abc"), 1) << c.message;
+    server.Finish();
+    EXPECT_EQ(server.requests, std::vector<std::string>(c.hangUp ? 0 : 1, "")) << "nothing was asked for";
+    EXPECT_EQ(shownMessages, std::vector<std::string>{c.message});
+    EXPECT_FALSE(Exists(target)) << c.message;
+    EXPECT_EQ(FilesIn(downloads), 0) << c.message;
+  }
+}
+
+TEST_F(FileServer, NoServerListeningIsSaid) {
+  {
+    // Nothing listens on a port just freed.
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
+    serverSettings.port = ntohs(a.sin_port);
+    close(fd);
+  }
+  EXPECT_EQ(Fetch("LINUX  350    0 GET_PDB 1abc"), 1);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Can't establish socket connection"});
+}
+
+TEST_F(FileServer, ASplitGreetingAndAChunkedFileArriveWhole) {
+  std::string file;
+  for (int i = 0; i < 5000; i++) file += char('A' + i % 26);
+  file[100] = 0;  // bytes after a NUL still reach the file
+  const std::string g = Greeting(350, 0, 5);
+  Exchange e{{g.substr(0, 7), g.substr(7, 30), g.substr(37) + "he", "llo"},
+             {Field(long(file.size())).substr(0, 5), Field(long(file.size())).substr(5) + file.substr(0, 3000),
+              file.substr(3000)},
+             true};
+  FakeServer server({e});
+  Point(server);
+  char request[kRequestSize + 1];
+  MakeServerRequest(request, "GET_PDB ", "1abc");
+  short newer = 0;
+  EXPECT_EQ(Fetch(request, &newer), 0);
+  server.Finish();
+  EXPECT_EQ(newer, 0);
+  EXPECT_EQ(ReadWholeFile(target), file);
+  std::string sent = std::string("LINUX  350    0 GET_PDB 1abc");
+  sent.resize(kRequestSize, ' ');
+  ASSERT_EQ(server.requests.size(), 1u);
+  EXPECT_EQ(server.requests[0], sent);
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"hello"});
+}
+
+TEST_F(FileServer, EmptyAndShortDownloadsLeaveNoFile) {
+  struct Case {
+    std::vector<std::string> after;
+    const char *message;
+  } cases[] = {
+      {{}, "Sorry: no such file on server."},
+      {{Field(0)}, "Sorry: no such file on server."},
+      {{Field(200)}, "Sorry: no such file on server."},
+      {{Field(5000), std::string(100, 'x')}, "The download broke off after 100 of 5000 bytes; nothing was kept."},
+      {{Field(-3)}, "Server Protocol Error !"},
+  };
+  for (const Case &c : cases) {
+    ResetHeadlessDialogs();
+    WriteWholeFile(target, "an older file of that name");
+    {
+      FakeServer server({{{Greeting(350, 0, 0)}, c.after}});
+      Point(server);
+      EXPECT_EQ(Fetch("LINUX  350    0 GET_PDB 1abc"), 1) << c.message;
+    }
+    EXPECT_EQ(shownMessages, std::vector<std::string>{c.message});
+    EXPECT_EQ(ReadWholeFile(target), "an older file of that name") << c.message;
+    EXPECT_EQ(FilesIn(downloads), 1) << "a part of the download was left: " << c.message;
+  }
+}
+
+TEST_F(FileServer, TheNewerVersionAndTheServerMessageAreToldOncePerRun) {
+  const std::string pdb = ReadWholeFile(FixturePath("1ubq.pdb"));
+  Exchange e{{Greeting(360, 0, 6) + "notice"}, {Field(long(pdb.size())), pdb}};
+  FakeServer server({e, e});
+  Point(server);
+  // Import > "PDB file" twice; the update is declined.
+  for (int i = 0; i < 2; i++) {
+    HeadlessAnswerDialogText(4, "1ubq");
+    HeadlessAnswerDialog(5);
+    if (i == 0) {
+      HeadlessAnswerAlert(1);  // the server's message
+      HeadlessAnswerAlert(2);  // no update
+    }
+    ChooseImport();
+  }
+  const std::string question = "There is a newer version of Celvane available. Do you want to update your program?";
+  int notices = 0, questions = 0;
+  for (const std::string &m : shownMessages) {
+    notices += m == "notice";
+    questions += m == question;
+  }
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(lastLayerIndex, 1) << "both downloads loaded";
+  EXPECT_TRUE(Exists(std::string(userFolder) + "/1ubq"));
+  EXPECT_EQ(HeadlessUnansweredCount(), 0);
+}
+
+TEST_F(FileServer, NewerMeansALaterVersionOrALaterBuild) {
+  struct Case {
+    int version, build;
+    short newer;
+  } cases[] = {{349, 9, 0}, {350, 0, 0}, {350, 1, 1}, {351, 0, 1}};
+  for (const Case &c : cases) {
+    FakeServer server({{{Greeting(c.version, c.build, 0)}, {Field(3), "abc"}}});
+    Point(server);
+    short newer = 0;
+    EXPECT_EQ(Fetch("LINUX  350    0 GET_PDB 1abc", &newer), 0);
+    EXPECT_EQ(newer, c.newer) << c.version << " " << c.build;
+  }
+}
+
+TEST_F(FileServer, ImportWithoutAServerAsksForItsSettings) {
+  snprintf(serverSettings.address, sizeof serverSettings.address, "0.0.0.0");
+  serverSettings.port = 0;
+  // Cancel does nothing at all.
+  HeadlessAnswerDialog(2);
+  ChooseImport();
+  EXPECT_TRUE(shownMessages.empty());
+  HeadlessAnswerDialogText(4, "1abc");
+  HeadlessAnswerDialog(5);
+  HeadlessAnswerDialog(2);  // the network preferences, cancelled
+  ChooseImport();
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"To download files from the network, you need to define the "
+                                                    "server IP address and port where to connect to."});
+}
+
+TEST_F(FileServer, EntryNamesThatWouldLeaveTheFolderAreRefused) {
+  for (const char *name : {"../1abc", "a/b", "..", "1 abc"}) {
+    EXPECT_FALSE(IsSafeEntryName(name)) << name;
+    ResetHeadlessDialogs();
+    HeadlessAnswerDialogText(4, name);
+    HeadlessAnswerDialog(5);
+    ChooseImport();
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"An entry name may not be empty nor hold blanks, '/' or \"..\"."})
+        << name;
+  }
+  for (const char *name : {"1abc", "P00001", "1MALA"}) EXPECT_TRUE(IsSafeEntryName(name)) << name;
+}
+
+TEST_F(FileServer, LocalEntriesAreSearchedInOrder) {
+  const std::string pdb = folder + "/pdb";
+  struct Case {
+    std::vector<std::string> files;
+    const char *found;  // null: none
+  } cases[] = {
+      {{"ab/PDB1abc.GZ"}, "ab/PDB1abc.GZ"},
+      {{"1ABC.pdb.gz", "ab/PDB1abc.GZ"}, "1ABC.pdb.gz"},
+      {{"1ABC", "1abc.pdb.gz"}, "1abc.pdb.gz"},
+      {{"1abc.pdb", "1abc.pdb.gz"}, "1abc.pdb"},
+      {{"1abc.gz", "1abc.pdb"}, "1abc.gz"},
+      {{"1abc", "1abc.gz"}, "1abc"},
+      {{"1ABC.gz", "1ABC.pdb"}, "1ABC.gz"},
+      {{"1ABC.pdb", "1ABC.pdb.gz", "ab/PDB1abc.GZ"}, "1ABC.pdb"},
+      {{"1abc/x", "ab/PDB1ABC.GZ"}, nullptr},  // a folder and another case are no match
+      {{}, nullptr},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(system(("rm -rf '" + pdb + "' && mkdir -p '" + pdb + "/ab'").c_str()), 0);
+    for (const std::string &f : c.files) {
+      if (f.find('/') != std::string::npos) mkdir((pdb + "/" + f.substr(0, f.find('/'))).c_str(), 0755);
+      WriteWholeFile(pdb + "/" + f, "x");
+    }
+    short found = FindLocalPdbEntry(pdb.c_str(), "1abc");
+    EXPECT_EQ(found, c.found ? 1 : 0) << (c.files.empty() ? "" : c.files[0]);
+    EXPECT_EQ(std::string(pathBuffer), pdb + "/" + (c.found ? c.found : "ab/PDB1abc.GZ"));
+  }
+}
+
+TEST_F(FileServer, ImportFromTheLocalFolder) {
+  const std::string pdb = folder + "/pdb";
+  ASSERT_EQ(system(("mkdir -p '" + pdb + "/ub' && gzip -c '" + FixturePath("1ubq.pdb") + "' > '" + pdb +
+                    "/ub/PDB1ubq.GZ'")
+                       .c_str()),
+            0);
+  localPdbPath[0] = 0;
+  HeadlessAnswerDialogText(4, "1ubq");
+  HeadlessAnswerDialog(1);  // "Local PDB file"
+  HeadlessAnswerDialog(2);  // the network preferences, cancelled
+  ChooseImport();
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Please define the directory where your local PDB files are stored."});
+  EXPECT_EQ(lastLayerIndex, -1);
+
+  snprintf(localPdbPath, sizeof localPdbPath, "%s", pdb.c_str());
+  ResetHeadlessDialogs();
+  HeadlessAnswerDialogText(4, "2xyz");
+  HeadlessAnswerDialog(1);
+  ChooseImport();
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Can't open " + pdb +
+                                                    "/xy/PDB2xyz.GZ (even with extensions .gz .pdb .pdb.gz or "
+                                                    "/XX/PDBxXXx.GZ)"});
+  ResetHeadlessDialogs();
+  HeadlessAnswerDialogText(4, "1ubq");
+  HeadlessAnswerDialog(1);
+  ChooseImport();
+  ASSERT_EQ(lastLayerIndex, 0);
+  std::string loaded = DumpLayerText(0);
+  CloseAllLayers();
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  EXPECT_EQ(loaded, DumpLayerText(0));
+}
+
+TEST_F(FileServer, AnUpdateIsUnpackedIntoTheUserFolderAndNotMadeExecutable) {
+  const std::string program = "#!/bin/sh\necho new\n";
+  const std::string plain = downloads + "/plain", packed = downloads + "/plain.gz";
+  WriteWholeFile(plain, program);
+  ASSERT_EQ(system(("gzip -c '" + plain + "' > '" + packed + "'").c_str()), 0);
+  const std::string gz = ReadWholeFile(packed);
+  Exchange e{{Greeting(360, 0, 0)}, {Field(7) + "updated", Field(long(gz.size())), gz}};
+  FakeServer server({e, e});
+  Point(server);
+  HeadlessAnswerAlert(1);
+  HeadlessAnswerAlert(1);
+  DownloadUpdate();
+  const std::string installed = std::string(userFolder) + "/new_qorta";
+  EXPECT_EQ(ReadWholeFile(installed), program);
+  struct stat st;
+  ASSERT_EQ(stat(installed.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u) << "the update was made executable";
+  EXPECT_FALSE(Exists(std::string(userFolder) + "/newqorta.gz"));
+  ASSERT_EQ(shownMessages.size(), 2u);
+  EXPECT_EQ(shownMessages[0], "updated");
+  EXPECT_NE(shownMessages[1].find(installed), std::string::npos) << shownMessages[1];
+  // The server's update message is told once per run.
+  HeadlessAnswerAlert(1);
+  DownloadUpdate();
+  EXPECT_EQ(shownMessages.size(), 3u);
+  EXPECT_EQ(ReadWholeFile(installed), program);
+  server.Finish();
+  std::string sent = "LINUX  350    0 UPDATE qorta";
+  sent.resize(kRequestSize, ' ');
+  EXPECT_EQ(server.requests, std::vector<std::string>(2, sent));
+}
+
+TEST_F(FileServer, ASequenceEntryToReadOpensInATextWindow) {
+  const std::string text = "ID   P00001\nSQ   SEQUENCE\n     MKV\n//\n";
+  FakeServer server({{{Greeting(350, 0, 0)}, {Field(long(text.size())), text}}});
+  Point(server);
+  HeadlessAnswerDialogText(4, "P00001");
+  HeadlessAnswerDialog(9);
+  ChooseImport();
+  server.Finish();
+  EXPECT_EQ(ReadWholeFile(std::string(userFolder) + "/P00001"), text);
+  ASSERT_EQ(server.requests.size(), 1u);
+  EXPECT_EQ(server.requests[0].substr(0, 30), "LINUX  350    0 GET_VX P00001 ");
+  EXPECT_EQ(TextWindowTitles().size(), 1u);
+}
+
+}  // namespace
