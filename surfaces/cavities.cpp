@@ -30,18 +30,28 @@ uint32_t Root(std::vector<uint32_t> &parent, uint32_t v) {
   return v;
 }
 
-// Vertices by 0.1 A cell, for the neighbour search of small patches.
+// Vertices by 0.1 A cell, for the neighbour search of small patches: one
+// array sorted by cell, so that building it costs one sort.
 struct VertexGrid {
-  std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+  std::vector<std::pair<uint64_t, uint32_t>> cells;
   static int64_t Cell(float x) { return int64_t(std::floor(x / 0.1f)); }
   static uint64_t Key(int64_t x, int64_t y, int64_t z) {
     return (uint64_t(x & 0x1FFFFF) << 42) | (uint64_t(y & 0x1FFFFF) << 21) | uint64_t(z & 0x1FFFFF);
   }
   void Build(const Layer &L) {
+    cells.resize(L.vertexCount);
     for (uint32_t v = 0; v < L.vertexCount; v++) {
       const float *p = L.surfaceVertices[v].position;
-      cells[Key(Cell(p[0]), Cell(p[1]), Cell(p[2]))].push_back(v);
+      cells[v] = {Key(Cell(p[0]), Cell(p[1]), Cell(p[2])), v};
     }
+    std::sort(cells.begin(), cells.end());
+  }
+  // The entries of one cell, in vertex order.
+  std::pair<const std::pair<uint64_t, uint32_t> *, const std::pair<uint64_t, uint32_t> *> Find(uint64_t key) const {
+    auto lo = std::lower_bound(cells.begin(), cells.end(), std::make_pair(key, uint32_t(0)));
+    auto hi = lo;
+    while (hi != cells.end() && hi->first == key) ++hi;
+    return {cells.data() + (lo - cells.begin()), cells.data() + (hi - cells.begin())};
   }
 };
 
@@ -62,7 +72,9 @@ struct Labels {
     for (uint32_t v : moved) label[v] = to;
     std::vector<uint32_t> &dest = members[to];
     dest.insert(dest.end(), moved.begin(), moved.end());
-    std::sort(dest.begin(), dest.end());
+    // Only a small set's vertices are searched, in order; a large one (the
+    // outer surface a speck joins) is never searched and need not be sorted.
+    if (dest.size() <= kSmallPatch) std::sort(dest.begin(), dest.end());
   }
 
   // True when the set joined a neighbour.
@@ -77,9 +89,9 @@ struct Labels {
       for (int64_t dz = -1; dz <= 1; dz++)
         for (int64_t dy = -1; dy <= 1; dy++)
           for (int64_t dx = -1; dx <= 1; dx++) {
-            auto c = grid.cells.find(VertexGrid::Key(cx + dx, cy + dy, cz + dz));
-            if (c == grid.cells.end()) continue;
-            for (uint32_t w : c->second) {
+            auto c = grid.Find(VertexGrid::Key(cx + dx, cy + dy, cz + dz));
+            for (auto *entry = c.first; entry != c.second; ++entry) {
+              const uint32_t w = entry->second;
               if (w >= best || label[w] == small) continue;
               const float *q = L.surfaceVertices[w].position;
               float ex = q[0] - p[0], ey = q[1] - p[1], ez = q[2] - p[2];

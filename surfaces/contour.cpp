@@ -141,6 +141,8 @@ void WalkCubes(const MapSlot &s, float level, const FrameTransform &R, Point3D t
           cubeEdgeFractions[e] = std::isfinite(f) && f >= 0 && f <= 1 ? f : 0.5f;
         }
         cubeCaseIndex = uint16_t(index);
+        for (int k = 0; k < 8; k++) cubeCornerValues[k] = v[k];
+        cubeLevel = level;
         if (renderTarget == kRenderSurfaceFile && surfaceGridOwners) {
           const GridOwner *o0 = surfaceGridOwners + (v0 - s.values);
           for (int k = 0; k < 8; k++) cubeCornerOwners[k] = o0[cornerOffset[kCubeOwnerOrder[k]]];

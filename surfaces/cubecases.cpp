@@ -157,6 +157,8 @@ float cubeEdgeFractions[12];
 uint8_t cubeCentreAbove;
 uint16_t polygonSplitMode;
 uint16_t cubeCaseIndex;
+float cubeCornerValues[8];
+float cubeLevel;
 GridOwner cubeCornerOwners[8];
 const uint8_t kCubeOwnerOrder[8] = {0, 1, 4, 5, 3, 2, 7, 6};
 Point3D cubeEdgePoints[12];
@@ -274,6 +276,123 @@ void EmitCase(const CubeCase &cc, const Point3D view[8]) {
   }
 }
 
+// ---- The surface target -------------------------------------------------------------
+//
+// The molecular surface must be a closed mesh, which the case table cannot
+// give: it settles an ambiguous face (corners alternating above and below the
+// level) for the whole cube, so the two cubes sharing that face can settle it
+// differently and leave a gap.  Here every face is settled by its own four
+// values, the same in both cubes: on each face the crossings are joined in
+// pairs, the pairs directed so that they chain up into closed loops around
+// the cube whose right-handed normals face the corners at or below the level;
+// each loop is one polygon.  Two neighbours thus share the segments of their
+// common face, and the mesh closes.  (A cube's interior may still hold a
+// tunnel between two loops; each loop is drawn as its own disc, which keeps
+// the mesh closed.)
+
+int CommonCorner(int e1, int e2) {
+  const uint8_t *a = kCubeEdgeCorners[e1], *b = kCubeEdgeCorners[e2];
+  return a[0] == b[0] || a[0] == b[1] ? a[0] : a[1];
+}
+
+// Whether the corners above the level meet across a face whose corners
+// alternate (k[0], k[2] one side, k[1], k[3] the other): the saddle of the
+// bilinear interpolant over the face, (ac - bd) / (a + c - b - d), lies above
+// the level exactly when (a - L)(c - L) > (b - L)(d - L) for a, c above.
+// The products do not depend on the order the face's corners are met in, so
+// both cubes of the face decide alike.  A NaN corner joins the ones below.
+bool AboveCornersJoined(const int k[4], bool firstBelow) {
+  const double L = cubeLevel;
+  auto product = [&](int i) { return (double(cubeCornerValues[k[i]]) - L) * (double(cubeCornerValues[k[i + 2]]) - L); };
+  const double above = product(firstBelow ? 1 : 0), below = product(firstBelow ? 0 : 1);
+  return above > below;
+}
+
+// The faces edge e lies in, bit 1 << face.
+unsigned EdgeFaces(int e) {
+  unsigned faces = 0;
+  for (int f = 0; f < kCubeFaces; f++)
+    for (int i = 0; i < 4; i++)
+      if (kCubeFaceEdges[f][i] == e) faces |= 1u << f;
+  return faces;
+}
+
+// The first vertex of the loop that a fan may start from: none of its
+// diagonals may lie in a face of the cube, where the neighbouring cube could
+// draw the same one (a loop that passes a face twice); -1 when none can.
+int FanApex(const int8_t *edges, int n) {
+  for (int a = 0; a < n; a++) {
+    bool inFace = false;
+    for (int i = 2; i < n - 1 && !inFace; i++) inFace = EdgeFaces(edges[a]) & EdgeFaces(edges[(a + i) % n]);
+    if (!inFace) return a;
+  }
+  return -1;
+}
+
+// Triangles of one polygon of n crossings: a fan, or a ring around the
+// centroid in split mode 1, for the long loops that joined faces make and
+// where no fan keeps its diagonals out of the faces.
+void EmitSurfaceLoop(const int8_t *edges, int n) {
+  const uint16_t base = cubeVertexCount;
+  Point3D centre = {0, 0, 0};
+  for (int i = 0; i < n; i++) {
+    const Point3D &p = cubeEdgePoints[edges[i]];
+    Append(p);
+    centre.x += p.x, centre.y += p.y, centre.z += p.z;
+  }
+  const int apex = n == 3 ? 0 : polygonSplitMode == 1 || n > 6 ? -1 : FanApex(edges, n);
+  if (apex < 0) {
+    const uint16_t c = Append({centre.x / n, centre.y / n, centre.z / n});
+    for (int i = 0; i < n; i++) EmitContourTriangle(uint16_t(base + i), uint16_t(base + (i + 1) % n), c);
+  } else {
+    for (int i = 1; i < n - 1; i++)
+      EmitContourTriangle(uint16_t(base + apex), uint16_t(base + (apex + i) % n), uint16_t(base + (apex + i + 1) % n));
+  }
+}
+
+void EmitSurfaceCube(int index) {
+  auto below = [index](int k) { return (index & (0x80 >> k)) != 0; };
+  int8_t next[12];
+  for (int8_t &e : next) e = -1;
+  for (int f = 0; f < kCubeFaces; f++) {
+    const uint8_t *E = kCubeFaceEdges[f];
+    // Corner k[i] lies between the face's edges E[i] and E[i + 1], in the
+    // order that faces out of the cube.
+    int k[4], crossed[4], n = 0;
+    for (int i = 0; i < 4; i++) {
+      k[i] = CommonCorner(E[i], E[(i + 1) % 4]);
+      if (below(kCubeEdgeCorners[E[i]][0]) != below(kCubeEdgeCorners[E[i]][1])) crossed[n++] = i;
+    }
+    // A segment from the crossing on E[i] to the one on E[j] (j after i)
+    // runs backwards when the corner after E[i] is below the level.
+    auto link = [&](int i, int j) {
+      const int from = below(k[i]) ? E[j] : E[i], to = below(k[i]) ? E[i] : E[j];
+      next[from] = int8_t(to);
+    };
+    if (n == 2) {
+      link(crossed[0], crossed[1]);
+    } else if (n == 4) {
+      // The corners on the side that does not meet across the face are cut off.
+      const bool cutBelow = AboveCornersJoined(k, below(k[0]));
+      for (int i = 0; i < 4; i++)
+        if (below(k[i]) == cutBelow) link(i, (i + 1) % 4);
+    }
+  }
+  bool done[12] = {};
+  for (int e = 0; e < 12; e++) {
+    if (next[e] < 0 || done[e]) continue;
+    int8_t loop[12];
+    int n = 0;
+    int p = e;
+    do {
+      loop[n++] = int8_t(p);
+      done[p] = true;
+      p = next[p];
+    } while (p >= 0 && p != e && !done[p] && n < 12);
+    if (p == e && n >= 3) EmitSurfaceLoop(loop, n);
+  }
+}
+
 }  // namespace
 
 void AddQuadTriangles(Point3D p0, Point3D p1, Point3D p2, Point3D p3) {
@@ -307,9 +426,14 @@ void ContourCube(short index, const FrameTransform *frame, Point3D translation, 
     const Point3D &a = view[kCubeEdgeCorners[e][0]], &b = view[kCubeEdgeCorners[e][1]];
     cubeEdgePoints[e] = {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z)};
   }
+  cubeVertexCount = 0;
+  if (renderTarget == kRenderSurfaceFile && index != 0) {
+    cubeOrientationFlipped = 0;
+    EmitSurfaceCube(index);
+    return;
+  }
   cubeOrientationFlipped = index > 127;
   if (index > 127) index = short(255 - index);
-  cubeVertexCount = 0;
   if (index == 0) {
     DrawUnitCellBox(view);
     return;

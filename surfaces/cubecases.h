@@ -34,6 +34,10 @@ extern float cubeEdgeFractions[12];  // crossing along each edge from its first 
 extern uint8_t cubeCentreAbove;      // corner sum / 6 above the level
 extern uint16_t polygonSplitMode;    // 1: polygons split around their centre
 extern uint16_t cubeCaseIndex;       // the index before any complement (surface target)
+// Surface target: the corner values and the level, from which each
+// ambiguous face is decided by its own four corners.
+extern float cubeCornerValues[8];
+extern float cubeLevel;
 // Surface target: the owners of the eight corners, in the order of
 // cubeCornerPoints (0 1 4 5 3 2 7 6).
 extern GridOwner cubeCornerOwners[8];
@@ -54,7 +58,9 @@ extern uint8_t contourDashed;
 
 // Triangulates one cube whose corner 0 is at (x, y, z) in the map frame;
 // frame and translation take map points into the view.  Index 0 draws the
-// unit-cell box from gridCornerOffsets instead.
+// unit-cell box from gridCornerOffsets instead.  The surface target does not
+// use the case table: its triangles must close up across cubes (see
+// cubecases.cpp).
 void ContourCube(short index, const FrameTransform *frame, Point3D translation, float x, float y, float z);
 // Append a polygon to the vertex list and emit it as a fan, or around its
 // centroid in split mode 1.

@@ -229,6 +229,53 @@ short ReadSurfaceTriangles(short layer) {
   return result;
 }
 
+short ContourSurfaceGrid(short layer, float level) {
+  Layer &L = layerTable[layer];
+  FreeGroupLists(L);
+  L.triangleCount = 0;
+  MakeDataPath("usrstuff", nullptr, "tmpsrf.bin");
+  surfaceFile = fopen(pathBuffer, "wb");
+  if (!surfaceFile) {
+    ShowMessage("Cannot write temporary file", false);
+    return 1;
+  }
+  char path[kPathSize];
+  snprintf(path, sizeof path, "%s", pathBuffer);
+  const uint16_t savedTarget = renderTarget;
+  const int16_t savedControl = controlLayer;
+  controlLayer = layer;
+  renderTarget = kRenderSurfaceFile;
+  ContourMap(level);
+  renderTarget = savedTarget;
+  controlLayer = savedControl;
+  const bool written = fflush(surfaceFile) == 0;
+  fclose(surfaceFile);
+  surfaceFile = nullptr;
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
+  long total = 0;
+  for (int g = 0; g < L.groupCount; g++)
+    if (L.groups[g]->surfaceVertexList) total += L.groups[g]->firstSurfaceVertex;
+  if (L.triangleCount == kVertexStorageFailed || total == 0 ||
+      !(L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(size_t(total), sizeof(SurfaceVertex))))) {
+    if (total != 0 || L.triangleCount == kVertexStorageFailed) ShowMessage("not enough memory for vertices", false);
+    FreeGroupLists(L);
+    free(L.surfaceTriangles);
+    L.surfaceTriangles = nullptr;
+    L.triangleCount = 0;
+    unlink(path);
+    return 1;
+  }
+  if (!written) {
+    ShowMessage("Cannot write temporary file", false);
+    FreeGroupLists(L);
+    DiscardSurface(layer);
+    unlink(path);
+    return 1;
+  }
+  GatherSurfaceVertices(layer, total);
+  return ReadSurfaceTriangles(layer);
+}
+
 short ComputeMolecularSurface(short layer) {
   if (layer < 0 || layer > lastLayerIndex || currentMapSlot >= kMapSlotCount) return 1;
   Layer &L = layerTable[layer];
@@ -302,52 +349,7 @@ short ComputeMolecularSurface(short layer) {
   }
   free(stencil);
 
-  if (result == 0) {
-    FreeGroupLists(L);
-    L.triangleCount = 0;
-    MakeDataPath("usrstuff", nullptr, "tmpsrf.bin");
-    surfaceFile = fopen(pathBuffer, "wb");
-    if (!surfaceFile) {
-      ShowMessage("Cannot write temporary file", false);
-      result = 1;
-    } else {
-      char path[kPathSize];
-      snprintf(path, sizeof path, "%s", pathBuffer);
-      const uint16_t savedTarget = renderTarget;
-      const int16_t savedControl = controlLayer;
-      controlLayer = layer;
-      renderTarget = kRenderSurfaceFile;
-      ContourMap(s.level1);
-      renderTarget = savedTarget;
-      controlLayer = savedControl;
-      const bool written = fflush(surfaceFile) == 0;
-      fclose(surfaceFile);
-      surfaceFile = nullptr;
-      snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
-      long total = 0;
-      for (int g = 0; g < L.groupCount; g++)
-        if (L.groups[g]->surfaceVertexList) total += L.groups[g]->firstSurfaceVertex;
-      if (L.triangleCount == kVertexStorageFailed || total == 0 ||
-          !(L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(size_t(total), sizeof(SurfaceVertex))))) {
-        if (total != 0 || L.triangleCount == kVertexStorageFailed) ShowMessage("not enough memory for vertices", false);
-        FreeGroupLists(L);
-        free(L.surfaceTriangles);
-        L.surfaceTriangles = nullptr;
-        L.triangleCount = 0;
-        unlink(path);
-        result = 1;
-      } else if (!written) {
-        ShowMessage("Cannot write temporary file", false);
-        FreeGroupLists(L);
-        DiscardSurface(layer);
-        unlink(path);
-        result = 1;
-      } else {
-        GatherSurfaceVertices(layer, total);
-        result = ReadSurfaceTriangles(layer);
-      }
-    }
-  }
+  if (result == 0) result = ContourSurfaceGrid(layer, s.level1);
   free(s.values);
   free(surfaceGridOwners);
   surfaceGridOwners = nullptr;

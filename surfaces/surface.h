@@ -34,6 +34,10 @@ void EmitSurfaceTriangle(const Point3D &pa, const Point3D &pb, const Point3D &pc
 // failed or cancelled (said why; the layer then has none).  The layer must be
 // in its file frame.
 short ComputeMolecularSurface(short layer);
+// Its last step: contours the grid of slot currentMapSlot (corner owners in
+// surfaceGridOwners) at level through the sink into "tmpsrf.bin" and reads
+// the triangles back into the layer; 0 done, 1 failed (said why).
+short ContourSurfaceGrid(short layer, float level);
 // Moves the groups' temporary vertex lists into the layer's vertex array
 // (already allocated for total vertices), normals made unit.
 void GatherSurfaceVertices(short layer, long total);

@@ -99,6 +99,7 @@ void EmitSurfaceTriangle(const Point3D &pa, const Point3D &pb, const Point3D &pc
   TriangleNormal(fp[0], fp[1], fp[2], cubeOrientationFlipped, T);
   int32_t index[3];
   uint16_t group[3];
+  Group *list[3];
   for (int v = 0; v < 3; v++) {
     Owner N, M;
     NearestOwners(*p[v], L.groupCount, &N, &M);
@@ -120,11 +121,16 @@ void EmitSurfaceTriangle(const Point3D &pa, const Point3D &pb, const Point3D &pc
       e.atom = N.atom;
       e.group = N.group;
     }
-    SurfaceVertex &e = g->surfaceVertexList[i];
-    for (int k = 0; k < 3; k++) e.normal[k] += T[k];
+    list[v] = g;
     index[v] = i;
-    group[v] = e.group;
+    group[v] = g->surfaceVertexList[i].group;
   }
+  // Two corners merged into one vertex: the triangle has folded onto an edge
+  // its neighbours now share, and goes like one of two identical points.
+  for (int v = 0; v < 3; v++)
+    if (list[v] == list[(v + 1) % 3] && index[v] == index[(v + 1) % 3]) return;
+  for (int v = 0; v < 3; v++)
+    for (int k = 0; k < 3; k++) list[v]->surfaceVertexList[index[v]].normal[k] += T[k];
   // The record's normal comes from the stored positions, merged vertices included.
   float n[3];
   TriangleNormal(L.groups[group[0]]->surfaceVertexList[index[0]].position,

@@ -2,9 +2,13 @@
 #include "shell/commands/surface.h"
 #include <cstring>
 #include "building/frames.h"
+#include "building/termini.h"
+#include "forcefield/forcefield.h"
 #include "model/layers.h"
+#include "model/notices.h"
 #include "model/records.h"
 #include "model/session.h"
+#include "model/settings.h"
 #include "surfaces/surface.h"
 #include "windows/messages.h"
 
@@ -21,6 +25,18 @@ void ComputeMolecularSurfaceCommand() {
   memcpy(frame, layerTable[layer].framePoints, sizeof frame);
   ResetOrientation(layer, true);
   currentMapSlot = mapSlotCount;
+  if (surfaceColourMode == 2) {
+    // The potential needs complete termini and hydrogens.  They are added
+    // before the surface is built, so the new OXT atoms get their share of
+    // it; the groups they shift are renumbered as they go in.
+    const uint16_t groups = layerTable[layer].groupCount;
+    AddCTerminalOxygens(layer);
+    BuildHydrogenTable(layer);
+    if (layerTable[layer].groupCount != groups) {
+      SetAlignScrollRange();
+      redrawFlags |= 0x27;
+    }
+  }
   if (ComputeMolecularSurface(layer) == 0) {
     ColourNewSurface(layer, false);
     redrawFlags |= 0x43;

@@ -135,6 +135,88 @@ TEST_F(SurfaceCommand, ByCavityMakesTheCavityTable) {
   EXPECT_GT(largest, 3000);  // ubiquitin's outer surface
 }
 
+// Coloured by potential, the command first completes the termini (an OXT
+// after the chain's last residue, the N-terminal hydrogens) and builds the
+// hydrogens, then the surface: the OXT atom has its share of the surface,
+// and every index into the groups follows the groups that moved.  The other
+// colourings add nothing.
+TEST_F(SurfaceCommand, ByPotentialTheTerminiAndHydrogensComeFirst) {
+  // Ubiquitin without the OXT its file gives Gly 76.
+  const std::string path = ScratchFolder("surfacecommand_oxt") + "/1ubq-no-oxt.pdb";
+  {
+    FILE *in = fopen(FixturePath("1ubq.pdb").c_str(), "r"), *out = fopen(path.c_str(), "w");
+    ASSERT_TRUE(in && out);
+    char line[256];
+    while (fgets(line, sizeof line, in))
+      if (!(strncmp(line, "ATOM", 4) == 0 && strncmp(line + 12, " OXT", 4) == 0)) fputs(line, out);
+    fclose(in);
+    fclose(out);
+  }
+  CloseLoadedLayers();
+  ASSERT_EQ(LoadAllModels(path.c_str()), 1);
+  controlLayer = 0;
+  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);  // the shipped force field
+  Layer &L = layerTable[0];
+  int last = -1;
+  for (int g = 0; g < L.groupCount; g++)
+    if (L.groups[g]->code <= 'Y') last = g;
+  ASSERT_GT(last, 60);
+  ASSERT_FALSE(Named(L.groups[last + 1 < L.groupCount ? last + 1 : last], "OXT"));
+  struct Case {
+    uint16_t mode;
+    bool completed;
+  } cases[] = {{1, false}, {0, false}, {2, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    surfaceColourMode = c.mode;
+    electrostaticMethod = 0;
+    const uint16_t groups = L.groupCount;
+    // The centre on residue 30 and an undo record of the centre move name
+    // groups by index.
+    centreLayer = previousCentreLayer = 0;
+    centreGroup = previousCentreGroup = 30;
+    const Group *centre = L.groups[30];
+    undoKind = 7;
+    redrawFlags = 0;
+    HandleToolsMenu(2);
+    ASSERT_NE(L.surfaceVertices, nullptr) << (shownMessages.empty() ? "" : shownMessages.back());
+    if (!c.completed) {
+      EXPECT_EQ(L.groupCount, groups);
+      EXPECT_EQ(centreGroup, 30);
+      continue;
+    }
+    // Met 1 gets its HHT group in front, the last residue its OXT after it.
+    ASSERT_EQ(L.groupCount, groups + 2);
+    EXPECT_TRUE(Named(L.groups[0], "HHT"));
+    const int oxt = last + 2;
+    ASSERT_TRUE(Named(L.groups[oxt], "OXT"));
+    EXPECT_EQ(L.groups[centreGroup], centre);
+    EXPECT_EQ(L.groups[previousCentreGroup], centre);
+    EXPECT_EQ(undoKind, 7);
+    EXPECT_GT(L.hydrogenCount, 100);
+    EXPECT_EQ(redrawFlags & 0x67u, 0x67u);  // views, the Align window and Layers Infos
+    // Every vertex lies by its own atom, the OXT's among them, and carries
+    // the potential it is coloured by.
+    int onOxt = 0, charged = 0;
+    for (uint32_t v = 0; v < L.vertexCount; v++) {
+      const SurfaceVertex &s = L.surfaceVertices[v];
+      ASSERT_LT(s.group, L.groupCount);
+      ASSERT_LT(s.atom, L.groups[s.group]->atomCount);
+      const Point3D a = GroupAtoms(L.groups[s.group])[s.atom];
+      const double d = std::sqrt((s.position[0] - a.x) * (s.position[0] - a.x) + (s.position[1] - a.y) * (s.position[1] - a.y) +
+                                 (s.position[2] - a.z) * (s.position[2] - a.z));
+      ASSERT_LT(d, 4.0) << v << " of group " << s.group;
+      onOxt += s.group == oxt;
+      charged += s.potential != 0;
+    }
+    EXPECT_GT(onOxt, 5);
+    EXPECT_GT(charged, int(L.vertexCount) / 2);
+    // Once complete, the termini gain nothing more.
+    HandleToolsMenu(2);
+    EXPECT_EQ(L.groupCount, groups + 2);
+  }
+}
+
 // File > Open Surface > MSMS and GRASP: the files our fixture tool writes (a
 // sphere round ubiquitin's first atom), read into the current layer, every
 // group's surface shown and the vertices given to atoms and coloured.

@@ -1,9 +1,8 @@
 // The molecular surface of ubiquitin (1ubq) against PyMOL's solvent-excluded
-// surface (Debian's pymol): the area within 10 %, and the outer surface
-// closed but for the few edges where two cubes resolve their shared
-// ambiguous face differently (the cube triangulator decides a face by the
-// cube's centre value, so neighbours can disagree); the sink itself adds no
-// open edge: single-patch surfaces are closed (molsurface_test).
+// surface (Debian's pymol): the area within 10 %, and the outer surface a
+// closed mesh: every edge shared by exactly two of its triangles, which run
+// along it in opposite directions (the volume by the divergence theorem
+// relies on that winding).
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -51,18 +50,22 @@ TEST(MolSurfacePeer, UbiquitinAreaBesidePymolAndAClosedOuterSurface) {
   EXPECT_GT(outer.volume, 8000);
   EXPECT_LT(outer.volume, 14000);
 
-  std::map<std::pair<int32_t, int32_t>, int> edges;
+  std::map<std::pair<int32_t, int32_t>, int> edges, directed;
   for (uint32_t t = 0; t < L.triangleCount; t++) {
     const SurfaceTriangle &tri = L.surfaceTriangles[t];
     if (tri.patch != outer.patch) continue;
     for (int k = 0; k < 3; k++) {
       int32_t a = tri.vertex[k], b = tri.vertex[(k + 1) % 3];
       edges[{std::min(a, b), std::max(a, b)}]++;
+      directed[{a, b}]++;
     }
   }
-  size_t open = 0;
+  ASSERT_GT(edges.size(), 10000u);
+  size_t open = 0, misdirected = 0;
   for (const auto &e : edges) open += e.second != 2;
-  EXPECT_LT(open, edges.size() / 200) << "of " << edges.size() << " edges";
+  for (const auto &e : directed) misdirected += e.second != 1;
+  EXPECT_EQ(open, 0u) << "of " << edges.size() << " edges";
+  EXPECT_EQ(misdirected, 0u) << "of " << directed.size() << " directed edges";
   // No two vertices share a place: an edge left open is never a vertex the
   // sink failed to find again.
   std::map<std::tuple<long, long, long>, int> places;

@@ -165,6 +165,22 @@ TEST_F(MolSurfaceTest, MergeToleranceAndDroppedTriangles) {
   }
 }
 
+// Two points of a triangle that merge into one vertex (a crossing next to a
+// corner right at the level) fold it onto an edge its neighbours share: it
+// is dropped, or that edge would count three uses and one of no length.
+TEST_F(MolSurfaceTest, ATriangleFoldedByMergingIsDropped) {
+  LoadCarbons(1);
+  OwnAllCorners(0, 0);
+  cubeOrientationFlipped = 0;
+  Emit({1, 1, 1}, {2, 1, 1}, {1, 2, 1});
+  Emit({2, 1, 1}, {2 + 2e-5, 1, 1}, {1, 2, 1});
+  EXPECT_EQ(layerTable[0].triangleCount, 1u);
+  const Group *g = layerTable[0].groups[0];
+  ASSERT_EQ(g->firstSurfaceVertex, 3);
+  // Its normal is added to no vertex.
+  EXPECT_FLOAT_EQ(g->surfaceVertexList[1].normal[2], -1.0f);
+}
+
 // Once a vertex list could not grow the sink writes nothing more; a
 // triangle file that cannot be read back leaves the layer without surface.
 TEST_F(MolSurfaceTest, StorageFailureMarkAndAMissingTriangleFile) {
@@ -293,6 +309,127 @@ void Cavities(short layer) {
   L.cavities = static_cast<CavityRecord *>(calloc(size_t(L.cavityCount) + 1, sizeof(CavityRecord)));
   for (uint32_t r = 0; r <= L.cavityCount; r++) L.cavities[r].rank = uint16_t(r);
   ComputeCavityAreaVolume(layer);
+}
+
+// Every edge of the layer's triangles, as directed by each triangle's
+// winding, is used once in each direction: the mesh is closed and wound
+// alike throughout.
+bool ClosedAndWoundAlike(const Layer &L, std::string *why) {
+  std::map<std::pair<int32_t, int32_t>, int> directed;
+  for (uint32_t t = 0; t < L.triangleCount; t++)
+    for (int k = 0; k < 3; k++) directed[{L.surfaceTriangles[t].vertex[k], L.surfaceTriangles[t].vertex[(k + 1) % 3]}]++;
+  for (const auto &e : directed) {
+    auto back = directed.find({e.first.second, e.first.first});
+    if (e.second != 1 || back == directed.end() || back->second != 1) {
+      *why = "edge " + std::to_string(e.first.first) + "-" + std::to_string(e.first.second) + " used " +
+             std::to_string(e.second) + " times, back " + std::to_string(back == directed.end() ? 0 : back->second);
+      return false;
+    }
+  }
+  return !directed.empty();
+}
+
+// A made-up field on an nx x ny x nz grid of 1 A steps in map slot 0, every
+// point owned by group 0, contoured at level 0 as the surface is.
+class SurfaceGrid {
+ public:
+  SurfaceGrid(int nx, int ny, int nz) : n{nx, ny, nz}, owners(size_t(nx) * ny * nz, GridOwner{0, 0, 0}) {
+    MapSlot &m = mapSlots[0];
+    m = MapSlot{};
+    for (int i = 0; i < 3; i++) {
+      m.size[i] = n[i], m.lastIndex[i] = n[i] - 1, m.shownLast[i] = n[i] - 1, m.intervals[i] = 10, m.gridStep[i] = 1;
+      m.cell[i] = 10, m.cell[i + 3] = 90;
+    }
+    m.values = static_cast<float *>(malloc(owners.size() * sizeof(float)));
+    for (size_t i = 0; i < owners.size(); i++) m.values[i] = 1;
+  }
+  ~SurfaceGrid() {
+    free(mapSlots[0].values);
+    mapSlots[0].values = nullptr;
+  }
+  float &At(int x, int y, int z) { return mapSlots[0].values[(size_t(z) * n[1] + y) * n[0] + x]; }
+  short Contour() {
+    surfaceGridOwners = owners.data();
+    short result = ContourSurfaceGrid(0, 0.0f);
+    surfaceGridOwners = nullptr;
+    return result;
+  }
+  int n[3];
+  std::vector<GridOwner> owners;
+};
+
+// A face whose corners alternate above and below the level is settled by
+// its own four values (the saddle of the bilinear interpolant against the
+// level), alike in both cubes that share it, so the mesh closes.
+TEST_F(MolSurfaceTest, AmbiguousFacesCloseTheMesh) {
+  for (uint16_t quality : {1, 2}) {  // the polygons as fans, and split round their centres
+    SCOPED_TRACE(quality);
+    surfaceQuality = quality;
+    LoadCarbons(1);
+    SurfaceGrid grid(8, 4, 3);
+    // The face between the cubes below and above z = 1 at x 1..2: the saddle
+    // lies below the level, so the two points below meet across it; at x
+    // 5..6 the points above are strong, the saddle lies above, and the
+    // points below stay apart.
+    grid.At(1, 1, 1) = grid.At(2, 2, 1) = -1, grid.At(2, 1, 1) = grid.At(1, 2, 1) = 0.2f;
+    grid.At(5, 1, 1) = grid.At(6, 2, 1) = -1, grid.At(6, 1, 1) = grid.At(5, 2, 1) = 5;
+    ASSERT_EQ(grid.Contour(), 0) << (shownMessages.empty() ? "" : shownMessages.back());
+    Layer &L = layerTable[0];
+    std::string why;
+    EXPECT_TRUE(ClosedAndWoundAlike(L, &why)) << why;
+    Cavities(0);
+    ASSERT_EQ(L.cavityCount + 1, 3);
+    // Each patch wraps points below the level with its right-handed
+    // normals facing out: a positive signed volume.
+    std::vector<double> signedVolume(3, 0);
+    for (uint32_t t = 0; t < L.triangleCount; t++) {
+      const float *a = L.surfaceVertices[L.surfaceTriangles[t].vertex[0]].position,
+                  *b = L.surfaceVertices[L.surfaceTriangles[t].vertex[1]].position,
+                  *c = L.surfaceVertices[L.surfaceTriangles[t].vertex[2]].position;
+      signedVolume[L.surfaceTriangles[t].patch] += (a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
+                                                    a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+    }
+    for (int p = 0; p < 3; p++) EXPECT_GT(signedVolume[size_t(p)], 0.05) << p;
+    // The joined pair is one patch reaching from x 1 to 2, the others each
+    // wrap one point.
+    int joined = 0;
+    for (const CavityRow &row : ListCavities(0)) {
+      float lo = 99, hi = -99;
+      for (uint32_t t = 0; t < L.triangleCount; t++)
+        if (L.surfaceTriangles[t].patch == row.patch)
+          for (int32_t v : L.surfaceTriangles[t].vertex) {
+            lo = std::min(lo, L.surfaceVertices[v].position[0]);
+            hi = std::max(hi, L.surfaceVertices[v].position[0]);
+          }
+      if (lo < 1 && hi > 2) joined++;
+      else EXPECT_LT(hi - lo, 1.0f) << row.patch;
+    }
+    EXPECT_EQ(joined, 1);
+    CloseLoadedLayers();
+  }
+}
+
+// A seeded random field: every kind of cube, ambiguous faces settled both
+// ways, and still a closed mesh wound alike.
+TEST_F(MolSurfaceTest, RandomFieldGivesAClosedMesh) {
+  for (uint16_t quality : {1, 2}) {
+    SCOPED_TRACE(quality);
+    surfaceQuality = quality;
+    LoadCarbons(1);
+    SurfaceGrid grid(12, 11, 10);
+    uint32_t seed = 12345;
+    for (int z = 1; z < 9; z++)
+      for (int y = 1; y < 10; y++)
+        for (int x = 1; x < 11; x++) {
+          seed = seed * 1664525u + 1013904223u;
+          grid.At(x, y, z) = float(seed >> 8) / float(1u << 24) * 2 - 1;
+        }
+    ASSERT_EQ(grid.Contour(), 0);
+    EXPECT_GT(layerTable[0].triangleCount, 2000u);
+    std::string why;
+    EXPECT_TRUE(ClosedAndWoundAlike(layerTable[0], &why)) << why;
+    CloseLoadedLayers();
+  }
 }
 
 TEST_F(MolSurfaceTest, SingleAtomSphereAtTheFinestQuality) {
