@@ -1,6 +1,6 @@
-// Entry points of later work that the Apple, File and Save menus call: the
+// Entry points that the Apple, File and Save menus call from other folders: the
 // Y2K check, Import, hardware stereo, text windows, sequence and alignment
-// files, potential maps and the Cavities window (shell/pending.cpp until they land).
+// files, potential maps and the Cavities window.
 #pragma once
 #include <cstdint>
 

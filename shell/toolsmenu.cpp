@@ -102,7 +102,7 @@ void HandleToolsMenu(short item) {
     case 23: DetectSecondaryStructureCommand(); break;
     case 24: ToolsShakeSelectedGroups(); break;
     case 26: moveCTermPart = !moveCTermPart; break;
-    default: ShowMessage("not yet implemented", false); break;
+    default: break;  // separators and submenu titles
   }
 }
 

@@ -118,11 +118,9 @@ TEST_F(FileMenu, EveryMenuOfTheBarHasItsHandler) {
     EXPECT_EQ(menuHandlers[i].menuId, expected[i].first) << i;
     EXPECT_EQ(menuHandlers[i].handler, expected[i].second) << menuHandlers[i].menuId;
   }
-  // Item 0 of each menu is no command: the menus still to be built (and the
-  // Tools menu, whose commands are partly built) answer all the same, the
-  // program's own do nothing.
+  // Item 0 of each menu is no command: every menu takes it and does nothing.
   for (const auto &row : expected) EXPECT_EQ(Choose(row.first, 0), 1) << row.first;
-  EXPECT_EQ(shownMessages, std::vector<std::string>(1, "not yet implemented"));
+  EXPECT_TRUE(shownMessages.empty());
   EXPECT_EQ(Choose(128, 2), 1);
   EXPECT_EQ(shownMessages.back(), "in development");
   for (short other : {0, 53, 127, 200, -1}) EXPECT_EQ(Choose(other, 1), 0) << other;
