@@ -432,6 +432,33 @@ TEST_F(MolSurfaceTest, RandomFieldGivesAClosedMesh) {
   }
 }
 
+// Ubiquitin at every quality: the outer surface is closed and wound alike
+// (the coarse grid of quality 0, the fans of the odd qualities and the rings
+// of the even ones alike).
+TEST_F(MolSurfaceTest, UbiquitinOuterSurfaceClosedAtEveryQuality) {
+  ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+  controlLayer = 0;
+  for (uint16_t quality = 0; quality <= 6; quality++) {
+    SCOPED_TRACE(quality);
+    surfaceQuality = quality;
+    ASSERT_EQ(ComputeMolecularSurface(0), 0);
+    Layer &L = layerTable[0];
+    Cavities(0);
+    const uint16_t outer = ListCavities(0).front().patch;
+    std::map<std::pair<int32_t, int32_t>, int> directed;
+    for (uint32_t t = 0; t < L.triangleCount; t++)
+      if (L.surfaceTriangles[t].patch == outer)
+        for (int k = 0; k < 3; k++) directed[{L.surfaceTriangles[t].vertex[k], L.surfaceTriangles[t].vertex[(k + 1) % 3]}]++;
+    size_t bad = 0;
+    for (const auto &e : directed) {
+      auto back = directed.find({e.first.second, e.first.first});
+      bad += e.second != 1 || back == directed.end() || back->second != 1;
+    }
+    EXPECT_GT(directed.size(), 3000u);
+    EXPECT_EQ(bad, 0u) << "of " << directed.size() << " directed edges, " << L.triangleCount << " triangles";
+  }
+}
+
 TEST_F(MolSurfaceTest, SingleAtomSphereAtTheFinestQuality) {
   Load(PdbAtom(true, 1, " C1 ", "LIG", 'A', 1, 3.3, -2.1, 0.7));
   surfaceQuality = 6;
