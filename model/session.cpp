@@ -1,4 +1,5 @@
 // The program-wide session state and its start-up values.
+#include <cstdlib>
 #include <cstring>
 #include "model/session.h"
 
@@ -73,6 +74,7 @@ void InitSessionState() {
   torsionToolActive = 0;
   loopLayer = -1;  // no loop search has run
   loopsFoundCount = 0;
+  free(ramaZones);  // a session reset must not lose the table
   ramaZones = nullptr;
   strcpy(currentFileName, "untitled");
   sequenceLoadMode = 0;

@@ -91,12 +91,13 @@ void StartTool(short (*tool)()) {
 void HandleBuildMenu(short item) {
   switch (item) {
     case 1:
-      EndPickMode();
-      LoopAnchorTool(false);
-      break;
     case 2:
+      // The loop tools rebuild groups that an open mutation or torsion edit holds.
       EndPickMode();
-      LoopAnchorTool(true);
+      if (mutationActive || torsionToolActive)
+        ShowMessage("You cannot rebuild loop while a mutation or torsion is under process.", false);
+      else
+        LoopAnchorTool(item == 2);
       break;
     case 3: FindBestFittingPeptidesCommand(); break;
     case 5: AddCTerminalOxygensCommand(); break;

@@ -211,12 +211,18 @@ TEST_F(LoopDatabaseTest, TheFixturesOwnLoopIsFoundFirstAndClosesWhenApplied) {
   lines = Lines(ReadWholeFile(path));
   EXPECT_EQ(lines[6].size(), 77u);
   float ff = 0;
-  ASSERT_EQ(1, sscanf(lines[6].c_str() + 30, "%*d%f", &ff));
+  ASSERT_EQ(1, sscanf(lines[6].c_str() + lines[6].find('!') + 1, "%*d%f", &ff));
   EXPECT_NE(0.0f, ff);
   // Edit > Undo gives the loop back as it was.
   EXPECT_EQ(kUndoLoopApplied, undoKind);
   ASSERT_EQ(0, ExchangeLoopUndo());
-  EXPECT_NEAR(0.0, RmsToNative(), 1e-9);
+  EXPECT_NEAR(0.0, RmsToNative(), 1e-9);  // Applied again, the line's ratings are used and the file stays.
+  const std::string rated = ReadWholeFile(path);
+  loopForceFieldEnergy = 0;
+  ApplyLine(path, 0);
+  EXPECT_EQ(rated, ReadWholeFile(path));
+  EXPECT_NEAR(ff, loopForceFieldEnergy, 0.01);
+  EXPECT_GT(RmsToNative(), 0.1);
 }
 
 TEST_F(LoopDatabaseTest, ATurnedSegmentIsReproducedAtTheSpinThatFoundIt) {

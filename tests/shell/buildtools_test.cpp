@@ -201,6 +201,15 @@ TEST_F(BuildTools, TheBuildMenuCommandsActOnTheCurrentLayer) {
   EXPECT_EQ(kPickLoopAnchor, pickMode);
   EXPECT_EQ(1, pickOption);
   EXPECT_STREQ("Pick 1st anchor (or hit 'esc')", promptText);
+  // Neither starts while a mutation is open.
+  EndPickMode();
+  for (short item : {1, 2}) {
+    mutationActive = 1;
+    HandleBuildMenu(item);
+    mutationActive = 0;
+    EXPECT_NE(kPickLoopAnchor, pickMode) << item;
+    EXPECT_EQ("You cannot rebuild loop while a mutation or torsion is under process.", MessagesBesidesLoadLogs().back());
+  }
 }
 
 TEST_F(BuildTools, FindBestFittingPeptidesWantsADensityMapThenAFragment) {

@@ -36,38 +36,7 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
-struct Spot {
-  int x, y, weight;
-};
-
-// Drawn pixels likely to be atoms: where most drawn pixels meet (the ends
-// and joints of bonds), the densest first, at least 5 pixels apart.
-std::vector<Spot> AtomCandidates(const Image &view) {
-  std::vector<Spot> spots;
-  if (view.width < 20 || view.height < 20) return spots;
-  const unsigned char *bg = view.At(2, 2);
-  auto drawn = [&](int x, int y) {
-    const unsigned char *p = view.At(x, y);
-    return p[0] != bg[0] || p[1] != bg[1] || p[2] != bg[2];
-  };
-  for (int y = 8; y < view.height - 8; y++)
-    for (int x = 8; x < view.width - 8; x++) {
-      if (!drawn(x, y)) continue;
-      int weight = 0;
-      for (int dy = -3; dy <= 3; dy++)
-        for (int dx = -3; dx <= 3; dx++) weight += drawn(x + dx, y + dy);
-      spots.push_back({x, y, weight});
-    }
-  std::stable_sort(spots.begin(), spots.end(), [](const Spot &a, const Spot &b) { return a.weight > b.weight; });
-  std::vector<Spot> apart;
-  for (const Spot &s : spots) {
-    bool near = false;
-    for (const Spot &t : apart) near |= std::abs(s.x - t.x) < 5 && std::abs(s.y - t.y) < 5;
-    if (!near) apart.push_back(s);
-    if (apart.size() >= 60) break;
-  }
-  return apart;
-}
+using Spot = AtomSpot;
 
 void Click(const std::string &window, int x, int y) {
   Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +

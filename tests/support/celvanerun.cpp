@@ -267,3 +267,30 @@ void ClickIn(const std::string &window, int h, int v, int clicks) {
   Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v) +
         " sleep 0.3 click --repeat " + std::to_string(clicks) + " --delay 60 1 sleep 0.5");
 }
+
+std::vector<AtomSpot> AtomCandidates(const WindowImage &view) {
+  std::vector<AtomSpot> spots;
+  if (view.width < 20 || view.height < 20) return spots;
+  const unsigned char *bg = view.At(2, 2);
+  auto drawn = [&](int x, int y) {
+    const unsigned char *p = view.At(x, y);
+    return p[0] != bg[0] || p[1] != bg[1] || p[2] != bg[2];
+  };
+  for (int y = 8; y < view.height - 8; y++)
+    for (int x = 8; x < view.width - 8; x++) {
+      if (!drawn(x, y)) continue;
+      int weight = 0;
+      for (int dy = -3; dy <= 3; dy++)
+        for (int dx = -3; dx <= 3; dx++) weight += drawn(x + dx, y + dy);
+      spots.push_back({x, y, weight});
+    }
+  std::stable_sort(spots.begin(), spots.end(), [](const AtomSpot &a, const AtomSpot &b) { return a.weight > b.weight; });
+  std::vector<AtomSpot> apart;
+  for (const AtomSpot &s : spots) {
+    bool near = false;
+    for (const AtomSpot &t : apart) near |= std::abs(s.x - t.x) < 5 && std::abs(s.y - t.y) < 5;
+    if (!near) apart.push_back(s);
+    if (apart.size() >= 60) break;
+  }
+  return apart;
+}

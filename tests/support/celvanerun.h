@@ -80,5 +80,13 @@ struct ViewContent {
 };
 ViewContent ReadViewContent(const WindowImage &image);
 
+// Drawn pixels of a view likely to be atoms: where most drawn pixels meet
+// (the ends and joints of bonds), the densest first, at least 5 pixels
+// apart, at most 60.
+struct AtomSpot {
+  int x, y, weight;
+};
+std::vector<AtomSpot> AtomCandidates(const WindowImage &view);
+
 // Clicks (h, v) of the window, clicks times.
 void ClickIn(const std::string &window, int h, int v, int clicks = 1);
