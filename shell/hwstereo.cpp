@@ -74,20 +74,26 @@ bool HardwareStereoActive() { return active; }
 
 void EnterHardwareStereo() {
   if (active) return;
+  // Stereo is off while the screen is asked: a refusal's alert covers a
+  // view drawn as before, and refused it stays off, so that a later Stereo
+  // View does not give back places never taken.
+  stereoOn = 0;
+  if (VideoModeExtensionMissing()) {
+    ShowMessage(kNoVideoModesMessage, false);
+    return;
+  }
   if (hardwareStereo == 2 && !StereoVisualAvailable()) {
     ShowMessage("This screen offers no stereo visual: hardware stereo cannot be shown here.", false);
-    stereoOn = 0;
     return;
   }
   if (!SetStereoVideoMode()) {
     ShowMessage("Could not find a video mode line in your XF86Config file that matches. Please add a line to this "
                 "file with a different resolution than you are using and which has at most 60 Hz refresh time.",
                 false);
-    // Refused: stereo stays off, so a later Stereo View does not undo places never taken.
-    stereoOn = 0;
     return;
   }
   active = true;
+  stereoOn = 1;
   ShowMessage("It is safe now to turn on the Hardware Stereo.", false);
   if (hardwareStereo == 1 || hardwareStereo == 2) stereoMode = hardwareStereo;
   CloseTextWindows();
