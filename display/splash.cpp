@@ -225,7 +225,7 @@ int SetStereoVideoMode() {
   if (!GLWindowOpen() || !d) return 0;
   int screen = DefaultScreen(d), eventBase = 0, errorBase = 0;
   if (!XF86VidModeQueryExtension(d, &eventBase, &errorBase)) {
-    ShowMessage("Hardware stereo needs the XFree86-VidMode extension, which this X server lacks.", false);
+    ShowMessage(kNoVideoModesMessage, false);
     return 0;
   }
   XF86VidModeMonitor monitor{};
@@ -274,6 +274,12 @@ int RestoreVideoMode() {
   int result = XF86VidModeSwitchToMode(d, screen, &savedVideoMode);
   XF86VidModeLockModeSwitch(d, screen, False);
   return result;
+}
+
+bool VideoModeExtensionMissing() {
+  Display *d = GLDisplay();
+  int eventBase = 0, errorBase = 0;
+  return d && !XF86VidModeQueryExtension(d, &eventBase, &errorBase);
 }
 
 bool StereoVisualAvailable() {

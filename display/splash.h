@@ -21,6 +21,10 @@ int SetStereoVideoMode();
 // Back to the mode saved by SetStereoVideoMode: the switch's result, 0 when
 // none was saved.
 int RestoreVideoMode();
+constexpr char kNoVideoModesMessage[] =
+    "Hardware stereo needs the XFree86-VidMode extension, which this X server lacks.";
+// True when the 3D window's X server is known to lack mode switching.
+bool VideoModeExtensionMissing();
 // True when the 3D window's screen offers a stereo (left and right buffer)
 // visual; false without one or without the window.
 bool StereoVisualAvailable();

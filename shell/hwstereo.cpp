@@ -19,7 +19,6 @@
 
 namespace {
 
-bool active;
 int16_t savedViewWidth, savedViewHeight, savedGraphicLeft;
 bool ramaWasOpen, panelWasOpen, alignWasOpen;
 
@@ -70,26 +69,36 @@ void SwapSlotOutOfStereo(WindowSlot *s) {
   s->rect = s->normalRect;
 }
 
-bool HardwareStereoActive() { return active; }
+bool HardwareStereoActive() { return slotsAtStereoPlaces; }
 
 void EnterHardwareStereo() {
-  if (active) return;
+  if (slotsAtStereoPlaces) return;
+  // Stereo is off while the screen is asked: a refusal's alert covers a
+  // view drawn as before, and refused it stays off, so that a later Stereo
+  // View does not give back places never taken.
+  stereoOn = 0;
+  if (VideoModeExtensionMissing()) {
+    ShowMessage(kNoVideoModesMessage, false);
+    return;
+  }
   if (hardwareStereo == 2 && !StereoVisualAvailable()) {
     ShowMessage("This screen offers no stereo visual: hardware stereo cannot be shown here.", false);
-    stereoOn = 0;
     return;
   }
   if (!SetStereoVideoMode()) {
     ShowMessage("Could not find a video mode line in your XF86Config file that matches. Please add a line to this "
                 "file with a different resolution than you are using and which has at most 60 Hz refresh time.",
                 false);
-    // Refused: stereo stays off, so a later Stereo View does not undo places never taken.
-    stereoOn = 0;
     return;
   }
-  active = true;
+  stereoOn = 1;
   ShowMessage("It is safe now to turn on the Hardware Stereo.", false);
   if (hardwareStereo == 1 || hardwareStereo == 2) stereoMode = hardwareStereo;
+  PlaceWindowsForStereo();
+}
+
+void PlaceWindowsForStereo() {
+  slotsAtStereoPlaces = true;
   CloseTextWindows();
   DisposeOffscreenAndGLWindow();
   linkWindowsSaved = linkToolAndGraphicWindow;
@@ -116,7 +125,7 @@ void EnterHardwareStereo() {
 }
 
 void LeaveHardwareStereo() {
-  if (!active) {
+  if (!slotsAtStereoPlaces) {
     // Stereo was never switched on by hardware: nothing to give back.
     stereoOn = 0;
     return;
@@ -125,7 +134,11 @@ void LeaveHardwareStereo() {
                "Did you already do so?") &&
       !RestoreVideoMode())
     ShowMessage("Could not find your old setting for the video mode.", false);
-  active = false;
+  PlaceWindowsAfterStereo();
+}
+
+void PlaceWindowsAfterStereo() {
+  slotsAtStereoPlaces = false;
   CloseTextWindows();
   DisposeOffscreenAndGLWindow();
   SwapSlotOutOfStereo(&toolbarSlot);

@@ -14,6 +14,13 @@ void EnterHardwareStereo();
 void LeaveHardwareStereo();
 // True from a successful EnterHardwareStereo until LeaveHardwareStereo.
 bool HardwareStereoActive();
+// The windows' half of the two switches, once the screen has switched:
+// every window to its stereo place (the text windows, Ramachandran plot,
+// Control Panel and Align window closed; the 3D view as wide as the screen,
+// stereoMode chosen), and back (the three closed ones reopened when they
+// were open before; stereo off).
+void PlaceWindowsForStereo();
+void PlaceWindowsAfterStereo();
 
 // The 3D view's size under hardware stereo on a screen of width x height:
 // as wide as the screen; half its height less 24 for frame-sequential stereo

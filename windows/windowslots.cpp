@@ -7,6 +7,7 @@
 WindowSlot graphicWindowSlot, toolbarSlot, ramaWindowSlot, alignWindowSlot, layersInfoSlot,
     edmInfoSlot, controlPanelSlot, cavitiesSlot;
 WindowSlot textWindows[kTextWindowCount];
+bool slotsAtStereoPlaces;
 
 short GraphicWindowTopUnderTools() { return short(toolbarSlot.rect.bottom + toolbarSlot.savedTop + 100); }
 
@@ -14,6 +15,11 @@ void FitGraphicWindowToScreen() {
   constexpr short kSmallest = 100;  // a view still worth drawing into
   WindowSlot &g = graphicWindowSlot;
   if (screenWidth <= 0 || screenHeight <= 0) return;  // no screen read yet
+  if (slotsAtStereoPlaces) {
+    viewWidth = g.rect.right;
+    viewHeight = g.rect.bottom;
+    return;
+  }
   if (linkToolAndGraphicWindow) {
     g.savedTop = GraphicWindowTopUnderTools();
     g.savedLeft = toolbarSlot.savedLeft;

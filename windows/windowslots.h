@@ -27,6 +27,8 @@ constexpr int kTextWindowCount = 8;
 extern WindowSlot graphicWindowSlot, toolbarSlot, ramaWindowSlot, alignWindowSlot,
     layersInfoSlot, edmInfoSlot, controlPanelSlot, cavitiesSlot;
 extern WindowSlot textWindows[kTextWindowCount];
+// True while hardware stereo holds the windows at their stereo places.
+extern bool slotsAtStereoPlaces;
 
 // Closes the window of a slot and clears it; nothing when it holds none.
 void DisposeWindowRef(WindowSlot *slot);
@@ -37,4 +39,6 @@ short GraphicWindowTopUnderTools();
 // linked, its size (viewWidth, viewHeight and the slot's rectangle) cut to the
 // screen left below and right of its place.  A size that fits is kept, also
 // one from the preference file; a place or size of a larger screen is not.
+// Under hardware stereo the place and size are kept as they are: the view
+// reaches past the screen's edges on purpose, its frame hidden above it.
 void FitGraphicWindowToScreen();

@@ -22,6 +22,7 @@
 #include "HeadlessTest.h"
 #include "model/layers.h"
 #include "model/load.h"
+#include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "shell/fileserver.h"
@@ -439,6 +440,27 @@ TEST_F(FileServer, ASequenceEntryToReadOpensInATextWindow) {
   ASSERT_EQ(server.requests.size(), 1u);
   EXPECT_EQ(server.requests[0].substr(0, 30), "LINUX  350    0 GET_VX P00001 ");
   EXPECT_EQ(TextWindowTitles().size(), 1u);
+}
+
+TEST_F(FileServer, ASequenceEntryForModellingLoadsOneRawSequence) {
+  const std::string fasta = ">P00001\nMQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG\n";
+  Exchange e{{Greeting(350, 0, 0)}, {Field(long(fasta.size())), fasta}};
+  FakeServer server({e, e});
+  Point(server);
+  for (int i = 0; i < 2; i++) {
+    HeadlessAnswerDialogText(4, "P00001");
+    HeadlessAnswerDialog(8);
+    if (i == 1) HeadlessAnswerAlert(1);
+    ChooseImport();
+  }
+  server.Finish();
+  ASSERT_EQ(lastLayerIndex, 0) << "one raw sequence at a time";
+  EXPECT_TRUE(layerTable[0].flags & kLayerRawSequence);
+  EXPECT_EQ(layerTable[0].groupCount, 76);
+  EXPECT_EQ(sequenceLoadMode, 0);
+  ASSERT_FALSE(shownMessages.empty());
+  EXPECT_EQ(shownMessages.back(), "Sorry, you can't load more than one raw seq at the same time");
+  EXPECT_EQ(server.requests[1].substr(0, 34), "LINUX  350    0 GET_VX_SEQ P00001 ");
 }
 
 }  // namespace

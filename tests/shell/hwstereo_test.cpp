@@ -7,13 +7,19 @@
 #include <vector>
 
 #include "HeadlessTest.h"
+#include "Quickdraw.h"
+#include "model/layers.h"
 #include "model/settings.h"
 #include "shell/hwstereo.h"
 #include "shell/menubar.h"
 #include "shell/menus.h"
 #include "support/dialogs.h"
+#include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "windows/controlpanel.h"
 #include "windows/messages.h"
+#include "windows/ramawindow.h"
+#include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -119,6 +125,77 @@ TEST_F(HardwareStereo, LeavingStereoThatWasNeverEnteredMovesNothing) {
   EXPECT_EQ(stereoOn, 0);
   EXPECT_TRUE(shownMessages.empty());
   EXPECT_TRUE(SameSlot(tools, toolbarSlot));
+}
+
+// Where a window's content stands on the screen (top, left).
+Point WindowPlace(WindowPtr w) {
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(w);
+  Point p = {w->portRect.top, w->portRect.left};
+  LocalToGlobal(&p);
+  SetPort(saved);
+  return p;
+}
+
+TEST_F(HardwareStereo, WindowsTakeTheirStereoPlacesAndComeBack) {
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  controlLayer = 0;
+  screenWidth = 1024;
+  screenHeight = 768;
+  viewWidth = 500;
+  viewHeight = 400;
+  graphicWindowSlot.savedLeft = 70;
+  toolbarSlot.window = nullptr;
+  toolbarSlot.savedTop = 60;
+  toolbarSlot.savedLeft = 20;
+  toolbarSlot.stereoTop = 5;
+  ASSERT_EQ(OpenToolWindow(), 0);
+  ASSERT_EQ(OpenRamaWindow(0), 0);
+  ASSERT_NE(ramaWindowSlot.window, nullptr);
+  DisposeWindowRef(&controlPanelSlot);
+  linkToolAndGraphicWindow = 1;
+  stereoOn = 1;
+  stereoMode = 2;
+
+  PlaceWindowsForStereo();
+  EXPECT_TRUE(HardwareStereoActive());
+  EXPECT_EQ(WindowPlace(toolbarSlot.window).v, 5);
+  EXPECT_EQ(WindowPlace(toolbarSlot.window).h, 20);
+  EXPECT_EQ(ramaWindowSlot.window, nullptr) << "the plot is closed during stereo";
+  EXPECT_EQ(linkToolAndGraphicWindow, 0);
+  // The view spans the screen's width, its frame above the screen.
+  EXPECT_EQ(viewWidth, 1024);
+  EXPECT_EQ(viewHeight, 360);
+  EXPECT_EQ(graphicWindowSlot.savedTop, -10);
+  EXPECT_EQ(graphicWindowSlot.savedLeft, 0);
+
+  // During stereo the tool window is moved and the Control Panel opened.
+  toolbarSlot.savedTop = 33;
+  MoveWindow(toolbarSlot.window, 20, 33, false);
+  OpenControlPanel(0);
+  ASSERT_NE(controlPanelSlot.window, nullptr);
+
+  PlaceWindowsAfterStereo();
+  EXPECT_FALSE(HardwareStereoActive());
+  EXPECT_EQ(stereoOn, 0);
+  EXPECT_EQ(WindowPlace(toolbarSlot.window).v, 60);
+  EXPECT_NE(ramaWindowSlot.window, nullptr) << "open before stereo, open again after";
+  EXPECT_EQ(controlPanelSlot.window, nullptr) << "opened during stereo only, not reopened";
+  EXPECT_EQ(linkToolAndGraphicWindow, 1);
+  EXPECT_EQ(graphicWindowSlot.savedLeft, 20) << "linked again, under the tool window";
+  EXPECT_EQ(viewWidth, 500);
+  EXPECT_EQ(viewHeight, 400);
+
+  // Next time the tool window goes where it was moved during stereo.
+  stereoMode = 1;
+  PlaceWindowsForStereo();
+  EXPECT_EQ(WindowPlace(toolbarSlot.window).v, 33);
+  EXPECT_EQ(viewHeight, 803) << "above/below stereo reaches below the screen";
+  PlaceWindowsAfterStereo();
+  EXPECT_EQ(WindowPlace(toolbarSlot.window).v, 60);
+  DisposeWindowRef(&ramaWindowSlot);
+  DisposeWindowRef(&toolbarSlot);
 }
 
 }  // namespace
