@@ -64,7 +64,7 @@ void LoadRawSequence() {
     return;
   }
   sequenceLoadMode = 1;
-  LoadStructureFiles(9, true, true);
+  LoadStructureFiles(kLoadSequence, true, true);
   sequenceLoadMode = 0;
 }
 

@@ -160,6 +160,25 @@ TEST_F(ThreadModel, AnIsolatedResidueMovesNextToTheNeighbourWhoseTemplateGoesOn)
   EXPECT_EQ(ColumnsOf(1), (std::vector<int>{0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14}));
 }
 
+// The reference's residue at column 6 bulges out, so its N 7 joins C 5
+// closely: the model's one-column gap moves from column 5 to column 6, the
+// residue after it taking column 5.
+TEST_F(ThreadModel, AGapMovesToWhereTheReferenceJoinsShortest) {
+  BuildColumns({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}});
+  for (int i = 0; i < 12; i++) {
+    const double x = 3.8 * (i < 7 ? i : i - 1), y = i == 6 ? 10 : 0;
+    Point3D *a = GroupAtoms(layerTable[0].groups[i]);
+    a[0] = {x, y, 0};
+    a[1] = {x + 1.2, y, 0};
+    a[2] = {x + 2.4, y, 0};
+    a[3] = {x + 2.4, y + 1.2, 0};
+  }
+  RefineModelGaps(0, 1);
+  EXPECT_EQ(ColumnsOf(1), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11}));
+  // The backbone follows the columns.
+  EXPECT_EQ(GroupAtoms(layerTable[1].groups[5])[0].x, GroupAtoms(layerTable[0].groups[5])[0].x);
+}
+
 TEST_F(ThreadModel, FindGroupAtColumnPassesOverGroupsWithoutAColumn) {
   BuildColumns({{0, 1, 3}, {0}});
   layerTable[0].groups[1]->alignColumn = -1;

@@ -182,6 +182,21 @@ TEST_F(ModellingMenu, TheTemplateFormTakesTheServerAndTheModelAsFasta) {
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Cannot write temporary file"});
 }
 
+// Find Appropriate Tembra Templates… fills the shipped form into the user
+// folder's temp-000.htm, replacing an older one, and hands it to the browser.
+TEST_F(ModellingMenu, FindTemplatesFillsTheShippedFormIntoTheUserFolder) {
+  LoadTemplateAndSequence("GAVKL");
+  const std::string page = std::string(userFolder) + "/temp-000.htm";
+  WriteWholeFile(page, "an older page\n");
+  Choose(20);
+  const std::string text = ReadWholeFile(page);
+  EXPECT_EQ(text.find("an older page"), std::string::npos);
+  EXPECT_NE(text.find("https://service.example/templates"), std::string::npos) << text;
+  EXPECT_NE(text.find("GAVKL"), std::string::npos) << text;
+  EXPECT_EQ(text.find('$'), std::string::npos) << text;
+  EXPECT_TRUE(shownMessages.empty());
+}
+
 // Magic Fit of a raw sequence goes on from the alignment to the refinements
 // and, with automatic threading, threads the fragment onto its place.
 TEST_F(ModellingMenu, MagicFitOfAFragmentAlignsAndThreadsIt) {
