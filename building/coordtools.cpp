@@ -7,22 +7,25 @@
 #include "model/notices.h"
 #include "model/settings.h"
 
+// L'Ecuyer's combined generator (1988) by Schrage's method, no shuffle table:
+// one step of both seeds, giving a value in 1..2147483562.
+int32_t CombinedRandomStep(int32_t *seed1, int32_t *seed2) {
+  int32_t k = *seed1 / 53668;
+  *seed1 = 40014 * (*seed1 - k * 53668) - k * 12211;
+  if (*seed1 < 0) *seed1 += 2147483563;
+  k = *seed2 / 52774;
+  *seed2 = 40692 * (*seed2 - k * 52774) - k * 3791;
+  if (*seed2 < 0) *seed2 += 2147483399;
+  int32_t z = *seed1 - *seed2;
+  if (z < 1) z += 2147483562;
+  return z;
+}
+
 namespace {
 
-// L'Ecuyer's combined generator (1988) by Schrage's method, no shuffle table.
 int32_t shakeSeed1 = 12415, shakeSeed2 = 22217;
 
-double NextUniform() {
-  int32_t k = shakeSeed1 / 53668;
-  shakeSeed1 = 40014 * (shakeSeed1 - k * 53668) - k * 12211;
-  if (shakeSeed1 < 0) shakeSeed1 += 2147483563;
-  k = shakeSeed2 / 52774;
-  shakeSeed2 = 40692 * (shakeSeed2 - k * 52774) - k * 3791;
-  if (shakeSeed2 < 0) shakeSeed2 += 2147483399;
-  int32_t z = shakeSeed1 - shakeSeed2;
-  if (z < 1) z += 2147483562;
-  return z / 2147483563.0 - 0.5;
-}
+double NextUniform() { return CombinedRandomStep(&shakeSeed1, &shakeSeed2) / 2147483563.0 - 0.5; }
 
 void ShakePoint(Point3D *p, double distance) {
   double ux = NextUniform(), uy = NextUniform(), uz = NextUniform();

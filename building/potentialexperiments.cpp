@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Events.h"
+#include "building/coordtools.h"
 #include "building/threading.h"
 #include "model/layers.h"
 #include "model/notices.h"
@@ -88,17 +89,7 @@ uint16_t NextLaggedRandom(uint16_t n) {
   return uint16_t((uint32_t(n) * (v >> 6)) >> 6);
 }
 
-double NextCombinedRandom() {
-  int32_t k = combinedSeed1 / 53668;
-  combinedSeed1 = 40014 * (combinedSeed1 - k * 53668) - k * 12211;
-  if (combinedSeed1 < 0) combinedSeed1 += 2147483563;
-  k = combinedSeed2 / 52774;
-  combinedSeed2 = 40692 * (combinedSeed2 - k * 52774) - k * 3791;
-  if (combinedSeed2 < 0) combinedSeed2 += 2147483399;
-  int32_t z = combinedSeed1 - combinedSeed2;
-  if (z < 1) z += 2147483562;
-  return z * 4.656613e-10;
-}
+double NextCombinedRandom() { return CombinedRandomStep(&combinedSeed1, &combinedSeed2) * 4.656613e-10; }
 
 void ShuffleSequence(short layer) {
   if (layer < 0 || layer > lastLayerIndex) return;
