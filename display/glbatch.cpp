@@ -1,8 +1,12 @@
 // Batched drawing for the OpenGL renderer: spheres and cylinders as instanced
 // boxes whose fragment shader casts a ray onto the exact surface and lights it
 // as the fixed-function pipeline lit the old display lists, and the solid
-// ribbon's triangles as one vertex array.
+// ribbon's triangles as one vertex array.  Spheres are lit once per pixel:
+// a first pass keeps the number of the nearest sphere at each pixel, a
+// second lights that sphere there (lighting every hidden sphere fragment
+// cost most of a space-filled frame).
 #include "display/glbatch.h"
+#include <algorithm>
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glx.h>
@@ -19,9 +23,10 @@ uint8_t impostorsAllowed = 1;
 namespace {
 
 // One sphere or cylinder: a = first end (centre) and radius; b = second end,
-// or for a sphere b[0] the length of its shading normals.
+// or for a sphere b[0] the length of its shading normals and b[1] its number
+// in the batch from 1.  Three whole texels of a buffer texture.
 struct Instance {
-  float a[4], b[4], colour[3];
+  float a[4], b[4], colour[4];
 };
 struct TriangleVertex {
   float p[3], n[3], colour[3];
@@ -54,6 +59,22 @@ PFNGLDISABLEVERTEXATTRIBARRAYPROC DisableVertexAttribArray;
 PFNGLVERTEXATTRIBDIVISORPROC VertexAttribDivisor;
 PFNGLDRAWELEMENTSINSTANCEDPROC DrawElementsInstanced;
 PFNGLBINDBUFFERPROC BindBuffer;
+PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
+PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
+PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D;
+PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
+PFNGLGENRENDERBUFFERSPROC GenRenderbuffers;
+PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
+PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
+PFNGLCLEARBUFFERUIVPROC ClearBufferuiv;
+PFNGLCLEARBUFFERFVPROC ClearBufferfv;
+PFNGLTEXBUFFERPROC TexBuffer;
+PFNGLACTIVETEXTUREPROC ActiveTexture;
+PFNGLUNIFORM4FPROC Uniform4f;
+PFNGLGENBUFFERSPROC GenBuffers;
+PFNGLDELETEBUFFERSPROC DeleteBuffers;
+PFNGLBUFFERDATAPROC BufferData;
 
 template <typename F>
 bool Load(F *f, const char *name) {
@@ -77,21 +98,42 @@ bool LoadEntryPoints() {
          Load(&DrawElementsInstanced, "glDrawElementsInstanced") && Load(&BindBuffer, "glBindBuffer");
 }
 
+// What the spheres' two passes need besides the shaders (GL 3.1).
+bool LoadTargetEntryPoints() {
+  return Load(&GenFramebuffers, "glGenFramebuffers") && Load(&BindFramebuffer, "glBindFramebuffer") &&
+         Load(&FramebufferTexture2D, "glFramebufferTexture2D") &&
+         Load(&FramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+         Load(&CheckFramebufferStatus, "glCheckFramebufferStatus") &&
+         Load(&GenRenderbuffers, "glGenRenderbuffers") && Load(&BindRenderbuffer, "glBindRenderbuffer") &&
+         Load(&RenderbufferStorage, "glRenderbufferStorage") && Load(&ClearBufferuiv, "glClearBufferuiv") &&
+         Load(&ClearBufferfv, "glClearBufferfv") && Load(&TexBuffer, "glTexBuffer") &&
+         Load(&ActiveTexture, "glActiveTexture") && Load(&Uniform4f, "glUniform4f") &&
+         Load(&GenBuffers, "glGenBuffers") && Load(&DeleteBuffers, "glDeleteBuffers") &&
+         Load(&BufferData, "glBufferData");
+}
+
 // Everything is worked out in eye coordinates (the model view of a mono or
 // hardware-stereo view turns and moves but does not scale).  A sphere is a
 // square facing the eye that covers its outline, a cylinder a rectangle at
 // its nearest depth covering the projections of its ends' spheres.
-const char *const vertexShader = R"(
-attribute vec3 corner;
-attribute vec4 endA;
-attribute vec4 endB;
-attribute vec3 colour;
+// What the vertex shader hands the fragment shader.
+const char *const passedOn = R"(
 SMOOTH vec3 eyePoint;
 FLAT vec3 centre, fragmentColour;
 #ifdef CYLINDER
 FLAT vec3 otherEnd;
 #endif
 FLAT float radius, normalScale;
+#ifdef NUMBERED
+FLAT float number;
+#endif
+)";
+
+const char *const vertexShader = R"(
+attribute vec3 corner;
+attribute vec4 endA;
+attribute vec4 endB;
+attribute vec3 colour;
 void main() {
   vec3 c = (gl_ModelViewMatrix * vec4(endA.xyz, 1.0)).xyz;
   float r = endA.w * 1.02;
@@ -135,6 +177,9 @@ void main() {
   centre = c;
   radius = endA.w;
   normalScale = endB.x;
+#ifdef NUMBERED
+  number = endB.y;
+#endif
   fragmentColour = colour;
   gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
 }
@@ -144,13 +189,7 @@ void main() {
 // material (colour material for ambient and diffuse, no emission,
 // directional lights, local viewer, normals not renormalised), from the
 // light terms the program works out once per batch.
-const char *const fragmentShader = R"(
-SMOOTH vec3 eyePoint;
-FLAT vec3 centre, fragmentColour;
-#ifdef CYLINDER
-FLAT vec3 otherEnd;
-#endif
-FLAT float radius, normalScale;
+const char *const lightingCode = R"(
 uniform int lit;  // 0 draws the colour as it is
 // Disabled lights have no diffuse and no specular colour.
 uniform vec3 ambient, lightDirection[3], lightDiffuse[3], lightSpecular[3];
@@ -162,8 +201,13 @@ float Highlight(vec3 n, vec3 toEye, int i, float d) {
   float p = shininess == 10.0 ? x4 * x4 * x2 : pow(nh, shininess);
   return d > 0.0 ? p : 0.0;
 }
-void Finish(vec3 hit, vec3 n) {
-  vec3 c = fragmentColour, sum = c;
+float Depth(vec3 hit) {
+  float ndc = (gl_ProjectionMatrix[2][2] * hit.z + gl_ProjectionMatrix[3][2]) / -hit.z;
+  return (gl_DepthRange.diff * ndc + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
+}
+#ifndef NUMBERED
+void Finish(vec3 hit, vec3 n, vec3 c) {
+  vec3 sum = c;
   if (lit != 0) {
     vec3 toEye = normalize(-hit);
     float d0 = dot(n, lightDirection[0]), d1 = dot(n, lightDirection[1]), d2 = dot(n, lightDirection[2]);
@@ -173,9 +217,17 @@ void Finish(vec3 hit, vec3 n) {
           Highlight(n, toEye, 2, d2) * lightSpecular[2];
   }
   gl_FragColor = vec4(clamp(sum, 0.0, 1.0), 1.0);
-  float ndc = (gl_ProjectionMatrix[2][2] * hit.z + gl_ProjectionMatrix[3][2]) / -hit.z;
-  gl_FragDepth = (gl_DepthRange.diff * ndc + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
+  gl_FragDepth = Depth(hit);
 }
+#endif
+)";
+
+// A sphere or cylinder cast onto its rectangle; NUMBERED keeps only the
+// depth and number of a sphere for the lighting pass.
+const char *const fragmentShader = R"(
+#ifdef NUMBERED
+out uint sphereNumber;
+#endif
 void main() {
   vec3 dir = normalize(eyePoint);
   float r = radius;
@@ -201,26 +253,59 @@ void main() {
     y = baoc + t * bard;
     if (y < 0.0 || y > baba) discard;
   }
-  Finish((t0 + t) * dir, (oc + t * dir - ba * (y / baba)) / r);
+  Finish((t0 + t) * dir, (oc + t * dir - ba * (y / baba)) / r, fragmentColour);
 #else
   float s = dot(centre, dir);
   vec3 q = centre - s * dir;
   float h = r * r - dot(q, q);
   if (h < 0.0) discard;
   vec3 hit = (s - sqrt(h)) * dir;
-  Finish(hit, (hit - centre) * (normalScale / r));
+#ifdef NUMBERED
+  sphereNumber = uint(number);
+  gl_FragDepth = Depth(hit);
+#else
+  Finish(hit, (hit - centre) * (normalScale / r), fragmentColour);
+#endif
 #endif
 }
 )";
 
-GLuint Compile(GLenum kind, const char *prefix, const char *body) {
+// The lighting pass: a rectangle over the view lights, at each pixel, the
+// sphere whose number the first pass kept there, with the arithmetic of the
+// one-pass sphere above.
+const char *const litSphereVertexShader = R"(
+in vec2 corner;
+void main() { gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0); }
+)";
+const char *const litSphereShader = R"(
+uniform usampler2D numbers;
+uniform samplerBuffer sphereData;  // three texels of each sphere's instance
+uniform vec4 viewport;
+void main() {
+  uint k = texelFetch(numbers, ivec2(gl_FragCoord.xy), 0).r;
+  if (k == 0u) discard;
+  int at = int(k - 1u) * 3;
+  vec4 a = texelFetch(sphereData, at);
+  float normalScale = texelFetch(sphereData, at + 1).x;
+  vec3 colour = texelFetch(sphereData, at + 2).rgb;
+  vec2 ndc = (gl_FragCoord.xy - viewport.xy) / viewport.zw * 2.0 - 1.0;
+  vec4 e = gl_ProjectionMatrixInverse * vec4(ndc, -1.0, 1.0);
+  vec3 dir = normalize(e.xyz / e.w);
+  vec3 centre = (gl_ModelViewMatrix * vec4(a.xyz, 1.0)).xyz;
+  float r = a.w;
+  float s = dot(centre, dir);
+  vec3 q = centre - s * dir;
+  // The first pass hit the sphere here: rounding must leave no hole at its rim.
+  float h = max(r * r - dot(q, q), 0.0);
+  vec3 hit = (s - sqrt(h)) * dir;
+  Finish(hit, (hit - centre) * (normalScale / r), colour);
+}
+)";
+
+// The shader of parts (version, definitions, code ...), 0 when it fails.
+GLuint CompileParts(GLenum kind, const char *const *parts, GLsizei count) {
   GLuint s = CreateShader(kind);
-  // What stays the same over a sphere or cylinder is not interpolated.
-  const char *parts[4] = {"#version 130\n",
-                          kind == GL_VERTEX_SHADER ? "#define SMOOTH out\n#define FLAT flat out\n"
-                                                   : "#define SMOOTH in\n#define FLAT flat in\n",
-                          prefix, body};
-  ShaderSource(s, 4, parts, nullptr);
+  ShaderSource(s, count, parts, nullptr);
   CompileShader(s);
   GLint ok = 0;
   GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -234,14 +319,20 @@ GLuint Compile(GLenum kind, const char *prefix, const char *body) {
   return s;
 }
 
+GLuint Compile(GLenum kind, const char *prefix, const char *body) {
+  // What stays the same over a sphere or cylinder is not interpolated.
+  const char *parts[6] = {"#version 130\n",
+                          kind == GL_VERTEX_SHADER ? "#define SMOOTH out\n#define FLAT flat out\n"
+                                                   : "#define SMOOTH in\n#define FLAT flat in\n",
+                          prefix, passedOn, kind == GL_VERTEX_SHADER ? "" : lightingCode, body};
+  return CompileParts(kind, parts, 6);
+}
+
 struct LightUniforms {
   GLint lit, ambient, direction, diffuse, specular, shininess;
 };
 
-GLuint BuildProgram(const char *prefix, LightUniforms *u) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, prefix, vertexShader);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, prefix, fragmentShader) : 0;
-  if (!fs) return 0;
+GLuint Link(GLuint vs, GLuint fs, LightUniforms *u) {
   GLuint p = CreateProgram();
   AttachShader(p, vs);
   AttachShader(p, fs);
@@ -264,11 +355,43 @@ GLuint BuildProgram(const char *prefix, LightUniforms *u) {
   return p;
 }
 
+GLuint BuildProgram(const char *prefix, LightUniforms *u) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, prefix, vertexShader);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, prefix, fragmentShader) : 0;
+  if (!fs) return 0;
+  return Link(vs, fs, u);
+}
+
+// The lighting pass of the spheres (GLSL 1.40 for the buffer texture).
+GLuint BuildLitSphereProgram(LightUniforms *u, GLint *viewportAt) {
+  const char *vertexParts[2] = {"#version 140\n", litSphereVertexShader};
+  const char *fragmentParts[3] = {"#version 140\n", lightingCode, litSphereShader};
+  GLuint vs = CompileParts(GL_VERTEX_SHADER, vertexParts, 2);
+  GLuint fs = vs ? CompileParts(GL_FRAGMENT_SHADER, fragmentParts, 3) : 0;
+  if (!fs) return 0;
+  GLuint p = Link(vs, fs, u);
+  if (!p) return 0;
+  UseProgram(p);
+  Uniform1i(GetUniformLocation(p, "numbers"), 0);
+  Uniform1i(GetUniformLocation(p, "sphereData"), 1);
+  UseProgram(0);
+  *viewportAt = GetUniformLocation(p, "viewport");
+  return p;
+}
+
 struct Programs {
   GLXContext context = nullptr;
   bool ok = false;
   GLuint sphere = 0, cylinder = 0;
   LightUniforms sphereLights{}, cylinderLights{};
+  // The two passes of the spheres (0 where the GL cannot): the numbering
+  // program, the lighting program, and the off-screen target of numbers.
+  GLuint numbered = 0, litSpheres = 0;
+  LightUniforms numberedLights{}, litSphereLights{};
+  GLint viewportAt = -1;
+  GLuint framebuffer = 0, numbers = 0, depth = 0;
+  GLint width = 0, height = 0;
+  GLuint sphereBuffer = 0, sphereTexture = 0;
 } programs;
 
 bool VersionAtLeast(int major, int minor) {
@@ -314,8 +437,11 @@ void SetLightUniforms(const LightUniforms &u) {
   Uniform1f(u.shininess, shininess);
 }
 
+// Draws the instances of list, or with source a buffer holding a copy of
+// them, from that buffer.
 void DrawInstances(const std::vector<Instance> &list, GLuint program, const LightUniforms &lights,
-                   const GLfloat (*corners)[3], const GLubyte *triangles, GLsizei indexCount) {
+                   const GLfloat (*corners)[3], const GLubyte *triangles, GLsizei indexCount,
+                   GLuint source = 0) {
   if (list.empty()) return;
   UseProgram(program);
   SetLightUniforms(lights);
@@ -324,10 +450,13 @@ void DrawInstances(const std::vector<Instance> &list, GLuint program, const Ligh
   EnableVertexAttribArray(0);
   VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, corners);
   const GLsizei stride = sizeof(Instance);
-  const Instance *first = list.data();
-  VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, first->a);
-  VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, first->b);
-  VertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, first->colour);
+  const Instance *first = source ? nullptr : list.data();
+  if (source) BindBuffer(GL_ARRAY_BUFFER, source);
+  const char *base = reinterpret_cast<const char *>(first);
+  VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, a));
+  VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, b));
+  VertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, colour));
+  if (source) BindBuffer(GL_ARRAY_BUFFER, 0);
   for (GLuint i = 1; i <= 3; i++) {
     EnableVertexAttribArray(i);
     VertexAttribDivisor(i, 1);
@@ -343,6 +472,101 @@ void DrawInstances(const std::vector<Instance> &list, GLuint program, const Ligh
   }
   DisableVertexAttribArray(0);
   UseProgram(0);
+}
+
+// The off-screen numbers and depth of at least width x height pixels.
+bool SizeSphereTargets(GLint width, GLint height) {
+  Programs &p = programs;
+  if (p.framebuffer && p.width >= width && p.height >= height) return true;
+  if (!p.framebuffer) {
+    GenFramebuffers(1, &p.framebuffer);
+    glGenTextures(1, &p.numbers);
+    GenRenderbuffers(1, &p.depth);
+    GenBuffers(1, &p.sphereBuffer);
+    glGenTextures(1, &p.sphereTexture);
+  }
+  p.width = std::max(width, p.width);
+  p.height = std::max(height, p.height);
+  GLint texture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  glBindTexture(GL_TEXTURE_2D, p.numbers);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, p.width, p.height, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+  BindRenderbuffer(GL_RENDERBUFFER, p.depth);
+  RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, p.width, p.height);
+  BindRenderbuffer(GL_RENDERBUFFER, 0);
+  GLint drawn = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, p.framebuffer);
+  FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.numbers, 0);
+  FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  bool complete = CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+  if (!complete) p.numbered = 0;  // the one-pass spheres from now on
+  return complete;
+}
+
+// The spheres in two passes; false (nothing drawn) where the GL cannot.
+bool DrawNumberedSpheres() {
+  Programs &p = programs;
+  if (!p.numbered || spheres.empty()) return false;
+  GLint maxTexels = 0, viewport[4];
+  glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+  if (spheres.size() * 3 > size_t(maxTexels)) return false;
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (viewport[2] <= 0 || viewport[3] <= 0) return true;
+  if (!SizeSphereTargets(viewport[0] + viewport[2], viewport[1] + viewport[3])) return false;
+  BindBuffer(GL_ARRAY_BUFFER, p.sphereBuffer);
+  BufferData(GL_ARRAY_BUFFER, GLsizeiptr(spheres.size() * sizeof(Instance)), spheres.data(), GL_STREAM_DRAW);
+  BindBuffer(GL_ARRAY_BUFFER, 0);
+
+  // The nearest sphere's number at each pixel, under the depth test and
+  // depth writing the one-pass drawing would have had.
+  GLint drawn = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+  GLboolean colourMask[4], depthMask = GL_TRUE;
+  glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, p.framebuffer);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  const GLuint none[4] = {0, 0, 0, 0};
+  const GLfloat farthest = 1;
+  ClearBufferuiv(GL_COLOR, 0, none);
+  ClearBufferfv(GL_DEPTH, 0, &farthest);
+  glDepthMask(depthMask);
+  DrawInstances(spheres, p.numbered, p.numberedLights, squareCorners, squareTriangles, 6, p.sphereBuffer);
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+  glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+
+  // Each pixel's sphere lit, at its depth, against what was drawn before.
+  GLint unit = 0, texture = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  UseProgram(p.litSpheres);
+  SetLightUniforms(p.litSphereLights);
+  Uniform4f(p.viewportAt, float(viewport[0]), float(viewport[1]), float(viewport[2]), float(viewport[3]));
+  ActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_BUFFER, p.sphereTexture);
+  TexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, p.sphereBuffer);
+  ActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  glBindTexture(GL_TEXTURE_2D, p.numbers);
+  GLboolean culling = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_CULL_FACE);
+  EnableVertexAttribArray(0);
+  VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, squareCorners);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  DisableVertexAttribArray(0);
+  if (culling) glEnable(GL_CULL_FACE);
+  glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+  ActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
+  ActiveTexture(GLenum(unit));
+  UseProgram(0);
+  return true;
 }
 
 void DrawTriangles() {
@@ -375,15 +599,21 @@ bool ImpostorsAvailableGL() {
   programs.sphere = BuildProgram("", &programs.sphereLights);
   programs.cylinder = programs.sphere ? BuildProgram("#define CYLINDER\n", &programs.cylinderLights) : 0;
   programs.ok = programs.sphere && programs.cylinder;
+  static const bool targetEntryPoints = LoadTargetEntryPoints();
+  if (programs.ok && targetEntryPoints) {
+    programs.numbered = BuildProgram("#define NUMBERED\n", &programs.numberedLights);
+    programs.litSpheres = programs.numbered ? BuildLitSphereProgram(&programs.litSphereLights, &programs.viewportAt) : 0;
+    if (!programs.litSpheres) programs.numbered = 0;
+  }
   return programs.ok;
 }
 
 void AddSphereGL(float x, float y, float z, float r, float normalScale, const float rgb[3]) {
-  spheres.push_back({{x, y, z, r}, {normalScale, 0, 0, 0}, {rgb[0], rgb[1], rgb[2]}});
+  spheres.push_back({{x, y, z, r}, {normalScale, float(spheres.size() + 1), 0, 0}, {rgb[0], rgb[1], rgb[2], 0}});
 }
 
 void AddCylinderGL(const float p1[3], const float p2[3], float r, const float rgb[3]) {
-  cylinders.push_back({{p1[0], p1[1], p1[2], r}, {p2[0], p2[1], p2[2], 0}, {rgb[0], rgb[1], rgb[2]}});
+  cylinders.push_back({{p1[0], p1[1], p1[2], r}, {p2[0], p2[1], p2[2], 0}, {rgb[0], rgb[1], rgb[2], 0}});
 }
 
 uint32_t AddTriangleVertexGL(const double p[3], const double n[3], const float rgb[3]) {
@@ -402,7 +632,8 @@ void AddTriangleGL(uint32_t a, uint32_t b, uint32_t c) {
 void FlushBatchesGL() {
   if (!spheres.empty() || !cylinders.empty()) {
     if (ImpostorsAvailableGL()) {
-      DrawInstances(spheres, programs.sphere, programs.sphereLights, squareCorners, squareTriangles, 6);
+      if (!DrawNumberedSpheres())
+        DrawInstances(spheres, programs.sphere, programs.sphereLights, squareCorners, squareTriangles, 6);
       DrawInstances(cylinders, programs.cylinder, programs.cylinderLights, squareCorners, squareTriangles, 6);
     }
   }
@@ -422,10 +653,6 @@ struct KeptTriangles {
   GLsizei indexCount = 0;
 };
 std::vector<KeptTriangles> kept;
-
-PFNGLGENBUFFERSPROC GenBuffers;
-PFNGLDELETEBUFFERSPROC DeleteBuffers;
-PFNGLBUFFERDATAPROC BufferData;
 
 bool BuffersAvailable() {
   static const bool loaded = Load(&GenBuffers, "glGenBuffers") && Load(&DeleteBuffers, "glDeleteBuffers") &&

@@ -2,6 +2,7 @@
 // sections and the flat cap, lit with the sections' own normals.
 #include "display/glbatch.h"
 #include "display/ribbons.h"
+#include <initializer_list>
 
 // The triangles go to the renderer's batch, drawn in one call per layer;
 // the two triangles of a face share its four corners.
@@ -11,6 +12,23 @@ static uint32_t Vertex(const RibbonSection *s, int point, int normal, const floa
   return AddTriangleVertexGL(p, n, colour);
 }
 
+static bool Same(const Point3D &u, const Point3D &v) { return u.x == v.x && u.y == v.y && u.z == v.z; }
+
+// Whether face f (from point f to the next) of the band continues face f - 1
+// in the same colour and plane: both faces have one normal at all their
+// corners on both sections.
+static bool JoinsPrevious(const RibbonSection *a, const RibbonSection *b, int f) {
+  int e = f == 0 ? 9 : f - 1, g = f == 9 ? 0 : f + 1;
+  if (RibbonFaceGroup(e) != RibbonFaceGroup(f)) return false;
+  for (const RibbonSection *s : {a, b}) {
+    const Point3D &n = s->p[kSectionLeaving + e];
+    if (!Same(n, s->p[kSectionArriving + f]) || !Same(n, s->p[kSectionLeaving + f]) ||
+        !Same(n, s->p[kSectionArriving + g]))
+      return false;
+  }
+  return true;
+}
+
 void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind) {
   float colours[3][3];
   for (int f = 0; f < 3; f++) {
@@ -18,8 +36,16 @@ void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t k
     RibbonFaceColour(kind, f, c);
     for (int k = 0; k < 3; k++) colours[f][k] = float(c[k]);
   }
-  for (int i = 0; i < 10; i++) {
-    int j = i == 9 ? 0 : i + 1;
+  // Faces in a row lit with one normal are one flat side (the flat sides of
+  // the rectangular sections are cut in four): drawn as one face.
+  int start = 0;
+  while (start < 10 && JoinsPrevious(a, b, start)) start++;
+  if (start == 10) start = 0;
+  for (int n = 0; n < 10;) {
+    int i = (start + n) % 10, faces = 1;
+    while (n + faces < 10 && JoinsPrevious(a, b, (i + faces) % 10)) faces++;
+    n += faces;
+    int j = (i + faces) % 10;
     const float *c = colours[RibbonFaceGroup(i)];
     uint32_t ai = Vertex(a, i, i + kSectionLeaving, c), aj = Vertex(a, j, j + kSectionArriving, c);
     uint32_t bj = Vertex(b, j, j + kSectionArriving, c), bi = Vertex(b, i, i + kSectionLeaving, c);

@@ -157,6 +157,30 @@ TEST_F(GLBatchOnX, ImpostorsDrawWhatTheDisplayListsDrew) {
   }
 }
 
+// Space-filled atoms of a second layer drawn through the off-screen pass
+// meet the first layer's sticks at their true depths: each hides the other
+// where it is nearer, as the display lists draw it.
+TEST_F(GLBatchOnX, SpheresMeetAnEarlierLayersSticksAtTheirDepths) {
+  ShowAs(kSticks);
+  ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+  ASSERT_EQ(lastLayerIndex, 1);
+  Layer &second = layerTable[1];
+  second.flags |= kLayerMovable | kLayerVisible;
+  // Onto the first layer (moved by the view's centring), then behind its
+  // middle, so that most of its sticks are nearer.
+  const Point3D was = GroupAtoms(second.groups[0])[1], onto = GroupAtoms(layerTable[0].groups[0])[1];
+  TranslateLayerX(1, onto.x - was.x + 3);
+  TranslateLayerY(1, onto.y - was.y);
+  TranslateLayerZ(1, onto.z - was.z - 12);
+  for (int i = 0; i < second.groupCount; i++)
+    second.groups[i]->flags |= kGroupShown | kGroupSideChainShown | kGroupVdwDots;
+  double mean;
+  int worst;
+  BothWays("layers", &mean, &worst);
+  EXPECT_LT(mean, 6.0);
+  EXPECT_LT(worst, 80);
+}
+
 // Side by side, the model view squeezes the images, which the impostors'
 // eye-space arithmetic does not allow: that layout keeps the display lists.
 // Above and below does not squeeze and draws impostors.  Each layout's
