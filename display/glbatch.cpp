@@ -130,11 +130,23 @@ FLAT float number;
 )";
 
 const char *const vertexShader = R"(
+#ifdef FETCHED
+// Four vertices a sphere, read from the spheres' buffer texture: one draw
+// without instances, which llvmpipe would run through one by one.
+uniform samplerBuffer sphereData;
+#else
 attribute vec3 corner;
 attribute vec4 endA;
 attribute vec4 endB;
 attribute vec3 colour;
+#endif
 void main() {
+#ifdef FETCHED
+  int at = gl_VertexID / 4 * 3;
+  vec4 endA = texelFetch(sphereData, at), endB = texelFetch(sphereData, at + 1);
+  vec3 colour = texelFetch(sphereData, at + 2).rgb;
+  vec3 corner = vec3(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1), 0.0);
+#endif
   vec3 c = (gl_ModelViewMatrix * vec4(endA.xyz, 1.0)).xyz;
   float r = endA.w * 1.02;
   // Never nearer than the near plane, so that what lies beyond it is drawn.
@@ -321,7 +333,8 @@ GLuint CompileParts(GLenum kind, const char *const *parts, GLsizei count) {
 
 GLuint Compile(GLenum kind, const char *prefix, const char *body) {
   // What stays the same over a sphere or cylinder is not interpolated.
-  const char *parts[6] = {"#version 130\n",
+  // The spheres' buffer texture needs GLSL 1.40.
+  const char *parts[6] = {strstr(prefix, "FETCHED") ? "#version 140\n" : "#version 130\n",
                           kind == GL_VERTEX_SHADER ? "#define SMOOTH out\n#define FLAT flat out\n"
                                                    : "#define SMOOTH in\n#define FLAT flat in\n",
                           prefix, passedOn, kind == GL_VERTEX_SHADER ? "" : lightingCode, body};
@@ -392,6 +405,8 @@ struct Programs {
   GLuint framebuffer = 0, numbers = 0, depth = 0;
   GLint width = 0, height = 0;
   GLuint sphereBuffer = 0, sphereTexture = 0;
+  GLuint cornerIndices = 0;  // two triangles of each sphere's four vertices
+  size_t cornerSpheres = 0;   // spheres the corner indices cover
 } programs;
 
 bool VersionAtLeast(int major, int minor) {
@@ -479,10 +494,12 @@ bool SizeSphereTargets(GLint width, GLint height) {
   Programs &p = programs;
   if (p.framebuffer && p.width >= width && p.height >= height) return true;
   if (!p.framebuffer) {
+    p.cornerSpheres = 0;
     GenFramebuffers(1, &p.framebuffer);
     glGenTextures(1, &p.numbers);
     GenRenderbuffers(1, &p.depth);
     GenBuffers(1, &p.sphereBuffer);
+    GenBuffers(1, &p.cornerIndices);
     glGenTextures(1, &p.sphereTexture);
   }
   p.width = std::max(width, p.width);
@@ -538,23 +555,36 @@ bool DrawNumberedSpheres() {
   ClearBufferuiv(GL_COLOR, 0, none);
   ClearBufferfv(GL_DEPTH, 0, &farthest);
   glDepthMask(depthMask);
-  DrawInstances(spheres, p.numbered, p.numberedLights, squareCorners, squareTriangles, 6, p.sphereBuffer);
-  BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
-  glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
-
-  // Each pixel's sphere lit, at its depth, against what was drawn before.
   GLint unit = 0, texture = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-  UseProgram(p.litSpheres);
-  SetLightUniforms(p.litSphereLights);
-  Uniform4f(p.viewportAt, float(viewport[0]), float(viewport[1]), float(viewport[2]), float(viewport[3]));
   ActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_BUFFER, p.sphereTexture);
   TexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, p.sphereBuffer);
   ActiveTexture(GL_TEXTURE0);
+  if (p.cornerSpheres < spheres.size()) {
+    p.cornerSpheres = std::max(spheres.size(), 2 * p.cornerSpheres);
+    std::vector<GLuint> corners(6 * p.cornerSpheres);
+    for (size_t s = 0; s < p.cornerSpheres; s++)
+      for (int k = 0; k < 6; k++) corners[6 * s + k] = GLuint(4 * s + squareTriangles[k]);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.cornerIndices);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(GLuint)), corners.data(), GL_STATIC_DRAW);
+  }
+  UseProgram(p.numbered);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.cornerIndices);
+  GLboolean culling = glIsEnabled(GL_CULL_FACE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDrawElements(GL_TRIANGLES, GLsizei(6 * spheres.size()), GL_UNSIGNED_INT, nullptr);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+  glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+
+  // Each pixel's sphere lit, at its depth, against what was drawn before.
+  UseProgram(p.litSpheres);
+  SetLightUniforms(p.litSphereLights);
+  Uniform4f(p.viewportAt, float(viewport[0]), float(viewport[1]), float(viewport[2]), float(viewport[3]));
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
   glBindTexture(GL_TEXTURE_2D, p.numbers);
-  GLboolean culling = glIsEnabled(GL_CULL_FACE);
   glDisable(GL_CULL_FACE);
   EnableVertexAttribArray(0);
   VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, squareCorners);
@@ -601,9 +631,14 @@ bool ImpostorsAvailableGL() {
   programs.ok = programs.sphere && programs.cylinder;
   static const bool targetEntryPoints = LoadTargetEntryPoints();
   if (programs.ok && targetEntryPoints) {
-    programs.numbered = BuildProgram("#define NUMBERED\n", &programs.numberedLights);
+    programs.numbered = BuildProgram("#define NUMBERED\n#define FETCHED\n", &programs.numberedLights);
     programs.litSpheres = programs.numbered ? BuildLitSphereProgram(&programs.litSphereLights, &programs.viewportAt) : 0;
     if (!programs.litSpheres) programs.numbered = 0;
+    if (programs.numbered) {
+      UseProgram(programs.numbered);
+      Uniform1i(GetUniformLocation(programs.numbered, "sphereData"), 1);
+      UseProgram(0);
+    }
   }
   return programs.ok;
 }
