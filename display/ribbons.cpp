@@ -16,6 +16,7 @@
 #include "model/geometry.h"
 #include "model/hooks.h"
 #include "model/layers.h"
+#include "model/session.h"
 #include "model/settings.h"
 
 // ---- Buffers and templates ---------------------------------------------------
@@ -118,26 +119,30 @@ static const double kBases[kBasisCount][4][4] = {
     {{-2, 6, -7, 3}, {6, -12, 6, 0}, {-6, 0, 6, 0}, {2, 8, 2, 0}},
     {{-2, 11, -21, 12}, {6, -15, 9, 0}, {-6, -3, 9, 0}, {2, 7, 3, 0}},
 };
-// Forward differences for the step 0.2.
-static const double kForward[4][4] = {
-    {0.048, 0, 0, 0}, {0.048, 0.08, 0, 0}, {0.008, 0.04, 0.2, 0}, {0, 0, 0, 1}};
-static double premultiplied[kBasisCount][4][4];
+// Forward differences for the step 0.2 (three bands a span) and, for the
+// coarse level, 0.3 (two bands over the same part of the curve).
+static const double kForward[2][4][4] = {
+    {{0.048, 0, 0, 0}, {0.048, 0.08, 0, 0}, {0.008, 0.04, 0.2, 0}, {0, 0, 0, 1}},
+    {{0.162, 0, 0, 0}, {0.162, 0.18, 0, 0}, {0.027, 0.09, 0.3, 0}, {0, 0, 0, 1}}};
+static double premultiplied[2][kBasisCount][4][4];
 
 void InitSplineBases() {
-  for (int b = 0; b < kBasisCount; b++)
-    for (int r = 0; r < 4; r++)
-      for (int c = 0; c < 4; c++) {
-        double sum = 0;
-        for (int k = 0; k < 4; k++) sum += kForward[r][k] * kBases[b][k][c] / 12.0;
-        premultiplied[b][r][c] = sum;
-      }
+  for (int l = 0; l < 2; l++)
+    for (int b = 0; b < kBasisCount; b++)
+      for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++) {
+          double sum = 0;
+          for (int k = 0; k < 4; k++) sum += kForward[l][r][k] * kBases[b][k][c] / 12.0;
+          premultiplied[l][b][r][c] = sum;
+        }
 }
 
-void EvaluateSpan(int basis, const Point3D control[4], Point3D out[4]) {
+// The span's points at steps + 1 even steps (3 or 2 bands).
+static void EvaluateSpanSteps(int basis, const Point3D control[4], int steps, Point3D *out) {
   if (basis < 0 || basis >= kBasisCount) basis = kBasisUniform;
   double row[4][4];
   for (int r = 0; r < 4; r++) {
-    const double *m = premultiplied[basis][r];
+    const double *m = premultiplied[steps == 2 ? 1 : 0][basis][r];
     row[r][0] = row[r][1] = row[r][2] = row[r][3] = 0;
     for (int k = 0; k < 4; k++) {
       row[r][0] += m[k] * control[k].x;
@@ -146,7 +151,7 @@ void EvaluateSpan(int basis, const Point3D control[4], Point3D out[4]) {
       row[r][3] += m[k];
     }
   }
-  for (int s = 0; s < 4; s++) {
+  for (int s = 0; s <= steps; s++) {
     if (s > 0)
       for (int c = 0; c < 4; c++) {
         row[3][c] += row[2][c];
@@ -157,6 +162,8 @@ void EvaluateSpan(int basis, const Point3D control[4], Point3D out[4]) {
     out[s] = {row[3][0] / w, row[3][1] / w, row[3][2] / w};
   }
 }
+
+void EvaluateSpan(int basis, const Point3D control[4], Point3D out[4]) { EvaluateSpanSteps(basis, control, 3, out); }
 
 // ---- Vectors -------------------------------------------------------------------
 
@@ -492,7 +499,7 @@ void DrawRibbonEndTip(const RibbonSection *s, uint16_t kind) {
   DrawRibbonCap(&tip, kind, true);
 }
 
-static void BuildSolidRibbon(short layer) {
+static void BuildSolidRibbon(short layer, int bands) {
   const Layer &L = layerTable[layer];
   InitSplineBases();
   bool pieceOpen = false, previousArrow = false;
@@ -515,7 +522,7 @@ static void BuildSolidRibbon(short layer) {
     walkGroup = i;
     const Group *g = L.groups[i];
     bool drawable = SpanDrawn(L, i);
-    int steps = drawable ? 3 : pieceOpen ? 1 : 0;
+    int steps = drawable ? bands : pieceOpen ? 1 : 0;
     if (steps == 0) continue;
     uint16_t kind = GroupKind(g);
     int32_t colour = SpanColour(g);
@@ -526,8 +533,8 @@ static void BuildSolidRibbon(short layer) {
       centres[k] = span.window[k].centre;
       edges[k] = Single(Add(span.window[k].centre, Scale(span.window[k].across, span.window[k].width)));
     }
-    EvaluateSpan(basis, centres, C);
-    EvaluateSpan(basis, edges, E);
+    EvaluateSpanSteps(basis, centres, bands, C);
+    EvaluateSpanSteps(basis, edges, bands, E);
     bool hasNext = i + 1 < L.groupCount;
     uint16_t nextKind = hasNext ? GroupKind(L.groups[i + 1]) : kind;
     bool nextRibbon = hasNext && (L.groups[i + 1]->flags & kGroupRibbon);
@@ -537,8 +544,9 @@ static void BuildSolidRibbon(short layer) {
       PlaceRibbonSection(C[s], E[s], sectionA, R, shape.shape, shape.width, shape.height);
       PlaceRibbonSection(C[s + 1], E[s + 1], sectionB, C[s], shape.shape, shape.width, shape.height);
       lastStepStart = C[s];
-      if (s == 1 && nextKind != kind && kind != kRibbonCoil && shape.arrow) {
-        PlaceRibbonSection(C[2], E[2], arrowSection, C[1], shape.shape, shape.arrowWidth, shape.arrowHeight);
+      if (drawable && s == bands - 2 && nextKind != kind && kind != kRibbonCoil && shape.arrow) {
+        PlaceRibbonSection(C[bands - 1], E[bands - 1], arrowSection, C[bands - 2], shape.shape, shape.arrowWidth,
+                           shape.arrowHeight);
         arrowMade = true;
       }
       if (s == 0 && !newPiece) {
@@ -566,12 +574,12 @@ static void BuildSolidRibbon(short layer) {
         DrawRibbonCap(sectionB, kind, true);
         break;
       }
-      if (s == 2 && !nextRibbon) DrawRibbonCap(sectionB, kind, true);
+      if (s == bands - 1 && !nextRibbon) DrawRibbonCap(sectionB, kind, true);
     }
     *previousSection = *sectionB;
     *previousArrowSection = *arrowSection;
     previousArrow = arrowMade;
-    pieceOpen = steps == 3;
+    pieceOpen = steps == bands;
     previousKind = kind;
     previousColour = colour;
     if (span.runEnd && pieceOpen) closePiece();
@@ -594,6 +602,7 @@ struct RibbonInputs {
   RibbonSettings settings;
   bool haveSettings;
   int32_t lastColourIndex;           // currentColourIndex the build left
+  int bands;                         // bands a residue: 3, or 2 when drawn small
   int reference[3];                  // points spanning the ribbon (-1: none)
 };
 enum : uint8_t {
@@ -704,19 +713,40 @@ static bool RigidMove(const RibbonInputs &kept, const RibbonInputs &now, double 
 }
 
 static bool SameRibbonInputs(const RibbonInputs &a, const RibbonInputs &b) {
-  return a.groupBits == b.groupBits && a.haveSettings == b.haveSettings &&
+  return a.bands == b.bands && a.groupBits == b.groupBits && a.haveSettings == b.haveSettings &&
          (!a.haveSettings || memcmp(&a.settings, &b.settings, sizeof a.settings) == 0) &&
          memcmp(a.colours.data(), b.colours.data(), a.colours.size() * sizeof(RGBColor)) == 0;
+}
+
+uint8_t ribbonFullDetail;
+
+// Pixels an angstrom spans at the depth of the view's centre.
+static double PixelsPerAngstrom() {
+  double e = viewZoom > 0 ? eyeDistance / viewZoom : 0;
+  double t = std::tan(viewAngle * M_PI / 360.0);
+  return e > 0 && t > 0 ? viewHeight / (2 * e * t) : 1e9;
+}
+
+int SolidRibbonBands() {
+  // A residue (3.8 angstroms of backbone) under about 11 pixels long shows
+  // no difference between three and two bands, and two draw a third fewer
+  // triangles; one level only, so turning and zooming rarely rebuild.
+  return ribbonFullDetail || PixelsPerAngstrom() >= kCoarseRibbonPixels ? 3 : 2;
+}
+
+int KeptRibbonBands(short layer) {
+  return layer >= 0 && layer < kLayerSlots && ribbonKept[layer] ? keptRibbons[layer].bands : 0;
 }
 
 void DrawSolidRibbon(short layer) {
   if (layer < 0 || layer > lastLayerIndex || !AllocRibbonBuffers()) return;
   bool keep = renderTarget == kRenderGL && GLWindowOpen() && layer < kLayerSlots;
   if (!keep) {
-    BuildSolidRibbon(layer);
+    BuildSolidRibbon(layer, 3);
     return;
   }
   GatherRibbonInputs(layerTable[layer], &currentInputs);
+  currentInputs.bands = SolidRibbonBands();
   RibbonInputs &kept = keptRibbons[layer];
   double move[16];
   if (ribbonKept[layer] && SameRibbonInputs(kept, currentInputs) && RigidMove(kept, currentInputs, move) &&
@@ -727,7 +757,7 @@ void DrawSolidRibbon(short layer) {
     return;
   }
   uint32_t mark = TriangleMarkGL();
-  BuildSolidRibbon(layer);
+  BuildSolidRibbon(layer, currentInputs.bands);
   std::swap(kept, currentInputs);
   kept.lastColourIndex = currentColourIndex;
   ChooseReferencePoints(&kept);

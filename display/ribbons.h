@@ -25,6 +25,15 @@ void FreeRibbonBuffers();
 // Line ribbon and solid ribbon of a layer, to the current render target.
 void BuildRibbon(short layer);
 void DrawSolidRibbon(short layer);
+// The 3D window draws a solid ribbon seen small (an angstrom under this many
+// pixels at the view's centre) with two bands a residue instead of three.
+constexpr double kCoarseRibbonPixels = 4.0;
+// Set while a picture is drawn that must keep the full detail (the TGA picture).
+extern uint8_t ribbonFullDetail;
+// Bands a residue the solid ribbon drawn now would have (3 or 2).
+int SolidRibbonBands();
+// Bands a residue of the layer's kept ribbon (0: none kept).
+int KeptRibbonBands(short layer);
 
 // The four profile templates (shape settings 0 to 3 pick T3, T0, T2, T1).
 const RibbonSection *RibbonTemplate(uint16_t shape);

@@ -17,6 +17,7 @@
 #include "display/glrender.h"
 #include "display/glwindow.h"
 #include "display/glwindowx.h"
+#include "display/ribbons.h"
 #include "display/splash.h"
 #include "model/replacefile.h"
 #include "model/session.h"
@@ -161,7 +162,10 @@ short DumpScreenTGA(const char *givenPath) {
   ReadGLWindowGeometry();
   // Draw now and read back what was drawn: an Expose may never come, and the
   // front buffer of a software renderer need not hold the picture.
+  // The picture keeps the ribbon's full detail however small it is shown.
+  ribbonFullDetail = 1;
   bool drawn = RedrawGLUnswapped();
+  ribbonFullDetail = 0;
   int width = glWindowWidth > 0 ? glWindowWidth : 0, height = glWindowHeight > 0 ? glWindowHeight : 0;
   unsigned char header[18];
   MakeTGAHeader(width, height, header);

@@ -17,6 +17,7 @@
 #include "display/view.h"
 #include "display/glbatch.h"
 #include "display/gldraw.h"
+#include "display/ribbons.h"
 #include "display/glrender.h"
 #include "display/splash.h"
 #include "display/view.h"
@@ -333,6 +334,28 @@ TEST_F(GLBatchOnX, TheKeptRibbonFollowsEveryChange) {
     EXPECT_LT(mean, 0.2) << "mean difference from a ribbon built afresh";
     EXPECT_LT(worst, 12) << "largest difference from a ribbon built afresh";
   }
+}
+
+// A ribbon filling the view is drawn with three bands a residue, one shown
+// small with two; the TGA picture keeps three however small it is.
+TEST_F(GLBatchOnX, ASolidRibbonSeenSmallIsDrawnWithFewerBands) {
+  ShowAs(kSolidRibbon);
+  const double fitted = viewZoom;
+  const struct {
+    const char *name;
+    double zoom;
+    int bands;
+  } cases[] = {{"filling the view", 1, 3}, {"a quarter as large", 0.25, 2}, {"an eighth as large", 0.125, 2},
+               {"filling the view again", 1, 3}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    viewZoom = fitted * c.zoom;
+    ASSERT_TRUE(RedrawGLUnswapped());
+    EXPECT_EQ(KeptRibbonBands(0), c.bands);
+    ASSERT_FALSE(Picture(std::string("ribbon-bands-") + c.name).means.empty());
+    EXPECT_EQ(KeptRibbonBands(0), 3) << "the picture drew the ribbon in full detail";
+  }
+  viewZoom = fitted;
 }
 
 }  // namespace
