@@ -27,6 +27,7 @@ static RibbonSection *sectionA, *sectionB, *previousSection, *arrowSection, *pre
 
 constexpr double kQ = 0.4358898943540674;  // sqrt(0.19)
 constexpr double kR = 0.7071067811865476;  // sqrt(0.5)
+constexpr uint16_t kShapeRound = 2;         // the shape setting of the ellipse template
 
 struct TemplateRows {
   double points[10][2], arriving[10][2], leaving[10][2];
@@ -74,7 +75,7 @@ static void FillTemplates() {
     ellipse.arriving[k][0] = ellipse.leaving[k][0] = -std::sin(a);
     ellipse.arriving[k][1] = ellipse.leaving[k][1] = -std::cos(a);
   }
-  FillTemplate(templates[2], ellipse, -1);
+  FillTemplate(templates[kShapeRound], ellipse, -1);
 }
 
 static RibbonSection **const kBuffers[] = {&templates[0], &templates[1], &templates[2], &templates[3], &sectionA,
@@ -229,17 +230,21 @@ void RibbonFaceColour(uint16_t kind, int f, double rgb[3]) {
   rgb[2] = c.blue / 65535.0;
 }
 
+// Set while a solid ribbon seen small is built: 2 draws round sections
+// (the coil's tube about a pixel across) with five sides instead of ten.
+static int sideStep = 1;
+
 // The GL forms draw only into an open 3D window.
 void DrawRibbonBand(const RibbonSection *a, const RibbonSection *b, uint16_t kind) {
   if (renderTarget == kRenderGL && GLWindowOpen())
-    DrawRibbonBandGL(a, b, kind);
+    DrawRibbonBandGL(a, b, kind, sideStep);
   else if (renderTarget == kRenderPov)
     WritePovRibbonSection(a, b, kind);
 }
 
 void DrawRibbonCap(const RibbonSection *s, uint16_t kind, bool end) {
   if (renderTarget == kRenderGL && GLWindowOpen())
-    DrawRibbonCapGL(s, kind, end);
+    DrawRibbonCapGL(s, kind, end, sideStep);
   else if (renderTarget == kRenderPov)
     WritePovRibbonCap(s, kind, end);
 }
@@ -506,7 +511,11 @@ static void BuildSolidRibbon(short layer, int bands) {
   uint16_t previousKind = kRibbonCoil;
   int32_t previousColour = 0;
   Point3D lastStepStart = {0, 0, 0};
+  // Round sections of a ribbon seen small get five sides where both ends of
+  // a band are round (kShapeRound is the ellipse template).
+  bool previousRound = false;
   auto closePiece = [&]() {
+    sideStep = previousRound ? 2 : 1;
     currentColourIndex = previousColour;
     DrawRibbonCap(sectionB, previousKind, true);
     DrawRibbonEndTip(sectionB, previousKind);
@@ -527,6 +536,7 @@ static void BuildSolidRibbon(short layer, int bands) {
     uint16_t kind = GroupKind(g);
     int32_t colour = SpanColour(g);
     KindShape shape = ShapeOf(kind);
+    const bool round = bands == 2 && shape.shape == kShapeRound;
     int basis = span.spanInRun == 0 ? kBasisFirst : span.spanInRun == 1 ? kBasisSecond : kBasisUniform;
     Point3D centres[4], edges[4], C[4], E[4];
     for (int k = 0; k < 4; k++) {
@@ -549,6 +559,7 @@ static void BuildSolidRibbon(short layer, int bands) {
                            shape.arrowHeight);
         arrowMade = true;
       }
+      sideStep = round && previousRound ? 2 : 1;
       if (s == 0 && !newPiece) {
         // Join onto the previous span, or narrow its arrowhead onto this one.
         currentColourIndex = previousColour;
@@ -559,11 +570,13 @@ static void BuildSolidRibbon(short layer, int bands) {
           DrawRibbonBand(previousSection, sectionA, previousKind);
         }
       }
+      sideStep = round ? 2 : 1;
       if (s == 0 && newPiece) {
         currentColourIndex = colour;
         DrawRibbonCap(sectionA, kind, false);
       }
       if (closing) {
+        sideStep = round && previousRound ? 2 : 1;
         currentColourIndex = previousColour;
         DrawRibbonCap(sectionA, previousKind, true);
       } else {
@@ -582,9 +595,11 @@ static void BuildSolidRibbon(short layer, int bands) {
     pieceOpen = steps == bands;
     previousKind = kind;
     previousColour = colour;
+    previousRound = round;
     if (span.runEnd && pieceOpen) closePiece();
   }
   if (pieceOpen) closePiece();
+  sideStep = 1;
   walkGroup = -1;
 }
 

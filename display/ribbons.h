@@ -55,8 +55,9 @@ void DrawRibbonBand(const RibbonSection *a, const RibbonSection *b, uint16_t kin
 void DrawRibbonCap(const RibbonSection *s, uint16_t kind, bool end);
 void DrawRibbonEndTip(const RibbonSection *s, uint16_t kind);
 // Their OpenGL forms (display/ribbonsgl.cpp).
-void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind);
-void DrawRibbonCapGL(const RibbonSection *s, uint16_t kind, bool end);
+// sideStep 2 joins every other point of round sections (a ribbon seen small).
+void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind, int sideStep = 1);
+void DrawRibbonCapGL(const RibbonSection *s, uint16_t kind, bool end, int sideStep = 1);
 
 // The colour (0..1) of face group f (0 top, 1 side, 2 bottom) of kind: the
 // ribbon settings' colour when its switch is on, else currentColourIndex.

@@ -29,12 +29,25 @@ static bool JoinsPrevious(const RibbonSection *a, const RibbonSection *b, int f)
   return true;
 }
 
-void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind) {
+// The face from point i to point j of both sections, lit at each section
+// with the normal leaving i and the one arriving at j.
+static void Face(const RibbonSection *a, const RibbonSection *b, int i, int j, const float c[3]) {
+  uint32_t ai = Vertex(a, i, i + kSectionLeaving, c), aj = Vertex(a, j, j + kSectionArriving, c);
+  uint32_t bj = Vertex(b, j, j + kSectionArriving, c), bi = Vertex(b, i, i + kSectionLeaving, c);
+  AddTriangleGL(ai, aj, bj);
+  AddTriangleGL(bj, bi, ai);
+}
+
+void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind, int sideStep) {
   float colours[3][3];
   for (int f = 0; f < 3; f++) {
     double c[3];
     RibbonFaceColour(kind, f, c);
     for (int k = 0; k < 3; k++) colours[f][k] = float(c[k]);
+  }
+  if (sideStep > 1) {
+    for (int i = 0; i < 10; i += sideStep) Face(a, b, i, (i + sideStep) % 10, colours[RibbonFaceGroup(i)]);
+    return;
   }
   // Faces in a row lit with one normal are one flat side (the flat sides of
   // the rectangular sections are cut in four): drawn as one face.
@@ -45,16 +58,11 @@ void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t k
     int i = (start + n) % 10, faces = 1;
     while (n + faces < 10 && JoinsPrevious(a, b, (i + faces) % 10)) faces++;
     n += faces;
-    int j = (i + faces) % 10;
-    const float *c = colours[RibbonFaceGroup(i)];
-    uint32_t ai = Vertex(a, i, i + kSectionLeaving, c), aj = Vertex(a, j, j + kSectionArriving, c);
-    uint32_t bj = Vertex(b, j, j + kSectionArriving, c), bi = Vertex(b, i, i + kSectionLeaving, c);
-    AddTriangleGL(ai, aj, bj);
-    AddTriangleGL(bj, bi, ai);
+    Face(a, b, i, (i + faces) % 10, colours[RibbonFaceGroup(i)]);
   }
 }
 
-void DrawRibbonCapGL(const RibbonSection *s, uint16_t kind, bool end) {
+void DrawRibbonCapGL(const RibbonSection *s, uint16_t kind, bool end, int sideStep) {
   double side[3];
   RibbonFaceColour(kind, 1, side);
   const float c[3] = {float(side[0]), float(side[1]), float(side[2])};
@@ -62,8 +70,9 @@ void DrawRibbonCapGL(const RibbonSection *s, uint16_t kind, bool end) {
   uint32_t centre = Vertex(s, kSectionCentre, normal, c), ring[10];
   for (int i = 0; i < 10; i++) ring[i] = Vertex(s, i, normal, c);
   // Wound as the bands are, seen from outside (the kept ribbon culls the far side).
-  for (int i = 0; i < 10; i++) {
-    uint32_t next = ring[i == 9 ? 0 : i + 1];
+  if (sideStep < 1) sideStep = 1;
+  for (int i = 0; i < 10; i += sideStep) {
+    uint32_t next = ring[(i + sideStep) % 10];
     if (!end)
       AddTriangleGL(centre, next, ring[i]);
     else
