@@ -233,11 +233,12 @@ void RibbonFaceColour(uint16_t kind, int f, double rgb[3]) {
 // Set while a solid ribbon seen small is built: 2 draws round sections
 // (the coil's tube about a pixel across) with five sides instead of ten.
 static int sideStep = 1;
+static bool pairFaces;  // set while a solid ribbon seen small is built
 
 // The GL forms draw only into an open 3D window.
 void DrawRibbonBand(const RibbonSection *a, const RibbonSection *b, uint16_t kind) {
   if (renderTarget == kRenderGL && GLWindowOpen())
-    DrawRibbonBandGL(a, b, kind, sideStep);
+    DrawRibbonBandGL(a, b, kind, sideStep, pairFaces);
   else if (renderTarget == kRenderPov)
     WritePovRibbonSection(a, b, kind);
 }
@@ -514,6 +515,7 @@ static void BuildSolidRibbon(short layer, int bands) {
   // Round sections of a ribbon seen small get five sides where both ends of
   // a band are round (kShapeRound is the ellipse template).
   bool previousRound = false;
+  pairFaces = bands == 2;
   auto closePiece = [&]() {
     sideStep = previousRound ? 2 : 1;
     currentColourIndex = previousColour;
@@ -600,6 +602,7 @@ static void BuildSolidRibbon(short layer, int bands) {
   }
   if (pieceOpen) closePiece();
   sideStep = 1;
+  pairFaces = false;
   walkGroup = -1;
 }
 

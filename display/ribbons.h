@@ -55,8 +55,10 @@ void DrawRibbonBand(const RibbonSection *a, const RibbonSection *b, uint16_t kin
 void DrawRibbonCap(const RibbonSection *s, uint16_t kind, bool end);
 void DrawRibbonEndTip(const RibbonSection *s, uint16_t kind);
 // Their OpenGL forms (display/ribbonsgl.cpp).
-// sideStep 2 joins every other point of round sections (a ribbon seen small).
-void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind, int sideStep = 1);
+// sideStep 2 joins every other point of round sections and pairFaces draws
+// two curved faces of one colour in a row as one (a ribbon seen small).
+void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind, int sideStep = 1,
+                      bool pairFaces = false);
 void DrawRibbonCapGL(const RibbonSection *s, uint16_t kind, bool end, int sideStep = 1);
 
 // The colour (0..1) of face group f (0 top, 1 side, 2 bottom) of kind: the

@@ -38,7 +38,7 @@ static void Face(const RibbonSection *a, const RibbonSection *b, int i, int j, c
   AddTriangleGL(bj, bi, ai);
 }
 
-void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind, int sideStep) {
+void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t kind, int sideStep, bool pairFaces) {
   float colours[3][3];
   for (int f = 0; f < 3; f++) {
     double c[3];
@@ -57,6 +57,10 @@ void DrawRibbonBandGL(const RibbonSection *a, const RibbonSection *b, uint16_t k
   for (int n = 0; n < 10;) {
     int i = (start + n) % 10, faces = 1;
     while (n + faces < 10 && JoinsPrevious(a, b, (i + faces) % 10)) faces++;
+    // Seen small, two curved faces of one colour in a row are drawn as one.
+    if (pairFaces && faces == 1 && n + 2 <= 10 && RibbonFaceGroup(i) == RibbonFaceGroup((i + 1) % 10) &&
+        !(n + 2 < 10 && JoinsPrevious(a, b, (i + 2) % 10)))
+      faces = 2;
     n += faces;
     Face(a, b, i, (i + faces) % 10, colours[RibbonFaceGroup(i)]);
   }
