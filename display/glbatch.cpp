@@ -6,6 +6,7 @@
 // second lights that sphere there (lighting every hidden sphere fragment
 // cost most of a space-filled frame).
 #include "display/glbatch.h"
+#include "display/facing.h"
 #include <algorithm>
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 uint8_t impostorsAllowed = 1;
+uint8_t facingChoiceAllowed = 1;
 
 namespace {
 
@@ -682,10 +684,12 @@ namespace {
 
 struct KeptTriangles {
   GLXContext context = nullptr;
-  GLuint buffers[2] = {0, 0};              // vertices, indices (0: client arrays below)
-  std::vector<TriangleVertex> vertices;    // only when there are no buffers
-  std::vector<GLuint> indices;
-  GLsizei indexCount = 0;
+  GLuint buffer = 0;                       // vertices (0: the client array below)
+  std::vector<TriangleVertex> vertices;    // only when there is no buffer
+  GLuint vertexCount = 0;
+  std::vector<FacingFace> faces;           // planes from origin
+  double origin[3] = {0, 0, 0};
+  std::vector<GLuint> shown;               // this frame's indices
 };
 std::vector<KeptTriangles> kept;
 
@@ -730,7 +734,7 @@ void ForgetKeptTrianglesGL(int slot) {
   if (slot < 0 || size_t(slot) >= kept.size()) return;
   KeptTriangles &k = kept[slot];
   // Buffers of another (closed) window's context went with it.
-  if (k.buffers[0] && k.context == glXGetCurrentContext()) DeleteBuffers(2, k.buffers);
+  if (k.buffer && k.context == glXGetCurrentContext()) DeleteBuffers(1, &k.buffer);
   k = KeptTriangles();
 }
 
@@ -741,52 +745,72 @@ void KeepTrianglesGL(int slot, uint32_t mark) {
   ForgetKeptTrianglesGL(slot);
   KeptTriangles &k = kept[slot];
   k.context = glXGetCurrentContext();
-  size_t count = triangleIndices.size() - mark;
+  size_t count = (triangleIndices.size() - mark) / 3 * 3;
   uint32_t lowest = uint32_t(triangles.size());
   VertexMerger merger(count);
-  k.indices.reserve(count);
-  for (size_t i = mark; i < triangleIndices.size(); i++) {
+  std::vector<GLuint> indices;
+  indices.reserve(count);
+  for (size_t i = mark; i < mark + count; i++) {
     uint32_t v = triangleIndices[i];
     if (v < lowest) lowest = v;
-    k.indices.push_back(merger.Add(triangles[v], k.vertices));
+    indices.push_back(merger.Add(triangles[v], k.vertices));
   }
-  k.indexCount = GLsizei(count);
+  for (size_t i = mark + count; i < triangleIndices.size(); i++) lowest = std::min(lowest, triangleIndices[i]);
   // The ribbon's vertices follow every vertex of the batch's earlier triangles.
   triangleIndices.resize(mark);
   triangles.resize(lowest);
+  k.vertexCount = GLuint(k.vertices.size());
+  // Planes taken from the middle of the mesh keep their float minors exact enough.
+  for (const TriangleVertex &v : k.vertices)
+    for (int i = 0; i < 3; i++) k.origin[i] += v.p[i];
+  for (int i = 0; i < 3; i++) k.origin[i] /= std::max<double>(1, k.vertexCount);
+  k.faces.resize(count / 3);
+  for (size_t f = 0; f < k.faces.size(); f++) {
+    double corner[3][3];
+    for (int c = 0; c < 3; c++) {
+      k.faces[f].v[c] = indices[3 * f + c];
+      for (int i = 0; i < 3; i++) corner[c][i] = double(k.vertices[indices[3 * f + c]].p[i]) - k.origin[i];
+    }
+    FacingPlane(corner[0], corner[1], corner[2], k.faces[f].plane);
+  }
+  k.shown.resize(count);
   if (k.context && BuffersAvailable()) {
-    GenBuffers(2, k.buffers);
-    BindBuffer(GL_ARRAY_BUFFER, k.buffers[0]);
+    GenBuffers(1, &k.buffer);
+    BindBuffer(GL_ARRAY_BUFFER, k.buffer);
     BufferData(GL_ARRAY_BUFFER, GLsizeiptr(k.vertices.size() * sizeof(TriangleVertex)), k.vertices.data(),
                GL_STATIC_DRAW);
-    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, k.buffers[1]);
-    BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(k.indices.size() * sizeof(GLuint)), k.indices.data(),
-               GL_STATIC_DRAW);
     BindBuffer(GL_ARRAY_BUFFER, 0);
-    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     std::vector<TriangleVertex>().swap(k.vertices);
-    std::vector<GLuint>().swap(k.indices);
   }
 }
 
 bool DrawKeptTrianglesGL(int slot, const double delta[16]) {
   if (slot < 0 || size_t(slot) >= kept.size()) return false;
-  const KeptTriangles &k = kept[slot];
+  KeptTriangles &k = kept[slot];
   if (!k.context || k.context != glXGetCurrentContext()) return false;
-  if (k.indexCount == 0) return true;
+  if (k.faces.empty()) return true;
   const GLsizei stride = sizeof(TriangleVertex);
-  // Offsets into the bound buffers, or addresses of the client arrays.
+  // Offsets into the bound buffer, or addresses of the client array.
   uintptr_t base = 0;
-  const GLuint *indices = nullptr;
-  if (k.buffers[0]) {
-    BindBuffer(GL_ARRAY_BUFFER, k.buffers[0]);
-    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, k.buffers[1]);
-  } else {
+  if (k.buffer)
+    BindBuffer(GL_ARRAY_BUFFER, k.buffer);
+  else
     base = reinterpret_cast<uintptr_t>(k.vertices.data());
-    indices = k.indices.data();
-  }
   glPushMatrix();
   glMultMatrixd(delta);
+  // The faces the GL would cull are left out before it shades their corners.
+  GLint frontFace = GL_CCW;
+  glGetIntegerv(GL_FRONT_FACE, &frontFace);
+  double minors[4] = {0, 0, 0, 0};  // all zero: every face goes on
+  if (facingChoiceAllowed) {
+    double projection[16], modelView[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    FacingCoefficients(projection, modelView, k.origin, minors);
+  }
+  // Front faces counter-clockwise: the front (culled below) winds +1.
+  size_t shown = ChooseFacingFaces(k.faces.data(), k.faces.size(), minors, frontFace == GL_CW ? -1 : 1,
+                                   k.shown.data());
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
@@ -800,17 +824,14 @@ bool DrawKeptTrianglesGL(int slot, const double delta[16]) {
   glGetIntegerv(GL_CULL_FACE_MODE, &culled);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
-  glDrawElements(GL_TRIANGLES, k.indexCount, GL_UNSIGNED_INT, indices);
+  if (shown) glDrawRangeElements(GL_TRIANGLES, 0, k.vertexCount - 1, GLsizei(shown), GL_UNSIGNED_INT, k.shown.data());
   glCullFace(GLenum(culled));
   if (!culling) glDisable(GL_CULL_FACE);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   glPopMatrix();
-  if (k.buffers[0]) {
-    BindBuffer(GL_ARRAY_BUFFER, 0);
-    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  }
+  if (k.buffer) BindBuffer(GL_ARRAY_BUFFER, 0);
   return true;
 }
 

@@ -8,6 +8,9 @@
 // 0 draws spheres and cylinders through the per-atom display lists even where
 // shaders are offered (the pictures of both ways are compared in the tests).
 extern uint8_t impostorsAllowed;
+// 0 hands every face of a kept set to the GL instead of only those that can
+// face the eye (the pictures of both ways are compared in the tests).
+extern uint8_t facingChoiceAllowed;
 
 // True when spheres and cylinders are drawn as shader impostors in the
 // current context (GL 3.3 or later with the shaders compiled); false keeps

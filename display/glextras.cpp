@@ -124,6 +124,7 @@ void DrawAccessibleDotsGL(short layer) {
   double step = DotStepDegrees(surfaceDotDensity) * M_PI / 180;
   const double probe = 1.4, near2 = 6.6 * 6.6;
   for (int gi = 0; gi < l.groupCount; gi++) {
+    PrefetchGroupAhead(l, gi);
     Group *g = l.groups[gi];
     if (!(g->flags & kGroupAccessDots) || !GroupInSlab(g)) continue;
     const Point3D *atoms = GroupAtoms(g);

@@ -226,8 +226,10 @@ void DrawLayerGL(short layer) {
   glLineWidth(lineWidth);
 
   uint32_t takingPart = 0;
-  for (int i = 0; i < l.groupCount; i++)
+  for (int i = 0; i < l.groupCount; i++) {
+    PrefetchGroupAhead(l, i);
     if (l.groups[i]->flags & mask) takingPart++;
+  }
   bool thin = MotionThinning(takingPart);
   // A stride of 0 would divide by zero: it draws every group.
   uint32_t stride = motionGroupStride ? motionGroupStride : 1, counter = 0;
@@ -238,6 +240,7 @@ void DrawLayerGL(short layer) {
   bool firstKeyCheck = true;
   for (int i = 0; i < l.groupCount; i++) {
     if (thin && counter++ % stride != 0) continue;
+    PrefetchGroupAhead(l, i);
     Group *g = l.groups[i];
     nextGroup = i + 1 < l.groupCount ? l.groups[i + 1] : nullptr;
     previousGroup = i > 0 ? l.groups[i - 1] : nullptr;

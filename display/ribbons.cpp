@@ -637,6 +637,7 @@ static void GatherRibbonInputs(const Layer &L, RibbonInputs *in) {
   in->colours.resize(n);
   in->points.resize(4 * n);
   for (size_t i = 0; i < n; i++) {
+    PrefetchGroupAhead(L, int(i));
     const Group *g = L.groups[i];
     bool complete = BackboneComplete(g);
     in->groupBits[i] = uint8_t((complete ? kInputComplete : 0) | (complete && SpanDrawn(L, int(i)) ? kInputDrawn : 0) |

@@ -32,6 +32,7 @@ struct PointSet {
 template <class F>
 void ForLayerPoints(Layer &l, PointSet set, F f) {
   for (int i = 0; l.groups && i < l.groupCount; i++) {
+    PrefetchGroupAhead(l, i);
     Group *g = l.groups[i];
     if (set.selectedOnly && !(g->flags & kGroupSelected)) continue;
     Point3D *p = GroupAtoms(g);

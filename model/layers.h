@@ -211,6 +211,26 @@ struct Layer {
   ChainEntry *chains;
 };
 
+// Each group is a block of its own, so a walk over a large layer waits on
+// memory at every header and again at its atoms.  Walks that run every frame
+// call this at each group: it asks for the header of the group eight further
+// on and for the atoms of the one four further on, whose header has arrived
+// by then.  (Forced inline: GCC otherwise takes a function of prefetches
+// alone for one without effect and drops its calls.)
+__attribute__((always_inline)) inline void PrefetchGroupAhead(const Layer &l, int i) {
+  if (i + 8 < l.groupCount) {
+    const char *p = reinterpret_cast<const char *>(l.groups[i + 8]);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+  }
+  if (i + 4 < l.groupCount) {
+    const Group *g = l.groups[i + 4];
+    const char *p = reinterpret_cast<const char *>(g) + 128;
+    const char *end = reinterpret_cast<const char *>(GroupAtoms(g) + AllAtoms(g));
+    for (; p < end; p += 64) __builtin_prefetch(p);
+  }
+}
+
 extern Layer layerTable[kLayerSlots];
 extern int16_t lastLayerIndex;  // -1 when no layer is loaded
 extern int16_t controlLayer;    // the current layer; -1 none

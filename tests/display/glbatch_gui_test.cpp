@@ -5,6 +5,7 @@
 // picture (nothing drawn is kept from one picture to the next, but the solid
 // ribbon, which is kept while only rigid moves change it).
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
+#include <GL/gl.h>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -121,6 +122,7 @@ class GLBatchOnX : public ::testing::Test {
   }
   void TearDown() override {
     impostorsAllowed = 1;
+    facingChoiceAllowed = 1;
     CloseGLWindow();
     CloseLoadedLayers();
     if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
@@ -355,6 +357,67 @@ TEST_F(GLBatchOnX, ASolidRibbonSeenSmallIsDrawnWithFewerBands) {
     ASSERT_FALSE(Picture(std::string("ribbon-bands-") + c.name).means.empty());
     EXPECT_EQ(KeptRibbonBands(0), 3) << "the picture drew the ribbon in full detail";
   }
+  viewZoom = fitted;
+}
+
+// The view as drawn on screen (not the TGA picture, which always draws the
+// ribbon in full detail): every pixel.
+std::vector<unsigned char> ViewPixels() {
+  std::vector<unsigned char> rgb(size_t(kW) * kH * 3);
+  if (!RedrawGLUnswapped()) return {};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  return rgb;
+}
+
+// The kept ribbon hands the GL only the faces that can face the eye; the GL
+// culls the others anyway, so no pixel may change: turned many ways, seen
+// small (the coarse ribbon), moved off centre and in both split stereo
+// layouts (the side-by-side one squeezes the view).
+TEST_F(GLBatchOnX, LeavingOutTheFarFacesChangesNoPixel) {
+  ShowAs(kSolidRibbon);
+  const double fitted = viewZoom;
+  const struct {
+    const char *name;
+    std::function<void()> set;
+  } cases[] = {
+      {"as loaded", [] {}},
+      {"turned", [] { SetRotationAndRotate(35, -70, 12, false); }},
+      {"turned a half", [] { SetRotationAndRotate(180, 0, 0, false); }},
+      {"seen small", [=] { viewZoom = fitted * 0.2; }},
+      {"moved off centre, seen large", [=] {
+         viewZoom = fitted * 2;
+         TranslateLayerX(0, 12);
+         TranslateLayerZ(0, 20);
+       }},
+      {"split side by side", [] {
+         stereoOn = 1;
+         stereoMode = 0;
+       }},
+      {"split above and below", [] {
+         stereoOn = 1;
+         stereoMode = 1;
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    facingChoiceAllowed = 0;
+    std::vector<unsigned char> every = ViewPixels();
+    facingChoiceAllowed = 1;
+    std::vector<unsigned char> chosen = ViewPixels();
+    ASSERT_FALSE(every.empty());
+    ASSERT_EQ(every.size(), chosen.size());
+    size_t differing = 0, ribbon = 0;
+    for (size_t i = 0; i < every.size(); i += 3) {
+      differing += every[i] != chosen[i] || every[i + 1] != chosen[i + 1] || every[i + 2] != chosen[i + 2];
+      ribbon += every[i] != every[0] || every[i + 1] != every[1] || every[i + 2] != every[2];
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(ribbon, 1000u) << "the ribbon is not in the view";
+  }
+  stereoOn = 0;
+  stereoMode = 0;
   viewZoom = fitted;
 }
 
