@@ -1,3 +1,4 @@
+#include <chrono>
 // Batched drawing for the OpenGL renderer: spheres and cylinders as instanced
 // boxes whose fragment shader casts a ray onto the exact surface and lights it
 // as the fixed-function pipeline lit the old display lists, and the solid
@@ -53,7 +54,6 @@ PFNGLISPROGRAMPROC IsProgram;
 PFNGLUSEPROGRAMPROC UseProgram;
 PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
 PFNGLUNIFORM1IPROC Uniform1i;
-PFNGLUNIFORM1FPROC Uniform1f;
 PFNGLUNIFORM3FVPROC Uniform3fv;
 PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer;
 PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray;
@@ -93,7 +93,7 @@ bool LoadEntryPoints() {
          Load(&DeleteShader, "glDeleteShader") && Load(&IsProgram, "glIsProgram") &&
          Load(&UseProgram, "glUseProgram") && Load(&GetUniformLocation, "glGetUniformLocation") &&
          Load(&Uniform1i, "glUniform1i") &&
-         Load(&Uniform1f, "glUniform1f") && Load(&Uniform3fv, "glUniform3fv") && Load(&VertexAttribPointer, "glVertexAttribPointer") &&
+         Load(&Uniform3fv, "glUniform3fv") && Load(&VertexAttribPointer, "glVertexAttribPointer") &&
          Load(&EnableVertexAttribArray, "glEnableVertexAttribArray") &&
          Load(&DisableVertexAttribArray, "glDisableVertexAttribArray") &&
          Load(&VertexAttribDivisor, "glVertexAttribDivisor") &&
@@ -203,16 +203,18 @@ void main() {
 // material (colour material for ambient and diffuse, no emission,
 // directional lights, local viewer, normals not renormalised), from the
 // light terms the program works out once per batch.
+static_assert(kMaterialShininess == 10, "the shaders' highlight raises to the 10th power");
 const char *const lightingCode = R"(
 uniform int lit;  // 0 draws the colour as it is
-// Disabled lights have no diffuse and no specular colour.
+// Lights from lightCount on are off; an off light below it has no diffuse
+// and no specular colour.
+uniform int lightCount;
 uniform vec3 ambient, lightDirection[3], lightDiffuse[3], lightSpecular[3];
-uniform float shininess;
 float Highlight(vec3 n, vec3 toEye, int i, float d) {
   float nh = max(dot(n, normalize(lightDirection[i] + toEye)), 0.0);
   float x2 = nh * nh, x4 = x2 * x2;
-  // The renderer's material has shininess 10: multiplications instead of pow.
-  float p = shininess == 10.0 ? x4 * x4 * x2 : pow(nh, shininess);
+  // The material's shininess, 10: multiplications instead of pow.
+  float p = x4 * x4 * x2;
   return d > 0.0 ? p : 0.0;
 }
 float Depth(vec3 hit) {
@@ -224,11 +226,14 @@ void Finish(vec3 hit, vec3 n, vec3 c) {
   vec3 sum = c;
   if (lit != 0) {
     vec3 toEye = normalize(-hit);
-    float d0 = dot(n, lightDirection[0]), d1 = dot(n, lightDirection[1]), d2 = dot(n, lightDirection[2]);
-    sum = c * (ambient + max(d0, 0.0) * lightDiffuse[0] + max(d1, 0.0) * lightDiffuse[1] +
-               max(d2, 0.0) * lightDiffuse[2]) +
-          Highlight(n, toEye, 0, d0) * lightSpecular[0] + Highlight(n, toEye, 1, d1) * lightSpecular[1] +
-          Highlight(n, toEye, 2, d2) * lightSpecular[2];
+    // The terms add up in the order of the lights, each off light adding 0.
+    vec3 diffuse = ambient, specular = vec3(0.0);
+    for (int i = 0; i < lightCount; i++) {
+      float d = dot(n, lightDirection[i]);
+      diffuse += max(d, 0.0) * lightDiffuse[i];
+      specular += Highlight(n, toEye, i, d) * lightSpecular[i];
+    }
+    sum = c * diffuse + specular;
   }
   gl_FragColor = vec4(clamp(sum, 0.0, 1.0), 1.0);
   gl_FragDepth = Depth(hit);
@@ -344,7 +349,7 @@ GLuint Compile(GLenum kind, const char *prefix, const char *body) {
 }
 
 struct LightUniforms {
-  GLint lit, ambient, direction, diffuse, specular, shininess;
+  GLint lit, lightCount, ambient, direction, diffuse, specular;
 };
 
 GLuint Link(GLuint vs, GLuint fs, LightUniforms *u) {
@@ -362,11 +367,11 @@ GLuint Link(GLuint vs, GLuint fs, LightUniforms *u) {
   GetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) return 0;
   u->lit = GetUniformLocation(p, "lit");
+  u->lightCount = GetUniformLocation(p, "lightCount");
   u->ambient = GetUniformLocation(p, "ambient");
   u->direction = GetUniformLocation(p, "lightDirection");
   u->diffuse = GetUniformLocation(p, "lightDiffuse");
   u->specular = GetUniformLocation(p, "lightSpecular");
-  u->shininess = GetUniformLocation(p, "shininess");
   return p;
 }
 
@@ -426,14 +431,15 @@ const GLubyte squareTriangles[6] = {0, 1, 2, 2, 1, 3};
 void SetLightUniforms(const LightUniforms &u) {
   Uniform1i(u.lit, glIsEnabled(GL_LIGHTING));
   if (!glIsEnabled(GL_LIGHTING)) return;
-  GLfloat ambient[4], specular[4], shininess = 0;
+  GLfloat ambient[4], specular[4];
   glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
   glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-  glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
   GLfloat direction[3][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, diffuse[3][3] = {}, lightSpecular[3][3] = {};
+  int count = 0;
   for (int n = 0; n < 3; n++) {
     GLenum light = GLenum(GL_LIGHT0 + n);
     if (!glIsEnabled(light)) continue;
+    count = n + 1;
     GLfloat a[4], d[4], s[4], p[4];
     glGetLightfv(light, GL_AMBIENT, a);
     glGetLightfv(light, GL_DIFFUSE, d);
@@ -447,11 +453,11 @@ void SetLightUniforms(const LightUniforms &u) {
       lightSpecular[n][k] = s[k] * specular[k];
     }
   }
+  Uniform1i(u.lightCount, count);
   Uniform3fv(u.ambient, 1, ambient);
   Uniform3fv(u.direction, 3, direction[0]);
   Uniform3fv(u.diffuse, 3, diffuse[0]);
   Uniform3fv(u.specular, 3, lightSpecular[0]);
-  Uniform1f(u.shininess, shininess);
 }
 
 // Draws the instances of list, or with source a buffer holding a copy of
@@ -531,7 +537,9 @@ bool SizeSphereTargets(GLint width, GLint height) {
 // The spheres in two passes; false (nothing drawn) where the GL cannot.
 bool DrawNumberedSpheres() {
   Programs &p = programs;
-  if (!p.numbered || spheres.empty()) return false;
+  if (!p.numbered || spheres.empty() || getenv("ONEPASS")) return false;
+  static bool split = getenv("BENCH_SPLIT"); if (split) glFinish();
+  auto T0 = std::chrono::steady_clock::now();
   GLint maxTexels = 0, viewport[4];
   glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
   if (spheres.size() * 3 > size_t(maxTexels)) return false;
@@ -576,7 +584,11 @@ bool DrawNumberedSpheres() {
   GLboolean culling = glIsEnabled(GL_CULL_FACE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  if (split) glFinish();
+  auto T1 = std::chrono::steady_clock::now();
   glDrawElements(GL_TRIANGLES, GLsizei(6 * spheres.size()), GL_UNSIGNED_INT, nullptr);
+  if (split) glFinish();
+  auto T2 = std::chrono::steady_clock::now();
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
   glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
@@ -591,6 +603,9 @@ bool DrawNumberedSpheres() {
   EnableVertexAttribArray(0);
   VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, squareCorners);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  if (split) { glFinish();
+  auto T3 = std::chrono::steady_clock::now();
+  fprintf(stderr, "setup %.2f numbered %.2f lit %.2f (%zu spheres)\n", std::chrono::duration<double>(T1-T0).count()*1e3, std::chrono::duration<double>(T2-T1).count()*1e3, std::chrono::duration<double>(T3-T2).count()*1e3, spheres.size()); }
   DisableVertexAttribArray(0);
   if (culling) glEnable(GL_CULL_FACE);
   glBindTexture(GL_TEXTURE_2D, GLuint(texture));

@@ -8,6 +8,9 @@
 // 0 draws spheres and cylinders through the per-atom display lists even where
 // shaders are offered (the pictures of both ways are compared in the tests).
 extern uint8_t impostorsAllowed;
+// The one material the renderer lights with has this shininess; the
+// impostors' shaders compute its highlight without pow.
+constexpr float kMaterialShininess = 10;
 // 0 hands every face of a kept set to the GL instead of only those that can
 // face the eye (the pictures of both ways are compared in the tests).
 extern uint8_t facingChoiceAllowed;

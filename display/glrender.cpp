@@ -192,7 +192,7 @@ void SetLightsGL() {
 
 static void SetMaterial() {
   GLfloat specular[4] = {0.2f, 0.2f, 0.2f, 1}, diffuse[4] = {0.1f, 0.1f, 0.1f, 1}, ambient[4] = {0.1f, 0.1f, 0.1f, 1};
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 10.0f);
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, kMaterialShininess);
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
   glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
   glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
