@@ -1,4 +1,3 @@
-#include <chrono>
 // Batched drawing for the OpenGL renderer: spheres and cylinders as instanced
 // boxes whose fragment shader casts a ray onto the exact surface and lights it
 // as the fixed-function pipeline lit the old display lists, and the solid
@@ -537,9 +536,7 @@ bool SizeSphereTargets(GLint width, GLint height) {
 // The spheres in two passes; false (nothing drawn) where the GL cannot.
 bool DrawNumberedSpheres() {
   Programs &p = programs;
-  if (!p.numbered || spheres.empty() || getenv("ONEPASS")) return false;
-  static bool split = getenv("BENCH_SPLIT"); if (split) glFinish();
-  auto T0 = std::chrono::steady_clock::now();
+  if (!p.numbered || spheres.empty()) return false;
   GLint maxTexels = 0, viewport[4];
   glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
   if (spheres.size() * 3 > size_t(maxTexels)) return false;
@@ -584,11 +581,7 @@ bool DrawNumberedSpheres() {
   GLboolean culling = glIsEnabled(GL_CULL_FACE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  if (split) glFinish();
-  auto T1 = std::chrono::steady_clock::now();
   glDrawElements(GL_TRIANGLES, GLsizei(6 * spheres.size()), GL_UNSIGNED_INT, nullptr);
-  if (split) glFinish();
-  auto T2 = std::chrono::steady_clock::now();
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
   glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
@@ -603,9 +596,6 @@ bool DrawNumberedSpheres() {
   EnableVertexAttribArray(0);
   VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, squareCorners);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  if (split) { glFinish();
-  auto T3 = std::chrono::steady_clock::now();
-  fprintf(stderr, "setup %.2f numbered %.2f lit %.2f (%zu spheres)\n", std::chrono::duration<double>(T1-T0).count()*1e3, std::chrono::duration<double>(T2-T1).count()*1e3, std::chrono::duration<double>(T3-T2).count()*1e3, spheres.size()); }
   DisableVertexAttribArray(0);
   if (culling) glEnable(GL_CULL_FACE);
   glBindTexture(GL_TEXTURE_2D, GLuint(texture));
