@@ -21,6 +21,7 @@
 
 uint8_t impostorsAllowed = 1;
 uint8_t facingChoiceAllowed = 1;
+uint8_t sphereAreasAllowed = 1;
 
 namespace {
 
@@ -292,8 +293,8 @@ void main() {
 // sphere whose number the first pass kept there, with the arithmetic of the
 // one-pass sphere above.
 const char *const litSphereVertexShader = R"(
-in vec2 corner;
-void main() { gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0); }
+in vec2 corner;  // device coordinates
+void main() { gl_Position = vec4(corner, 0.0, 1.0); }
 )";
 const char *const litSphereShader = R"(
 uniform usampler2D numbers;
@@ -533,6 +534,104 @@ bool SizeSphereTargets(GLint width, GLint height) {
   return complete;
 }
 
+// Up to this many spheres the lighting pass is cut to the tiles their
+// outlines touch; more (small spheres cover a large structure's view
+// densely) take one rectangle around them all.
+constexpr size_t kTiledSphereCount = 20000;
+constexpr int kAreaTile = 16;  // pixels
+
+// Device coordinates (lower left x, y, upper right x, y) of the projection
+// of the eye-space box lo..hi; false when the box reaches the eye's plane.
+bool ProjectedBox(const double projection[16], const double lo[3], const double hi[3], double out[4]) {
+  out[0] = out[1] = HUGE_VAL;
+  out[2] = out[3] = -HUGE_VAL;
+  for (int corner = 0; corner < 8; corner++) {
+    const double e[3] = {corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]};
+    double clip[4];
+    for (int row = 0; row < 4; row++)
+      clip[row] = projection[row] * e[0] + projection[4 + row] * e[1] + projection[8 + row] * e[2] + projection[12 + row];
+    if (!(clip[3] > 1e-9)) return false;
+    for (int k = 0; k < 2; k++) {
+      double v = clip[k] / clip[3];
+      if (!std::isfinite(v)) return false;
+      out[k] = std::min(out[k], v);
+      out[2 + k] = std::max(out[2 + k], v);
+    }
+  }
+  return true;
+}
+
+// Two triangles (device coordinates) for each rectangle of the viewport that
+// holds pixels the spheres of the batch can cover: the tiles touched by the
+// projection of each sphere's eye-space box, or for many spheres the one
+// rectangle around all of them, two pixels wider; the whole viewport when a
+// box reaches the eye's plane.  The lighting pass runs only there.
+void SphereAreas(const GLint viewport[4], std::vector<GLfloat> &corners) {
+  corners.clear();
+  auto rectangle = [&](double x0, double y0, double x1, double y1) {
+    const GLfloat r[12] = {GLfloat(x0), GLfloat(y0), GLfloat(x1), GLfloat(y0), GLfloat(x0), GLfloat(y1),
+                           GLfloat(x0), GLfloat(y1), GLfloat(x1), GLfloat(y0), GLfloat(x1), GLfloat(y1)};
+    corners.insert(corners.end(), r, r + 12);
+  };
+  if (!sphereAreasAllowed) return rectangle(-1, -1, 1, 1);
+  double modelView[16], projection[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  // A scaled view scales a radius by at most its longest axis.
+  double scale = 0;
+  for (int c = 0; c < 3; c++)
+    scale = std::max(scale, std::sqrt(modelView[4 * c] * modelView[4 * c] + modelView[4 * c + 1] * modelView[4 * c + 1] +
+                                      modelView[4 * c + 2] * modelView[4 * c + 2]));
+  auto eyeBox = [&](const Instance &s, double lo[3], double hi[3]) {
+    double r = s.a[3] * scale;
+    for (int k = 0; k < 3; k++) {
+      double e = modelView[k] * s.a[0] + modelView[4 + k] * s.a[1] + modelView[8 + k] * s.a[2] + modelView[12 + k];
+      lo[k] = std::min(lo[k], e - r);
+      hi[k] = std::max(hi[k], e + r);
+    }
+  };
+  const double margin[2] = {4.0 / viewport[2], 4.0 / viewport[3]};
+  if (spheres.size() > kTiledSphereCount) {
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, box[4];
+    for (const Instance &s : spheres) eyeBox(s, lo, hi);
+    if (!ProjectedBox(projection, lo, hi, box)) return rectangle(-1, -1, 1, 1);
+    double x0 = std::max(-1.0, box[0] - margin[0]), y0 = std::max(-1.0, box[1] - margin[1]);
+    double x1 = std::min(1.0, box[2] + margin[0]), y1 = std::min(1.0, box[3] + margin[1]);
+    if (x0 < x1 && y0 < y1) rectangle(x0, y0, x1, y1);
+    return;
+  }
+  const int columns = (viewport[2] + kAreaTile - 1) / kAreaTile, rows = (viewport[3] + kAreaTile - 1) / kAreaTile;
+  std::vector<uint8_t> touched(size_t(columns) * rows, 0);
+  // Device x or y to its tile, clamped to the grid.
+  auto tile = [](double v, double margin, int pixels, int count) {
+    double pixel = (v + 1 + margin) * 0.5 * pixels;
+    return int(std::min(double(count - 1), std::max(0.0, std::floor(pixel / kAreaTile))));
+  };
+  for (const Instance &s : spheres) {
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, box[4];
+    eyeBox(s, lo, hi);
+    if (!ProjectedBox(projection, lo, hi, box)) return rectangle(-1, -1, 1, 1);
+    if (box[2] + margin[0] < -1 || box[0] - margin[0] > 1 || box[3] + margin[1] < -1 || box[1] - margin[1] > 1)
+      continue;
+    int c0 = tile(box[0], -margin[0], viewport[2], columns), c1 = tile(box[2], margin[0], viewport[2], columns);
+    int r0 = tile(box[1], -margin[1], viewport[3], rows), r1 = tile(box[3], margin[1], viewport[3], rows);
+    for (int r = r0; r <= r1; r++) std::fill(&touched[size_t(r) * columns + c0], &touched[size_t(r) * columns + c1] + 1, 1);
+  }
+  // Each row's runs of touched tiles, as rectangles.
+  auto device = [](int t, int pixels) { return std::min(1.0, -1 + 2.0 * t * kAreaTile / pixels); };
+  for (int r = 0; r < rows; r++)
+    for (int c = 0; c < columns;) {
+      if (!touched[size_t(r) * columns + c]) {
+        c++;
+        continue;
+      }
+      int end = c;
+      while (end < columns && touched[size_t(r) * columns + end]) end++;
+      rectangle(device(c, viewport[2]), device(r, viewport[3]), device(end, viewport[2]), device(r + 1, viewport[3]));
+      c = end;
+    }
+}
+
 // The spheres in two passes; false (nothing drawn) where the GL cannot.
 bool DrawNumberedSpheres() {
   Programs &p = programs;
@@ -590,12 +689,15 @@ bool DrawNumberedSpheres() {
   UseProgram(p.litSpheres);
   SetLightUniforms(p.litSphereLights);
   Uniform4f(p.viewportAt, float(viewport[0]), float(viewport[1]), float(viewport[2]), float(viewport[3]));
+  // Only where a sphere can be: the rest of the view has no number to light.
+  static std::vector<GLfloat> areas;
+  SphereAreas(viewport, areas);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
   glBindTexture(GL_TEXTURE_2D, p.numbers);
   glDisable(GL_CULL_FACE);
   EnableVertexAttribArray(0);
-  VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, squareCorners);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, areas.data());
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(areas.size() / 2));
   DisableVertexAttribArray(0);
   if (culling) glEnable(GL_CULL_FACE);
   glBindTexture(GL_TEXTURE_2D, GLuint(texture));

@@ -14,6 +14,9 @@ constexpr float kMaterialShininess = 10;
 // 0 hands every face of a kept set to the GL instead of only those that can
 // face the eye (the pictures of both ways are compared in the tests).
 extern uint8_t facingChoiceAllowed;
+// 0 runs the spheres' lighting pass over the whole viewport instead of only
+// the tiles their outlines touch (compared in the tests as above).
+extern uint8_t sphereAreasAllowed;
 
 // True when spheres and cylinders are drawn as shader impostors in the
 // current context (GL 3.3 or later with the shaders compiled); false keeps

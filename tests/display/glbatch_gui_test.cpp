@@ -30,6 +30,7 @@
 #include "support/fixtures.h"
 #include "support/guistart.h"
 #include "support/loading.h"
+#include "support/tiling.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -123,6 +124,7 @@ class GLBatchOnX : public ::testing::Test {
   void TearDown() override {
     impostorsAllowed = 1;
     facingChoiceAllowed = 1;
+    sphereAreasAllowed = 1;
     CloseGLWindow();
     CloseLoadedLayers();
     if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
@@ -370,6 +372,36 @@ std::vector<unsigned char> ViewPixels() {
   return rgb;
 }
 
+struct ViewCase {
+  const char *name;
+  std::function<void()> set;
+};
+
+// Each case set up in turn, the view drawn with knob 0, then 1: not one
+// pixel may differ, and the first drawing must show more than least pixels
+// that are not background.  Stereo is off afterwards.
+void ExpectTheSamePixels(const std::vector<ViewCase> &cases, uint8_t &knob, size_t least) {
+  for (const ViewCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    knob = 0;
+    std::vector<unsigned char> off = ViewPixels();
+    knob = 1;
+    std::vector<unsigned char> on = ViewPixels();
+    ASSERT_FALSE(off.empty());
+    ASSERT_EQ(off.size(), on.size());
+    size_t differing = 0, drawn = 0;
+    for (size_t i = 0; i < off.size(); i += 3) {
+      differing += off[i] != on[i] || off[i + 1] != on[i + 1] || off[i + 2] != on[i + 2];
+      drawn += off[i] != off[0] || off[i + 1] != off[1] || off[i + 2] != off[2];
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(drawn, least) << "the molecule is not in the view";
+  }
+  stereoOn = 0;
+  stereoMode = 0;
+}
+
 // The kept ribbon hands the GL only the faces that can face the eye; the GL
 // culls the others anyway, so no pixel may change: turned many ways, seen
 // small (the coarse ribbon), moved off centre and in both split stereo
@@ -377,10 +409,7 @@ std::vector<unsigned char> ViewPixels() {
 TEST_F(GLBatchOnX, LeavingOutTheFarFacesChangesNoPixel) {
   ShowAs(kSolidRibbon);
   const double fitted = viewZoom;
-  const struct {
-    const char *name;
-    std::function<void()> set;
-  } cases[] = {
+  ExpectTheSamePixels({
       {"as loaded", [] {}},
       {"turned", [] { SetRotationAndRotate(35, -70, 12, false); }},
       {"turned a half", [] { SetRotationAndRotate(180, 0, 0, false); }},
@@ -398,27 +427,43 @@ TEST_F(GLBatchOnX, LeavingOutTheFarFacesChangesNoPixel) {
          stereoOn = 1;
          stereoMode = 1;
        }},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    c.set();
-    facingChoiceAllowed = 0;
-    std::vector<unsigned char> every = ViewPixels();
-    facingChoiceAllowed = 1;
-    std::vector<unsigned char> chosen = ViewPixels();
-    ASSERT_FALSE(every.empty());
-    ASSERT_EQ(every.size(), chosen.size());
-    size_t differing = 0, ribbon = 0;
-    for (size_t i = 0; i < every.size(); i += 3) {
-      differing += every[i] != chosen[i] || every[i + 1] != chosen[i + 1] || every[i + 2] != chosen[i + 2];
-      ribbon += every[i] != every[0] || every[i + 1] != every[1] || every[i + 2] != every[2];
-    }
-    EXPECT_EQ(differing, 0u);
-    EXPECT_GT(ribbon, 1000u) << "the ribbon is not in the view";
-  }
-  stereoOn = 0;
-  stereoMode = 0;
+  }, facingChoiceAllowed, 1000);
   viewZoom = fitted;
+}
+
+// The spheres' lighting pass runs only on the tiles the spheres' outlines
+// touch (one rectangle round them all for a large structure, the whole view
+// when a sphere reaches the eye): no pixel may change, with spheres across
+// the edges of the view, across the near plane, in the lower stereo image
+// (a viewport off the window's corner) and on a structure of 28,000 atoms.
+TEST_F(GLBatchOnX, LightingOnlyWhereSpheresCanBeChangesNoPixel) {
+  ShowAs(kSpaceFill);
+  const double fitted = viewZoom;
+  ExpectTheSamePixels({
+      {"as loaded", [] {}},
+      {"across the edges", [=] {
+         viewZoom = fitted * 3;
+         TranslateLayerX(0, 9);
+         TranslateLayerY(0, -6);
+       }},
+      {"across the near plane", [=] { viewZoom = fitted * 40; }},
+      {"split above and below", [=] {
+         viewZoom = fitted;
+         stereoOn = 1;
+         stereoMode = 1;
+       }},
+      {"28,000 atoms", [=] {
+         stereoOn = 0;
+         std::string tiled = TileStructure(FixturePath("1tii.pdb"), ScratchFolder("glbatch") + "/tiled.pdb", 25000);
+         CloseLoadedLayers();
+         for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+         ASSERT_EQ(LoadAllModelsQuietly(tiled.c_str()), 1);
+         layerTable[0].flags |= kLayerMovable;
+         CenterAndFitVisible();
+         ShowAs(kSpaceFill);
+         SetRotationAndRotate(20, 30, 0, false);
+       }},
+  }, sphereAreasAllowed, 2000);
 }
 
 }  // namespace
