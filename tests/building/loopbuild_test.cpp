@@ -17,6 +17,8 @@
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/textutil.h"
+#include "support/loopresults.h"
+#include "support/pdb_text.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
@@ -57,18 +59,6 @@ std::string DataFolderWithTinyTable(const std::string &tag, const std::string &t
   }
   WriteWholeFile(stuff + "/tinyloop.txt", text);
   return base;
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t nl = text.find('\n', at);
-    if (nl == std::string::npos) nl = text.size();
-    out.push_back(text.substr(at, nl - at));
-    at = nl + 1;
-  }
-  return out;
 }
 
 class LoopBuildTest : public testing::Test {
@@ -135,19 +125,7 @@ class LoopBuildTest : public testing::Test {
   // Applies result line index (0-based) of the file at path, as the text
   // window does on a click.
   void ApplyLine(const std::string &path, size_t index) {
-    FILE *f = fopen(path.c_str(), "r+");
-    ASSERT_NE(f, nullptr);
-    uint32_t count = 0;
-    ASSERT_EQ(0, OpenLoopResultFile(f, kLoopBuildFile, &count));
-    ASSERT_LT(index, count);
-    char line[1024];
-    long start = 0;
-    for (size_t i = 0; i <= index; i++) {
-      start = ftell(f);
-      ASSERT_NE(fgets(line, sizeof line, f), nullptr);
-    }
-    ApplyPhiPsiLoop(f, line, start);
-    fclose(f);
+    ApplyLoopResultLine(path, kLoopBuildFile, index, ApplyPhiPsiLoop);
   }
 };
 
@@ -156,7 +134,7 @@ TEST_F(LoopBuildTest, NativeAnglesFirstGiveTheNativeLoopBack) {
   ASSERT_EQ(0, BuildLoopByPhiPsi(0, first, kSpan));
   ASSERT_GT(loopsFoundCount, 0u);
   std::string path = pathBuffer;
-  std::vector<std::string> lines = Lines(ReadWholeFile(path));
+  std::vector<std::string> lines = TextLines(ReadWholeFile(path));
   ASSERT_GT(lines.size(), 33u);
   // The first family is the native entries' one (the last position takes
   // the entry that closes tightest).
@@ -177,7 +155,7 @@ TEST_F(LoopBuildTest, NativeAnglesFirstGiveTheNativeLoopBack) {
 TEST_F(LoopBuildTest, ResultFileHasTheHeaderAndLineLayout) {
   // One entry per letter: the native one.
   std::string table = NativeFirstTable();
-  std::vector<std::string> rows = Lines(table);
+  std::vector<std::string> rows = TextLines(table);
   std::string one = rows[0] + "\n";
   for (size_t r = 1; r < rows.size(); r++) {
     int n = atoi(rows[r].c_str() + 2);
@@ -190,7 +168,7 @@ TEST_F(LoopBuildTest, ResultFileHasTheHeaderAndLineLayout) {
   ASSERT_EQ(1u, loopsFoundCount);
   std::string name = pathBuffer;
   EXPECT_NE(std::string::npos, name.find(user + "/_loops_"));
-  std::vector<std::string> lines = Lines(ReadWholeFile(name));
+  std::vector<std::string> lines = TextLines(ReadWholeFile(name));
   ASSERT_EQ(33u, lines.size());
   EXPECT_EQ("#LOOP         1. qorta 260", lines[0]);
   EXPECT_EQ(" 0  0  0  0 ", lines[1]);
@@ -203,7 +181,7 @@ TEST_F(LoopBuildTest, ResultFileHasTheHeaderAndLineLayout) {
   snprintf(expect, sizeof expect, "%6.3f",
            std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)));
   EXPECT_EQ(expect, lines[5]);
-  std::vector<std::string> written = Lines(one);
+  std::vector<std::string> written = TextLines(one);
   for (int r = 0; r < 26; r++) EXPECT_EQ(written[r + 1], lines[6 + r]);
   const std::string &result = lines[32];
   ASSERT_EQ(74u, result.size()) << result;
@@ -216,7 +194,7 @@ TEST_F(LoopBuildTest, ResultFileHasTheHeaderAndLineLayout) {
   // in place; everything else of the line stays.
   ApplyLine(name, 0);
   EXPECT_LT(BackboneRmsToNative(), 0.3);
-  std::string after = Lines(ReadWholeFile(name))[32];
+  std::string after = TextLines(ReadWholeFile(name))[32];
   ASSERT_EQ(result.size(), after.size());
   EXPECT_EQ(result.substr(0, 7), after.substr(0, 7));
   EXPECT_EQ(result.substr(52), after.substr(52));
@@ -282,7 +260,7 @@ TEST_F(LoopBuildTest, NoLoopFoundKeepsTheUsersLoop) {
   std::string before = DumpLayerText(0);
   ASSERT_EQ(0, BuildLoopByPhiPsi(0, first, kSpan));
   EXPECT_EQ(0u, loopsFoundCount);
-  EXPECT_EQ("#LOOP         0. qorta 260", Lines(ReadWholeFile(pathBuffer))[0]);
+  EXPECT_EQ("#LOOP         0. qorta 260", TextLines(ReadWholeFile(pathBuffer))[0]);
   // The coordinates are the user's; only the selection shows the environment.
   for (uint16_t g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags &= ~uint32_t(0x10);
   std::string after = DumpLayerText(0);
@@ -302,7 +280,7 @@ TEST_F(LoopBuildTest, BuildLoopFromTheMenuPicksTwoAnchorsAndWritesTheResults) {
   EXPECT_GT(loopsFoundCount, 0u);
   std::string path = pathBuffer;
   EXPECT_NE(std::string::npos, path.find(user + "/_loops_"));
-  std::vector<std::string> lines = Lines(ReadWholeFile(path));
+  std::vector<std::string> lines = TextLines(ReadWholeFile(path));
   ASSERT_EQ(32 + loopsFoundCount, lines.size());
   EXPECT_EQ("TGK", lines[3]);
   // The user's loop is untouched until a line is applied; the environment

@@ -23,6 +23,8 @@
 #include "model/session.h"
 #include "model/torsions.h"
 #include "model/textutil.h"
+#include "support/loopresults.h"
+#include "support/pdb_text.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
@@ -36,18 +38,6 @@ Point3D *Atoms(short layer, uint16_t g) { return GroupAtoms(layerTable[layer].gr
 
 double Dist(Point3D a, Point3D b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t nl = text.find('\n', at);
-    if (nl == std::string::npos) nl = text.size();
-    out.push_back(text.substr(at, nl - at));
-    at = nl + 1;
-  }
-  return out;
 }
 
 // Every atom of a layer, to see that a refusal changed nothing.
@@ -111,7 +101,7 @@ class LoopDatabaseTest : public testing::Test {
   // layer named after it; its index.
   short LoadResidues(const std::string &name, int from, int to) {
     std::string text;
-    for (const std::string &line : Lines(ReadWholeFile(FixturePath("1ubq.pdb")))) {
+    for (const std::string &line : TextLines(ReadWholeFile(FixturePath("1ubq.pdb")))) {
       if (line.rfind("ATOM  ", 0) != 0 || line.size() < 26) continue;
       int number = atoi(line.substr(22, 4).c_str());
       if (number >= from && number <= to) text += line + "\n";
@@ -155,21 +145,10 @@ class LoopDatabaseTest : public testing::Test {
     return pathBuffer;
   }
 
-  // Applies result line index as a click in its window does.
+  // Applies result line index (0-based) of the file at path, as the text
+  // window does on a click.
   void ApplyLine(const std::string &path, size_t index) {
-    FILE *f = fopen(path.c_str(), "r+");
-    ASSERT_NE(f, nullptr);
-    uint32_t count = 0;
-    ASSERT_EQ(0, OpenLoopResultFile(f, kLoopDatabaseFile, &count));
-    ASSERT_LT(index, count);
-    char line[1024];
-    long start = 0;
-    for (size_t i = 0; i <= index; i++) {
-      start = ftell(f);
-      ASSERT_NE(fgets(line, sizeof line, f), nullptr);
-    }
-    ApplyDatabaseLoop(f, line, start);
-    fclose(f);
+    ApplyLoopResultLine(path, kLoopDatabaseFile, index, ApplyDatabaseLoop);
   }
 
   double RmsToNative() {
@@ -187,7 +166,7 @@ TEST_F(LoopDatabaseTest, TheFixturesOwnLoopIsFoundFirstAndClosesWhenApplied) {
   const std::string path = Scan();
   ASSERT_GT(loopsFoundCount, 0u);
   EXPECT_EQ(before, Coordinates(0)) << "the scan leaves the layer as it was";
-  std::vector<std::string> lines = Lines(ReadWholeFile(path));
+  std::vector<std::string> lines = TextLines(ReadWholeFile(path));
   ASSERT_EQ(6 + loopsFoundCount, lines.size());
   char header[64];
   snprintf(header, sizeof header, "#Loop %9u. qorta 260", loopsFoundCount);
@@ -208,7 +187,7 @@ TEST_F(LoopDatabaseTest, TheFixturesOwnLoopIsFoundFirstAndClosesWhenApplied) {
   EXPECT_GE(Dist(last[kCA], anchor[kN]), 2.15);
   std::printf("applied: C-N %.3f A, backbone rms to the native loop %.3f A\n", cn, RmsToNative());
   // Rated in place: the line keeps its length and gains its force-field energy.
-  lines = Lines(ReadWholeFile(path));
+  lines = TextLines(ReadWholeFile(path));
   EXPECT_EQ(lines[6].size(), 77u);
   float ff = 0;
   ASSERT_EQ(1, sscanf(lines[6].c_str() + lines[6].find('!') + 1, "%*d%f", &ff));
@@ -233,7 +212,7 @@ TEST_F(LoopDatabaseTest, ATurnedSegmentIsReproducedAtTheSpinThatFoundIt) {
   ASSERT_GT(l, 0);
   MakeDatabase({l}, "1.8");
   const std::string path = Scan();
-  std::vector<std::string> lines = Lines(ReadWholeFile(path));
+  std::vector<std::string> lines = TextLines(ReadWholeFile(path));
   double best = 1e9;
   int nativeLines = 0;
   for (size_t i = 6; i < lines.size(); i++) {
@@ -310,8 +289,8 @@ TEST_F(LoopDatabaseTest, ADamagedEntryEndsTheScanKeepingTheLinesFoundBefore) {
   const std::string path = Scan();
   ASSERT_GT(loopsFoundCount, 0u);
   EXPECT_EQ("The loop DB seems to be damaged.", shownMessages.front());
-  EXPECT_EQ(6 + loopsFoundCount, Lines(ReadWholeFile(path)).size());
-  for (const std::string &line : Lines(ReadWholeFile(path)))
+  EXPECT_EQ(6 + loopsFoundCount, TextLines(ReadWholeFile(path)).size());
+  for (const std::string &line : TextLines(ReadWholeFile(path)))
     if (line.size() >= 77) EXPECT_EQ(16, atoi(line.substr(58, 11).c_str())) << "only the first entry's lines";
 }
 
@@ -373,7 +352,7 @@ TEST_F(LoopDatabaseTest, TheShippedDatabaseScansASixResidueGap) {
   const std::string path = Scan(7);
   ASSERT_GT(loopsFoundCount, 0u);
   bool own = false;
-  for (const std::string &line : Lines(ReadWholeFile(path)))
+  for (const std::string &line : TextLines(ReadWholeFile(path)))
     own |= line.rfind("1UBQ A    6 ", 0) == 0;  // the fixture is the database's first entry
   EXPECT_TRUE(own);
 }
@@ -518,7 +497,7 @@ TEST_F(LoopToolsTest, AnEntryWhoseResolutionIsNotGivenIsLeftOut) {
   ASSERT_GT(b, a);
   ASSERT_EQ(0, AppendToLoopDatabase(a));
   ASSERT_EQ(0, AppendToLoopDatabase(b));
-  const std::vector<std::string> text = Lines(ReadWholeFile(stuff + "/_loopDB_"));
+  const std::vector<std::string> text = TextLines(ReadWholeFile(stuff + "/_loopDB_"));
   EXPECT_EQ("#loop_DB         2.    20. qorta 260", text[0]);
   HeadlessAnswerDialogText(4, "2");
   HeadlessAnswerDialog(2);  // Cancel for the first
