@@ -261,9 +261,11 @@ void ColorByForceFieldEnergy(short firstLayer, short lastLayer, bool redraw) {
   if (EditForceFieldTerms() != 0) return;
   LayerRange r(firstLayer, lastLayer);
   uint16_t terms = forceFieldTerms;
+  // A layer whose total is no number keeps no energies and is left
+  // uncoloured; the user is told why.
   for (short layer = r.first; layer <= r.last; layer++)
-    ComputeEnergy(layer, 0, layerTable[layer].groupCount,
-                  uint16_t(forceFieldTerms | kEnergyReport | kEnergyPrepare | kEnergyRestore));
+    CheckEnergyTotal(ComputeEnergy(layer, 0, layerTable[layer].groupCount,
+                                   uint16_t(forceFieldTerms | kEnergyReport | kEnergyPrepare | kEnergyRestore)));
   forceFieldTerms = terms;
   ColourByEnergies(r, kEnergyForceField, [](float v, float lo, float hi) {
     return RampColourIndex(hi == lo ? 0.5 : (v - lo) / double(hi - lo));

@@ -57,7 +57,8 @@ void Roots14(unsigned t, double *c6, double *c12) {
 
 
 // Position and force record of atom `atom` of group (group + offset); false
-// when that group or atom does not exist.
+// when that group or atom does not exist or the atom has no position, so a
+// term with a missing atom is left out rather than summed from the marker.
 bool Resolve(short layer, uint16_t group, Group *record, int16_t offset, uint16_t atom,
              const Point3D **r, Point3D **f) {
   int gi = int(group) + offset;
@@ -67,6 +68,7 @@ bool Resolve(short layer, uint16_t group, Group *record, int16_t offset, uint16_
   const Group *g = offset == 0 ? record : src.groups[gi];
   if (!g || !dst.groups[gi] || atom >= AllAtoms(g) || atom >= AllAtoms(dst.groups[gi]))
     return false;
+  if (IsMissing(GroupAtoms(g)[atom])) return false;
   *r = &GroupAtoms(g)[atom];
   *f = &dst.atomRecords[gi][atom].force;
   return true;
@@ -254,6 +256,7 @@ double NonBondedEnergy(short layer, uint16_t group, uint16_t first, uint16_t end
     // An atom its topology does not name has no type and is left out.
     if (ra.forceFieldType == 0) continue;
     const Point3D &pa = GroupAtoms(g)[a];
+    if (IsMissing(pa)) continue;
     double qa = kCoulombFactor * ra.charge;
     int ta = ra.forceFieldType - 1;
     const AtomPairEntry *cur = ra.pairList;
@@ -290,7 +293,8 @@ double NonBondedEnergy(short layer, uint16_t group, uint16_t first, uint16_t end
         } else {
           PairLJParams(ta, tb, &c12, &c6);
         }
-        if (!inside) continue;
+        // Checked after the pair-list cursor has moved past b.
+        if (!inside || IsMissing(pb)) continue;
         double ec = 0;
         double e = PairKernel(pa, pb, &fa, &rb.force, c12, c6, withCoulomb,
                               qa * rb.charge, &ec);
@@ -326,6 +330,7 @@ double RestraintEnergy(short layer, short, uint16_t group) {
   }
   double e = 0;
   for (uint16_t a = from; a < to; a++) {
+    if (IsMissing(GroupAtoms(g)[a])) continue;
     AtomRecord &r = L.atomRecords[group][a];
     Point3D d = Sub(GroupAtoms(g)[a], r.referencePosition);
     e += 0.5 * k * Dot(d, d);

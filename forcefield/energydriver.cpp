@@ -23,6 +23,8 @@
 double emStep = 0.01;
 char energyReportPath[1024];
 double energyRestraintSum;
+int energyLeftOutAtoms;
+char energyLeftOutResidues[256];
 
 namespace {
 
@@ -105,10 +107,39 @@ float Capped(double v) {
 // The seven per-group work arrays of a report run, in report column order.
 enum { kBonds, kAngles, kTorsions, kImpropers, kLJ, kCoulomb, kRestraint, kColumns };
 
+char Printable(char c) { return c ? c : ' '; }
+
+// Counts the typed atoms of groups [first, end) that have no position and
+// names their residues, into energyLeftOutAtoms and energyLeftOutResidues.
+void CountLeftOutAtoms(short layer, uint16_t first, uint16_t end) {
+  const Layer &L = layerTable[layer];
+  energyLeftOutAtoms = 0;
+  energyLeftOutResidues[0] = 0;
+  std::string where;
+  for (uint16_t g = first; g < end; g++) {
+    const Group *G = L.groups[g];
+    if (!G || G->topologySlot == kNoSlot) continue;
+    int n = 0;
+    for (uint16_t a = 0; a < AllAtoms(G); a++)
+      if (L.atomRecords[g][a].forceFieldType != 0 && IsMissing(GroupAtoms(G)[a])) n++;
+    if (n == 0) continue;
+    energyLeftOutAtoms += n;
+    char one[32];
+    snprintf(one, sizeof one, "%s%.4s %c %.8s", where.empty() ? "" : ", ", G->name, Printable(G->chain), G->number);
+    where += one;
+  }
+  if (where.size() >= sizeof energyLeftOutResidues) where = where.substr(0, sizeof energyLeftOutResidues - 4) + "...";
+  snprintf(energyLeftOutResidues, sizeof energyLeftOutResidues, "%s", where.c_str());
+}
+
 // The head comments; withoutLJ notes that the Lennard-Jones column holds
-// nothing because the non-bonded parameters could not be read.
+// nothing because the non-bonded parameters could not be read.  The charges
+// are not 43A1's: the charged side chains and chain ends are neutral
+// groups, as in the in-vacuo 43B1 set, and the line says so.
 void WriteReportHead(FILE *f, bool withoutLJ) {
-  fputs("//Computations were done in vacuo with the GROMOS96 43A1 parameters set, without reaction field.\n"
+  fputs("//Computations were done in vacuo with the GROMOS96 43A1 bonded and Lennard-Jones parameters and "
+        "neutral charge groups for the charged side chains and chain ends (as the in-vacuo 43B1 set has them), "
+        "without reaction field.\n"
         "//Reference: W.F. van Gunsteren et al., Biomolecular Simulation: The GROMOS96 Manual and User Guide,\n"
         "//vdf Hochschulverlag AG an der ETH Zuerich, Zuerich, Switzerland (1996).\n"
         "//When using those results, please mention that energy computations were done with the GROMOS96\n"
@@ -118,6 +149,9 @@ void WriteReportHead(FILE *f, bool withoutLJ) {
     fputs("//The Lennard-Jones term was left out: the non-bonded parameters (nonbonds.prm, nbondsel.prm) "
           "could not be read.\n",
           f);
+  if (energyLeftOutAtoms > 0)
+    fprintf(f, "//%d atoms without coordinates were left out of every term, in: %s\n", energyLeftOutAtoms,
+            energyLeftOutResidues);
 }
 
 void WriteSeparator(FILE *f) {
@@ -125,8 +159,6 @@ void WriteSeparator(FILE *f) {
   for (int i = 0; i < 115; i++) fputc('-', f);
   fputc('\n', f);
 }
-
-char Printable(char c) { return c ? c : ' '; }
 
 // A residue's TOTAL: the float sum of its seven values, each but the
 // restraint capped first, capped again.
@@ -155,9 +187,11 @@ void WriteReportBody(FILE *f, short layer, uint16_t first, uint16_t end, float *
             v[kImpropers], v[kLJ], v[kCoulomb], v[kRestraint], sum);
   }
   WriteSeparator(f);
-  fprintf(f, "KJ/mol     %12.3f%12.3f%12.3f%12.3f %12.2f %12.2f %12.4f // E=%12.3f\n", Capped(sums[kBonds]),
+  fprintf(f, "KJ/mol     %12.3f%12.3f%12.3f%12.3f %12.2f %12.2f %12.4f // E=", Capped(sums[kBonds]),
           Capped(sums[kAngles]), Capped(sums[kTorsions]), Capped(sums[kImpropers]), Capped(sums[kLJ]),
-          Capped(sums[kCoulomb]), float(sums[kRestraint]), total);
+          Capped(sums[kCoulomb]), float(sums[kRestraint]));
+  if (std::isfinite(total)) fprintf(f, "%12.3f\n", total);
+  else fputs(" not a number: atoms lie on top of each other\n", f);
 }
 
 // The report file's path: user folder, layer name (a '/' in it would leave
@@ -226,6 +260,13 @@ void RebuildHydrogenEntries(short layer) {
   L.hydrogenCount = uint16_t(count);
 }
 
+short CheckEnergyTotal(float total) {
+  if (std::isfinite(total)) return 0;
+  ShowMessage("The energy is not a finite number: atoms lie on top of each other (or nearly). No energy is shown.",
+              false);
+  return 1;
+}
+
 float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
   if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 0;
   Layer &L = layerTable[layer];
@@ -239,6 +280,7 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
   if (end > L.groupCount) end = L.groupCount;
   if (first > end) first = end;
   if (!L.energy) L.energy = static_cast<EnergyRecord *>(calloc(1, sizeof(EnergyRecord)));
+  CountLeftOutAtoms(layer, first, end);
 
   double sums[kColumns] = {0, 0, 0, 0, 0, 0, 0};
   float *columns[kColumns] = {};
@@ -304,7 +346,15 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
 
   // A report that could not be written leaves the record as it was.
   if ((flags & kEnergyReport) && !report && !(flags & kEnergyStoreResidues)) perGroup = false;
-  if (perGroup && L.energy) {
+  // A total that is no number (atoms on top of each other) is never stored:
+  // the old curve goes too, so nothing shows it as a result.
+  const bool finite = std::isfinite(total);
+  if (perGroup && L.energy && !finite) {
+    free(L.energy->residueEnergies[kEnergyForceField]);
+    L.energy->residueEnergies[kEnergyForceField] = nullptr;
+    L.energy->energyTotals[kEnergyForceField] = 0;
+  }
+  if (perGroup && L.energy && finite) {
     // A fresh array every time: the layer may have gained terminal groups
     // since the last one was made.
     free(L.energy->residueEnergies[kEnergyForceField]);
@@ -315,7 +365,7 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
       L.energy = nullptr;
     }
   }
-  ResidueEnergy *stored = perGroup && L.energy ? L.energy->residueEnergies[kEnergyForceField] : nullptr;
+  ResidueEnergy *stored = perGroup && L.energy && finite ? L.energy->residueEnergies[kEnergyForceField] : nullptr;
   if (report) {
     WriteReportBody(report, layer, first, end, columns, sums, total, stored);
     fclose(report);

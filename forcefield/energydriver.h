@@ -41,6 +41,14 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags);
 extern char energyReportPath[1024];
 // Restraint energy of the last ComputeEnergy (kJ/mol; outside its total).
 extern double energyRestraintSum;
+// Atoms of the last ComputeEnergy's range that its topologies name but that
+// have no position: every term they take part in is left out.  The residues
+// holding them ("LYS A 6, ..."; cut short with "..." when long).
+extern int energyLeftOutAtoms;
+extern char energyLeftOutResidues[256];
+// 0 when a total is a finite number; otherwise the user is told why no
+// energy can be shown, and 1.
+short CheckEnergyTotal(float total);
 
 // Steepest descent on a prepared layer; the layer is restored (or reported
 // and restored) before the return.  The energy after the last step (the

@@ -309,9 +309,13 @@ uint16_t PlaceHydrogens(short layer, uint16_t group) {
       if (nh == 1) {
         Point3D a = PlaceAtom(at, pa, ref, length, angles[0], 180), b = PlaceAtom(at, pa, ref, length, angles[0], 360);
         p[hs[0]] = Better(layer, group, at, a, b, true);
-      } else if (nh == 2 || nh == 3) {
-        for (int k = 0; k < nh; k++)
-          p[hs[k]] = PlaceAtom(at, pa, ref, length, angles[0], 180 + (nh == 2 ? 180 : 120) * k);
+      } else if (nh == 2) {
+        // An NH2 in a plane (Asn, Gln, Arg): the first hydrogen cis to the
+        // torsion's reference atom (HD21 trans to OD1, HH11 cis to NE), as
+        // structure files name them.
+        for (int k = 0; k < nh; k++) p[hs[k]] = PlaceAtom(at, pa, ref, length, angles[0], 180 * k);
+      } else if (nh == 3) {
+        for (int k = 0; k < nh; k++) p[hs[k]] = PlaceAtom(at, pa, ref, length, angles[0], 180 + 120 * k);
       }
     }
   }

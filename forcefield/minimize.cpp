@@ -32,6 +32,13 @@ float MinimizeSteepest(short layer, uint16_t steps) {
 
   UInt32 deadline = TickCount() + 30;
   float previous = DescentEnergy(layer, word), last = previous;
+  // A start that is no number gives no direction: say so instead of a pass
+  // that silently stops at its first step.
+  if (!std::isfinite(previous)) {
+    ShowMessage("Minimization cannot start: the energy is not a finite number (atoms lie on top of each other).",
+                false);
+    steps = 0;
+  }
   for (uint16_t i = 0; i < steps; i++) {
     double sum = 0, largest = 0;
     for (int gi = 0; gi < L.groupCount; gi++) {
@@ -47,7 +54,12 @@ float MinimizeSteepest(short layer, uint16_t steps) {
     }
     // No force on any moving atom: a minimum (or nothing may move); no step
     // length can be derived from it.
-    if (!(sum > 0)) break;
+    if (!(sum > 0)) {
+      if (i == 0 && !std::isfinite(sum))
+        ShowMessage("Minimization cannot start: the forces are not finite numbers (atoms lie on top of each other).",
+                    false);
+      break;
+    }
     double factor = emStep / std::sqrt(sum);
     for (int gi = 0; gi < L.groupCount; gi++) {
       Group *g = L.groups[gi];
@@ -83,9 +95,9 @@ float MinimizeSteepest(short layer, uint16_t steps) {
     }
   }
   DisposeProgressWindow();
-  if (emTerms & kEnergyReport)
-    ComputeEnergy(layer, 0, L.groupCount, uint16_t(word | kEnergyReport | kEnergyRestore));
-  else
-    RestoreAfterEnergy(layer);
+  // The per-residue energies are stored whether or not a report is asked
+  // for, so the Align window's plot follows the minimised layer.
+  ComputeEnergy(layer, 0, L.groupCount,
+                uint16_t(word | (emTerms & kEnergyReport) | kEnergyStoreResidues | kEnergyRestore));
   return last;
 }

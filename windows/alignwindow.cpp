@@ -15,6 +15,7 @@
 #include "building/alignselect.h"
 #include "building/matrix.h"
 #include "building/mutation.h"
+#include "building/residueenergies.h"
 #include "building/threading.h"
 #include "display/colouring.h"
 #include "display/colours.h"
@@ -398,6 +399,17 @@ static short ThreadingForPlot() {
   return 0;
 }
 
+// The "smooth =" line: the number of residues averaged on each side, asked
+// for and applied to the Control layer's curve at once.
+static void AskSmoothing() {
+  double value = energySmoothing;
+  if (AskReal("Curve smoothing factor", "nb of aa to average", &value) != 0) return;
+  // The integer part; a window wider than any chain only flattens the curve.
+  energySmoothing = uint16_t(!(value >= 0) ? 0 : value > 999 ? 999 : value);
+  if (controlLayer >= 0 && controlLayer <= lastLayerIndex) SmoothResidueEnergies(controlLayer, energySmoothing);
+  redrawFlags |= 0x4;
+}
+
 short AlignWindowClick(short x, short y, uint16_t *group) {
   if (!alignWindowSlot.window) return -1;
   const short plot = AlignPlotHeight();
@@ -409,12 +421,18 @@ short AlignWindowClick(short x, short y, uint16_t *group) {
   }
   if (plot && x < 50 && y > 11 && y <= 45) {
     if (y <= 21) {
+      // Stored, or the line could never show a new total.
       if (energyPlotKind == 1)
-        ComputeEnergy(controlLayer, 0, layerTable[controlLayer].groupCount,
-                      uint16_t((forceFieldTerms & ~kEnergyReport) | kEnergyPrepare | kEnergyRestore));
+        CheckEnergyTotal(ComputeEnergy(controlLayer, 0, layerTable[controlLayer].groupCount,
+                                       uint16_t((forceFieldTerms & ~kEnergyReport) | kEnergyStoreResidues |
+                                                kEnergyPrepare | kEnergyRestore)));
       else
         ThreadingForPlot();
-    } else if (y > 33) {
+    } else if (y <= 33) {
+      WaitForRelease();
+      AskSmoothing();
+      return -1;
+    } else {
       energyPlotKind = energyPlotKind == 1 ? 0 : 1;
     }
     redrawFlags |= 0x4;

@@ -17,8 +17,10 @@ void ToolsComputeForceFieldEnergy() {
   bool all = (currentEvent.modifiers & shiftKey) != 0;
   short first = all ? 0 : controlLayer, last = all ? lastLayerIndex : controlLayer;
   for (short l = first; l <= last; l++)
-    if (layerTable[l].groups)
-      ComputeEnergy(l, 0, layerTable[l].groupCount, uint16_t(forceFieldTerms | kEnergyPrepare | kEnergyRestore));
+    if (layerTable[l].groups &&
+        CheckEnergyTotal(ComputeEnergy(l, 0, layerTable[l].groupCount,
+                                       uint16_t(forceFieldTerms | kEnergyPrepare | kEnergyRestore))) != 0)
+      break;
   if (energyPlotKind == kEnergyForceField) redrawFlags |= 0x4;
 }
 
@@ -46,6 +48,8 @@ void ToolsEnergyMinimisation() {
     // A pass that did not run leaves the layer in nm.
     if (!ran) RestoreAfterEnergy(controlLayer);
   }
-  redrawFlags |= 0x1;
+  // The minimiser stored the new per-residue energies: the Align window's
+  // plot shows them now, not at some later redraw.
+  redrawFlags |= 0x1 | 0x4;
   drawingBusy = 0;
 }

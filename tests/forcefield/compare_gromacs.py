@@ -2,7 +2,8 @@
 """Compares the program's GROMOS96 set-up with GROMACS (gromos43a1).
 
 usage: compare_gromacs.py PROBE FILE pairs      exclusions and 1-4 pairs
-       compare_gromacs.py PROBE FILE hydrogens  amide and aromatic hydrogens
+       compare_gromacs.py PROBE FILE hydrogens  amide, aromatic, NH2, hydroxyl and
+                                                ammonium hydrogens
 
 The structure is run through `gmx pdb2gmx -ff gromos43a1 -water none -ignh`
 and `gmx grompp -pp`, and through `celvane-probe ffsetup` / `hydrogens`.
@@ -181,6 +182,23 @@ def ComparePairs(probe, pdb, work):
 
 AROMATIC = {"PHE": "HD1 HD2 HE1 HE2 HZ", "TYR": "HD1 HD2 HE1 HE2", "TRP": "HD1 HE1 HE3 HZ2 HZ3 HH2",
             "HISA": "HD1", "HISB": "HE2"}
+# The NH2 groups (each hydrogen under its own name), the arginine NE
+# hydrogen and the ammonium hydrogens of lysine.
+POLAR = {"ASN": "HD21 HD22", "GLN": "HE21 HE22", "ARG": "HE HH11 HH12 HH21 HH22", "LYSH": "HZ1 HZ2 HZ3"}
+# Hydroxyl hydrogen, its oxygen and the carbon bonded to it: the program
+# turns the hydrogen to the side that makes the better hydrogen bond, so
+# GROMACS's place or its half-turn about the C-O axis is right.
+HYDROXYL = {"SER": ("HG", "OG", "CB"), "THR": ("HG1", "OG1", "CB"), "TYR": ("HH", "OH", "CZ")}
+
+
+def HalfTurn(point, origin, towards):
+    """point turned by 180 degrees about the axis from towards through origin."""
+    axis = [o - t for o, t in zip(origin, towards)]
+    norm = math.sqrt(sum(a * a for a in axis))
+    u = [a / norm for a in axis]
+    v = [p - o for p, o in zip(point, origin)]
+    along = sum(a * b for a, b in zip(u, v))
+    return tuple(o + 2 * along * a - b for o, a, b in zip(origin, u, v))
 
 
 def CompareHydrogens(probe, pdb, work):
@@ -194,8 +212,15 @@ def CompareHydrogens(probe, pdb, work):
         if r[0] != "hydrogen":
             continue
         number, block, name = int(r[3]), r[4], OurName(r[4], r[5], False)
+        # The chain start's ammonium: HHT's two hydrogens and the first
+        # residue's amide hydrogen are GROMACS's H1, H2 and H3.
+        if name == "H" and number == first and block != "HHT":
+            name = "H3"
         wanted = name == "H" and number != first
-        wanted = wanted or name in AROMATIC.get(block, "").split()
+        wanted = wanted or block == "HHT" or name == "H3" and number == first
+        wanted = wanted or name in AROMATIC.get(block, "").split() or name in POLAR.get(block, "").split()
+        hydroxyl = HYDROXYL.get(block)
+        wanted = wanted or (hydroxyl and name == hydroxyl[0])
         if not wanted or (block.startswith("HIS") and resname.get(number) != block):
             continue
         i = index.get((number, name))
@@ -207,7 +232,11 @@ def CompareHydrogens(probe, pdb, work):
             print("hydrogen %d %s %s not placed" % (number, block, name))
             faults += 1
             continue
-        d = math.dist(xyz[i], tuple(float(v) for v in r[7:10]))
+        ours = tuple(float(v) for v in r[7:10])
+        d = math.dist(xyz[i], ours)
+        if hydroxyl and name == hydroxyl[0]:
+            oxygen, carbon = index.get((number, hydroxyl[1])), index.get((number, hydroxyl[2]))
+            d = min(d, math.dist(HalfTurn(xyz[i], xyz[oxygen], xyz[carbon]), ours))
         compared += 1
         worst = max(worst, d)
         if d > 0.1:

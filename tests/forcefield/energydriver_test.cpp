@@ -130,7 +130,8 @@ TEST_F(EnergyDriver, GoldenReportAndItsCounter) {
 }
 
 // The report names the parameter set that every shipped parameter file
-// carries in its header ("... (GROMOS96 43A1, from ...").
+// carries in its header ("... (GROMOS96 43A1, from ...") and the charges,
+// which are not that set's: neutral groups, as in vacuo.
 TEST_F(EnergyDriver, ReportNamesTheParameterSetOfTheShippedFiles) {
   ComputeEnergy(0, 0, Count(), 0xEF | kEnergyPrepare | kEnergyRestore);
   std::string head = ReadWholeFile(energyReportPath);
@@ -140,8 +141,10 @@ TEST_F(EnergyDriver, ReportNamesTheParameterSetOfTheShippedFiles) {
     size_t k = header.find("(GROMOS96 ");
     ASSERT_NE(k, std::string::npos) << file;
     std::string set = header.substr(k + 10, header.find(',', k) - k - 10);
-    EXPECT_NE(head.find("with the GROMOS96 " + set + " parameters set"), std::string::npos) << file << ": " << head;
+    EXPECT_NE(head.find("with the GROMOS96 " + set + " bonded and Lennard-Jones parameters"), std::string::npos)
+        << file << ": " << head;
   }
+  EXPECT_NE(head.find("neutral charge groups for the charged side chains and chain ends"), std::string::npos) << head;
 }
 
 // A new run numbers its reports from 1 again: a report an earlier run left

@@ -1,4 +1,4 @@
-//Computations were done in vacuo with the GROMOS96 43A1 parameters set, without reaction field.
+//Computations were done in vacuo with the GROMOS96 43A1 bonded and Lennard-Jones parameters and neutral charge groups for the charged side chains and chain ends (as the in-vacuo 43B1 set has them), without reaction field.
 //Reference: W.F. van Gunsteren et al., Biomolecular Simulation: The GROMOS96 Manual and User Guide,
 //vdf Hochschulverlag AG an der ETH Zuerich, Zuerich, Switzerland (1996).
 //When using those results, please mention that energy computations were done with the GROMOS96
