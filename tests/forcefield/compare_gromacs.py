@@ -191,14 +191,16 @@ POLAR = {"ASN": "HD21 HD22", "GLN": "HE21 HE22", "ARG": "HE HH11 HH12 HH21 HH22"
 HYDROXYL = {"SER": ("HG", "OG", "CB"), "THR": ("HG1", "OG1", "CB"), "TYR": ("HH", "OH", "CZ")}
 
 
-def HalfTurn(point, origin, towards):
-    """point turned by 180 degrees about the axis from towards through origin."""
+def Turn(point, origin, towards, degrees):
+    """point turned by degrees about the axis from towards through origin."""
     axis = [o - t for o, t in zip(origin, towards)]
     norm = math.sqrt(sum(a * a for a in axis))
     u = [a / norm for a in axis]
     v = [p - o for p, o in zip(point, origin)]
+    c, s = math.cos(math.radians(degrees)), math.sin(math.radians(degrees))
     along = sum(a * b for a, b in zip(u, v))
-    return tuple(o + 2 * along * a - b for o, a, b in zip(origin, u, v))
+    cross = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+    return tuple(o + b * c + x * s + a * along * (1 - c) for o, a, b, x in zip(origin, u, v, cross))
 
 
 def CompareHydrogens(probe, pdb, work):
@@ -212,12 +214,12 @@ def CompareHydrogens(probe, pdb, work):
         if r[0] != "hydrogen":
             continue
         number, block, name = int(r[3]), r[4], OurName(r[4], r[5], False)
-        # The chain start's ammonium: HHT's two hydrogens and the first
-        # residue's amide hydrogen are GROMACS's H1, H2 and H3.
-        if name == "H" and number == first and block != "HHT":
+        # The chain start's ammonium: the first residue's amide hydrogen is
+        # GROMACS's H3 (HHT's two are not in the table).
+        if name == "H" and number == first:
             name = "H3"
         wanted = name == "H" and number != first
-        wanted = wanted or block == "HHT" or name == "H3" and number == first
+        wanted = wanted or name == "H3" and number == first
         wanted = wanted or name in AROMATIC.get(block, "").split() or name in POLAR.get(block, "").split()
         hydroxyl = HYDROXYL.get(block)
         wanted = wanted or (hydroxyl and name == hydroxyl[0])
@@ -236,7 +238,12 @@ def CompareHydrogens(probe, pdb, work):
         d = math.dist(xyz[i], ours)
         if hydroxyl and name == hydroxyl[0]:
             oxygen, carbon = index.get((number, hydroxyl[1])), index.get((number, hydroxyl[2]))
-            d = min(d, math.dist(HalfTurn(xyz[i], xyz[oxygen], xyz[carbon]), ours))
+            d = min(d, math.dist(Turn(xyz[i], xyz[oxygen], xyz[carbon], 180), ours))
+        if name == "H3":
+            # The program eclipses this hydrogen with C about N-CA, where
+            # GROMACS staggers the three: its H3 turned by 60 degrees.
+            n, ca = xyz[index[(number, "N")]], xyz[index[(number, "CA")]]
+            d = min(math.dist(Turn(xyz[i], n, ca, a), ours) for a in (-60, 60))
         compared += 1
         worst = max(worst, d)
         if d > 0.1:
