@@ -428,11 +428,11 @@ short AlignWindowClick(short x, short y, uint16_t *group) {
                                                 kEnergyPrepare | kEnergyRestore)));
       else
         ThreadingForPlot();
-    } else if (y <= 33) {
+    } else if (y > 22 && y <= 33) {
       WaitForRelease();
       AskSmoothing();
       return -1;
-    } else {
+    } else if (y > 33) {
       energyPlotKind = energyPlotKind == 1 ? 0 : 1;
     }
     redrawFlags |= 0x4;

@@ -40,7 +40,9 @@ void CompareWithGromacs(const char *fixture, const char *mode) {
 
 TEST(GromacsPeer, ExclusionsAndPairsOfUbiquitinMatchGrompp) { CompareWithGromacs("1ubq.pdb", "pairs"); }
 
-TEST(GromacsPeer, AmideAndAromaticHydrogensWithinTenthOfAngstrom) {
+// Amide, aromatic, NH2 (each hydrogen under its own name), hydroxyl and
+// ammonium hydrogens.
+TEST(GromacsPeer, PlacedHydrogensWithinTenthOfAngstrom) {
   CompareWithGromacs("1ubq.pdb", "hydrogens");
 }
 
