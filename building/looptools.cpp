@@ -428,22 +428,7 @@ void ApplyLoopHit(const LoopHit &hit) {
   const uint16_t first = loopFirstGroup, span = loopGroupSpan, end = uint16_t(first + span);
   Layer &L = layerTable[layer];
   if (!L.groups || end >= L.groupCount) return;
-  for (int d = 0; d < span; d++) {
-    const uint16_t h = uint16_t(first + d);
-    const int row = L.groups[h]->code - 'A';
-    if (row < 0 || row >= kLoopLetters || hit.positions[d] >= loopTableCounts[row]) return;
-  }
-  for (int d = 0; d < span; d++) {
-    const uint16_t h = uint16_t(first + d);
-    const double *t = loopPhiPsiTable[L.groups[h]->code - 'A'][hit.positions[d]];
-    Point3D *p = Atoms(layer, h);
-    if (h != 0) {
-      double phi = DihedralAngle(Atoms(layer, uint16_t(h - 1))[kC], p[kN], p[kCA], p[kC]);
-      RotateLoopTorsion(layer, h, end, 0, (phi - t[0]) * kPi / 180.0);
-    }
-    double psi = DihedralAngle(p[kN], p[kCA], p[kC], Atoms(layer, uint16_t(h + 1))[kN]);
-    RotateLoopTorsion(layer, h, end, 1, (psi - t[1]) * kPi / 180.0);
-  }
+  if (BuildLoopFromEntries(layer, first, span, hit.positions) != 0) return;
   for (uint16_t g = first; g < end; g++) RebuildCarbonylO(layer, g);
 }
 

@@ -16,8 +16,6 @@
 #include "shell/measure.h"
 #include "shell/pickstate.h"
 #include "shell/picktools.h"
-#include "windows/textwindows.h"
-#include "windows/windowslots.h"
 
 namespace {
 
@@ -153,13 +151,7 @@ void HandlePickClick(short, short x, short y, bool, bool, bool) {
     case kPickSameColour: SameColourTool(pickOption != 0, pickAllLayers != 0); break;
     case kPickSelect: PickSelectTool(pickOption != 0); break;
     case kPickBreakBackbone: BreakBackboneTool(); break;
-    case kPickLoopAnchor:
-      if (LoopAnchorTool(pickOption != 0) == 0 && loopsFoundCount != 0) {
-        // The results go to a new text window; the slot is given back when it cannot open.
-        textWindowCount++;
-        if (OpenTextWindow(uint16_t(textWindowCount))) textWindowCount--;
-      }
-      break;
+    case kPickLoopAnchor: LoopAnchorPick(pickOption != 0); break;
     default: break;  // modes no tool sets: the slot is filled, nothing else
   }
 }

@@ -15,6 +15,9 @@ short PickSelectTool(bool addToSelection);                  // mode 19
 short BreakBackboneTool();              // mode 20
 // Mode 21: loop anchors; 0 when a loop search ran.
 short LoopAnchorTool(bool useDatabase);
+// A click of the loop-anchor mode: LoopAnchorTool, then the list of the loops
+// found opened in a new text window.  0 when a list opened.
+short LoopAnchorPick(bool useDatabase);
 
 // Makes atom `atom` of a group the view centre, deselecting the other groups
 // and selecting this one as asked.

@@ -352,12 +352,6 @@ short OpenTextWindow(unsigned short newCount) {
     ForgetFile(&t);
     return 1;
   }
-  if (t.kind == kTextPhiPsiLoops) {
-    // The loop's groups get a fresh backbone before the first result is
-    // built on it.
-    for (uint16_t g = uint16_t(loopFirstGroup + 1); g < loopFirstGroup + loopGroupSpan; g++)
-      PlaceLoopResidue(loopLayer, g);
-  }
   if (IsLoopKind(t.kind)) TextWindowClick(slot, 0, 0);
   if (t.kind == kTextSymmetry) {
     int32_t found = FindSpaceGroupLine(&t, number, symbol);

@@ -18,6 +18,8 @@
 #include "shell/pickstate.h"
 #include "shell/tools/mutationtool.h"
 #include "windows/controlpanel.h"
+#include "windows/textwindows.h"
+#include "windows/windowslots.h"
 
 namespace {
 
@@ -192,4 +194,13 @@ short LoopAnchorTool(bool useDatabase) {
   redrawFlags |= kRedraw3D;
   EndPickMode();
   return result;
+}
+
+short LoopAnchorPick(bool useDatabase) {
+  if (LoopAnchorTool(useDatabase) != 0 || loopsFoundCount == 0) return 1;
+  // The results go to a new text window; the slot is given back when it cannot open.
+  textWindowCount++;
+  if (OpenTextWindow(uint16_t(textWindowCount)) == 0) return 0;
+  textWindowCount--;
+  return 1;
 }

@@ -469,8 +469,11 @@ TEST_F(LoopToolsTest, TheLigationKeepsTheAcceptableCandidateOfLowestEnergy) {
   }
   ASSERT_EQ(0, result);
   // The layer holds the chosen candidate, its atoms marked without B-factor.
-  if (chosen == 0) EXPECT_LT(RmsToNative(), 0.05);
-  else EXPECT_GT(RmsToNative(), 0.5);
+  // (Built with ideal bond lengths and angles: the native torsions give a
+  // loop near the native one.)
+  std::printf("chosen %d: backbone RMSD to the native loop %.3f A\n", chosen, RmsToNative());
+  if (chosen == 0) EXPECT_LT(RmsToNative(), 0.75);
+  else EXPECT_GT(RmsToNative(), 1.5);
   const Layer &L = layerTable[0];
   for (uint16_t g = first; g < first + kSpan; g++)
     for (int i = 0; i < L.groups[g]->atomCount; i++) EXPECT_EQ(kNoBFactor, L.atomRecords[g][i].bFactor);

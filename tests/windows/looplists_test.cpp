@@ -131,8 +131,17 @@ class LoopLists : public testing::Test {
     return buf;
   }
   // The loop groups' torsions are the table entries the line names (the
-  // last group's psi closes on the fixed anchor instead).
+  // last group's psi closes on the fixed anchor instead), and the loop
+  // closes onto the anchor: C-N within the search's window, the junction's
+  // angles within 20 degrees of a peptide's.
   void ExpectLoopOfLine(const std::string &line) {
+    const Point3D *last = Atoms(uint16_t(first + kSpan - 1)), *anchor = Atoms(uint16_t(first + kSpan));
+    const Point3D c = last[kC], n = anchor[kN];
+    const double cn = std::sqrt((c.x - n.x) * (c.x - n.x) + (c.y - n.y) * (c.y - n.y) + (c.z - n.z) * (c.z - n.z));
+    EXPECT_GT(cn, 0.835) << line;
+    EXPECT_LT(cn, 1.835) << line;
+    EXPECT_NEAR(116.6, BondAngle(last[kCA], c, n), 20.0) << line;
+    EXPECT_NEAR(121.9, BondAngle(c, n, anchor[kCA]), 20.0) << line;
     for (uint16_t d = 0; d < kSpan; d++) {
       const uint16_t h = uint16_t(first + d);
       ASSERT_GT(line.size(), size_t(61 + 3 * d)) << line;
@@ -194,6 +203,25 @@ TEST_F(LoopLists, OpeningBuildsTheFirstLoopAndALineClickBuildsThatLine) {
   MoveTextWindowSelection(slot, 2);
   EXPECT_EQ(2, t.selected);
   ExpectLoopOfLine(Line(2));
+}
+
+TEST_F(LoopLists, EveryLineBuildsItsLoopClosedOnTheAnchorWhateverWasBuiltBefore) {
+  Search();
+  ASSERT_EQ(0, Open(path));
+  const TextFile &t = textFiles[slot];
+  ASSERT_GE(t.count, 3);
+  // Down the list with the arrow key, then back up: each line builds its own
+  // loop on top of the one before.
+  for (int32_t i = 0; i < t.count; i++) {
+    if (i > 0) MoveTextWindowSelection(slot, 1);
+    ASSERT_EQ(i, t.selected);
+    ExpectLoopOfLine(Line(i));
+  }
+  for (int32_t i = t.count - 2; i >= 0; i--) {
+    MoveTextWindowSelection(slot, -1);
+    ASSERT_EQ(i, t.selected);
+    ExpectLoopOfLine(Line(i));
+  }
 }
 
 TEST_F(LoopLists, SortingRatesEveryLineAndListsTheLowestScoreFirst) {

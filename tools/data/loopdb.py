@@ -28,8 +28,13 @@ import gemmi
 
 VERSION = 26
 MIN_RUN = 8
+BIOPYTHON = "/usr/share/doc/python-biopython-doc/Tests/PDB/"
+MUSTANG = "/usr/share/doc/mustang-testdata/examples/pdbs/"
 SOURCES = [
-    # (code, path, Debian package)
+    # (code, path, Debian package).  Build Loop's own checks cut loops out
+    # of structures left out here (il2 of pymol-data, 1A8O and 4CUP of the
+    # Biopython tests), so that the database is judged on loops it has not
+    # seen.
     ("1UBQ", "/usr/share/freesasa/test-data/1ubq.pdb", "freesasa"),
     ("1A0Q", "/usr/share/freesasa/test-data/1a0q.pdb", "freesasa"),
     ("1D3Z", "/usr/share/freesasa/test-data/1d3z.pdb", "freesasa"),
@@ -37,7 +42,20 @@ SOURCES = [
     ("1TII", "/usr/share/pymol/data/demo/1tii.pdb", "pymol-data"),
     ("1HPV", "/usr/share/pymol/data/tut/1hpv.pdb", "pymol-data"),
     ("3AL1", "/usr/share/pymol/test/dat/3al1.pdb", "pymol-data"),
-]
+    ("2XHE", BIOPYTHON + "2XHE.cif.gz", "python-biopython-doc"),
+    ("7DDO", BIOPYTHON + "7DDO.pdb.gz", "python-biopython-doc"),
+    ("7CFN", BIOPYTHON + "7CFN.cif.gz", "python-biopython-doc"),
+    ("6WQA", BIOPYTHON + "6WQA.cif.gz", "python-biopython-doc"),
+    ("4ZHL", BIOPYTHON + "4ZHL.cif.gz", "python-biopython-doc"),
+    ("1A7G", BIOPYTHON + "1A7G.cif.gz", "python-biopython-doc"),
+    ("2OFG", BIOPYTHON + "2OFG.cif.gz", "python-biopython-doc"),
+    ("1LCD", BIOPYTHON + "1LCD.cif.gz", "python-biopython-doc"),
+    ("1AS5", BIOPYTHON + "1AS5.cif.gz", "python-biopython-doc"),
+    ("2BEG", BIOPYTHON + "2BEG.cif.gz", "python-biopython-doc"),
+    ("3JQH", BIOPYTHON + "3JQH.cif.gz", "python-biopython-doc"),
+] + [(name[:4].upper(), MUSTANG + name + ".pdb", "mustang-testdata")
+     for name in ("1ard", "1bboN", "1paa", "1sp1", "1sp2", "1zaa1", "1zaa2", "1zaa3", "1zfd", "1znf", "1znm",
+                  "2drp1", "2drp2", "3znf", "5znf")]
 MISSING = (99.999, 99.999, 99.999)
 STANDARD = {"ALA": "A", "ARG": "R", "ASN": "N", "ASP": "D", "CYS": "C", "GLN": "Q", "GLU": "E", "GLY": "G",
             "HIS": "H", "ILE": "I", "LEU": "L", "LYS": "K", "MET": "M", "PHE": "F", "PRO": "P", "SER": "S",
@@ -57,8 +75,11 @@ def Atom(residue, name):
 
 def Runs(path):
     """(chain name, [(letter, N, CA, C, CB)]) per unbroken run of the first model."""
-    # Columns after 72 of old files hold a line id, not the element and charge.
-    st = gemmi.read_pdb(path, max_line_length=72)
+    if ".cif" in path:
+        st = gemmi.read_structure(path)
+    else:
+        # Columns after 72 of old files hold a line id, not the element and charge.
+        st = gemmi.read_pdb(path, max_line_length=72)
     out = []
     for chain in st[0]:
         run = []

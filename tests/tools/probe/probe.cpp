@@ -26,6 +26,7 @@
 // z, occupancy, B-factor ("-" none), group flags (hex); then "bond" and
 // "hydrogen" lines, then "message" lines for every alert the load raised.
 // Reader remarks (standard output of the program) go to standard error.
+// The loop commands (loops, dbloops) are described in loop_commands.cpp.
 // The analysis commands (hbonds, ss, access, phipsi, rama, select, symop) are
 // described in analysis_commands.cpp, the display command (scene) in
 // display_commands.cpp.
@@ -52,6 +53,7 @@
 #include "display_commands.h"
 #include "align_commands.h"
 #include "mutate_commands.h"
+#include "loop_commands.h"
 #include "support/dialogs.h"
 #include "windows/messages.h"
 
@@ -253,6 +255,7 @@ int main(int argc, char **argv) {
     if (rc >= 0) return rc;
     if ((rc = RunMeasureCommand(argc, argv)) >= 0) return rc;
     if ((rc = RunEnergyCommand(argc, argv)) >= 0) return rc;
+    if ((rc = RunLoopCommand(argc, argv)) >= 0) return rc;
   }
   if (argc >= 3 && strcmp(argv[1], "dump") != 0) {
     ResetForLoading();
