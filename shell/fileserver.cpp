@@ -53,13 +53,15 @@ int serverWaitSeconds = 60;
 namespace {
 
 constexpr unsigned long kTicksPerSecond = 60, kProgressTicks = 30;
-constexpr int kSliceMs = 50;  // the longest the windows go without a look
+constexpr unsigned long kLookTicks = 3;  // the longest the windows go without a look
+constexpr int kSliceMs = 50;             // the same in milliseconds
 
 // One connection's clock, progress and way out.
 struct Transfer {
   int fd = -1;
   unsigned long deadline = 0;  // AnalysisTicks by which the current part must end
   unsigned long nextShow = 0;  // next progress refresh
+  unsigned long nextLook = 0;  // next look at the user and the windows
   double total = 0, received = 0;
   ViewInputHandlers view{};    // the 3D view's own handlers, put back at the end
 };
@@ -98,11 +100,15 @@ bool UserCancels(Transfer *t) {
 }
 
 // Waits until the socket is ready for events (POLLIN or POLLOUT): 1 ready
-// (or failed: the call that follows says how), kCancelled or kLate.
+// (or failed: the call that follows says how), kCancelled or kLate.  The
+// user is looked at every few ticks, not at every chunk of a fast transfer.
 long WaitFor(Transfer *t, short events) {
   for (;;) {
-    if (UserCancels(t)) return kCancelled;
     const unsigned long now = AnalysisTicks();
+    if (now >= t->nextLook) {
+      t->nextLook = now + kLookTicks;
+      if (UserCancels(t)) return kCancelled;
+    }
     if (now >= t->deadline) return kLate;
     long ms = long((t->deadline - now) * 1000 / kTicksPerSecond);
     pollfd p{t->fd, events, 0};
@@ -162,13 +168,12 @@ void SayWhy(long code, const char *otherwise) {
   ShowMessage(otherwise, false);
 }
 
-// A 16-byte decimal field: 1 read into *value, 0 the server closed first
-// (*got bytes had come), 2 no number there, else kLost, kCancelled, kLate.
-long ReceiveNumber(Transfer *t, long *value, long *got) {
+// A 16-byte decimal field: 1 read into *value, 0 the server closed first, 2
+// no number there, else kLost, kCancelled, kLate.
+long ReceiveNumber(Transfer *t, long *value) {
   char field[kNumberFieldSize + 1] = {};
   long r = ReceiveAll(t, field, kNumberFieldSize);
   if (r < 0) return r;
-  *got = r;
   if (r != long(kNumberFieldSize)) return 0;
   return sscanf(field, "%ld", value) == 1 ? 1 : 2;
 }
@@ -241,8 +246,8 @@ short SendRequest(Transfer *t, const char *request, bool update, char *updateMes
   if (!update) return 0;
   // An update message longer than the buffer is refused: a server could
   // otherwise stream one for ever.
-  long length = 0, got = 0;
-  code = ReceiveNumber(t, &length, &got);
+  long length = 0;
+  code = ReceiveNumber(t, &length);
   if (code == 1 && length >= 0 && size_t(length) <= kServerBufferSize &&
       (length == 0 || ReceiveMessage(t, length, updateMessage, &code)))
     return 0;
@@ -264,8 +269,8 @@ void SayTooLarge() {
 // target and put in place only when it came whole; 0 complete, 1 failed
 // (said; any older file of that name is left as it was).
 short ReceiveFile(Transfer *t) {
-  long total = 0, got = 0;
-  long code = ReceiveNumber(t, &total, &got);
+  long total = 0;
+  long code = ReceiveNumber(t, &total);
   if (code == 0) {
     // A server that closes after the request has no such file.
     ShowMessage("Sorry: no such file on server.", false);
