@@ -1,19 +1,28 @@
 // The file-server client: one TCP connection per request.  The server greets
-// with 64 bytes ("QORTA_SERVER" and eleven numbers), may send a message, takes
-// a 256-byte request, answers with a 16-byte size and then the file.  TCP may
-// split or merge what the server sends, so every fixed field is read to its
-// full count, and every length the server announces is checked before use.
+// ("QORTA_SERVER" and eleven numbers, at most 64 bytes, taken from one
+// receive), may send a message, takes a 256-byte request, answers with a
+// 16-byte size line and then the file until it closes the connection.
+//
+// Nothing here blocks: every wait polls the socket in short slices, and
+// between slices the progress window is refreshed, the windows are redrawn
+// and a held button or Escape cancels.  Each part of the exchange (the
+// connection; the greeting with its message; the request with the head of
+// the answer) must end within serverWaitSeconds, however the server dribbles
+// its bytes; while the file comes, that long a silence ends it.  A file may
+// not grow past the unpack limit, so a server cannot fill the user's disk.
 #include "shell/fileserver.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,66 +31,161 @@
 #include <vector>
 
 #include "Events.h"
+#include "Quickdraw.h"
+#include "display/viewinput.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/notices.h"
+#include "model/progressgate.h"
 #include "model/replacefile.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "shell/eventloop.h"
+#include "shell/idle.h"
+#include "shell/keys.h"
 #include "shell/pendingservices.h"
 #include "windows/generalprefs.h"
 #include "windows/questions.h"
 
+int serverWaitSeconds = 60;
+
 namespace {
 
-constexpr int kSocketTimeoutSeconds = 60;  // a silent server does not hold the program for ever
+constexpr unsigned long kTicksPerSecond = 60, kProgressTicks = 30;
+constexpr unsigned long kLookTicks = 3;  // the longest the windows go without a look
+constexpr int kSliceMs = 50;             // the same in milliseconds
 
-// Receives up to n bytes, more than one recv when TCP splits them: the count
-// received (less than n when the server closed the connection), -1 on an
-// error before anything came.
-long ReceiveExactly(int fd, char *buf, size_t n) {
+// One connection's clock, progress and way out.
+struct Transfer {
+  int fd = -1;
+  unsigned long deadline = 0;  // AnalysisTicks by which the current part must end
+  unsigned long nextShow = 0;  // next progress refresh
+  unsigned long nextLook = 0;  // next look at the user and the windows
+  double total = 0, received = 0;
+  ViewInputHandlers view{};    // the 3D view's own handlers, put back at the end
+};
+
+// Escape typed in the 3D view while a transfer waits (its other keys and
+// presses are dropped: no command may run in the middle of the exchange).
+bool escapeInView = false;
+void NoteViewKey(char c, uint16_t) { escapeInView |= c == kKeyEscape; }
+
+// How a wait or a receive ended when it brought nothing.
+constexpr long kClosed = 0, kLost = -1, kCancelled = -2, kLate = -3;
+
+void StartPart(Transfer *t) { t->deadline = AnalysisTicks() + kTicksPerSecond * unsigned(serverWaitSeconds); }
+
+// The user's side of a wait: the windows redrawn (the 3D view's exposures
+// are served by the pump itself), keys dropped, and true when the button is
+// held or Escape was pressed.
+bool UserCancels(Transfer *t) {
+  EventRecord e;
+  EventAvail(0, &e);
+  while (GetNextEvent(updateMask, &e)) DoUpdate(reinterpret_cast<WindowPtr>(e.message));
+  ServeRedrawRequests();
+  // Keys typed while the program waits would act on whatever is in front
+  // afterwards: dropped, except Escape, which cancels.
+  bool escape = escapeInView;
+  escapeInView = false;
+  while (GetNextEvent(keyDownMask | autoKeyMask, &e)) escape |= (e.message & charCodeMask) == kKeyEscape;
+  if (escape || Button()) {
+    FlushEvents(mDownMask | mUpMask, 0);
+    return true;
+  }
+  const unsigned long now = AnalysisTicks();
+  if (now < t->nextShow) return false;
+  t->nextShow = now + kProgressTicks;
+  return ShowProgress(0, t->total, t->received) == 1;
+}
+
+// Waits until the socket is ready for events (POLLIN or POLLOUT): 1 ready
+// (or failed: the call that follows says how), kCancelled or kLate.  The
+// user is looked at every few ticks, not at every chunk of a fast transfer.
+long WaitFor(Transfer *t, short events) {
+  for (;;) {
+    const unsigned long now = AnalysisTicks();
+    if (now >= t->nextLook) {
+      t->nextLook = now + kLookTicks;
+      if (UserCancels(t)) return kCancelled;
+    }
+    if (now >= t->deadline) return kLate;
+    long ms = long((t->deadline - now) * 1000 / kTicksPerSecond);
+    pollfd p{t->fd, events, 0};
+    int r = poll(&p, 1, int(ms < kSliceMs ? (ms < 1 ? 1 : ms) : kSliceMs));
+    if (r != 0 && !(r < 0 && errno == EINTR)) return 1;
+  }
+}
+
+// One receive of at most n bytes once some have come: the count, kClosed,
+// kLost, kCancelled or kLate.
+long ReceiveSome(Transfer *t, char *buf, size_t n) {
+  for (;;) {
+    long w = WaitFor(t, POLLIN);
+    if (w < 0) return w;
+    ssize_t r = recv(t->fd, buf, n, MSG_DONTWAIT);
+    if (r >= 0) return long(r);
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return kLost;
+  }
+}
+
+// n bytes, over as many receives as TCP splits them into: the count (less
+// than n when the server closed), or kLost, kCancelled, kLate.
+long ReceiveAll(Transfer *t, char *buf, size_t n) {
   size_t got = 0;
   while (got < n) {
-    ssize_t r = recv(fd, buf + got, n - got, 0);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return got ? long(got) : -1;
+    long r = ReceiveSome(t, buf + got, n - got);
+    if (r < 0) return r;
     if (r == 0) break;
     got += size_t(r);
   }
   return long(got);
 }
 
-bool SendExactly(int fd, const char *buf, size_t n) {
+// kClosed (0) when all was sent, else kLost, kCancelled, kLate.
+long SendAll(Transfer *t, const char *buf, size_t n) {
   size_t sent = 0;
   while (sent < n) {
-    ssize_t r = send(fd, buf + sent, n - sent, MSG_NOSIGNAL);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
+    long w = WaitFor(t, POLLOUT);
+    if (w < 0) return w;
+    ssize_t r = send(t->fd, buf + sent, n - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (r < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (r <= 0) return kLost;
     sent += size_t(r);
   }
-  return true;
+  return kClosed;
 }
 
-// A 16-byte decimal field; false when it is incomplete or holds no number.
-bool ReceiveNumber(int fd, long *value) {
-  char field[kNumberFieldSize + 1] = {};
-  if (ReceiveExactly(fd, field, kNumberFieldSize) != long(kNumberFieldSize)) return false;
-  return sscanf(field, "%ld", value) == 1;
-}
-
-// Reads a message of length bytes: at most the buffer is kept, the rest is
-// read and dropped so that the next field starts where it should.
-bool ReceiveMessage(int fd, long length, char *message) {
-  size_t keep = size_t(length) < kServerBufferSize ? size_t(length) : kServerBufferSize;
-  if (ReceiveExactly(fd, message, keep) != long(keep)) return false;
-  message[keep] = 0;
-  char drop[kServerBufferSize];
-  for (long rest = length - long(keep); rest > 0;) {
-    size_t n = size_t(rest) < sizeof drop ? size_t(rest) : sizeof drop;
-    if (ReceiveExactly(fd, drop, n) != long(n)) return false;
-    rest -= long(n);
+// Tells why a part of the exchange ended early; a cancel needs no words.
+void SayWhy(long code, const char *otherwise) {
+  if (code == kCancelled) return;
+  if (code == kLate) {
+    char text[120];
+    snprintf(text, sizeof text, "The file server did not answer within %d seconds.", serverWaitSeconds);
+    ShowMessage(text, false);
+    return;
   }
+  ShowMessage(otherwise, false);
+}
+
+// A 16-byte decimal field: 1 read into *value, 0 the server closed first, 2
+// no number there, else kLost, kCancelled, kLate.
+long ReceiveNumber(Transfer *t, long *value) {
+  char field[kNumberFieldSize + 1] = {};
+  long r = ReceiveAll(t, field, kNumberFieldSize);
+  if (r < 0) return r;
+  if (r != long(kNumberFieldSize)) return 0;
+  return sscanf(field, "%ld", value) == 1 ? 1 : 2;
+}
+
+// A message of length bytes (at most the buffer) whole into message.
+bool ReceiveMessage(Transfer *t, long length, char *message, long *code) {
+  *code = ReceiveAll(t, message, size_t(length));
+  if (*code != length) {
+    message[0] = 0;
+    return false;
+  }
+  message[length] = 0;
   return true;
 }
 
@@ -92,11 +196,14 @@ void ShowNoticeOnce(const char *text, int32_t bit) {
 }
 
 // The greeting and its message; 0 good, 1 failed (said).
-short ReadGreeting(int fd, bool update, short *newer, char *greetingMessage) {
+short ReadGreeting(Transfer *t, bool update, short *newer, char *greetingMessage) {
+  StartPart(t);
+  // What one receive gives is the greeting: a server may send fewer than 64
+  // bytes and then wait for the request.
   char greeting[kGreetingSize + 1] = {};
-  long got = ReceiveExactly(fd, greeting, kGreetingSize);
+  long got = ReceiveSome(t, greeting, kGreetingSize);
   if (got <= 0) {
-    ShowMessage("Can't confirm socket connection", false);
+    SayWhy(got, "Can't confirm socket connection");
     return 1;
   }
   if (strncmp(greeting, "QORTA_SERVER", 12) != 0) {
@@ -111,10 +218,11 @@ short ReadGreeting(int fd, bool update, short *newer, char *greetingMessage) {
     return 1;
   }
   const int newestVersion = n[8], newestBuild = n[9], messageLength = n[10];
+  // A message longer than the receive buffer is refused unread.
+  long code = kLost;
   if (messageLength < 0 || size_t(messageLength) > kServerBufferSize ||
-      (messageLength > 0 && !ReceiveMessage(fd, messageLength, greetingMessage))) {
-    greetingMessage[0] = 0;
-    ShowMessage("Server Protocol Error !", false);
+      (messageLength > 0 && !ReceiveMessage(t, messageLength, greetingMessage, &code))) {
+    SayWhy(code, "Server Protocol Error !");
     return 1;
   }
   if (!update && (programVersion < newestVersion || (programVersion == newestVersion && programBuild < newestBuild)))
@@ -122,56 +230,101 @@ short ReadGreeting(int fd, bool update, short *newer, char *greetingMessage) {
   return 0;
 }
 
-// The file after the request, written beside its target and put in place
-// only when it came whole; 0 complete, 1 failed (said; any older file of
-// that name is left as it was).
-short ReceiveFile(int fd) {
-  long total = 0;
-  if (!ReceiveNumber(fd, &total) || total < 0) {
-    // A server that closes right after the request has no such file.
-    ShowMessage(total < 0 ? "Server Protocol Error !" : "Sorry: no such file on server.", false);
+// The request, blank-padded to its fixed size without a NUL, and for an
+// update the server's message about it; 0 good, 1 failed (said).
+short SendRequest(Transfer *t, const char *request, bool update, char *updateMessage) {
+  StartPart(t);
+  char text[kRequestSize + 1], block[kRequestSize];
+  snprintf(text, sizeof text, "%s", request);
+  memset(block, ' ', sizeof block);
+  memcpy(block, text, strlen(text));
+  long code = SendAll(t, block, sizeof block);
+  if (code != kClosed) {
+    SayWhy(code, "LOST connection");
     return 1;
   }
+  if (!update) return 0;
+  // An update message longer than the buffer is refused: a server could
+  // otherwise stream one for ever.
+  long length = 0;
+  code = ReceiveNumber(t, &length);
+  if (code == 1 && length >= 0 && size_t(length) <= kServerBufferSize &&
+      (length == 0 || ReceiveMessage(t, length, updateMessage, &code)))
+    return 0;
+  SayWhy(code, "Server Protocol Error !");
+  return 1;
+}
+
+// The largest file a download may fill: the unpack limit serves here too.
+uint64_t DownloadLimit() { return uint64_t(unpackLimitMB) << 20; }
+
+void SayTooLarge() {
+  char text[160];
+  snprintf(text, sizeof text, "The file on the server is larger than the download limit of %u MB; nothing was kept.",
+           unsigned(unpackLimitMB));
+  ShowMessage(text, false);
+}
+
+// The size line, then the file until the server closes, written beside its
+// target and put in place only when it came whole; 0 complete, 1 failed
+// (said; any older file of that name is left as it was).
+short ReceiveFile(Transfer *t) {
+  long total = 0;
+  long code = ReceiveNumber(t, &total);
+  if (code == 0) {
+    // A server that closes after the request has no such file.
+    ShowMessage("Sorry: no such file on server.", false);
+    return 1;
+  }
+  if (code != 1 || total < 0) {
+    SayWhy(code < 0 ? code : kLost, "Server Protocol Error !");
+    return 1;
+  }
+  if (uint64_t(total) > DownloadLimit()) {
+    SayTooLarge();
+    return 1;
+  }
+  t->total = double(total);
   std::string temp;
   FILE *out = OpenReplacement(pathBuffer, &temp);
   if (!out) {
     ShowMessage("Cannot create temp. file", false);
     return 1;
   }
+  // The size line only tells how much to expect: the file is all that comes
+  // before the server closes.
   char buf[kServerBufferSize];
-  long received = 0;
+  uint64_t received = 0;
   short result = 0;
-  UInt32 nextShow = TickCount() + 60;
-  while (received < total) {
-    long want = total - received < long(sizeof buf) ? total - received : long(sizeof buf);
-    ssize_t r = recv(fd, buf, size_t(want), 0);
-    if (r < 0 && errno == EINTR) continue;
+  for (;;) {
+    StartPart(t);
+    long r = ReceiveSome(t, buf, sizeof buf);
+    if (r == 0) break;
     if (r < 0) {
-      ShowMessage("LOST connection", false);
+      SayWhy(r, "LOST connection");
       result = 1;
       break;
     }
-    if (r == 0) break;
+    received += uint64_t(r);
+    t->received = double(received);
+    if (received > DownloadLimit()) {
+      SayTooLarge();
+      result = 1;
+      break;
+    }
     if (fwrite(buf, 1, size_t(r), out) != size_t(r)) {
       ShowMessage("Cannot write the downloaded file.", false);
       result = 1;
       break;
     }
-    received += r;
-    if (TickCount() >= nextShow) {
-      nextShow = TickCount() + 30;
-      if (ShowProgress(0, double(total), double(received)) == 1) {
-        result = 1;
-        break;
-      }
-    }
   }
   if (result == 0 && received == 0) {
     ShowMessage("Sorry: no such file on server.", false);
     result = 1;
-  } else if (result == 0 && received < total) {
+  } else if (result == 0 && received < uint64_t(total)) {
     char text[160];
-    snprintf(text, sizeof text, "The download broke off after %ld of %ld bytes; nothing was kept.", received, total);
+    snprintf(text, sizeof text, "The download broke off after %llu of %ld bytes; nothing was kept.",
+             (unsigned long long)received, total);
     ShowMessage(text, false);
     result = 1;
   }
@@ -186,6 +339,63 @@ short ReceiveFile(int fd) {
     return 1;
   }
   return 0;
+}
+
+// The progress window, the watch cursor and the 3D view's input held from
+// the start of a connection; EndTransfer undoes them and closes the socket.
+void BeginTransfer(Transfer *t, int fd) {
+  t->fd = fd;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  t->view = viewInput;
+  viewInput = ViewInputHandlers{};
+  viewInput.key = NoteViewKey;
+  escapeInView = false;
+  ShowWatchCursor();
+  UserCancels(t);
+}
+
+void EndTransfer(Transfer *t) {
+  close(t->fd);
+  DisposeProgressWindow();
+  InitCursor();
+  viewInput = t->view;
+}
+
+// The exchange on a connected socket, from the greeting to the file.
+short Exchange(Transfer *t, const char *request, bool update, short *newer) {
+  char greetingMessage[kServerBufferSize + 1] = {}, updateMessage[kServerBufferSize + 1] = {};
+  short result = ReadGreeting(t, update, newer, greetingMessage);
+  if (result == 0) result = SendRequest(t, request, update, updateMessage);
+  if (result == 0) result = ReceiveFile(t);
+  EndTransfer(t);
+  ShowNoticeOnce(greetingMessage, 0x1);
+  ShowNoticeOnce(updateMessage, 0x2);
+  return result;
+}
+
+// Connects to the settings' address (dotted IPv4 or a host name) and port
+// without blocking: kClosed (0) connected, kLost refused or unreachable,
+// kCancelled, kLate.
+long ConnectTo(Transfer *t, const ServerSettings &server) {
+  if (server.port <= 0 || server.port > 65535) return kLost;
+  char address[sizeof server.address + 1] = {};
+  memcpy(address, server.address, sizeof server.address);
+  addrinfo hints{}, *found = nullptr;
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  if (getaddrinfo(address, nullptr, &hints, &found) != 0 || !found) return kLost;
+  sockaddr_in where = *reinterpret_cast<sockaddr_in *>(found->ai_addr);
+  freeaddrinfo(found);
+  where.sin_port = htons(uint16_t(server.port));
+  StartPart(t);
+  if (connect(t->fd, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0) return kClosed;
+  if (errno != EINPROGRESS && errno != EINTR) return kLost;
+  long w = WaitFor(t, POLLOUT);
+  if (w < 0) return w;
+  int problem = 0;
+  socklen_t size = sizeof problem;
+  if (getsockopt(t->fd, SOL_SOCKET, SO_ERROR, &problem, &size) != 0 || problem != 0) return kLost;
+  return kClosed;
 }
 
 // Asks for the server's settings when they are not set: true when they are.
@@ -219,21 +429,6 @@ void ShowFetchedText() {
   if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
 }
 
-// The settings' address (dotted IPv4 or a host name) and port.
-bool ConnectTo(int fd, const ServerSettings &server) {
-  if (server.port <= 0 || server.port > 65535) return false;
-  char address[sizeof server.address + 1] = {};
-  memcpy(address, server.address, sizeof server.address);
-  addrinfo hints{}, *found = nullptr;
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  if (getaddrinfo(address, nullptr, &hints, &found) != 0 || !found) return false;
-  sockaddr_in where = *reinterpret_cast<sockaddr_in *>(found->ai_addr);
-  freeaddrinfo(found);
-  where.sin_port = htons(uint16_t(server.port));
-  return connect(fd, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0;
-}
-
 }  // namespace
 
 void MakeServerRequest(char *request, const char *verb, const char *name) {
@@ -254,41 +449,21 @@ short DownloadFromServer(const ServerSettings &server, const char *request, bool
     ShowMessage("Can't open socket connection", false);
     return 1;
   }
-  timeval limit{kSocketTimeoutSeconds, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  if (!ConnectTo(fd, server)) {
-    close(fd);
-    ShowMessage("Can't establish socket connection", false);
+  Transfer t;
+  BeginTransfer(&t, fd);
+  long code = ConnectTo(&t, server);
+  if (code != kClosed) {
+    EndTransfer(&t);
+    SayWhy(code, "Can't establish socket connection");
     return 1;
   }
-  char greetingMessage[kServerBufferSize + 1] = {}, updateMessage[kServerBufferSize + 1] = {};
-  short result = ReadGreeting(fd, update, newer, greetingMessage);
-  if (result == 0) {
-    // The request is blank-padded to its fixed size, without a NUL.
-    char text[kRequestSize + 1], block[kRequestSize];
-    snprintf(text, sizeof text, "%s", request);
-    memset(block, ' ', sizeof block);
-    memcpy(block, text, strlen(text));
-    if (!SendExactly(fd, block, sizeof block)) {
-      ShowMessage("LOST connection", false);
-      result = 1;
-    }
-  }
-  if (result == 0 && update) {
-    long length = 0;
-    if (!ReceiveNumber(fd, &length) || length < 0 || (length > 0 && !ReceiveMessage(fd, length, updateMessage))) {
-      updateMessage[0] = 0;
-      ShowMessage("Server Protocol Error !", false);
-      result = 1;
-    }
-  }
-  if (result == 0) result = ReceiveFile(fd);
-  DisposeProgressWindow();
-  close(fd);
-  ShowNoticeOnce(greetingMessage, 0x1);
-  ShowNoticeOnce(updateMessage, 0x2);
-  return result;
+  return Exchange(&t, request, update, newer);
+}
+
+short DownloadOverConnection(int fd, const char *request, bool update, short *newer) {
+  Transfer t;
+  BeginTransfer(&t, fd);
+  return Exchange(&t, request, update, newer);
 }
 
 short FindLocalPdbEntry(const char *folder, const char *name) {

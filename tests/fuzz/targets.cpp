@@ -21,6 +21,7 @@ int FuzzPhimap(const uint8_t *, size_t);
 int FuzzPotentialMapFile(const uint8_t *, size_t);
 int FuzzSurfaceFile(const uint8_t *, size_t);
 int FuzzLoopDatabase(const uint8_t *, size_t);
+int FuzzFileServer(const uint8_t *, size_t);
 
 // "project" is the PDB entry point fed the program's own project files (the
 // extension block after the atoms), with seeds and a dictionary of their own.
@@ -33,5 +34,6 @@ const FuzzTarget fuzzTargets[] = {
     {"folderids", FuzzFolderIds}, {"grasp", FuzzGrasp},         {"msms", FuzzMsms},
     {"phimap", FuzzPhimap},     {"potmap", FuzzPotentialMapFile}, {"qsurface", FuzzSurfaceFile},
     {"loopdb", FuzzLoopDatabase},
+    {"fileserver", FuzzFileServer},
 };
 const int fuzzTargetCount = int(sizeof fuzzTargets / sizeof *fuzzTargets);

@@ -1,8 +1,11 @@
 // The file-server client against a fake server on the loopback address: the
-// greeting's faults, messages too long for the buffer, empty and short
-// downloads, a greeting split by TCP, the one-time notices; File > Import of
-// an entry from the server and from the local PDB folder; entry names that
-// would leave the user folder.
+// greeting taken from one receive and its faults, messages too long for the
+// buffer, the file read until the server closes (more than its size line
+// said is kept, less is refused), the download limit, one time limit for
+// each part of the exchange however the server dribbles it, the user's
+// cancel, the one-time notices; File > Import of an entry from the server
+// and from the local PDB folder; entry names that would leave the user
+// folder.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,12 +16,15 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Events.h"
 #include "HeadlessTest.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -32,36 +38,38 @@
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "support/loopback.h"
 #include "windows/messages.h"
 
 namespace {
 
 // What the fake server sends on one connection: the parts before the
 // request (each sent on its own), then, once it has read the request (or
-// the client has closed), the parts after it.  It then closes.
+// the client has closed), the parts after it.  It then closes, unless it was
+// told to stream or to hold the connection until the client goes.
 struct Exchange {
+  Exchange(std::vector<std::string> b = {}, std::vector<std::string> a = {}, bool p = false, bool h = false)
+      : before(std::move(b)), after(std::move(a)), pause(p), hangUp(h) {}
   std::vector<std::string> before, after;
   bool pause = false;   // wait a little between the parts before the request
   bool hangUp = false;  // close after the parts before the request
+  // Sent a byte at a time, 200 ms apart: after the parts before the request,
+  // and after the parts after it.
+  std::string dripBefore, dripAfter;
+  std::string endless;  // after everything, sent again and again until the client goes
+  bool hold = false;    // after everything, nothing until the client goes
 };
 
+// How a connection ended for the server.
+enum Ending { kServerDone, kClientLeft, kServerGaveUp };
+
 // A server on 127.0.0.1 that serves its exchanges one connection each, in
-// order, and keeps the requests it read.  Every socket wait is bounded.
+// order, and keeps the requests it read.  Every socket wait is bounded; a
+// stream or a hold ends after 30 s at most.
 class FakeServer {
  public:
   explicit FakeServer(std::vector<Exchange> exchanges) : exchanges_(std::move(exchanges)) {
-    listen_ = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    Bound(listen_);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listen_, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    listen(listen_, 4);
-    socklen_t n = sizeof a;
-    getsockname(listen_, reinterpret_cast<sockaddr *>(&a), &n);
-    port = ntohs(a.sin_port);
+    listen_ = ListenOnLoopback(&port);
     thread_ = std::thread([this] { Serve(); });
   }
   ~FakeServer() {
@@ -73,13 +81,61 @@ class FakeServer {
     if (thread_.joinable()) thread_.join();
   }
   int port = 0;
-  std::vector<std::string> requests;  // as read, one per connection served
+  std::vector<std::string> requests;  // as read, one per connection that got that far
+  std::vector<Ending> endings;        // one per connection served
 
  private:
   static void Bound(int fd) {
     timeval t{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+  }
+  static bool Send(int fd, const std::string &part) {
+    return part.empty() || send(fd, part.data(), part.size(), MSG_NOSIGNAL) == ssize_t(part.size());
+  }
+  // False once the client has gone.
+  static bool Drip(int fd, const std::string &bytes) {
+    for (char c : bytes) {
+      if (send(fd, &c, 1, MSG_NOSIGNAL) != 1) return false;
+      usleep(200000);
+    }
+    return true;
+  }
+  // Streams or holds until the client goes (kClientLeft) or 30 s pass.
+  static Ending Linger(int fd, const std::string &endless) {
+    const time_t until = time(nullptr) + 30;
+    while (time(nullptr) < until) {
+      if (!endless.empty()) {
+        if (send(fd, endless.data(), endless.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) return kClientLeft;
+      } else {
+        char c;
+        ssize_t r = recv(fd, &c, 1, 0);
+        if (r == 0 || (r < 0 && errno != EAGAIN)) return kClientLeft;
+      }
+    }
+    return kServerGaveUp;
+  }
+  Ending Serve(int fd, const Exchange &e) {
+    for (const std::string &part : e.before) {
+      if (!Send(fd, part)) return kClientLeft;
+      if (e.pause) usleep(200000);
+    }
+    if (!Drip(fd, e.dripBefore)) return kClientLeft;
+    if (e.hangUp) return kServerDone;
+    std::string request;
+    char buf[256];
+    while (request.size() < kRequestSize) {
+      ssize_t r = recv(fd, buf, kRequestSize - request.size(), 0);
+      if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kServerGaveUp;  // no request in time
+      if (r <= 0) break;
+      request.append(buf, size_t(r));
+    }
+    requests.push_back(request);
+    for (const std::string &part : e.after)
+      if (!Send(fd, part)) return kClientLeft;
+    if (!Drip(fd, e.dripAfter)) return kClientLeft;
+    if (!e.endless.empty() || e.hold) return Linger(fd, e.endless);
+    return request.size() < kRequestSize ? kClientLeft : kServerDone;
   }
   void Serve() {
     for (const Exchange &e : exchanges_) {
@@ -88,23 +144,7 @@ class FakeServer {
       Bound(fd);
       int one = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      for (const std::string &part : e.before) {
-        send(fd, part.data(), part.size(), MSG_NOSIGNAL);
-        if (e.pause) usleep(200000);
-      }
-      if (e.hangUp) {
-        close(fd);
-        continue;
-      }
-      std::string request;
-      char buf[256];
-      while (request.size() < kRequestSize) {
-        ssize_t r = recv(fd, buf, kRequestSize - request.size(), 0);
-        if (r <= 0) break;
-        request.append(buf, size_t(r));
-      }
-      requests.push_back(request);
-      for (const std::string &part : e.after) send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+      endings.push_back(Serve(fd, e));
       close(fd);
     }
   }
@@ -158,6 +198,11 @@ class FileServer : public testing::Test {
     downloads = folder + "/downloads";
     mkdir(downloads.c_str(), 0755);
     target = downloads + "/fetched";
+  }
+  void TearDown() override {
+    serverWaitSeconds = 60;
+    unpackLimitMB = 2048;
+    HeadlessSetPumpHook(nullptr);
   }
   void Point(const FakeServer &s) { serverSettings.port = s.port; }
   short Fetch(const char *request, short *newer = nullptr) {
@@ -214,12 +259,14 @@ TEST_F(FileServer, NoServerListeningIsSaid) {
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Can't establish socket connection"});
 }
 
-TEST_F(FileServer, ASplitGreetingAndAChunkedFileArriveWhole) {
+TEST_F(FileServer, AShortGreetingASplitMessageAndAChunkedFileArriveWhole) {
   std::string file;
   for (int i = 0; i < 5000; i++) file += char('A' + i % 26);
   file[100] = 0;  // bytes after a NUL still reach the file
-  const std::string g = Greeting(350, 0, 5);
-  Exchange e{{g.substr(0, 7), g.substr(7, 30), g.substr(37) + "he", "llo"},
+  // The greeting is what one receive gives: here fewer than 64 bytes, and the
+  // server waits for the request; the message and the size line may be split.
+  const std::string g = "QORTA_SERVER 1 2 3 4 5 6 7 8 350 0 5";
+  Exchange e{{g, "he", "llo"},
              {Field(long(file.size())).substr(0, 5), Field(long(file.size())).substr(5) + file.substr(0, 3000),
               file.substr(3000)},
              true};
@@ -239,6 +286,166 @@ TEST_F(FileServer, ASplitGreetingAndAChunkedFileArriveWhole) {
   EXPECT_EQ(shownMessages, std::vector<std::string>{"hello"});
 }
 
+TEST_F(FileServer, TheFileIsAllThatComesBeforeTheServerCloses) {
+  // The size line only says what to expect: more is kept, less is refused.
+  const std::string data = "HEADER    fetched entry\nEND\n";
+  struct Case {
+    long size;
+    const char *message;  // null: the file is kept whole
+  } cases[] = {
+      {long(data.size()), nullptr},
+      {3, nullptr},
+      {0, nullptr},
+      {long(data.size()) + 1, "The download broke off after 28 of 29 bytes; nothing was kept."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.size);
+    ResetHeadlessDialogs();
+    unlink(target.c_str());
+    {
+      FakeServer server({{{Greeting(350, 0, 0)}, {Field(c.size), data}}});
+      Point(server);
+      EXPECT_EQ(Fetch("LINUX  350    0 GET_PDB 1abc"), c.message ? 1 : 0);
+    }
+    if (c.message) {
+      EXPECT_EQ(shownMessages, std::vector<std::string>{c.message});
+      EXPECT_FALSE(Exists(target));
+    } else {
+      EXPECT_TRUE(shownMessages.empty());
+      EXPECT_EQ(ReadWholeFile(target), data);
+    }
+    EXPECT_EQ(FilesIn(downloads), c.message ? 0 : 1) << "a part of the download was left";
+  }
+}
+
+TEST_F(FileServer, DownloadsStopAtTheLimit) {
+  unpackLimitMB = 1;
+  const std::string refused = "The file on the server is larger than the download limit of 1 MB; nothing was kept.";
+  // A size past the limit is refused before anything is written; a server
+  // that sends more than it said, or says nothing of the size, is cut off.
+  Exchange announced{{Greeting(350, 0, 0)}, {Field(10737418240L), std::string(4096, 'x')}};
+  Exchange unsaid{{Greeting(350, 0, 0)}, {Field(0)}};
+  unsaid.endless = std::string(65536, 'x');
+  Exchange understated = unsaid;
+  understated.after = {Field(1000)};
+  for (const Exchange &e : {announced, unsaid, understated}) {
+    ResetHeadlessDialogs();
+    WriteWholeFile(target, "an older file of that name");
+    FakeServer server({e});
+    Point(server);
+    EXPECT_EQ(Fetch("LINUX  350    0 GET_PDB 1abc"), 1);
+    server.Finish();
+    EXPECT_EQ(shownMessages, std::vector<std::string>{refused});
+    EXPECT_EQ(ReadWholeFile(target), "an older file of that name");
+    EXPECT_EQ(FilesIn(downloads), 1) << "a part of the download was left";
+    ASSERT_EQ(server.endings.size(), 1u);
+    if (!e.endless.empty()) {
+      EXPECT_EQ(server.endings[0], kClientLeft) << "the stream went on until the server stopped";
+    }
+  }
+  unpackLimitMB = 2048;
+}
+
+TEST_F(FileServer, EachPartOfTheExchangeHasOneTimeLimit) {
+  // A server that dribbles a part a byte at a time gets no more time for it
+  // than a silent one: the limit runs from the start of the part.
+  serverWaitSeconds = 2;
+  const std::string late = "The file server did not answer within 2 seconds.";
+  Exchange greetingMessage{{Greeting(350, 0, 64)}, {Field(3), "abc"}};
+  greetingMessage.dripBefore = std::string(64, 'm');
+  Exchange sizeLine{{Greeting(350, 0, 0)}, {}};
+  sizeLine.dripAfter = Field(3) + "abc";
+  Exchange updateMessage{{Greeting(350, 0, 0)}, {Field(64)}};
+  updateMessage.dripAfter = std::string(64, 'u') + Field(3) + "abc";
+  Exchange silent{{Greeting(350, 0, 0)}, {}};
+  silent.hold = true;
+  struct Case {
+    const char *what;
+    Exchange exchange;
+    bool update;
+  } cases[] = {
+      {"greeting message", greetingMessage, false},
+      {"size line", sizeLine, false},
+      {"update message", updateMessage, true},
+      {"no answer", silent, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetHeadlessDialogs();
+    FakeServer server({c.exchange});
+    Point(server);
+    short newer = 0;
+    snprintf(pathBuffer, kPathSize, "%s", target.c_str());
+    EXPECT_EQ(DownloadFromServer(serverSettings, "LINUX  350    0 GET_PDB 1abc", c.update, &newer), 1);
+    server.Finish();
+    EXPECT_EQ(shownMessages, std::vector<std::string>{late});
+    EXPECT_EQ(server.endings, std::vector<Ending>{kClientLeft}) << "the client waited for the whole part";
+    EXPECT_FALSE(Exists(target));
+  }
+}
+
+TEST_F(FileServer, TheGreetingIsWhatOneReceiveGives) {
+  // Sent a byte at a time, the greeting is its first byte: no longer wait.
+  Exchange dribbled{{}, {Field(3), "abc"}};
+  dribbled.dripBefore = Greeting(350, 0, 0);
+  FakeServer server({dribbled});
+  Point(server);
+  EXPECT_EQ(Fetch("LINUX  350    0 GET_PDB 1abc"), 1);
+  server.Finish();
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Wrong server version."});
+  EXPECT_EQ(server.endings, std::vector<Ending>{kClientLeft});
+}
+
+TEST_F(FileServer, AnEndlessUpdateMessageIsRefused) {
+  Exchange e{{Greeting(350, 0, 0)}, {Field(1000000000)}};
+  e.endless = std::string(65536, 'u');
+  FakeServer server({e});
+  Point(server);
+  short newer = 0;
+  snprintf(pathBuffer, kPathSize, "%s", target.c_str());
+  EXPECT_EQ(DownloadFromServer(serverSettings, "LINUX  350    0 UPDATE qorta", true, &newer), 1);
+  server.Finish();
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Server Protocol Error !"});
+  EXPECT_EQ(server.endings, std::vector<Ending>{kClientLeft});
+  EXPECT_FALSE(Exists(target));
+}
+
+// While the program waits for a server that never answers, the progress
+// window is up, and a held button or Escape ends the wait without a word.
+bool progressSeenWhileWaiting = false;
+void NoteProgressWindow() { progressSeenWhileWaiting |= progressWindow != nullptr; }
+
+TEST_F(FileServer, TheUserCancelsAServerThatNeverAnswers) {
+  struct Case {
+    const char *what;
+    HeadlessInput input;
+  } cases[] = {
+      {"Escape", {HeadlessInput::kKeyDown, {0, 0}, 0, 27, 0x35}},
+      {"held button", {HeadlessInput::kMouseDown, {300, 300}, 0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetHeadlessDialogs();
+    progressSeenWhileWaiting = false;
+    HeadlessSetPumpHook(NoteProgressWindow);
+    Exchange silent{{}, {}};
+    silent.hold = true;
+    FakeServer server({silent});
+    Point(server);
+    // The press comes after a few looks at the user, while the program waits.
+    HeadlessSchedule(TickCount() + 20, c.input);
+    EXPECT_EQ(Fetch("LINUX  350    0 GET_PDB 1abc"), 1);
+    HeadlessSetPumpHook(nullptr);
+    HeadlessMouseUp({300, 300});
+    server.Finish();
+    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_TRUE(progressSeenWhileWaiting);
+    EXPECT_EQ(progressWindow, nullptr);
+    EXPECT_EQ(server.endings, std::vector<Ending>{kClientLeft}) << "the wait went on after the cancel";
+    EXPECT_FALSE(Exists(target));
+  }
+}
+
 TEST_F(FileServer, EmptyAndShortDownloadsLeaveNoFile) {
   struct Case {
     std::vector<std::string> after;
@@ -249,6 +456,7 @@ TEST_F(FileServer, EmptyAndShortDownloadsLeaveNoFile) {
       {{Field(200)}, "Sorry: no such file on server."},
       {{Field(5000), std::string(100, 'x')}, "The download broke off after 100 of 5000 bytes; nothing was kept."},
       {{Field(-3)}, "Server Protocol Error !"},
+      {{"no size here    ", "data"}, "Server Protocol Error !"},
   };
   for (const Case &c : cases) {
     ResetHeadlessDialogs();
