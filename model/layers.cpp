@@ -29,6 +29,7 @@ void InitLayerRecord(short layer) {
   L.cavities = nullptr;
   L.energy = nullptr;
   L.chains = nullptr;
+  L.headerRecords = nullptr;
   L.groupCount = 0;
   L.hbondCount = 0;
   L.hydrogenCount = 0;
@@ -88,6 +89,8 @@ void FreeLayerData(short layer) {
   free(L.chains);
   L.chains = nullptr;
   L.chainCount = 0;
+  free(L.headerRecords);
+  L.headerRecords = nullptr;
   // The labels belong to the layer as well; keeping them would leak them
   // when the slot is reset.
   FreeLayerLabels(layer);

@@ -112,6 +112,11 @@ struct HydrogenEntry {
   uint16_t parentAtom;     // heavy atom it is bonded to
   char name[4];            // PDB style, not terminated
   Point3D position;
+  // Read from the file: its columns are written back as read.  Placed
+  // hydrogens (zero here) are written with occupancy 1 and B 99.99.
+  bool fromFile;
+  int32_t occupancy;       // x 100, as AtomRecord
+  int32_t bFactor;         // x 100, kNoBFactor none
 };
 
 struct MeasureLabel {
@@ -206,6 +211,8 @@ struct Layer {
   EnergyRecord *energy;
   int16_t spaceGroup;          // 0 until identified
   char cryst1[80];             // first 73 characters of CRYST1; empty when none
+  char *headerRecords;         // the file's records before its first atom that the writer does
+                               // not make itself, one per line; null when none (malloc block)
   char path[1024];             // file the layer was read from
   uint16_t chainCount;         // chains, without the closing entry
   ChainEntry *chains;
