@@ -185,8 +185,11 @@ void MakeReportPath(short layer, char *path, size_t size) {
 short PrepareEnergy(short layer) {
   if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 1;
   Layer &L = layerTable[layer];
+  // The terminal groups are the force field's own business, not an edit.
+  const bool modified = L.modified;
   AddCTerminalOxygens(layer);
   AddNTerminalHydrogens(layer);
+  L.modified = modified;
   if (L.flags & kLayerHydrogensStale) {
     BuildHydrogenTable(layer);
   } else {

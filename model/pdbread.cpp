@@ -751,6 +751,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   toolMode = 3;
   if (reader.anotherModel) *offset = reader.nextModelOffset;
   l->flags |= 0x20000 | 0x40000;
+  l->modified = false;  // side chains rebuilt while reading are part of the read
   DetectSSBonds(layer);
   EndReader();
   return 0;

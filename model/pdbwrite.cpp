@@ -520,7 +520,9 @@ short SaveLayerToFile(short layer, const char *path, bool allGroups) {
     unlink(temp.c_str());
     return 1;
   }
-  return ReplaceWithTemporary(temp, path);
+  if (ReplaceWithTemporary(temp, path)) return 1;
+  if (allGroups) layerTable[layer].modified = false;
+  return 0;
 }
 
 short SaveProjectToFile(const char *path) {
@@ -532,5 +534,7 @@ short SaveProjectToFile(const char *path) {
       unlink(temp.c_str());
       return 1;
     }
-  return ReplaceWithTemporary(temp, path);
+  if (ReplaceWithTemporary(temp, path)) return 1;
+  for (short l = 0; l <= lastLayerIndex; l++) layerTable[l].modified = false;
+  return 0;
 }
