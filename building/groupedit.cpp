@@ -263,6 +263,7 @@ short InsertOXTGroup(short layer, uint16_t index) {
 
 void ShiftGroupIndices(short layer, uint16_t start, int delta) {
   if (layer < 0 || layer >= kLayerSlots || delta == 0) return;
+  MarkLayerModified(layer);
   Layer &L = layerTable[layer];
   const uint32_t removedEnd = delta < 0 ? uint32_t(start) + uint32_t(-delta) : start;
   // New index of a stored index; false when it named a removed group.

@@ -184,6 +184,7 @@ int16_t MutateGroup(char letter, int16_t rotamer) {
   memcpy(mutationFormerName, mutationSavedName, 4);
   const Point3D *atoms = GroupAtoms(g);
   for (int i = 0; i < g->atomCount; i++) mutationSavedPoints[i] = Sub(atoms[i], atoms[1]);
+  DropLabelsAtPoints(mutationLayer, atoms + 4, g->atomCount - 4);
   const AtomRecord *recs = layerTable[mutationLayer].atomRecords[mutationGroup];
   savedRecordCount = uint16_t(std::min<int>(g->atomCount + g->hydrogenSlots, kSavedRecordRoom));
   memcpy(savedRecords, recs, savedRecordCount * sizeof(AtomRecord));
@@ -228,6 +229,7 @@ void AcceptMutation() {
     reconstructedGroupsPresent = 1;
     if (mutationOldLetter == 'C') DetectSSBonds(mutationLayer);
     layerTable[mutationLayer].flags &= ~uint32_t(kLayerTemplateLib);
+    MarkLayerModified(mutationLayer);
   }
   mutationActive = 0;
 }
@@ -236,6 +238,7 @@ void ApplyChosenMutation() {
   mutationScore = MutateGroup(mutationLetter, mutationRotamerRequest);
   if (MutationGroupPtr()) {
     redrawFlags |= kMutationRedraw;
+    MarkLayerModified(mutationLayer);
     Layer &L = layerTable[mutationLayer];
     L.flags |= kLayerHydrogensStale;
     if (mutationLetter != mutationOldLetter) L.flags |= kLayerTopologyStale;

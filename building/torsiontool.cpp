@@ -96,6 +96,7 @@ void RotateAtomsAfter(short layer, uint16_t group, uint16_t fromAtom, uint16_t t
   bool ileChi2 = g->code == 'I' && toAtom == 5;
   TurnAtoms(atoms, g->atomCount, atoms[fromAtom], atoms[toAtom], angle,
             [&](int i) { return ileChi2 ? i == 7 : i > toAtom; });
+  MarkLayerModified(layer);
   if (g->code == 'C') DetectSSBonds(layer);
 }
 

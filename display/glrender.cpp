@@ -410,7 +410,13 @@ void DrawTextGL(double x, double y, double z, const char *text, RGBColor colour)
   int font = labelTextSize < 9 ? 0 : labelTextSize <= 11 ? 1 : 2;
   GLuint base = LabelFontListBase(font);
   if (!base) return;
-  if (render3D) glDisable(GL_LIGHTING);
+  // A label is never lit (its raster colour would come from the lights), and
+  // the colour and lighting of the primitives around it are theirs: the line
+  // after a label must not be drawn in the label's colour.
+  GLboolean lit = glIsEnabled(GL_LIGHTING);
+  glDisable(GL_LIGHTING);
+  GLfloat before[4];
+  glGetFloatv(GL_CURRENT_COLOR, before);
   glColor3f(colour.red / 65535.0f, colour.green / 65535.0f, colour.blue / 65535.0f);
   glRasterPos3d(x, y, z);
   static const GLenum names[6] = {GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST, GL_UNPACK_ROW_LENGTH,
@@ -424,5 +430,6 @@ void DrawTextGL(double x, double y, double z, const char *text, RGBColor colour)
   for (const char *c = text; *c; c++)
     if (static_cast<signed char>(*c) >= 0) glCallList(base + GLuint(*c));
   for (int i = 0; i < 6; i++) glPixelStorei(names[i], saved[i]);
-  if (render3D) glEnable(GL_LIGHTING);
+  glColor4fv(before);
+  if (lit) glEnable(GL_LIGHTING);
 }

@@ -23,6 +23,9 @@ extern float glColourTable[11][3];            // C H N O P S other, SS-bond, str
 double VdwRadius(unsigned element);
 // gluPerspective and gluLookAt as matrices.
 void ComputePerspective(double fovy, double aspect, double zNear, double zFar, double m[16]);
+// Near and far planes for an eye (view coordinates): 10 and 1000 from the eye
+// where they hold every shown layer's box, else widened so that they do.
+void SceneDepthRange(const double eye[3], double *zNear, double *zFar);
 void ComputeLookAt(const double eye[3], const double centre[3], const double up[3], double m[16]);
 // Multiplies the stored model view by a scale (and loads it when drawing).
 void ScaleViewMatrix(double x, double y, double z);

@@ -5,6 +5,7 @@
 #include "display/gldraw.h"
 #include "display/scene.h"
 #include "display/glrender.h"
+#include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "windows/windowslots.h"
@@ -77,9 +78,43 @@ void ScaleViewMatrix(double x, double y, double z) {
   LoadViewMatricesGL();
 }
 
+void SceneDepthRange(const double eye[3], double *zNear, double *zFar) {
+  *zNear = 10;
+  *zFar = 1000;
+  double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+  bool any = false;
+  for (short i = 0; i <= lastLayerIndex && i < kLayerSlots; i++) {
+    const Layer &L = layerTable[i];
+    if (L.groupCount == 0 || !(L.flags & kLayerVisible)) continue;
+    for (const Point3D &c : L.boxCorners) {
+      if (IsMissing(c) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) continue;
+      const double q[3] = {c.x, c.y, c.z};
+      for (int k = 0; k < 3; k++) {
+        lo[k] = std::fmin(lo[k], q[k]);
+        hi[k] = std::fmax(hi[k], q[k]);
+      }
+      any = true;
+    }
+  }
+  if (!any) return;
+  // The boxes hold atom centres as loaded; spheres, ribbons, surfaces and
+  // later edits reach a little beyond them.
+  constexpr double kMargin = 6;
+  double r2 = 0, d2 = 0;
+  for (int k = 0; k < 3; k++) {
+    double half = (hi[k] - lo[k]) / 2, mid = (hi[k] + lo[k]) / 2;
+    r2 += half * half;
+    d2 += (eye[k] - mid) * (eye[k] - mid);
+  }
+  double r = std::sqrt(r2) + kMargin, d = std::sqrt(d2);
+  if (d + r > *zFar) *zFar = d + r;
+  // With the eye inside the sphere nothing behind it can show: a near plane
+  // just in front of the eye, as far out as the depth buffer's precision asks.
+  if (d - r < *zNear) *zNear = std::fmax(d - r, *zFar / 10000);
+}
+
 void SetViewGL() {
   ViewMatrices &v = viewMatrices;
-  ComputePerspective(viewAngle, viewHeight ? double(viewWidth) / viewHeight : 1.0, 10.0, 1000.0, v.projection);
   float e = float(eyeDistance / viewZoom);
   bool stereo = StereoDrawn() && stereoMode <= 3;
   double a = stereoMode == 0 ? stereoAngle : stereoAngleHardware;
@@ -99,6 +134,9 @@ void SetViewGL() {
   }
   for (int i = 0; i < 4; i++) v.viewport[i] = vp[i];
   double eye[3] = {eyeX, 0, e}, centre[3] = {0, 0, 0}, up[3] = {0, 1, 0};
+  double zNear, zFar;
+  SceneDepthRange(eye, &zNear, &zFar);
+  ComputePerspective(viewAngle, viewHeight ? double(viewWidth) / viewHeight : 1.0, zNear, zFar, v.projection);
   ComputeLookAt(eye, centre, up, v.modelView);
   LoadViewMatricesGL();
 }

@@ -1,6 +1,7 @@
 // The energy driver: PrepareEnergy, RestoreAfterEnergy and ComputeEnergy with
 // its per-residue report in the user folder.
 #include "forcefield/energydriver.h"
+#include "forcefield/filehydrogens.h"
 
 #include <sys/stat.h>
 #include <cmath>
@@ -218,8 +219,11 @@ void MakeReportPath(short layer, char *path, size_t size) {
 short PrepareEnergy(short layer) {
   if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 1;
   Layer &L = layerTable[layer];
+  // The terminal groups are the force field's own business, not an edit.
+  const bool modified = L.modified;
   AddCTerminalOxygens(layer);
   AddNTerminalHydrogens(layer);
+  L.modified = modified;
   if (L.flags & kLayerHydrogensStale) {
     BuildHydrogenTable(layer);
   } else {
@@ -270,11 +274,17 @@ short CheckEnergyTotal(float total) {
 float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
   if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 0;
   Layer &L = layerTable[layer];
+  // An evaluation that moves nothing gives the file's hydrogens back after it.
+  KeptFileHydrogens fileHydrogens;
+  if ((flags & kEnergyPrepare) && (flags & kEnergyRestore)) KeepFileHydrogens(layer, &fileHydrogens);
   if (flags & kEnergyPrepare) {
     bool whole = first == 0 && end == L.groupCount;
     // Without a set-up there is nothing to compute, and the coordinates are
     // still in angstroms: no restore either.
-    if (PrepareEnergy(layer) != 0) return 0;
+    if (PrepareEnergy(layer) != 0) {
+      PutBackFileHydrogens(layer, fileHydrogens);
+      return 0;
+    }
     if (whole) end = L.groupCount;
   }
   if (end > L.groupCount) end = L.groupCount;
@@ -380,7 +390,10 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
   free(block);
 
   InitCursor();
-  if (flags & kEnergyRestore) RestoreAfterEnergy(layer);
+  if (flags & kEnergyRestore) {
+    RestoreAfterEnergy(layer);
+    PutBackFileHydrogens(layer, fileHydrogens);
+  }
   redrawFlags |= 0x1;
   if (energyReportPath[0] && OpenTextWindow(energyReportPath) != 0) {
     std::string text = std::string("The computed energies are in the file: ") + energyReportPath;

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "model/layers.h"
+#include "model/distance.h"
 #include "model/mapslots.h"
 #include "model/session.h"
 #include "building/torsiontool.h"
@@ -29,6 +30,8 @@ void InitLayerRecord(short layer) {
   L.cavities = nullptr;
   L.energy = nullptr;
   L.chains = nullptr;
+  L.headerRecords = nullptr;
+  L.modified = false;
   L.groupCount = 0;
   L.hbondCount = 0;
   L.hydrogenCount = 0;
@@ -63,6 +66,20 @@ void FreeLayerLabels(short layer) {
   L.labelCount = 0;
 }
 
+void DropLabelsAtPoints(short layer, const Point3D *points, int n) {
+  if (!ValidLayer(layer)) return;
+  Layer &L = layerTable[layer];
+  auto touches = [&](const Point3D &end) {
+    for (int i = 0; i < n; i++)
+      if (!IsMissing(points[i]) && SquaredDistance(end, points[i]) < 1e-6) return true;
+    return false;
+  };
+  uint16_t kept = 0;
+  for (uint16_t k = 0; L.labels && k < L.labelCount; k++)
+    if (!touches(L.labels[k].first) && !touches(L.labels[k].second)) L.labels[kept++] = L.labels[k];
+  L.labelCount = kept;
+}
+
 void FreeLayerData(short layer) {
   if (!ValidLayer(layer)) return;
   Layer &L = layerTable[layer];
@@ -88,6 +105,8 @@ void FreeLayerData(short layer) {
   free(L.chains);
   L.chains = nullptr;
   L.chainCount = 0;
+  free(L.headerRecords);
+  L.headerRecords = nullptr;
   // The labels belong to the layer as well; keeping them would leak them
   // when the slot is reset.
   FreeLayerLabels(layer);
@@ -224,4 +243,8 @@ short GrowHydrogenTable(Layer *layer) {
   if (!h) return 1;
   layer->hydrogens = h;
   return 0;
+}
+
+void MarkLayerModified(short layer) {
+  if (ValidLayer(layer) && layerTable[layer].groups) layerTable[layer].modified = true;
 }

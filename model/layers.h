@@ -112,6 +112,11 @@ struct HydrogenEntry {
   uint16_t parentAtom;     // heavy atom it is bonded to
   char name[4];            // PDB style, not terminated
   Point3D position;
+  // Read from the file: its columns are written back as read.  Placed
+  // hydrogens (zero here) are written with occupancy 1 and B 99.99.
+  bool fromFile;
+  int32_t occupancy;       // x 100, as AtomRecord
+  int32_t bFactor;         // x 100, kNoBFactor none
 };
 
 struct MeasureLabel {
@@ -206,6 +211,9 @@ struct Layer {
   EnergyRecord *energy;
   int16_t spaceGroup;          // 0 until identified
   char cryst1[80];             // first 73 characters of CRYST1; empty when none
+  bool modified;               // edited since read or last saved whole (closing asks first)
+  char *headerRecords;         // the file's records before its first atom that the writer does
+                               // not make itself, one per line; null when none (malloc block)
   char path[1024];             // file the layer was read from
   uint16_t chainCount;         // chains, without the closing entry
   ChainEntry *chains;
@@ -275,6 +283,9 @@ void FreeLayerData(short layer);
 void FreeHBondsAndHydrogens(short layer);
 // Frees the layer's measurement labels (before its groups change).
 void FreeLayerLabels(short layer);
+// Drops the measurement labels with an end at one of the n points (atoms
+// about to move or go: a distance must not outlive what it measured).
+void DropLabelsAtPoints(short layer, const Point3D *points, int n);
 
 // ---- Growth rules -----------------------------------------------------------
 
@@ -306,3 +317,7 @@ void TrimBondList(Group *group);
 // Before hydrogen number hydrogenCount is added: grows the table by
 // kHydrogenStep when the rule asks (allocating it when null).  0 or 1.
 short GrowHydrogenTable(Layer *layer);
+
+// The layer's structure was edited (a build, mutation, torsion change,
+// minimisation, loop or fit): closing it asks to save first.
+void MarkLayerModified(short layer);

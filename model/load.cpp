@@ -268,6 +268,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     AlignNewLayer(layer);
     ApplyLoadingDefaults(layer);
     UpdateLayerRibbonFlag(layer);
+    L.modified = false;  // what the load itself added is what was read
     if (!complete) {
       RestoreSavedFrame(framesSaved, savedFrame);
       CloseLog(&log);
@@ -312,7 +313,9 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
 // ---- Ending layers ------------------------------------------------------------
 
 void CloseAllLayers() {
-  RememberOpenLayerWindows();
+  // With no layer the windows are closed because nothing is loaded, not by
+  // the user: what was open before stays the record for the next load.
+  if (lastLayerIndex >= 0) RememberOpenLayerWindows();
   for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) {
     FreeLayerData(l);
     InitLayerRecord(l);

@@ -61,6 +61,8 @@ struct PDBReaderState {
   bool cenmatActive;
 
   long unknownAsHetero;
+  long watersLeftOut;   // solvent groups skipped by the ignore-solvent setting
+  char lastWaterLeftOut[sizeof(AtomLine::number) + 1];  // chain and number of the last one counted
   long ignoredConect;
   bool hydrogenOverflow;
   bool groupLimit;  // the layer reached the largest group count it can index
@@ -108,7 +110,7 @@ short NextAtomRunLine();
 short GrowGroupArrays(short layer);  // before a group is added at count n with n mod 250 = 249
 // The tick clock (60 per second) until the Toolbox's TickCount is merged in.
 unsigned long ReaderTicks();
-short AddFileHydrogen(uint16_t group, const char *name, Point3D position);
+short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor);
 void NoteExtremes(Point3D p);
 void RememberSerial(long serial, uint16_t group, uint16_t atom);
 bool FindSerial(long serial, uint16_t *group, uint16_t *atom);

@@ -137,7 +137,7 @@ static void TakeSlotHydrogens(uint16_t index) {
   for (int i = 0; i < reader.slotCount; i++) {
     const ResidueSlot &s = reader.slots[i];
     if (!SlotIsHydrogen(s)) continue;
-    if (AddFileHydrogen(index, s.name, s.position)) return;
+    if (AddFileHydrogen(index, s.name, s.position, s.occupancy, s.bFactor)) return;
     RememberSerial(s.serial, index, 0xffff);
   }
 }
@@ -428,7 +428,7 @@ short BuildHeteroGroup(uint16_t index) {
     bool hydrogen = (a.name[1] == 'H' && !isupper((unsigned char)a.name[0])) || strcmp(a.element, "H") == 0;
     if (hydrogen) {
       if (strcmp(a.element, "H") == 0) r.element = 1;
-      AddFileHydrogen(index, a.name, a.position);
+      AddFileHydrogen(index, a.name, a.position, a.occupancy, a.bFactor);
     }
     RememberSerial(a.serial, index, (uint16_t)count);
     count++;

@@ -188,6 +188,7 @@ void DoMouseDown() {
         CloseDeskAcc(GetWindowKind(w));
       } else if (w == toolbarSlot.window) {
         // The tool window stays: its close box ends the work on every layer.
+        if (!ConfirmDiscardLayers(0, lastLayerIndex)) break;
         CloseAllLayers();
         toolMode = 0;
       } else {

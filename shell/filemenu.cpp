@@ -59,10 +59,9 @@ void RebuildRecentFilesMenu() {
 }
 
 void QuitProgram() {
+  if (!ConfirmDiscardLayers(0, lastLayerIndex)) return;
   if (stereoOn && stereoMode >= 1 && stereoMode <= 3) LeaveHardwareStereo();
-  alignWindowWasOpen = alignWindowSlot.window != nullptr;
-  controlPanelWasOpen = controlPanelSlot.window != nullptr;
-  layersInfoWasOpen = layersInfoSlot.window != nullptr;
+  // CloseAllLayers records which layer windows were open.
   CloseAllLayers();
   DisposeWindowRef(&toolbarSlot);
   quitRequested = 1;
@@ -71,6 +70,8 @@ void QuitProgram() {
 // The tool window stands for the 3D view: Close removes the current layer, or
 // every layer with shift or option or when only one is loaded.
 static void CloseFromToolWindow(uint16_t mods) {
+  bool all = (mods & (shiftKey | optionKey)) || lastLayerIndex == 0;
+  if (all ? !ConfirmDiscardLayers(0, lastLayerIndex) : !ConfirmDiscardLayers(controlLayer, controlLayer)) return;
   if (mods & (shiftKey | optionKey)) {
     messageLine[0] = 0;
     CloseAllLayers();
@@ -140,6 +141,7 @@ void HandleFileMenu(short item) {
     case 5: ImportDialog(); break;
     case 11: CloseFrontWindow(mods); break;
     case 12:
+      if (!ConfirmDiscardLayers(0, lastLayerIndex)) break;
       CloseAllLayers();
       toolMode = 0;
       break;

@@ -2,6 +2,7 @@
 // key, window, modifiers and tool state.  Each step either ends the key or
 // lets it go on to the next.
 #include "shell/keys.h"
+#include "shell/menus.h"
 #include <cctype>
 #include "Controls.h"
 #include "Events.h"
@@ -240,6 +241,8 @@ void DoKeyDown(WindowPtr window, char c, bool shift, bool control, bool option) 
   // 5. Delete closes the current layer (option: every layer), or the current map.
   if (c == kKeyDelete && lastLayerIndex >= 0) {
     if (in3D || inPanel || inAlign || inLayersInfo) {
+      if (option ? !ConfirmDiscardLayers(0, lastLayerIndex) : !ConfirmDiscardLayers(controlLayer, controlLayer))
+        return;
       if (option) {
         CloseAllLayers();
         toolMode = 0;

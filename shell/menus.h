@@ -36,6 +36,10 @@ uint16_t FileMenuModifiers();
 void HandleAppleMenu(short item);
 void HandleFileMenu(short item);
 void HandleSaveMenu(short item);
+// Before layers first..last are discarded: each edited one asks "Save
+// changes?" and is saved when the user says so.  False when the user
+// cancelled (or a save did not happen): then nothing may be closed.
+bool ConfirmDiscardLayers(short first, short last);
 void HandleDiscardMenu(short item);
 void HandleOpenMapMenu(short item);
 void HandleOpenSurfaceMenu(short item);

@@ -61,6 +61,24 @@ static void SaveLayer(bool allGroups) {
   SaveLayerToFile(controlLayer, path, allGroups);
 }
 
+bool ConfirmDiscardLayers(short first, short last) {
+  if (first < 0) first = 0;
+  for (short l = first; l <= last && l <= lastLayerIndex; l++) {
+    if (!layerTable[l].modified) continue;
+    switch (AskSaveChanges(layerTable[l].name)) {
+      case kSaveChangesSave: {
+        char path[kPathSize];
+        OfferLayerToSave(l);
+        if (!AskSavePath(kPDBChooser, path) || SaveLayerToFile(l, path, true) != 0) return false;
+        break;
+      }
+      case kSaveChangesDiscard: break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
 static void SaveProject() {
   char path[kPathSize];
   if (lastLayerIndex < 0 || !AskSavePath(kPDBChooser, path)) return;

@@ -171,6 +171,24 @@ bool AskNoYes(const char *text) {
   return CautionAlert(kNoYesAlert, NoYesFilter) == 2;
 }
 
+// Esc is Cancel: nothing is lost by it.
+static Boolean SaveChangesFilter(DialogPtr d, EventRecord *e, short *itemHit) {
+  if ((e->what == keyDown || e->what == autoKey) && !(e->modifiers & cmdKey) &&
+      char(e->message & charCodeMask) == 27) {
+    FlashDialogItem(d, kSaveChangesCancel);
+    *itemHit = kSaveChangesCancel;
+    return true;
+  }
+  return StandardDialogFilter(d, e, itemHit);
+}
+
+short AskSaveChanges(const char *name) {
+  if (AboveBelowStereo()) ClearGraphicWindow();
+  InitCursor();
+  SetAlertTexts(name, nullptr, nullptr, nullptr);
+  return CautionAlert(kSaveChangesAlert, SaveChangesFilter);
+}
+
 // "NAME" followed by the group's number, cut to 6 characters.
 static void GroupLabel(const char *name, const char *number, char *out) {
   char buf[32];

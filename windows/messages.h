@@ -8,7 +8,13 @@
 #include "Quickdraw.h"
 #include "model/notices.h"
 
-constexpr short kMessageAlert = 199, kYesNoAlert = 196, kNoYesAlert = 195, kMutationAlert = 197;
+constexpr short kMessageAlert = 199, kYesNoAlert = 196, kNoYesAlert = 195, kMutationAlert = 197,
+                kSaveChangesAlert = 198;
+
+// "Save changes to 'name' ?" before an edited layer is closed: 1 Save,
+// 2 Cancel (also Esc), 3 Don't Save.
+enum { kSaveChangesSave = 1, kSaveChangesCancel = 2, kSaveChangesDiscard = 3 };
+short AskSaveChanges(const char *name);
 
 // Shows the waiting messages, oldest first (an idle task).
 void ShowWaitingMessages();

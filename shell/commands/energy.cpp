@@ -43,6 +43,7 @@ void ToolsEnergyMinimisation() {
       }
       if (ran && PrepareEnergy(controlLayer) != 0) break;
       MinimizeSteepest(controlLayer, uint16_t(pass.steps > 0 ? pass.steps : 0));
+      MarkLayerModified(controlLayer);
       ran = true;
     }
     // A pass that did not run leaves the layer in nm.

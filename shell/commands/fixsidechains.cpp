@@ -21,7 +21,10 @@ void HandleFixSidechainsMenu(short item) {
     case 1:
       if (!CommandRange(&first, &last)) return;
       for (short l = first; l <= last; l++)
-        if (layerTable[l].groups) QuickFixSidechains(l, 0, layerTable[l].groupCount, true);
+        if (layerTable[l].groups) {
+          QuickFixSidechains(l, 0, layerTable[l].groupCount, true);
+          MarkLayerModified(l);
+        }
       break;
     case 2:
       if (!CommandRange(&first, &last)) return;
@@ -30,7 +33,10 @@ void HandleFixSidechainsMenu(short item) {
         BuildHydrogenTable(controlLayer);
       }
       for (short l = first; l <= last; l++)
-        if (layerTable[l].groups) ExhaustiveFixSidechains(l);
+        if (layerTable[l].groups) {
+          ExhaustiveFixSidechains(l);
+          MarkLayerModified(l);
+        }
       break;
     case 3: ShowMessage("In development.", false); return;
     default: return;

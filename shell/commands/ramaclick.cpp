@@ -121,6 +121,7 @@ void TrackRamaClick(short layer, int16_t *points, bool clickOnly) {
   }
   SetPort(port);
   if (!changed) return;
+  MarkLayerModified(layer);
   undoKind = 5;
   redoKind = 0;
   ComputeLayerBounds(layer);
