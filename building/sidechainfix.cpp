@@ -10,6 +10,7 @@
 #include "building/clashes.h"
 #include "building/mutation.h"
 #include "building/rotamers.h"
+#include "building/sidechainscore.h"
 #include "forcefield/energydriver.h"
 #include "model/layers.h"
 #include "model/neighbours.h"
@@ -170,12 +171,25 @@ short ExhaustiveFixSidechains(short layer) {
     if (r.current >= 0) PlaceThroughMutation(r.group, r.current);
   }
   const uint16_t kFlags = kEnergyLennardJones | kEnergyCoulomb | kEnergyPrepare | kEnergyRestore | kEnergyCutoff;
+  // The force field is set up by the first combination (topology and pair
+  // lists stay while the residue types do); each combination after it only
+  // moves coordinates: its hydrogens are placed again (they answer to their
+  // surroundings) and the layer goes into nm once for all its residues, not
+  // once per residue, and each residue's energy walks only the groups within
+  // its cut-off.  The energies are those ComputeEnergy gives.
+  std::vector<CutoffSphere> spheres;
   auto score = [&]() {
+    if (PrepareEnergy(layer) != 0) {
+      for (FixRecord &r : recs) r.energy = 0;
+      return 0.0;
+    }
+    MeasureCutoffSpheres(layer, &spheres);
     double s = 0;
     for (FixRecord &r : recs) {
-      r.energy = ComputeEnergy(layer, r.group, uint16_t(r.group + 1), kFlags);
+      r.energy = PreparedResidueEnergy(layer, r.group, spheres);
       s += r.energy;
     }
+    RestoreAfterEnergy(layer);
     return s;
   };
   double bestSum = score();

@@ -89,6 +89,9 @@ void ClearGL() {
 static bool DrawAllEyes() {
   if (drawingBusy || !GLWindowOpen() || !GLContextReady()) return false;
   drawingBusy = 1;
+  // A redraw can come in the middle of another pass (an expose while a
+  // density fit shows its progress): that pass gets its target back.
+  const uint16_t savedTarget = renderTarget;
   renderTarget = kRenderGL;
   openGLRendering = 1;
   if (!StereoDrawn()) {
@@ -111,6 +114,7 @@ static bool DrawAllEyes() {
     DrawEyeGL();
   }
   currentEye = 0;
+  renderTarget = savedTarget;
   drawingBusy = 0;
   return true;
 }

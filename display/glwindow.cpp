@@ -128,6 +128,9 @@ static void GLExposeCallback(Widget w, XtPointer, XEvent *e, XtBoolean *) {
   XEvent more;
   while (XCheckTypedWindowEvent(XtDisplay(w), XtWindow(w), Expose, &more)) {
   }
+  // Another pass holds the drawing (a density fit, an export): the damage is
+  // repaired by the idle redraw once it lets go.
+  if (drawingBusy) redrawFlags |= 0x1;
   RedrawGL();
   waitingForExpose = 0;
 }

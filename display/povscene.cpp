@@ -335,6 +335,8 @@ short WritePovScene(const char *path) {
   InitExportProgress();
   memset(povLayerHBonds, 0, sizeof povLayerHBonds);
   ShowWatchCursor();
+  // The target goes back afterwards, as every walk leaves it.
+  const uint16_t savedTarget = renderTarget;
   renderTarget = kRenderPov;
   GrafPtr savedPort;
   GetPort(&savedPort);
@@ -343,6 +345,7 @@ short WritePovScene(const char *path) {
   DisposeProgressWindow();
   SetPort(savedPort);
   InitCursor();
+  renderTarget = savedTarget;
   drawingBusy = wasBusy;
   return result;
 }

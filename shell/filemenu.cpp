@@ -17,6 +17,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "building/alignoutput.h"
 #include "prefs/recentfiles.h"
 #include "shell/launch.h"
 #include "shell/menus.h"
@@ -34,6 +35,12 @@
 void HandleAppleMenu(short item) {
   switch (item) {
     case 1:
+      // About first writes the chains of the first layer out (FASTA, PDB and
+      // the .ncf counts); it leaves the amino acids selected.
+      if (lastLayerIndex >= 0 && layerTable[0].groups) {
+        ExportChains(0);
+        redrawFlags |= 0x2f;
+      }
       if (currentEvent.modifiers & optionKey)
         ShowMessage("Celvane grew out of Bramlet, an earlier molecular viewer; our thanks to its authors.", false);
       else

@@ -102,7 +102,10 @@ void DrawPromptArea() {
   DrawMessageLine(messageLine);
   RGBForeColor(&savedColour);
   SetPort(saved);
-  redrawFlags &= ~(0x100u | 0x200u | kRedrawPrompt);
+  // Only the band's own request is served here: the rotamer and torsion
+  // lines (0x100, 0x200) come after the tool window in the idle order and
+  // must still be formatted when the tool window's redraw drew the band.
+  redrawFlags &= ~kRedrawPrompt;
   // Clicks and keys queued while the band was stale go; high-level events
   // (open and quit requests) stay queued.
   FlushEvents(everyEvent & ~highLevelEventMask, 0);

@@ -29,6 +29,7 @@
 #include "building/matrix.h"
 #include "building/rotamers.h"
 #include "display/colours.h"
+#include "display/glwindow.h"
 #include "display/ribbons.h"
 #include "forcefield/forcefield.h"
 #include "model/layers.h"
@@ -373,6 +374,10 @@ void CloseAllAndQuit() {
 }
 
 void EndRun() {
+  // A run that ends without its event loop (a start-up failure) may still
+  // hold the command line's layers: the 3D window goes quietly, rather than
+  // asking as its own close does whether the layers should go too.
+  CloseGLWindow();
   QuitCleanup();
   for (CursHandle c : busyCursors)
     if (c) HUnlock(reinterpret_cast<Handle>(c));

@@ -6,6 +6,7 @@
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/records.h"
+#include "model/session.h"
 #include "model/settings.h"
 #include "surfaces/contour.h"
 #include "surfaces/gridsteps.h"
@@ -114,6 +115,7 @@ short BeginDensityFitPass(double halfBox, DensityFitSave *save) {
   if (!s.values || s.size[0] < 2 || s.size[1] < 2 || s.size[2] < 2) return 1;
   if (ComputeGridStepVectors()) return 1;
   save->renderTarget = renderTarget;
+  save->drawingBusy = drawingBusy;
   save->slabOn = slabOn;
   save->displayMode = s.displayMode;
   for (int a = 0; a < 3; a++) {
@@ -127,6 +129,9 @@ short BeginDensityFitPass(double halfBox, DensityFitSave *save) {
   slabOn = 0;
   renderTarget = kRenderDensityFit;
   densityFitActive = 1;
+  // A progress window or a message lets X events through: an expose of the
+  // view must wait, or its redraw would contour the map for the screen.
+  drawingBusy = 1;
   return 0;
 }
 
@@ -141,6 +146,7 @@ void EndDensityFitPass(const DensityFitSave &save) {
   slabOn = save.slabOn;
   renderTarget = save.renderTarget;
   densityFitActive = 0;
+  drawingBusy = save.drawingBusy;
 }
 
 void ContourAroundGroup(short layer, uint16_t group, uint16_t boxAtom, uint16_t firstProbe, float level) {

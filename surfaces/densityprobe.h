@@ -26,10 +26,12 @@ void AccumulateNearestVertexNormals(Point3D a, Point3D b, Point3D c, bool flippe
 // Scores the loaded probes against what the sink received.
 void ScoreFitProbes();
 
-// What a fit pass changes and puts back: the render target, the slab, the
-// current map's display mode, half-box and shown box.
+// What a fit pass changes and puts back: the render target, the busy guard
+// (held so no redraw reloads the probes or contours into the view meanwhile),
+// the slab, the current map's display mode, half-box and shown box.
 struct DensityFitSave {
   uint16_t renderTarget;
+  uint8_t drawingBusy;
   uint8_t slabOn;
   int32_t displayMode;
   double halfBox[3];

@@ -4,6 +4,8 @@
 Usage: density_map.py MODEL.pdb OUT.ccp4 [D_MIN]
 The density of the whole model (waters removed) at D_MIN angstroms (2 by
 default), sampled at a third of D_MIN, over the model's box with 6 A to spare.
+A model without a crystal cell (no CRYST1) is put in a P 1 box 14 A larger
+than the model along each axis, so its periodic images do not touch.
 """
 import sys
 
@@ -14,6 +16,10 @@ st = gemmi.read_structure(sys.argv[1])
 st.setup_entities()
 st.remove_waters()
 st.remove_hydrogens()
+if not st.cell.is_crystal():
+    size = st.calculate_box().get_size()
+    st.cell = gemmi.UnitCell(size.x + 14, size.y + 14, size.z + 14, 90, 90, 90)
+    st.spacegroup_hm = 'P 1'
 dc = gemmi.DensityCalculatorX()
 dc.d_min = float(sys.argv[3]) if len(sys.argv) > 3 else 2.0
 dc.rate = 1.5

@@ -384,12 +384,13 @@ TEST_F(PovScene, UnwritableFilesAreReportedAndTheBusyFlagIsRestored) {
   EXPECT_NE(stat(self.c_str(), &st), 0);
 }
 
-TEST_F(PovScene, ExportHoldsTheBusyFlagAndLeavesTheTargetOnTheScene) {
+TEST_F(PovScene, ExportHoldsTheBusyFlagAndPutsTheTargetBack) {
   GoldenLayer();
   drawingBusy = 1;  // a caller that holds it keeps it
+  renderTarget = kRenderGL;
   Export();
   EXPECT_EQ(drawingBusy, 1);
-  EXPECT_EQ(renderTarget, kRenderPov);
+  EXPECT_EQ(renderTarget, kRenderGL);
 }
 
 }  // namespace

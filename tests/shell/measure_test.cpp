@@ -194,13 +194,15 @@ class PromptBand : public Measure {
   }
 };
 
-TEST_F(PromptBand, DrawsBothLinesOnGreyAndClearsItsRedrawBits) {
+// The rotamer and torsion lines (0x100, 0x200) stay asked for: their
+// servers come after the band's drawing by the tool window.
+TEST_F(PromptBand, DrawsBothLinesOnGreyAndClearsOnlyItsOwnRedrawBit) {
   strcpy(promptText, "Pick 2nd atom");
   strcpy(messageLine, "1.50 \xA1");
   redrawFlags = 0x1 | 0x100 | 0x200 | 0x800;
   DrawPromptArea();
   Present();
-  EXPECT_EQ(0x1u, redrawFlags);
+  EXPECT_EQ(0x1u | 0x100u | 0x200u, redrawFlags);
   WindowPtr w = toolbarSlot.window;
   EXPECT_EQ(0xC0C0C0u, HeadlessPixel(w, 194, 40));  // prompt rectangle, right of the text
   EXPECT_EQ(0xC0C0C0u, HeadlessPixel(w, 714, 40));  // message rectangle

@@ -167,3 +167,41 @@ TEST(CelvaneOnX, ARelativePathLoadsAfterARunThatUsedTheChooser) {
 }
 
 }  // namespace
+
+namespace {
+
+// A base folder whose "_stuff_" is the source tree's, except for a rotamer
+// library of another version.
+std::string BaseWithWrongRotamerVersion(const std::string &tag) {
+  const std::string base = ScratchFolder(tag), stuff = base + "/_stuff_";
+  const std::string source = std::string(CELVANE_SOURCE_DIR) + "/_stuff_";
+  Shell("mkdir -p '" + stuff + "' && for f in '" + source + "'/*; do ln -s \"$f\" '" + stuff + "/'; done && rm '" +
+        stuff + "/Rotolib.aa'");
+  std::string library = WholeFile(source + "/Rotolib.aa");
+  const size_t at = library.find("Rotolib qorta 350");
+  if (at != std::string::npos) library.replace(at, 17, "Rotolib qorta 999");
+  std::ofstream(stuff + "/Rotolib.aa") << library;
+  return base;
+}
+
+}  // namespace
+
+// "Wrong Rotolib.aa version." with a file on the command line: the note is
+// the only question; once it is answered the run ends, with the file's
+// layer still loaded, without asking about closing the 3D window.
+TEST(CelvaneOnX, AWrongRotamerLibraryEndsTheRunAfterItsNoteAlone) {
+  const std::string user = ScratchFolder("gui_rotolib_user");
+  ProgramRun run = StartCelvaneFromBase(BaseWithWrongRotamerVersion("gui_rotolib_base"), user,
+                                        {FixturePath("1ubq.pdb")});
+  const std::string tools = FindWindowNamed("Celvane");
+  ASSERT_NE(tools, "") << "the tool window did not appear";
+  std::string alert;
+  for (int i = 0; i < 100 && alert.empty(); i++) {
+    if (i) usleep(200000);
+    alert = Shell("xdotool search --onlyvisible --classname '^window$' | grep -vx " + tools + " | head -1");
+    while (!alert.empty() && alert.back() == '\n') alert.pop_back();
+  }
+  ASSERT_NE(alert, "") << "no note about the library";
+  Shell("xdotool mousemove --window " + alert + " 60 60 sleep 0.5 key Return");
+  EXPECT_EQ(WaitForExit(run, 60), 0) << "the run did not end after the note";
+}

@@ -167,15 +167,20 @@ TEST_F(ToolsOnX, TwoPickedAtomsGetADistanceLabelBetweenThemAndEscEndsThePick) {
   Quit();
 }
 
-TEST_F(ToolsOnX, AResidueMutatedToValineWithStepsThroughItsRotamersIsSavedAsValine) {
+// The mutation button, a drawn atom picked, VAL chosen in the pop-up (twenty
+// equal rows, VAL the last).
+void MutateAPickedResidueToValine(const std::string &tools, const std::string &view) {
   Click(tools, kMutationButtonH, kButtonV);
   std::string popup = PickForMutation(view);
   ASSERT_NE(popup, "") << "no click on the drawn atoms picked a residue";
-  // Twenty equal rows, VAL the last.
   int width = 0, height = 0;
   WindowSize(popup, &width, &height);
   ASSERT_GT(height, 100);
   Click(popup, width / 2, height - height / 40 - 3);
+}
+
+TEST_F(ToolsOnX, AResidueMutatedToValineWithStepsThroughItsRotamersIsSavedAsValine) {
+  ASSERT_NO_FATAL_FAILURE(MutateAPickedResidueToValine(tools, view));
   for (int h : {kRotamerUpH, kRotamerUpH, kRotamerDownH, kRotamerUpH}) Click(tools, h, kRotamerArrowV);
 
   AcceptAndSaveAsMutated(tools);
@@ -266,3 +271,38 @@ TEST(ToolsWithMapOnX, AMutationWithADensityMapShownTakesTheDensitysRotamer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of the tool window's message line (left of the rotamer arrows):
+// its red pixels, row by row.
+std::vector<bool> MessageText(const Image &tools) {
+  std::vector<bool> red;
+  for (int y = 39; y < 51 && y < tools.height; y++)
+    for (int x = 223; x < 365 && x < tools.width; x++) {
+      const unsigned char *p = tools.At(x, y);
+      red.push_back(p[0] > 150 && p[1] < 100 && p[2] < 100);
+    }
+  return red;
+}
+
+int Count(const std::vector<bool> &v) { return int(std::count(v.begin(), v.end(), true)); }
+
+}  // namespace
+
+// The rotamer line ("rotamer n/m  score: ...") shows as soon as the type is
+// chosen, not only after an arrow: one step up and one down come back to
+// the same rotamer and the same line.
+TEST_F(ToolsOnX, TheRotamerLineShowsAsSoonAsTheTypeIsChosen) {
+  ASSERT_NO_FATAL_FAILURE(MutateAPickedResidueToValine(tools, view));
+  std::vector<bool> chosen;
+  for (int i = 0; i < 50 && Count(chosen) == 0; i++) {
+    if (i) usleep(200000);
+    chosen = MessageText(CaptureWindow(tools));
+  }
+  EXPECT_GT(Count(chosen), 30) << "the message line stayed empty after the choice";
+  Click(tools, kRotamerUpH, kRotamerArrowV);
+  EXPECT_NE(MessageText(CaptureWindow(tools)), chosen) << "the next rotamer's line";
+  Click(tools, kRotamerDownH, kRotamerArrowV);
+  EXPECT_EQ(MessageText(CaptureWindow(tools)), chosen) << "back on the chosen rotamer";
+}

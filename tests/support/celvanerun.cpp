@@ -22,12 +22,18 @@
 
 ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::string> &args,
                         const std::string &workFolder, const std::string &errorFile) {
+  return StartCelvaneFromBase(CELVANE_SOURCE_DIR, userFolder, args, workFolder, errorFile);
+}
+
+ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string &userFolder,
+                                const std::vector<std::string> &args, const std::string &workFolder,
+                                const std::string &errorFile) {
   ProgramRun run;
   run.pid = fork();
   if (run.pid == 0) {
     if (userFolder.empty()) unsetenv("QORTA_USRSTUFF");
     else setenv("QORTA_USRSTUFF", userFolder.c_str(), 1);
-    setenv("QORTA_BASE", CELVANE_SOURCE_DIR, 1);
+    setenv("QORTA_BASE", baseFolder.c_str(), 1);
     if (!workFolder.empty() && chdir(workFolder.c_str()) != 0) _exit(126);
     if (!errorFile.empty() && !freopen(errorFile.c_str(), "w", stderr)) _exit(125);
     std::string program = std::string(CELVANE_BINARY_DIR) + "/celvane";

@@ -22,6 +22,10 @@ struct ProgramRun {
 // one is given.
 ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::string> &args,
                         const std::string &workFolder = "", const std::string &errorFile = "");
+// The same with the base folder (QORTA_BASE, holding "_stuff_") given.
+ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string &userFolder,
+                                const std::vector<std::string> &args, const std::string &workFolder = "",
+                                const std::string &errorFile = "");
 
 // The exit status, or -1 when the run did not end within the time (it is
 // killed).  The run is over afterwards either way (pid -1).

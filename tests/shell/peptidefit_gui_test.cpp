@@ -1,0 +1,142 @@
+// Build > Find Best Fitting Peptides… in the real program on the X display,
+// as a user does it: il2 loaded from the command line, the density gemmi
+// computes from it opened from the File menu, L19-M23 dragged over in the
+// Align window, il2's sequence loaded with Dravek > Load Raw Sequence to
+// Model…, then the scan.  Its progress window lets the 3D view redraw in
+// the middle of the scan; the scan must still see the density at every
+// position and rank the true sequence first.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/settings.h"
+#include "prefs/preffile.h"
+#include "shell/menubar.h"
+#include "support/celvanerun.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "support/run_command.h"
+
+namespace {
+
+constexpr short kOpenMapItem = 9, kCcp4Item = 2;       // File > Open Electron Density Map > CCP4
+constexpr short kLoadRawSequenceItem = 1;               // Dravek
+constexpr short kFindBestFittingPeptidesItem = 3;       // Build
+constexpr int kFirstRowH = 60, kFirstRowV = 61;         // the chooser's first file
+// The Align window: names take 90 pixels, a column 10; row 0 lies between
+// 22 and 32 pixels down.  il2 starts at Ser 4, so Leu 19 is column 15.
+constexpr int kRowV = 28, kLeu19H = 90 + 10 * 15 + 5, kMet23H = 90 + 10 * 19 + 5;
+
+const char kIl2[] =
+    "SSSTKKTQLQLEHLLLDLQMILNGINNYKNPKLTRMLTFKFYMPKKATELKHLQCLEEELKPLEEVLNLAQSKNFRDLISNINVIVLELKGSETTFMCEYADETATIVEF"
+    "LNRWITFCQSIISTLT";
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// Waits up to seconds for the test to hold.
+template <typename Test>
+bool WaitFor(int seconds, Test test) {
+  for (int i = 0; i < seconds * 5; i++) {
+    if (test()) return true;
+    usleep(200000);
+  }
+  return test();
+}
+
+// The fitting records of each position of the scan file: the largest
+// inside count any type reached there.
+std::vector<int> BestInsideCounts(const std::string &scan) {
+  std::vector<int> best(1, 0);
+  std::istringstream lines(scan);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("/---", 0) == 0) {
+      best.push_back(0);
+      continue;
+    }
+    size_t at = line.find("nbIn=");
+    if (line[0] == '/' && at != std::string::npos) best.back() = std::max(best.back(), atoi(line.c_str() + at + 5));
+  }
+  best.pop_back();  // after the last position's dashes
+  return best;
+}
+
+TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst) {
+  const std::string user = ScratchFolder("peptidefit_gui_user"), work = ScratchFolder("peptidefit_gui_files"),
+                    models = ScratchFolder("peptidefit_gui_model");
+  WriteWholeFile(models + "/il2.pdb", ReadWholeFile(FixturePath("il2.pdb")));
+  std::string out;
+  ASSERT_EQ(0, RunCommand("/usr/bin/python3 " + std::string(CELVANE_SOURCE_DIR) + "/tests/building/density_map.py '" +
+                              models + "/il2.pdb' '" + work + "/il2.ccp4'",
+                          &out))
+      << out;
+  // No load logs in the way; the Align window opens with the layer.
+  InitDefaults();
+  loadLogFlags &= ~1u;
+  alignWindowWasOpen = 1;
+  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  ProgramRun run = StartCelvane(user, {models + "/il2.pdb"}, work);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
+  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  DismissSplash();
+  ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";
+  const std::string align = FindWindowNamed("Align");
+  ASSERT_NE(align, "") << "the Align window did not open with the layer";
+
+  // The map, the only file of the folder, accepted as it opens.
+  ChooseSubMenuItem(kFileMenu, kOpenMapItem, kOpenEdmMenu, kCcp4Item);
+  std::string chooser = FindWindowNamed("Open");
+  ASSERT_NE(chooser, "") << "no chooser";
+  ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
+  ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
+  Shell("xdotool key Return sleep 0.5");
+  ASSERT_TRUE(WaitFor(20, [] { return FindWindowNamed("Electron Density Map Parameters").empty(); }));
+
+  // L19 pressed, dragged to M23, released.
+  const std::string at = "xdotool mousemove --window " + align + " ";
+  Shell(at + std::to_string(kLeu19H) + " " + std::to_string(kRowV) + " sleep 0.5 mousedown 1 sleep 0.3");
+  Shell(at + std::to_string((kLeu19H + kMet23H) / 2) + " " + std::to_string(kRowV) + " sleep 0.3");
+  Shell(at + std::to_string(kMet23H) + " " + std::to_string(kRowV) + " sleep 0.5 mouseup 1 sleep 0.5");
+
+  // The sequence, named to come first in the chooser.
+  WriteWholeFile(work + "/a_il2.fasta", std::string(">il2\n") + kIl2 + "\n");
+  const WindowImage beforeSequence = CaptureWindow(align);
+  ChooseMenuItem(kModellingMenu, kLoadRawSequenceItem);
+  chooser = FindWindowNamed("Open");
+  ASSERT_NE(chooser, "") << "no chooser";
+  ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
+  ASSERT_TRUE(WaitFor(30, [&] { return CaptureWindow(align).rgb != beforeSequence.rgb; }))
+      << "the raw sequence did not show in the Align window";
+
+  ChooseMenuItem(kBuildMenu, kFindBestFittingPeptidesItem);
+  const std::string result = user + "/bestfit.txt";
+  const bool written = WaitFor(300, [&] { return ReadWholeFile(result).find("mismatch") != std::string::npos; });
+  const std::string scan = ReadWholeFile(user + "/bestfit.tmp");
+  ASSERT_TRUE(written) << "no result file; the scan file:\n" << scan;
+
+  // Every position of the fragment met the density.
+  const std::vector<int> inside = BestInsideCounts(scan);
+  ASSERT_EQ(inside.size(), 5u) << scan;
+  for (size_t k = 0; k < inside.size(); k++) EXPECT_GT(inside[k], 0) << "position " << k + 1 << "\n" << scan;
+  // The header, then the best line: the true sequence without a mismatch.
+  std::istringstream lines(ReadWholeFile(result));
+  std::string header, best;
+  std::getline(lines, header);
+  std::getline(lines, best);
+  EXPECT_EQ(header.rfind("#FRAGMENTS 15 5", 0), 0u) << header;
+  EXPECT_EQ(best.rfind("LDLQM mismatch: 0", 0), 0u) << ReadWholeFile(result);
+
+  // The text window, titled with the file's path, shows it.
+  EXPECT_NE(Trimmed(Shell("timeout 20 xdotool search --sync --onlyvisible --name 'bestfit[.]txt$' | head -1")), "")
+      << "the result was not shown";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+}  // namespace
