@@ -1,13 +1,17 @@
-// A label leaves the GL as it found it: the colour and the lighting of the
-// primitive drawn after it are that primitive's own (a bond after a residue
-// label was drawn in the label's grey, and unlit lines went dark).
+// The 3D view's state on a real display: a label leaves the GL as it found it
+// (the colour and the lighting of the primitive drawn after it are that
+// primitive's own: a bond after a residue label was drawn in the label's grey,
+// and unlit lines went dark); an exposure that comes while an operation holds
+// the view is redrawn once it lets go, not left grey.
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
 #include "XToolkit.h"
+#include "Events.h"
 #include "Windows.h"
 #include <GL/gl.h>
 #include "display/gldraw.h"
 #include "display/glrender.h"
 #include "display/glwindow.h"
+#include "display/glwindowx.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "resources/programresources.h"
@@ -18,12 +22,48 @@
 
 namespace {
 
-TEST(LabelState, DrawTextGLRestoresColourAndLighting) {
+bool StartProgram() {
   setenv("GALLIUM_DRIVER", "softpipe", 0);
   static const LatitudeResourceFile files[] = {
       {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
       {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-  ASSERT_TRUE(StartToolboxOnX("labelstate_gui_test", files, 2));
+  return StartToolboxOnX("glstate_gui_test", files, 2);
+}
+
+void Pump(int ticks) {
+  EventRecord e;
+  UInt32 end = TickCount() + UInt32(ticks);
+  while (SInt32(end - TickCount()) > 0) WaitNextEvent(everyEvent & ~updateMask, &e, 1, nullptr);
+}
+
+TEST(GLState, AnExposureWhileAnOperationHoldsTheViewIsRedrawnAfterIt) {
+  ASSERT_TRUE(StartProgram());
+  CloseLoadedLayers();
+  InitSessionState();
+  InitDefaults();
+  Rect r = {40, 20, 140, 420};
+  toolbarSlot.window =
+      NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true, noGrowDocProc, WindowPtr(-1), false, 0);
+  toolbarSlot.rect = {0, 0, 100, 400};
+  linkToolAndGraphicWindow = 0;
+  OpenGLWindow(300, 200);
+  ASSERT_TRUE(GLWindowOpen());
+  Pump(20);
+  redrawFlags = 0;
+  drawingBusy = 1;  // as a command holds it while its dialog is up
+  XClearArea(XtDisplay(glDrawingArea), XtWindow(glDrawingArea), 10, 10, 50, 50, True);
+  XSync(XtDisplay(glDrawingArea), False);
+  for (int i = 0; i < 50 && !(redrawFlags & 0x1); i++) Pump(2);
+  drawingBusy = 0;
+  EXPECT_TRUE(redrawFlags & 0x1) << "the refused redraw was dropped";
+  redrawFlags = 0;
+  CloseGLWindow();
+  DisposeWindow(toolbarSlot.window);
+  toolbarSlot.window = nullptr;
+}
+
+TEST(GLState, DrawTextGLRestoresColourAndLighting) {
+  ASSERT_TRUE(StartProgram());
   CloseLoadedLayers();
   InitSessionState();
   InitDefaults();
