@@ -16,7 +16,10 @@
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "model/settings.h"
+#include "windows/controlpanel.h"
 #include "windows/messages.h"
+#include "windows/windowslots.h"
 
 namespace {
 
@@ -94,6 +97,25 @@ TEST_F(CloseEdited, QuitAsksAndCancelKeepsTheProgramRunning) {
   Choose(kFileMenu, 19);
   EXPECT_EQ(0, quitRequested);
   EXPECT_EQ(1, lastLayerIndex);
+}
+
+}  // namespace
+
+namespace {
+
+// Delete closing the last layer closes the layer windows because nothing is
+// left: a later quit must not record them as closed by the user, and the next
+// load opens them again.
+TEST_F(CloseEdited, TheLayerWindowsClosedWithTheLastLayerReopenWithTheNextLoad) {
+  OpenControlPanel(0);
+  ASSERT_NE(nullptr, controlPanelSlot.window);
+  Choose(kFileMenu, kCloseAllLayersItem);
+  ASSERT_EQ(-1, lastLayerIndex);
+  EXPECT_EQ(nullptr, controlPanelSlot.window);
+  Choose(kFileMenu, kCloseAllLayersItem);  // closing again with nothing loaded
+  EXPECT_EQ(1, controlPanelWasOpen);
+  ASSERT_EQ(1, LoadForTest(FixturePath("1ubq.pdb")));
+  EXPECT_NE(nullptr, controlPanelSlot.window);
 }
 
 }  // namespace
