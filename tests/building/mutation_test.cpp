@@ -29,6 +29,7 @@
 #include "support/fixtures.h"
 #include "support/loading.h"
 #include "support/peptides.h"
+#include "shell/measure.h"
 #include "windows/messages.h"
 
 namespace {
@@ -727,6 +728,22 @@ TEST_F(EditsAcrossEnergy, TorsionDiscardPutsBackItsOwnResidue) {
   EXPECT_FALSE(torsionToolActive);
   EXPECT_LT(WorstDeviation(ile, Atoms(layer, g)), 1e-6);
   EXPECT_LT(WorstDeviation(lys, Atoms(layer, k)), 1e-6);
+}
+
+// A distance measured to a side-chain atom does not outlive the side chain:
+// Leu 8 becomes Phe, and the label to its CD1 goes while one on its
+// backbone stays.
+TEST_F(MutationTest, MeasuresOnTheOldSideChainGo) {
+  uint16_t g = Find("8");
+  const Point3D *p = GroupAtoms(layerTable[layer].groups[g]);
+  const Point3D elsewhere = GroupAtoms(layerTable[layer].groups[Find("20")])[1];
+  ASSERT_EQ(0, AddMeasureLabel(layer, "d:7.2", p[6], elsewhere));  // CD1
+  ASSERT_EQ(0, AddMeasureLabel(layer, "d:9.1", p[1], elsewhere));  // CA
+  Select(g);
+  MutateGroup('F', -1);
+  AcceptMutation();
+  ASSERT_EQ(1, layerTable[layer].labelCount);
+  EXPECT_STREQ("9.1", layerTable[layer].labels[0].text);
 }
 
 }  // namespace
