@@ -34,8 +34,9 @@ bool WaitUntil(const std::function<bool()> &ok, int seconds = 30);
 // windows' default places are those a new user sees.
 void InitDefaultsForThisDisplay();
 
-// The splash dismissed with a click on it, as a user does where a window
-// manager keeps clicks on the desktop to itself; true once it has gone.
+// Waits for the splash (the 3D view may come before it) and dismisses it
+// with a click on it, as a user does, also where a window manager keeps
+// clicks on the desktop to itself; true once it has gone.
 bool ClickSplashAway();
 
 // A message alert of the program, when one is up, answered with OK; true
