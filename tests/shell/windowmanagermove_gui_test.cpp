@@ -52,11 +52,8 @@ TEST(WindowManagerMoveOnX, DockedWindowsMovedByTheWindowManagerAreFollowedAndSav
   // Short enough that its place moved down still passes the preference
   // file's on-screen check when it is read back.
   controlPanelSlot.rect.bottom = 600;
-  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
-  ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
-  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-  sleep(2);
-  ASSERT_TRUE(ClickSplashAway()) << "the splash stayed";
+  ProgramRun run = StartWithSettings(user, {folder + "/1ubq.pdb"}, folder);
+  ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "the 3D view did not appear";
 

@@ -10,7 +10,13 @@
 #include <cstring>
 #include <sstream>
 
+#include "Menus.h"
 #include "model/settings.h"
+#include "prefs/preffile.h"
+#include "shell/menubar.h"
+#include "shell/menus.h"
+#include "support/dialogs.h"
+#include "toolbox/menus/menus_internal.h"
 
 WindowPlace PlaceOf(const std::string &window) {
   // xwininfo's absolute corner is right under a reparenting window manager too.
@@ -83,6 +89,35 @@ bool ClickSplashAway() {
     if (!splash.empty()) Shell("xdotool mousemove --window " + splash + " 258 139 sleep 0.2 click 1 sleep 0.5");
     return Splash().empty();
   }, 20);
+}
+
+void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
+  UseProgramDialogs();
+  InitMenus();
+  ClearMenuBar();
+  BuildMenuBar();
+  Rect title;
+  if (!tbmenu::MenuTitleRect(menuId, &title)) return;
+  const Rect menu = tbmenu::PullDownRect(ProgramMenu(menuId), title);
+  const Rect sub = tbmenu::SubMenuRect(GetMenuHandle(subId), menu, item);
+  auto at = [](int h, int v) { return " " + std::to_string(h) + " " + std::to_string(v); };
+  auto middle = [](const Rect &r, short k) { return r.top + (k - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2; };
+  const int itemV = middle(menu, item), inside = menu.left + 30, inSub = sub.left + 20;
+  Shell("xdotool mousemove" + at((title.left + title.right) / 2, (title.top + title.bottom) / 2) +
+        " sleep 0.3 mousedown 1 sleep 0.5 mousemove" + at(inside, title.bottom + 4) + " sleep 0.3 mousemove" +
+        at(inside, itemV) + " sleep 0.5 mousemove" + at(inSub, itemV) + " sleep 0.5 mousemove" +
+        at(inSub, middle(sub, subItem)) + " sleep 0.5 mouseup 1");
+}
+
+ProgramRun StartWithSettings(const std::string &user, const std::vector<std::string> &files,
+                             const std::string &folder) {
+  ProgramRun run;
+  if (WritePreferences((user + "/Default.prf").c_str()) != 0) return run;
+  run = StartCelvane(user, files, folder);
+  if (FindWindowNamed("Celvane").empty()) return ProgramRun{};
+  sleep(2);
+  if (!ClickSplashAway()) return ProgramRun{};
+  return run;
 }
 
 bool AnswerAlert() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/celvanerun.h"
 
@@ -38,6 +39,17 @@ void InitDefaultsForThisDisplay();
 // with a click on it, as a user does, also where a window manager keeps
 // clicks on the desktop to itself; true once it has gone.
 bool ClickSplashAway();
+
+// Chooses subItem of the sub-menu subId that item of menuId opens, as a
+// user does: along the item into the sub-menu where the Menu Manager puts
+// it, then down to the sub-item.
+void ChooseFromSubMenu(short menuId, short item, short subId, short subItem);
+
+// Writes the settings as they stand into the user folder's preference file,
+// starts the program on the files in folder, and waits for the tool window
+// and the splash's end (ClickSplashAway); pid -1 when any of that failed.
+ProgramRun StartWithSettings(const std::string &user, const std::vector<std::string> &files,
+                             const std::string &folder);
 
 // A message alert of the program, when one is up, answered with OK; true
 // when there was one.
