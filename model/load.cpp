@@ -169,7 +169,13 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       drawingBusy = 0;
       return;
     }
-    if (ask) RedrawGraphicWindow();
+    if (ask) {
+      // The chooser's place in the view is drawn again before the load's
+      // messages come, which the busy flag set above would hold back.
+      drawingBusy = 0;
+      RedrawGraphicWindow();
+      drawingBusy = 1;
+    }
     if (lastLayerIndex >= 0 && referenceLayer >= 0 && referenceLayer <= lastLayerIndex) {
       memcpy(savedFrame, layerTable[referenceLayer].framePoints, sizeof savedFrame);
       framesSaved = true;

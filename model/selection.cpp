@@ -175,15 +175,15 @@ void SelectNeighborsWithin(short layer, double radius) {
   }
 }
 
-void FindSeqMotif(short layer) {
+short FindSeqMotif(short layer) {
   size_t len = std::strlen(findSequenceText);
-  if (len == 0 || !ValidLayer(layer)) return;
+  if (len == 0 || !ValidLayer(layer)) return -1;
   Layer *l = &layerTable[layer];
   SelectNone(layer, layer);
   int n = l->groupCount;
   if (n == 0) {
     SysBeep(1);
-    return;
+    return -1;
   }
   int s = motifSearchStart < n ? motifSearchStart : 0;
   int p = s;
@@ -196,11 +196,12 @@ void FindSeqMotif(short layer) {
     if (match) {
       for (size_t k = 0; k < len; k++) l->groups[p + k]->flags |= kGroupSelected;
       motifSearchStart = (uint16_t)(p + 1);
-      return;
+      return short(p);
     }
     p = p + 1 < n ? p + 1 : 0;
   } while (p != s);
   SysBeep(1);
+  return -1;
 }
 
 int CountSelectedGroups(short layer) {

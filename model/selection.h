@@ -24,7 +24,8 @@ void SelectBySSFlags(short first, short last, uint32_t mask, bool add, bool dete
 void SelectNonTrans(short first, short last, bool add);
 void SelectSidechainsWithoutHBond(short first, short last, bool add);
 void SelectNeighborsWithin(short layer, double radius);
-void FindSeqMotif(short layer);
+// The first group of the hit, or -1 when the motif is found nowhere.
+short FindSeqMotif(short layer);
 int CountSelectedGroups(short layer);
 int CountLayersWithSelection();
 void MaskGroupFlags(short first, short last, uint32_t mask);

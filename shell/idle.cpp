@@ -76,10 +76,7 @@ bool RunTypeAheadSearch() {
   for (int g = 0; g < layer.groupCount; g++) {
     Group *group = layer.groups[g];
     if (group->chain != typeAheadChain || strncmp(group->number, typeAheadText, length) != 0) continue;
-    if (layer.groupCount > controlPanelSlot.visibleRows && controlPanelSlot.vScroll)
-      SetControlValue(controlPanelSlot.vScroll, short(g - controlPanelSlot.visibleRows / 2));
-    if (alignWindowSlot.window && alignWindowSlot.hScroll)
-      SetControlValue(alignWindowSlot.hScroll, short(group->alignColumn - alignWindowSlot.visibleRows / 2));
+    ScrollWindowsTo(controlLayer, short(g));
     if (!(currentEvent.modifiers & controlKey))
       for (int k = 0; k < layer.groupCount; k++) layer.groups[k]->flags &= ~uint32_t(kGroupSelected);
     group->flags |= kGroupSelected;

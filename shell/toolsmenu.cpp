@@ -109,5 +109,6 @@ void HandleToolsMenu(short item) {
 // Display > View From: the standard views of the tool window.
 void HandleViewMenu(short item) {
   if (item < 1) return;
-  if (SetStandardView(short(item - 1)) == 0) redrawFlags |= 0x1;
+  // The tool window names the view: it changes with the scene.
+  if (SetStandardView(short(item - 1)) == 0) redrawFlags |= 0x1 | 0x400;
 }

@@ -550,6 +550,13 @@ void ScrollAlignWindowTo(short layer, short group) {
   redrawFlags |= 0x4;
 }
 
+void ScrollWindowsTo(short layer, short group) {
+  if (layer < 0 || layer > lastLayerIndex || group < 0 || group >= layerTable[layer].groupCount) return;
+  if (controlPanelSlot.window && controlPanelSlot.vScroll && layerTable[layer].groupCount > controlPanelSlot.visibleRows)
+    SetControlValue(controlPanelSlot.vScroll, short(group - controlPanelSlot.visibleRows / 2));
+  ScrollAlignWindowTo(layer, group);
+}
+
 namespace {
 
 pascal void AlignScrollAction(ControlHandle bar, short part) {

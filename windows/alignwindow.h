@@ -33,6 +33,10 @@ void AlignWindowMouseDown(short x, short y, uint16_t modifiers);
 void AlignWindowIdle(WindowPtr under);
 // Brings group of layer into the middle of the window.
 void ScrollAlignWindowTo(short layer, short group);
+// Brings group of layer into the middle of the Control Panel (when the layer
+// has more groups than the panel shows rows) and of this window: a hit the
+// user should see wherever it was found.
+void ScrollWindowsTo(short layer, short group);
 
 // ---- Geometry, in window coordinates --------------------------------------------
 

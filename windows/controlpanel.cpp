@@ -196,10 +196,24 @@ short LayerPopup() {
   return TrackPopupList(box, names, short(lastLayerIndex + 1), controlLayer);
 }
 
+// The list is as wide as its longest item in the list's font, with the
+// check-mark column before it and a margin after, and ends at the panel's
+// right edge whatever the font makes of the words.
 short ControlPanelPopup(short itemCount, short kind) {
-  Rect box = {50, short(Width() - 90), short(53 + 12 * itemCount), short(Width() + 10)};
-  return TrackPopupList(box, kind == 0 ? kTargetItems : kDotItems, itemCount,
-                        kind == 0 ? short(colourTarget) : dotColumnMode);
+  const char *const *items = kind == 0 ? kTargetItems : kDotItems;
+  short longest = 0;
+  {
+    PanelPort port;
+    TextFont(3);
+    TextSize(10);
+    for (short i = 0; i < itemCount; i++) {
+      const short w = TextWidth(items[i], 0, short(strlen(items[i])));
+      if (w > longest) longest = w;
+    }
+  }
+  const short right = short(Width() + 10), left = short(right - 16 - longest - 6);
+  Rect box = {50, left < 0 ? short(0) : left, short(53 + 12 * itemCount), right};
+  return TrackPopupList(box, items, itemCount, kind == 0 ? short(colourTarget) : dotColumnMode);
 }
 
 void SetColourMenuTargetText() {

@@ -68,11 +68,33 @@ void OpenHelpText(const char *name) {
   if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;
 }
 
+// The Control Panel's rows start below this many pixels of its content.
+static constexpr short kPanelHeaderHeight = 66;
+
+static short ContentHeight(const WindowSlot *slot) { return slot->rect.bottom; }
+
 // The content top of a window whose saved top is 32 below its frame, kept
 // under the menu bar.
 static short ContentTop(const WindowSlot *slot) {
   const short top = short(slot->savedTop - 32);
   return top < GetMBarHeight() ? GetMBarHeight() : top;
+}
+
+short PlacedInfoLeft(const WindowSlot *slot, short width) {
+  short left = slot->savedLeft;
+  if (screenWidth <= 0) return left;  // no screen read yet
+  // The frame's right edge on the screen.
+  if (left + width + 1 > screenWidth) left = short(screenWidth - width - 1);
+  // Off the Control Panel's header (its layer menu, check boxes and column
+  // titles), where the panel stands or will open: the table goes left of it.
+  const WindowSlot &panel = controlPanelSlot;
+  const short panelTop = short(panel.savedTop - 32 < GetMBarHeight() ? GetMBarHeight() : panel.savedTop - 32);
+  const short panelLeft = short(panel.savedLeft - 1), panelRight = short(panel.savedLeft + panel.rect.right + 16);
+  const short top = ContentTop(slot);
+  const bool acrossHeader = top - kTitleBarHeight < panelTop + kPanelHeaderHeight &&
+                            top + ContentHeight(slot) + 1 > panelTop - kTitleBarHeight;
+  if (acrossHeader && left + width + 1 > panelLeft && left - 1 < panelRight) left = short(panelLeft - width - 2);
+  return left < 0 ? short(0) : left;
 }
 
 short OpenInfoWindow(WindowSlot *slot, const char *title, short width, short height) {
@@ -81,7 +103,9 @@ short OpenInfoWindow(WindowSlot *slot, const char *title, short width, short hei
     return 0;
   }
   const short top = ContentTop(slot);
-  Rect r = {top, slot->savedLeft, short(top + height), short(slot->savedLeft + width)};
+  slot->rect = {0, 0, height, width};
+  const short left = PlacedInfoLeft(slot, width);
+  Rect r = {top, left, short(top + height), short(left + width)};
   Str255 t;
   t[0] = uint8_t(strlen(title));
   memcpy(t + 1, title, t[0]);
@@ -98,7 +122,7 @@ bool RefitInfoWindow(WindowSlot *slot, short width, short height) {
   SizeWindow(slot->window, width, height, true);
   slot->rect = {0, 0, height, width};
   if (screenHeight > 0 && ContentTop(slot) + height > screenHeight - 8) slot->savedTop = short(slot->savedTop - 10);
-  MoveWindow(slot->window, slot->savedLeft, ContentTop(slot), false);
+  MoveWindow(slot->window, PlacedInfoLeft(slot, width), ContentTop(slot), false);
   return true;
 }
 

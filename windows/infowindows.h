@@ -25,6 +25,10 @@ void OpenHelpText(const char *name);
 // Opens a rounded-corner info window with a close box at the slot's saved
 // place (the saved top is 32 below the window's frame top); 0, or 1 when it
 // cannot be made.  An open window is brought to the front.
+// The left an info window width wide takes at its slot's saved place: its
+// saved left, moved in so the frame stays on the screen and, when it would
+// cover the Control Panel's header, left of the panel.
+short PlacedInfoLeft(const WindowSlot *slot, short width);
 short OpenInfoWindow(WindowSlot *slot, const char *title, short width, short height);
 // Sizes an open info window to width x height; when its bottom would come
 // below the screen's bottom - 8 its saved top moves 10 up; then it moves to

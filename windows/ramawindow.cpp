@@ -195,8 +195,14 @@ void DrawRamaPlot(short layer, const int16_t *points, bool toWindow) {
   }
   RGBForeColor(&ink);
 
+  // The icon's paper is the back colour: the plot's own, so on black the
+  // help sign is white on black rather than a white square.
   Rect icon = {0, 0, 16, 16};
+  RGBColor paper;
+  GetBackColor(&paper);
+  RGBBackColor(ramaBlackBackground ? &kBlack : &kWhite);
   PlotIconID(&icon, kAlignNone, kTransformNone, 255);
+  RGBBackColor(&paper);
   TextSize(12);
   if (LayerValid(layer)) {
     char name[9];

@@ -15,6 +15,7 @@
 #include "shell/commands/editmenu.h"
 #include "shell/menus.h"
 #include "shell/undo.h"
+#include "windows/alignwindow.h"
 #include "windows/controlpanel.h"
 #include "windows/questions.h"
 
@@ -26,7 +27,8 @@ constexpr char kMergeConnectivity[] = "qorta_cnct_merge.tmp";
 bool CurrentLayerLoaded() { return controlLayer >= 0 && controlLayer <= lastLayerIndex; }
 
 void FindNextMotif() {
-  FindSeqMotif(controlLayer);
+  const short hit = FindSeqMotif(controlLayer);
+  if (hit >= 0) ScrollWindowsTo(controlLayer, hit);
   controlPanelLayer = controlLayer;
   redrawFlags |= 0x2e;
 }

@@ -22,6 +22,7 @@
 #include "shell/drag.h"
 #include "shell/menus.h"
 #include "shell/picktools.h"
+#include "windows/alignwindow.h"
 #include "windows/ramawindow.h"
 #include "windows/windowslots.h"
 
@@ -42,15 +43,6 @@ void ShowAngles(double phi, double psi) {
   TextSize(9);
   MoveTo(16, 10);
   DrawText(text, 0, short(strlen(text)));
-}
-
-// Brings the group into the middle of the Control Panel and the Align window.
-void ScrollWindowsTo(short layer, uint16_t group) {
-  if (controlPanelSlot.window && controlPanelSlot.vScroll)
-    SetControlValue(controlPanelSlot.vScroll, short(group - controlPanelSlot.visibleRows / 2));
-  if (alignWindowSlot.window && alignWindowSlot.hScroll && group < layerTable[layer].groupCount)
-    SetControlValue(alignWindowSlot.hScroll,
-                    short(layerTable[layer].groups[group]->alignColumn - alignWindowSlot.visibleRows / 2));
 }
 
 }  // namespace
@@ -90,7 +82,7 @@ void TrackRamaClick(short layer, int16_t *points, bool clickOnly) {
   const uint16_t group = uint16_t(hit);
   if (clickOnly) {
     CenterOnAtom(group, layer, 1, false, false);
-    if (controlPanelSlot.visibleRows < layerTable[controlLayer].groupCount) ScrollWindowsTo(layer, group);
+    ScrollWindowsTo(layer, group);
     redrawFlags |= 0x2f;
     return;
   }

@@ -117,7 +117,8 @@ void tbwin::NoteHostClick(WindowPtr w, Point where) {
 
 short FindWindow(Point thePoint, WindowPtr *theWindow) {
   *theWindow = nullptr;
-  if (thePoint.v >= 0 && thePoint.v < tbwin::menuBarHeight) return inMenuBar;
+  // A click the host noted on a window comes first: a frame request on a
+  // window docked under the menu bar has its title bar there.
   WindowPtr noted = notedClick.window;
   if (noted && tbwin::IsWindow(noted) && Peek(noted)->visible && notedClick.where.h == thePoint.h &&
       notedClick.where.v == thePoint.v) {
@@ -127,6 +128,7 @@ short FindWindow(Point thePoint, WindowPtr *theWindow) {
       return part;
     }
   }
+  if (thePoint.v >= 0 && thePoint.v < tbwin::menuBarHeight) return inMenuBar;
   for (WindowPeek p = tbwin::WindowListHead(); p; p = p->nextWindow) {
     if (!p->visible) continue;
     WindowPtr w = reinterpret_cast<WindowPtr>(p);

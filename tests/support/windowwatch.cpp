@@ -1,0 +1,151 @@
+// Watching the program's windows from outside, for the gui tests.
+#include "support/windowwatch.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "Menus.h"
+#include "model/settings.h"
+#include "prefs/preffile.h"
+#include "shell/menubar.h"
+#include "shell/menus.h"
+#include "support/dialogs.h"
+#include "toolbox/menus/menus_internal.h"
+
+WindowPlace PlaceOf(const std::string &window) {
+  // xwininfo's absolute corner is right under a reparenting window manager too.
+  WindowPlace p;
+  std::istringstream lines(Shell("xwininfo -id " + window + " 2>/dev/null"));
+  auto value = [](const std::string &line, const char *label, int *out) {
+    const size_t at = line.find(label);
+    if (at != std::string::npos) *out = atoi(line.c_str() + at + strlen(label));
+  };
+  for (std::string line; std::getline(lines, line);) {
+    value(line, "Absolute upper-left X:", &p.x);
+    value(line, "Absolute upper-left Y:", &p.y);
+    value(line, "Width:", &p.width);
+    value(line, "Height:", &p.height);
+  }
+  return p;
+}
+
+int CountColour(const WindowImage &image, int left, int top, int right, int bottom, unsigned char r,
+                unsigned char g, unsigned char b) {
+  int n = 0;
+  for (int y = top < 0 ? 0 : top; y < bottom && y < image.height; y++)
+    for (int x = left < 0 ? 0 : left; x < right && x < image.width; x++) {
+      const unsigned char *p = image.At(x, y);
+      n += p[0] == r && p[1] == g && p[2] == b;
+    }
+  return n;
+}
+
+WindowImage WaitForImage(const std::string &window, const std::function<bool(const WindowImage &)> &ok,
+                         int seconds) {
+  WindowImage image = CaptureWindow(window);
+  for (int i = 0; i < 2 * seconds && !(image.width > 0 && ok(image)); i++) {
+    usleep(500000);
+    image = CaptureWindow(window);
+  }
+  return image;
+}
+
+bool WaitUntil(const std::function<bool()> &ok, int seconds) {
+  for (int i = 0; i < 2 * seconds; i++) {
+    if (ok()) return true;
+    usleep(500000);
+  }
+  return ok();
+}
+
+void InitDefaultsForThisDisplay() {
+  InitDefaults();
+  std::istringstream size(Shell("xdotool getdisplaygeometry"));
+  int width = 0, height = 0;
+  size >> width >> height;
+  if (width > 0 && height > 0) SetScreenDefaults(int16_t(width), int16_t(height));
+}
+
+// The splash's window id, "" when none is shown.
+static std::string Splash() {
+  std::istringstream ids(Shell("xdotool search --onlyvisible --name '^Celvane accellerated with OpenGL$'"));
+  for (std::string id; std::getline(ids, id);) {
+    const WindowPlace p = PlaceOf(id);
+    if (p.width == 516 && p.height == 278) return id;
+  }
+  return "";
+}
+
+bool ClickSplashAway() {
+  if (!WaitUntil([] { return !Splash().empty(); }, 20)) return false;
+  return WaitUntil([] {
+    const std::string splash = Splash();
+    if (!splash.empty()) Shell("xdotool mousemove --window " + splash + " 258 139 sleep 0.2 click 1 sleep 0.5");
+    return Splash().empty();
+  }, 20);
+}
+
+void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
+  UseProgramDialogs();
+  InitMenus();
+  ClearMenuBar();
+  BuildMenuBar();
+  Rect title;
+  if (!tbmenu::MenuTitleRect(menuId, &title)) return;
+  const Rect menu = tbmenu::PullDownRect(ProgramMenu(menuId), title);
+  const Rect sub = tbmenu::SubMenuRect(GetMenuHandle(subId), menu, item);
+  auto at = [](int h, int v) { return " " + std::to_string(h) + " " + std::to_string(v); };
+  auto middle = [](const Rect &r, short k) { return r.top + (k - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2; };
+  const int itemV = middle(menu, item), inside = menu.left + 30, inSub = sub.left + 20;
+  Shell("xdotool mousemove" + at((title.left + title.right) / 2, (title.top + title.bottom) / 2) +
+        " sleep 0.3 mousedown 1 sleep 0.5 mousemove" + at(inside, title.bottom + 4) + " sleep 0.3 mousemove" +
+        at(inside, itemV) + " sleep 0.5 mousemove" + at(inSub, itemV) + " sleep 0.5 mousemove" +
+        at(inSub, middle(sub, subItem)) + " sleep 0.5 mouseup 1");
+}
+
+ProgramRun StartWithSettings(const std::string &user, const std::vector<std::string> &files,
+                             const std::string &folder) {
+  ProgramRun run;
+  if (WritePreferences((user + "/Default.prf").c_str()) != 0) return run;
+  run = StartCelvane(user, files, folder);
+  if (FindWindowNamed("Celvane").empty()) return ProgramRun{};
+  sleep(2);
+  if (!ClickSplashAway()) return ProgramRun{};
+  return run;
+}
+
+bool AnswerAlert() {
+  std::istringstream ids(Shell("xdotool search --onlyvisible --classname '^window$'"));
+  for (std::string id; std::getline(ids, id);) {
+    if (Shell("xdotool getwindowgeometry " + id).find("396x193") == std::string::npos) continue;
+    Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
+    sleep(1);
+    return true;
+  }
+  return false;
+}
+
+int RunOnOwnDisplay(const char *env, const char *filter, const char *screen) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    setenv(env, "1", 1);
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) _exit(3);
+    self[n] = 0;
+    const std::string only = std::string("--gtest_filter=") + filter;
+    const std::string server = std::string("-screen 0 ") + screen + " +extension GLX";
+    execlp("xvfb-run", "xvfb-run", "-a", "-s", server.c_str(), self, only.c_str(), (char *)nullptr);
+    _exit(4);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,0 +1,67 @@
+// Watching the real program's windows from outside, for the gui tests:
+// where X shows a window, a colour counted in a capture, a capture waited
+// for until it shows what a case expects, and a display of the test's own
+// with a window manager on it.
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/celvanerun.h"
+
+// Where X shows a window (root coordinates of its own top-left corner, not
+// of a window manager's frame) and its size; all 0 when it cannot be read.
+struct WindowPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+WindowPlace PlaceOf(const std::string &window);
+
+// The pixels of exactly the colour (8-bit channels) in the image's
+// rectangle [left, right) x [top, bottom), clipped to the image.
+int CountColour(const WindowImage &image, int left, int top, int right, int bottom, unsigned char r,
+                unsigned char g, unsigned char b);
+
+// Captures the window until ok says yes or the seconds pass; the last capture.
+WindowImage WaitForImage(const std::string &window, const std::function<bool(const WindowImage &)> &ok,
+                         int seconds = 30);
+
+// Asks until ok says yes or the seconds pass (twice a second); the last answer.
+bool WaitUntil(const std::function<bool()> &ok, int seconds = 30);
+
+// The settings' defaults (InitDefaults) for the screen of the current X
+// display, as the program computes them there at its first start: the
+// windows' default places are those a new user sees.
+void InitDefaultsForThisDisplay();
+
+// Waits for the splash (the 3D view may come before it) and dismisses it
+// with a click on it, as a user does, also where a window manager keeps
+// clicks on the desktop to itself; true once it has gone.
+bool ClickSplashAway();
+
+// Chooses subItem of the sub-menu subId that item of menuId opens, as a
+// user does: along the item into the sub-menu where the Menu Manager puts
+// it, then down to the sub-item.
+void ChooseFromSubMenu(short menuId, short item, short subId, short subItem);
+
+// Writes the settings as they stand into the user folder's preference file,
+// starts the program on the files in folder, and waits for the tool window
+// and the splash's end (ClickSplashAway); pid -1 when any of that failed.
+ProgramRun StartWithSettings(const std::string &user, const std::vector<std::string> &files,
+                             const std::string &folder);
+
+// A message alert of the program, when one is up, answered with OK; true
+// when there was one.
+bool AnswerAlert();
+
+// Runs this test program again for the one test filter names, on an Xvfb
+// of its own (screen as Xvfb's -screen option takes it) with the variable
+// env set; the run's exit status.
+int RunOnOwnDisplay(const char *env, const char *filter, const char *screen);
+
+// Starts twm on the current display, moving windows whole and without
+// grabbing the server; its pid, or -1 when it has not taken the screen
+// within 20 s.  StopProcess ends it.
+pid_t StartTwm(const std::string &folder);
+void StopProcess(pid_t pid);
