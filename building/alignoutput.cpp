@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "building/aligncolumns.h"
@@ -15,6 +16,7 @@
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/pdbwrite.h"
+#include "model/replacefile.h"
 #include "model/secstruct.h"
 #include "model/selection.h"
 #include "model/settings.h"
@@ -25,11 +27,20 @@ namespace {
 constexpr int kLongestLine = 1024;
 constexpr uint8_t kHetero = 127;
 
-FILE *CreateOrSay(const char *path) {
-  FILE *f = fopen(path, "w");
-  if (!f) ShowMessage("Cannot create file", false);
-  return f;
+// Every file here is written aside and renamed over the old one when whole:
+// a full disk leaves the old file, never a cut one.
+struct Output {
+  FILE *f;
+  std::string temp, path;
+};
+
+bool CreateOrSay(const char *path, Output *out) {
+  out->path = path;
+  out->f = OpenReplacementOrSay(path, &out->temp);
+  return out->f != nullptr;
 }
+
+short FinishOrSay(Output &out) { return FinishReplacementOrSay(out.f, out.temp, out.path.c_str()); }
 
 int LongestAlignment() {
   int longest = 0;
@@ -158,8 +169,9 @@ void SanitiseName(char *name) {
 }  // namespace
 
 short WriteSequenceAlignment(const char *path, uint16_t width) {
-  FILE *f = CreateOrSay(path);
-  if (!f) return 1;
+  Output out;
+  if (!CreateOrSay(path, &out)) return 1;
+  FILE *f = out.f;
   if (width < 1) width = 1;
   if (width > kLongestLine) width = kLongestLine;
   if (alignIncludeSS)
@@ -174,18 +186,16 @@ short WriteSequenceAlignment(const char *path, uint16_t width) {
     WriteBlock(s, width, columns, f);
     alignSecondaryMode = 0;
   }
-  fclose(f);
-  return 0;
+  return FinishOrSay(out);
 }
 
 short WriteFastaSequence(short layer, const char *path) {
   if (layer < 0 || layer > lastLayerIndex) return 1;
-  FILE *f = CreateOrSay(path);
-  if (!f) return 1;
-  fprintf(f, ">%s\n", layerTable[layer].name);
-  WriteLayerLetters(layer, alignLineLength > 0 ? alignLineLength : 60, f);
-  fclose(f);
-  return 0;
+  Output out;
+  if (!CreateOrSay(path, &out)) return 1;
+  fprintf(out.f, ">%s\n", layerTable[layer].name);
+  WriteLayerLetters(layer, alignLineLength > 0 ? alignLineLength : 60, out.f);
+  return FinishOrSay(out);
 }
 
 void WriteModelFasta(FILE *file) {
@@ -209,15 +219,16 @@ short ExportChains(short layer) {
     snprintf(shown, sizeof shown, "%s%c", L.name, chain);
     snprintf(file, sizeof file, "%s", shown);
     SanitiseName(file);
-    FILE *f = CreateOrSay(MakeDataPath("usrstuff", nullptr, file));
-    if (!f) return 1;
+    Output out;
+    if (!CreateOrSay(MakeDataPath("usrstuff", nullptr, file), &out)) return 1;
+    FILE *f = out.f;
     fprintf(f, ">%s\n", shown);
     for (uint16_t i = 1; i <= length; i++) {
       fputc(letters[i], f);
       if (i % 50 == 0) fputc('\n', f);
     }
     if (length % 50 != 0) fputc('\n', f);
-    fclose(f);
+    if (FinishOrSay(out)) return 1;
     SelectGroupIndexRange(layer, first, last);
     CopyGroupFlag(layer, kGroupSelected, kGroupSavedFlag);
     SelectNeighborsWithin(layer, 3);
@@ -248,11 +259,10 @@ short ExportChains(short layer) {
   char counts[sizeof L.name + 8];
   snprintf(counts, sizeof counts, "%s.ncf", L.name);
   SanitiseName(counts);
-  FILE *f = CreateOrSay(MakeDataPath("usrstuff", nullptr, counts));
-  if (!f) return 1;
-  fprintf(f, "%d Groups: %d aars  %d HET %d Nuc\n", int(L.groupCount), amino, hetero, nucleotides);
-  fclose(f);
-  return 0;
+  Output out;
+  if (!CreateOrSay(MakeDataPath("usrstuff", nullptr, counts), &out)) return 1;
+  fprintf(out.f, "%d Groups: %d aars  %d HET %d Nuc\n", int(L.groupCount), amino, hetero, nucleotides);
+  return FinishOrSay(out);
 }
 
 char ModelAlignmentCharAt(short layer, short column) {

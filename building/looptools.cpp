@@ -18,6 +18,7 @@
 #include "building/sidechainfix.h"
 #include "building/threading.h"
 #include "forcefield/energydriver.h"
+#include "model/replacefile.h"
 #include "model/geometry.h"
 #include "model/hbonds.h"
 #include "model/layers.h"
@@ -118,6 +119,15 @@ short WriteDoubleEntry(FILE *f, const LoopDatabaseEntry &e) {
   return ok && WriteBE(f, &mark, 4) ? 0 : 1;
 }
 
+// Results are written aside and renamed over the old file only when whole:
+// a full disk keeps the old file.  Closes f; 0, or 1 when !ok or the write failed.
+short CloseResult(FILE *f, const std::string &temp, const std::string &path, bool ok) {
+  if (ok) return FinishReplacement(f, temp, path.c_str());
+  fclose(f);
+  unlink(temp.c_str());
+  return 1;
+}
+
 // Copies the database source entry by entry into target, each entry passed
 // through edit first (which may stop the copy with 1).  0, or 1 refused.
 template <typename Edit>
@@ -125,7 +135,8 @@ short CopyLoopDatabase(const char *source, const char *target, Edit edit) {
   LoopDatabase db;
   if (OpenLoopDatabase(DataFile(source).c_str(), &db, false) != 0) return 1;
   const std::string targetPath = DataFile(target);
-  FILE *out = fopen(targetPath.c_str(), "wb");
+  std::string temp;
+  FILE *out = OpenReplacement(targetPath.c_str(), &temp);
   if (!out) {
     CloseLoopDatabase(&db);
     return Refuse("Can't open result file");
@@ -140,8 +151,7 @@ short CopyLoopDatabase(const char *source, const char *target, Edit edit) {
     if (WriteLoopDatabaseEntry(out, e) != 0) failed = Refuse("Can't write DB");
   }
   CloseLoopDatabase(&db);
-  if (fclose(out) != 0 && !failed) failed = Refuse("Can't write DB");
-  if (failed) unlink(targetPath.c_str());
+  if (CloseResult(out, temp, targetPath, !failed) && !failed) failed = Refuse("Can't write DB");
   return failed;
 }
 
@@ -198,7 +208,8 @@ short ConvertLoopDatabaseText() {
     return Refuse(kDamaged);
   }
   const std::string outPath = DataFile("_loopDB_.bin");
-  FILE *out = fopen(outPath.c_str(), "wb");
+  std::string temp;
+  FILE *out = OpenReplacement(outPath.c_str(), &temp);
   if (!out) {
     fclose(in);
     return Refuse("Can't open result file");
@@ -272,9 +283,8 @@ short ConvertLoopDatabaseText() {
     int32_t w = int32_t(written);
     ok = WriteBE(out, &w, 4);
   }
-  if (fclose(out) != 0) ok = false;
+  if (CloseResult(out, temp, outPath, ok) && ok) ok = Refuse("Can't write DB") == 0;
   DisposeProgressWindow();
-  if (!ok) unlink(outPath.c_str());
   return ok ? 0 : 1;
 }
 
@@ -294,7 +304,8 @@ short ConvertLoopDatabaseToFloat() {
     return 1;
   }
   const std::string outPath = DataFile("_loopDB_.flt");
-  FILE *out = fopen(outPath.c_str(), "wb");
+  std::string temp;
+  FILE *out = OpenReplacement(outPath.c_str(), &temp);
   if (!out) {
     fclose(in);
     return Refuse("Can't open result file");
@@ -306,8 +317,7 @@ short ConvertLoopDatabaseToFloat() {
     if (ok && WriteLoopDatabaseEntry(out, e) != 0) ok = Refuse("Can't write DB") == 0;
   }
   fclose(in);
-  if (fclose(out) != 0) ok = false;
-  if (!ok) unlink(outPath.c_str());
+  if (CloseResult(out, temp, outPath, ok) && ok) ok = Refuse("Can't write DB") == 0;
   return ok ? 0 : 1;
 }
 
@@ -315,7 +325,8 @@ short WriteLoopDatabaseIndex() {
   LoopDatabase db;
   if (OpenLoopDatabase(DataFile("_loopDB_.flt").c_str(), &db, false) != 0) return 1;
   const std::string path = DataFile("loopDBindex.txt");
-  FILE *out = fopen(path.c_str(), "w");
+  std::string temp;
+  FILE *out = OpenReplacement(path.c_str(), &temp);
   if (!out) {
     CloseLoopDatabase(&db);
     return Refuse("Can't write index");
@@ -328,7 +339,7 @@ short WriteLoopDatabaseIndex() {
       failed = Refuse("Can't write index");
   }
   CloseLoopDatabase(&db);
-  if (fclose(out) != 0 && !failed) failed = Refuse("Can't write index");
+  if (CloseResult(out, temp, path, !failed) && !failed) failed = Refuse("Can't write index");
   return failed;
 }
 

@@ -13,6 +13,7 @@
 #include "building/groupedit.h"
 #include "building/mutation.h"
 #include "building/rotamers.h"
+#include "model/replacefile.h"
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/records.h"
@@ -164,11 +165,9 @@ short SortFitResults(int count, uint16_t n) {
   // Highest first; equal scores keep the scan's order.
   std::stable_sort(results.begin(), results.end(), [](const Result &a, const Result &b) { return a.score > b.score; });
   std::string path = FitFile("bestfit.txt");
-  FILE *out = fopen(path.c_str(), "w");
-  if (!out) {
-    ShowMessage("Sorry, can't write result file.", false);
-    return 1;
-  }
+  std::string temp;
+  FILE *out = OpenReplacementOrSay(path.c_str(), &temp);
+  if (!out) return 1;
   fprintf(out, "%s\n", header.c_str());
   for (const Result &r : results) {
     const std::string &l = r.line;
@@ -176,8 +175,7 @@ short SortFitResults(int count, uint16_t n) {
     fprintf(out, "%s %s%s\n", l.substr(0, n).c_str(), l.substr(size_t(7) * n + 2).c_str(),
             l.substr(n, size_t(6) * n).c_str());
   }
-  fclose(out);
-  return 0;
+  return FinishReplacementOrSay(out, temp, path.c_str());
 }
 
 int16_t FindBestFittingPeptides(short layer) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "Events.h"
 #include "building/coordtools.h"
 #include "building/threading.h"
+#include "model/replacefile.h"
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/records.h"
@@ -107,11 +109,10 @@ void ShuffleSequence(short layer) {
 long SearchLowEnergySequences(short layer, uint16_t wanted, double percent, long maxTests) {
   if (layer < 0 || layer > lastLayerIndex) return -1;
   Layer &L = layerTable[layer];
-  FILE *f = fopen(pathBuffer, "w");
-  if (!f) {
-    ShowMessage("Can't open file", false);
-    return -1;
-  }
+  const std::string path = pathBuffer;
+  std::string temp;
+  FILE *f = OpenReplacementOrSay(path.c_str(), &temp);
+  if (!f) return -1;
   std::vector<uint8_t> original(L.groupCount);
   std::vector<int> amino;
   for (int i = 0; i < L.groupCount; i++) {
@@ -120,6 +121,7 @@ long SearchLowEnergySequences(short layer, uint16_t wanted, double percent, long
   }
   if (ComputeThreadingEnergy(layer, layer, 0, 0) != 0) {
     fclose(f);
+    unlink(temp.c_str());
     return -1;
   }
   const double start = L.energy->energyTotals[kEnergyThreading];
@@ -144,9 +146,9 @@ long SearchLowEnergySequences(short layer, uint16_t wanted, double percent, long
     }
   }
   fprintf(f, "tested = %5.4e found = %ld\n", double(tested), found);
-  fclose(f);
+  const short failed = FinishReplacementOrSay(f, temp, path.c_str());
   for (int i = 0; i < L.groupCount; i++) L.groups[i]->code = original[i];
   ComputeThreadingEnergy(layer, layer, 0, 0);
   DisposeProgressWindow();
-  return found;
+  return failed ? -1 : found;
 }

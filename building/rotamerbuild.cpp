@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "building/groupedit.h"
+#include "model/replacefile.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 
@@ -120,7 +121,8 @@ short BuildRotamerLibrary(short sourceLayer, float rmsThreshold, uint16_t slotsP
   // the loader reads as one more point line.
   long points = 7;
   for (const CollectedRotamer *c : order) points += long(c->points.size());
-  FILE *f = fopen(path, "w");
+  std::string temp;
+  FILE *f = OpenReplacement(path, &temp);
   if (!f) return 1;
   fprintf(f, "%6ld atoms. Rotolib qorta 260 %6ld rotamers\n", points, long(order.size()) + 3);
   fprintf(f, "%10.6f,%10.6f,%10.6f\n", 1.46967, 0.0, 0.0);
@@ -133,7 +135,5 @@ short BuildRotamerLibrary(short sourceLayer, float rmsThreshold, uint16_t slotsP
     for (const Point3D &p : c->points) fprintf(f, "%10.6f,%10.6f,%10.6f\n", p.x, p.y, p.z);
   }
   fprintf(f, " END\n");
-  bool failed = ferror(f) != 0;
-  if (fclose(f) != 0 || failed) return 1;
-  return 0;
+  return FinishReplacement(f, temp, path);
 }

@@ -11,6 +11,7 @@ long rotamerPointCount = 0;
 RotamerIndexEntry rotamerIndex[26];
 RotamerProbability *rotamerProbabilities = nullptr;
 long rotamerProbabilityCount = 0;
+char rotamerLibraryProblem[200];
 
 void FreeRotamerLibrary() {
   free(rotamerPoints);
@@ -53,6 +54,7 @@ static bool ReadTriple(const char *text, Point3D *p) {
 
 short LoadRotamerLibrary() {
   FreeRotamerLibrary();
+  rotamerLibraryProblem[0] = 0;
   FILE *f = fopen(pathBuffer, "r");
   if (!f) return 2;
   char line[80];
@@ -128,6 +130,16 @@ short LoadRotamerLibrary() {
     // Other lines (empty, lower case) lie outside the format and are skipped.
   }
   fclose(f);
+  // A library cut short would leave side chains without atoms and say
+  // nothing: what was read must be what the head line promised.
+  const long promised = version == 350 ? headers : header;
+  if (result == 0 && (point != n || header != promised)) {
+    snprintf(rotamerLibraryProblem, sizeof rotamerLibraryProblem,
+             "Rotolib.aa is damaged: its head line promises %ld atoms and %ld rotamers, the file holds %ld and %ld.",
+             n, promised, point, header);
+    FreeRotamerLibrary();
+    return 4;
+  }
   // A block whose rotamers run past the points read is unusable: drop it so no
   // reader takes points of another letter.
   for (int i = 0; i < 26; i++) {

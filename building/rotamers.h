@@ -24,9 +24,12 @@ extern RotamerProbability *rotamerProbabilities;  // version 350 only
 extern long rotamerProbabilityCount;
 
 // Reads the file named by pathBuffer. 0 read, 1 no memory, 2 cannot open,
-// 3 wrong version, 4 damaged (more points or headers than announced, or a
-// block whose points run past the file).
+// 3 wrong version, 4 damaged (more or fewer points or headers than announced,
+// or a block whose points run past the file).
 short LoadRotamerLibrary();
+// After a load refused as damaged because the counts differ: the message
+// comparing the head line's counts with those read; empty otherwise.
+extern char rotamerLibraryProblem[200];
 void FreeRotamerLibrary();
 // 2 when path opens for reading, 1 when it does not; never waits (a FIFO
 // without a writer opens).

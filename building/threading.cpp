@@ -30,23 +30,22 @@ namespace {
 const char kPotentialLetters[] = "ACDEFGHIKLMNPQRSTVWY";
 constexpr int kCA = 1, kCB = 4;
 
-// The six head lines; false when the file ends early or a number is missing.
-bool ReadPotentialHead(FILE *f) {
+// Where a potential file went wrong: the line and why, for the message.
+struct PotentialFault {
+  int line;
+  const char *why;
+};
+
+constexpr char kFileEnds[] = "the file ends or a number is missing";
+constexpr char kBadClasses[] = "a potential needs a class width above 0 and at most 50 distance classes";
+// Distances are kept in tenths of an angstrom in an int: limits beyond this
+// are damage, and a NaN or infinity would make the conversion undefined.
+constexpr float kLongestPotentialDistance = 1000;
+
+bool ReadDistance(FILE *f, float *value) {
   char line[1024];
-  if (ReadTextLine(f, line)) return false;  // title
-  unsigned short from, to;
-  float interval, below, above;
-  if (ReadTextLine(f, line) || sscanf(line, "%hu", &from) != 1) return false;
-  if (ReadTextLine(f, line) || sscanf(line, "%hu", &to) != 1) return false;
-  if (ReadTextLine(f, line) || sscanf(line, "%f", &interval) != 1) return false;
-  if (ReadTextLine(f, line) || sscanf(line, "%f", &below) != 1) return false;
-  if (ReadTextLine(f, line) || sscanf(line, "%f", &above) != 1) return false;
-  potentialClassFrom = from;
-  potentialClassTo = to;
-  potentialInterval = interval;
-  potentialPoolBelow = below;
-  potentialPoolAbove = above;
-  return true;
+  return !ReadTextLine(f, line) && sscanf(line, "%f", value) == 1 && std::isfinite(*value) && *value >= 0 &&
+         *value <= kLongestPotentialDistance;
 }
 
 // Classes per pair of the parameters read last; 0 when they make no table
@@ -54,20 +53,53 @@ bool ReadPotentialHead(FILE *f) {
 uint16_t ClassCount() {
   const int width = int(10 * potentialInterval), span = int(10 * potentialPoolAbove);
   if (width <= 0 || span <= 0) return 0;
-  const int n = uint16_t(span) / uint16_t(width);
+  const int n = span / width;
   return n >= 1 && n <= kMeanForceClasses ? uint16_t(n) : 0;
 }
 
-bool ReadPotentialBlocks(FILE *f, MeanForceTable *t) {
+// The six head lines, the parameters set only when all are good.
+PotentialFault ReadPotentialHead(FILE *f) {
   char line[1024];
+  if (ReadTextLine(f, line)) return {1, kFileEnds};  // title
+  unsigned short from, to;
+  float interval, below, above;
+  if (ReadTextLine(f, line) || sscanf(line, "%hu", &from) != 1) return {2, kFileEnds};
+  if (ReadTextLine(f, line) || sscanf(line, "%hu", &to) != 1) return {3, kFileEnds};
+  if (!ReadDistance(f, &interval)) return {4, "the class width must be a number from 0 to 1000"};
+  if (!ReadDistance(f, &below)) return {5, "the lower pool limit must be a number from 0 to 1000"};
+  if (!ReadDistance(f, &above) || above < below)
+    return {6, "the upper pool limit must be a number from the lower one to 1000"};
+  potentialClassFrom = from;
+  potentialClassTo = to;
+  potentialInterval = interval;
+  potentialPoolBelow = below;
+  potentialPoolAbove = above;
+  if (!ClassCount()) return {4, kBadClasses};
+  return {0, nullptr};
+}
+
+PotentialFault ReadPotentialBlocks(FILE *f, MeanForceTable *t) {
+  char line[1024];
+  int n = 6;
   for (const char *a = kPotentialLetters; *a; a++)
     for (const char *b = kPotentialLetters; *b; b++) {
-      if (ReadTextLine(f, line) || line[0] != *a || line[1] != *b) return false;
+      n++;
+      if (ReadTextLine(f, line)) return {n, kFileEnds};
+      if (line[0] != *a || line[1] != *b) return {n, "the block of another pair stands here"};
       float *values = t->energy[*a - 'A'][*b - 'A'];
-      for (int c = 0; c < potentialClassCount; c++)
-        if (ReadTextLine(f, line) || sscanf(line, "%f", &values[c]) != 1) return false;
+      for (int c = 0; c < potentialClassCount; c++) {
+        n++;
+        if (ReadTextLine(f, line) || sscanf(line, "%f", &values[c]) != 1) return {n, kFileEnds};
+        if (!std::isfinite(values[c])) return {n, "an energy is not a number"};
+      }
     }
-  return true;
+  return {0, nullptr};
+}
+
+void SayBadPotential(const char *path, PotentialFault fault) {
+  char text[kPathSize + 200];
+  snprintf(text, sizeof text, "Bad File Format: %s, line %d: %s", path, fault.line, fault.why);
+  ShowMessage(text, false);
 }
 
 Point3D AtomOf(const Group *g, int a) { return a < g->atomCount ? GroupAtoms(g)[a] : MissingPoint(); }
@@ -133,22 +165,22 @@ float LayerThreadingEnergy(short layer, const MeanForceTable *t, ResidueEnergy *
 short LoadMeanForceTable(char *name, uint16_t slot) {
   if (slot >= kMeanForceSlots) return 1;
   if (!name[0]) strcpy(name, "default.PP");
-  FILE *f = fopen(MakeDataPath("_stuff_", nullptr, name), "rb");
+  char path[kPathSize];
+  snprintf(path, sizeof path, "%s", MakeDataPath("_stuff_", nullptr, name));
+  FILE *f = fopen(path, "rb");
   if (!f) {
     ShowMessage("Can't open file", false);
     return 1;
   }
   MeanForceTable *&t = meanForceTables[slot];
   // A refused file leaves no table behind: the parameters read are its own.
-  const bool head = ReadPotentialHead(f);
-  potentialClassCount = head ? ClassCount() : 0;
-  if (!potentialClassCount) {
+  PotentialFault fault = ReadPotentialHead(f);
+  potentialClassCount = fault.line ? 0 : ClassCount();
+  if (fault.line) {
     fclose(f);
     free(t);
     t = nullptr;
-    ShowMessage(head ? "Bad File Format: a potential needs a class width above 0 and at most 50 distance classes"
-                     : "Bad File Format",
-                false);
+    SayBadPotential(path, fault);
     return 1;
   }
   if (!t) t = static_cast<MeanForceTable *>(calloc(1, sizeof(MeanForceTable)));
@@ -158,12 +190,13 @@ short LoadMeanForceTable(char *name, uint16_t slot) {
     return 1;
   }
   memset(t, 0, sizeof *t);
-  const bool good = ReadPotentialBlocks(f, t);
+  fault = ReadPotentialBlocks(f, t);
   fclose(f);
-  if (!good) {
+  if (fault.line) {
     free(t);
     t = nullptr;
-    ShowMessage("Bad File Format", false);
+    potentialClassCount = 0;
+    SayBadPotential(path, fault);
     return 1;
   }
   snprintf(t->name, sizeof t->name, "%s", name);

@@ -4,6 +4,7 @@
 #include "forcefield/filehydrogens.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -378,7 +379,13 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
   ResidueEnergy *stored = perGroup && L.energy && finite ? L.energy->residueEnergies[kEnergyForceField] : nullptr;
   if (report) {
     WriteReportBody(report, layer, first, end, columns, sums, total, stored);
-    fclose(report);
+    // A report cut short by a full disk is not shown as if it were whole.
+    const bool failed = ferror(report) != 0;
+    if (fclose(report) != 0 || failed) {
+      unlink(energyReportPath);
+      ShowMessage((std::string("Cannot write file: ") + energyReportPath).c_str(), false);
+      energyReportPath[0] = 0;
+    }
   } else if (stored) {
     for (uint16_t g = first; g < end; g++) stored[g].energy = ResidueTotal(columns, g);
   }

@@ -186,6 +186,7 @@ void ReadExtensionBlock(short layer, FILE *f, char *buf, bool firstLoad) {
   if (more && Tagged(buf, "QORTAn")) {
     size_t len = strlen(buf);
     if (len > 10) snprintf(L.name, sizeof L.name, "%.31s", buf + 10);
+    MakeControlsVisible(L.name);
     if (len > 8 && buf[8] == 'r')
       L.flags |= kLayerRawSequence;
     else

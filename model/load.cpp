@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #include "building/threading.h"
 #include "building/aligncolumns.h"
 #include "building/layeralign.h"
@@ -26,8 +28,6 @@
 #include "prefs/recentfiles.h"
 #include "model/notices.h"
 
-static const char kUnpackedFile[] = "tmpunzip.pdb";
-
 // ---- gzip ---------------------------------------------------------------------
 
 static bool IsGzip(const char *path) {
@@ -39,19 +39,20 @@ static bool IsGzip(const char *path) {
   return n == 2 && b[0] == 0x1F && b[1] == 0x8B;
 }
 
-short GunzipToFolder(const char *gzPath, const char *name, bool) {
-  char out[kPathSize];
-  snprintf(out, sizeof out, "%s", MakeDataPath("usrstuff", "", name));
+// Unpacks gzPath into f (closed here): 0 done, 1 unreadable or not written,
+// 2 beyond the unpack limit, 3 cancelled.
+static short GunzipInto(const char *gzPath, FILE *f) {
   FILE *packed = OpenRegularFile(gzPath);
-  if (!packed) return 1;
+  if (!packed) {
+    fclose(f);
+    return 1;
+  }
   fseek(packed, 0, SEEK_END);
   double packedSize = (double)ftell(packed);
   fclose(packed);
   gzFile in = gzopen(gzPath, "rb");
-  if (!in) return 1;
-  FILE *f = fopen(out, "wb+");
-  if (!f) {
-    gzclose(in);
+  if (!in) {
+    fclose(f);
     return 1;
   }
   // A small file may unpack to a huge one: stop at the limit the user folder can take.
@@ -86,7 +87,48 @@ short GunzipToFolder(const char *gzPath, const char *name, bool) {
   // A stream cut short reads as a clean end; gzclose reports it.
   if (gzclose(in) != Z_OK && result == 0) result = 1;
   if (fclose(f) != 0 && result == 0) result = 1;
+  return result;
+}
+
+short GunzipToFolder(const char *gzPath, const char *name, bool) {
+  char out[kPathSize];
+  snprintf(out, sizeof out, "%s", MakeDataPath("usrstuff", "", name));
+  if (!IsRegularFile(gzPath)) return 1;
+  FILE *f = fopen(out, "wb+");
+  if (!f) return 1;
+  short result = GunzipInto(gzPath, f);
   if (result != 0) unlink(out);
+  return result;
+}
+
+// Unpacks gzPath into a new file of this process alone, its name into out:
+// two programs sharing a user folder never read each other's, and a full or
+// read-only user folder does not stop the load.  The system's temporary
+// folder is tried first, then the user folder.  Codes as GunzipInto.
+static short GunzipToPrivateFile(const char *gzPath, char *out, size_t size) {
+  const char *tmp = getenv("TMPDIR");
+  const std::string folders[2] = {tmp && *tmp ? tmp : "/tmp", userFolder};
+  short result = 1;
+  for (const std::string &folder : folders) {
+    std::string name = folder + "/celvane-unpacked-XXXXXX";
+    std::vector<char> buf(name.begin(), name.end());
+    buf.push_back(0);
+    int fd = mkstemp(buf.data());
+    if (fd < 0) continue;
+    FILE *f = fdopen(fd, "wb+");
+    if (!f) {
+      close(fd);
+      unlink(buf.data());
+      continue;
+    }
+    result = GunzipInto(gzPath, f);
+    if (result == 0) {
+      snprintf(out, size, "%s", buf.data());
+      return 0;
+    }
+    unlink(buf.data());
+    if (result != 1) break;  // too large or cancelled: so it would be in the other folder
+  }
   return result;
 }
 
@@ -113,7 +155,9 @@ static void CloseLog(FILE **log) {
 
 // ---- Loading ------------------------------------------------------------------
 
-// The layer name: the file name without folder, ".gz" and a three-letter extension.
+// The layer name: the file name without folder, ".gz" and a three-letter
+// extension.  A newline in the file name would reach the job files as a line
+// of its own: control characters are shown and written as '?'.
 static void LayerNameFromPath(const char *path, char *name, size_t size) {
   char file[kPathSize];
   SplitPath(path, file, nullptr);
@@ -121,6 +165,7 @@ static void LayerNameFromPath(const char *path, char *name, size_t size) {
   if (n > 3 && (strcmp(file + n - 3, ".gz") == 0 || strcmp(file + n - 3, ".GZ") == 0)) file[n - 3] = 0;
   ReplaceExtension(file, "");
   snprintf(name, size, "%s", file);
+  MakeControlsVisible(name);
 }
 
 // The loading preferences that colour and show a new layer.
@@ -210,7 +255,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   bool unpacked = false;
   if (IsGzip(chosen)) {
     ShowProgress(5, 10, 2);
-    short failed = GunzipToFolder(chosen, kUnpackedFile, true);
+    short failed = GunzipToPrivateFile(chosen, readPath, sizeof readPath);
     if (failed) {
       // Nothing half unpacked, and no earlier unpacked file, may be read instead.
       char text[kPathSize + 160];
@@ -227,7 +272,6 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       drawingBusy = 0;
       return;
     }
-    snprintf(readPath, sizeof readPath, "%s", pathBuffer);
     unpacked = true;
   }
 

@@ -479,6 +479,7 @@ short ReadPDBRecords(bool progressSoon) {
     } else if (Starts(line, "TEMBR")) {
       char name[6];
       Columns(line, 11, 5, name);
+      MakeControlsVisible(name);
       snprintf(l->name, sizeof l->name, "%s", name);
       snprintf(currentFileName, sizeof currentFileName, "%s", name);
     } else if (Starts(line, "NOTHIN")) {

@@ -119,11 +119,8 @@ void CheckRamaZones(short first, short last, short minLevel, bool select) {
 short WritePhiPsiTable(short layer, const char *path) {
   if (layer < 0 || layer > lastLayerIndex) return 1;
   std::string temp;
-  FILE *f = OpenReplacement(path, &temp);
-  if (!f) {
-    ShowMessage("Cannot open file", false);
-    return 1;
-  }
+  FILE *f = OpenReplacementOrSay(path, &temp);
+  if (!f) return 1;
   DetectSecondaryStructure(layer);
   const Layer *l = &layerTable[layer];
   for (int g = 0; g < l->groupCount; g++) {
@@ -141,11 +138,7 @@ short WritePhiPsiTable(short layer, const char *path) {
     RealToText(psi, s, 3);
     std::fprintf(f, "%s\t%.3s\t%c\t%s\t%s\t%s\n", l->name, G->name, ss, o, p, s);
   }
-  if (FinishReplacement(f, temp, path)) {
-    ShowMessage("Cannot write file", false);
-    return 1;
-  }
-  return 0;
+  return FinishReplacementOrSay(f, temp, path);
 }
 
 // Chooser kind of a plain text file.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
+#include "model/notices.h"
 
 static std::string FolderOf(const std::string &path) {
   size_t slash = path.rfind('/');
@@ -119,5 +120,19 @@ short FinishReplacement(FILE *f, const std::string &temp, const char *path) {
   if (fclose(f) != 0) ok = false;
   if (ok) return PutReplacement(temp, path);
   unlink(temp.c_str());
+  return 1;
+}
+
+FILE *OpenReplacementOrSay(const char *path, std::string *temp) {
+  std::string problem;
+  FILE *f = OpenReplacement(path, temp, &problem);
+  if (!f) ShowMessage(problem.c_str(), false);
+  return f;
+}
+
+short FinishReplacementOrSay(FILE *f, const std::string &temp, const char *path) {
+  if (FinishReplacement(f, temp, path) == 0) return 0;
+  const std::string text = std::string("Cannot write file: ") + path;
+  ShowMessage(text.c_str(), false);
   return 1;
 }

@@ -31,3 +31,10 @@ short PutReplacement(const std::string &temp, const char *path);
 // Removes from folder the temporary files of saves that died: ours by name,
 // whose process is gone or that nobody has written for a while.
 void RemoveStaleReplacements(const std::string &folder);
+
+// For writers that tell the user themselves.  OpenReplacement, the message
+// naming path shown when it fails.
+FILE *OpenReplacementOrSay(const char *path, std::string *temp);
+// FinishReplacement; "Cannot write file: path" shown when it fails (a full
+// disk): the old file is left as it was.
+short FinishReplacementOrSay(FILE *f, const std::string &temp, const char *path);

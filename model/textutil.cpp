@@ -202,6 +202,11 @@ bool IsRegularFile(const char *path) {
   return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void MakeControlsVisible(char *text) {
+  for (unsigned char *p = reinterpret_cast<unsigned char *>(text); *p; p++)
+    if (*p < 0x20 || *p == 0x7F) *p = '?';
+}
+
 short FileExists(const char *path) {
   FILE *f = OpenRegularFile(path);
   if (!f) return 0;

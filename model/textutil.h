@@ -39,6 +39,9 @@ void SplitPath(const char *path, char *name, char *folder);
 void ReplaceExtension(char *path, const char *ext);
 // Removes the last '.' among the last four characters and what follows it.
 void StripExtension(char *path);
+// Control characters (a newline in a file name, say) each replaced by '?':
+// a name made visible before it is shown or written as one line of a file.
+void MakeControlsVisible(char *text);
 // 1 when the file opens for reading, else 0.
 short FileExists(const char *path);
 // Opens path for reading ("rb") only when it is a regular file: a FIFO, a

@@ -139,7 +139,7 @@ void LoadMatrixAndRotamers() {
       failure = "Wrong Rotolib.aa version.";
       break;
     default:
-      failure = "Rotolib.aa is damaged.";
+      failure = rotamerLibraryProblem[0] ? rotamerLibraryProblem : "Rotolib.aa is damaged.";
       break;
   }
   if (failure) {

@@ -13,6 +13,7 @@
 #include <vector>
 #include "model/layers.h"
 #include "model/notices.h"
+#include "model/replacefile.h"
 #include "model/records.h"
 #include "surfaces/surface.h"
 
@@ -270,11 +271,10 @@ int ReadSurface(Layer &L, Reader &r) {
 short WritePotentialMapFile(unsigned short slot, const char *path) {
   if (slot >= kMapSlotCount || !mapSlots[slot].values) return 1;
   const MapSlot &s = mapSlots[slot];
-  FILE *f = fopen(path, "wb");
-  if (!f) {
-    ShowMessage("Cannot create file", false);
-    return 1;
-  }
+  // Written aside and renamed over the old file when whole.
+  std::string temp;
+  FILE *f = OpenReplacementOrSay(path, &temp);
+  if (!f) return 1;
   const long long points = (long long)s.size[0] * s.size[1] * s.size[2];
   std::string h = Format("QORTA_FileType %s \n", kMapType);
   h += Format("NbGridPts     %lld \n", points);
@@ -313,11 +313,7 @@ short WritePotentialMapFile(unsigned short slot, const char *path) {
   t += Format("%s   \n", s.name);
   t += "END_OF_QORTA_FILE \n";
   fwrite(t.data(), 1, t.size(), f);
-  if (fclose(f) != 0) {
-    ShowMessage("Cannot create file", false);
-    return 1;
-  }
-  return 0;
+  return FinishReplacementOrSay(f, temp, path);
 }
 
 short ReadPotentialMapFile(unsigned short slot, const char *path) {
@@ -343,11 +339,10 @@ short WriteSurfaceFile(short layer, const char *path) {
     ShowMessage("This surface has more than 65536 vertices: the surface file cannot hold it.", false);
     return 1;
   }
-  FILE *f = fopen(path, "wb");
-  if (!f) {
-    ShowMessage("Cannot create file", false);
-    return 1;
-  }
+  // Written aside and renamed over the old file when whole.
+  std::string temp;
+  FILE *f = OpenReplacementOrSay(path, &temp);
+  if (!f) return 1;
   const long long nv = L.vertexCount, nt = L.triangleCount;
   const long long vertices = kDataStart, normals = vertices + 12 * nv + 20, charges = normals + 12 * nv + 20,
                   triangles = charges + 4 * nv + 20;
@@ -371,11 +366,7 @@ short WriteSurfaceFile(short layer, const char *path) {
       fwrite(&index, 2, 1, f);
     }
   fwrite("-END_OF_QORTA_SURFACE_FILE-", 1, 20, f);
-  if (fclose(f) != 0) {
-    ShowMessage("Cannot create file", false);
-    return 1;
-  }
-  return 0;
+  return FinishReplacementOrSay(f, temp, path);
 }
 
 short ReadSurfaceFile(short layer, const char *path) {

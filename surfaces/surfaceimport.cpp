@@ -2,6 +2,7 @@
 // atoms; potentials onto vertices.  A file is read whole and checked before
 // the layer's old surface is replaced.
 #include "surfaces/surfaceimport.h"
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,21 +35,6 @@ bool ReadWholeFile(const std::string &path, std::string *text) {
   return true;
 }
 
-// Lines of a text file, without their ends.
-std::vector<std::string> SplitLines(const std::string &text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The new surface in place of the old one.
 void InstallSurface(short layer, SurfaceVertex *vertices, uint32_t vertexCount, SurfaceTriangle *triangles,
                     uint32_t triangleCount) {
@@ -61,20 +47,54 @@ void InstallSurface(short layer, SurfaceVertex *vertices, uint32_t vertexCount, 
   L.cavityCount = 0;
 }
 
+// An MSMS file read a line at a time: a surface of hundreds of megabytes
+// goes straight into the final arrays, never held whole as text.
+struct MsmsFile {
+  FILE *f = nullptr;
+  char *line = nullptr;
+  size_t capacity = 0;
+  long long size = 0;
+  ~MsmsFile() {
+    if (f) fclose(f);
+    free(line);
+  }
+  bool Open(const std::string &path) {
+    f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    struct stat st;
+    size = fstat(fileno(f), &st) == 0 ? (long long)st.st_size : 0;
+    return true;
+  }
+  const char *Next() { return getline(&line, &capacity, f) < 0 ? nullptr : line; }
+};
+
+// The most an MSMS surface may hold; a larger one is refused with a message
+// before anything is allocated (the two arrays then take some 600 MB).
+constexpr long kMsmsMostVertices = 10000000, kMsmsMostTriangles = 20000000;
+
 // The header of an MSMS file: its first 35 characters and the count of line 3.
-enum { kMsmsOk, kMsmsEmpty, kMsmsWrongKind, kMsmsShort };
-int MsmsHeader(const std::vector<std::string> &lines, const char *title, long *count) {
-  if (lines.empty()) return kMsmsEmpty;
-  if (lines[0].compare(0, 35, title, 35) != 0) return kMsmsWrongKind;
+// Every record is a line of its own of at least recordBytes characters: a
+// count the file's size cannot hold is a damaged file, refused before
+// anything is allocated.
+enum { kMsmsOk, kMsmsEmpty, kMsmsWrongKind, kMsmsShort, kMsmsTooLarge };
+int MsmsHeader(MsmsFile &in, const char *title, long recordBytes, long most, long *count) {
+  const char *first = in.Next();
+  if (!first) return kMsmsEmpty;
+  if (strncmp(first, title, 35) != 0) return kMsmsWrongKind;
   int n = 0, spheres = 0;
   float density = 0, probe = 0;
-  if (lines.size() < 3 || sscanf(lines[2].c_str(), "%d %d %f %f", &n, &spheres, &density, &probe) < 1 || n < 0)
-    return kMsmsShort;
-  // Every record is a line of its own: a count beyond the lines the file
-  // holds is a damaged file, refused before anything is allocated.
-  if (size_t(n) > lines.size() - 3) return kMsmsShort;
+  const char *third = in.Next() ? in.Next() : nullptr;
+  if (!third || sscanf(third, "%d %d %f %f", &n, &spheres, &density, &probe) < 1 || n < 0) return kMsmsShort;
   *count = n;
-  return kMsmsOk;
+  if (n > most) return kMsmsTooLarge;
+  return (long long)n * recordBytes > in.size ? kMsmsShort : kMsmsOk;
+}
+
+void SayTooLarge(const char *what, long count, long most) {
+  char text[200];
+  snprintf(text, sizeof text, "This MSMS surface has %ld %s, more than the %ld this program takes.", count, what,
+           most);
+  ShowMessage(text, false);
 }
 
 uint32_t BigWord(const unsigned char *p) {
@@ -99,50 +119,61 @@ short ReadMsmsSurface(short layer, const char *facePath) {
   std::string base(facePath);
   const size_t dot = base.rfind('.');
   base = dot == std::string::npos ? std::string() : base.substr(0, dot);
-  std::string text;
-  if (!ReadWholeFile(base + ".ver", &text) && !ReadWholeFile(base + ".vert", &text)) {
-    ShowMessage("Can't open MSMS-VERTEX file. Please make sure file extensions are .face and .vert", false);
-    return 1;
-  }
-  std::vector<std::string> lines = SplitLines(text);
   long nv = 0;
-  switch (MsmsHeader(lines, "# MSMS solvent excluded surface vertices for", &nv)) {
-    case kMsmsEmpty: ShowMessage("Can't read file", false); return 1;
-    case kMsmsWrongKind: ShowMessage("No valid MSMS-Vertex file !", false); return 1;
-    case kMsmsShort: ShowMessage("This MSMS-Vertex file is shorter than its header says.", false); return 1;
-  }
-  auto *vertices = static_cast<SurfaceVertex *>(calloc(size_t(std::max(nv, 1L)), sizeof(SurfaceVertex)));
-  if (!vertices) {
-    ShowMessage(kNoMemory, false);
-    return 1;
-  }
-  for (long i = 0; i < nv; i++) {
-    float *p = vertices[i].position, *n = vertices[i].normal;
-    if (sscanf(lines[size_t(3 + i)].c_str(), "%f %f %f %f %f %f", &p[0], &p[1], &p[2], &n[0], &n[1], &n[2]) != 6) {
-      free(vertices);
-      ShowMessage("This MSMS-Vertex file is shorter than its header says.", false);
+  SurfaceVertex *vertices = nullptr;
+  {
+    MsmsFile in;
+    if (!in.Open(base + ".ver") && !in.Open(base + ".vert")) {
+      ShowMessage("Can't open MSMS-VERTEX file. Please make sure file extensions are .face and .vert", false);
       return 1;
     }
+    // "x x x x x x" and its line end.
+    switch (MsmsHeader(in, "# MSMS solvent excluded surface vertices for", 12, kMsmsMostVertices, &nv)) {
+      case kMsmsEmpty: ShowMessage("Can't read file", false); return 1;
+      case kMsmsWrongKind: ShowMessage("No valid MSMS-Vertex file !", false); return 1;
+      case kMsmsShort: ShowMessage("This MSMS-Vertex file is shorter than its header says.", false); return 1;
+      case kMsmsTooLarge: SayTooLarge("vertices", nv, kMsmsMostVertices); return 1;
+    }
+    vertices = static_cast<SurfaceVertex *>(calloc(size_t(std::max(nv, 1L)), sizeof(SurfaceVertex)));
+    if (!vertices) {
+      ShowMessage(kNoMemory, false);
+      return 1;
+    }
+    for (long i = 0; i < nv; i++) {
+      float *p = vertices[i].position, *n = vertices[i].normal;
+      const char *line = in.Next();
+      if (!line || sscanf(line, "%f %f %f %f %f %f", &p[0], &p[1], &p[2], &n[0], &n[1], &n[2]) != 6) {
+        free(vertices);
+        ShowMessage("This MSMS-Vertex file is shorter than its header says.", false);
+        return 1;
+      }
+    }
   }
-  if (!ReadWholeFile(facePath, &text)) {
+  MsmsFile in;
+  if (!in.Open(facePath)) {
     free(vertices);
     ShowMessage("Cannot open MSMS-FACE - file", false);
     return 1;
   }
-  lines = SplitLines(text);
   long nt = 0;
   const char *fault = nullptr;
-  switch (MsmsHeader(lines, "# MSMS solvent excluded surface faces for", &nt)) {
+  // "1 1 1" and its line end.
+  switch (MsmsHeader(in, "# MSMS solvent excluded surface faces for", 6, kMsmsMostTriangles, &nt)) {
     case kMsmsEmpty: fault = "Can't read FACE - file."; break;
     case kMsmsWrongKind: fault = "No valid MSMS-FACE file format."; break;
     case kMsmsShort: fault = "This MSMS-FACE file is shorter than its header says."; break;
+    case kMsmsTooLarge:
+      free(vertices);
+      SayTooLarge("triangles", nt, kMsmsMostTriangles);
+      return 1;
   }
   SurfaceTriangle *triangles = nullptr;
   if (!fault && !(triangles = static_cast<SurfaceTriangle *>(calloc(size_t(std::max(nt, 1L)), sizeof(SurfaceTriangle)))))
     fault = kNoMemory;
   for (long i = 0; !fault && i < nt; i++) {
     long a, b, c;
-    if (sscanf(lines[size_t(3 + i)].c_str(), "%ld %ld %ld", &a, &b, &c) != 3) {
+    const char *line = in.Next();
+    if (!line || sscanf(line, "%ld %ld %ld", &a, &b, &c) != 3) {
       fault = "This MSMS-FACE file is shorter than its header says.";
     } else if (a < 1 || b < 1 || c < 1 || a > nv || b > nv || c > nv) {
       fault = "This MSMS-FACE file names a vertex its vertex file does not hold.";

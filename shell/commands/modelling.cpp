@@ -18,6 +18,7 @@
 #include "building/cordal.h"
 #include "building/threadmodel.h"
 #include "shell/commands/modelling.h"
+#include "model/replacefile.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/notices.h"
@@ -181,7 +182,6 @@ void SubmitModellingRequest() {
     return;
   }
   Watch();
-  unlink(chosen);
   char file[kPathSize], folder[kPathSize];
   SplitPath(chosen, file, folder);
   StripExtension(file);
@@ -189,10 +189,9 @@ void SubmitModellingRequest() {
   const std::string project = std::string(folder) + "/proj_" + request + ".pdb";
   unlink(project.c_str());
   WritePDBLayer(0, project.c_str(), true, true, 0, true);
-  FILE *out = fopen(chosen, "w");
-  if (!out) {
-    ShowMessage("Cannot write request", false);
-  } else {
+  std::string temp;
+  FILE *out = OpenReplacementOrSay(chosen, &temp);
+  if (out) {
     int fields = 0;
     for (int c; (c = fgetc(form)) != EOF;) {
       if (c != '$') {
@@ -208,9 +207,10 @@ void SubmitModellingRequest() {
         default: break;  // later fields are dropped
       }
     }
-    fclose(out);
-    snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
-    LaunchBrowser();
+    if (FinishReplacementOrSay(out, temp, chosen) == 0) {
+      snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
+      LaunchBrowser();
+    }
   }
   fclose(form);
   InitCursor();

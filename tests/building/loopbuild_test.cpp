@@ -13,6 +13,7 @@
 
 #include "building/loopsearch.h"
 #include "building/termini.h"
+#include "model/distance.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/session.h"
@@ -21,6 +22,7 @@
 #include "support/pdb_text.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
+#include "support/fullwrites.h"
 #include "support/layer_state.h"
 #include "shell/menus.h"
 #include "shell/picking.h"
@@ -128,6 +130,24 @@ class LoopBuildTest : public testing::Test {
     ApplyLoopResultLine(path, kLoopBuildFile, index, ApplyPhiPsiLoop);
   }
 };
+
+// On a full disk the result file is cut short: it is removed and said, and
+// the backbone goes back as it was, for no line can name a loop built on it.
+TEST_F(LoopBuildTest, AResultFileCutShortByAFullDiskIsRemovedAndSaid) {
+  snprintf(baseFolder, sizeof baseFolder, "%s", DataFolderWithTinyTable("fulltable", NativeFirstTable()).c_str());
+  const std::string report = SaveWithFileSizeLimit(200, [&] {
+    const short result = BuildLoopByPhiPsi(0, first, kSpan);
+    // The child tells whether the backbone came back as it was.
+    size_t i = 0;
+    for (uint16_t g = first + 1; g < first + kSpan; g++)
+      for (int a = kN; a <= kO; a++)
+        if (SquaredDistance(Atoms(g)[a], nativeBackbone[i++]) > 1e-12) return short(2);
+    return result;
+  });
+  EXPECT_EQ(report.substr(0, 2), "1\n");
+  EXPECT_NE(report.find("Cannot write file: " + user + "/_loops_"), std::string::npos) << report;
+  for (const std::string &name : FolderListing(user)) EXPECT_NE(name.rfind("_loops_", 0), 0u) << name;
+}
 
 // The loop is built with ideal bond lengths and angles, so the native
 // torsions give a loop near the native one, not the native one itself.

@@ -27,6 +27,7 @@
 #include "support/pdb_text.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
+#include "support/fullwrites.h"
 #include "support/layer_state.h"
 #include "windows/messages.h"
 
@@ -276,6 +277,15 @@ TEST_F(LoopDatabaseTest, RefusedDatabasesSayWhyAndChangeNothing) {
   EXPECT_EQ(1, ScanLoopDatabase(0, first, kSpan));
   EXPECT_EQ("Can't find '_loopDB_' in the '_stuff_' directory. This must be Downloaded from the WWW.",
             shownMessages.back());
+}
+
+// On a full disk the result file is cut short: it is removed and said.
+TEST_F(LoopDatabaseTest, AResultFileCutShortByAFullDiskIsRemovedAndSaid) {
+  MakeOwnLoopDatabase();
+  const std::string report = SaveWithFileSizeLimit(64, [&] { return ScanLoopDatabase(0, first, kSpan); });
+  EXPECT_EQ(report.substr(0, 2), "1\n");
+  EXPECT_NE(report.find("Cannot write file: " + user + "/_loops_"), std::string::npos) << report;
+  for (const std::string &name : FolderListing(user)) EXPECT_NE(name.rfind("_loops_", 0), 0u) << name;
 }
 
 TEST_F(LoopDatabaseTest, ADamagedEntryEndsTheScanKeepingTheLinesFoundBefore) {

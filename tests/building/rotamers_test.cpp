@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,10 +37,10 @@ class Library : public testing::Test {
 };
 
 TEST_F(Library, Version350ProbabilitiesAndBlocks) {
-  std::string t = Header(8, 350, 1234) + kReference + "AALAc  12.34\n -0.5,1.2,0.7\nAALAh   0.29\n -0.6,1.2,0.7\n" +
+  std::string t = Header(8, 350, 3) + kReference + "AALAc  12.34\n -0.5,1.2,0.7\nAALAh   0.29\n -0.6,1.2,0.7\n" +
                   "SSERc 100.00\n -0.5,1.2,0.7\n  0.1,2.2,0.3\n END\n";
   ASSERT_EQ(0, Load(t));
-  EXPECT_EQ(1234, rotamerProbabilityCount);
+  EXPECT_EQ(3, rotamerProbabilityCount);
   EXPECT_EQ(1234, rotamerProbabilities[0].probability);
   EXPECT_EQ('c', rotamerProbabilities[0].classLetter);
   EXPECT_EQ(28, rotamerProbabilities[1].probability);  // read as a float, then scaled
@@ -101,7 +102,7 @@ TEST_F(Library, Version260HasNoProbabilities) {
 }
 
 TEST_F(Library, ALetterThatReappearsKeepsOnlyItsLastBlock) {
-  std::string t = Header(9, 260, 0) + kReference + "AALAc 100.00\n -0.5,1.2,0.7\nCCYSc 100.00\n 1,1,1\n 2,2,2\n" +
+  std::string t = Header(8, 260, 0) + kReference + "AALAc 100.00\n -0.5,1.2,0.7\nCCYSc 100.00\n 1,1,1\n 2,2,2\n" +
                   "AALAh 100.00\n -0.7,1.2,0.7\n END\n";
   ASSERT_EQ(0, Load(t));
   EXPECT_EQ(1, rotamerIndex[0].count);
@@ -109,10 +110,55 @@ TEST_F(Library, ALetterThatReappearsKeepsOnlyItsLastBlock) {
 }
 
 TEST_F(Library, ABlockShortOfPointsIsDropped) {
-  // Two SER rotamers announced by headers, the file ends after one point of the second.
-  std::string t = Header(7, 260, 0) + kReference + "SSERc 100.00\n 1,1,1\n 2,2,2\nSSERh 100.00\n 3,3,3\n";
+  // Two SER rotamers announced by headers, the points end after one of the second.
+  std::string t = Header(6, 260, 0) + kReference + "SSERc 100.00\n 1,1,1\n 2,2,2\nSSERh 100.00\n 3,3,3\n";
   ASSERT_EQ(0, Load(t));
   EXPECT_EQ(0, rotamerIndex['S' - 'A'].count);
+}
+
+// Copies of the shipped library cut short, or with lines lost, are refused
+// with the head line's counts and those read: side chains rebuilt from them
+// would lack atoms without a word.
+TEST_F(Library, ACopyCutShortIsRefusedWithTheCounts) {
+  std::ifstream in(std::string(CELVANE_SOURCE_DIR) + "/_stuff_/Rotolib.aa", std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(0, Load(shipped));
+  EXPECT_STREQ(rotamerLibraryProblem, "");
+  const long points = rotamerPointCount, rotamers = rotamerProbabilityCount;
+  FreeRotamerLibrary();
+  auto cutAfterLine = [&](int lines) {
+    size_t at = 0;
+    for (int i = 0; i < lines; i++) at = shipped.find('\n', at) + 1;
+    return shipped.substr(0, at);
+  };
+  auto withoutLine = [&](char first, int nth) {
+    size_t at = 0;
+    for (int seen = 0;; at = shipped.find('\n', at) + 1)
+      if (shipped[at] == first && seen++ == nth) break;
+    std::string t = shipped;
+    return t.erase(at, shipped.find('\n', at) + 1 - at);
+  };
+  const struct {
+    const char *what;
+    std::string text;
+  } cases[] = {
+      {"cut after the head line", cutAfterLine(1)},
+      {"cut after a quarter", cutAfterLine(560)},
+      {"cut in the middle of a line", shipped.substr(0, shipped.size() / 2)},
+      {"the last line lost", cutAfterLine(int(std::count(shipped.begin(), shipped.end(), '\n')) - 1)},
+      {"one point lost", withoutLine(' ', 900)},
+      {"one rotamer lost", withoutLine('K', 3)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(4, Load(c.text));
+    EXPECT_EQ(nullptr, rotamerPoints);
+    const std::string problem = rotamerLibraryProblem;
+    const std::string promise = "Rotolib.aa is damaged: its head line promises " + std::to_string(points) +
+                                " atoms and " + std::to_string(rotamers) + " rotamers, the file holds ";
+    EXPECT_EQ(problem.substr(0, promise.size()), promise) << problem;
+    FreeRotamerLibrary();
+  }
 }
 
 TEST_F(Library, PlacementChecksItsIndices) {

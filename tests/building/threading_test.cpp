@@ -159,13 +159,28 @@ TEST_F(Threading, BadPotentialFilesAreRefusedAndLeaveTheSlotEmpty) {
     std::string text;
     const char *message;
   } cases[] = {
-      {"a block header with the wrong letters", PotentialText(kFine, 50, One, "CD"), "Bad File Format"},
+      {"a block header with the wrong letters", PotentialText(kFine, 50, One, "CD"),
+       "line 1129: the block of another pair stands here"},
       {"a class width of 0", PotentialText({"0", "9", "0.0", "0.0", "10.0"}, 10, One),
-       "Bad File Format: a potential needs a class width above 0 and at most 50 distance classes"},
+       "line 4: a potential needs a class width above 0 and at most 50 distance classes"},
       {"60 classes", PotentialText({"0", "59", "1.0", "0.0", "60.0"}, 60, One),
-       "Bad File Format: a potential needs a class width above 0 and at most 50 distance classes"},
-      {"a short head", "title\n0\n11\n", "Bad File Format"},
-      {"a file that stops inside a block", PotentialText(kFine, 50, One).substr(0, 2000), "Bad File Format"},
+       "line 4: a potential needs a class width above 0 and at most 50 distance classes"},
+      {"a short head", "title\n0\n11\n", "line 4: the class width must be a number from 0 to 1000"},
+      {"a file that stops inside a block", PotentialText(kFine, 50, One).substr(0, 2000),
+       "line 227: the file ends or a number is missing"},
+      // A width whose tenths wrap 16 bits to 0, and numbers no int conversion may take.
+      {"a class width of 6553.6", PotentialText({"0", "9", "6553.6", "0.0", "10.0"}, 10, One),
+       "line 4: the class width must be a number from 0 to 1000"},
+      {"a class width of nan", PotentialText({"0", "9", "nan", "0.0", "10.0"}, 10, One),
+       "line 4: the class width must be a number from 0 to 1000"},
+      {"a lower pool limit of nan", PotentialText({"0", "9", "1.0", "nan", "10.0"}, 10, One),
+       "line 5: the lower pool limit must be a number from 0 to 1000"},
+      {"an upper pool limit of inf", PotentialText({"0", "9", "1.0", "0.0", "inf"}, 10, One),
+       "line 6: the upper pool limit must be a number from the lower one to 1000"},
+      {"an upper pool limit below the lower one", PotentialText({"0", "9", "1.0", "8.0", "2.0"}, 10, One),
+       "line 6: the upper pool limit must be a number from the lower one to 1000"},
+      {"an energy of nan", PotentialText(kFine, 50, [](int c) { return c == 3 ? NAN : 1.0; }),
+       "line 11: an energy is not a number"},
   };
   short l = LoadResidues(kColumn, folder);
   for (const Case &c : cases) {
@@ -180,7 +195,9 @@ TEST_F(Threading, BadPotentialFilesAreRefusedAndLeaveTheSlotEmpty) {
     EXPECT_EQ(LoadMeanForceTable(name, 0), 1);
     EXPECT_STREQ(name, "default.PP");
     EXPECT_EQ(meanForceTables[0], nullptr);
-    EXPECT_EQ(shownMessages, std::vector<std::string>{c.message});
+    // The message names the file and the line at fault.
+    EXPECT_EQ(shownMessages,
+              std::vector<std::string>{"Bad File Format: " + folder + "/_stuff_/default.PP, " + c.message});
     EXPECT_EQ(ComputeThreadingEnergy(l, l, 0, 1), 1);
   }
   unlink((folder + "/_stuff_/default.PP").c_str());

@@ -17,6 +17,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/fixtures.h"
+#include "support/fullwrites.h"
 #include "support/layer_state.h"
 #include "support/loading.h"
 #include "support/dialogs.h"
@@ -260,6 +261,19 @@ TEST_F(EnergyDriver, RestraintIsReportedButLeftOutOfTheTotal) {
   // 0.5 x 5000 (not selected) x 0.01^2.
   EXPECT_NE(report.find("      0.2500 // E=       0.250\n"), std::string::npos) << report;
   EXPECT_NE(report.find("      0.2500 // E=       0.000\n"), std::string::npos) << report;
+}
+
+// On a full disk the report is cut short: it is removed and said, never
+// shown as if it were whole.
+TEST_F(EnergyDriver, AReportCutShortByAFullDiskIsRemovedAndSaid) {
+  ASSERT_EQ(PrepareEnergy(0), 0);
+  const std::string report = SaveWithFileSizeLimit(64, [&] {
+    ComputeEnergy(0, 0, Count(), kEnergyRestraint | kEnergyReport | kEnergyRestore);
+    return short(energyReportPath[0] ? 0 : 1);
+  });
+  EXPECT_EQ(report.substr(0, 2), "1\n");
+  EXPECT_NE(report.find("Cannot write file: " + std::string(userFolder) + "/"), std::string::npos) << report;
+  for (const std::string &name : FolderListing(userFolder)) EXPECT_EQ(name.find(".E"), std::string::npos) << name;
 }
 
 // The restraint's analytic force against the central difference of its

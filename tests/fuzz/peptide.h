@@ -48,3 +48,7 @@ ATOM     43  CG2 VAL A   5      29.957  31.838  12.352  1.00  9.13           C
 HETATM  999 ZN    ZN A 101      30.000  30.000  10.000  1.00 20.00          ZN  
 END
 )";
+
+// The peptide loaded as layer 0, the current and reference layer; false when
+// it did not load.
+bool FuzzLoadPeptide();

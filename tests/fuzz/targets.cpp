@@ -22,6 +22,12 @@ int FuzzPotentialMapFile(const uint8_t *, size_t);
 int FuzzSurfaceFile(const uint8_t *, size_t);
 int FuzzLoopDatabase(const uint8_t *, size_t);
 int FuzzFileServer(const uint8_t *, size_t);
+int FuzzCordal(const uint8_t *, size_t);
+int FuzzMeanForce(const uint8_t *, size_t);
+int FuzzLoopTable(const uint8_t *, size_t);
+int FuzzTextWindow(const uint8_t *, size_t);
+int FuzzTemplateForm(const uint8_t *, size_t);
+int FuzzPotentialExperiment(const uint8_t *, size_t);
 
 // "project" is the PDB entry point fed the program's own project files (the
 // extension block after the atoms), with seeds and a dictionary of their own.
@@ -35,5 +41,10 @@ const FuzzTarget fuzzTargets[] = {
     {"phimap", FuzzPhimap},     {"potmap", FuzzPotentialMapFile}, {"qsurface", FuzzSurfaceFile},
     {"loopdb", FuzzLoopDatabase},
     {"fileserver", FuzzFileServer},
+    // Result files ("#LOOP", "#Loop", "#FRAGMENTS") and text with clickable
+    // symmetry lines all open in a text window whose lines are clicked.
+    {"cordal", FuzzCordal},       {"meanforce", FuzzMeanForce},   {"looptable", FuzzLoopTable},
+    {"loopresults", FuzzTextWindow}, {"fragments", FuzzTextWindow}, {"symmetry", FuzzTextWindow},
+    {"templates", FuzzTemplateForm}, {"potexp", FuzzPotentialExperiment},
 };
 const int fuzzTargetCount = int(sizeof fuzzTargets / sizeof *fuzzTargets);

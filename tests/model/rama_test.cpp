@@ -119,7 +119,7 @@ TEST_F(Rama, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
   ResetHeadlessDialogs();
   EXPECT_EQ(1, WritePhiPsiTable(layer, path.c_str()));
   ASSERT_EQ(1u, shownMessages.size());
-  EXPECT_NE(std::string::npos, shownMessages[0].find("Cannot open file"));
+  EXPECT_NE(std::string::npos, shownMessages[0].find("Cannot create file: " + path));
 }
 
 }  // namespace

@@ -17,20 +17,11 @@
 #include "model/replacefile.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
+#include "support/fullwrites.h"
 #include "support/layer_state.h"
 #include "windows/messages.h"
 
 namespace {
-
-std::vector<std::string> Listing(const std::string &folder) {
-  std::vector<std::string> names;
-  DIR *d = opendir(folder.c_str());
-  while (struct dirent *e = d ? readdir(d) : nullptr)
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  if (d) closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A process id that no process holds any more.
 pid_t GonePid() {
@@ -75,7 +66,7 @@ TEST_F(Replacing, TheNextSaveRemovesTheTemporaryFilesOfSavesThatDied) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
-  std::vector<std::string> left = Listing(out);
+  std::vector<std::string> left = FolderListing(out);
   ASSERT_EQ(left.size(), 1u);
   std::string killed = left[0];
   EXPECT_EQ(killed.rfind(std::string(kReplacementPrefix) + std::to_string(child) + ".killed.pdb.", 0), 0u) << killed;
@@ -101,7 +92,7 @@ TEST_F(Replacing, TheNextSaveRemovesTheTemporaryFilesOfSavesThatDied) {
   mkdir(folderLike.c_str(), 0755);
 
   ASSERT_EQ(SaveLayerToFile(0, (out + "/saved.pdb").c_str(), true), 0);
-  std::vector<std::string> now = Listing(out);
+  std::vector<std::string> now = FolderListing(out);
   auto has = [&](const std::string &n) { return std::find(now.begin(), now.end(), n) != now.end(); };
   EXPECT_FALSE(has(killed));
   for (const Case &c : cases) EXPECT_EQ(has(c.name), c.kept) << c.name;
@@ -145,12 +136,12 @@ TEST_F(Replacing, AReadOnlyFileIsRefusedByName) {
   std::string target = At("locked.pdb");
   WriteWholeFile(target, "kept\n");
   chmod(target.c_str(), 0444);
-  std::vector<std::string> before = Listing(folder);
+  std::vector<std::string> before = FolderListing(folder);
   EXPECT_EQ(SaveLayerToFile(0, target.c_str(), true), 1);
   ASSERT_EQ(shownMessages.size(), 1u);
   EXPECT_EQ(shownMessages[0], "File is read-only: " + target);
   EXPECT_EQ(ReadWholeFile(target), "kept\n");
-  EXPECT_EQ(Listing(folder), before);
+  EXPECT_EQ(FolderListing(folder), before);
   ResetHeadlessDialogs();
   EXPECT_EQ(SaveProjectToFile(target.c_str()), 1);
   ASSERT_EQ(shownMessages.size(), 1u);
@@ -166,30 +157,10 @@ TEST_F(Replacing, AReadOnlyFileIsRefusedByName) {
 TEST_F(Replacing, AFailedWriteNamesTheChosenFile) {
   std::string target = At("limited.pdb");
   WriteWholeFile(target, "kept\n");
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    shownMessages.clear();
-    short result = SaveLayerToFile(0, target.c_str(), true);
-    std::string report = std::to_string(result) + "\n";
-    for (const std::string &m : shownMessages) report += m + "\n";
-    if (write(fds[1], report.data(), report.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string report;
-  char buf[512];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
-  close(fds[0]);
-  waitpid(child, nullptr, 0);
+  const std::string report = SaveWithFileSizeLimit(4096, [&] { return SaveLayerToFile(0, target.c_str(), true); });
   EXPECT_EQ(report, "1\nCannot write file: " + target + "\n");
   EXPECT_EQ(ReadWholeFile(target), "kept\n");
-  for (const std::string &name : Listing(folder)) EXPECT_EQ(name.find(kReplacementPrefix), std::string::npos) << name;
+  for (const std::string &name : FolderListing(folder)) EXPECT_EQ(name.find(kReplacementPrefix), std::string::npos) << name;
 }
 
 }  // namespace

@@ -262,6 +262,20 @@ TEST_F(WholeStartUp, AMissingRotamerLibraryIsReportedAndEndsTheRunAfterTheOtherS
   EXPECT_EQ(lastLayerIndex, 0) << "the command-line files are still read";
 }
 
+// A library cut short (the side chains rebuilt from it would lack atoms) is
+// refused at start-up with the counts of its head line and those read.
+TEST_F(WholeStartUp, ARotamerLibraryCutShortIsReportedWithItsCounts) {
+  mkdir((user + "/_stuff_").c_str(), 0755);
+  const std::string shipped = ReadWholeFile(std::string(CELVANE_SOURCE_DIR) + "/_stuff_/Rotolib.aa");
+  WriteWholeFile(user + "/_stuff_/Rotolib.aa", shipped.substr(0, shipped.find('\n', shipped.size() / 2) + 1));
+  setenv("QORTA_BASE", user.c_str(), 1);
+  Start({});
+  ASSERT_EQ(MessagesBesidesLoadLogs().size(), 1u);
+  EXPECT_EQ(MessagesBesidesLoadLogs()[0].substr(0, 73),
+            "Rotolib.aa is damaged: its head line promises 1878 atoms and 366 rotamers");
+  EXPECT_EQ(quitRequested, 1);
+}
+
 TEST_F(WholeStartUp, AMissingMatrixKeepsTheBuiltInOne) {
   Start({});
   shownMessages.clear();

@@ -37,8 +37,11 @@ const short kFirstWorkingDirectory = -32001;
 const int kWorkingDirectoryCount = 767;
 std::vector<std::pair<FolderKey, std::string>> workingDirectories;
 
-// How many folders a search for a moved folder may open.
-const int kSearchBudget = 20000;
+// How many folders a search for a moved folder may open, and how deep below
+// each root it goes: a moved folder is looked for nearby, and a look-up in a
+// large shared folder must answer "not found" in a moment, not seconds.
+const int kSearchBudget = 2000;
+const int kSearchDepth = 4;
 // The table is rewritten without stale lines once it grows past this.
 const long kTableCompactSize = 256 * 1024;
 
@@ -149,24 +152,31 @@ void Remember(FolderKey key, const std::string &folder) {
 }
 
 // Breadth first below the roots, not following links, at most kSearchBudget
-// folders opened.
+// folders opened and kSearchDepth levels down.
 bool Search(const std::vector<std::string> &roots, FolderKey key, std::string *found) {
-  std::deque<std::string> queue(roots.begin(), roots.end());
+  std::deque<std::pair<std::string, int>> queue;
+  for (const std::string &r : roots) queue.push_back({r, 0});
   int budget = kSearchBudget;
-  while (!queue.empty() && budget-- > 0) {
-    std::string dir = queue.front();
+  // Names looked at: a folder of many files costs too.
+  long looks = 20L * kSearchBudget;
+  while (!queue.empty() && budget-- > 0 && looks > 0) {
+    const std::string dir = queue.front().first;
+    const int depth = queue.front().second;
     queue.pop_front();
     if (HasIDs(dir, key)) {
       *found = dir;
       return true;
     }
+    if (depth >= kSearchDepth) continue;
     DIR *d = opendir(dir.c_str());
     if (!d) continue;
-    while (struct dirent *e = readdir(d)) {
+    struct dirent *e;
+    // Folders the budget could never open are not even looked at.
+    while (queue.size() < size_t(budget) && looks-- > 0 && (e = readdir(d))) {
       if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
       std::string sub = dir == "/" ? "/" + std::string(e->d_name) : dir + "/" + e->d_name;
       struct stat st;
-      if (lstat(sub.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) queue.push_back(sub);
+      if (lstat(sub.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) queue.push_back({sub, depth + 1});
     }
     closedir(d);
   }

@@ -1,0 +1,86 @@
+// Result files and the lines a user clicks in them: a text window opened on
+// the input (its kind from its first line: "#LOOP", "#Loop", "#FRAGMENTS",
+// "#SYMOP" or plain text) over the five-residue peptide, then its first lines
+// clicked one by one; and the loop phi/psi tables, whose search writes such a
+// result file.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "HeadlessTest.h"
+#include "building/loopsearch.h"
+#include "fuzz/harness.h"
+#include "fuzz/peptide.h"
+#include "model/layers.h"
+#include "model/session.h"
+#include "model/textutil.h"
+#include "shell/commands/textclicks.h"
+#include "support/loading.h"
+#include "windows/textwindows.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+// Clicks on this many lines at most: every symmetry click loads a copy.
+constexpr int32_t kClickedLines = 24;
+
+// Opens path in a text window and clicks its lines (and, for loop lists, the
+// sort keys above them).
+void ClickThrough(const char *path) {
+  if (OpenTextWindow(path) != 0) return;
+  const short slot = TextWindowSlot(FrontWindow());
+  if (slot < 0) return;
+  TextFile &t = textFiles[slot];
+  if (t.kind == kTextPhiPsiLoops || t.kind == kTextDatabaseLoops)
+    for (short y : {5, 15, 25, 33}) TextWindowClick(slot, 10, y);
+  for (int32_t i = 0; i < t.count && i < kClickedLines; i++) {
+    if (!textWindows[slot].window) break;
+    textFiles[slot].selected = i;
+    TextWindowClick(slot, -1, 0);
+  }
+}
+
+void CloseTextWindows() {
+  for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
+  textWindowCount = 0;
+}
+
+}  // namespace
+
+bool FuzzLoadPeptide() {
+  std::string path =
+      FuzzWriteInput("peptide.pdb", reinterpret_cast<const uint8_t *>(kFuzzPeptide), sizeof kFuzzPeptide - 1);
+  if (LoadAllModels(path.c_str()) < 1 || layerTable[0].groupCount < 4) return false;
+  controlLayer = referenceLayer = 0;
+  return true;
+}
+
+int FuzzTextWindow(const uint8_t *data, size_t size) {
+  FuzzBegin();
+  if (FuzzLoadPeptide()) {
+    // The loop lists are checked against a search of the peptide.
+    ScanLoopDatabase(0, 1, 2);
+    CloseTextWindows();
+    std::string path = FuzzWriteInput("result.txt", data, size);
+    ClickThrough(path.c_str());
+  }
+  CloseTextWindows();
+  FuzzEnd();
+  return 0;
+}
+
+int FuzzLoopTable(const uint8_t *data, size_t size) {
+  FuzzBegin();
+  // Spans below 6 take "tinyloop.txt", 6 to 8 "smalloop.txt".
+  FuzzReplaceDataFile("tinyloop.txt", data, size);
+  if (FuzzLoadPeptide() && BuildLoopByPhiPsi(0, 1, 2) == 0 && loopsFoundCount > 0) {
+    char result[kPathSize];
+    snprintf(result, sizeof result, "%s", pathBuffer);
+    CloseTextWindows();
+    ClickThrough(result);
+  }
+  CloseTextWindows();
+  FuzzRestoreDataFile("tinyloop.txt");
+  FuzzEnd();
+  return 0;
+}
