@@ -73,9 +73,32 @@ ProgramRun &ProgramRun::operator=(ProgramRun &&other) noexcept {
 
 ProgramRun::~ProgramRun() { WaitForExit(*this, 0); }
 
+// The "Save changes to ... ?" alert (340 x 128) of a layer the test edited,
+// answered Don't Save as a user who keeps nothing of a test's edits does.
+static bool AnswerDontSave() {
+  std::istringstream ids(Shell("xdotool search --onlyvisible --classname '^window$'"));
+  for (std::string id; std::getline(ids, id);) {
+    if (Shell("xdotool getwindowgeometry " + id).find("340x128") == std::string::npos) continue;
+    Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 59 108 sleep 0.3 click 1");
+    return true;
+  }
+  return false;
+}
+
 int QuitFromFileMenu(ProgramRun &run) {
   ChooseMenuItem(kFileMenu, 19);
-  int status = WaitForExit(run, 30);
+  if (run.pid <= 0) return -1;
+  // Each edited layer asks first; the run ends once every question is answered.
+  for (int i = 0; i < 300; i++) {
+    int status = 0;
+    if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+      run.pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    }
+    if (i % 10 == 9) AnswerDontSave();
+    usleep(100000);
+  }
+  int status = WaitForExit(run, 0);
   run.pid = -1;
   return status;
 }
