@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Celvane and runs every test: unit, gui (under
-# a private Xvfb) and peer; then the unit tests again with AddressSanitizer and
+# Installs what is missing, builds Celvane and runs every test: unit, gui (each
+# under an Xvfb of its own, side by side) and peer; then the unit tests again with AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang, float-to-integer casts included).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +22,6 @@ symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true
    ASAN_SYMBOLIZER_PATH="$symbolizer" ctest -L unit --output-on-failure -j "$jobs")
 
 "$top/tools/build.sh" "$top/build"
-echo "== all tests (gui under Xvfb)"
+echo "== all tests (each gui test under an Xvfb of its own)"
 cd "$top/build"
-exec xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
-  ctest --output-on-failure -j "$jobs"
+exec ctest --output-on-failure -j "$jobs"

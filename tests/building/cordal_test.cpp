@@ -182,4 +182,17 @@ TEST_F(Cordal, WithoutARawSequenceNothingIsLoaded) {
   EXPECT_EQ(Column(model, 2), 4);
 }
 
+TEST_F(Cordal, AModelOnlyLineBetweenPairsMovesOnInTheModelAlone) {
+  // The model's C faces a gap, then the template's C and D face gaps: E and
+  // K still pair with the template's E and K.
+  const std::string path = folder + "/gap.cordal";
+  WriteAll(path, "*\n AA \n C  \n  C \n  D \n EE \n KK \n W  \n*\n");
+  HeadlessAnswerFile(path.c_str());
+  ASSERT_EQ(LoadCordalAlignment(), 0);
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(Column(model, 0), Column(templ, 1));
+  EXPECT_EQ(Column(model, 2), Column(templ, 5)) << "E with E";
+  EXPECT_EQ(Column(model, 3), Column(templ, 6)) << "K with K";
+}
+
 }  // namespace

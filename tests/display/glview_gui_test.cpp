@@ -736,14 +736,15 @@ TEST_F(GLViewOnX, SplashEndsOnAKeyOrClickAnywhere) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    // Sent until the splash has gone, however long it takes to take input;
-    // after ten tries a click on the splash ends it and marks the failure.
+    // Sent until the splash has gone, however long it takes to take input (a
+    // loaded machine may take many seconds to map it); after two minutes of
+    // tries a click on the splash ends it and marks the failure.
     const std::string flag = ScratchFolder("glview") + "/splash-up", stayed = flag + "-stayed";
     unlink(stayed.c_str());
     FILE *f = fopen(flag.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fclose(f);
-    Later("n=0; while [ -e " + flag + " ]; do sleep 0.5; n=$((n+1)); if [ $n -gt 10 ]; then touch " + stayed +
+    Later("n=0; while [ -e " + flag + " ]; do sleep 0.5; n=$((n+1)); if [ $n -gt 240 ]; then touch " + stayed +
           "; xdotool " + inside + "; else xdotool " + c.steps + "; fi; done");
     ShowSplash();
     unlink(flag.c_str());

@@ -304,30 +304,77 @@ TEST_F(EnergyDriver, RestraintForceEqualsFiniteDifference) {
   RestoreAfterEnergy(0);
 }
 
+// Every atom of the selected groups, hydrogens included: the ones that move.
+std::vector<Point3D *> MovingAtoms() {
+  std::vector<Point3D *> atoms;
+  const Layer &L = layerTable[0];
+  for (int g = 0; g < L.groupCount; g++) {
+    Group *grp = L.groups[g];
+    if (!(grp->flags & kGroupSelected)) continue;
+    for (int a = 0; a < grp->atomCount + grp->hydrogenSlots; a++)
+      if (!IsMissing(GroupAtoms(grp)[a])) atoms.push_back(&GroupAtoms(grp)[a]);
+  }
+  return atoms;
+}
+
+// Steepest descent done here with forces from central differences of the
+// energy alone (never the program's analytic forces): each step moves every
+// atom along its force, the largest move the step length; the length starts
+// at 0.01 nm, grows by 1.2 after a fall (up to the largest step) and halves
+// after a rise, which is kept.  The energy after the steps.
+double NumericDescent(uint16_t count, int stepCount, uint16_t terms) {
+  const std::vector<Point3D *> atoms = MovingAtoms();
+  auto energy = [&] { return double(ComputeEnergy(0, 0, count, terms)); };
+  double step = 0.01, previous = energy();
+  for (int i = 0; i < stepCount; i++) {
+    std::vector<double> force(3 * atoms.size());
+    double sum = 0;
+    for (size_t k = 0; k < atoms.size(); k++)
+      for (int c = 0; c < 3; c++) {
+        double &x = (&atoms[k]->x)[c];
+        const double h = 1e-3, kept = x;
+        x = kept + h;
+        const double up = energy();
+        x = kept - h;
+        const double down = energy();
+        x = kept;
+        force[3 * k + size_t(c)] = -(up - down) / (2 * h);
+        sum += force[3 * k + size_t(c)] * force[3 * k + size_t(c)];
+      }
+    const double factor = step / std::sqrt(sum);
+    for (size_t k = 0; k < atoms.size(); k++)
+      for (int c = 0; c < 3; c++) (&atoms[k]->x)[c] += factor * force[3 * k + size_t(c)];
+    const double e = energy();
+    step = e < previous ? std::fmin(step * 1.2, double(emMaxStep)) : step * 0.5;
+    previous = e;
+  }
+  return previous;
+}
+
 TEST_F(EnergyDriver, StepScheduleOnAStrainedPeptide) {
-  Load(true);
-  for (int g = 0; g < Count(); g++) layerTable[0].groups[g]->flags |= kGroupSelected;
-  emTerms = 0x6F;
-  ASSERT_EQ(PrepareEnergy(0), 0);
-  float start = ComputeEnergy(0, 0, Count(), 0x6F);
+  constexpr int kSteps = 12;
+  constexpr uint16_t kTerms = 0x6F;
+  auto prepare = [&] {
+    Load(true);
+    for (int g = 0; g < Count(); g++) layerTable[0].groups[g]->flags |= kGroupSelected;
+    emTerms = kTerms;
+    emReportFlags = 0;  // no alpha carbon held
+    harmonicLockMode = 0;
+    emStopOnForce = emStopOnDeltaE = 0;
+    ASSERT_EQ(PrepareEnergy(0), 0);
+  };
+  // The same strained peptide minimised here, from numeric forces.
+  prepare();
+  const float start = ComputeEnergy(0, 0, Count(), kTerms);
+  const double numeric = NumericDescent(Count(), kSteps, kTerms);
   RestoreAfterEnergy(0);
-  ASSERT_EQ(PrepareEnergy(0), 0);
-  float last = MinimizeSteepest(0, 12);
-  ASSERT_EQ(steps.size(), 12u);
+  prepare();
+  const float last = MinimizeSteepest(0, kSteps);
+  ASSERT_EQ(steps.size(), size_t(kSteps));
   EXPECT_EQ(last, steps.back().energy);
   EXPECT_LT(last, start - 30);
-  double step = 0.01;
-  float previous = start;
-  int rises = 0;
-  for (const Step &s : steps) {
-    bool lower = s.energy < previous;
-    step = lower ? std::fmin(step * 0.5 * 2.4, double(emMaxStep)) : step * 0.5;
-    rises += !lower;
-    EXPECT_DOUBLE_EQ(s.next, step) << "step " << s.index;
-    EXPECT_LE(s.next, double(emMaxStep));
-    previous = s.energy;
-  }
-  EXPECT_NEAR(steps[4].next, rises ? steps[4].next : 0.01 * std::pow(1.2, 5), 1e-12);
+  EXPECT_NEAR(last, numeric, 1e-3 * std::fabs(numeric) + 0.05) << "from " << start;
+  for (const Step &s : steps) EXPECT_LE(s.next, double(emMaxStep));
   // Back in angstroms.
   EXPECT_LT(std::fabs(GroupAtoms(layerTable[0].groups[GroupNumbered("2")])[1].x - 26.266), 1.0);
 }

@@ -55,10 +55,12 @@ TEST_P(DisulfideDistances, PairOnlyWithinReach) {
   EXPECT_EQ(GetParam().paired ? 0 : -1, l->groups[1]->disulfidePartner);
 }
 
-// 2.05 A in the first pass, 2.4 A in the second; 2.7 A and 0.4 A never.
+// 2.05 A in the first pass, 2.4 A in the second, up to its 2.6 A limit
+// (2.5999: 2.6 squared in doubles lands a hair past 6.76);
+// 2.61 A, 2.7 A and 0.4 A never.
 INSTANTIATE_TEST_SUITE_P(Distances, DisulfideDistances,
-                         testing::Values(PairCase{2.05, true}, PairCase{2.4, true}, PairCase{2.7, false},
-                                         PairCase{0.4, false}));
+                         testing::Values(PairCase{2.05, true}, PairCase{2.4, true}, PairCase{2.5999, true},
+                                         PairCase{2.61, false}, PairCase{2.7, false}, PairCase{0.4, false}));
 
 TEST_F(SecondaryStructure, TheFirstPassWinsOverAnEarlierPartnerOfTheSecond) {
   AddCys({0, 0, 0});     // 0

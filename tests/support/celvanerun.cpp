@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -109,34 +110,73 @@ std::string Shell(const std::string &command) {
   return out;
 }
 
-std::string FindWindowNamed(const std::string &name) {
-  std::string out = Shell("timeout 20 xdotool search --sync --onlyvisible --name '^" + name + "$' | head -1");
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
+// How long a helper waits for the program: a machine under heavy load (the
+// whole suite side by side, a build beside it) is slow to map a window or
+// answer a click.  A wait ends as soon as its condition holds.
+static constexpr double kPatience = 120;
+
+bool WaitUntil(const std::function<bool()> &condition, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    usleep(100000);
+  }
 }
 
-// The splash's window id, "" when none is shown.
-static std::string SplashWindow(const std::string &search) {
-  std::istringstream ids(Shell(search + " --onlyvisible --name '^Celvane accellerated with OpenGL$'"));
+static void TrimLine(std::string *s) {
+  while (!s->empty() && (s->back() == '\n' || s->back() == ' ')) s->pop_back();
+}
+
+// The visible windows whose title matches the pattern, one id a line.
+static std::vector<std::string> VisibleWindows(const std::string &pattern) {
+  std::istringstream ids(Shell("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null"));
+  std::vector<std::string> found;
   for (std::string id; std::getline(ids, id);)
-    if (Shell("xdotool getwindowgeometry " + id).find("516x278") != std::string::npos) return id;
+    if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos) found.push_back(id);
+  return found;
+}
+
+std::string FindWindowNamed(const std::string &name) {
+  std::string found;
+  WaitUntil([&] {
+    std::vector<std::string> ids = VisibleWindows("^" + name + "$");
+    if (!ids.empty()) found = ids.front();
+    return !found.empty();
+  }, kPatience);
+  TrimLine(&found);
+  return found;
+}
+
+static bool IsSplashSize(const std::string &id) {
+  return Shell("xdotool getwindowgeometry " + id).find("516x278") != std::string::npos;
+}
+
+// The 3D view and the splash share their title; the splash is told by its size.
+static const char kViewTitle[] = "^Celvane accellerated with OpenGL$";
+
+// The splash's window id, "" when none is shown.
+static std::string SplashWindow() {
+  for (const std::string &id : VisibleWindows(kViewTitle))
+    if (IsSplashSize(id)) return id;
   return "";
 }
 
 bool DismissSplash() {
-  if (SplashWindow("timeout 20 xdotool search --sync").empty()) return false;
+  // The 3D view, of the same title, is often mapped first: wait for the
+  // splash's own window.
+  if (!WaitUntil([] { return !SplashWindow().empty(); }, kPatience)) return false;
   // The bottom right corner of the screen: the root window, outside every
   // window of the program.  A click before the splash takes input is lost:
-  // click again until it has gone.
+  // click again, each time once the program has had time to take it, until
+  // the splash has gone.
   std::istringstream size(Shell("xdotool getdisplaygeometry"));
   int width = 0, height = 0;
   size >> width >> height;
-  for (int i = 0; i < 20; i++) {
-    Shell("xdotool mousemove " + std::to_string(width - 3) + " " + std::to_string(height - 3) +
-          " sleep 0.2 click 1 sleep 0.5");
-    if (!SplashShown()) return true;
-  }
-  return false;
+  return WaitUntil([&] {
+    Shell("xdotool mousemove " + std::to_string(width - 3) + " " + std::to_string(height - 3) + " click 1");
+    return WaitUntil([] { return !SplashShown(); }, 2);
+  }, kPatience);
 }
 
 // How many load-log windows are shown: they are titled with their path,
@@ -150,19 +190,13 @@ static int LoadLogWindows() {
 
 bool CloseLoadLogWindow() {
   int shown = 0;
-  for (int tries = 0; tries < 100 && shown == 0; tries++)
-    if ((shown = LoadLogWindows()) == 0) usleep(200000);
-  if (shown == 0) return false;
+  if (!WaitUntil([&] { return (shown = LoadLogWindows()) > 0; }, kPatience)) return false;
   // The load leaves its log window in front: File > Close closes it.
   ChooseMenuItem(129, 11);
-  for (int tries = 0; tries < 50; tries++) {
-    if (LoadLogWindows() < shown) return true;
-    usleep(200000);
-  }
-  return false;
+  return WaitUntil([&] { return LoadLogWindows() < shown; }, kPatience);
 }
 
-bool SplashShown() { return !SplashWindow("xdotool search").empty(); }
+bool SplashShown() { return !SplashWindow().empty(); }
 
 namespace {
 
@@ -217,11 +251,16 @@ void ChooseSubMenuItem(short menuId, short item, short subId, short subItem) {
   if (!MenuPlaces(menuId, &title, &menu)) return;
   const int v = ItemMiddle(menu, item);
   Shell(PressTitleAndReach(title, menu, item));
-  const int right = HighlightEnd(menu.left + 5, v);
+  // The sub-menu opens once the program has lit the item: a pointer that
+  // moves on before that finds no sub-menu to choose from.
+  int right = -1;
+  WaitUntil([&] { return (right = HighlightEnd(menu.left + 5, v)) >= 0; }, kPatience);
   Rect sub = tbmenu::SubMenuRect(GetMenuHandle(subId), menu, item);
-  const int subH = std::max(right, int(menu.right)) + 30;
-  Shell("xdotool mousemove " + At(subH, v) + " sleep 0.5 mousemove " + At(subH, ItemMiddle(sub, subItem)) +
-        " sleep 0.5 mouseup 1");
+  const int subH = std::max(right, int(menu.right)) + 30, subV = ItemMiddle(sub, subItem);
+  Shell("xdotool mousemove " + At(subH, v) + " sleep 0.3 mousemove " + At(subH, subV));
+  // Released once the sub-menu's item is lit, so the release falls on it.
+  WaitUntil([&] { return HighlightEnd(subH - 10, subV) >= subH; }, kPatience);
+  Shell("xdotool mouseup 1");
 }
 
 WindowImage CaptureWindow(const std::string &window) {
@@ -241,21 +280,28 @@ WindowImage CaptureWindow(const std::string &window) {
 }
 
 std::string GraphicWindow() {
-  std::istringstream ids(Shell("timeout 20 xdotool search --sync --onlyvisible --name "
-                               "'^Celvane accellerated with OpenGL$'"));
-  for (std::string id; std::getline(ids, id);)
-    if (Shell("xdotool getwindowgeometry " + id).find("516x278") == std::string::npos) return id;
-  return "";
+  // The splash, of the same title, may be the only one mapped yet.
+  std::string view;
+  WaitUntil([&] {
+    for (const std::string &id : VisibleWindows(kViewTitle))
+      if (!IsSplashSize(id)) view = id;
+    return !view.empty();
+  }, kPatience);
+  return view;
 }
 
 WindowImage SettledView(const std::string &view) {
+  // Settled: the same picture for two seconds on end.  A loaded machine may
+  // pause between frames, so one repeat is not enough.
   WindowImage last = CaptureWindow(view);
-  for (int i = 0; i < 20; i++) {
-    usleep(500000);
+  int same = 0;
+  WaitUntil([&] {
+    usleep(400000);
     WindowImage now = CaptureWindow(view);
-    if (now.rgb == last.rgb) return now;
-    last = now;
-  }
+    same = now.rgb == last.rgb && !now.rgb.empty() ? same + 1 : 0;
+    last = std::move(now);
+    return same >= 5;
+  }, kPatience);
   return last;
 }
 

@@ -2,6 +2,7 @@
 // waiting for its end, finding its windows and choosing menu items with xdotool.
 #pragma once
 #include <sys/types.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,11 @@ int QuitFromFileMenu(ProgramRun &run);
 // The output of a shell command.
 std::string Shell(const std::string &command);
 
-// The X id of the visible window titled exactly name, or "" after 20 s.
+// Asks condition every 0.1 s until it holds (true) or seconds have gone by
+// (false).  The helpers here wait this way, up to two minutes.
+bool WaitUntil(const std::function<bool()> &condition, double seconds);
+
+// The X id of the visible window titled exactly name, or "" after two minutes.
 std::string FindWindowNamed(const std::string &name);
 
 // The start-up shows the splash and waits for a key or click before anything
@@ -50,7 +55,7 @@ bool SplashShown();
 
 // A load with the default preferences shows its log in a text window in
 // front: closes it with File > Close as a user does.  False when no log window
-// came within 20 s or it stayed.
+// came within two minutes or it stayed.
 bool CloseLoadLogWindow();
 
 // Chooses item of the menu menuId as a user does: press on the title, drag
@@ -68,10 +73,10 @@ struct WindowImage {
 };
 WindowImage CaptureWindow(const std::string &window);
 
-// The 3D view: the window of that title that is not the splash ("" after 20 s).
+// The 3D view: the window of that title that is not the splash ("" after two minutes).
 std::string GraphicWindow();
 
-// The window once drawing has stopped changing it.
+// The window once drawing has stopped changing it (the same for two seconds).
 WindowImage SettledView(const std::string &view);
 
 // What a picture of the view shows besides its background (the most common

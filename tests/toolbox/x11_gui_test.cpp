@@ -711,9 +711,12 @@ TEST_F(X11Toolbox, KeyLetGoOverTheViewIsNoRepeat) {
   MoveMouse(100, 720);
   Xdotool("key u");
   std::vector<EventRecord> got = Collect(10, keyDownMask | autoKeyMask);
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].what, keyDown);
-  EXPECT_EQ(got[1].what, keyDown);
+  // A loaded machine may hold the first key past the server's repeat delay:
+  // repeats of it may come between, but the second press is a key-down.
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got.front().what, keyDown);
+  EXPECT_EQ(got.back().what, keyDown);
+  for (size_t i = 1; i + 1 < got.size(); i++) EXPECT_EQ(got[i].what, autoKey) << i;
   XtDestroyWidget(shell);
   Collect(3);
 }

@@ -1,10 +1,12 @@
 // The Ramachandran Plot window in the real program on the X display: the
 // points of 1ubq appear, a drag of one point sets that residue's phi and psi,
-// read back through Save > Ramachandran Values, and Edit > Undo restores them.
+// read back through Save > Ramachandran Values, and Edit > Undo restores them
+// and every atom of the layer (read back through Save > Layer).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -46,6 +48,40 @@ bool AnswerAlert() {
   return false;
 }
 
+// Every ATOM and HETATM record of a PDB file, in order: its name and place.
+struct PdbAtom {
+  std::string name;
+  double x, y, z;
+};
+
+std::vector<PdbAtom> ReadAtoms(const std::string &path) {
+  std::vector<PdbAtom> atoms;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if ((line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) && line.size() >= 54)
+      atoms.push_back({line.substr(12, 4), atof(line.substr(30, 8).c_str()), atof(line.substr(38, 8).c_str()),
+                       atof(line.substr(46, 8).c_str())});
+  return atoms;
+}
+
+double Distance(const PdbAtom &a, const PdbAtom &b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+// The angle a-b-c in degrees.
+double Angle(const PdbAtom &a, const PdbAtom &b, const PdbAtom &c) {
+  const double u[3] = {a.x - b.x, a.y - b.y, a.z - b.z}, v[3] = {c.x - b.x, c.y - b.y, c.z - b.z};
+  const double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  return std::acos(dot / (std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]))) * 180 / M_PI;
+}
+
+// The atoms that moved by more than the file's rounding (all of them when the
+// files hold different numbers of atoms).
+std::vector<size_t> Moved(const std::vector<PdbAtom> &a, const std::vector<PdbAtom> &b) {
+  std::vector<size_t> moved;
+  for (size_t i = 0; i < std::max(a.size(), b.size()); i++)
+    if (a.size() != b.size() || Distance(a[i], b[i]) > 0.002) moved.push_back(i);
+  return moved;
+}
+
 class RamaOnX : public testing::Test {
  protected:
   void SetUp() override {
@@ -74,15 +110,22 @@ class RamaOnX : public testing::Test {
     if (alert) return "";
     return FindWindowNamed("Ramachandran Plot");
   }
-  // Save > Ramachandran Values... into name in the run's folder.
-  std::vector<Angles> SaveValues(const std::string &name) {
-    ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, 11);
-    if (FindWindowNamed("Save").empty()) return {};
+  // Save > item of the Save menu into name in the run's folder: the file's
+  // path, once it is there (files are written whole, then put in place).
+  std::string SaveAs(short item, const std::string &name) {
+    ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, item);
+    if (FindWindowNamed("Save").empty()) return "";
     Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 type --delay 30 " +
           name);
-    Shell("xdotool key Return sleep 1");
-    return ReadValues(folder + "/" + name);
+    Shell("xdotool key Return");
+    const std::string path = folder + "/" + name;
+    WaitUntil([&] { return access(path.c_str(), F_OK) == 0; }, 120);
+    return path;
   }
+  // Save > Ramachandran Values...
+  std::vector<Angles> SaveValues(const std::string &name) { return ReadValues(SaveAs(11, name)); }
+  // Save > Layer...: its atoms.
+  std::vector<PdbAtom> SaveLayer(const std::string &name) { return ReadAtoms(SaveAs(1, name)); }
   std::string user, folder;
   ProgramRun run;
 };
@@ -105,6 +148,8 @@ TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
 
   const std::vector<Angles> before = SaveValues("before.txt");
   ASSERT_GT(before.size(), 50u);
+  const std::vector<PdbAtom> atomsBefore = SaveLayer("before.pdb");
+  ASSERT_GT(atomsBefore.size(), 500u);
   // A residue whose point no other point comes near.
   auto point = [&](const Angles &a, int *x, int *y) {
     *x = int((a.phi + 180) * w / 360) + 40;
@@ -140,6 +185,7 @@ TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
       EXPECT_NEAR(after[i].phi, before[i].phi, 0.01) << i;
       EXPECT_NEAR(after[i].psi, before[i].psi, 0.01) << i;
     }
+  EXPECT_GT(Moved(atomsBefore, SaveLayer("after.pdb")).size(), 10u) << "the drag moved no atoms";
   // Edit > Undo puts the residue's angles back.
   ChooseMenuItem(kEditMenu, 1);
   sleep(1);
@@ -148,6 +194,30 @@ TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
   ASSERT_EQ(undone.size(), before.size());
   EXPECT_NEAR(undone[k].phi, before[k].phi, 0.01);
   EXPECT_NEAR(undone[k].psi, before[k].psi, 0.01);
+  // And every atom; the turned residue's carbonyl O is built afresh, as each
+  // torsion change builds it: C=O 1.229 A, CA-C-O 120.4 degrees, in the
+  // peptide plane.
+  const std::vector<PdbAtom> atomsUndone = SaveLayer("undone.pdb");
+  const std::vector<size_t> moved = Moved(atomsBefore, atomsUndone);
+  ASSERT_LE(moved.size(), 1u) << "atoms that did not come back";
+  if (!moved.empty()) {
+    const size_t o = moved[0];
+    ASSERT_EQ(atomsUndone[o].name, " O  ") << "atom " << o << " did not come back";
+    ASSERT_TRUE(o >= 2 && o + 2 < atomsUndone.size());
+    const PdbAtom &O = atomsUndone[o], &C = atomsUndone[o - 1], &CA = atomsUndone[o - 2];
+    size_t n = o + 1;
+    while (n < atomsUndone.size() && atomsUndone[n].name != " N  ") n++;
+    ASSERT_LT(n, atomsUndone.size());
+    ASSERT_EQ(C.name, " C  ");
+    ASSERT_EQ(CA.name, " CA ");
+    EXPECT_NEAR(Distance(C, O), 1.229, 0.003);
+    EXPECT_NEAR(Angle(CA, C, O), 120.4, 0.3);
+    // The three angles round C add up to a full turn: O lies in the plane of
+    // CA, C and the next N (the 122.9 degrees give way to the peptide's own
+    // CA-C-N angle).
+    EXPECT_NEAR(Angle(CA, C, O) + Angle(O, C, atomsUndone[n]) + Angle(CA, C, atomsUndone[n]), 360, 0.3);
+    EXPECT_NEAR(Angle(O, C, atomsUndone[n]), 122.9, 1.5);
+  }
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
