@@ -63,7 +63,9 @@ static void SaveLayer(bool allGroups) {
 
 static void SaveProject() {
   char path[kPathSize];
-  if (lastLayerIndex < 0 || !AskSavePath(kPDBChooser, path)) return;
+  if (lastLayerIndex < 0) return;
+  if (HasCurrentLayer()) OfferLayerToSave(controlLayer);
+  if (!AskSavePath(kPDBChooser, path)) return;
   SaveProjectToFile(path);
 }
 
