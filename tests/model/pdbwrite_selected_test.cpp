@@ -28,7 +28,7 @@ std::vector<std::string> LinesStarting(const std::string &text, const std::strin
 
 // Two chains, each ending in an "OXT" pseudo-group: A ALA 1, SER 2, OXT;
 // B GLY 1, LYS 2, OXT (chain B 20 A along x).
-std::string TwoChains() {
+std::string TwoChains(bool hydrogen = false) {
   static const char *const kNames[4] = {" N  ", " CA ", " C  ", " O  "};
   static const double kFirst[4][2] = {{0, 0}, {1.458, 0}, {2.009, 1.420}, {1.251, 2.390}};
   static const double kSecond[5][2] = {{3.332, 1.536}, {3.988, 2.839}, {5.504, 2.693}, {6.030, 1.580}, {6.200, 3.700}};
@@ -41,6 +41,8 @@ std::string TwoChains() {
   int serial = 1;
   for (const Chain &c : chains) {
     for (int a = 0; a < 4; a++) text += PdbAtom(false, serial++, kNames[a], c.first, c.id, 1, kFirst[a][0] + c.dx, kFirst[a][1], 0);
+    // An amide hydrogen gives the layer its hydrogen table.
+    if (hydrogen) text += PdbAtom(false, serial++, " H  ", c.first, c.id, 1, -0.5 + c.dx, -0.8, 0);
     for (int a = 0; a < 5; a++)
       text += PdbAtom(false, serial++, a < 4 ? kNames[a] : " OXT", c.second, c.id, 2, kSecond[a][0] + c.dx, kSecond[a][1], 0);
     text += "TER\n";
@@ -96,9 +98,10 @@ TEST(SelectedResiduesOnly, AnOxtGoesOnlyWithItsOwnResidue) {
 TEST(SelectedResiduesOnly, TerminalHydrogensGoOnlyWithTheResidueTheyCap) {
   std::string folder = ResetLayerState("pdbwrite-selected-hht");
   std::string in = folder + "/two.pdb";
-  WriteWholeFile(in, TwoChains());
+  WriteWholeFile(in, TwoChains(true));
   ASSERT_EQ(LoadForTest(in), 1);
   Layer &L = layerTable[0];
+  ASSERT_GT(L.hydrogenCount, 0);
   // An "HHT" group in front of ALA, as adding terminal hydrogens makes it.
   ASSERT_TRUE(InsertHHTGroupFirst(0, {-0.5, 0.8, 0.3}, {-0.6, 0.1, -0.9}));
   for (uint32_t g = 0; g < L.groupCount; g++) L.groups[g]->flags &= ~uint32_t(kGroupSelected);

@@ -20,5 +20,6 @@ bool InsertHHTGroupFirst(short layer, Point3D h1, Point3D h2) {
   L.groups[0] = h;
   L.atomRecords[0] = r;
   L.groupCount++;
+  for (uint32_t i = 0; i < L.hydrogenCount; i++) L.hydrogens[i].group++;  // their groups moved up
   return true;
 }

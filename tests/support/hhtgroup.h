@@ -3,6 +3,6 @@
 #pragma once
 #include "model/types.h"
 
-// Inserts the group (its two hydrogens at h1 and h2) at index 0 of layer;
-// false when the group could not be made.
+// Inserts the group (its two hydrogens at h1 and h2) at index 0 of layer,
+// the hydrogen table following; false when the group could not be made.
 bool InsertHHTGroupFirst(short layer, Point3D h1, Point3D h2);
