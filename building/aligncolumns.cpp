@@ -43,6 +43,33 @@ uint16_t ResetLayerAlignment(short layer) {
   return L.alignLength;
 }
 
+void OpenEditedColumns(short layer) {
+  const short ref = referenceLayer;
+  if (layer < 0 || layer > lastLayerIndex || ref < 0 || ref > lastLayerIndex || ref == layer) return;
+  Layer &L = layerTable[layer];
+  const Layer &R = layerTable[ref];
+  if (!L.groups || !R.groups) return;
+  for (uint32_t r = 0; r < R.groupCount; r++) {
+    const Group *p = R.groups[r];
+    // Only an "HHT" tells of editing: an "OXT" may come from the file, whose
+    // column every layer read in sequence order already has.
+    if (!(p->flags & kGroupNTermPseudo) || p->alignColumn < 0) continue;
+    const int16_t column = p->alignColumn;
+    // This layer's group in that column: a pseudo-group of its own keeps it;
+    // a residue there (or later) moves one column right.
+    bool own = false, later = false;
+    for (uint32_t i = 0; i < L.groupCount; i++) {
+      const Group *g = L.groups[i];
+      if (g->alignColumn == column && (g->flags & kGroupNTermPseudo)) own = true;
+      if (g->alignColumn >= column) later = true;
+    }
+    if (own || !later) continue;
+    for (uint32_t i = 0; i < L.groupCount; i++)
+      if (L.groups[i]->alignColumn >= column && L.groups[i]->alignColumn < 32767) L.groups[i]->alignColumn++;
+    L.alignLength++;
+  }
+}
+
 static bool ColumnEmptyEverywhere(short column) {
   // Residues, not what the Align window shows of them: in its
   // secondary-structure mode a coil residue reads as a blank.

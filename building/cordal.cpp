@@ -115,6 +115,15 @@ short LoadCordalAlignment() {
     fclose(f);
     return 1;
   }
+  // Without a '*' line there is no column line to read: copying would leave
+  // every model residue unaligned, so the file is refused and nothing changes.
+  char line[kLineSize];
+  rewind(f);
+  if (SkipToStarLine(f, line) != 0) {
+    fclose(f);
+    ShowMessage("Cannot load alignement because this file holds no Cordal alignment", false);
+    return 1;
+  }
   if (!SideMatches(f, 2, templ)) {
     fclose(f);
     ShowMessage("Cannot load alignement because your template looks different from the Cordal one", false);
@@ -128,7 +137,6 @@ short LoadCordalAlignment() {
   Layer &M = layerTable[model];
   for (uint16_t g = 0; g < M.groupCount; g++) M.groups[g]->alignColumn = -1;
   const std::vector<uint16_t> modelResidues = Residues(model), templateResidues = Residues(templ);
-  char line[kLineSize];
   rewind(f);
   SkipToStarLine(f, line);
   size_t l = 0, p = 0;

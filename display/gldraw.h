@@ -28,3 +28,8 @@ bool GLWindowOpen();
 // degrees about (axis[0], axis[1], 0).  Degenerate bonds (zero length, along
 // z) give a finite angle and the x axis.
 void CylinderRotation(Point3D d, double *angleDegrees, double axis[2]);
+
+// How many of a group's stored atoms carry a force arrow: every heavy atom
+// with its side chain shown, else atoms 0 to 3, which for a group of fewer
+// than 4 heavy atoms run on into the force-field hydrogens stored after them.
+int ForceArrowAtomCount(const struct Group *g);

@@ -1,6 +1,7 @@
 // The layer-wide extras of the OpenGL redraw: dot surfaces, atom and user
 // labels, forces, the layer's axes and the molecular surface.
 #include <GL/gl.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include "building/frames.h"
@@ -209,6 +210,11 @@ static void Rotate(const double m[3][3], const float in[3], double out[3]) {
   for (int i = 0; i < 3; i++) out[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2];
 }
 
+int ForceArrowAtomCount(const Group *g) {
+  if (g->flags & kGroupSideChainShown) return g->atomCount;
+  return std::min(4, int(g->atomCount) + int(g->hydrogenSlots));
+}
+
 void DrawForcesGL(short layer) {
   Layer &l = layerTable[layer];
   if (!l.atomRecords) return;
@@ -223,7 +229,7 @@ void DrawForcesGL(short layer) {
     if (!(g->flags & mask) || !l.atomRecords[gi]) continue;
     Point3D test = GroupAtom(g, g->atomCount > 1 ? 1 : 0);
     if (slabOn && !PointMissing(test) && !InSlab(test.z)) continue;
-    int last = (g->flags & kGroupSideChainShown) ? g->atomCount : (g->atomCount < 4 ? g->atomCount : 4);
+    int last = ForceArrowAtomCount(g);
     const Point3D *atoms = GroupAtoms(g);
     for (int a = 0; a < last; a++) {
       const Point3D &f = l.atomRecords[gi][a].force;

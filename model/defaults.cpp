@@ -14,7 +14,7 @@ void SetRGBFraction(RGBColor *c, double red, double green, double blue) {
   auto component = [](double f) {
     if (!(f > 0)) return uint16_t(0);  // also NaN
     if (f >= 1) return uint16_t(65535);
-    return uint16_t(f * 65535.0);
+    return uint16_t(f * 65535.0 + 0.5);  // nearest, as the preference file reads it back
   };
   c->red = component(red);
   c->green = component(green);

@@ -202,6 +202,20 @@ void ReadExtensionBlock(short layer, FILE *f, char *buf, bool firstLoad) {
 
 // ---- Writing ------------------------------------------------------------------
 
+bool IsWrittenGroup(short layer, uint32_t group, bool allGroups) {
+  const Layer &L = layerTable[layer];
+  const Group *g = L.groups[group];
+  if (g->flags & kGroupNTermPseudo) return false;
+  if (allGroups) return true;
+  if (!(g->flags & kGroupSelected)) return false;
+  // The oxygen is written under the residue before it, so without that
+  // residue it would land in whatever residue was written last.
+  if (g->flags & kGroupCTermPseudo)
+    return group > 0 && !(L.groups[group - 1]->flags & (kGroupNTermPseudo | kGroupCTermPseudo)) &&
+           (L.groups[group - 1]->flags & kGroupSelected);
+  return true;
+}
+
 // Calls visit(layer, group) for every written group in order.
 template <typename Visit>
 static void ForWrittenGroups(short layer, bool allGroups, bool allLayers, Visit visit) {
@@ -209,10 +223,8 @@ static void ForWrittenGroups(short layer, bool allGroups, bool allLayers, Visit 
   for (short l = layer; l <= last && l < kLayerSlots; l++) {
     const Layer &L = layerTable[l];
     for (uint32_t i = 0; L.groups && i < L.groupCount; i++) {
-      const Group *g = L.groups[i];
-      if (g->flags & kGroupNTermPseudo) continue;
-      if (!allGroups && !(g->flags & kGroupSelected)) continue;
-      visit(l, g);
+      if (!IsWrittenGroup(l, i, allGroups)) continue;
+      visit(l, L.groups[i]);
     }
   }
 }

@@ -24,7 +24,8 @@ void NoteSkippedGroup(uint16_t builtSoFar, char chain, const char *residue, cons
 
 // Writers; "written groups" are the groups of layer (with allLayers, of every
 // layer from it to the last) that are not "HHT" pseudo-groups, all of them or
-// only the selected ones.
+// only the selected ones; an "OXT" pseudo-group goes only with its residue.
+bool IsWrittenGroup(short layer, uint32_t group, bool allGroups);
 void WriteFlagRecords(short layer, FILE *f, bool allGroups, bool allLayers);
 // target 0 side chain, 1 backbone, 2 ribbon, 3 label.  True when written.
 bool WriteColourRecords(short layer, FILE *f, short target, bool allGroups, bool allLayers);

@@ -180,7 +180,11 @@ static void ApplyLoadingDefaults(short layer) {
 // Columns a project file brought are kept; other layers start in sequence
 // order and may be fitted onto the reference.
 static void AlignNewLayer(short layer) {
-  if (!fileHadAlignColumns) ResetLayerAlignment(layer);
+  if (!fileHadAlignColumns) {
+    ResetLayerAlignment(layer);
+    // Editing may have opened columns in the layers loaded before.
+    OpenEditedColumns(layer);
+  }
   RebuildAlignRows();
   if (loadDetectSS) DetectSecondaryStructure(layer);
   if (loadThreadingEnergy) ComputeThreadingEnergy(layer, layer, 0, 1);

@@ -40,10 +40,6 @@ struct WriterState {
   std::string refusal;       // why the layer cannot be written; the first atom that does not fit
 };
 
-static bool IsWritten(const Group *g, bool allGroups) {
-  return !(g->flags & kGroupNTermPseudo) && (allGroups || (g->flags & kGroupSelected));
-}
-
 // value right-justified in width columns: decimal while it fits, then
 // hybrid-36 (upper-case base 36 from "A000", then lower-case) as other
 // programs write large residue and atom serial numbers.  False when even
@@ -265,7 +261,7 @@ static void WriteConect(WriterState &w, short layer, bool allGroups) {
   const Layer &L = layerTable[layer];
   for (uint32_t gi = 0; gi < L.groupCount; gi++) {
     const Group *g = L.groups[gi];
-    if (!IsWritten(g, allGroups) || !g->bonds || g->code == 'X' ||
+    if (!IsWrittenGroup(layer, gi, allGroups) || !g->bonds || g->code == 'X' ||
         (g->flags & (kGroupNTermPseudo | kGroupCTermPseudo)))
       continue;
     uint32_t b = 0;
@@ -410,14 +406,16 @@ static short WriteLayerAs(short layer, const char *path, const char *shownName, 
       Group *g = L.groups[gi];
       if (g->flags & kGroupNTermPseudo) {
         // An "HHT" group's two hydrogens are written with the group after it.
-        if ((allGroups || (g->flags & kGroupSelected)) && gi + 1 < L.groupCount && g->atomCount >= 2) {
+        // Only when that group is written, or they would go with a later one.
+        if ((allGroups || (g->flags & kGroupSelected)) && gi + 1 < L.groupCount && g->atomCount >= 2 &&
+            IsWrittenGroup(l, gi + 1, allGroups)) {
           w.hhtPending = true;
           w.hht[0] = GroupAtoms(g)[0];
           w.hht[1] = GroupAtoms(g)[1];
         }
         continue;
       }
-      if (!IsWritten(g, allGroups)) continue;
+      if (!IsWrittenGroup(l, gi, allGroups)) continue;
       if (jobFormat != kJobNone) {
         if (!(g->code >= 'A' && g->code <= 'Y')) continue;
         if (!firstChain && g->chain != chain && jobFormat == kJobAmber) fputs("TER\n", w.file);

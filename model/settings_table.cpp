@@ -7,8 +7,9 @@
 
 namespace {
 
-// The stored component of a colour fraction, truncated as SetRGBFraction does.
-constexpr double F(double fraction) { return double(uint16_t(fraction * 65535.0)); }
+// The stored component of a colour fraction, to the nearest unit as
+// SetRGBFraction gives it.
+constexpr double F(double fraction) { return double(uint16_t(fraction * 65535.0 + 0.5)); }
 
 constexpr SettingType TypeOf(uint8_t *) { return kSetU8; }
 constexpr SettingType TypeOf(int16_t *) { return kSetI16; }

@@ -363,7 +363,12 @@ short WritePrefs32(FILE *stream) {
 void ReadPrefColor(RGBColor *colour) {
   uint16_t *component[3] = {&colour->red, &colour->green, &colour->blue};
   for (uint16_t *c : component)
-    if (ReadPrefLine()) *c = uint16_t(ToInteger(TextToReal(lineBuffer) * 65535.0));
+    if (ReadPrefLine()) {
+      // To the nearest unit: the three decimals written stand for it, and
+      // cutting would lose one at each restart (0.125 is 8191.875).
+      const int64_t v = ToInteger(std::floor(TextToReal(lineBuffer) * 65535.0 + 0.5));
+      *c = uint16_t(v < 0 ? 0 : v > 65535 ? 65535 : v);
+    }
 }
 
 void WritePrefColor(RGBColor colour) {

@@ -40,35 +40,35 @@ static bool MapSlotsFull() {
   return true;
 }
 
+// The surface's patches found, coloured and listed in the Cavities window.
+static void ColourByCavities(short layer) {
+  Layer &L = layerTable[layer];
+  DisposeWindowRef(&cavitiesSlot);
+  LabelSurfacePatches(layer);
+  free(L.cavities);
+  L.cavities = static_cast<CavityRecord *>(calloc(size_t(L.cavityCount) + 1, sizeof(CavityRecord)));
+  if (!L.cavities) ShowMessageNumber("Not enough memory for Cavity window. Cavities detected: ", L.cavityCount, false);
+  ColorSurfaceByCavity(layer);
+  if (L.cavities) ComputeCavityAreaVolume(layer);
+  OpenCavitiesWindow(layer);
+}
+
 // Colours a new surface of layer as surfaceColourMode asks; imported marks a
 // surface read from a file, whose vertices still need their atoms.
 void ColourNewSurface(short layer, bool imported) {
-  Layer &L = layerTable[layer];
   switch (surfaceColourMode) {
     case 1:
       // A cancelled assignment leaves no atoms to colour by.
       if (imported && AssignSurfaceToAtoms(layer) != 0) break;
       ColorSurfaceByElement(layer);
       break;
-    case 0: {
-      DisposeWindowRef(&cavitiesSlot);
-      LabelSurfacePatches(layer);
-      free(L.cavities);
-      L.cavities = static_cast<CavityRecord *>(calloc(size_t(L.cavityCount) + 1, sizeof(CavityRecord)));
-      if (!L.cavities)
-        ShowMessageNumber("Not enough memory for Cavity window. Cavities detected: ", L.cavityCount, false);
-      ColorSurfaceByCavity(layer);
-      if (L.cavities) ComputeCavityAreaVolume(layer);
-      OpenCavitiesWindow(layer);
+    case 0:
+      ColourByCavities(layer);
       break;
-    }
     case 2: {
-      if (electrostaticMethod == 1) {
-        ShowMessage("Your settings require Poisson-Boltzmann, please use the Compute Electrostatic Potential from "
-                    "the Tools menu.",
-                    false);
-        break;
-      }
+      // With Poisson-Boltzmann asked for, the potential command says it
+      // uses Coulomb instead and colours the surface: refusing here left it
+      // black.
       const uint8_t keep = keepPotentialMap, toSurface = mapPotentialToSurface;
       keepPotentialMap = 0;
       mapPotentialToSurface = 1;
@@ -87,12 +87,17 @@ void ColourNewSurface(short layer, bool imported) {
 void HandleOpenSurfaceMenu(short item) {
   char path[kPathSize];
   long size = 0;
+  bool patches = false;
   switch (item) {
     case 1:
-      // The file keeps the potentials: the surface is coloured by them.
-      if (HasCurrentLayer() && AskOpenPath(12, path, &size) && ReadSurfaceFile(controlLayer, path) == 0) {
+      // The file keeps the potentials, or the patches of a surface saved
+      // coloured by cavity: the surface is coloured by them.
+      if (HasCurrentLayer() && AskOpenPath(12, path, &size) && ReadSurfaceFile(controlLayer, path, &patches) == 0) {
         AssignSurfaceToAtoms(controlLayer);
-        ColorSurfaceByPotential(controlLayer);
+        if (patches)
+          ColourByCavities(controlLayer);
+        else
+          ColorSurfaceByPotential(controlLayer);
         ShowSurfaceOnAllGroups(controlLayer);
         redrawFlags |= 0x1;
       }

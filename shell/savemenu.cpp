@@ -81,7 +81,9 @@ bool ConfirmDiscardLayers(short first, short last) {
 
 static void SaveProject() {
   char path[kPathSize];
-  if (lastLayerIndex < 0 || !AskSavePath(kPDBChooser, path)) return;
+  if (lastLayerIndex < 0) return;
+  if (HasCurrentLayer()) OfferLayerToSave(controlLayer);
+  if (!AskSavePath(kPDBChooser, path)) return;
   SaveProjectToFile(path);
 }
 

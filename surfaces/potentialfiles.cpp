@@ -228,7 +228,27 @@ void DropSurface(Layer &L) {
   L.vertexCount = L.triangleCount = 0;
 }
 
-int ReadSurface(Layer &L, Reader &r) {
+const char kPatchesKey[] = "ChargesHold";
+
+// The potentials are minus the patch numbers the cavity colouring gave: the
+// table of cavities exists and every triangle's patch is its first vertex's.
+bool HoldsPatches(const Layer &L) {
+  if (!L.cavities) return false;
+  for (uint32_t v = 0; v < L.vertexCount; v++) {
+    const float p = L.surfaceVertices[v].potential;
+    if (p > 0 || p < -float(L.cavityCount) || p != std::floor(p)) return false;
+  }
+  for (uint32_t t = 0; t < L.triangleCount; t++) {
+    const SurfaceTriangle &tri = L.surfaceTriangles[t];
+    const int32_t v = tri.vertex[0];
+    // Triangles the labelling passed over keep patch 0 whatever their vertices hold.
+    if (tri.patch && v >= 0 && uint32_t(v) < L.vertexCount && float(tri.patch) != -L.surfaceVertices[v].potential)
+      return false;
+  }
+  return true;
+}
+
+int ReadSurface(Layer &L, Reader &r, bool *patches) {
   int code = r.CheckOrder();
   if (code) return code;
   long long vertices, triangles, at[4];
@@ -240,6 +260,12 @@ int ReadSurface(Layer &L, Reader &r) {
   for (int i = 0; i < 4; i++)
     if (!HeaderNumber(r, keys[i], &at[i])) return kNotRecognised;
   if (at[0] < kDataStart || at[1] < at[0] || at[2] < at[0] || at[3] < at[2]) return kNotRecognised;
+  // An optional line after the positions; older files have blanks there.
+  std::string line;
+  const char *value;
+  char word[16] = "";
+  *patches = r.at < size_t(kDataStart) && r.Line(&line) && KeyValue(line, kPatchesKey, &value) &&
+             sscanf(value, "%15s", word) == 1 && strcmp(word, "Patches") == 0;
   const size_t nv = size_t(vertices), nt = size_t(triangles);
   if (!r.Has(size_t(at[0]), nv * 12) || !r.Has(size_t(at[1]), nv * 12) || !r.Has(size_t(at[2]), nv * 4) ||
       !r.Has(size_t(at[3]), nt * 6))
@@ -353,6 +379,7 @@ short WriteSurfaceFile(short layer, const char *path) {
   h += Format("StartNormals  %lld \n", normals);
   h += Format("StartCharges  %lld \n", charges);
   h += Format("StartTriangle %lld \n", triangles);
+  if (HoldsPatches(L)) h += Format("%s    Patches \n", kPatchesKey);
   WriteHeader(f, h);
   for (uint32_t v = 0; v < L.vertexCount; v++) fwrite(L.surfaceVertices[v].position, 4, 3, f);
   fwrite("-------NORMALS-------", 1, 20, f);
@@ -369,7 +396,9 @@ short WriteSurfaceFile(short layer, const char *path) {
   return FinishReplacementOrSay(f, temp, path);
 }
 
-short ReadSurfaceFile(short layer, const char *path) {
+short ReadSurfaceFile(short layer, const char *path, bool *patches) {
+  bool holds = false;
+  if (patches) *patches = false;
   if (layer < 0 || layer > lastLayerIndex) return -1;
   Layer &L = layerTable[layer];
   Reader r;
@@ -378,8 +407,11 @@ short ReadSurfaceFile(short layer, const char *path) {
     return 1;
   }
   DiscardSurface(layer);
-  int code = ReadSurface(L, r);
-  if (code == kOk) return 0;
+  int code = ReadSurface(L, r, &holds);
+  if (code == kOk) {
+    if (patches) *patches = holds;
+    return 0;
+  }
   ReportReadError(code);
   DropSurface(L);
   return -1;

@@ -45,12 +45,14 @@ void ToolsSetStdDevIntoBFactors() {
 
 // The stored transformation acts in the current layer's file frame; the
 // reference layer then goes back where it was, so the view does not turn.
+// The matrix is asked first: moving into the file frame before would show
+// the layers jumping behind the dialog, and back again on Cancel.
 void ToolsApplyTransformation() {
-  if (!HaveLayer()) return;
+  if (!HaveLayer() || AskTransformMatrix() != 0) return;
   Point3D kept[7];
   memcpy(kept, layerTable[referenceLayer].framePoints, sizeof kept);
   ResetOrientation(controlLayer, true);
-  ApplyStoredTransform(true);
+  ApplyStoredTransform(false);
   RestoreFrame(kept, referenceLayer, 1);
   redrawFlags |= 0x1;
 }

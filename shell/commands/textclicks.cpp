@@ -35,6 +35,7 @@
 #include "windows/layersinfos.h"
 #include "windows/messages.h"
 #include "windows/ramawindow.h"
+#include "windows/questions.h"
 #include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
@@ -200,11 +201,12 @@ void LoadMatrixLines(short slot, int32_t line, const char *text) {
     if (sscanf(row + 10, "%lf %lf %lf %lf", &m[3 * r], &m[3 * r + 1], &m[3 * r + 2], &m[9 + r]) != 4) return;
   }
   memcpy(transformMatrix, m, sizeof m);
-  if (!LayerValid(controlLayer)) return;
+  // Asked before anything moves, as for Tools > Apply Transformation.
+  if (!LayerValid(controlLayer) || AskTransformMatrix() != 0) return;
   Point3D saved[7];
   memcpy(saved, layerTable[controlLayer].framePoints, sizeof saved);
   ResetOrientation(controlLayer, true);
-  ApplyStoredTransform(true);
+  ApplyStoredTransform(false);
   RestoreFrame(saved, controlLayer, 1);
   redrawFlags |= 0x1;
 }

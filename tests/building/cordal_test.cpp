@@ -138,6 +138,10 @@ TEST_F(Cordal, AFileOfOtherLayersIsRefusedAndChangesNothing) {
       {"*\n AA \n CC \n  D \n EE \n KK \n  L \n*\n",
        "Cannot load alignement because your template looks different from the Cordal one"},
       {"*\n AA \n GC \n*\n", "Cannot load alignement because your Sequence to model looks different from the Cordal one"},
+      // No '*' line at all: nothing to pair, and the model keeps its columns.
+      {"#QORTA cordal-like alignment (sequence to model/Template)\n>target\n>1abc\n",
+       "Cannot load alignement because this file holds no Cordal alignment"},
+      {"", "Cannot load alignement because this file holds no Cordal alignment"},
   };
   for (const auto &c : cases) {
     const std::string path = folder + "/bad.cordal";
@@ -146,7 +150,8 @@ TEST_F(Cordal, AFileOfOtherLayersIsRefusedAndChangesNothing) {
     HeadlessAnswerFile(path.c_str());
     EXPECT_EQ(LoadCordalAlignment(), 1) << c.text;
     EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.text;
-    EXPECT_EQ(Column(model, 2), 4) << "unchanged";
+    const int16_t before[] = {1, 2, 4, 5, 7};
+    for (int g = 0; g < 5; g++) EXPECT_EQ(Column(model, g), before[g]) << c.text << " unchanged";
   }
 }
 

@@ -18,6 +18,7 @@
 #include "model/textutil.h"
 #include "support/fixtures.h"
 #include "support/dialogs.h"
+#include "support/hhtgroup.h"
 #include "support/layer_state.h"
 #include "support/pdb_text.h"
 #include "windows/messages.h"
@@ -286,20 +287,7 @@ TEST_F(WriterTest, TerminalHydrogensOfAnHHTGroup) {
   Layer &L = layerTable[0];
   ASSERT_EQ(L.hydrogenCount, 1);
   // An "HHT" group in front of the residue, as adding terminal hydrogens makes it.
-  Group *h;
-  AtomRecord *r;
-  ASSERT_EQ(NewGroup(2, &h, &r), 0);
-  snprintf(h->name, sizeof h->name, "HHT");
-  h->atomCount = 2;
-  h->code = 'X';
-  h->flags = kGroupNTermPseudo | 0x3;
-  GroupAtoms(h)[0] = {-0.5, 0.8, 0.3};
-  GroupAtoms(h)[1] = {-0.6, 0.1, -0.9};
-  memmove(&L.groups[1], &L.groups[0], L.groupCount * sizeof(Group *));
-  memmove(&L.atomRecords[1], &L.atomRecords[0], L.groupCount * sizeof(AtomRecord *));
-  L.groups[0] = h;
-  L.atomRecords[0] = r;
-  L.groupCount++;
+  ASSERT_TRUE(InsertHHTGroupFirst(0, {-0.5, 0.8, 0.3}, {-0.6, 0.1, -0.9}));
   L.hydrogens[0].group = 1;
   L.hydrogens[0].parentAtom = 0;
   std::string out = Scratch("hht.pdb");

@@ -187,31 +187,31 @@ TEST_F(SettingsTest, ColourDefaults) {
   const ExpectedColour colours[] = {
       {"labelColour", 65535, 65535, 65535}, {"distanceLabelColour", 65535, 65535, 0},
       {"defaultColour", 0, 0, 8192}, {"selectionColour", 0, 65535, 65535},
-      {"neutralColour", 32767, 32767, 32767},
+      {"neutralColour", 32768, 32768, 32768},
       {"alignSelectionColourBlack", 40000, 1000, 40000},
       {"alignSelectionColourWhite", 53248, 53248, 53248},
-      {"colourSettings[0]", 65535, 65535, 65535}, {"colourSettings[1]", 19660, 52428, 65535},
+      {"colourSettings[0]", 65535, 65535, 65535}, {"colourSettings[1]", 19661, 52428, 65535},
       {"colourSettings[2]", 15728, 20971, 65535}, {"colourSettings[3]", 65535, 0, 0},
-      {"colourSettings[4]", 65535, 43253, 5898}, {"colourSettings[5]", 65535, 61602, 0},
+      {"colourSettings[4]", 65535, 43253, 5898}, {"colourSettings[5]", 65535, 61603, 0},
       {"colourSettings[6]", 40959, 40959, 40959}, {"colourSettings[7]", 65535, 0, 0},
-      {"colourSettings[8]", 16383, 16383, 58981}, {"colourSettings[9]", 65535, 58981, 0},
-      {"colourSettings[10]", 40959, 40959, 40959}, {"colourSettings[11]", 65535, 61602, 0},
+      {"colourSettings[8]", 16384, 16384, 58982}, {"colourSettings[9]", 65535, 58982, 0},
+      {"colourSettings[10]", 40959, 40959, 40959}, {"colourSettings[11]", 65535, 61603, 0},
       {"colourSettings[12]", 0, 65535, 0}, {"colourSettings[13]", 36863, 45055, 36863},
       {"colourSettings[14]", 65535, 28180, 65535}, {"colourSettings[15]", 65535, 0, 0},
       {"colourSettings[16]", 65535, 65535, 0}, {"colourSettings[17]", 40959, 40959, 40959},
-      {"distinctColours[0]", 65535, 65535, 0}, {"distinctColours[1]", 19660, 19660, 65535},
+      {"distinctColours[0]", 65535, 65535, 0}, {"distinctColours[1]", 19661, 19661, 65535},
       {"distinctColours[2]", 0, 65535, 0}, {"distinctColours[3]", 65535, 0, 0},
       {"distinctColours[4]", 52428, 52428, 52428}, {"distinctColours[5]", 65535, 0, 65535},
-      {"distinctColours[6]", 0, 65535, 65535}, {"distinctColours[7]", 65535, 32767, 32767},
-      {"distinctColours[8]", 32767, 32767, 65535}, {"distinctColours[9]", 32767, 65535, 32767},
-      {"ribbonSettings.colours[0]", 65535, 32767, 0},
+      {"distinctColours[6]", 0, 65535, 65535}, {"distinctColours[7]", 65535, 32768, 32768},
+      {"distinctColours[8]", 32768, 32768, 65535}, {"distinctColours[9]", 32768, 65535, 32768},
+      {"ribbonSettings.colours[0]", 65535, 32768, 0},
       {"ribbonSettings.colours[1]", 52428, 52428, 52428},
       {"ribbonSettings.colours[2]", 0, 65535, 0}, {"ribbonSettings.colours[3]", 0, 65535, 65535},
       {"ribbonSettings.colours[4]", 52428, 52428, 52428},
-      {"ribbonSettings.colours[5]", 32767, 32767, 65535},
-      {"ribbonSettings.colours[6]", 32767, 32767, 32767},
+      {"ribbonSettings.colours[5]", 32768, 32768, 65535},
+      {"ribbonSettings.colours[6]", 32768, 32768, 32768},
       {"ribbonSettings.colours[7]", 52428, 52428, 52428},
-      {"ribbonSettings.colours[8]", 32767, 32767, 32767},
+      {"ribbonSettings.colours[8]", 32768, 32768, 32768},
   };
   for (const ExpectedColour &e : colours) {
     const SettingRow *row = FindSetting(e.name);
@@ -224,8 +224,8 @@ TEST_F(SettingsTest, ColourDefaults) {
   }
   for (int i = 10; i < kDistinctColourCount; i++) {
     EXPECT_EQ(distinctColours[i].red, 49151) << i;
-    EXPECT_EQ(distinctColours[i].green, 32767) << i;
-    EXPECT_EQ(distinctColours[i].blue, 32767) << i;
+    EXPECT_EQ(distinctColours[i].green, 32768) << i;
+    EXPECT_EQ(distinctColours[i].blue, 32768) << i;
   }
 }
 
@@ -383,11 +383,11 @@ TEST(ScreenDefaults, FixedPlaces) {
   }
 }
 
-TEST(SetRGBFraction, TruncatesAndClamps) {
+TEST(SetRGBFraction, RoundsAndClamps) {
   RGBColor c;
   SetRGBFraction(&c, 0.5, 0.3, 1);
-  EXPECT_EQ(c.red, 32767);
-  EXPECT_EQ(c.green, 19660);
+  EXPECT_EQ(c.red, 32768);
+  EXPECT_EQ(c.green, 19661);
   EXPECT_EQ(c.blue, 65535);
   SetRGBFraction(&c, -0.2, 1.5, NAN);
   EXPECT_EQ(c.red, 0);
@@ -415,12 +415,12 @@ TEST_F(SettingsTest, MapSlots) {
     EXPECT_EQ(m.values, nullptr);
     for (int k = 0; k < 6; k++) EXPECT_EQ(m.cell[k], 0);
     bool second = s == 1;
-    EXPECT_EQ(m.colour1.red, 32767);
-    EXPECT_EQ(m.colour1.green, second ? 16383 : 0);
+    EXPECT_EQ(m.colour1.red, 32768);
+    EXPECT_EQ(m.colour1.green, second ? 16384 : 0);
     EXPECT_EQ(m.colour1.blue, 0);
-    EXPECT_EQ(m.colour2.red, second ? 0 : 32767);
-    EXPECT_EQ(m.colour2.green, second ? 16383 : 32767);
-    EXPECT_EQ(m.colour2.blue, 32767);
+    EXPECT_EQ(m.colour2.red, second ? 0 : 32768);
+    EXPECT_EQ(m.colour2.green, second ? 16384 : 32768);
+    EXPECT_EQ(m.colour2.blue, 32768);
   }
 }
 

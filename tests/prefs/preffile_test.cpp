@@ -139,11 +139,11 @@ void SetNonDefault(const SettingRow &row) {
   }
 }
 
-// What 3 decimals of a fraction of 65535 give back.
+// What 3 decimals of a fraction of 65535 give back, to the nearest unit.
 uint16_t ColourBack(uint16_t c) {
   char text[32];
   snprintf(text, sizeof text, "%.3f", c / 65535.0);
-  return uint16_t(int64_t(atof(text) * 65535.0));
+  return uint16_t(std::floor(atof(text) * 65535.0 + 0.5));
 }
 
 // throughFile: the value was written and read back, so colours are to thousandths.

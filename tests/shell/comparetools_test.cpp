@@ -270,6 +270,44 @@ TEST_F(CompareTools, ApplyTransformationMovesTheCurrentLayerAndUndoes) {
       << "Cancel applies nothing";
 }
 
+// While the matrix dialog is up the layers stay where the user sees them:
+// nothing moves into the file frame before OK.
+Point3D atomDuringDialog;
+bool dialogSeen = false;
+TEST_F(CompareTools, ApplyTransformationMovesNothingWhileTheDialogIsUp) {
+  for (int i = 0; i < 12; i++) transformMatrix[i] = (i == 0 || i == 4 || i == 8) ? 1 : 0;
+  matrixAllLayers = 0;
+  matrixReverse = 0;
+  SelectAll(1);
+  // Turned away from the file frame, as after a drag of the view.
+  rotationAngleY = 60;
+  RotateMovable(false);
+  rotationAngleY = 0;
+  const Point3D shown = GroupAtoms(layerTable[1].groups[10])[1];
+  for (short answer : {2, 1}) {
+    if (answer == 1)
+      EXPECT_NEAR(0, std::sqrt(SquaredDistance(shown, GroupAtoms(layerTable[1].groups[10])[1])), 1e-6)
+          << "Cancel moved the layer";
+    dialogSeen = false;
+    HeadlessSetPumpHook([] {
+      if (dialogSeen) return;
+      dialogSeen = true;
+      atomDuringDialog = GroupAtoms(layerTable[1].groups[10])[1];
+    });
+    // Keys, so the dialog runs its event loop: Esc cancels, Return is OK.
+    if (answer == 2)
+      HeadlessKeyDown(0x1B, 0x35);
+    else
+      HeadlessKeyDown('\r', 0x24);
+    HandleToolsMenu(18);
+    HeadlessSetPumpHook(nullptr);
+    ASSERT_TRUE(dialogSeen) << answer;
+    EXPECT_NEAR(0, std::sqrt(SquaredDistance(shown, atomDuringDialog)), 1e-9) << "moved behind the dialog; " << answer;
+  }
+  // Cancel (the first answer) left everything as it was: the check above
+  // then saw the layer as it was shown.
+}
+
 TEST_F(CompareTools, SymmetryNeedsACellAndRefusesTheIdentity) {
   for (MapSlot &m : mapSlots) m.cell[0] = 0;
   HandleToolsMenu(19);

@@ -222,6 +222,26 @@ TEST_F(FileMenuOnX, OpenTwoFilesSaveAProjectOverAFileAndReopenIt) {
   EXPECT_EQ(GemmiAtoms({Path("project.pdb")}), LayerAtoms());
 }
 
+// Save > Project... offers the current layer's file, in its folder, not the
+// file loaded last: Return and Replace save over it.
+TEST_F(FileMenuOnX, SaveProjectOffersTheCurrentLayersFile) {
+  std::string out;
+  ASSERT_EQ(RunCommand("mkdir -p '" + folder + "/first'", &out), 0) << out;
+  WriteWholeFile(Path("first/x.pdb"), ReadWholeFile(FixturePath("1ubq.pdb")));
+  WriteWholeFile(Path("y.pdb"), ReadWholeFile(FixturePath("1ubq.pdb")));
+  ASSERT_EQ(LoadForTest(Path("first/x.pdb")), 1);
+  ASSERT_EQ(LoadForTest(Path("y.pdb")), 1);
+  controlLayer = 0;
+  const std::string lastLoaded = ReadWholeFile(Path("y.pdb"));
+  Later("xdotool search --sync --onlyvisible --name '^Save$'; sleep 0.6; xdotool mousemove " +
+        DialogPoint(400, 300, 200, 270) + "; sleep 0.2; xdotool key Return;"
+        " sleep 1; xdotool mousemove " + DialogPoint(360, 110, 218, 86) + " click 1");
+  Choose(kSaveMenu, 2);
+  EXPECT_EQ(ReadWholeFile(Path("y.pdb")), lastLoaded) << "saved over the file loaded last";
+  ResetOrientation(referenceLayer, true);
+  EXPECT_EQ(GemmiAtoms({Path("first/x.pdb")}), LayerAtoms()) << "the project is not in the current layer's file";
+}
+
 TEST_F(FileMenuOnX, CloseTheMiddleLayerReopenARecentFileAndQuit) {
   for (const char *n : {"a", "b", "c"}) ASSERT_EQ(LoadForTest(Path((std::string(n) + ".pdb").c_str())), 1);
   controlLayer = 1;

@@ -135,6 +135,38 @@ TEST_F(SurfaceCommand, ByCavityMakesTheCavityTable) {
   EXPECT_GT(largest, 3000);  // ubiquitin's outer surface
 }
 
+// A surface saved coloured by cavity holds minus its patch numbers where
+// potentials go; reopened, it is coloured by its cavities again, not read as
+// potentials.  A surface coloured by potential reopens with its potentials.
+TEST_F(SurfaceCommand, ASavedSurfaceReopensAsItWasColoured) {
+  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);  // the shipped force field
+  const std::string folder = ScratchFolder("surfacecommand_saved");
+  for (uint16_t mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    const std::string path = folder + "/surface" + std::to_string(mode) + ".srf";
+    surfaceColourMode = mode;
+    electrostaticMethod = 0;
+    HandleToolsMenu(2);
+    const Layer &L = layerTable[0];
+    ASSERT_NE(L.surfaceVertices, nullptr);
+    const uint16_t cavities = L.cavityCount;
+    std::vector<int32_t> colours;
+    for (uint32_t v = 0; v < L.vertexCount; v++) colours.push_back(L.surfaceVertices[v].colourIndex);
+    HeadlessAnswerFile(path.c_str());
+    HandleSaveMenu(6);
+    HeadlessAnswerFile(path.c_str());
+    HandleOpenSurfaceMenu(1);
+    ASSERT_EQ(L.vertexCount, colours.size());
+    if (mode == 0) {
+      EXPECT_EQ(L.cavityCount, cavities);
+      EXPECT_NE(L.cavities, nullptr);
+    }
+    int differ = 0;
+    for (uint32_t v = 0; v < L.vertexCount; v++) differ += L.surfaceVertices[v].colourIndex != colours[v];
+    EXPECT_EQ(differ, 0) << "vertices coloured otherwise after reopening";
+  }
+}
+
 // Coloured by potential, the command first completes the termini (an OXT
 // after the chain's last residue, the N-terminal hydrogens) and builds the
 // hydrogens, then the surface: the OXT atom has its share of the surface,
@@ -214,6 +246,42 @@ TEST_F(SurfaceCommand, ByPotentialTheTerminiAndHydrogensComeFirst) {
     // Once complete, the termini gain nothing more.
     HandleToolsMenu(2);
     EXPECT_EQ(L.groupCount, groups + 2);
+  }
+}
+
+// Coloured by potential with Poisson-Boltzmann chosen, a new surface (made or
+// read) is coloured by the Coulomb potential the potential command falls
+// back to, after its message, never left black.
+TEST_F(SurfaceCommand, ByPotentialWithPoissonBoltzmannChosenTheSurfaceIsColoured) {
+  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);  // the shipped force field
+  const std::string folder = ScratchFolder("surfacecommand_pb");
+  const Point3D a = GroupAtoms(layerTable[0].groups[10])[1];
+  char args[160];
+  snprintf(args, sizeof args, " 3 %.3f %.3f %.3f 3", a.x, a.y, a.z);
+  ASSERT_EQ(system(("/usr/bin/python3 " CELVANE_SOURCE_DIR "/tools/make-surface-fixtures.py " + folder + args).c_str()), 0);
+  for (int how = 0; how < 2; how++) {
+    SCOPED_TRACE(how == 0 ? "Tools > Compute Molecular Surface" : "Open Surface > MSMS");
+    surfaceColourMode = 2;
+    electrostaticMethod = 1;
+    shownMessages.clear();
+    if (how == 0) {
+      HandleToolsMenu(2);
+    } else {
+      HeadlessAnswerFile((folder + "/sphere.face").c_str());
+      HandleOpenSurfaceMenu(2);
+    }
+    const Layer &L = layerTable[0];
+    ASSERT_NE(L.surfaceVertices, nullptr);
+    ASSERT_FALSE(shownMessages.empty());
+    EXPECT_EQ(shownMessages[0], "Poisson-Boltzman not yet available. You have been switched to Coulomb");
+    EXPECT_EQ(electrostaticMethod, 0);
+    int coloured = 0;
+    for (uint32_t v = 0; v < L.vertexCount; v++) {
+      const SurfaceVertex &s = L.surfaceVertices[v];
+      ASSERT_EQ(s.colourIndex, ColourIndex(PotentialColour(s.potential))) << v;
+      coloured += s.potential != 0;
+    }
+    EXPECT_GT(coloured, int(L.vertexCount) / 2);
   }
 }
 
