@@ -11,6 +11,8 @@
 #include "building/mutation.h"
 #include "building/rotamers.h"
 #include "forcefield/energydriver.h"
+#include "model/celllist.h"
+#include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/neighbours.h"
 #include "model/notices.h"
@@ -70,6 +72,14 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
   int16_t sum = 0;
   double done = 0;
   bool progressShown = false;
+  // Each rotamer's contacts are looked for among the groups near it, not all
+  // of them: the layer's atoms go in a cell list, and each residue's entries
+  // are renewed once it is fixed (its own never count as partners).
+  CellList cells;
+  BuildCellList(&cells, layer, GroupContactReach());
+  contactCells = &cells;
+  contactCellsLayer = layer;
+  std::vector<Point3D> before;
   auto fixOne = [&](uint16_t g) {
     Group *G = L.groups[g];
     if (selectionMode && !(G->flags & kGroupSelected)) return;
@@ -81,6 +91,7 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
     if (count == 0) return;
     mutationGroup = g;
     mutationRotamerCount = count;
+    before.assign(GroupAtoms(G), GroupAtoms(G) + G->atomCount);
     int16_t best = 9999;
     uint16_t kept = 0;
     for (uint16_t k = 0; k < count; k++) {
@@ -94,6 +105,8 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
     currentRotamer = kept;
     ApplyRotamer();
     sum = int16_t(sum + best);
+    RemoveCellAtoms(&cells, g, 0, before.data(), int(before.size()));
+    AddCellAtoms(&cells, g, 0, GroupAtoms(L.groups[g]), L.groups[g]->atomCount);
   };
   int front = first, back = int(end) - 1;
   while (front <= back) {
@@ -107,6 +120,8 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
       nextCheck = TickCount() + 30;
     }
   }
+  contactCells = nullptr;
+  contactCellsLayer = -1;
   if (progress && progressShown) DisposeProgressWindow();
   InitCursor();
   if (!selectionMode) sidechainClashScore = sum;

@@ -177,6 +177,14 @@ long ComputeLayerHBonds(short layer, bool useCellList) {
   return l->hbondCount;
 }
 
+const CellList *contactCells;
+short contactCellsLayer = -1;
+
+double GroupContactReach() {
+  // A hundredth of an angstrom over, so no pair at the limit is lost.
+  return std::max({hbondMaxDistNoH + hbondDistToleranceNoH, hbondMinDistNoH, 2.6}) + 0.01;
+}
+
 void EvaluateGroupContacts(short layer, uint16_t g, bool withContacts, long *hbonds, long *contacts) {
   Layer *l = &layerTable[layer];
   if (l->hbondCount) RemoveGroupHBonds(layer, g);
@@ -187,11 +195,27 @@ void EvaluateGroupContacts(short layer, uint16_t g, bool withContacts, long *hbo
   }
   long stored = 0, found = 0;
   cursor = l->hbonds + l->hbondCount;
-  if (ComputeGroupHBonds(layer, g, 0, l->groupCount, &cursor, &stored, &found)) {
+  short failed = 0;
+  static std::vector<int> partners;
+  const bool listed = contactCells && contactCellsLayer == layer;
+  if (listed) {
+    // Only groups with an atom in reach can count; in increasing order the
+    // entries come as over every group.
+    const Group *G = l->groups[g];
+    NearbyGroups(*contactCells, GroupAtoms(G), G->atomCount, GroupContactReach(), &partners);
+    partners.erase(std::remove_if(partners.begin(), partners.end(), [&](int p) { return p == g || p >= l->groupCount; }),
+                   partners.end());
+    for (size_t k = 0; k < partners.size() && !failed; k++)
+      failed = ComputeGroupHBonds(layer, g, uint16_t(partners[k]), uint16_t(partners[k] + 1), &cursor, &stored, &found);
+  } else {
+    failed = ComputeGroupHBonds(layer, g, 0, l->groupCount, &cursor, &stored, &found);
+  }
+  if (failed) {
     ShowMessage(kTooMany, false);
   } else if (withContacts) {
     cursor = l->hbonds + l->hbondCount;
-    if (FindBadContacts(layer, g, 0, l->groupCount, &cursor, &stored, contacts))
+    if (listed ? FindBadContactsAmong(layer, g, partners.data(), int(partners.size()), &cursor, &stored, contacts)
+               : FindBadContacts(layer, g, 0, l->groupCount, &cursor, &stored, contacts))
       ShowMessage("Out of memory: cannot evaluate bad contacts", false);
   }
   *hbonds += found;

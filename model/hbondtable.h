@@ -5,6 +5,17 @@
 #include <cstdint>
 
 struct HBondEntry;
+struct CellList;
+
+// When set, EvaluateGroupContacts on contactCellsLayer takes its partners
+// from this cell list of the layer's atoms instead of trying every group: the
+// caller keeps it current for every group but the one evaluated (whose own
+// entries are never partners).  The result is the same.
+extern const CellList *contactCells;
+extern short contactCellsLayer;
+// How far apart two atoms can be and still count in EvaluateGroupContacts
+// (an H-bond without hydrogens, a bad contact or a disulfide).
+double GroupContactReach();
 
 // Rebuilds the table; returns the number stored (0 also when cancelled).
 // useCellList picks the partners through a cell list; the result is the same.
