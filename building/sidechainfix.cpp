@@ -58,7 +58,7 @@ int16_t NextAllowed(const FixRecord &r, int from) {
 
 }  // namespace
 
-void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress) {
+void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress, bool useCellList) {
   Layer &L = layerTable[layer];
   if (!L.groups || end > L.groupCount || first >= end) return;
   ShowWatchCursor();
@@ -76,9 +76,10 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
   // of them: the layer's atoms go in a cell list, and each residue's entries
   // are renewed once it is fixed (its own never count as partners).
   CellList cells;
-  BuildCellList(&cells, layer, GroupContactReach());
-  contactCells = &cells;
-  contactCellsLayer = layer;
+  if (useCellList) {
+    BuildCellList(&cells, layer, GroupContactReach());
+    BeginHeldContacts(layer, &cells);
+  }
   std::vector<Point3D> before;
   auto fixOne = [&](uint16_t g) {
     Group *G = L.groups[g];
@@ -105,6 +106,7 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
     currentRotamer = kept;
     ApplyRotamer();
     sum = int16_t(sum + best);
+    if (!useCellList) return;
     RemoveCellAtoms(&cells, g, 0, before.data(), int(before.size()));
     AddCellAtoms(&cells, g, 0, GroupAtoms(L.groups[g]), L.groups[g]->atomCount);
   };
@@ -120,8 +122,7 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
       nextCheck = TickCount() + 30;
     }
   }
-  contactCells = nullptr;
-  contactCellsLayer = -1;
+  if (useCellList) EndHeldContacts();
   if (progress && progressShown) DisposeProgressWindow();
   InitCursor();
   if (!selectionMode) sidechainClashScore = sum;
