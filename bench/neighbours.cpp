@@ -4,7 +4,7 @@
 // and 24 tiled copies of 1tii (17,088 residues).
 //
 //   bench_neighbours [FIXTURE-FOLDER]   (default tests/fixtures)
-//   BENCH_SIZES=1ubq,1tii,tiled picks rows.
+//   BENCH_SIZES=1ubq,1tii,tiled picks rows; BENCH_NO_FIX=1 leaves the fix out.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +54,7 @@ bool Wanted(const char *size) {
 
 int main(int argc, char **argv) {
   std::string fixtures = argc > 1 ? argv[1] : std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures";
-  const std::string tiled = TileStructure(fixtures + "/1tii.pdb", "/tmp/celvane_bench_neighbours_tiled.pdb", 100000);
+  const std::string tiled = TileStructure(fixtures + "/1tii.pdb", "/tmp/celvane_bench_neighbours_tiled.pdb", 24 * 5684);
   const struct {
     const char *name;
     std::string path;
@@ -74,7 +74,7 @@ int main(int argc, char **argv) {
     const double threading = Seconds(t0);
     const float total = L.energy ? L.energy->energyTotals[kEnergyThreading] : 0;
     t0 = std::chrono::steady_clock::now();
-    QuickFixSidechains(0, 0, L.groupCount, false);
+    if (!getenv("BENCH_NO_FIX")) QuickFixSidechains(0, 0, L.groupCount, false);
     const double fix = Seconds(t0);
     // A sum over the fixed coordinates, to see that the result has not changed.
     double check = 0;
