@@ -38,6 +38,13 @@ bool InsideCone(Point3D p, Point3D apex, Point3D end, double distance, double co
   double d2 = SquaredDistance(p, apex);
   // The apex itself (a glycine centre's own CA) has no direction: outside.
   if (d2 == 0 || d2 > distance * distance) return false;
+  // The cosine from the dot product settles all but the atoms on the cone's
+  // edge, which take the angle itself, as they always did.
+  const double ux = p.x - apex.x, uy = p.y - apex.y, uz = p.z - apex.z;
+  const double vx = end.x - apex.x, vy = end.y - apex.y, vz = end.z - apex.z;
+  const double c = (ux * vx + uy * vy + uz * vz) / std::sqrt(d2 * (vx * vx + vy * vy + vz * vz));
+  if (c > cosLimit + 1e-9) return true;
+  if (c < cosLimit - 1e-9) return false;
   return std::cos(BondAngle(p, apex, end) * M_PI / 180) > cosLimit;
 }
 
