@@ -12,6 +12,8 @@
 #include "building/rotamers.h"
 #include "building/sidechainscore.h"
 #include "forcefield/energydriver.h"
+#include "model/celllist.h"
+#include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/neighbours.h"
 #include "model/notices.h"
@@ -57,7 +59,7 @@ int16_t NextAllowed(const FixRecord &r, int from) {
 
 }  // namespace
 
-void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress) {
+void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress, bool useCellList) {
   Layer &L = layerTable[layer];
   if (!L.groups || end > L.groupCount || first >= end) return;
   ShowWatchCursor();
@@ -71,6 +73,15 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
   int16_t sum = 0;
   double done = 0;
   bool progressShown = false;
+  // Each rotamer's contacts are looked for among the groups near it, not all
+  // of them: the layer's atoms go in a cell list, and each residue's entries
+  // are renewed once it is fixed (its own never count as partners).
+  CellList cells;
+  if (useCellList) {
+    BuildCellList(&cells, layer, GroupContactReach());
+    BeginHeldContacts(layer, &cells);
+  }
+  std::vector<Point3D> before;
   auto fixOne = [&](uint16_t g) {
     Group *G = L.groups[g];
     if (selectionMode && !(G->flags & kGroupSelected)) return;
@@ -82,6 +93,7 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
     if (count == 0) return;
     mutationGroup = g;
     mutationRotamerCount = count;
+    before.assign(GroupAtoms(G), GroupAtoms(G) + G->atomCount);
     int16_t best = 9999;
     uint16_t kept = 0;
     for (uint16_t k = 0; k < count; k++) {
@@ -95,6 +107,9 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
     currentRotamer = kept;
     ApplyRotamer();
     sum = int16_t(sum + best);
+    if (!useCellList) return;
+    RemoveCellAtoms(&cells, g, 0, before.data(), int(before.size()));
+    AddCellAtoms(&cells, g, 0, GroupAtoms(L.groups[g]), L.groups[g]->atomCount);
   };
   int front = first, back = int(end) - 1;
   while (front <= back) {
@@ -108,6 +123,7 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
       nextCheck = TickCount() + 30;
     }
   }
+  if (useCellList) EndHeldContacts();
   if (progress && progressShown) DisposeProgressWindow();
   InitCursor();
   if (!selectionMode) sidechainClashScore = sum;

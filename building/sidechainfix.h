@@ -13,8 +13,10 @@ constexpr int kMaxExhaustiveResidues = 10;
 // given its best rotamer.  first 0 and end the group count: the selected
 // residues only; any other range: every residue of it, and the sum of the
 // best scores goes to sidechainClashScore.  With progress the progress window
-// shows and holding the mouse button stops the work.
-void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress);
+// shows and holding the mouse button stops the work.  useCellList looks for
+// each rotamer's contacts among the groups near it only; the result is the
+// same as trying every group.
+void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress, bool useCellList = true);
 // The selected residues of layer (Gly and hetero groups left out) together:
 // every combination of their allowed rotamers is scored by its non-bonded
 // energy and the lowest placed.  More than kMaxExhaustiveResidues: refused

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "building/aligncolumns.h"
 #include "building/cone.h"
@@ -139,25 +140,38 @@ float LayerThreadingEnergy(short layer, const MeanForceTable *t, ResidueEnergy *
   Layer &L = layerTable[layer];
   const bool raw = (L.flags & kLayerRawSequence) != 0;
   if (raw) MarkAlignedToReference(layer);
-  float total = 0;
+  // Every other residue taking part adds its out-of-cone value (the class of
+  // distance 0), those in the cone their class's value instead: the first
+  // part is counted by type, the second found through a cell list, so the
+  // time grows with the residues rather than their square.
+  const uint16_t outside = PotentialDistanceClass(0);
+  long typeCount[26] = {0};
+  for (uint16_t k = 0; k < L.groupCount; k++)
+    if (Takes(L.groups[k], raw)) typeCount[L.groups[k]->code - 'A']++;
+  CellList cells;
+  BuildConeCells(layer, &cells);
+  std::vector<uint16_t> inCone;
+  double total = 0;
   for (uint16_t i = 0; i < L.groupCount; i++) {
     e[i].energy = e[i].smoothed = 0;
     const Group *g = L.groups[i];
     if (!Takes(g, raw)) continue;
-    SelectInCone(layer, i, 50.0, neighbourConeAngle);
+    const auto &row = t->energy[g->code - 'A'];
+    double sum = -row[g->code - 'A'][outside];
+    for (int type = 0; type < 26; type++)
+      if (typeCount[type]) sum += typeCount[type] * double(row[type][outside]);
+    GroupsInCone(layer, cells, i, 50.0, neighbourConeAngle, &inCone);
     const Point3D ca = AtomOf(g, kCA);
-    for (uint16_t k = 0; k < L.groupCount; k++) {
+    for (uint16_t k : inCone) {
       const Group *h = L.groups[k];
       if (k == i || !Takes(h, raw)) continue;
-      // Neighbours outside the cone are not skipped: they fall in class 0.
-      double d = 0;
-      if (h->flags & kGroupSelected) d = std::sqrt(SquaredDistance(ca, AtomOf(h, h->code == 'G' ? kCA : kCB)));
-      const float v = t->energy[g->code - 'A'][h->code - 'A'][PotentialDistanceClass(d)];
-      e[i].energy += v;
-      total += v;
+      const double d = std::sqrt(SquaredDistance(ca, AtomOf(h, h->code == 'G' ? kCA : kCB)));
+      sum += double(row[h->code - 'A'][PotentialDistanceClass(d)]) - row[h->code - 'A'][outside];
     }
+    e[i].energy = float(sum);
+    total += sum;
   }
-  return total;
+  return float(total);
 }
 
 }  // namespace

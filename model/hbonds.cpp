@@ -120,34 +120,53 @@ short ComputeGroupHBonds(short layer, uint16_t g, uint16_t from, uint16_t to, HB
   return 0;
 }
 
-short FindBadContacts(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *score) {
+// The bad contacts of atom a of g with partner p; 1 when the table is full.
+static short BadContactsWith(short layer, uint16_t g, int a, int p, HBondEntry **cursor, long *stored, long *score) {
   Layer *l = &layerTable[layer];
   const Group *G = l->groups[g];
   const Point3D *pa = GroupAtoms(G);
   double minD2 = hbondMinDistNoH * hbondMinDistNoH;
+  const Group *P = l->groups[p];
+  const Point3D *pb = GroupAtoms(P);
+  if (IsAminoAcid(G) && IsAminoAcid(P) && !IsMissing(pb[0]) && SquaredDistance(pa[a], pb[0]) > 400) return 0;
+  for (int i = 0; i < P->atomCount; i++) {
+    if (IsMissing(pb[i])) continue;
+    double d2 = SquaredDistance(pa[a], pb[i]);
+    if (d2 > 0.00025 && d2 < 6.76 && G->code == 'C' && P->code == 'C' && a == 5 && i == 5) {
+      *score -= 9;
+      break;
+    }
+    if (d2 > 0.00025 && d2 < minD2) {
+      *score += i <= 2 ? 4 : i == 3 ? 2 : 1;
+      if (cursor &&
+          StoreEntry(layer, cursor, stored, g, (uint16_t)a, p, (uint16_t)i, colourIndexTable ? colourIndexTable[kColourClash] : 0, std::sqrt(d2)))
+        return 1;
+    }
+  }
+  return 0;
+}
+
+short FindBadContacts(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *score) {
+  const Group *G = layerTable[layer].groups[g];
+  const Point3D *pa = GroupAtoms(G);
   int first = G->atomCount >= 4 ? 4 : 0;
   for (int a = first; a < G->atomCount; a++) {
     if (IsMissing(pa[a])) continue;
-    for (int p = from; p < to; p++) {
-      if (p == g) continue;
-      const Group *P = l->groups[p];
-      const Point3D *pb = GroupAtoms(P);
-      if (IsAminoAcid(G) && IsAminoAcid(P) && !IsMissing(pb[0]) && SquaredDistance(pa[a], pb[0]) > 400) continue;
-      for (int i = 0; i < P->atomCount; i++) {
-        if (IsMissing(pb[i])) continue;
-        double d2 = SquaredDistance(pa[a], pb[i]);
-        if (d2 > 0.00025 && d2 < 6.76 && G->code == 'C' && P->code == 'C' && a == 5 && i == 5) {
-          *score -= 9;
-          break;
-        }
-        if (d2 > 0.00025 && d2 < minD2) {
-          *score += i <= 2 ? 4 : i == 3 ? 2 : 1;
-          if (cursor &&
-              StoreEntry(layer, cursor, stored, g, (uint16_t)a, p, (uint16_t)i, colourIndexTable ? colourIndexTable[kColourClash] : 0, std::sqrt(d2)))
-            return 1;
-        }
-      }
-    }
+    for (int p = from; p < to; p++)
+      if (p != g && BadContactsWith(layer, g, a, p, cursor, stored, score)) return 1;
+  }
+  return 0;
+}
+
+short FindBadContactsAmong(short layer, uint16_t g, const int *partners, int count, HBondEntry **cursor, long *stored,
+                           long *score) {
+  const Group *G = layerTable[layer].groups[g];
+  const Point3D *pa = GroupAtoms(G);
+  int first = G->atomCount >= 4 ? 4 : 0;
+  for (int a = first; a < G->atomCount; a++) {
+    if (IsMissing(pa[a])) continue;
+    for (int k = 0; k < count; k++)
+      if (partners[k] != g && BadContactsWith(layer, g, a, partners[k], cursor, stored, score)) return 1;
   }
   return 0;
 }

@@ -8,3 +8,7 @@ void SetDonorAcceptorFlags(uint16_t *bits, char c1, char c2);
 short ReserveHBondEntry(short layer, HBondEntry **cursor);
 short ComputeGroupHBonds(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *found);
 short FindBadContacts(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *score);
+// FindBadContacts over the listed partners only (in increasing order, so the
+// entries come in the same order as over the range holding them).
+short FindBadContactsAmong(short layer, uint16_t g, const int *partners, int count, HBondEntry **cursor, long *stored,
+                           long *score);

@@ -177,9 +177,86 @@ long ComputeLayerHBonds(short layer, bool useCellList) {
   return l->hbondCount;
 }
 
+namespace {
+
+// The table while contacts are held: the entries there at the start, then
+// each group's from its last evaluation, and the groups whose entries name a
+// group as partner (with repeats and stale ones: they only cost a look).
+struct HeldContacts {
+  short layer = -1;
+  const CellList *cells = nullptr;
+  std::vector<HBondEntry> earlier;
+  std::vector<std::vector<HBondEntry>> own;
+  std::vector<std::vector<uint16_t>> namedBy;
+  std::vector<uint64_t> evaluated;
+  uint64_t sequence = 0;
+};
+HeldContacts held;
+
+void DropHeldEntriesOf(uint16_t g) {
+  auto names = [g](const HBondEntry &e) { return e.groupA == g || e.groupB == g; };
+  held.own[g].clear();
+  for (uint16_t h : held.namedBy[g]) {
+    std::vector<HBondEntry> &v = held.own[h];
+    v.erase(std::remove_if(v.begin(), v.end(), names), v.end());
+  }
+  held.namedBy[g].clear();
+  if (!held.earlier.empty())
+    held.earlier.erase(std::remove_if(held.earlier.begin(), held.earlier.end(), names), held.earlier.end());
+}
+
+}  // namespace
+
+void BeginHeldContacts(short layer, const CellList *cells) {
+  const Layer *l = &layerTable[layer];
+  held = HeldContacts();
+  held.layer = layer;
+  held.cells = cells;
+  if (l->hbonds) held.earlier.assign(l->hbonds, l->hbonds + l->hbondCount);
+  held.own.resize(l->groupCount);
+  held.namedBy.resize(l->groupCount);
+  held.evaluated.resize(l->groupCount);
+  layerTable[layer].hbondCount = 0;
+}
+
+void EndHeldContacts() {
+  if (held.layer < 0) return;
+  const short layer = held.layer;
+  held.layer = -1;
+  std::vector<uint16_t> order;
+  size_t total = held.earlier.size();
+  for (size_t g = 0; g < held.own.size(); g++)
+    if (!held.own[g].empty()) order.push_back(uint16_t(g)), total += held.own[g].size();
+  std::sort(order.begin(), order.end(), [](uint16_t a, uint16_t b) { return held.evaluated[a] < held.evaluated[b]; });
+  DiscardHBonds(layer);
+  Layer *l = &layerTable[layer];
+  if (total) {
+    l->hbonds = static_cast<HBondEntry *>(malloc((total / kHBondStep + 1) * kHBondStep * sizeof(HBondEntry)));
+    // The count is 16 bits: beyond, the first ones are kept and the user told.
+    const size_t room = 0xFFF8;
+    if (!l->hbonds || total > room) ShowMessage(kTooMany, false);
+    if (l->hbonds) {
+      std::vector<HBondEntry> all(held.earlier);
+      for (uint16_t g : order) all.insert(all.end(), held.own[g].begin(), held.own[g].end());
+      if (all.size() > room) all.resize(room);
+      std::copy(all.begin(), all.end(), l->hbonds);
+      l->hbondCount = uint16_t(all.size());
+    }
+  }
+  held = HeldContacts();
+}
+
+double GroupContactReach() {
+  // A hundredth of an angstrom over, so no pair at the limit is lost.
+  return std::max({hbondMaxDistNoH + hbondDistToleranceNoH, hbondMinDistNoH, 2.6}) + 0.01;
+}
+
 void EvaluateGroupContacts(short layer, uint16_t g, bool withContacts, long *hbonds, long *contacts) {
   Layer *l = &layerTable[layer];
-  if (l->hbondCount) RemoveGroupHBonds(layer, g);
+  const bool listed = held.layer == layer && g < held.own.size();
+  // Held, the layer's table is empty but for this group's new entries.
+  if (listed) DropHeldEntriesOf(g);
+  else if (l->hbondCount) RemoveGroupHBonds(layer, g);
   HBondEntry *cursor;
   if (ReserveHBondEntry(layer, &cursor)) {
     *hbonds = *contacts = 0;
@@ -187,14 +264,38 @@ void EvaluateGroupContacts(short layer, uint16_t g, bool withContacts, long *hbo
   }
   long stored = 0, found = 0;
   cursor = l->hbonds + l->hbondCount;
-  if (ComputeGroupHBonds(layer, g, 0, l->groupCount, &cursor, &stored, &found)) {
+  short failed = 0;
+  static std::vector<int> partners;
+  if (listed) {
+    // Only groups with an atom in reach can count; in increasing order the
+    // entries come as over every group.
+    const Group *G = l->groups[g];
+    NearbyGroups(*held.cells, GroupAtoms(G), G->atomCount, GroupContactReach(), &partners);
+    partners.erase(std::remove_if(partners.begin(), partners.end(), [&](int p) { return p == g || p >= l->groupCount; }),
+                   partners.end());
+    for (size_t k = 0; k < partners.size() && !failed; k++)
+      failed = ComputeGroupHBonds(layer, g, uint16_t(partners[k]), uint16_t(partners[k] + 1), &cursor, &stored, &found);
+  } else {
+    failed = ComputeGroupHBonds(layer, g, 0, l->groupCount, &cursor, &stored, &found);
+  }
+  if (failed) {
     ShowMessage(kTooMany, false);
   } else if (withContacts) {
     cursor = l->hbonds + l->hbondCount;
-    if (FindBadContacts(layer, g, 0, l->groupCount, &cursor, &stored, contacts))
+    if (listed ? FindBadContactsAmong(layer, g, partners.data(), int(partners.size()), &cursor, &stored, contacts)
+               : FindBadContacts(layer, g, 0, l->groupCount, &cursor, &stored, contacts))
       ShowMessage("Out of memory: cannot evaluate bad contacts", false);
   }
   *hbonds += found;
+  if (listed) {
+    std::vector<HBondEntry> &mine = held.own[g];
+    if (l->hbonds) mine.assign(l->hbonds, l->hbonds + l->hbondCount);
+    for (const HBondEntry &e : mine)
+      if (e.groupB < held.namedBy.size()) held.namedBy[e.groupB].push_back(g);
+    held.evaluated[g] = ++held.sequence;
+    l->hbondCount = 0;
+    return;
+  }
   ResizeHBondTable(layer);
 }
 

@@ -5,6 +5,20 @@
 #include <cstdint>
 
 struct HBondEntry;
+struct CellList;
+
+// Between these two, EvaluateGroupContacts on the layer takes its partners
+// from cells (a cell list of the layer's atoms, cell size GroupContactReach())
+// instead of trying every group, and keeps each group's entries apart instead
+// of scanning the whole table to replace them; EndHeldContacts puts the table
+// together in the order the plain calls leave it.  The caller keeps the cell
+// list current for every group but the one evaluated (whose own entries are
+// never partners) and changes nothing else of the table meanwhile.
+void BeginHeldContacts(short layer, const CellList *cells);
+void EndHeldContacts();
+// How far apart two atoms can be and still count in EvaluateGroupContacts
+// (an H-bond without hydrogens, a bad contact or a disulfide).
+double GroupContactReach();
 
 // Rebuilds the table; returns the number stored (0 also when cancelled).
 // useCellList picks the partners through a cell list; the result is the same.

@@ -1,0 +1,90 @@
+// Times the two residue-neighbour passes that must grow with the residue
+// count, not its square: Fix Selected Sidechains > Quick and Dirty on every
+// residue, and the threading energy (the shipped default.PP), on 1ubq, 1tii
+// and 24 tiled copies of 1tii (17,088 residues).
+//
+//   bench_neighbours [FIXTURE-FOLDER]   (default tests/fixtures)
+//   BENCH_SIZES=1ubq,1tii,tiled picks rows; BENCH_NO_FIX=1 leaves the fix out.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "building/rotamers.h"
+#include "building/sidechainfix.h"
+#include "building/threading.h"
+#include "model/layers.h"
+#include "model/session.h"
+#include "model/textutil.h"
+#include "support/loading.h"
+#include "support/tiling.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+bool Load(const std::string &pdb) {
+  CloseLoadedLayers();
+  ResetForLoading();
+  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
+  char tmp[] = "/tmp/bench-neighbours-XXXXXX";
+  snprintf(userFolder, sizeof userFolder, "%s", mkdtemp(tmp));
+  MakeDataPath("_stuff_", "", "Rotolib.aa");
+  if (!rotamerPoints && LoadRotamerLibrary() != 0) {
+    printf("  cannot read the rotamer library\n");
+    return false;
+  }
+  if (LoadAllModelsQuietly(pdb.c_str()) < 1) {
+    printf("  cannot load %s\n", pdb.c_str());
+    return false;
+  }
+  controlLayer = 0;
+  return true;
+}
+
+bool Wanted(const char *size) {
+  const char *sizes = getenv("BENCH_SIZES");
+  return !sizes || strstr(sizes, size);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string fixtures = argc > 1 ? argv[1] : std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures";
+  const std::string tiled = TileStructure(fixtures + "/1tii.pdb", "/tmp/celvane_bench_neighbours_tiled.pdb", 24 * 5684);
+  const struct {
+    const char *name;
+    std::string path;
+  } files[] = {{"1ubq", fixtures + "/1ubq.pdb"}, {"1tii", fixtures + "/1tii.pdb"}, {"tiled", tiled}};
+  printf("%-6s %9s %14s %14s\n", "", "residues", "quick fix s", "threading s");
+  for (const auto &f : files) {
+    if (!Wanted(f.name)) continue;
+    if (!Load(f.path)) return 1;
+    Layer &L = layerTable[0];
+    int residues = 0;
+    for (uint16_t g = 0; g < L.groupCount; g++)
+      if (L.groups[g]->code <= 'Y') L.groups[g]->flags |= kGroupSelected, residues++;
+    // Threading first, on the structure as read.
+    ComputeThreadingEnergy(0, 0, kEnergyThreading, 1);  // the table is read once, outside the timing
+    auto t0 = std::chrono::steady_clock::now();
+    ComputeThreadingEnergy(0, 0, kEnergyThreading, 1);
+    const double threading = Seconds(t0);
+    const float total = L.energy ? L.energy->energyTotals[kEnergyThreading] : 0;
+    t0 = std::chrono::steady_clock::now();
+    if (!getenv("BENCH_NO_FIX")) QuickFixSidechains(0, 0, L.groupCount, false);
+    const double fix = Seconds(t0);
+    // A sum over the fixed coordinates, to see that the result has not changed.
+    double check = 0;
+    for (uint16_t g = 0; g < L.groupCount; g++)
+      for (int a = 0; a < L.groups[g]->atomCount; a++) {
+        const Point3D p = GroupAtoms(L.groups[g])[a];
+        if (!IsMissing(p)) check += (a % 7 + 1) * p.x + (g % 5 + 1) * p.y + p.z;
+      }
+    printf("%-6s %9d %14.4f %14.5f   (threading total %.3f, coordinate check %.6f)\n", f.name, residues, fix,
+           threading, total, check);
+  }
+  return 0;
+}
