@@ -1007,6 +1007,38 @@ bool DrawKeptTrianglesGL(int slot, const double delta[16]) {
   return true;
 }
 
+void DrawTriangleListGL(const ListVertexGL *list, size_t count) {
+  if (!count || !glXGetCurrentContext()) return;
+  // One buffer for the current context; a new context starts it again.
+  static GLXContext context = nullptr;
+  static GLuint buffer = 0;
+  static size_t room = 0;
+  static const bool subData = Load(&BufferSubData, "glBufferSubData");
+  if (context != glXGetCurrentContext()) {
+    context = glXGetCurrentContext();
+    buffer = 0;
+    room = 0;
+    if (subData && BuffersAvailable()) GenBuffers(1, &buffer);
+  }
+  uintptr_t base = reinterpret_cast<uintptr_t>(list);
+  if (buffer) {
+    FillKeptBuffer(buffer, &room, list, count * sizeof(ListVertexGL));
+    base = 0;
+  }
+  const GLsizei stride = sizeof(ListVertexGL);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, p)));
+  glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, n)));
+  glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, colour)));
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  if (buffer) BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void DropBatchesGL() {
   spheres.clear();
   cylinders.clear();

@@ -3,9 +3,11 @@
 #include <GL/gl.h>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 #include "building/frames.h"
 #include "model/colourramp.h"
 #include "display/colours.h"
+#include "display/glbatch.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
 #include "display/scene.h"
@@ -279,10 +281,13 @@ void DrawSurfaceGL(short layer, uint16_t style) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
+  // A filled surface goes to the GL as one list from a kept buffer: one
+  // immediate call a corner cost most of a large surface's frame.
+  static std::vector<ListVertexGL> filled;  // kept between frames
+  filled.clear();
   if (style == 2) {
     glShadeModel(GL_SMOOTH);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glBegin(GL_TRIANGLES);
   } else if (style == 0) {
     glLineStipple(1, 0xFF00);
     glEnable(GL_LINE_STIPPLE);
@@ -308,16 +313,24 @@ void DrawSurfaceGL(short layer, uint16_t style) {
       if (colour == byElementColourIndex) colour = v.colourIndex;
       RGBColor c;
       Index2Color(colour, &c);
-      glColor4f(c.red / 65535.0f, c.green / 65535.0f, c.blue / 65535.0f, alpha);
       double n[3], p[3];
       Rotate(m, v.normal, n);
       Rotate(m, v.position, p);
-      glNormal3d(n[0], n[1], n[2]);
-      glVertex3d(p[0] + t.x, p[1] + t.y, p[2] + t.z);
+      // The values the immediate calls would have handed the GL (floats).
+      ListVertexGL f = {{float(p[0] + t.x), float(p[1] + t.y), float(p[2] + t.z)},
+                        {float(n[0]), float(n[1]), float(n[2])},
+                        {c.red / 65535.0f, c.green / 65535.0f, c.blue / 65535.0f, alpha}};
+      if (style == 2) {
+        filled.push_back(f);
+        continue;
+      }
+      glColor4fv(f.colour);
+      glNormal3fv(f.n);
+      glVertex3fv(f.p);
     }
     if (style != 2) glEnd();
   }
-  if (style == 2) glEnd();
+  if (style == 2) DrawTriangleListGL(filled.data(), filled.size());
   if (blend) glDisable(GL_BLEND);
   glShadeModel(useMeshes ? GL_SMOOTH : GL_FLAT);
   if (style == 0) glDisable(GL_LINE_STIPPLE);
