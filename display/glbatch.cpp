@@ -1007,6 +1007,29 @@ bool DrawKeptTrianglesGL(int slot, const double delta[16]) {
   return true;
 }
 
+namespace {
+struct KeptList {
+  GLXContext context = nullptr;
+  GLuint buffer = 0;
+  size_t count = 0;
+};
+std::vector<KeptList> keptLists;
+
+void DrawListArrays(uintptr_t base, size_t count) {
+  const GLsizei stride = sizeof(ListVertexGL);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, p)));
+  glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, n)));
+  glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, colour)));
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+}  // namespace
+
 void DrawTriangleListGL(const ListVertexGL *list, size_t count) {
   if (!count || !glXGetCurrentContext()) return;
   // One buffer for the current context; a new context starts it again.
@@ -1025,18 +1048,39 @@ void DrawTriangleListGL(const ListVertexGL *list, size_t count) {
     FillKeptBuffer(buffer, &room, list, count * sizeof(ListVertexGL));
     base = 0;
   }
-  const GLsizei stride = sizeof(ListVertexGL);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, p)));
-  glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, n)));
-  glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, colour)));
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  DrawListArrays(base, count);
   if (buffer) BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+
+bool KeepTriangleListGL(int slot, const ListVertexGL *list, size_t count) {
+  GLXContext current = glXGetCurrentContext();
+  if (slot < 0 || !current || !BuffersAvailable()) return false;
+  if (size_t(slot) >= keptLists.size()) keptLists.resize(size_t(slot) + 1);
+  KeptList &k = keptLists[slot];
+  // A buffer of another (closed) window's context went with it.
+  if (k.context != current) k = KeptList();
+  if (!k.buffer) GenBuffers(1, &k.buffer);
+  k.context = current;
+  k.count = count;
+  BindBuffer(GL_ARRAY_BUFFER, k.buffer);
+  BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(ListVertexGL)), list, GL_STATIC_DRAW);
+  BindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
+bool DrawKeptTriangleListGL(int slot, const double move[16]) {
+  if (slot < 0 || size_t(slot) >= keptLists.size()) return false;
+  const KeptList &k = keptLists[slot];
+  if (!k.buffer || k.context != glXGetCurrentContext()) return false;
+  if (!k.count) return true;
+  glPushMatrix();
+  glMultMatrixd(move);
+  BindBuffer(GL_ARRAY_BUFFER, k.buffer);
+  DrawListArrays(0, k.count);
+  BindBuffer(GL_ARRAY_BUFFER, 0);
+  glPopMatrix();
+  return true;
 }
 
 void DropBatchesGL() {

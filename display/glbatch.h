@@ -63,3 +63,11 @@ struct ListVertexGL {
 // between frames (it only grows), or from list itself where the GL has no
 // buffers.
 void DrawTriangleListGL(const ListVertexGL *list, size_t count);
+// Kept triangle lists: a layer's filled surface is handed to the GL once in
+// the layer's own frame and drawn frame after frame under that frame's move.
+// Replaces what slot held with count vertices of list; false where the GL
+// has no buffers.
+bool KeepTriangleListGL(int slot, const ListVertexGL *list, size_t count);
+// Draws slot under the extra model transform move (column-major 4x4, a rigid
+// move): false when the slot holds nothing for this context.
+bool DrawKeptTriangleListGL(int slot, const double move[16]);
