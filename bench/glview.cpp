@@ -1,8 +1,11 @@
 // Median frame time of the 3D view's full redraw while the molecule turns by
-// 3 degrees a frame, for 1ubq, 1tii and about 100,000 atoms of tiled copies
-// of 1tii, drawn as lines, sticks, space-filling spheres and solid ribbons,
-// beside PyMOL drawing the same files (lines, sticks, spheres, cartoon) under
-// the same X server and Mesa in the same run.  Run it under Xvfb with GLX:
+// 3 degrees a frame, for 1ubq, 1tii and about 136,000 atoms of tiled copies
+// of 1tii (waters left out of every file), drawn as lines, sticks,
+// space-filling spheres, solid ribbons and a solid molecular surface, beside
+// PyMOL drawing the same files (lines, sticks, spheres, cartoon, surface)
+// under the same X server and Mesa in the same run: both in a 1024 x 768
+// view with the whole molecule in it, both frames finished and shown.  Run
+// it under Xvfb with GLX:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" bench_glview [FOLDER]
 //
@@ -32,6 +35,7 @@
 #include "model/secstruct.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "surfaces/surface.h"
 #include "resources/programresources.h"
 #include "support/guistart.h"
 #include "support/loading.h"
@@ -43,11 +47,34 @@ namespace {
 constexpr short kWidth = 1024, kHeight = 768;
 // Frames per measurement: at most kMostFrames, fewer once kMostSeconds have passed.
 constexpr int kMostFrames = 40, kLeastFrames = 3;
-constexpr double kMostSeconds = 20;
+constexpr double kMostSeconds = 10;
 
-enum DrawStyle { kLines, kSticks, kSpheres, kRibbons };
-const char *const styleNames[] = {"lines", "sticks", "spheres", "ribbons"};
-const char *const pymolNames[] = {"lines", "sticks", "spheres", "cartoon"};
+enum DrawStyle { kLines, kSticks, kSpheres, kRibbons, kSurface };
+const char *const styleNames[] = {"lines", "sticks", "spheres", "ribbons", "surface"};
+const char *const pymolNames[] = {"lines", "sticks", "spheres", "cartoon", "surface"};
+// The program's surface quality whose triangle count is about PyMOL's at
+// surface_quality 0 (see bench_surface).
+constexpr uint16_t kSurfaceQuality = 2;
+
+// A copy of source without its waters (the program leaves them out; PyMOL
+// would draw them), written to out.
+std::string WithoutWaters(const std::string &source, const std::string &out) {
+  FILE *in = fopen(source.c_str(), "r"), *o = fopen(out.c_str(), "w");
+  if (!in || !o) {
+    if (in) fclose(in);
+    if (o) fclose(o);
+    return "";
+  }
+  char line[256];
+  while (fgets(line, sizeof line, in)) {
+    bool atom = strncmp(line, "ATOM", 4) == 0 || strncmp(line, "HETATM", 6) == 0;
+    if (atom && strlen(line) > 20 && (strncmp(line + 17, "HOH", 3) == 0 || strncmp(line + 17, "WAT", 3) == 0)) continue;
+    fputs(line, o);
+  }
+  fclose(in);
+  fclose(o);
+  return out;
+}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -67,6 +94,16 @@ void ShowAs(DrawStyle style) {
       f |= kGroupShown | kGroupSideChainShown;
       if (style == kSpheres) f |= kGroupVdwDots;
       if (style == kRibbons) f = (f & ~uint32_t(kGroupShown | kGroupSideChainShown)) | kGroupRibbon;
+      if (style == kSurface) f &= ~uint32_t(kGroupShown | kGroupSideChainShown);
+    }
+    if (style == kSurface) {
+      surfaceQuality = kSurfaceQuality;
+      surfaceDrawStyle = 2;
+      surfaceTransparency = 0;
+      controlLayer = l;
+      L.flags |= kLayerVdwDots;
+    } else {
+      L.flags &= ~uint32_t(kLayerVdwDots);
     }
     if (style == kRibbons) {
       DetectSecondaryStructure(l);
@@ -77,8 +114,16 @@ void ShowAs(DrawStyle style) {
   }
 }
 
-// Median seconds of one frame, 0 when the file could not be drawn.
-double OurFrameTime(const std::string &path, DrawStyle style) {
+long Atoms() {
+  long atoms = 0;
+  for (short l = 0; l <= lastLayerIndex; l++)
+    for (int g = 0; g < layerTable[l].groupCount; g++) atoms += layerTable[l].groups[g]->atomCount;
+  return atoms;
+}
+
+// Median seconds of one frame, 0 when the file could not be drawn; the
+// atoms loaded in *atoms.
+double OurFrameTime(const std::string &path, DrawStyle style, long *atoms) {
   CloseGLWindow();
   CloseLoadedLayers();
   WindowSlot tools = toolbarSlot;  // the defaults forget the window slots
@@ -87,6 +132,13 @@ double OurFrameTime(const std::string &path, DrawStyle style) {
   toolbarSlot = tools;
   for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
   if (LoadAllModelsQuietly(path.c_str()) < 1) return 0;
+  *atoms = Atoms();
+  // The surface is built in the file's frame, as the Tools command builds it.
+  if (style == kSurface) {
+    surfaceQuality = kSurfaceQuality;
+    controlLayer = 0;
+    if (ComputeMolecularSurface(0) != 0) return 0;
+  }
   linkToolAndGraphicWindow = 0;
   OpenGLWindow(kWidth, kHeight);
   if (!GLWindowOpen()) return 0;
@@ -112,21 +164,29 @@ double OurFrameTime(const std::string &path, DrawStyle style) {
   return Median(times);
 }
 
-// PyMOL in its own window, turning and redrawing frame by frame.  PyMOL's
-// refresh returns once the frame is handed to Mesa, before it is drawn, so
-// each frame ends with glFinish in PyMOL's context, as ours ends with the
-// swap and glFinish.
-double PyMOLFrameTime(const std::string &path, DrawStyle style) {
+// PyMOL in its own window, turning and redrawing frame by frame.  Its Qt
+// widget is a 1024 x 768 window of its own (no panels, no text inside), the
+// whole molecule zoomed into it with no atom clipped; each frame is drawn
+// and swapped onto the screen by the widget's own redraw, then finished with
+// glFinish in PyMOL's context, as ours ends with the swap and glFinish.
+// The atoms PyMOL holds go to *atoms.
+double PyMOLFrameTime(const std::string &path, DrawStyle style, long *atoms) {
   std::string script = "/tmp/celvane_bench_pymol.py", result = "/tmp/celvane_bench_pymol.txt";
   FILE *f = fopen(script.c_str(), "w");
   if (!f) return 0;
   fprintf(f,
-          "import time\nfrom pymol import cmd\nfrom OpenGL.GL import glFinish\ncmd.load('%s')\ncmd.hide('everything')\ncmd.show('%s')\n"
-          "cmd.viewport(%d, %d)\ncmd.orient()\ncmd.refresh()\ntimes = []\nbegin = time.time()\n"
-          "for i in range(%d):\n    t = time.time()\n    cmd.turn('y', 3)\n    cmd.refresh()\n    cmd._call_with_opengl_context(glFinish)\n"
+          "import time\nfrom pymol import cmd\nfrom OpenGL.GL import glFinish\n"
+          "from pmg_qt import pymol_qt_gui\nwidget = pymol_qt_gui.window.pymolwidget\n"
+          "cmd.load('%s')\ncmd.remove('solvent')\ncmd.hide('everything')\ncmd.show('%s')\n"
+          "cmd.set('surface_quality', 0)\ncmd.set('solvent_radius', 1.4)\n"
+          "cmd.viewport(%d, %d)\ncmd.zoom('all', complete=1)\n"
+          "def frame():\n    widget.updateGL()\n    widget.makeCurrent()\n    glFinish()\n"
+          "frame()\nsize = (widget.width(), widget.height())\ntimes = []\nbegin = time.time()\n"
+          "for i in range(%d):\n    t = time.time()\n    cmd.turn('y', 3)\n    frame()\n"
           "    times.append(time.time() - t)\n"
           "    if i + 1 >= %d and time.time() - begin > %g: break\n"
-          "times.sort()\nopen('%s', 'w').write(str(times[len(times) // 2]))\ncmd.quit()\n",
+          "times.sort()\nopen('%s', 'w').write('%%g %%d %%d %%d' %% (times[len(times) // 2], cmd.count_atoms('all'), size[0], size[1]))\n"
+          "cmd.quit()\n",
           path.c_str(), pymolNames[style], kWidth, kHeight, kMostFrames, kLeastFrames, kMostSeconds,
           result.c_str());
   fclose(f);
@@ -136,16 +196,20 @@ double PyMOLFrameTime(const std::string &path, DrawStyle style) {
     // Debian's pymol runs the first python3 on the path: Debian's own.
     std::string path = std::string("/usr/bin:") + (getenv("PATH") ? getenv("PATH") : "");
     setenv("PATH", path.c_str(), 1);
-    execlp("pymol", "pymol", "-q", script.c_str(), (char *)nullptr);
+    // -x no outside panels, -i no panels inside the view, -F no text in it.
+    execlp("pymol", "pymol", "-q", "-x", "-i", "-F", "-W", "1024", "-H", "768", script.c_str(), (char *)nullptr);
     _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   double seconds = 0;
+  int width = 0, height = 0;
   if (FILE *r = fopen(result.c_str(), "r")) {
-    if (fscanf(r, "%lf", &seconds) != 1) seconds = 0;
+    if (fscanf(r, "%lf %ld %d %d", &seconds, atoms, &width, &height) != 4) seconds = 0;
     fclose(r);
   }
+  // A view of another size would not be the same work.
+  if (width != kWidth || height != kHeight) seconds = 0;
   unlink(script.c_str());
   unlink(result.c_str());
   return seconds;
@@ -165,29 +229,34 @@ int main(int argc, char **argv) {
   Rect r = {40, 20, 140, 420};
   toolbarSlot.window = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true,
                                   noGrowDocProc, WindowPtr(-1), false, 0);
-  std::string tiled = TileStructure(folder + "/1tii.pdb", "/tmp/celvane_bench_tiled.pdb", 100000);
+  // Waters out of every file: the program leaves them out, PyMOL would draw them.
+  std::string ubq = WithoutWaters(folder + "/1ubq.pdb", "/tmp/celvane_bench_1ubq.pdb");
+  std::string tii = WithoutWaters(folder + "/1tii.pdb", "/tmp/celvane_bench_1tii.pdb");
+  std::string tiled = TileStructure(tii, "/tmp/celvane_bench_tiled.pdb", 136000);
   // BENCH_NO_PYMOL=1 leaves PyMOL out (for profiling).
   bool pymol = !getenv("BENCH_NO_PYMOL") && system("command -v pymol >/dev/null 2>&1") == 0;
   // BENCH_STYLES=sticks,spheres measures only those styles.
   const char *only = getenv("BENCH_STYLES");
   printf("%dx%d, median of up to %d frames turning 3 degrees each\n", kWidth, kHeight, kMostFrames);
-  printf("%-24s %-8s %12s %12s %8s\n", "file", "style", "Celvane ms", "PyMOL ms", "ratio");
+  printf("%-24s %-8s %8s %8s %12s %12s %8s\n", "file", "style", "atoms", "(PyMOL)", "Celvane ms", "PyMOL ms",
+         "ratio");
   // BENCH_SIZES=1tii,tiled measures only those structures.
   const char *sizes = getenv("BENCH_SIZES");
-  for (const std::string &f : {folder + "/1ubq.pdb", folder + "/1tii.pdb", tiled})
-    for (DrawStyle s : {kLines, kSticks, kSpheres, kRibbons}) {
+  for (const std::string &f : {ubq, tii, tiled})
+    for (DrawStyle s : {kLines, kSticks, kSpheres, kRibbons, kSurface}) {
       if (only && !strstr(only, styleNames[s])) continue;
       if (sizes && !strstr(sizes, f == tiled ? "tiled" : f.substr(f.size() - 8, 4).c_str())) continue;
-      double ours = OurFrameTime(f, s);
-      double theirs = pymol ? PyMOLFrameTime(f, s) : 0;
-      std::string name = f.substr(f.find_last_of('/') + 1);
+      long atoms = 0, theirAtoms = 0;
+      double ours = OurFrameTime(f, s, &atoms);
+      double theirs = pymol ? PyMOLFrameTime(f, s, &theirAtoms) : 0;
+      std::string name = f == tiled ? "tiled 1tii" : f.substr(f.size() - 8, 4);
       char ratio[16] = "-";
       if (theirs > 0) snprintf(ratio, sizeof ratio, "%.2f", ours / theirs);
-      printf("%-24s %-8s %12.1f %12s %8s\n", name.c_str(), styleNames[s], ours * 1000,
+      printf("%-24s %-8s %8ld %8ld %12.1f %12s %8s\n", name.c_str(), styleNames[s], atoms, theirAtoms, ours * 1000,
              pymol ? std::to_string(theirs * 1000).substr(0, 7).c_str() : "(none)", ratio);
       fflush(stdout);
     }
   CloseGLWindow();
-  unlink("/tmp/celvane_bench_tiled.pdb");
+  for (const std::string &f : {ubq, tii, tiled}) unlink(f.c_str());
   return 0;
 }

@@ -1,6 +1,7 @@
-// Molecular-surface time and triangle count for 1tii and about 100,000 atoms
-// of tiled copies of it, beside PyMOL's surface of the same files (Debian's
-// "pymol", surface_quality 0) in the same run.
+// Molecular-surface time and triangle count for 1tii and about 136,000 atoms
+// (waters left out) of tiled copies of it, beside PyMOL's surface of the same
+// files (Debian's "pymol", surface_quality 0) in the same run; PyMOL's time
+// is its surface's build, not the export that hands its triangles over.
 //
 //   bench_surface [QUALITY]   (the program's surface quality, default 0)
 //
@@ -44,7 +45,8 @@ std::string Pymol(const std::string &pdb) {
 int main(int argc, char **argv) {
   const uint16_t quality = uint16_t(argc > 1 ? atoi(argv[1]) : 0);
   const std::string source = std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures/1tii.pdb";
-  const std::string tiled = TileStructure(source, "/tmp/celvane_bench_surface_tiled.pdb", 100000);
+  // About 136,000 atoms without waters, as bench_glview draws.
+  const std::string tiled = TileStructure(source, "/tmp/celvane_bench_surface_tiled.pdb", 141000);
   char folder[] = "/tmp/bench-surface-XXXXXX";
   if (!mkdtemp(folder)) return 1;
   const bool pymol = !getenv("BENCH_NO_PYMOL");

@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glx.h>
+#include <malloc.h>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,7 @@ PFNGLUNIFORM4FPROC Uniform4f;
 PFNGLGENBUFFERSPROC GenBuffers;
 PFNGLDELETEBUFFERSPROC DeleteBuffers;
 PFNGLBUFFERDATAPROC BufferData;
+PFNGLBUFFERSUBDATAPROC BufferSubData;
 
 template <typename F>
 bool Load(F *f, const char *name) {
@@ -111,7 +113,7 @@ bool LoadTargetEntryPoints() {
          Load(&ClearBufferfv, "glClearBufferfv") && Load(&TexBuffer, "glTexBuffer") &&
          Load(&ActiveTexture, "glActiveTexture") && Load(&Uniform4f, "glUniform4f") &&
          Load(&GenBuffers, "glGenBuffers") && Load(&DeleteBuffers, "glDeleteBuffers") &&
-         Load(&BufferData, "glBufferData");
+         Load(&BufferData, "glBufferData") && Load(&BufferSubData, "glBufferSubData");
 }
 
 // Everything is worked out in eye coordinates (the model view of a mono or
@@ -414,7 +416,29 @@ struct Programs {
   GLuint sphereBuffer = 0, sphereTexture = 0;
   GLuint cornerIndices = 0;  // two triangles of each sphere's four vertices
   size_t cornerSpheres = 0;   // spheres the corner indices cover
+  // Bytes the sphere and cylinder buffers hold room for: they only grow, so
+  // a frame refills them instead of handing the GL new storage, which Mesa
+  // took from the system and gave back every frame.
+  size_t sphereBytes = 0, cylinderBytes = 0;
+  GLuint cylinderBuffer = 0;
 } programs;
+
+// Draws of many spheres or cylinders go to the GL in runs of this many:
+// Mesa's vertex stage takes working memory for the whole of a draw, and
+// above about 32 MB the C library maps it fresh and unmaps it each frame
+// (a sudden slowdown above about 121,000 spheres).
+constexpr size_t kDrawRun = 32768;
+
+// Copies bytes of data into buffer (bound to GL_ARRAY_BUFFER on return),
+// giving it more room only when it holds too little.
+void FillKeptBuffer(GLuint buffer, size_t *room, const void *data, size_t bytes) {
+  BindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > *room) {
+    *room = std::max(bytes, *room + *room / 2);
+    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(*room), nullptr, GL_DYNAMIC_DRAW);
+  }
+  BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
 
 bool VersionAtLeast(int major, int minor) {
   const char *v = reinterpret_cast<const char *>(glGetString(GL_VERSION));
@@ -474,12 +498,6 @@ void DrawInstances(const std::vector<Instance> &list, GLuint program, const Ligh
   VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, corners);
   const GLsizei stride = sizeof(Instance);
   const Instance *first = source ? nullptr : list.data();
-  if (source) BindBuffer(GL_ARRAY_BUFFER, source);
-  const char *base = reinterpret_cast<const char *>(first);
-  VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, a));
-  VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, b));
-  VertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, colour));
-  if (source) BindBuffer(GL_ARRAY_BUFFER, 0);
   for (GLuint i = 1; i <= 3; i++) {
     EnableVertexAttribArray(i);
     VertexAttribDivisor(i, 1);
@@ -487,7 +505,16 @@ void DrawInstances(const std::vector<Instance> &list, GLuint program, const Ligh
   GLboolean culling = glIsEnabled(GL_CULL_FACE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  DrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_BYTE, triangles, GLsizei(list.size()));
+  for (size_t start = 0; start < list.size(); start += kDrawRun) {
+    size_t count = std::min(kDrawRun, list.size() - start);
+    if (source) BindBuffer(GL_ARRAY_BUFFER, source);
+    const char *base = reinterpret_cast<const char *>(first) + start * sizeof(Instance);
+    VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, a));
+    VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, b));
+    VertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(Instance, colour));
+    if (source) BindBuffer(GL_ARRAY_BUFFER, 0);
+    DrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_BYTE, triangles, GLsizei(count));
+  }
   if (!culling) glDisable(GL_CULL_FACE);
   for (GLuint i = 1; i <= 3; i++) {
     VertexAttribDivisor(i, 0);
@@ -507,6 +534,7 @@ bool SizeSphereTargets(GLint width, GLint height) {
     glGenTextures(1, &p.numbers);
     GenRenderbuffers(1, &p.depth);
     GenBuffers(1, &p.sphereBuffer);
+    p.sphereBytes = 0;
     GenBuffers(1, &p.cornerIndices);
     glGenTextures(1, &p.sphereTexture);
   }
@@ -601,7 +629,8 @@ void SphereAreas(const GLint viewport[4], std::vector<GLfloat> &corners) {
     return;
   }
   const int columns = (viewport[2] + kAreaTile - 1) / kAreaTile, rows = (viewport[3] + kAreaTile - 1) / kAreaTile;
-  std::vector<uint8_t> touched(size_t(columns) * rows, 0);
+  static std::vector<uint8_t> touched;  // kept between frames
+  touched.assign(size_t(columns) * rows, 0);
   // Device x or y to its tile, clamped to the grid.
   auto tile = [](double v, double margin, int pixels, int count) {
     double pixel = (v + 1 + margin) * 0.5 * pixels;
@@ -642,8 +671,7 @@ bool DrawNumberedSpheres() {
   glGetIntegerv(GL_VIEWPORT, viewport);
   if (viewport[2] <= 0 || viewport[3] <= 0) return true;
   if (!SizeSphereTargets(viewport[0] + viewport[2], viewport[1] + viewport[3])) return false;
-  BindBuffer(GL_ARRAY_BUFFER, p.sphereBuffer);
-  BufferData(GL_ARRAY_BUFFER, GLsizeiptr(spheres.size() * sizeof(Instance)), spheres.data(), GL_STREAM_DRAW);
+  FillKeptBuffer(p.sphereBuffer, &p.sphereBytes, spheres.data(), spheres.size() * sizeof(Instance));
   BindBuffer(GL_ARRAY_BUFFER, 0);
 
   // The nearest sphere's number at each pixel, under the depth test and
@@ -680,7 +708,9 @@ bool DrawNumberedSpheres() {
   GLboolean culling = glIsEnabled(GL_CULL_FACE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glDrawElements(GL_TRIANGLES, GLsizei(6 * spheres.size()), GL_UNSIGNED_INT, nullptr);
+  for (size_t start = 0; start < spheres.size(); start += kDrawRun)
+    glDrawElements(GL_TRIANGLES, GLsizei(6 * std::min(kDrawRun, spheres.size() - start)), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void *>(6 * start * sizeof(GLuint)));
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
   glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
@@ -708,6 +738,24 @@ bool DrawNumberedSpheres() {
   return true;
 }
 
+// The cylinders from the kept buffer where the GL offers the spheres' two
+// passes (and so buffers), else from the batch's own memory.
+void DrawKeptCylinders() {
+  Programs &p = programs;
+  if (cylinders.empty()) return;
+  GLuint source = 0;
+  if (p.numbered && !p.cylinderBuffer) {
+    GenBuffers(1, &p.cylinderBuffer);
+    p.cylinderBytes = 0;
+  }
+  if (p.numbered && p.cylinderBuffer) {
+    FillKeptBuffer(p.cylinderBuffer, &p.cylinderBytes, cylinders.data(), cylinders.size() * sizeof(Instance));
+    BindBuffer(GL_ARRAY_BUFFER, 0);
+    source = p.cylinderBuffer;
+  }
+  DrawInstances(cylinders, p.cylinder, p.cylinderLights, squareCorners, squareTriangles, 6, source);
+}
+
 void DrawTriangles() {
   if (triangleIndices.empty()) return;
   const GLsizei stride = sizeof(TriangleVertex);
@@ -725,7 +773,24 @@ void DrawTriangles() {
 
 }  // namespace
 
+// Mesa's software renderer takes its working memory for a frame (the
+// binned triangles of a scene, the vertex stage's outputs: over 100 MB for
+// 136,000 spheres) from the C library and frees it when the frame is done.
+// By default the C library hands memory freed at the top of the heap back
+// to the system, and maps blocks above its threshold afresh: each frame then
+// faulted its memory in again, page by page (a large space-filled frame took
+// four times as long, sticks of 1tii twice).  Freed memory is kept for the
+// next frame instead, up to the largest block the library lets the heap
+// hold.
+bool KeepFreedMemoryForFrames() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}
+
 bool ImpostorsAvailableGL() {
+  static const bool memoryKept = KeepFreedMemoryForFrames();
+  (void)memoryKept;
   if (!impostorsAllowed) return false;
   GLXContext current = glXGetCurrentContext();
   if (!current) return false;
@@ -778,7 +843,7 @@ void FlushBatchesGL() {
     if (ImpostorsAvailableGL()) {
       if (!DrawNumberedSpheres())
         DrawInstances(spheres, programs.sphere, programs.sphereLights, squareCorners, squareTriangles, 6);
-      DrawInstances(cylinders, programs.cylinder, programs.cylinderLights, squareCorners, squareTriangles, 6);
+      DrawKeptCylinders();
     }
   }
   DrawTriangles();
@@ -939,6 +1004,82 @@ bool DrawKeptTrianglesGL(int slot, const double delta[16]) {
   glDisableClientState(GL_VERTEX_ARRAY);
   glPopMatrix();
   if (k.buffer) BindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
+namespace {
+struct KeptList {
+  GLXContext context = nullptr;
+  GLuint buffer = 0;
+  size_t count = 0;
+};
+std::vector<KeptList> keptLists;
+
+void DrawListArrays(uintptr_t base, size_t count) {
+  const GLsizei stride = sizeof(ListVertexGL);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, p)));
+  glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, n)));
+  glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, colour)));
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+}  // namespace
+
+void DrawTriangleListGL(const ListVertexGL *list, size_t count) {
+  if (!count || !glXGetCurrentContext()) return;
+  // One buffer for the current context; a new context starts it again.
+  static GLXContext context = nullptr;
+  static GLuint buffer = 0;
+  static size_t room = 0;
+  static const bool subData = Load(&BufferSubData, "glBufferSubData");
+  if (context != glXGetCurrentContext()) {
+    context = glXGetCurrentContext();
+    buffer = 0;
+    room = 0;
+    if (subData && BuffersAvailable()) GenBuffers(1, &buffer);
+  }
+  uintptr_t base = reinterpret_cast<uintptr_t>(list);
+  if (buffer) {
+    FillKeptBuffer(buffer, &room, list, count * sizeof(ListVertexGL));
+    base = 0;
+  }
+  DrawListArrays(base, count);
+  if (buffer) BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+
+bool KeepTriangleListGL(int slot, const ListVertexGL *list, size_t count) {
+  GLXContext current = glXGetCurrentContext();
+  if (slot < 0 || !current || !BuffersAvailable()) return false;
+  if (size_t(slot) >= keptLists.size()) keptLists.resize(size_t(slot) + 1);
+  KeptList &k = keptLists[slot];
+  // A buffer of another (closed) window's context went with it.
+  if (k.context != current) k = KeptList();
+  if (!k.buffer) GenBuffers(1, &k.buffer);
+  k.context = current;
+  k.count = count;
+  BindBuffer(GL_ARRAY_BUFFER, k.buffer);
+  BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(ListVertexGL)), list, GL_STATIC_DRAW);
+  BindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
+bool DrawKeptTriangleListGL(int slot, const double move[16]) {
+  if (slot < 0 || size_t(slot) >= keptLists.size()) return false;
+  const KeptList &k = keptLists[slot];
+  if (!k.buffer || k.context != glXGetCurrentContext()) return false;
+  if (!k.count) return true;
+  glPushMatrix();
+  glMultMatrixd(move);
+  BindBuffer(GL_ARRAY_BUFFER, k.buffer);
+  DrawListArrays(0, k.count);
+  BindBuffer(GL_ARRAY_BUFFER, 0);
+  glPopMatrix();
   return true;
 }
 

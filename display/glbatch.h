@@ -3,6 +3,7 @@
 // drawn in a few calls (spheres and cylinders as ray-cast impostors where the
 // GL offers shaders) instead of one call per atom.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // 0 draws spheres and cylinders through the per-atom display lists even where
@@ -52,3 +53,21 @@ void KeepTrianglesGL(int slot, uint32_t mark);
 bool DrawKeptTrianglesGL(int slot, const double delta[16]);
 // Empties kept set slot.
 void ForgetKeptTrianglesGL(int slot);
+
+// A vertex of a smooth-shaded triangle list drawn in one call: position,
+// normal and colour with alpha, as the GL's immediate calls would take them.
+struct ListVertexGL {
+  float p[3], n[3], colour[4];
+};
+// Draws count vertices (count / 3 triangles) of list from a buffer kept
+// between frames (it only grows), or from list itself where the GL has no
+// buffers.
+void DrawTriangleListGL(const ListVertexGL *list, size_t count);
+// Kept triangle lists: a layer's filled surface is handed to the GL once in
+// the layer's own frame and drawn frame after frame under that frame's move.
+// Replaces what slot held with count vertices of list; false where the GL
+// has no buffers.
+bool KeepTriangleListGL(int slot, const ListVertexGL *list, size_t count);
+// Draws slot under the extra model transform move (column-major 4x4, a rigid
+// move): false when the slot holds nothing for this context.
+bool DrawKeptTriangleListGL(int slot, const double move[16]);

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include "building/frames.h"
 #include "model/colourramp.h"
 #include "display/colours.h"
+#include "display/glbatch.h"
 #include "display/gldraw.h"
 #include "display/glrender.h"
 #include "display/scene.h"
@@ -273,6 +276,107 @@ void DrawLayerAxesGL(short layer, bool global) {
   }
 }
 
+// A triangle of the layer's surface drawn now: its corners' groups carry a
+// surface, its patch is shown, and (with the slab on) it lies in the slab.
+static bool SurfaceTriangleShown(const Layer &l, const SurfaceTriangle &tri) {
+  for (int k = 0; k < 3; k++) {
+    int32_t v = tri.vertex[k];
+    if (!(v >= 0 && uint32_t(v) < l.vertexCount && l.surfaceVertices[v].group < l.groupCount &&
+          (l.groups[l.surfaceVertices[v].group]->flags & kGroupMolSurface)))
+      return false;
+  }
+  if (l.cavities && (tri.patch > l.cavityCount || !l.cavities[tri.patch].shown)) return false;
+  if (slabOn) {
+    Point3D ca = GroupAtom(l.groups[l.surfaceVertices[tri.vertex[0]].group], 1);
+    if (!PointMissing(ca) && !InSlab(ca.z)) return false;
+  }
+  return true;
+}
+
+// A corner as the GL gets it: moved by m and t, in its group's or its own colour.
+static ListVertexGL SurfaceCorner(const Layer &l, const SurfaceVertex &v, const double m[3][3], const Point3D &t,
+                                  float alpha) {
+  int32_t colour = l.groups[v.group]->colourSurface;
+  if (colour == byElementColourIndex) colour = v.colourIndex;
+  RGBColor c;
+  Index2Color(colour, &c);
+  double n[3], p[3];
+  Rotate(m, v.normal, n);
+  Rotate(m, v.position, p);
+  // The values the immediate calls would have handed the GL (floats).
+  return {{float(p[0] + t.x), float(p[1] + t.y), float(p[2] + t.z)},
+          {float(n[0]), float(n[1]), float(n[2])},
+          {c.red / 65535.0f, c.green / 65535.0f, c.blue / 65535.0f, alpha}};
+}
+
+// Every word of bytes of data mixed into h (four lanes, so it keeps up with memory).
+static uint64_t MixBytes(uint64_t h, const void *data, size_t bytes) {
+  const unsigned char *b = static_cast<const unsigned char *>(data);
+  uint64_t lanes[4] = {h, h ^ 1, h ^ 2, h ^ 3};
+  size_t words = bytes / 8, i = 0;
+  for (; i + 4 <= words; i += 4)
+    for (int k = 0; k < 4; k++) {
+      uint64_t w;
+      memcpy(&w, b + 8 * (i + k), 8);
+      lanes[k] = (lanes[k] ^ w) * 0x100000001b3ull;
+    }
+  for (; i < words; i++) {
+    uint64_t w;
+    memcpy(&w, b + 8 * i, 8);
+    lanes[0] = (lanes[0] ^ w) * 0x100000001b3ull;
+  }
+  for (size_t r = words * 8; r < bytes; r++) lanes[1] = (lanes[1] ^ b[r]) * 0x100000001b3ull;
+  return (lanes[0] * 3 + lanes[1]) * 5 + lanes[2] * 7 + lanes[3];
+}
+
+// Everything that decides a filled surface's triangles and colours, but not
+// where the layer's frame puts it: the mesh, the groups' surface bits and
+// colours, the patches shown, the transparency.
+static uint64_t SurfacePrint(const Layer &l, float alpha) {
+  uint64_t h = MixBytes(1469598103934665603ull, l.surfaceVertices, size_t(l.vertexCount) * sizeof(SurfaceVertex));
+  h = MixBytes(h, l.surfaceTriangles, size_t(l.triangleCount) * sizeof(SurfaceTriangle));
+  const uint64_t scalars[] = {uint64_t(reinterpret_cast<uintptr_t>(l.surfaceVertices)),
+                              uint64_t(reinterpret_cast<uintptr_t>(l.surfaceTriangles)), l.vertexCount,
+                              l.triangleCount, uint64_t(uint32_t(l.groupCount)), uint64_t(l.cavities != nullptr),
+                              l.cavityCount, uint64_t(uint32_t(byElementColourIndex)),
+                              uint64_t(uint32_t(alpha * 1e6f))};
+  h = MixBytes(h, scalars, sizeof scalars);
+  for (int g = 0; g < l.groupCount; g++) {
+    const uint64_t w = (uint64_t(l.groups[g]->flags & kGroupMolSurface) << 32) ^ uint32_t(l.groups[g]->colourSurface);
+    h = (h ^ w) * 0x100000001b3ull;
+  }
+  for (uint32_t c = 0; l.cavities && c <= l.cavityCount; c++) h = (h ^ l.cavities[c].shown) * 0x100000001b3ull;
+  return h;
+}
+
+// Each layer's kept filled surface and the print it was kept from.
+static bool surfaceKept[kLayerSlots];
+static uint64_t keptSurfacePrint[kLayerSlots];
+
+// The filled surface from the layer's kept buffer under the layer's frame,
+// handed to the GL again only when its print changes; false where it cannot
+// be kept (the slab cuts it by the turned depth; no buffers).
+static bool DrawKeptSurface(short layer, const double m[3][3], const Point3D &t, float alpha) {
+  if (slabOn || layer < 0 || layer >= kLayerSlots) return false;
+  const Layer &l = layerTable[layer];
+  const double move[16] = {m[0][0], m[1][0], m[2][0], 0, m[0][1], m[1][1], m[2][1], 0,
+                           m[0][2], m[1][2], m[2][2], 0, t.x,     t.y,     t.z,     1};
+  uint64_t print = SurfacePrint(l, alpha);
+  if (surfaceKept[layer] && keptSurfacePrint[layer] == print && DrawKeptTriangleListGL(layer, move)) return true;
+  // Kept in the layer's own frame: the frame's move is the GL's.
+  static const double unmoved[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  static std::vector<ListVertexGL> corners;
+  corners.clear();
+  for (uint32_t i = 0; i < l.triangleCount; i++) {
+    const SurfaceTriangle &tri = l.surfaceTriangles[i];
+    if (!SurfaceTriangleShown(l, tri)) continue;
+    for (int k = 0; k < 3; k++) corners.push_back(SurfaceCorner(l, l.surfaceVertices[tri.vertex[k]], unmoved, Point3D{0, 0, 0}, alpha));
+  }
+  surfaceKept[layer] = KeepTriangleListGL(layer, corners.data(), corners.size());
+  keptSurfacePrint[layer] = print;
+  return surfaceKept[layer] && DrawKeptTriangleListGL(layer, move);
+}
+
 void DrawSurfaceGL(short layer, uint16_t style) {
   Layer &l = layerTable[layer];
   if (!l.surfaceVertices || !l.surfaceTriangles) return;
@@ -285,45 +389,36 @@ void DrawSurfaceGL(short layer, uint16_t style) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
+  // A filled surface goes to the GL once and is drawn again from a kept
+  // buffer: one immediate call a corner cost most of a large surface's frame.
+  static std::vector<ListVertexGL> filled;  // kept between frames
+  filled.clear();
+  bool drawn = false;
   if (style == 2) {
     glShadeModel(GL_SMOOTH);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glBegin(GL_TRIANGLES);
+    drawn = DrawKeptSurface(layer, m, t, alpha);
   } else if (style == 0) {
     glLineStipple(1, 0xFF00);
     glEnable(GL_LINE_STIPPLE);
   }
-  for (uint32_t i = 0; i < l.triangleCount; i++) {
+  for (uint32_t i = 0; i < l.triangleCount && !drawn; i++) {
     const SurfaceTriangle &tri = l.surfaceTriangles[i];
-    bool ok = true;
-    for (int k = 0; k < 3 && ok; k++) {
-      int32_t v = tri.vertex[k];
-      ok = v >= 0 && uint32_t(v) < l.vertexCount && l.surfaceVertices[v].group < l.groupCount &&
-           (l.groups[l.surfaceVertices[v].group]->flags & kGroupMolSurface);
-    }
-    if (!ok) continue;
-    if (l.cavities && (tri.patch > l.cavityCount || !l.cavities[tri.patch].shown)) continue;
-    if (slabOn) {
-      Point3D ca = GroupAtom(l.groups[l.surfaceVertices[tri.vertex[0]].group], 1);
-      if (!PointMissing(ca) && !InSlab(ca.z)) continue;
-    }
+    if (!SurfaceTriangleShown(l, tri)) continue;
     if (style != 2) glBegin(GL_LINE_LOOP);
     for (int k = 0; k < 3; k++) {
-      const SurfaceVertex &v = l.surfaceVertices[tri.vertex[k]];
-      int32_t colour = l.groups[v.group]->colourSurface;
-      if (colour == byElementColourIndex) colour = v.colourIndex;
-      RGBColor c;
-      Index2Color(colour, &c);
-      glColor4f(c.red / 65535.0f, c.green / 65535.0f, c.blue / 65535.0f, alpha);
-      double n[3], p[3];
-      Rotate(m, v.normal, n);
-      Rotate(m, v.position, p);
-      glNormal3d(n[0], n[1], n[2]);
-      glVertex3d(p[0] + t.x, p[1] + t.y, p[2] + t.z);
+      ListVertexGL f = SurfaceCorner(l, l.surfaceVertices[tri.vertex[k]], m, t, alpha);
+      if (style == 2) {
+        filled.push_back(f);
+        continue;
+      }
+      glColor4fv(f.colour);
+      glNormal3fv(f.n);
+      glVertex3fv(f.p);
     }
     if (style != 2) glEnd();
   }
-  if (style == 2) glEnd();
+  if (style == 2 && !drawn) DrawTriangleListGL(filled.data(), filled.size());
   if (blend) glDisable(GL_BLEND);
   glShadeModel(useMeshes ? GL_SMOOTH : GL_FLAT);
   if (style == 0) glDisable(GL_LINE_STIPPLE);

@@ -3,6 +3,7 @@
 // styles, coloured by group or by vertex, blended, and culled by the
 // surface bit of its groups, by the cavity table's shown marks and by the slab.
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -158,6 +159,35 @@ TEST_F(SurfaceDrawOnX, TransparencyBlendsWithWhatIsBehind) {
   const int blended = Count(Picture(), bright);
   EXPECT_GT(opaque, kW * kH / 10);
   EXPECT_LT(blended, opaque / 10) << "a 60 % transparent white surface over the dark background is grey";
+}
+
+
+// The filled surface is kept in a buffer between frames: a vertex colour
+// changed in place and a turn of the view both show in the next picture,
+// which matches the surface drawn corner by corner (a slab around
+// everything takes that way).
+TEST_F(SurfaceDrawOnX, TheKeptSurfaceFollowsAColourChangedInPlaceAndATurn) {
+  Layer &L = layerTable[0];
+  auto green = [](int r, int g, int b) { return g > 100 && r < g / 2 && b < g / 2; };
+  ASSERT_EQ(Count(Picture(), green), 0);
+  RGBColor pure = {0, 0xFFFF, 0};
+  for (uint32_t v = 0; v < L.vertexCount; v++) L.surfaceVertices[v].colourIndex = Color2Index(&pure);
+  EXPECT_GT(Count(Picture(), green), kW * kH / 5);
+  for (int turn = 0; turn < 3; turn++) SetRotationAndRotate(0, 30, 0, false);
+  const std::vector<unsigned char> kept = Picture();
+  slabOn = 1;
+  slabNear = -1e6;
+  slabFar = 1e6;
+  const std::vector<unsigned char> drawn = Picture();
+  slabOn = 0;
+  ASSERT_EQ(kept.size(), drawn.size());
+  int differ = 0;
+  for (size_t i = 0; i + 2 < kept.size(); i += 3) {
+    int d = 0;
+    for (int c = 0; c < 3; c++) d = std::max(d, std::abs(int(kept[i + c]) - int(drawn[i + c])));
+    differ += d > 8;
+  }
+  EXPECT_LT(differ, Lit(drawn) / 100) << "the kept surface where the turned one is drawn";
 }
 
 }  // namespace

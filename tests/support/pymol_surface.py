@@ -2,9 +2,11 @@
 """PyMOL's solvent-excluded surface of a PDB file, for peer tests and benchmarks.
 
 Usage: pymol_surface.py FILE.pdb [SURFACE_QUALITY]
-Prints one line: "area <A^2> triangles <n> seconds <s>", the area summed over
+Prints one line: "area <A^2> triangles <n> seconds <s> atoms <n>", the area summed over
 the triangles of PyMOL's surface (surface_type 0, probe 1.4 A) of the
-polymer's heavy atoms, the time PyMOL took to build it.
+polymer's heavy atoms, the time PyMOL took to build it (the refresh that
+builds it, not the VRML export that hands the triangles over, which takes
+far longer).
 """
 import sys
 import time
@@ -23,8 +25,9 @@ cmd.set("surface_quality", quality)
 cmd.set("solvent_radius", 1.4)
 start = time.time()
 cmd.show_as("surface", "m")
-vrml = cmd.get_vrml()
+cmd.refresh()
 seconds = time.time() - start
+vrml = cmd.get_vrml()
 points = vrml[vrml.index("point [") + 7:]
 points = points[:points.index("]")]
 P = np.array(points.replace(",", " ").split(), dtype=float).reshape(-1, 3)
@@ -33,4 +36,4 @@ index = index[:index.index("]")]
 I = np.array(index.replace(",", " ").split(), dtype=int).reshape(-1, 4)[:, :3]
 a, b, c = P[I[:, 0]], P[I[:, 1]], P[I[:, 2]]
 area = 0.5 * np.linalg.norm(np.cross(b - a, c - a), axis=1).sum()
-print("area %.3f triangles %d seconds %.3f" % (area, len(I), seconds))
+print("area %.3f triangles %d seconds %.3f atoms %d" % (area, len(I), seconds, cmd.count_atoms("m")))
