@@ -45,8 +45,19 @@ void CloseRoom(short layer, uint16_t k) {
 
 }  // namespace
 
+// The force field, the potential and the surface add the terminal groups
+// they need for themselves: that is no edit of the user's (the Build menu's
+// command marks its own layers).
+struct KeepEditMark {
+  Layer &layer;
+  const bool was;
+  explicit KeepEditMark(Layer &L) : layer(L), was(L.modified) {}
+  ~KeepEditMark() { layer.modified = was; }
+};
+
 short AddCTerminalOxygens(short layer) {
   Layer &L = layerTable[layer];
+  KeepEditMark keep(L);
   for (int gi = 0; gi < L.groupCount; gi++) {
     Group *G = L.groups[gi];
     if (!G || G->code > 'Y' || (G->flags & kGroupLinkedNext) || Named(G, "OXT") || Named(G, "HHT")) continue;
@@ -72,6 +83,7 @@ short AddCTerminalOxygens(short layer) {
 
 short AddNTerminalHydrogens(short layer) {
   Layer &L = layerTable[layer];
+  KeepEditMark keep(L);
   for (int gi = 0; gi < L.groupCount; gi++) {
     Group *R = L.groups[gi];
     if (!R || R->code > 'Y' || R->code == 'P' || (R->flags & kGroupLinkedPrev) ||

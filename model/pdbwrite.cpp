@@ -238,9 +238,12 @@ static void WriteGroup(WriterState &w, short layer, uint32_t gi) {
     w.serial++;
   }
   if (w.jobFormat == kJobNone && L.hydrogens && g->code != kHeteroCode) {
-    // The file's own amine hydrogens stand for the terminal group's.
+    // A file that gave the chain's first N its own ammonium hydrogens (H1,
+    // H2, H3) keeps them: the terminal group's pair would double them.
+    int fileAmmonium = 0;
     for (uint32_t h = 0; h < L.hydrogenCount; h++)
-      if (L.hydrogens[h].group == gi && L.hydrogens[h].fromFile) w.hhtPending = false;
+      if (L.hydrogens[h].group == gi && L.hydrogens[h].fromFile && L.hydrogens[h].parentAtom == 0) fileAmmonium++;
+    if (fileAmmonium >= 2) w.hhtPending = false;
     for (uint32_t h = 0; h < L.hydrogenCount; h++) {
       const HydrogenEntry &e = L.hydrogens[h];
       if (e.group != gi) continue;

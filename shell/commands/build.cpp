@@ -25,7 +25,10 @@ void AddCTerminalOxygensCommand() {
   short first, last;
   if (!CommandRange(&first, &last)) return;
   for (short l = first; l <= last; l++)
-    if (layerTable[l].groups && AddCTerminalOxygens(l)) ShowMessage("Not enough memory to add the OXT groups.", false);
+    if (layerTable[l].groups) {
+      if (AddCTerminalOxygens(l)) ShowMessage("Not enough memory to add the OXT groups.", false);
+      MarkLayerModified(l);
+    }
   SetAlignScrollRange();
   controlPanelLayer = controlLayer;
   redrawFlags |= 0x27;
@@ -34,13 +37,16 @@ void AddCTerminalOxygensCommand() {
 void LigateBackboneCommand() {
   if (controlLayer < 0 || controlLayer > lastLayerIndex || !layerTable[controlLayer].groups) return;
   LinkBackbone(controlLayer, true);
+  MarkLayerModified(controlLayer);
   redrawFlags |= 0x1;
 }
 
 void AddHydrogensMenuCommand() {
   if (controlLayer < 0 || controlLayer > lastLayerIndex) return;
   if (!RawSequenceConfirmed()) return;
-  AddHydrogensCommand((currentEvent.modifiers & shiftKey) != 0);
+  const bool all = (currentEvent.modifiers & shiftKey) != 0;
+  AddHydrogensCommand(all);
+  for (short l = all ? 0 : controlLayer; l <= (all ? lastLayerIndex : controlLayer); l++) MarkLayerModified(l);
 }
 
 void RemoveSelectedResiduesCommand() {

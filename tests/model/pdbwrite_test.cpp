@@ -293,7 +293,8 @@ TEST_F(WriterTest, TerminalHydrogensOfAnHHTGroup) {
   std::string out = Scratch("hht.pdb");
   ASSERT_EQ(SaveLayerToFile(0, out.c_str(), true), 0);
   std::string text = ReadWholeFile(out);
-  EXPECT_NE(text.find("ATOM      5 1H   GLY A   1      -0.500  -0.800   0.000  1.00 99.99\n"), std::string::npos);
+  // The hydrogen read from the file keeps its own columns; the group's pair are placed ones.
+  EXPECT_NE(text.find("ATOM      5 1H   GLY A   1      -0.500  -0.800   0.000  1.00 20.00\n"), std::string::npos);
   EXPECT_NE(text.find("ATOM      6 2H   GLY A   1      -0.500   0.800   0.300  1.00 99.99\n"), std::string::npos);
   EXPECT_NE(text.find("ATOM      7 3H   GLY A   1      -0.600   0.100  -0.900  1.00 99.99\n"), std::string::npos);
   EXPECT_EQ(text.find("HHT"), std::string::npos);

@@ -119,7 +119,7 @@ TEST_F(Replacing, ASymbolicLinkKeepsPointingAtTheSavedFile) {
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     std::string text = ReadWholeFile(real);
-    EXPECT_EQ(text.rfind("COMPND", 0), 0u);
+    EXPECT_EQ(text.rfind("HEADER", 0), 0u);  // the saved layer, its header first
     EXPECT_EQ(ReadWholeFile(link), text);
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);  // the file keeps its permissions
@@ -127,7 +127,7 @@ TEST_F(Replacing, ASymbolicLinkKeepsPointingAtTheSavedFile) {
   // A link to a file not made yet: the file is made where the link points.
   ASSERT_EQ(symlink("later.pdb", At("dangling.pdb").c_str()), 0);
   ASSERT_EQ(SaveLayerToFile(0, At("dangling.pdb").c_str(), true), 0);
-  EXPECT_EQ(ReadWholeFile(At("later.pdb")).rfind("COMPND", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(At("later.pdb")).rfind("HEADER", 0), 0u);
   EXPECT_TRUE(shownMessages.empty());
 }
 

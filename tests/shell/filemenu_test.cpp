@@ -236,9 +236,14 @@ TEST_F(FileMenu, SaveInOriginalOrientationWarnsWhenTurnedOff) {
   EXPECT_EQ(shownMessages.size(), 1u);
 }
 
+// CA atom lines (the kept header records may name CA in their text).
 int CountResidues(const std::string &text) {
   int n = 0;
-  for (size_t p = text.find(" CA "); p != std::string::npos; p = text.find(" CA ", p + 1)) n++;
+  for (size_t p = text.find(" CA "); p != std::string::npos; p = text.find(" CA ", p + 1)) {
+    size_t line = text.rfind('\n', p);
+    line = line == std::string::npos ? 0 : line + 1;
+    if (p - line == 12 && text.compare(line, 4, "ATOM") == 0) n++;
+  }
   return n;
 }
 

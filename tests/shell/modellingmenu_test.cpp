@@ -160,7 +160,7 @@ TEST_F(ModellingMenu, TheRequestFormIsFilledEscapedAndItsProjectSavedUnderASafeN
   const std::string project = folder + "/proj_my_.request.pdb";
   EXPECT_EQ(ReadWholeFile(request), "1[https://service.example/req?a=1&amp;b=2] 2[ann@example.org] 3[Ann &lt;Lee&gt;] "
                                     "4[my_.request] 5[" + project + "] 6[]\n");
-  EXPECT_EQ(ReadWholeFile(project).find("ATOM"), ReadWholeFile(project).find("ATOM  ")) << "a PDB project";
+  EXPECT_EQ(ReadWholeFile(project).find("\nATOM"), ReadWholeFile(project).find("\nATOM  ")) << "a PDB project";
   EXPECT_NE(ReadWholeFile(project).find("ATOM"), std::string::npos);
   EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
 }
