@@ -17,28 +17,9 @@
 #include "model/session.h"
 #include "model/textutil.h"
 #include "support/loading.h"
+#include "benchload.h"
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-bool Load(const std::string &pdb) {
-  CloseLoadedLayers();
-  ResetForLoading();
-  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
-  char tmp[] = "/tmp/bench-loops-XXXXXX";
-  snprintf(userFolder, sizeof userFolder, "%s", mkdtemp(tmp));
-  MakeDataPath("_stuff_", "", "Rotolib.aa");
-  if (!rotamerPoints && LoadRotamerLibrary() != 0) return false;
-  if (LoadAllModelsQuietly(pdb.c_str()) < 1) {
-    printf("  cannot load %s\n", pdb.c_str());
-    return false;
-  }
-  controlLayer = 0;
-  return true;
-}
 
 uint16_t GroupOfResidue(int number) {
   const Layer &L = layerTable[0];

@@ -18,32 +18,10 @@
 #include "model/session.h"
 #include "model/textutil.h"
 #include "support/loading.h"
+#include "benchload.h"
 #include "support/tiling.h"
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-bool Load(const std::string &pdb) {
-  CloseLoadedLayers();
-  ResetForLoading();
-  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
-  char tmp[] = "/tmp/bench-neighbours-XXXXXX";
-  snprintf(userFolder, sizeof userFolder, "%s", mkdtemp(tmp));
-  MakeDataPath("_stuff_", "", "Rotolib.aa");
-  if (!rotamerPoints && LoadRotamerLibrary() != 0) {
-    printf("  cannot read the rotamer library\n");
-    return false;
-  }
-  if (LoadAllModelsQuietly(pdb.c_str()) < 1) {
-    printf("  cannot load %s\n", pdb.c_str());
-    return false;
-  }
-  controlLayer = 0;
-  return true;
-}
 
 bool Wanted(const char *size) {
   const char *sizes = getenv("BENCH_SIZES");

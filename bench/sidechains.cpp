@@ -23,26 +23,9 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "support/loading.h"
+#include "benchload.h"
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// A fresh copy of the file in layer 0; false when it did not load.
-bool Load(const std::string &pdb) {
-  CloseLoadedLayers();
-  ResetForLoading();
-  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
-  static std::string user;
-  if (user.empty()) {
-    char tmp[] = "/tmp/bench-sidechains-XXXXXX";
-    user = mkdtemp(tmp);
-  }
-  snprintf(userFolder, sizeof userFolder, "%s", user.c_str());
-  return LoadAllModelsQuietly(pdb.c_str()) >= 1;
-}
 
 void SelectOnly(int first, int count) {
   Layer &L = layerTable[0];

@@ -53,23 +53,8 @@ void MeasureCutoffSpheres(short layer, std::vector<CutoffSphere> *spheres) {
   spheres->assign(L.groupCount, CutoffSphere{{0, 0, 0}, 0, false});
   for (uint16_t g = 0; g < L.groupCount; g++) {
     const Group *G = L.groups[g];
-    if (!G) continue;
-    const Point3D *p = GroupAtoms(G);
-    Point3D lo = {1e30, 1e30, 1e30}, hi = {-1e30, -1e30, -1e30};
-    int n = 0;
-    for (uint16_t a = 0; a < AllAtoms(G); a++) {
-      if (IsMissing(p[a])) continue;
-      lo = {std::fmin(lo.x, p[a].x), std::fmin(lo.y, p[a].y), std::fmin(lo.z, p[a].z)};
-      hi = {std::fmax(hi.x, p[a].x), std::fmax(hi.y, p[a].y), std::fmax(hi.z, p[a].z)};
-      n++;
-    }
-    if (n == 0) continue;
     CutoffSphere &s = (*spheres)[g];
-    s.centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
-    s.radius = 0;
-    for (uint16_t a = 0; a < AllAtoms(G); a++)
-      if (!IsMissing(p[a])) s.radius = std::fmax(s.radius, std::sqrt(SquaredDistance(p[a], s.centre)));
-    s.placed = true;
+    if (G) s.placed = GroupSphere(G, &s.centre, &s.radius);
   }
 }
 

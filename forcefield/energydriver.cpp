@@ -28,28 +28,6 @@ double energyRestraintSum;
 int energyLeftOutAtoms;
 char energyLeftOutResidues[256];
 
-namespace {
-
-constexpr float kCap = 9.99999e7f;  // larger report values print as this
-
-
-void ScaleCoordinates(short layer, double factor, bool takeReference) {
-  Layer &L = layerTable[layer];
-  for (int gi = 0; gi < L.groupCount; gi++) {
-    Group *g = L.groups[gi];
-    if (!g) continue;
-    Point3D *p = GroupAtoms(g);
-    for (uint16_t a = 0; a < AllAtoms(g); a++) {
-      p[a] = {p[a].x * factor, p[a].y * factor, p[a].z * factor};
-      if (!takeReference) continue;
-      L.atomRecords[gi][a].force = {0, 0, 0};
-      L.atomRecords[gi][a].referencePosition = p[a];
-    }
-  }
-}
-
-// Centre and radius of the sphere around a group's placed atoms; false when
-// it has none.
 bool GroupSphere(const Group *g, Point3D *centre, double *radius) {
   const Point3D *p = GroupAtoms(g);
   Point3D lo = {1e30, 1e30, 1e30}, hi = {-1e30, -1e30, -1e30};
@@ -66,6 +44,25 @@ bool GroupSphere(const Group *g, Point3D *centre, double *radius) {
   for (uint16_t a = 0; a < AllAtoms(g); a++)
     if (!IsMissing(p[a])) *radius = std::fmax(*radius, std::sqrt(SquaredDistance(p[a], *centre)));
   return true;
+}
+
+namespace {
+
+constexpr float kCap = 9.99999e7f;  // larger report values print as this
+
+void ScaleCoordinates(short layer, double factor, bool takeReference) {
+  Layer &L = layerTable[layer];
+  for (int gi = 0; gi < L.groupCount; gi++) {
+    Group *g = L.groups[gi];
+    if (!g) continue;
+    Point3D *p = GroupAtoms(g);
+    for (uint16_t a = 0; a < AllAtoms(g); a++) {
+      p[a] = {p[a].x * factor, p[a].y * factor, p[a].z * factor};
+      if (!takeReference) continue;
+      L.atomRecords[gi][a].force = {0, 0, 0};
+      L.atomRecords[gi][a].referencePosition = p[a];
+    }
+  }
 }
 
 // Marks (kCutoffMark) the groups with an atom within radius of an atom of

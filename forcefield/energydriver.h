@@ -2,6 +2,7 @@
 // the energy of a group range with its per-residue report, and steepest descent.
 #pragma once
 #include <cstdint>
+#include "model/layers.h"
 
 // Bits of the flag word of ComputeEnergy.
 enum : uint16_t {
@@ -49,6 +50,9 @@ extern char energyLeftOutResidues[256];
 // 0 when a total is a finite number; otherwise the user is told why no
 // energy can be shown, and 1.
 short CheckEnergyTotal(float total);
+// Centre and radius of the sphere around a group's placed atoms (hydrogen
+// slots included); false when it has none.
+bool GroupSphere(const Group *g, Point3D *centre, double *radius);
 
 // Steepest descent on a prepared layer; the layer is restored (or reported
 // and restored) before the return.  The energy after the last step (the

@@ -153,16 +153,19 @@ bool AskYesNo(const char *text) {
   return CautionAlert(kYesNoAlert, StandardDialogFilter) == 1;
 }
 
-// No is the safe answer here, so Esc answers No as Return does.
-static Boolean NoYesFilter(DialogPtr d, EventRecord *e, short *itemHit) {
+// Esc answers item, the safe answer of the alert; everything else as usual.
+static Boolean EscapeAnswers(short item, DialogPtr d, EventRecord *e, short *itemHit) {
   if ((e->what == keyDown || e->what == autoKey) && !(e->modifiers & cmdKey) &&
       char(e->message & charCodeMask) == 27) {
-    FlashDialogItem(d, 1);
-    *itemHit = 1;
+    FlashDialogItem(d, item);
+    *itemHit = item;
     return true;
   }
   return StandardDialogFilter(d, e, itemHit);
 }
+
+// No is the safe answer here, so Esc answers No as Return does.
+static Boolean NoYesFilter(DialogPtr d, EventRecord *e, short *itemHit) { return EscapeAnswers(1, d, e, itemHit); }
 
 bool AskNoYes(const char *text) {
   if (AboveBelowStereo()) ClearGraphicWindow();
@@ -173,13 +176,7 @@ bool AskNoYes(const char *text) {
 
 // Esc is Cancel: nothing is lost by it.
 static Boolean SaveChangesFilter(DialogPtr d, EventRecord *e, short *itemHit) {
-  if ((e->what == keyDown || e->what == autoKey) && !(e->modifiers & cmdKey) &&
-      char(e->message & charCodeMask) == 27) {
-    FlashDialogItem(d, kSaveChangesCancel);
-    *itemHit = kSaveChangesCancel;
-    return true;
-  }
-  return StandardDialogFilter(d, e, itemHit);
+  return EscapeAnswers(kSaveChangesCancel, d, e, itemHit);
 }
 
 short AskSaveChanges(const char *name) {

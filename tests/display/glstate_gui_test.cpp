@@ -36,18 +36,35 @@ void Pump(int ticks) {
   while (SInt32(end - TickCount()) > 0) WaitNextEvent(everyEvent & ~updateMask, &e, 1, nullptr);
 }
 
-TEST(GLState, AnExposureWhileAnOperationHoldsTheViewIsRedrawnAfterIt) {
-  ASSERT_TRUE(StartProgram());
-  CloseLoadedLayers();
-  InitSessionState();
-  InitDefaults();
-  Rect r = {40, 20, 140, 420};
-  toolbarSlot.window =
-      NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true, noGrowDocProc, WindowPtr(-1), false, 0);
-  toolbarSlot.rect = {0, 0, 100, 400};
-  linkToolAndGraphicWindow = 0;
-  OpenGLWindow(300, 200);
-  ASSERT_TRUE(GLWindowOpen());
+// The 3D view open under a tool window, as the program opens it.
+class GLState : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartProgram());
+    CloseLoadedLayers();
+    InitSessionState();
+    InitDefaults();
+    Rect r = {40, 20, 140, 420};
+    toolbarSlot.window = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true,
+                                    noGrowDocProc, WindowPtr(-1), false, 0);
+    toolbarSlot.rect = {0, 0, 100, 400};
+    linkToolAndGraphicWindow = 0;
+    graphicWindowSlot.savedLeft = 400;
+    graphicWindowSlot.savedTop = 300;
+    OpenGLWindow(300, 200);
+    ASSERT_TRUE(GLWindowOpen());
+  }
+  void TearDown() override {
+    render3D = 0;
+    drawingBusy = 0;
+    redrawFlags = 0;
+    CloseGLWindow();
+    if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
+    toolbarSlot.window = nullptr;
+  }
+};
+
+TEST_F(GLState, AnExposureWhileAnOperationHoldsTheViewIsRedrawnAfterIt) {
   Pump(20);
   redrawFlags = 0;
   drawingBusy = 1;  // as a command holds it while its dialog is up
@@ -56,27 +73,9 @@ TEST(GLState, AnExposureWhileAnOperationHoldsTheViewIsRedrawnAfterIt) {
   for (int i = 0; i < 50 && !(redrawFlags & 0x1); i++) Pump(2);
   drawingBusy = 0;
   EXPECT_TRUE(redrawFlags & 0x1) << "the refused redraw was dropped";
-  redrawFlags = 0;
-  CloseGLWindow();
-  DisposeWindow(toolbarSlot.window);
-  toolbarSlot.window = nullptr;
 }
 
-TEST(GLState, DrawTextGLRestoresColourAndLighting) {
-  ASSERT_TRUE(StartProgram());
-  CloseLoadedLayers();
-  InitSessionState();
-  InitDefaults();
-  // The 3D view opens under the tool window.
-  Rect r = {40, 20, 140, 420};
-  toolbarSlot.window =
-      NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true, noGrowDocProc, WindowPtr(-1), false, 0);
-  toolbarSlot.rect = {0, 0, 100, 400};
-  linkToolAndGraphicWindow = 0;
-  graphicWindowSlot.savedLeft = 400;
-  graphicWindowSlot.savedTop = 300;
-  OpenGLWindow(300, 200);
-  ASSERT_TRUE(GLWindowOpen());
+TEST_F(GLState, DrawTextGLRestoresColourAndLighting) {
   ASSERT_TRUE(GLContextReady());
   const RGBColor grey = {0x4000, 0x4000, 0x4000};
   struct Case {
@@ -98,10 +97,6 @@ TEST(GLState, DrawTextGLRestoresColourAndLighting) {
     EXPECT_FLOAT_EQ(0.1f, colour[2]);
     EXPECT_EQ(c.lit, bool(glIsEnabled(GL_LIGHTING))) << int(c.render3D);
   }
-  render3D = 0;
-  CloseGLWindow();
-  DisposeWindow(toolbarSlot.window);
-  toolbarSlot.window = nullptr;
 }
 
 }  // namespace

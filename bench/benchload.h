@@ -1,0 +1,44 @@
+// What the benchmarks share: a wall-clock interval, and a structure loaded
+// fresh into layer 0 as the program loads it, with the shipped data folder,
+// a private user folder and the shipped rotamer library.
+#pragma once
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "building/rotamers.h"
+#include "model/layers.h"
+#include "model/session.h"
+#include "model/textutil.h"
+#include "support/loading.h"
+
+inline double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// False, after saying why, when the library or the file cannot be read.
+inline bool Load(const std::string &pdb) {
+  CloseLoadedLayers();
+  ResetForLoading();
+  snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
+  static std::string user;
+  if (user.empty()) {
+    char tmp[] = "/tmp/bench-XXXXXX";
+    const char *made = mkdtemp(tmp);
+    user = made ? made : "/tmp";
+  }
+  snprintf(userFolder, sizeof userFolder, "%s", user.c_str());
+  MakeDataPath("_stuff_", "", "Rotolib.aa");
+  if (!rotamerPoints && LoadRotamerLibrary() != 0) {
+    printf("  cannot read the rotamer library\n");
+    return false;
+  }
+  if (LoadAllModelsQuietly(pdb.c_str()) < 1) {
+    printf("  cannot load %s\n", pdb.c_str());
+    return false;
+  }
+  controlLayer = 0;
+  return true;
+}
