@@ -220,13 +220,12 @@ int ReadMap(MapSlot &s, Reader &r) {
   return kOk;
 }
 
-void DropSurface(Layer &L) {
-  free(L.surfaceVertices);
-  free(L.surfaceTriangles);
-  L.surfaceVertices = nullptr;
-  L.surfaceTriangles = nullptr;
-  L.vertexCount = L.triangleCount = 0;
-}
+// A surface read from a file, kept apart until it is whole.
+struct ReadSurfaceRecords {
+  SurfaceVertex *vertices = nullptr;
+  SurfaceTriangle *triangles = nullptr;
+  uint32_t vertexCount = 0, triangleCount = 0;
+};
 
 const char kPatchesKey[] = "ChargesHold";
 
@@ -248,7 +247,7 @@ bool HoldsPatches(const Layer &L) {
   return true;
 }
 
-int ReadSurface(Layer &L, Reader &r, bool *patches) {
+int ReadSurface(ReadSurfaceRecords &out, Reader &r, bool *patches) {
   int code = r.CheckOrder();
   if (code) return code;
   long long vertices, triangles, at[4];
@@ -270,11 +269,11 @@ int ReadSurface(Layer &L, Reader &r, bool *patches) {
   if (!r.Has(size_t(at[0]), nv * 12) || !r.Has(size_t(at[1]), nv * 12) || !r.Has(size_t(at[2]), nv * 4) ||
       !r.Has(size_t(at[3]), nt * 6))
     return kEndOfFile;
-  L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(nv, sizeof(SurfaceVertex)));
-  L.surfaceTriangles = static_cast<SurfaceTriangle *>(calloc(nt, sizeof(SurfaceTriangle)));
-  if (!L.surfaceVertices || !L.surfaceTriangles) return kNoMemory;
+  out.vertices = static_cast<SurfaceVertex *>(calloc(nv, sizeof(SurfaceVertex)));
+  out.triangles = static_cast<SurfaceTriangle *>(calloc(nt, sizeof(SurfaceTriangle)));
+  if (!out.vertices || !out.triangles) return kNoMemory;
   for (size_t v = 0; v < nv; v++) {
-    SurfaceVertex &sv = L.surfaceVertices[v];
+    SurfaceVertex &sv = out.vertices[v];
     for (int a = 0; a < 3; a++) {
       sv.position[a] = r.Float(size_t(at[0]) + 12 * v + 4 * a);
       sv.normal[a] = r.Float(size_t(at[1]) + 12 * v + 4 * a);
@@ -285,10 +284,10 @@ int ReadSurface(Layer &L, Reader &r, bool *patches) {
     for (int k = 0; k < 3; k++) {
       uint16_t index = r.U16(size_t(at[3]) + 6 * t + 2 * k);
       if (index >= nv) return kNotRecognised;
-      L.surfaceTriangles[t].vertex[k] = index;
+      out.triangles[t].vertex[k] = index;
     }
-  L.vertexCount = uint32_t(nv);
-  L.triangleCount = uint32_t(nt);
+  out.vertexCount = uint32_t(nv);
+  out.triangleCount = uint32_t(nt);
   return kOk;
 }
 
@@ -406,13 +405,21 @@ short ReadSurfaceFile(short layer, const char *path, bool *patches) {
     ShowMessage("Cannot read file", false);
     return 1;
   }
-  DiscardSurface(layer);
-  int code = ReadSurface(L, r, &holds);
-  if (code == kOk) {
-    if (patches) *patches = holds;
-    return 0;
+  // Read whole before the layer's surface is given up: a damaged file
+  // leaves the surface on screen as it was.
+  ReadSurfaceRecords read;
+  int code = ReadSurface(read, r, &holds);
+  if (code != kOk) {
+    free(read.vertices);
+    free(read.triangles);
+    ReportReadError(code);
+    return -1;
   }
-  ReportReadError(code);
-  DropSurface(L);
-  return -1;
+  DiscardSurface(layer);
+  L.surfaceVertices = read.vertices;
+  L.surfaceTriangles = read.triangles;
+  L.vertexCount = read.vertexCount;
+  L.triangleCount = read.triangleCount;
+  if (patches) *patches = holds;
+  return 0;
 }

@@ -14,7 +14,7 @@ short ReadPotentialMapFile(unsigned short slot, const char *path);
 // block; a header line "ChargesHold    Patches" then says so.
 short WriteSurfaceFile(short layer, const char *path);
 // Replaces layer's surface with the file's: 0, or -1 after a message, or 1
-// with "Cannot read file" when it cannot be opened.  The layer has no
-// surface after a failure.  *patches (when given) tells whether the file
-// said its potential block holds patch numbers.
+// with "Cannot read file" when it cannot be opened.  The file is read whole
+// first: after a failure the layer keeps the surface it had.  *patches (when
+// given) tells whether the file said its potential block holds patch numbers.
 short ReadSurfaceFile(short layer, const char *path, bool *patches = nullptr);

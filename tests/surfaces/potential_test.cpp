@@ -459,12 +459,15 @@ TEST_F(PotentialTest, SurfaceFileRoundTripsInBothByteOrders) {
       for (int k = 0; k < 3; k++) EXPECT_EQ(L.surfaceTriangles[t].vertex[k], triangles[t].vertex[k]);
   }
   EXPECT_TRUE(shownMessages.empty());
-  // A damaged file leaves no surface.
+  // A damaged file is refused with a message and the surface read before stays.
   WriteWholeFile(otherPath, bytes.substr(0, 1400));
+  const SurfaceVertex *kept = L.surfaceVertices;
   EXPECT_EQ(ReadSurfaceFile(0, otherPath.c_str()), -1);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Unexpected End Of File reached."});
-  EXPECT_EQ(L.surfaceVertices, nullptr);
-  EXPECT_EQ(L.vertexCount, 0u);
+  EXPECT_EQ(L.surfaceVertices, kept);
+  EXPECT_EQ(L.vertexCount, 40u);
+  EXPECT_EQ(L.triangleCount, 30u);
+  EXPECT_EQ(L.surfaceVertices[39].potential, vertices[39].potential);
 }
 
 // The file's triangles keep 16-bit indices: a larger surface is refused, not
