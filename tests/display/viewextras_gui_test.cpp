@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -119,6 +118,11 @@ TEST_F(ViewExtrasOnX, DotsOfEverySelectedGroupInTheirElementsColours) {
   ASSERT_NE(panel, "") << "no Control Panel";
   const WindowImage sticks = SettledView(view);
   ChooseMenuItem(kSelectMenu, kSelectAllItem);
+  // The panel writes selected groups' names in red once the selection is made.
+  const WindowImage rows = WaitForImage(panel, [](const WindowImage &i) {
+    return CountColour(i, 0, 66, i.width, i.height, 255, 0, 0) > 20;
+  }, 120);
+  ASSERT_GT(CountColour(rows, 0, 66, rows.width, rows.height, 255, 0, 0), 20) << "Select > All selected nothing";
   const WindowImage selected = SettledView(view);
   ClickIn(panel, kDotsTitleH, kDotsTitleV);
   const WindowImage dotted = ChangedFrom(selected);

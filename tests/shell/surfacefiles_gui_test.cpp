@@ -30,8 +30,8 @@ namespace {
 // File menu items and the sub-menu items chosen.
 constexpr short kOpenSurfaceItem = 7, kOpenPotentialItem = 8, kDiscardItem = 13, kSaveItem = 16;
 constexpr short kOwnSurfaceItem = 1, kMsmsItem = 2, kGraspItem = 3;
-constexpr short kPhimapItem = 2;
-constexpr short kDiscardSurfaceItem = 1, kSaveSurfaceItem = 6;
+constexpr short kOwnPotentialItem = 1, kPhimapItem = 2;
+constexpr short kDiscardSurfaceItem = 1, kSaveSurfaceItem = 6, kSavePotentialItem = 7;
 
 // The sphere: the middle of ubiquitin's heavy atoms, a radius that keeps
 // every vertex within 5 A of an atom (no warning when vertices are given to
@@ -67,7 +67,7 @@ long HeaderValue(const std::string &text, const std::string &key) {
   return at == std::string::npos || at > 300 ? -1 : atol(text.c_str() + at + key.size());
 }
 
-bool ReadSurfaceFile(const std::string &path, SurfaceFile *f) {
+bool ReadSavedSurface(const std::string &path, SurfaceFile *f) {
   const std::string text = WholeFile(path);
   const long nv = HeaderValue(text, "NbOfVertices"), nt = HeaderValue(text, "NbOfTriangles");
   const long at = HeaderValue(text, "StartVertices"), charges = HeaderValue(text, "StartCharges"),
@@ -199,11 +199,11 @@ class SurfaceFilesOnX : public testing::Test {
   bool SaveSurfaceAs(const std::string &name, SurfaceFile *file) {
     ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveSurfaceItem);
     if (!SaveFromChooser(name)) return false;
-    return WaitUntil([&] { return ReadSurfaceFile(folder + "/" + name, file); }, 120.0);
+    return WaitUntil([&] { return ReadSavedSurface(folder + "/" + name, file); }, 120.0);
   }
-  void OpenOwnSurface(const std::string &name) {
+  bool OpenOwnSurface(const std::string &name) {
     ChooseSubMenuItem(kFileMenu, kOpenSurfaceItem, kOpenSurfaceMenu, kOwnSurfaceItem);
-    ASSERT_TRUE(OpenFromChooser(folder, name)) << "no chooser";
+    return OpenFromChooser(folder, name);
   }
   // Where the sphere is drawn in the view: a round patch around the middle
   // of the model, inside it.
@@ -274,7 +274,7 @@ TEST_F(SurfaceFilesOnX, AnMsmsSurfaceColouredByAPotentialMapIsSavedOpenedAgainAn
   ChooseSubMenuItem(kFileMenu, kDiscardItem, kDiscardMenu, kDiscardSurfaceItem);
   const WindowImage discarded = ChangedFrom(coloured);
   EXPECT_LT(DifferAwayFrom(model, discarded, drawn.middleX, band), drawn.pixels / 50) << "the surface stayed";
-  OpenOwnSurface("saved.srf");
+  ASSERT_TRUE(OpenOwnSurface("saved.srf")) << "no chooser";
   const WindowImage reopened = ChangedFrom(discarded);
   EXPECT_LT(Differ(coloured, reopened).pixels, drawn.pixels / 100) << "the reopened surface looks different";
   SurfaceFile again;
@@ -287,7 +287,7 @@ TEST_F(SurfaceFilesOnX, AnMsmsSurfaceColouredByAPotentialMapIsSavedOpenedAgainAn
     const std::string whole = WholeFile(folder + "/saved.srf");
     std::ofstream(folder + "/damaged.srf", std::ios::binary) << whole.substr(0, whole.size() - 5000);
   }
-  OpenOwnSurface("damaged.srf");
+  ASSERT_TRUE(OpenOwnSurface("damaged.srf")) << "no chooser";
   EXPECT_TRUE(AnswerMessageWhenShown()) << "no message about the damaged file";
   const WindowImage after = SettledView(view);
   EXPECT_LT(Differ(reopened, after).pixels, drawn.pixels / 100) << "the surface was lost";
@@ -295,6 +295,53 @@ TEST_F(SurfaceFilesOnX, AnMsmsSurfaceColouredByAPotentialMapIsSavedOpenedAgainAn
   ASSERT_TRUE(SaveSurfaceAs("kept.srf", &kept)) << "the layer has no surface left to save";
   EXPECT_TRUE(kept.data == saved.data) << "the surface changed";
 
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// The program's own potential-map file: the map saved, then opened again
+// over a new copy of the surface, colours it as the map it was saved from did.
+TEST_F(SurfaceFilesOnX, APotentialMapSavedAndOpenedAgainColoursANewSurfaceAlike) {
+  ChooseSubMenuItem(kFileMenu, kOpenSurfaceItem, kOpenSurfaceMenu, kMsmsItem);
+  ASSERT_TRUE(OpenFromChooser(folder, "sphere.face")) << "no chooser";
+  const WindowImage sphere = ChangedFrom(model);
+  const Change drawn = SphereDrawn(sphere);
+  ChooseSubMenuItem(kFileMenu, kOpenPotentialItem, kOpenPotentialMenu, kPhimapItem);
+  ASSERT_TRUE(OpenFromChooser(folder, "ubq.phi")) << "no chooser";
+  const WindowImage coloured = ChangedFrom(sphere);
+
+  ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSavePotentialItem);
+  ASSERT_TRUE(SaveFromChooser("saved.pot")) << "no chooser";
+  const std::string path = folder + "/saved.pot";
+  ASSERT_TRUE(WaitUntil([&] { return WholeFile(path).find("END_OF_QORTA_FILE") != std::string::npos; }, 120.0))
+      << "no potential map file was written";
+  // The grid as the phimap held it: x less the middle, in steps.
+  const std::string map = WholeFile(path);
+  ASSERT_EQ(HeaderValue(map, "NbGridPts"), 65L * 65 * 65);
+  const long start = HeaderValue(map, "StartGrid");
+  ASSERT_GE(start, 300);
+  ASSERT_GE(map.size(), size_t(start) + 65 * 65 * 65 * 4);
+  int wrong = 0;
+  for (size_t i = 0; i < 65 * 65 * 65; i++) {
+    float value;
+    memcpy(&value, map.data() + start + 4 * i, 4);
+    wrong += value != float(int(i % 65) - 32);
+  }
+  EXPECT_EQ(wrong, 0);
+
+  // A new copy of the surface, coloured by element again, then the saved map.
+  ChooseSubMenuItem(kFileMenu, kDiscardItem, kDiscardMenu, kDiscardSurfaceItem);
+  const WindowImage discarded = ChangedFrom(coloured);
+  ChooseSubMenuItem(kFileMenu, kOpenSurfaceItem, kOpenSurfaceMenu, kMsmsItem);
+  ASSERT_TRUE(OpenFromChooser(folder, "sphere.face")) << "no chooser";
+  const WindowImage byElement = ChangedFrom(discarded);
+  EXPECT_GT(Differ(coloured, byElement).pixels, drawn.pixels / 4) << "the new surface is still coloured";
+  ChooseSubMenuItem(kFileMenu, kOpenPotentialItem, kOpenPotentialMenu, kOwnPotentialItem);
+  ASSERT_TRUE(OpenFromChooser(folder, "saved.pot")) << "no chooser";
+  const WindowImage again = ChangedFrom(byElement);
+  // The second map's contours take the second slot's colours: the middle
+  // band where they lie is left out.
+  EXPECT_LT(DifferAwayFrom(coloured, again, drawn.middleX, drawn.width / 4), drawn.pixels / 100)
+      << "the saved map colours the surface otherwise";
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
