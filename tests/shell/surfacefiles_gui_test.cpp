@@ -201,8 +201,9 @@ class SurfaceFilesOnX : public testing::Test {
     if (!SaveFromChooser(name)) return false;
     return WaitUntil([&] { return ReadSavedSurface(folder + "/" + name, file); }, 120.0);
   }
-  bool OpenOwnSurface(const std::string &name) {
-    ChooseSubMenuItem(kFileMenu, kOpenSurfaceItem, kOpenSurfaceMenu, kOwnSurfaceItem);
+  // File > item > subItem of subMenu, and name chosen in the open chooser.
+  bool OpenFromMenu(short item, short subMenu, short subItem, const std::string &name) {
+    ChooseSubMenuItem(kFileMenu, item, subMenu, subItem);
     return OpenFromChooser(folder, name);
   }
   // Where the sphere is drawn in the view: a round patch around the middle
@@ -229,16 +230,14 @@ class SurfaceFilesOnX : public testing::Test {
 };
 
 TEST_F(SurfaceFilesOnX, AnMsmsSurfaceColouredByAPotentialMapIsSavedOpenedAgainAndADamagedCopyLosesNothing) {
-  ChooseSubMenuItem(kFileMenu, kOpenSurfaceItem, kOpenSurfaceMenu, kMsmsItem);
-  ASSERT_TRUE(OpenFromChooser(folder, "sphere.face")) << "no chooser";
+  ASSERT_TRUE(OpenFromMenu(kOpenSurfaceItem, kOpenSurfaceMenu, kMsmsItem, "sphere.face")) << "no chooser";
   const WindowImage sphere = ChangedFrom(model);
   const Change drawn = SphereDrawn(sphere);
 
   // A potential map of x: red on the left half, blue on the right (the
   // middle quarters, white and pale where the potential is near 0, and the
   // map's own contours left out).
-  ChooseSubMenuItem(kFileMenu, kOpenPotentialItem, kOpenPotentialMenu, kPhimapItem);
-  ASSERT_TRUE(OpenFromChooser(folder, "ubq.phi")) << "no chooser";
+  ASSERT_TRUE(OpenFromMenu(kOpenPotentialItem, kOpenPotentialMenu, kPhimapItem, "ubq.phi")) << "no chooser";
   const WindowImage coloured = ChangedFrom(sphere);
   const int band = drawn.width / 4;
   int redLeft, redRight, blueLeft, blueRight;
@@ -274,7 +273,7 @@ TEST_F(SurfaceFilesOnX, AnMsmsSurfaceColouredByAPotentialMapIsSavedOpenedAgainAn
   ChooseSubMenuItem(kFileMenu, kDiscardItem, kDiscardMenu, kDiscardSurfaceItem);
   const WindowImage discarded = ChangedFrom(coloured);
   EXPECT_LT(DifferAwayFrom(model, discarded, drawn.middleX, band), drawn.pixels / 50) << "the surface stayed";
-  ASSERT_TRUE(OpenOwnSurface("saved.srf")) << "no chooser";
+  ASSERT_TRUE(OpenFromMenu(kOpenSurfaceItem, kOpenSurfaceMenu, kOwnSurfaceItem, "saved.srf")) << "no chooser";
   const WindowImage reopened = ChangedFrom(discarded);
   EXPECT_LT(Differ(coloured, reopened).pixels, drawn.pixels / 100) << "the reopened surface looks different";
   SurfaceFile again;
@@ -287,7 +286,7 @@ TEST_F(SurfaceFilesOnX, AnMsmsSurfaceColouredByAPotentialMapIsSavedOpenedAgainAn
     const std::string whole = WholeFile(folder + "/saved.srf");
     std::ofstream(folder + "/damaged.srf", std::ios::binary) << whole.substr(0, whole.size() - 5000);
   }
-  ASSERT_TRUE(OpenOwnSurface("damaged.srf")) << "no chooser";
+  ASSERT_TRUE(OpenFromMenu(kOpenSurfaceItem, kOpenSurfaceMenu, kOwnSurfaceItem, "damaged.srf")) << "no chooser";
   EXPECT_TRUE(AnswerMessageWhenShown()) << "no message about the damaged file";
   const WindowImage after = SettledView(view);
   EXPECT_LT(Differ(reopened, after).pixels, drawn.pixels / 100) << "the surface was lost";
@@ -301,12 +300,10 @@ TEST_F(SurfaceFilesOnX, AnMsmsSurfaceColouredByAPotentialMapIsSavedOpenedAgainAn
 // The program's own potential-map file: the map saved, then opened again
 // over a new copy of the surface, colours it as the map it was saved from did.
 TEST_F(SurfaceFilesOnX, APotentialMapSavedAndOpenedAgainColoursANewSurfaceAlike) {
-  ChooseSubMenuItem(kFileMenu, kOpenSurfaceItem, kOpenSurfaceMenu, kMsmsItem);
-  ASSERT_TRUE(OpenFromChooser(folder, "sphere.face")) << "no chooser";
+  ASSERT_TRUE(OpenFromMenu(kOpenSurfaceItem, kOpenSurfaceMenu, kMsmsItem, "sphere.face")) << "no chooser";
   const WindowImage sphere = ChangedFrom(model);
   const Change drawn = SphereDrawn(sphere);
-  ChooseSubMenuItem(kFileMenu, kOpenPotentialItem, kOpenPotentialMenu, kPhimapItem);
-  ASSERT_TRUE(OpenFromChooser(folder, "ubq.phi")) << "no chooser";
+  ASSERT_TRUE(OpenFromMenu(kOpenPotentialItem, kOpenPotentialMenu, kPhimapItem, "ubq.phi")) << "no chooser";
   const WindowImage coloured = ChangedFrom(sphere);
 
   ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSavePotentialItem);
@@ -331,12 +328,10 @@ TEST_F(SurfaceFilesOnX, APotentialMapSavedAndOpenedAgainColoursANewSurfaceAlike)
   // A new copy of the surface, coloured by element again, then the saved map.
   ChooseSubMenuItem(kFileMenu, kDiscardItem, kDiscardMenu, kDiscardSurfaceItem);
   const WindowImage discarded = ChangedFrom(coloured);
-  ChooseSubMenuItem(kFileMenu, kOpenSurfaceItem, kOpenSurfaceMenu, kMsmsItem);
-  ASSERT_TRUE(OpenFromChooser(folder, "sphere.face")) << "no chooser";
+  ASSERT_TRUE(OpenFromMenu(kOpenSurfaceItem, kOpenSurfaceMenu, kMsmsItem, "sphere.face")) << "no chooser";
   const WindowImage byElement = ChangedFrom(discarded);
   EXPECT_GT(Differ(coloured, byElement).pixels, drawn.pixels / 4) << "the new surface is still coloured";
-  ChooseSubMenuItem(kFileMenu, kOpenPotentialItem, kOpenPotentialMenu, kOwnPotentialItem);
-  ASSERT_TRUE(OpenFromChooser(folder, "saved.pot")) << "no chooser";
+  ASSERT_TRUE(OpenFromMenu(kOpenPotentialItem, kOpenPotentialMenu, kOwnPotentialItem, "saved.pot")) << "no chooser";
   const WindowImage again = ChangedFrom(byElement);
   // The second map's contours take the second slot's colours: the middle
   // band where they lie is left out.
@@ -346,8 +341,7 @@ TEST_F(SurfaceFilesOnX, APotentialMapSavedAndOpenedAgainColoursANewSurfaceAlike)
 }
 
 TEST_F(SurfaceFilesOnX, AGraspSurfaceWithPotentialsIsDrawnInTheirColours) {
-  ChooseSubMenuItem(kFileMenu, kOpenSurfaceItem, kOpenSurfaceMenu, kGraspItem);
-  ASSERT_TRUE(OpenFromChooser(folder, "sphere4.srf")) << "no chooser";
+  ASSERT_TRUE(OpenFromMenu(kOpenSurfaceItem, kOpenSurfaceMenu, kGraspItem, "sphere4.srf")) << "no chooser";
   // The file holds potentials (each vertex's z, 5 to 25): read them.
   ASSERT_TRUE(AnswerYesWhenShown()) << "no question about the file's potentials";
   const WindowImage sphere = ChangedFrom(model);
