@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "building/frames.h"
+#include "model/frames.h"
 #include "forcefield/forcefield.h"
 #include "model/layers.h"
 #include "model/records.h"

@@ -10,7 +10,7 @@
 #include "building/aligncolumns.h"
 #include "building/alignedit.h"
 #include "building/chains.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "building/matrix.h"
 #include "building/sequence.h"
 #include "model/layers.h"

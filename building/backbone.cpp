@@ -1,8 +1,15 @@
-// Backbone torsion rotation about N-CA, CA-C and C-N, and carbonyl O placement.
+// Backbone torsion rotation about N-CA, CA-C and C-N, carbonyl O placement,
+// and setting phi, psi and omega of the selected residues.
 #include "building/backbone.h"
 #include <cmath>
+#include <cstdlib>
+#include "QuickdrawResources.h"
 #include "model/geometry.h"
 #include "model/layers.h"
+#include "model/progressgate.h"
+#include "model/secstruct.h"
+#include "model/settings.h"
+#include "model/torsions.h"
 
 namespace {
 
@@ -114,4 +121,39 @@ Point3D RebuildCarbonylO(short layer, unsigned short group) {
   if (o.x > 999.9) o = PlaceAtom(c, ca, n, 1.229, 120.4, 180);
   p[kO] = o;
   return o;
+}
+
+void SetPhiPsiOmega(short layer, double phi, double psi, double omega) {
+  if (layer < 0 || layer >= kLayerSlots) return;
+  Layer *l = &layerTable[layer];
+  free(l->hbonds);
+  l->hbonds = nullptr;
+  l->hbondCount = 0;
+  l->flags &= ~kLayerTemplateLib;
+  ShowWatchCursor();
+  for (unsigned short g = 0; g < l->groupCount; g++) {
+    const Group *G = l->groups[g];
+    if (!(G->flags & kGroupSelected) || G->code > 'Y') continue;
+    double nowPhi, nowPsi, nowOmega;
+    GetPhiPsi(layer, g, &nowPhi, &nowPsi);
+    GetOmega(layer, g, &nowOmega);
+    // An unreadable torsion has no present value to turn from: it stays.
+    bool turnOmega = omega < 999 && nowOmega < 999;
+    bool turnPhi = phi < 999 && nowPhi < 999;
+    bool turnPsi = psi < 999 && nowPsi < 999;
+    double aOmega = DegToRad(nowOmega - omega), aPhi = DegToRad(nowPhi - phi), aPsi = DegToRad(nowPsi - psi);
+    if (moveCTermPart) {
+      if (turnOmega) RotateOmegaCTerm(layer, g, aOmega);
+      if (turnPhi) RotatePhiCTerm(layer, g, aPhi);
+      if (turnPsi) RotatePsiCTerm(layer, g, aPsi);
+    } else {
+      if (turnOmega) RotateOmegaNTerm(layer, g, aOmega);
+      if (turnPhi) RotatePhiNTerm(layer, g, aPhi);
+      if (turnPsi) RotatePsiNTerm(layer, g, aPsi);
+    }
+    if (phi < 999 || psi < 999) RebuildCarbonylO(layer, g);
+  }
+  InitCursor();
+  // The layer whose residues moved is the one whose disulfides may have changed.
+  DetectSSBonds(layer);
 }

@@ -16,3 +16,8 @@ void RotateOmegaNTerm(short layer, unsigned short group, double angle);
 // new O, the old one when the group is not linked to the next, (0, 0, 0) for a
 // group index out of range.
 Point3D RebuildCarbonylO(short layer, unsigned short group);
+
+// Sets phi, psi and omega of the selected amino acids of the layer (degrees).
+// Wanted values of 999 or more leave that torsion as it is.  A torsion that
+// cannot be read is left alone too.
+void SetPhiPsiOmega(short layer, double phi, double psi, double omega);

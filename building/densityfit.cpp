@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "building/backbone.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "building/mutation.h"
 #include "building/rotamers.h"
 #include "building/torsiontool.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include "building/aligncolumns.h"
 #include "building/fitrms.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "building/structalign.h"
 #include "building/superpose.h"
 #include "model/layers.h"

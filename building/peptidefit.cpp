@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "building/densityfit.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "building/groupedit.h"
 #include "building/mutation.h"
 #include "building/rotamers.h"

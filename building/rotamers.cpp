@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-Point3D *rotamerPoints = nullptr;
-long rotamerPointCount = 0;
 RotamerIndexEntry rotamerIndex[26];
 RotamerProbability *rotamerProbabilities = nullptr;
 long rotamerProbabilityCount = 0;

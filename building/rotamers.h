@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "model/geometry.h"
 #include "model/layers.h"
+#include "model/rotamerdata.h"
 #include "model/textutil.h"
 
 struct RotamerIndexEntry {
@@ -17,8 +18,6 @@ struct RotamerProbability {
   char classLetter;      // 'h' helix, 's' strand, 'c' other
 };
 
-extern Point3D *rotamerPoints;  // 0..2: reference N, CA, C; then the rotamers
-extern long rotamerPointCount;
 extern RotamerIndexEntry rotamerIndex[26];
 extern RotamerProbability *rotamerProbabilities;  // version 350 only
 extern long rotamerProbabilityCount;
@@ -41,3 +40,9 @@ int RotamerPointsPerRotamer(char letter);
 // oriented on its N, CA, C. 0 done; 1 no such rotamer or a group that does not
 // fit it, nothing changed.
 short PlaceRotamer(Group *g, char letter, int k);
+
+// Rebuilds the side chains of the amino acids marked 0x2000 from the rotamer
+// library, each scored against the groups around it (useCellList) or against
+// every group (the same result, slower).  1 when the user cancelled: every
+// side chain is then left as read.
+short RebuildSideChains(short layer, bool useCellList = true);

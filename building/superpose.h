@@ -1,25 +1,9 @@
-// Rigid superposition: the best rotation and translation between two paired
-// point sets, applied to whole layers, and the fit of one layer onto another
-// from the groups selected in both.
+// Rigid superposition: the fit of one layer onto another from the groups
+// selected in both (the point-set fit itself is model/pointfit.h).
 #pragma once
 #include <cstdint>
+#include "model/pointfit.h"
 #include "model/types.h"
-
-// Three angles (radians) with R = Rz(a1) Ry(-a2) Rx(a3).
-struct FitAngles {
-  double a1, a2, a3;
-};
-
-// Finds R maximising the sum over k of target[k] . R moving[k] after both sets
-// are centred in place (callers pass copies).  *targetCentroid receives the
-// target centroid.  When apply is not -1 the move p := cT + R (p - cM) is
-// applied to the layers of layerMask (only selected groups when selectedOnly).
-FitAngles FitPointSets(Point3D target[], Point3D moving[], unsigned count, short apply, Point3D *targetCentroid,
-                       uint32_t layerMask, bool selectedOnly);
-
-// The rotation matrix R = Rz(a1) Ry(-a2) Rx(a3) back as the three angles; the
-// middle one in [-pi/2, pi/2] (within rounding).
-FitAngles MatrixToFitAngles(const double r[3][3]);
 
 // Fits the whole moving layer onto the reference layer using the atoms that
 // fitAtomSet names in the groups selected in both, paired in order.

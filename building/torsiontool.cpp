@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "building/backbone.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "building/mutation.h"
 #include "Events.h"
 #include "model/geometry.h"

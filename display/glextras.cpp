@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/colourramp.h"
 #include "display/colours.h"
 #include "display/glbatch.h"

@@ -2,7 +2,7 @@
 // they are written, and the molecular surface of a layer in the view.
 #include <cmath>
 #include <initializer_list>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "display/colours.h"
 #include "display/glrender.h"
 #include "display/povwrite.h"

@@ -179,8 +179,7 @@ short BuildAtomPairList(short layer, uint16_t group, uint16_t atom, uint16_t nex
 void ResolveAtomPairLists(short layer);
 void FreeBondedParams();
 void ClearTopologySlots();
-// Frees the exclusion and 1-4 pair lists of every atom of the layer.
-void FreeAtomPairLists(short layer);
+// FreeAtomPairLists (model/layers.h) frees the exclusion and 1-4 lists.
 // Clears the parameter tables, their counts and the topology slots.
 void InitForceFieldTables();
 // Releases every table and topology and marks every layer's topology stale.

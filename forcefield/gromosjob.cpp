@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "building/frames.h"
+#include "model/frames.h"
 #include "forcefield/forcefield.h"
 #include "forcefield/jobfiles.h"
 #include "forcefield/jobtext.h"

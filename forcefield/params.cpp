@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "forcefield/forcefield.h"
+#include "model/hooks.h"
 #include "model/textutil.h"
 #include "model/notices.h"
 
@@ -294,6 +295,15 @@ void InitForceFieldTables() {
   topologySlotCapacity = 0;
   topologyCount = 0;
 }
+
+// The tables start empty at every start-up (InitDefaults); model/ runs this
+// step without knowing the force field.
+static short ResetForceFieldTables() {
+  InitForceFieldTables();
+  return 1;
+}
+extern const bool forceFieldTablesRegistered;
+const bool forceFieldTablesRegistered = AddDefaultsStep(ResetForceFieldTables);
 
 void FreeForceField() {
   FreeBondedParams();

@@ -218,20 +218,6 @@ uint16_t AmideIndex(const Group *g) {
   return g->atomCount;
 }
 
-void FreeAtomPairLists(short layer) {
-  Layer &L = layerTable[layer];
-  if (!L.groups || !L.atomRecords) return;
-  for (uint32_t i = 0; i < L.groupCount; i++) {
-    AtomRecord *recs = L.atomRecords[i];
-    const Group *g = L.groups[i];
-    if (!recs || !g) continue;
-    for (uint32_t a = 0; a < AllAtoms(g); a++) {
-      free(recs[a].pairList);
-      recs[a].pairList = nullptr;
-    }
-  }
-}
-
 void ClearTopologySlots() {
   for (int s = 0; s < topologySlotCapacity; s++) ReleaseTopologySlot(&topologySlots[s]);
   if (topologySlots) memset(topologySlots, 0, topologySlotCapacity * sizeof(TopologySlot));

@@ -7,7 +7,6 @@
 #include "model/mapslots.h"
 #include "model/records.h"
 #include "model/session.h"
-#include "forcefield/forcefield.h"
 #include "model/hooks.h"
 
 void SetRGBFraction(RGBColor *c, double red, double green, double blue) {
@@ -105,8 +104,7 @@ short InitDefaults() {
     recentFiles[i].kind = '-';
   }
   addToRecentFiles = 1;
-
-  InitForceFieldTables();
+  // The force-field tables are reset by their own defaults step.
   return 1;
 }
 

@@ -13,6 +13,8 @@ StepList<DefaultsStep> defaultsSteps;
 StepList<LayerRemovedStep> layerRemovedSteps;
 StepList<ScreenDefaultsStep> screenDefaultsSteps;
 StepList<GroupsShiftedStep> groupsShiftedSteps;
+StepList<LayerLoadedStep> layerLoadedSteps;
+StepList<LayersClosedStep> layersClosedSteps;
 
 template <typename Step>
 bool AddStep(StepList<Step> &list, Step step) {
@@ -28,6 +30,10 @@ bool AddDefaultsStep(DefaultsStep step) { return AddStep(defaultsSteps, step); }
 bool AddLayerRemovedStep(LayerRemovedStep step) { return AddStep(layerRemovedSteps, step); }
 bool AddGroupsShiftedStep(GroupsShiftedStep step) { return AddStep(groupsShiftedSteps, step); }
 bool AddScreenDefaultsStep(ScreenDefaultsStep step) { return AddStep(screenDefaultsSteps, step); }
+bool AddLayerLoadedStep(LayerLoadedStep step) { return AddStep(layerLoadedSteps, step); }
+bool AddLayersClosedStep(LayersClosedStep step) { return AddStep(layersClosedSteps, step); }
+
+short (*rebuildSideChainsStep)(short layer);
 
 short RunDefaultsSteps() {
   for (int i = 0; i < defaultsSteps.count; i++)
@@ -45,4 +51,12 @@ void RunScreenDefaultsSteps(int16_t width, int16_t height) {
 
 void RunGroupsShiftedSteps(short layer, uint16_t start, int delta) {
   for (int i = 0; i < groupsShiftedSteps.count; i++) groupsShiftedSteps.steps[i](layer, start, delta);
+}
+
+void RunLayerLoadedSteps(short layer) {
+  for (int i = 0; i < layerLoadedSteps.count; i++) layerLoadedSteps.steps[i](layer);
+}
+
+void RunLayersClosedSteps() {
+  for (int i = 0; i < layersClosedSteps.count; i++) layersClosedSteps.steps[i]();
 }

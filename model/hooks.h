@@ -1,7 +1,9 @@
 // Steps that code above model/ adds to the model's own work: what has to
-// happen at start-up (InitDefaults) and when a layer's data is freed, for
-// state that model/ does not own (the ribbon buffers, the drag handler, the
-// pick mode, the text windows, the window slots).  Each owner registers its
+// happen at start-up (InitDefaults), when a layer has been loaded, when a
+// layer's data is freed and when every layer is closed, for state and work
+// that model/ does not own (the force-field tables, alignments, the torsion
+// tool, the ribbon buffers, the drag handler, the pick mode, the text
+// windows, the window slots).  Each owner registers its
 // steps from its own file when that file is part of the program, so the
 // program and every test that links the owner get the same behaviour, and
 // model/ never includes the owner's header.
@@ -18,12 +20,19 @@ typedef void (*LayerRemovedStep)(short layer);
 typedef void (*GroupsShiftedStep)(short layer, uint16_t start, int delta);
 // Called with the screen's width and height when the screen defaults are set.
 typedef void (*ScreenDefaultsStep)(int16_t width, int16_t height);
+// Called with each layer a load has just read, before the loading
+// preferences colour it.
+typedef void (*LayerLoadedStep)(short layer);
+// Called once CloseAllLayers has freed every layer and map.
+typedef void (*LayersClosedStep)();
 
 // Each returns true; a full list (eight steps) drops the step and returns false.
 bool AddDefaultsStep(DefaultsStep step);
 bool AddLayerRemovedStep(LayerRemovedStep step);
 bool AddGroupsShiftedStep(GroupsShiftedStep step);
 bool AddScreenDefaultsStep(ScreenDefaultsStep step);
+bool AddLayerLoadedStep(LayerLoadedStep step);
+bool AddLayersClosedStep(LayersClosedStep step);
 
 // Run the registered steps in the order they were added.  RunDefaultsSteps
 // stops at the first step that fails and returns 0 then.
@@ -31,3 +40,10 @@ short RunDefaultsSteps();
 void RunLayerRemovedSteps(short layer);
 void RunGroupsShiftedSteps(short layer, uint16_t start, int delta);
 void RunScreenDefaultsSteps(int16_t width, int16_t height);
+void RunLayerLoadedSteps(short layer);
+void RunLayersClosedSteps();
+
+// The reader's one call up: rebuilding the side chains of the amino acids it
+// marked 0x2000 from the rotamer library.  building/ sets it from its own
+// file; null leaves them as read.  1 when the user cancelled.
+extern short (*rebuildSideChainsStep)(short layer);

@@ -5,15 +5,13 @@
 #include "model/distance.h"
 #include "model/mapslots.h"
 #include "model/session.h"
-#include "building/torsiontool.h"
-#include "forcefield/forcefield.h"
 #include "model/hooks.h"
-#include "surfaces/surface.h"
 
 Layer layerTable[kLayerSlots];
 int16_t lastLayerIndex = -1;
 int16_t controlLayer = 0;
 int16_t referenceLayer = 0;
+void (*surfaceDiscardedHook)();
 
 static bool ValidLayer(short layer) { return layer >= 0 && layer < kLayerSlots; }
 
@@ -115,8 +113,8 @@ void FreeLayerData(short layer) {
   FreeEnergyRecord(L.energy);
   L.energy = nullptr;
 
+  // A torsion edit on the layer ended with the layer-removed steps above.
   if (mutationActive && mutationLayer == layer) mutationActive = 0;
-  if (torsionToolActive && torsionLayer == layer) EndTorsionTool();
   if (layer == loopLayer) loopsFoundCount = 0;
 
   if (!(L.flags & kLayerRawSequence))
@@ -132,6 +130,34 @@ void FreeLayerData(short layer) {
 
   for (int s = kMapSlotCount - 1; s >= 0; s--)
     if (mapSlots[s].values && mapSlots[s].ownerLayer == layer) RemoveMapSlot(short(s));
+}
+
+void FreeAtomPairLists(short layer) {
+  Layer &L = layerTable[layer];
+  if (!L.groups || !L.atomRecords) return;
+  for (uint32_t i = 0; i < L.groupCount; i++) {
+    AtomRecord *recs = L.atomRecords[i];
+    const Group *g = L.groups[i];
+    if (!recs || !g) continue;
+    for (uint32_t a = 0; a < AllAtoms(g); a++) {
+      free(recs[a].pairList);
+      recs[a].pairList = nullptr;
+    }
+  }
+}
+
+void DiscardSurface(short layer) {
+  Layer &L = layerTable[layer];
+  free(L.surfaceVertices);
+  L.surfaceVertices = nullptr;
+  free(L.surfaceTriangles);
+  L.surfaceTriangles = nullptr;
+  L.vertexCount = 0;
+  L.triangleCount = 0;
+  free(L.cavities);
+  L.cavities = nullptr;
+  L.cavityCount = 0;
+  if (surfaceDiscardedHook) surfaceDiscardedHook();
 }
 
 // ---- Growth ----------------------------------------------------------------

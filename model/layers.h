@@ -286,6 +286,14 @@ void FreeLayerLabels(short layer);
 // Drops the measurement labels with an end at one of the n points (atoms
 // about to move or go: a distance must not outlive what it measured).
 void DropLabelsAtPoints(short layer, const Point3D *points, int n);
+// Frees the force-field exclusion and 1-4 pair lists of every atom of the layer.
+void FreeAtomPairLists(short layer);
+// Frees the layer's molecular-surface vertices, triangles and cavity table,
+// zeroes their counts and calls surfaceDiscardedHook.
+void DiscardSurface(short layer);
+// Called after a surface is discarded: the shell sets it at start-up to
+// close the Cavities window, which shows the cavities just freed.
+extern void (*surfaceDiscardedHook)();
 
 // ---- Growth rules -----------------------------------------------------------
 

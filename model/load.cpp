@@ -1,6 +1,5 @@
 // Loading structure files into layers, and ending layers.
 #include "model/load.h"
-#include "model/secstruct.h"
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -9,14 +8,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "building/threading.h"
-#include "building/aligncolumns.h"
-#include "building/layeralign.h"
-#include "building/structalign.h"
-#include "building/frames.h"
-#include "building/torsiontool.h"
 #include "model/transform.h"
 #include "model/extension.h"
+#include "model/frames.h"
+#include "model/hooks.h"
 #include "model/layers.h"
 #include "model/mapslots.h"
 #include "model/pdbread.h"
@@ -25,7 +20,6 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
-#include "prefs/recentfiles.h"
 #include "model/notices.h"
 
 // ---- gzip ---------------------------------------------------------------------
@@ -177,27 +171,6 @@ static void ApplyLoadingDefaults(short layer) {
   L.flags = loadShowSolvent ? L.flags | kLayerShowSolvent : L.flags & ~uint32_t(kLayerShowSolvent);
 }
 
-// Columns a project file brought are kept; other layers start in sequence
-// order and may be fitted onto the reference.
-static void AlignNewLayer(short layer) {
-  if (!fileHadAlignColumns) {
-    ResetLayerAlignment(layer);
-    // Editing may have opened columns in the layers loaded before.
-    OpenEditedColumns(layer);
-  }
-  RebuildAlignRows();
-  if (loadDetectSS) DetectSecondaryStructure(layer);
-  if (loadThreadingEnergy) ComputeThreadingEnergy(layer, layer, 0, 1);
-  if (!fileHadAlignColumns && layer != 0 && loadMagicFit) {
-    rmsLayerA = referenceLayer;
-    rmsLayerB = layer;
-    uint16_t segments = 0;
-    AlignLayerSequences(referenceLayer, layer, kAllSegments, &segments);
-    if (loadStructuralAlignment && GenerateStructuralAlignment(referenceLayer, layer))
-      ShowMessage("These structures seem to be too badly superimposed to compute a strucural alignment", false);
-  }
-}
-
 // Moves every layer back to the view when the frame was saved; the saved
 // points themselves stay for a later call.
 static void RestoreSavedFrame(bool saved, const Point3D frame[7]) {
@@ -319,7 +292,8 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       fprintf(log, "/done loading layer %d:%s\n", layer, L.name);
       fputs("/-------------------------------------------------------\n", log);
     }
-    AlignNewLayer(layer);
+    // The layers above place it in the alignment and fit it (building/).
+    RunLayerLoadedSteps(layer);
     ApplyLoadingDefaults(layer);
     UpdateLayerRibbonFlag(layer);
     L.modified = false;  // what the load itself added is what was read
@@ -336,7 +310,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
 
   RestoreSavedFrame(framesSaved, savedFrame);
   snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
-  AddRecentFile(sequenceLoadMode ? 'r' : 'P');
+  NoteRecentFile(sequenceLoadMode ? 'r' : 'P');
   snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
 
   OpenViewWindows();
@@ -381,8 +355,6 @@ void CloseAllLayers() {
   controlLayer = 0;
   mutationActive = 0;
   loopsFoundCount = 0;
-  if (torsionToolActive) EndTorsionTool();
-  torsionToolActive = 0;
   for (int s = 0; s < kMapSlotCount; s++) {
     free(mapSlots[s].values);
     mapSlots[s].values = nullptr;
@@ -394,7 +366,9 @@ void CloseAllLayers() {
   centreGroup = 0;
   centreAtom = 0;
   centreChosen = 0;
-  FreeMeanForceTables();
+  // A torsion edit and the threading tables end with the layers (building/).
+  RunLayersClosedSteps();
+  torsionToolActive = 0;
 }
 
 // index after removing removed: the same below it, one less above it, and

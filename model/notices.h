@@ -78,6 +78,10 @@ void ColourByLoadingPreference(short layer);
 void DisposeOffscreenAndGLWindow();
 // True while the 3D window is open.
 bool GraphicWindowOpen();
+// A structure or sequence file named by pathBuffer was loaded or saved whole
+// (kind 'P' structure, 'r' raw sequence): the shell records it in the
+// recent-files list.  pathBuffer may be changed.
+void NoteRecentFile(char kind);
 
 // ---- building/ and forcefield/ ----------------------------------------------
 // What the algorithms of building/ and forcefield/ show besides messages.

@@ -12,6 +12,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "model/extension.h"
+#include "model/hooks.h"
 #include "model/residues.h"
 #include "model/secstruct.h"
 #include "model/sequence.h"
@@ -738,7 +739,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
                         "be attempted. Affected amino acids will appear in pink.");
       ShowMessage(text, false);
     }
-    RebuildSideChains(layer);
+    if (rebuildSideChainsStep) rebuildSideChainsStep(layer);
   }
   LinkBackbone(layer, false);
   OrderHeteroBackbone(layer);

@@ -13,14 +13,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/transform.h"
 #include "model/extension.h"
 #include "model/layers.h"
 #include "model/pdbread.h"
 #include "model/settings.h"
 #include "model/textutil.h"
-#include "prefs/recentfiles.h"
 #include "model/notices.h"
 
 static const char kWebPage[] = "http://www.celvane.org/qorta/mainpage.htm";
@@ -508,7 +507,7 @@ static short ReplaceWithTemporary(const std::string &temp, const char *path) {
   char saved[kPathSize];
   snprintf(saved, sizeof saved, "%s", path);
   snprintf(pathBuffer, sizeof pathBuffer, "%s", saved);
-  AddRecentFile('P');
+  NoteRecentFile('P');
   snprintf(pathBuffer, sizeof pathBuffer, "%s", saved);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Residue assembly: amino acids and nucleotides from templates, hetero groups
-// as read, fractional-coordinate groups, modified residues linked into their
-// chain, and rebuilding of incomplete side chains.
+// as read, fractional-coordinate groups and modified residues linked into
+// their chain.  Incomplete side chains are rebuilt by building/ (the
+// side-chain hook of model/hooks.h).
 #pragma once
 #include <cstdint>
 #include "model/layers.h"
@@ -15,11 +16,6 @@ short BuildHeteroGroup(uint16_t index);
 short BuildFractionalGroup(uint16_t index, const double cell[6]);
 void OrderHeteroBackbone(short layer);
 void SwapGroupAtoms(short layer, uint16_t group, uint16_t a, uint16_t b);
-// Rebuilds the side chains of the amino acids marked 0x2000 from the rotamer
-// library, each scored against the groups around it (useCellList) or against
-// every group (the same result, slower).  1 when the user cancelled: every
-// side chain is then left as read.
-short RebuildSideChains(short layer, bool useCellList = true);
 // Index of a residue name in residueTable, -1 when none.
 int TemplateIndex(const char *name);
 // Fills a new group header the way the readers do.

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include "building/rotamers.h"
 #include "model/geometry.h"
 #include "model/hbonds.h"
 #include "model/session.h"
 #include "model/textutil.h"
 #include "model/pdbread.h"
 #include "model/residues.h"
+#include "model/rotamerdata.h"
 #include "model/notices.h"
 
 // The library frame's N, CA, C, used when no library is loaded.

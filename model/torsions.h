@@ -1,5 +1,5 @@
 // Backbone torsions of amino acids: reading phi, psi and omega across the
-// chain links, and setting them on the selected residues of a layer.
+// chain links (building/backbone.h sets them).
 #pragma once
 #include "model/types.h"
 
@@ -13,6 +13,3 @@ double TorsionOfAtoms(Point3D p1, Point3D p2, Point3D p3, Point3D p4);
 // Degrees; kNoTorsion (999.999) where the link to the neighbour is absent.
 void GetPhiPsi(short layer, unsigned short group, double *phi, double *psi);
 void GetOmega(short layer, unsigned short group, double *omega);
-// Wanted values of 999 or more leave that torsion as it is.  A torsion that
-// cannot be read is left alone too.
-void SetPhiPsiOmega(short layer, double phi, double psi, double omega);

@@ -4,13 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include "display/glwindow.h"
 #include "model/layers.h"
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/prefsections.h"
 #include "model/replacefile.h"
-#include "windows/windowslots.h"
 
 namespace {
 
@@ -204,20 +202,23 @@ void ReadRow(const PrefLine &line) {
       if (line.forceHeight) v[3] = line.forceHeight;
       if (line.check == kCheckPixels && (v[2] < 1 || v[2] > 32767 || v[3] < 1 || v[3] > 32767))
         break;
-      ClampWindowRect(line.slot, short(v[1]), short(v[0]), (unsigned short)v[2],
+      ClampWindowRect(line.place, short(v[1]), short(v[0]), (unsigned short)v[2],
                       (unsigned short)v[3]);
       break;
     }
     case kPrefStereoPlace: {
       long v[3];  // stereo top, width, height
       if (ReadIntegers(v, 3))
-        ClampStereoPlace(line.slot, short(v[0]), (unsigned short)v[1], (unsigned short)v[2]);
+        ClampStereoPlace(line.place, short(v[0]), (unsigned short)v[1], (unsigned short)v[2]);
       break;
     }
-    case kPrefViewSize:
-      viewWidth = graphicWindowSlot.rect.right = int16_t(uint16_t(pictureWidth));
-      viewHeight = graphicWindowSlot.rect.bottom = int16_t(uint16_t(pictureHeight));
+    case kPrefViewSize: {
+      WindowRect r = WindowPlaceOf(kGraphicWindowPlace, false);
+      viewWidth = r.width = int16_t(uint16_t(pictureWidth));
+      viewHeight = r.height = int16_t(uint16_t(pictureHeight));
+      SetWindowPlace(kGraphicWindowPlace, false, r);
       break;
+    }
     case kPrefStereoRule:
       if (hardwareStereo == 1 && stereoOn) stereoOn = 0;
       break;
@@ -248,17 +249,21 @@ void WriteRow(const PrefLine &line) {
     case kPrefCopy:
       WriteLineBuffer();
       break;
-    case kPrefWindowRect:
-      WriteInteger(line.slot->savedTop);
-      WriteInteger(line.slot->savedLeft);
-      WriteInteger(line.slot->rect.right);
-      WriteInteger(line.slot->rect.bottom);
+    case kPrefWindowRect: {
+      WindowRect r = WindowPlaceOf(line.place, false);
+      WriteInteger(r.top);
+      WriteInteger(r.left);
+      WriteInteger(r.width);
+      WriteInteger(r.height);
       break;
-    case kPrefStereoPlace:
-      WriteInteger(line.slot->stereoTop);
-      WriteInteger(line.slot->stereoRect.right);
-      WriteInteger(line.slot->stereoRect.bottom);
+    }
+    case kPrefStereoPlace: {
+      WindowRect r = WindowPlaceOf(line.place, true);
+      WriteInteger(r.top);
+      WriteInteger(r.width);
+      WriteInteger(r.height);
       break;
+    }
     case kPrefClearBits:
     case kPrefViewSize:
     case kPrefStereoRule:
@@ -356,7 +361,7 @@ short WritePrefs261(FILE *stream) { return WriteSection(5, stream); }
 short WritePrefs31(FILE *stream) { return WriteSection(6, stream); }
 short WritePrefs32(FILE *stream) {
   // The 3D window's place and size as they are on the screen now.
-  if (lastLayerIndex >= 0) ReadGLWindowGeometry();
+  if (lastLayerIndex >= 0) TakeGraphicWindowGeometry();
   return WriteSection(7, stream);
 }
 
@@ -378,22 +383,15 @@ void WritePrefColor(RGBColor colour) {
   }
 }
 
-void ClampWindowRect(WindowSlot *slot, short left, short top, unsigned short width,
+void ClampWindowRect(WindowPlaceName place, short left, short top, unsigned short width,
                      unsigned short height) {
-  if (!slot) return;
-  if (top >= -8 && left + width < screenWidth - 8 && top + height < screenHeight - 8) {
-    slot->savedTop = top;
-    slot->savedLeft = left;
-    slot->rect.right = short(width);
-    slot->rect.bottom = short(height);
-  }
+  if (place == kNoWindowPlace) return;
+  if (top >= -8 && left + width < screenWidth - 8 && top + height < screenHeight - 8)
+    SetWindowPlace(place, false, WindowRect{top, left, short(width), short(height)});
 }
 
-void ClampStereoPlace(WindowSlot *slot, short top, unsigned short width, unsigned short height) {
-  if (!slot) return;
-  if (top >= -8 && width < screenWidth && top + height < screenHeight / 2) {
-    slot->stereoTop = top;
-    slot->stereoRect.right = short(width);
-    slot->stereoRect.bottom = short(height);
-  }
+void ClampStereoPlace(WindowPlaceName place, short top, unsigned short width, unsigned short height) {
+  if (place == kNoWindowPlace) return;
+  if (top >= -8 && width < screenWidth && top + height < screenHeight / 2)
+    SetWindowPlace(place, true, WindowRect{top, 0, short(width), short(height)});
 }

@@ -4,8 +4,7 @@
 #pragma once
 #include <cstdio>
 #include "Quickdraw.h"
-
-struct WindowSlot;
+#include "prefs/windowplaces.h"
 
 // Reads the file over the current settings, section by section until one is
 // missing.  0 when its first section header matched; 1 when it cannot be
@@ -39,8 +38,8 @@ void WritePrefColor(RGBColor colour);
 
 // Takes the place and size only when the window stays on the screen: top at
 // least -8, right and bottom more than 8 pixels inside it.
-void ClampWindowRect(WindowSlot *slot, short left, short top, unsigned short width,
+void ClampWindowRect(WindowPlaceName place, short left, short top, unsigned short width,
                      unsigned short height);
 // The hardware-stereo place: top at least -8, narrower than the screen, and
 // its bottom in the upper half of the screen.
-void ClampStereoPlace(WindowSlot *slot, short top, unsigned short width, unsigned short height);
+void ClampStereoPlace(WindowPlaceName place, short top, unsigned short width, unsigned short height);

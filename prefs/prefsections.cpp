@@ -4,12 +4,11 @@
 #include <cstring>
 #include "model/mapslots.h"
 #include "model/records.h"
-#include "windows/windowslots.h"
 
 namespace {
 
 constexpr PrefLine Line(PrefEncoding e, const char *setting, PrefCheck check = kCheckNone) {
-  return {e, setting, nullptr, 0, 0, nullptr, 0, 0, check};
+  return {e, setting, nullptr, 0, 0, kNoWindowPlace, 0, 0, check};
 }
 constexpr PrefLine N(const char *setting, PrefCheck check = kCheckNone) {
   return Line(kPrefNumber, setting, check);
@@ -19,22 +18,22 @@ constexpr PrefLine T(const char *setting, PrefCheck check = kCheckNone) {
   return Line(kPrefText, setting, check);
 }
 constexpr PrefLine Bit(const char *setting, uint32_t bit) {
-  return {kPrefBit, setting, nullptr, bit, 0, nullptr, 0, 0, kCheckNone};
+  return {kPrefBit, setting, nullptr, bit, 0, kNoWindowPlace, 0, 0, kCheckNone};
 }
 constexpr PrefLine Clear(const char *setting, const char *other = nullptr) {
-  return {kPrefClearBits, setting, other, 0, 0, nullptr, 0, 0, kCheckNone};
+  return {kPrefClearBits, setting, other, 0, 0, kNoWindowPlace, 0, 0, kCheckNone};
 }
 constexpr PrefLine Reserved(double written) {
-  return {kPrefReserved, nullptr, nullptr, 0, written, nullptr, 0, 0, kCheckNone};
+  return {kPrefReserved, nullptr, nullptr, 0, written, kNoWindowPlace, 0, 0, kCheckNone};
 }
 constexpr PrefLine ReservedColour(const char *written) { return Line(kPrefReservedColour, written); }
 constexpr PrefLine Copy() { return Line(kPrefCopy, nullptr); }
-constexpr PrefLine Rect(WindowSlot *slot, int16_t width = 0, int16_t height = 0,
+constexpr PrefLine Rect(WindowPlaceName place, int16_t width = 0, int16_t height = 0,
                        PrefCheck check = kCheckNone) {
-  return {kPrefWindowRect, nullptr, nullptr, 0, 0, slot, width, height, check};
+  return {kPrefWindowRect, nullptr, nullptr, 0, 0, place, width, height, check};
 }
-constexpr PrefLine Stereo(WindowSlot *slot) {
-  return {kPrefStereoPlace, nullptr, nullptr, 0, 0, slot, 0, 0, kCheckNone};
+constexpr PrefLine Stereo(WindowPlaceName place) {
+  return {kPrefStereoPlace, nullptr, nullptr, 0, 0, place, 0, 0, kCheckNone};
 }
 constexpr PrefLine Hook(PrefEncoding e) { return Line(e, nullptr); }
 
@@ -75,7 +74,7 @@ constexpr PrefLine kSection20[] = {
     T("modelServiceSettings.userName"), T("modelServiceSettings.email"),
     T("modelServiceSettings.otherBrowser"), N("modelServiceSettings.browser"),
     N("modelServiceSettings.updateThreading"), N("modelServiceSettings.alertExcluded"),
-    Rect(&alignWindowSlot), Rect(&ramaWindowSlot), Rect(&controlPanelSlot, 185, 0),
+    Rect(kAlignWindowPlace), Rect(kRamaWindowPlace), Rect(kControlPanelPlace, 185, 0),
     Copy(), Copy(), Copy(), Copy(),
     C("colourSettings[0]"), C("colourSettings[1]"), C("colourSettings[2]"), C("colourSettings[3]"),
     C("colourSettings[4]"), C("colourSettings[5]"), C("colourSettings[6]"), C("colourSettings[7]"),
@@ -114,7 +113,7 @@ constexpr PrefLine kSection23[] = {
     C("alignSelectionColourBlack"), C("alignSelectionColourWhite"),
     N("vdwDotDensity"), N("surfaceDotDensity"), N("maintainProportions"),
     N("adjustStereoSeparation"), N("strictStereoSeparation"), N("stereoOn"),
-    N("stereoSeparation"), N("stereoAngle"), Rect(&textWindows[0]),
+    N("stereoSeparation"), N("stereoAngle"), Rect(kFirstTextWindowPlace),
     N("energySmoothing"), N("neighbourConeAngle"), N("accessibilityThreshold"),
     N("drawDirectlyOnScreen"), N("fixedAtomSet"), N("charmmForce"),
     PREF_STEPS9("charmmSchedule"),
@@ -123,7 +122,7 @@ constexpr PrefLine kSection23[] = {
     N("mapSlots[0].level2Dotted"), N("mapSlots[0].level1"), N("mapSlots[0].level2"),
     C("mapSlots[0].colour1"), C("mapSlots[0].colour2"), N("mapSlots[0].displayHalfBox[0]"),
     N("mapSlots[0].displayHalfBox[1]"), N("mapSlots[0].displayHalfBox[2]"),
-    N("mapSlots[0].displayMode"), Rect(&textWindows[0]),
+    N("mapSlots[0].displayMode"), Rect(kFirstTextWindowPlace),
     N("mapSlots[0].coarseX"), N("mapSlots[0].coarseY"), N("mapSlots[0].coarseZ"),
 };
 
@@ -131,7 +130,7 @@ constexpr PrefLine kSection26[] = {
     N("saveInOriginalOrientation"), N("neighbourRadius"), N("neighbourAllLayers"),
     N("neighbourAction"), N("energySmoothing"), N("caSizeAlsoOthers"),
     N("modelServiceSettings.closeAlignFromMenu"), N("modelServiceSettings.colourByThreading"),
-    Rect(&layersInfoSlot), N("viewAngle"), N("scaleRmsColours"), N("mapSlots[0].drawUnitCell"),
+    Rect(kLayersInfoPlace), N("viewAngle"), N("scaleRmsColours"), N("mapSlots[0].drawUnitCell"),
     N("showAxis"), N("loadIgnoreSolvent"),
 };
 
@@ -142,7 +141,7 @@ constexpr PrefLine kSection261[] = {
     Bit("forceFieldTerms", 0x4), Bit("forceFieldTerms", 0x20), Bit("forceFieldTerms", 0x40),
     Reserved(0), Bit("forceFieldTerms", 0x80),
     N("motionDensity"), N("inspectRadius"), C("mapSlots[1].colour1"), C("mapSlots[1].colour2"),
-    Rect(&edmInfoSlot),
+    Rect(kEdmInfoPlace),
 };
 
 constexpr PrefLine kSection31[] = {
@@ -175,13 +174,13 @@ constexpr PrefLine kSection32[] = {
     PREF_STEP("emSchedule", 0), PREF_STEP("emSchedule", 1), PREF_STEP("emSchedule", 2),
     N("prefSpare32CountA"), N("prefSpare32CountB"),
     N("pictureWidth", kCheckPixels), N("pictureHeight", kCheckPixels), Hook(kPrefViewSize),
-    N("cavityDrawStyle"), Reserved(0), N("surfaceIgnoreSelected"), Rect(&cavitiesSlot),
+    N("cavityDrawStyle"), Reserved(0), N("surfaceIgnoreSelected"), Rect(kCavitiesPlace),
     N("lineWidth"), N("prefSpare32Low"), N("prefSpare32High"), N("mapLevel1Default"),
-    N("mapLevel2Default"), Rect(&toolbarSlot, 670, 55), Rect(&graphicWindowSlot, 0, 0, kCheckPixels),
+    N("mapLevel2Default"), Rect(kToolbarPlace, 670, 55), Rect(kGraphicWindowPlace, 0, 0, kCheckPixels),
     N("rememberWindowPositions"), N("stereoVerticalOffset"),
-    Stereo(&textWindows[0]), Stereo(&toolbarSlot), Stereo(&layersInfoSlot), Stereo(&edmInfoSlot),
-    Stereo(&cavitiesSlot), Stereo(&ramaWindowSlot), Stereo(&controlPanelSlot),
-    Stereo(&alignWindowSlot), Stereo(&graphicWindowSlot),
+    Stereo(kFirstTextWindowPlace), Stereo(kToolbarPlace), Stereo(kLayersInfoPlace), Stereo(kEdmInfoPlace),
+    Stereo(kCavitiesPlace), Stereo(kRamaWindowPlace), Stereo(kControlPanelPlace),
+    Stereo(kAlignWindowPlace), Stereo(kGraphicWindowPlace),
     N("stereoAngleHardware"), N("hardwareStereo"), Hook(kPrefStereoRule), Copy(),
     T("serverSettings.address", kCheckIPv4), T("serverSettings.name"),
     N("serverSettings.port", kCheckPort), N("loadLogFlags"),

@@ -1,12 +1,11 @@
 // The eight sections of the preference file as tables: for every value line
-// the setting it holds (a row of the settings table, or a map or window slot),
+// the setting it holds (a row of the settings table, a map-slot field or a window place),
 // its encoding and what reading it does beyond storing the value.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include "model/settings.h"
-
-struct WindowSlot;
+#include "prefs/windowplaces.h"
 
 enum PrefEncoding : uint8_t {
   kPrefNumber,      // integer, flag or real: the setting's own type decides
@@ -17,8 +16,8 @@ enum PrefEncoding : uint8_t {
   kPrefReserved,    // written as `fixed`, read and ignored
   kPrefReservedColour,  // three lines: the setting written, the lines read and dropped
   kPrefCopy,        // the previous line's text again; read and ignored
-  kPrefWindowRect,  // four lines: top, left, width, height of a window slot
-  kPrefStereoPlace, // three lines: stereo top, width, height of a window slot
+  kPrefWindowRect,  // four lines: top, left, width, height of a window place
+  kPrefStereoPlace, // three lines: stereo top, width, height of a window place
   kPrefViewSize,    // no line: the 3D view takes the picture size
   kPrefStereoRule,  // no line: hardware stereo chosen starts with stereo off
 };
@@ -39,7 +38,7 @@ struct PrefLine {
   const char *other;     // kPrefClearBits: a second setting cleared with the first
   uint32_t bit;          // kPrefBit: the bit the line holds
   double fixed;          // kPrefReserved: the value written
-  WindowSlot *slot;      // window rows
+  WindowPlaceName place; // window rows; kNoWindowPlace otherwise
   int16_t forceWidth;    // kPrefWindowRect: width replaced before the rule (0: none)
   int16_t forceHeight;
   PrefCheck check;

@@ -1,26 +1,18 @@
 // The recent-files list: reading and writing "recfiles.ini", adding a file,
-// reopening one, and the File menu items that show the list.
+// the path of an entry, and the File menu items that show the list.
 #include "prefs/recentfiles.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 #include "Files.h"
-#include "model/layers.h"
-#include "model/load.h"
 #include "model/records.h"
-#include "model/session.h"
 #include "model/textutil.h"
 #include "model/replacefile.h"
-#include "surfaces/mapread.h"
-#include "windows/chooserfolder.h"
-#include "windows/edminfo.h"
-#include "windows/messages.h"
-#include "windows/choosers.h"
-#include "windows/toolwindow.h"
-#include "windows/windowslots.h"
 
 MenuHandle recentFilesMenu;
+int32_t lastChosenDirectory;
+int16_t lastChosenVolume;
 
 namespace {
 
@@ -163,48 +155,9 @@ void AddRecentFile(char kind) {
   WriteRecentFiles();
 }
 
-void OpenRecentFile(short index, bool complete) {
-  if (index < 0 || index >= kRecentFilesShown) return;
-  const RecentFile &e = recentFiles[index];
-  const char kind = e.kind;
-  const bool isMap = kind == 'd' || kind == '4' || kind == 'M';
-  if (isMap && (!graphicWindowSlot.window || lastLayerIndex < 0)) {
-    ShowMessage("please load a pdb file before loading an edm", false);
-    return;
-  }
-  char path[kPathSize];
-  if (EntryPath(e, path, sizeof path) != 0 || !FileExists(path)) {
-    ShowMessage("file not found", false);
-    return;
-  }
-  addToRecentFiles = 0;
-  snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
-  if (kind == 'P') {
-    LoadStructureFiles(kLoadStructure, false, complete);
-  } else if (kind == 'r') {
-    sequenceLoadMode = 1;
-    LoadStructureFiles(kLoadSequence, false, complete);
-    sequenceLoadMode = 0;
-  } else if (isMap) {
-    long size = 0;
-    if (mapSlotCount >= kMapSlotCount) {
-      ShowMessage("You can't open more EDM. Close one first", false);
-    } else if (ChooseFileToOpen(false, kind == 'M' ? 11 : 8, &size) == 0) {
-      currentMapSlot = mapSlotCount;
-      short failed = kind == '4' ? ReadCCP4Map(path)
-                     : kind == 'd' ? ReadDN6Map(path, size)
-                                   : ReadXplorMap(path);
-      if (!failed) {
-        mapSlotCount++;
-        ResizeEdmInfo();
-        redrawFlags |= 0x1 | 0x40;
-      } else {
-        currentMapSlot = 0;
-        redrawFlags |= 0x40;
-      }
-    }
-  }
-  addToRecentFiles = 1;
+short RecentFilePath(short index, char *path, size_t size) {
+  if (index < 0 || index >= kRecentFilesShown) return 1;
+  return EntryPath(recentFiles[index], path, size);
 }
 
 void RecentFileMenuText(const char *path, Str255 text) {

@@ -19,6 +19,7 @@
 #include "model/textutil.h"
 #include "building/alignoutput.h"
 #include "prefs/recentfiles.h"
+#include "shell/recentfile.h"
 #include "shell/launch.h"
 #include "shell/menus.h"
 #include "shell/pendingservices.h"

@@ -2,7 +2,7 @@
 // the step replaced), so the same step serves undo and redo.
 #include "shell/undo.h"
 #include <cstring>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "building/loopsearch.h"
 #include "display/colouring.h"
 #include "display/view.h"
@@ -12,6 +12,7 @@
 #include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "building/backbone.h"
 #include "model/torsions.h"
 #include "windows/controlpanel.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include "Events.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "display/gldraw.h"
 #include "display/povwrite.h"
 #include "display/layerrange.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 #include "Events.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/notices.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/notices.h"

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include "model/layers.h"
 #include "model/types.h"
 
 // Who owns one grid point of a surface grid.
@@ -45,9 +46,5 @@ void GatherSurfaceVertices(short layer, long total);
 // and removes it; 0 read, 1 failed (said why; the layer then has no surface).
 short ReadSurfaceTriangles(short layer);
 
-// Frees the layer's surface vertices, triangles and cavity table, zeroes
-// their counts and calls surfaceDiscardedHook.
-void DiscardSurface(short layer);
-// Called after a surface is discarded: the shell sets it at start-up to
-// close the Cavities window, which shows the cavities just freed.
-extern void (*surfaceDiscardedHook)();
+// DiscardSurface and surfaceDiscardedHook are the layer's (model/layers.h):
+// freeing a layer frees its surface.

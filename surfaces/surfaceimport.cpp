@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 #include "Events.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/celllist.h"
 #include "model/geometry.h"
 #include "model/layers.h"

@@ -2,9 +2,7 @@
 // where they open next.
 #pragma once
 #include <cstdint>
-
-extern int32_t lastChosenDirectory;  // folder of the file last chosen with ChooseFileToOpen
-extern int16_t lastChosenVolume;
+#include "prefs/recentfiles.h"  // lastChosenDirectory, lastChosenVolume
 
 // The directory and volume in which the choosers open next.
 void SetChooserDirectory(long directory);

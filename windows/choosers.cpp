@@ -16,8 +16,6 @@
 #include "StandardFile.h"
 
 FSSpec chosenFileSpec;
-int32_t lastChosenDirectory;
-int16_t lastChosenVolume;
 
 short ChooserTypeList(short kind, OSType types[4]) {
   switch (kind) {

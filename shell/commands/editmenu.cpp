@@ -2,7 +2,7 @@
 #include <unistd.h>
 #include <cstring>
 #include "building/aligncolumns.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/notices.h"

@@ -1,7 +1,7 @@
 // Tools > Compute Molecular Surface.
 #include "shell/commands/surface.h"
 #include <cstring>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "building/termini.h"
 #include "forcefield/forcefield.h"
 #include "model/layers.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Events.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "building/superpose.h"
 #include "display/view.h"
 #include "building/loopdatabase.h"
@@ -24,9 +24,10 @@
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "model/symmetry.h"
+#include "surfaces/symmetry.h"
 #include "model/textutil.h"
 #include "prefs/recentfiles.h"
+#include "shell/recentfile.h"
 #include "shell/idle.h"
 #include "shell/menus.h"
 #include "shell/picktools.h"

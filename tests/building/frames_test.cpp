@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/transform.h"
 #include "model/layers.h"
 #include "support/fixtures.h"

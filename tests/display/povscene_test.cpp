@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 #include "display/povscene.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "display/povwrite.h"
 #include "model/session.h"
 #include "model/textutil.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "display/gldraw.h"
 #include "model/transform.h"
 #include "display/view.h"

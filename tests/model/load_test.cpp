@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/transform.h"
 #include "model/layers.h"
 #include "model/load.h"

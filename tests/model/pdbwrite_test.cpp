@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <vector>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/transform.h"
 #include "Quickdraw.h"
 #include "model/layers.h"

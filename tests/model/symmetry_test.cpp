@@ -8,7 +8,7 @@
 #include "model/distance.h"
 #include "model/layers.h"
 #include "model/records.h"
-#include "model/symmetry.h"
+#include "surfaces/symmetry.h"
 #include "support/loading.h"
 #include "support/peptides.h"
 #include "surfaces/gridsteps.h"

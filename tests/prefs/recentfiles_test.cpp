@@ -21,6 +21,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/recentfiles.h"
+#include "shell/recentfile.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/loading.h"

@@ -9,7 +9,7 @@
 #include "Events.h"
 #include "HeadlessTest.h"
 #include "building/fitrms.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/records.h"

@@ -21,7 +21,7 @@
 #include "StandardFile.h"
 #include "TextUtils.h"
 #include "Windows.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "building/rotamers.h"
 #include "model/layers.h"
 #include "model/load.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "HeadlessTest.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "display/colouring.h"
 #include "display/colours.h"
 #include "model/geometry.h"

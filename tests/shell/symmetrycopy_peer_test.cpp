@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Windows.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/records.h"

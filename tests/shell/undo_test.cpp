@@ -8,7 +8,7 @@
 #include <vector>
 #include "HeadlessTest.h"
 #include "Windows.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "display/colouring.h"
 #include "display/glrender.h"
 #include "display/view.h"
@@ -16,6 +16,7 @@
 #include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "building/backbone.h"
 #include "model/torsions.h"
 #include "shell/drag.h"
 #include "shell/keys.h"

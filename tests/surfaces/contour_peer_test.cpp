@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include "building/frames.h"
+#include "model/frames.h"
 #include "display/scene.h"
 #include "display/view.h"
 #include "model/geometry.h"

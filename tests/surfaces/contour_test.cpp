@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 #include "HeadlessTest.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "display/scene.h"
 #include "model/geometry.h"
 #include "model/layers.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include "HeadlessTest.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "forcefield/forcefield.h"
 #include "model/geometry.h"
 #include "model/layers.h"

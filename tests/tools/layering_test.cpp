@@ -1,8 +1,8 @@
-// Includes point one way: toolbox/ at the bottom, then model/, then the
+// Includes point one way: toolbox/ at the bottom, then model/ with prefs/
+// beside it (plain records that know no window, drawing or reader), then the
 // algorithms (building/, forcefield/, surfaces/), then display/, windows/ and
-// prefs/, with shell/ on top.  This check reads every source and header of
-// the folders a rule names and reports each include that points up, by file
-// and line.
+// shell/ on top.  This check reads every source and header of the folders a
+// rule names and reports each include that points up, by file and line.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -16,22 +16,74 @@
 namespace {
 
 // One rule: no file below `folder` includes a header below `forbidden`.
-// Rules not enforced yet are listed with enforced false: code still to be
-// moved breaks them; turn each on once its folder is clean.
+// A rule with enforced false is not checked.
 struct LayerRule {
   const char *folder;
   const char *forbidden;
   bool enforced;
 };
 
+// Every folder against each folder above it.
 const LayerRule kRules[] = {
-    {"surfaces", "windows", true},    {"surfaces", "shell", true},
-    {"display", "shell", true},
-    {"model", "windows", true},       {"model", "shell", true},       {"model", "display", true},
-    {"building", "windows", true},    {"building", "shell", true},
-    {"building", "display", true},
-    {"forcefield", "windows", true},  {"forcefield", "shell", true},  {"forcefield", "display", true},
+    {"toolbox", "model", true},      {"toolbox", "prefs", true},      {"toolbox", "building", true},
+    {"toolbox", "forcefield", true}, {"toolbox", "surfaces", true},   {"toolbox", "display", true},
+    {"toolbox", "windows", true},    {"toolbox", "shell", true},
+    {"model", "prefs", true},        {"model", "building", true},     {"model", "forcefield", true},
+    {"model", "surfaces", true},     {"model", "display", true},      {"model", "windows", true},
+    {"model", "shell", true},
+    {"prefs", "building", true},     {"prefs", "forcefield", true},   {"prefs", "surfaces", true},
+    {"prefs", "display", true},      {"prefs", "windows", true},      {"prefs", "shell", true},
+    {"building", "display", true},   {"building", "windows", true},   {"building", "shell", true},
+    {"forcefield", "display", true}, {"forcefield", "windows", true}, {"forcefield", "shell", true},
+    {"surfaces", "display", true},   {"surfaces", "windows", true},   {"surfaces", "shell", true},
+    {"display", "windows", true},    {"display", "shell", true},
+    {"windows", "shell", true},
 };
+
+// One include that breaks a rule and is let through for now: the file and
+// the path it includes.
+struct AllowedInclude {
+  const char *file;
+  const char *path;
+};
+
+// The upward includes still in the tree while their code is being moved
+// (drawing out of the contouring, questions of the display through
+// model/notices.h, the shell's names out of the windows).  Delete each line
+// once its include is gone; the table is to end empty.
+const AllowedInclude kAllowedIncludes[] = {
+    {"surfaces/molsurface.cpp", "display/scene.h"},
+    {"surfaces/cubecases.cpp", "display/gldraw.h"},
+    {"surfaces/cubecases.cpp", "display/povwrite.h"},
+    {"surfaces/cubecases.cpp", "display/scene.h"},
+    {"surfaces/contour.cpp", "display/gldraw.h"},
+    {"surfaces/contour.cpp", "display/povwrite.h"},
+    {"surfaces/contour.cpp", "display/layerrange.h"},
+    {"surfaces/contour.cpp", "display/scene.h"},
+    {"surfaces/densityprobe.cpp", "display/scene.h"},
+    {"display/splash.cpp", "windows/messages.h"},
+    {"display/splash.cpp", "windows/windowslots.h"},
+    {"display/colourscales.cpp", "windows/energydialogs.h"},
+    {"display/colourscales.cpp", "windows/messages.h"},
+    {"display/glwindow.cpp", "windows/messages.h"},
+    {"display/glwindow.cpp", "windows/windowslots.h"},
+    {"display/povwrite.cpp", "windows/messages.h"},
+    {"display/colourproblems.cpp", "windows/messages.h"},
+    {"display/glview.cpp", "windows/windowslots.h"},
+    {"display/view.cpp", "windows/questions.h"},
+    {"display/view.cpp", "windows/messages.h"},
+    {"display/povscene.cpp", "windows/messages.h"},
+    {"windows/textwindows.cpp", "shell/commands/textclicks.h"},
+    {"windows/jobdialogs.cpp", "shell/startup.h"},
+    {"windows/povjob.cpp", "shell/startup.h"},
+    {"windows/toolwindow.cpp", "shell/picking.h"},
+};
+
+bool Allowed(const std::vector<AllowedInclude> &allowed, const std::string &file, const std::string &path) {
+  for (const AllowedInclude &a : allowed)
+    if (file == a.file && path == a.path) return true;
+  return false;
+}
 
 bool IsSourceName(const std::string &name) {
   for (const char *ext : {".h", ".hpp", ".c", ".cc", ".cpp"}) {
@@ -76,8 +128,11 @@ std::string IncludedPath(const std::string &line) {
 }
 
 // "file:line: includes path (folder/ must not include forbidden/)" for every
-// include under root that breaks one of the enforced rules.
-std::vector<std::string> Violations(const std::string &root, const std::vector<LayerRule> &rules) {
+// include under root that breaks one of the enforced rules and is not among
+// the allowed ones.  *used, when given, collects the allowed ones met.
+std::vector<std::string> Violations(const std::string &root, const std::vector<LayerRule> &rules,
+                                    const std::vector<AllowedInclude> &allowed = {},
+                                    std::vector<std::string> *used = nullptr) {
   std::vector<std::string> found;
   for (const LayerRule &r : rules) {
     if (!r.enforced) continue;
@@ -91,8 +146,12 @@ std::vector<std::string> Violations(const std::string &root, const std::vector<L
       for (std::string line; std::getline(in, line);) {
         number++;
         std::string path = IncludedPath(line);
-        if (path.compare(0, prefix.size(), prefix) == 0)
-          found.push_back(file + ":" + std::to_string(number) + ": includes " + path + " (" + r.folder +
+        if (path.compare(0, prefix.size(), prefix) != 0) continue;
+        if (Allowed(allowed, file, path)) {
+          if (used) used->push_back(file + " " + path);
+          continue;
+        }
+        found.push_back(file + ":" + std::to_string(number) + ": includes " + path + " (" + r.folder +
                           "/ must not include " + r.forbidden + "/)");
       }
     }
@@ -109,10 +168,26 @@ void WriteFile(const std::string &path, const std::string &text) {
 
 TEST(Layering, EnforcedRulesHoldInTheTree) {
   std::vector<LayerRule> rules(std::begin(kRules), std::end(kRules));
-  std::vector<std::string> found = Violations(CELVANE_SOURCE_DIR, rules);
+  std::vector<AllowedInclude> allowed(std::begin(kAllowedIncludes), std::end(kAllowedIncludes));
+  std::vector<std::string> found = Violations(CELVANE_SOURCE_DIR, rules, allowed);
   std::string report;
   for (const std::string &v : found) report += v + "\n";
   EXPECT_TRUE(found.empty()) << report;
+}
+
+// An allowed include that is gone from the tree is a line to delete from the
+// table, so that it cannot let the include back in unseen.
+TEST(Layering, EveryAllowedIncludeIsStillThere) {
+  std::vector<LayerRule> rules(std::begin(kRules), std::end(kRules));
+  std::vector<AllowedInclude> allowed(std::begin(kAllowedIncludes), std::end(kAllowedIncludes));
+  std::vector<std::string> used;
+  Violations(CELVANE_SOURCE_DIR, rules, allowed, &used);
+  std::string stale;
+  for (const AllowedInclude &a : allowed) {
+    std::string entry = std::string(a.file) + " " + a.path;
+    if (std::find(used.begin(), used.end(), entry) == used.end()) stale += entry + "\n";
+  }
+  EXPECT_TRUE(stale.empty()) << "delete these lines from kAllowedIncludes:\n" << stale;
 }
 
 // A small tree with one include of each kind shows what the check catches

@@ -21,7 +21,7 @@
 #include "model/secstruct.h"
 #include "model/selection.h"
 #include "model/settings.h"
-#include "model/symmetry.h"
+#include "surfaces/symmetry.h"
 #include "model/torsions.h"
 #include "support/loading.h"
 #include "windows/messages.h"

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 #include "building/threadmodel.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "building/rotamers.h"
 #include "building/superpose.h"
 #include "model/transform.h"

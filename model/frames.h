@@ -2,7 +2,7 @@
 // was read with, found by fitting the canonical frame onto its seven frame
 // points; and the moves that put layers back into a frame.
 #pragma once
-#include "building/superpose.h"
+#include "model/pointfit.h"
 #include "model/types.h"
 
 // The canonical frame: +x, +y, +z, origin, -x, -y, -z.

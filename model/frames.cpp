@@ -1,6 +1,6 @@
 // Layer frames: each routine fits on copies of seven points so the layer's own
 // frame points change only through the move itself.
-#include "building/frames.h"
+#include "model/frames.h"
 #include <cstring>
 #include "model/transform.h"
 #include "model/geometry.h"

@@ -1,12 +1,12 @@
 // Symmetry operators on layers.  The cell comes from the current map slot and
 // is checked before any coordinate is touched.
-#include "model/symmetry.h"
+#include "surfaces/symmetry.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include "model/distance.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "surfaces/gridsteps.h"
