@@ -9,6 +9,9 @@
 #include <cstring>
 #include <new>
 #include <vector>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include "Events.h"
 #include "building/frames.h"
 #include "model/geometry.h"
@@ -144,13 +147,14 @@ namespace {
 // One grid of the multigrid hierarchy that preconditions the conjugate
 // gradients.  Points are x fastest; the six faces hold no unknowns (zero in
 // every correction).  cx holds the coupling of a point to its +x neighbour
-// (cy, cz likewise), screen the ions' term of each point, inverse the
-// reciprocal of the diagonal.
+// (cy, cz likewise), screen the ions' term of each point (left empty on the
+// fine grid without ions), inverse the reciprocal of the diagonal.
 struct Level {
   long nx = 0, ny = 0, nz = 0;
   std::vector<float> cx, cy, cz, screen, inverse;
   std::vector<float> x, rhs, res;
   size_t Size() const { return size_t(nx) * size_t(ny) * size_t(nz); }
+  const float *Screen() const { return screen.empty() ? nullptr : screen.data(); }
 };
 
 constexpr int kSmoothings = 2;      // red-black sweeps before and after each coarse correction
@@ -159,12 +163,13 @@ constexpr int kCoarsestSweeps = 40;  // symmetric sweeps on the coarsest grid
 constexpr double kTolerance = 1e-6;
 
 // The fine level takes its right-hand side and answer from the conjugate
-// gradients (withVectors false).
-void AllocateLevel(Level *L, long nx, long ny, long nz, bool withVectors) {
+// gradients, and has a screening term only with ions (fine false).
+void AllocateLevel(Level *L, long nx, long ny, long nz, bool fine, bool ions) {
   L->nx = nx, L->ny = ny, L->nz = nz;
   const size_t n = L->Size();
-  for (std::vector<float> *v : {&L->cx, &L->cy, &L->cz, &L->screen, &L->inverse, &L->res}) v->assign(n, 0.0f);
-  if (withVectors) L->x.assign(n, 0.0f), L->rhs.assign(n, 0.0f);
+  for (std::vector<float> *v : {&L->cx, &L->cy, &L->cz, &L->inverse, &L->res}) v->assign(n, 0.0f);
+  if (!fine) L->x.assign(n, 0.0f), L->rhs.assign(n, 0.0f);
+  if (!fine || ions) L->screen.assign(n, 0.0f);
 }
 
 // out := A in at the interior points (faces of out untouched), A the
@@ -276,7 +281,8 @@ void UpdateInverse(Level *L) {
   for (long k = 1; k < L->nz - 1; k++)
     for (long j = 1; j < L->ny - 1; j++)
       for (long p = k * nxy + j * nx + 1; p < k * nxy + j * nx + nx - 1; p++) {
-        const float d = L->cx[p] + L->cx[p - 1] + L->cy[p] + L->cy[p - nx] + L->cz[p] + L->cz[p - nxy] + L->screen[p];
+        const float d = L->cx[p] + L->cx[p - 1] + L->cy[p] + L->cy[p - nx] + L->cz[p] + L->cz[p - nxy] +
+                        (L->screen.empty() ? 0.0f : L->screen[p]);
         L->inverse[p] = d > 0 ? 1 / d : 0.0f;
       }
 }
@@ -288,7 +294,7 @@ void BuildHierarchy(std::vector<Level> *levels) {
     const Level &F = levels->back();
     if (std::min({F.nx, F.ny, F.nz}) < 11 || levels->size() == levels->capacity()) break;
     Level C;
-    AllocateLevel(&C, F.nx / 2 + 1, F.ny / 2 + 1, F.nz / 2 + 1, true);
+    AllocateLevel(&C, F.nx / 2 + 1, F.ny / 2 + 1, F.nz / 2 + 1, false, true);
     CoarsenCouplings(F, &C);
     levels->push_back(std::move(C));
   }
@@ -296,7 +302,7 @@ void BuildHierarchy(std::vector<Level> *levels) {
 
 // The screening of every level from the fine one's, then the diagonals.
 void UpdateScreening(std::vector<Level> *levels) {
-  for (size_t l = 1; l < levels->size(); l++)
+  for (size_t l = 1; l < levels->size() && !levels->front().screen.empty(); l++)
     RestrictToCoarse((*levels)[l - 1], (*levels)[l - 1].screen.data(), (*levels)[l], (*levels)[l].screen.data());
   for (Level &L : *levels) UpdateInverse(&L);
 }
@@ -321,7 +327,7 @@ void VCycle(std::vector<Level> &levels, size_t l, const float *rhs, float *x) {
     return;
   }
   for (int s = 0; s < kSmoothings; s++) SweepColour(L, rhs, x, 0), SweepColour(L, rhs, x, 1);
-  ApplyStencil(L, x, L.res.data(), L.screen.data());
+  ApplyStencil(L, x, L.res.data(), L.Screen());
   const long nx = L.nx, nxy = L.nx * L.ny;
   for (long k = 1; k < L.nz - 1; k++)
     for (long j = 1; j < L.ny - 1; j++)
@@ -346,18 +352,46 @@ double Dot(const Level &L, const float *a, const float *b) {
   return sum;
 }
 
-// r := source - A phi - the ions' response at phi (the truncated series of
-// sinh phi), faces of phi included as fixed values; the norm of r.
-double NonlinearResidual(const Level &L, const float *ions, const float *source, const float *phi, float *r) {
+// The charged points' source term (index, value) in index order.
+using Sources = std::vector<std::pair<size_t, float>>;
+
+// r := sources - A phi - the ions' response at phi (the truncated series of
+// sinh phi; ions null without them), faces of phi included as fixed values;
+// the norm of r.
+double NonlinearResidual(const Level &L, const float *ions, const Sources &sources, const float *phi, float *r) {
   ApplyStencil(L, phi, r, nullptr);
   const long nx = L.nx, nxy = L.nx * L.ny;
   for (long k = 1; k < L.nz - 1; k++)
     for (long j = 1; j < L.ny - 1; j++)
       for (long p = k * nxy + j * nx + 1; p < k * nxy + j * nx + nx - 1; p++) {
         const float x = phi[p] * phi[p] / 6;
-        r[p] = source[p] - r[p] - ions[p] * phi[p] * (1 + x + 0.3f * x * x);
+        r[p] = -r[p] - (ions ? ions[p] * phi[p] * (1 + x + 0.3f * x * x) : 0.0f);
       }
+  for (const auto &s : sources) r[s.first] += s.second;
   return std::sqrt(Dot(L, r, r));
+}
+
+// Adds k / max(r, 0.01) to every face value, r the face point's distance
+// from the charge: four points at a time where the processor has SSE (the
+// same correctly rounded roots and quotients, so the same sums).
+void AddCoulombToFaces(const PointCharge &pc, float k, const float *fx, const float *fy, const float *fz,
+                       size_t faces, float *value) {
+  size_t f = 0;
+#if defined(__SSE2__)
+  const __m128 cx = _mm_set1_ps(pc.x), cy = _mm_set1_ps(pc.y), cz = _mm_set1_ps(pc.z);
+  const __m128 kk = _mm_set1_ps(k), floor = _mm_set1_ps(0.01f);
+  for (; f + 4 <= faces; f += 4) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(fx + f), cx), dy = _mm_sub_ps(_mm_loadu_ps(fy + f), cy),
+                 dz = _mm_sub_ps(_mm_loadu_ps(fz + f), cz);
+    const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    const __m128 term = _mm_div_ps(kk, _mm_max_ps(_mm_sqrt_ps(d2), floor));
+    _mm_storeu_ps(value + f, _mm_add_ps(_mm_loadu_ps(value + f), term));
+  }
+#endif
+  for (; f < faces; f++) {
+    const float dx = fx[f] - pc.x, dy = fy[f] - pc.y, dz = fz[f] - pc.z;
+    value[f] += k / std::max(std::sqrt(dx * dx + dy * dy + dz * dz), 0.01f);
+  }
 }
 
 short NoMemoryForSolve(uint8_t *flags) {
@@ -383,16 +417,17 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
   const long sx = s.size[0], sy = s.size[1], sz = s.size[2], sxy = sx * sy;
   const size_t n = size_t(sxy) * size_t(sz);
   std::vector<Level> levels;
-  std::vector<float> source, ionTerm, r, z, p, q, step;
+  std::vector<float> ionTerm, r, z, p, q, step;
+  Sources sources;
   uint8_t *flags = static_cast<uint8_t *>(calloc(n, 1));
   bool memory = flags != nullptr;
   if (memory) {
     try {  // the work arrays: the library's allocation failure stays in here
       levels.reserve(32);  // the fine level is held by reference while the coarse ones are added
       levels.emplace_back();
-      AllocateLevel(&levels[0], sx, sy, sz, false);
-      for (std::vector<float> *v : {&source, &ionTerm, &r, &z, &p, &q}) v->assign(n, 0.0f);
-      if (ions) step.assign(n, 0.0f);  // a Newton step, kept to be shortened
+      AllocateLevel(&levels[0], sx, sy, sz, true, ions);
+      for (std::vector<float> *v : {&r, &z, &p, &q}) v->assign(n, 0.0f);
+      if (ions) step.assign(n, 0.0f), ionTerm.assign(n, 0.0f);  // a Newton step is kept to be shortened
     } catch (const std::bad_alloc &) {
       memory = false;
     }
@@ -440,7 +475,7 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
           else inside = flags[at] >> (2 * a) & 1;
           *coupling[a] = inside ? ep : es;
         }
-        ionTerm[at] = ions && !(flags[at] & kBoundary) && (flags[at] & kIons) ? debye : 0.0f;
+        if (ions) ionTerm[at] = !(flags[at] & kBoundary) && (flags[at] & kIons) ? debye : 0.0f;
       }
   try {
     BuildHierarchy(&levels);
@@ -471,16 +506,19 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
         value[f] += k * std::exp(-kappa * d) / std::max(d, 0.01f);
       }
     } else {
-      for (size_t f = 0; f < faces; f++) {
-        const float dx = fx[f] - pc.x, dy = fy[f] - pc.y, dz = fz[f] - pc.z;
-        value[f] += k / std::max(std::sqrt(dx * dx + dy * dy + dz * dz), 0.01f);
-      }
+      AddCoulombToFaces(pc, k, fx, fy, fz, faces, value);
     }
     if (ProgressCancelled(&gate, kProgressKind, double(charges.size()) + 10, double(c + 1))) result = -1;
   }
   for (size_t f = 0; f < faces; f++) phi[facePoints[f]] = faceValue[f];
   // The charged points' source term: 4 pi times the charge per step.
-  for (size_t i = 0; i < n; i++) source[i] = charge[i] != 0 ? scale * kFourPi * charge[i] : 0.0f;
+  try {
+    for (size_t i = 0; i < n; i++)
+      if (charge[i] != 0) sources.emplace_back(i, scale * kFourPi * charge[i]);
+  } catch (const std::bad_alloc &) {
+    DisposeProgressWindow();
+    return NoMemoryForSolve(flags);
+  }
   std::fill(z.begin(), z.end(), 0.0f);
 
   s.level1 = 1.6f;
@@ -501,14 +539,14 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
   ProgressGate relaxGate{};
   double norm = 0, target = 0;
   if (result == 0) {
-    norm = NonlinearResidual(fine, ionTerm.data(), source.data(), phi, r.data());
+    norm = NonlinearResidual(fine, ions ? ionTerm.data() : nullptr, sources, phi, r.data());
     target = kTolerance * norm;
     converged = norm <= target;  // nothing to solve
   }
   bool stop = result != 0 || converged || !(norm == norm);
   while (!stop) {
     // The Newton step's stencil: the derivative of the ions' response.
-    for (size_t i = 0; i < n; i++) {
+    for (size_t i = 0; ions && i < n; i++) {
       const float x = phi[i] * phi[i];
       fine.screen[i] = ionTerm[i] * (1 + x / 2 + x * x / 24);
     }
@@ -521,7 +559,7 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
     p = z;
     double rz = Dot(fine, r.data(), z.data()), rnorm = norm;
     while (rnorm > inner) {
-      ApplyStencil(fine, p.data(), q.data(), fine.screen.data());
+      ApplyStencil(fine, p.data(), q.data(), fine.Screen());
       const double pq = Dot(fine, p.data(), q.data());
       if (!(pq > 0)) break;  // a breakdown: the residual check below decides
       const float alpha = float(rz / pq);
@@ -551,11 +589,11 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
       for (size_t i = first; i < last; i++) p[i] = z[i] + beta * p[i];
     }
     // The true residual; a Newton step that raised it is halved.
-    double next = NonlinearResidual(fine, ionTerm.data(), source.data(), phi, r.data());
+    double next = NonlinearResidual(fine, ions ? ionTerm.data() : nullptr, sources, phi, r.data());
     for (int halving = 0; ions && !stop && halving < 8 && !(next < norm); halving++) {
       const float part = 0.5f / float(1 << halving);
       for (size_t i = first; i < last; i++) phi[i] -= part * step[i];
-      next = NonlinearResidual(fine, ionTerm.data(), source.data(), phi, r.data());
+      next = NonlinearResidual(fine, ions ? ionTerm.data() : nullptr, sources, phi, r.data());
     }
     const bool progress = next < norm;
     norm = next;
