@@ -12,6 +12,7 @@
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/loading.h"
@@ -273,6 +274,17 @@ TEST_F(PoissonTest, TheGridSatisfiesTheDifferenceEquationsAndItsFacesTheChargesS
     EXPECT_LT(std::sqrt(residual / source), 1e-5);
   }
   EXPECT_TRUE(even && odd);  // both ways of halving a grid were taken
+}
+
+// A held button cancels the solve: -1, no answer shown, the message line
+// cleared.
+TEST_F(PoissonTest, AHeldButtonCancels) {
+  ASSERT_EQ(MakeDielectricGrid(0, 0, 2.0f, 24), 0);
+  HoldButtonToCancelProgress();
+  EXPECT_EQ(SolvePoissonBoltzmann(0, 0), -1);
+  HeadlessMouseUp(Point{0, 0});
+  EXPECT_TRUE(shownMessages.empty()) << shownMessages[0];
+  EXPECT_EQ(messageLine[0], 0);
 }
 
 }  // namespace
