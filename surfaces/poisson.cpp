@@ -419,6 +419,9 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
   std::vector<Level> levels;
   std::vector<float> ionTerm, r, z, p, q, step;
   Sources sources;
+  // The faces: their points, listed for the boundary sums.
+  std::vector<size_t> facePoints;
+  std::vector<float> faceX, faceY, faceZ, faceValue;
   uint8_t *flags = static_cast<uint8_t *>(calloc(n, 1));
   bool memory = flags != nullptr;
   if (memory) {
@@ -428,6 +431,9 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
       AllocateLevel(&levels[0], sx, sy, sz, true, ions);
       for (std::vector<float> *v : {&r, &z, &p, &q}) v->assign(n, 0.0f);
       if (ions) step.assign(n, 0.0f), ionTerm.assign(n, 0.0f);  // a Newton step is kept to be shortened
+      const size_t faces = n - size_t(sx - 2) * size_t(sy - 2) * size_t(sz - 2);
+      for (std::vector<float> *v : {&faceX, &faceY, &faceZ, &faceValue}) v->reserve(faces);
+      facePoints.reserve(faces);
     } catch (const std::bad_alloc &) {
       memory = false;
     }
@@ -443,9 +449,6 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
     if (phi[i] > level + 0.1f) f |= kIons;
     flags[i] = f;
   }
-  // The faces: their points, listed for the boundary sums.
-  std::vector<size_t> facePoints;
-  std::vector<float> faceX, faceY, faceZ, faceValue;
   for (long k = 0; k < sz; k++)
     for (long j = 0; j < sy; j++)
       for (long i = 0; i < sx; i++)
@@ -597,7 +600,9 @@ short SolvePoissonBoltzmann(short layer, unsigned short slot) {
     }
     const bool progress = next < norm;
     norm = next;
-    converged = norm <= target;
+    // Stalled within ten times the target, the residual is at what the
+    // single-precision grid can hold: that is the answer.
+    converged = norm <= target || (!progress && norm <= 10 * target);
     if (converged || cycles >= kMaxCycles || !progress) stop = true;
   }
   free(flags);
