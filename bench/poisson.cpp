@@ -3,7 +3,9 @@
 // 4 inside and 80 outside, no ions) on 1ubq and 1tii beside APBS solving the
 // same grid (same size, spacing and centre, the same charges and radii, the
 // linear equation with the van der Waals boundary), the two alternating in
-// each round so that both see the same load.
+// each round so that both see the same load.  APBS runs twice a round: with
+// its OpenMP threads as it starts by default, and with one thread
+// (OMP_NUM_THREADS=1), as the program's solver runs.
 //
 //   bench_poisson [ROUNDS] [FIXTURE-FOLDER]   (default 3, tests/fixtures)
 #include <sys/wait.h>
@@ -72,11 +74,13 @@ void WriteApbsInput(const std::string &path) {
   fclose(f);
 }
 
-// Seconds of one APBS run in folder, or -1 when it failed.
-double RunApbs(const std::string &folder) {
+// Seconds of one APBS run in folder (threads: OMP_NUM_THREADS, or 0 for
+// APBS's own choice), or -1 when it failed.
+double RunApbs(const std::string &folder, int threads) {
   std::fflush(stdout);
+  const std::string env = threads ? "OMP_NUM_THREADS=" + std::to_string(threads) + " " : "";
   const auto t0 = std::chrono::steady_clock::now();
-  const int status = std::system(("cd " + folder + " && apbs apbs.in >apbs.log 2>&1").c_str());
+  const int status = std::system(("cd " + folder + " && " + env + "apbs apbs.in >apbs.log 2>&1").c_str());
   const double s = Seconds(t0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
 }
@@ -119,8 +123,8 @@ int main(int argc, char **argv) {
   proteinDielectric = 4;
   ionicStrength = 0;
   pbUpdateDisplay = 0;
-  printf("%-6s %-12s %5s %9s %9s %7s  %s\n", "file", "grid", "round", "Celvane s", "APBS s", "ratio",
-         "Celvane's message / APBS's grid");
+  printf("%-6s %-12s %5s %9s %9s %7s %9s %7s  %s\n", "file", "grid", "round", "Celvane s", "APBS s", "ratio",
+         "APBS-1 s", "ratio", "Celvane's message / APBS's grid");
   for (const char *name : {"1ubq", "1tii"}) {
     if (!Load(fixtures + "/" + name + ".pdb")) return 1;
     // The force field's charges, set up as the potential command does.
@@ -146,9 +150,10 @@ int main(int argc, char **argv) {
     for (int r = 1; r <= rounds; r++) {
       std::string said;
       const double ours = Ours(&said);
-      const double apbs = RunApbs(folder);
-      printf("%-6s %-12s %5d %9.3f %9.3f %7.2f  %s / %s\n", name, grid, r, ours, apbs,
-             apbs > 0 && ours > 0 ? ours / apbs : 0.0, said.c_str(), ApbsGrid(folder).c_str());
+      const double apbs = RunApbs(folder, 0), single = RunApbs(folder, 1);
+      printf("%-6s %-12s %5d %9.3f %9.3f %7.2f %9.3f %7.2f  %s / %s\n", name, grid, r, ours, apbs,
+             apbs > 0 && ours > 0 ? ours / apbs : 0.0, single, single > 0 && ours > 0 ? ours / single : 0.0,
+             said.c_str(), ApbsGrid(folder).c_str());
       std::fflush(stdout);
     }
     std::system(("rm -rf " + folder).c_str());
