@@ -1,6 +1,7 @@
 // The Poisson-Boltzmann solver: charge spreading, and with the same
 // dielectric inside and out the Coulomb potential of the charges away from
-// them; a low dielectric inside changes it.
+// them; a low dielectric inside changes it; the solved grid satisfies the
+// difference equations.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/loading.h"
@@ -182,6 +184,107 @@ TEST_F(PoissonTest, IonsScreenTheChargeAsDebyeHueckel) {
   ASSERT_GT(n, 1000u);
   EXPECT_LT(worst, 0.1);
   EXPECT_LT(screened / n, 0.5);  // e^(-kappa r) is 0.27 to 0.56 here
+}
+
+// The solve: the grid it leaves satisfies the finite-difference equations at
+// every interior point (checked here from the dielectric grid and the
+// charges, point by point), its faces hold the screened Coulomb sum of the
+// charges, and it gets there in a few dozen cycles whatever the grid's size,
+// with or without ions.
+struct Case {
+  float proteinDielectric, ionicStrength, scale;
+  int margin;
+};
+
+TEST_F(PoissonTest, TheGridSatisfiesTheDifferenceEquationsAndItsFacesTheChargesSum) {
+  const Case cases[] = {{4, 0, 2.0f, 24}, {2, 0.15f, 2.0f, 23}, {4, 0.05f, 1.5f, 20}, {80, 0, 3.0f, 17}};
+  bool even = false, odd = false;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "dielectric " << c.proteinDielectric << ", ions " << c.ionicStrength
+                                    << ", scale " << c.scale << ", margin " << c.margin);
+    proteinDielectric = c.proteinDielectric;
+    ionicStrength = c.ionicStrength;
+    shownMessages.clear();
+    ASSERT_EQ(MakeDielectricGrid(0, 0, c.scale, c.margin), 0);
+    const MapSlot &s = mapSlots[0];
+    const long sx = s.size[0], sy = s.size[1], sz = s.size[2], sxy = sx * sy;
+    const size_t n = size_t(sxy * sz);
+    for (int a = 0; a < 3; a++) (s.size[a] % 2 ? odd : even) = true;
+    const std::vector<float> distance(s.values, s.values + n);
+    std::vector<float> charge(n, 0.0f);
+    std::vector<PointCharge> charges;
+    LayerCharges(0, [](float) {}, &charges);
+    ASSERT_EQ(charges.size(), 3u);
+    for (const PointCharge &q : charges) {
+      int32_t corner[3];
+      SpreadChargeOnGrid(q.q, q.x * c.scale, q.y * c.scale, q.z * c.scale, 0, charge.data(), corner);
+    }
+
+    ASSERT_EQ(SolvePoissonBoltzmann(0, 0), 0);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    int cycles = -1;
+    ASSERT_EQ(sscanf(shownMessages[0].c_str(), "Converged. Iterations needed : (%d)", &cycles), 1)
+        << shownMessages[0];
+    EXPECT_LE(cycles, 40);
+    const float *phi = s.values;
+
+    // The faces: the charges' Coulomb sum in the solvent, screened by the ions.
+    const double es = solventDielectric / kCoulombKT;
+    const double kappa = 3.3 * std::sqrt(double(ionicStrength)) / std::sqrt(double(solventDielectric));
+    const double h = 1.0 / c.scale;
+    double worstFace = 0;
+    for (long k = 0; k < sz; k++)
+      for (long j = 0; j < sy; j++)
+        for (long i = 0; i < sx; i++) {
+          if (i && j && k && i < sx - 1 && j < sy - 1 && k < sz - 1) continue;
+          double sum = 0, size = 0;  // size: the scale of rounding where the terms cancel
+          for (const PointCharge &q : charges) {
+            const double r = std::hypot(h * (i + s.firstIndex[0]) - q.x, h * (j + s.firstIndex[1]) - q.y,
+                                        h * (k + s.firstIndex[2]) - q.z);
+            sum += q.q / es * std::exp(-kappa * r) / r;
+            size += std::fabs(q.q) / es * std::exp(-kappa * r) / r;
+          }
+          worstFace = std::max(worstFace, std::fabs(phi[k * sxy + j * sx + i] - sum) / size);
+        }
+    EXPECT_LT(worstFace, 1e-4);
+
+    // Every interior point: sum over its six bonds of the bond's dielectric
+    // (the protein's when the bond's midpoint is inside) times the
+    // difference, plus the ions' response outside, equals 4 pi q / h.
+    const double ep = proteinDielectric / kCoulombKT, debye = es * kappa * kappa * h * h;
+    const long step[6] = {1, -1, sx, -sx, sxy, -sxy};
+    double residual = 0, source = 0;
+    for (long k = 1; k < sz - 1; k++)
+      for (long j = 1; j < sy - 1; j++)
+        for (long i = 1; i < sx - 1; i++) {
+          const long at = k * sxy + j * sx + i;
+          double flux = 0, known = 4 * M_PI * c.scale * charge[at];
+          for (long d : step) {
+            const double eps = distance[at] + distance[at + d] < 0 ? ep : es;
+            flux += eps * (double(phi[at]) - phi[at + d]);
+            const long ni = (at + d) % sx, nj = (at + d) / sx % sy, nk = (at + d) / sxy;
+            if (!ni || !nj || !nk || ni == sx - 1 || nj == sy - 1 || nk == sz - 1) known += eps * phi[at + d];
+          }
+          const double p = phi[at];
+          if (distance[at] > 0.1f) flux += debye * (p + p * p * p / 6 + std::pow(p, 5) / 120);
+          const double r = flux - 4 * M_PI * c.scale * charge[at];
+          residual += r * r;
+          source += known * known;
+        }
+    EXPECT_LT(std::sqrt(residual / source), 1e-5);
+  }
+  EXPECT_TRUE(even && odd);  // both ways of halving a grid were taken
+}
+
+// A held button cancels the solve: -1, no answer shown, the message line
+// cleared.
+TEST_F(PoissonTest, AHeldButtonCancels) {
+  ASSERT_EQ(MakeDielectricGrid(0, 0, 2.0f, 24), 0);
+  HoldButtonToCancelProgress();
+  EXPECT_EQ(SolvePoissonBoltzmann(0, 0), -1);
+  HeadlessMouseUp(Point{0, 0});
+  EXPECT_TRUE(shownMessages.empty()) << shownMessages[0];
+  EXPECT_EQ(messageLine[0], 0);
 }
 
 }  // namespace
