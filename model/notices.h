@@ -79,6 +79,13 @@ void DisposeOffscreenAndGLWindow();
 // True while the 3D window is open.
 bool GraphicWindowOpen();
 
+// ---- display/: what the 3D view's own work asks ----------------------------
+// windows/ defines these.
+
+// The transformation matrix dialog (transformMatrix and its options): 0 OK,
+// 1 Cancel.
+short AskTransformMatrix();
+
 // ---- building/ and forcefield/ ----------------------------------------------
 // What the algorithms of building/ and forcefield/ show besides messages.
 
