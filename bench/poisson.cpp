@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "benchload.h"
-#include "building/frames.h"
+#include "model/frames.h"
 #include "forcefield/forcefield.h"
 #include "model/records.h"
 #include "model/settings.h"

@@ -20,7 +20,13 @@ void ColorByThreadingEnergy(short firstLayer, short lastLayer, bool redraw);
 // structure, B-factor, threading energy or RMS to layer 0), in the target
 // the loading appearance names.
 void ColourByLoadingPreference(short layer);
+// Asks the force-field terms first (askForceFieldTerms), then computes and
+// colours the energies of the layers.
 void ColorByForceFieldEnergy(short firstLayer, short lastLayer, bool redraw);
+// The force-field term dialog, asked before the energies are coloured: 0 go
+// on, else cancelled.  The shell sets it at start-up (the dialog is a
+// window, above this folder).  Null: the terms as they are, nothing asked.
+extern short (*askForceFieldTerms)();
 void ColorProteinProblems(short firstLayer, short lastLayer);
 void ColorBackboneProblems(short firstLayer, short lastLayer);
 void CopyColorTarget(short firstLayer, short lastLayer, uint16_t fromTarget, uint16_t toTarget);

@@ -8,7 +8,7 @@
 #include "model/rama.h"
 #include "model/selection.h"
 #include "model/settings.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 static const RGBColor kOrange = {65535, 32767, 0};
 static const RGBColor kYellow = {65535, 65535, 0};

@@ -10,8 +10,9 @@
 #include "forcefield/energydriver.h"
 #include "model/records.h"
 #include "model/settings.h"
-#include "windows/energydialogs.h"
-#include "windows/messages.h"
+#include "model/notices.h"
+
+short (*askForceFieldTerms)();
 
 // ---- B-factor -----------------------------------------------------------------
 
@@ -258,7 +259,7 @@ void ColorByThreadingEnergy(short firstLayer, short lastLayer, bool redraw) {
 }
 
 void ColorByForceFieldEnergy(short firstLayer, short lastLayer, bool redraw) {
-  if (EditForceFieldTerms() != 0) return;
+  if (askForceFieldTerms && askForceFieldTerms() != 0) return;
   LayerRange r(firstLayer, lastLayer);
   uint16_t terms = forceFieldTerms;
   // A layer whose total is no number keeps no energies and is left

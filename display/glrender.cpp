@@ -1,7 +1,6 @@
 // The OpenGL renderer: one redraw of every visible layer per eye, the shared
 // display lists, the lights, and the primitives the scene walk draws with.
 #include "display/glrender.h"
-#include "surfaces/contour.h"
 #include "surfaces/cubecases.h"
 #include "model/records.h"
 #include <GL/gl.h>
@@ -10,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include "display/colours.h"
+#include "display/contourdraw.h"
 #include "display/glbatch.h"
 #include "display/gldraw.h"
 #include "display/ribbons.h"
@@ -212,12 +212,12 @@ static void DrawCurrentMapContoursGL() {
   if (m.level1Shown) {
     currentColourIndex = Color2Index(&m.colour1);
     contourDashed = m.level1Dotted;
-    ContourMap(m.sigma * m.level1);
+    DrawMapContourGL(m.sigma * m.level1);
   }
   if (m.level2Shown && (!mouseDragging || motionDensity)) {
     currentColourIndex = Color2Index(&m.colour2);
     contourDashed = m.level2Dotted;
-    ContourMap(m.sigma * m.level2);
+    DrawMapContourGL(m.sigma * m.level2);
   }
 }
 

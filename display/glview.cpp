@@ -8,7 +8,7 @@
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "windows/windowslots.h"
+#include "display/windowslot.h"
 
 ViewMatrices viewMatrices;
 int32_t currentEye;

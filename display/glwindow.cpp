@@ -20,8 +20,8 @@
 #include "display/viewinput.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "windows/messages.h"
-#include "windows/windowslots.h"
+#include "model/notices.h"
+#include "display/windowslot.h"
 
 Widget glShell, glDrawingArea, toolWindowWidget, applicationShellWidget;
 GLXContext glContext;

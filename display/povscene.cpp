@@ -7,8 +7,8 @@
 #include <string>
 #include "QuickdrawResources.h"
 #include "display/colours.h"
+#include "display/contourdraw.h"
 #include "display/povwrite.h"
-#include "surfaces/contour.h"
 #include "display/ribbons.h"
 #include "display/scene.h"
 #include "model/progressgate.h"
@@ -16,9 +16,10 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 char povJobFileName[256];
+char povPath[1024];
 
 // The header comment lines of both files.
 static const char kWebPageLine[] = "//   the distribution this copy came with\n";
@@ -106,11 +107,11 @@ void WritePovLayer(short layer) {
     strcpy(povRadiusName, "rEDM");
     if (m.level1Shown) {
       strcpy(povTextureName, "EDM1_tex");
-      ContourMap(m.sigma * m.level1);
+      WriteMapContourPov(m.sigma * m.level1);
     }
     if (m.level2Shown) {
       strcpy(povTextureName, "EDM2_tex");
-      ContourMap(m.sigma * m.level2);
+      WriteMapContourPov(m.sigma * m.level2);
     }
   }
 }

@@ -15,3 +15,6 @@ short WritePovMain(const char *path, const char *incPath);
 
 // The scene's file name of the last job dialog (a name, not a path).
 extern char povJobFileName[256];
+// The POV-Ray folder the job dialog saves scenes in ("QORTA_POV_PATH", read
+// at start-up).
+extern char povPath[1024];

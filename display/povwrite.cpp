@@ -9,7 +9,7 @@
 #include "display/ribbons.h"
 #include "display/scene.h"
 #include "model/settings.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 FILE *povFile;
 char povRadiusName[8] = "r_Bnd";

@@ -8,7 +8,6 @@
 #include "display/povwrite.h"
 #include "model/settings.h"
 
-uint16_t renderTarget = kRenderGL;
 uint16_t captureAs = kRenderGL;
 Group **drawGroups;
 AtomRecord **drawAtomRecords;
@@ -16,7 +15,6 @@ uint16_t drawGroupCount;
 Group *previousGroup, *nextGroup;
 int32_t byElementColourIndex;
 uint8_t byElementDraw, spaceFillGroup;
-int32_t currentColourIndex;
 uint16_t currentElement;
 uint8_t caAtomDrawn, showCarbonylOxygens, caTraceOnly, hbondDrawing;
 uint8_t mouseDragging;

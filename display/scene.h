@@ -4,16 +4,8 @@
 #pragma once
 #include <cstdint>
 #include "model/layers.h"
+#include "surfaces/rendertarget.h"  // renderTarget, currentColourIndex
 
-// Destinations of the primitives.
-enum : uint16_t {
-  kRenderGL = 1,           // the OpenGL display
-  kRenderPov = 2,          // the POV-Ray scene file
-  kRenderDensityFit = 3,   // a density-fitting pass: only contour triangles, to the fit's probes
-  kRenderSurfaceFile = 4,  // the surface file of a molecular surface: receives nothing
-  kRenderCapture = 100,    // tests: primitives recorded in capturedPrimitives
-};
-extern uint16_t renderTarget;
 // On the capture target, the destination whose behaviour the walk follows (1 or 2).
 extern uint16_t captureAs;
 
@@ -26,7 +18,6 @@ extern Group *previousGroup, *nextGroup;  // null at a layer's ends
 extern int32_t byElementColourIndex;  // the by-element marker
 extern uint8_t byElementDraw;         // the current primitive takes its element colour
 extern uint8_t spaceFillGroup;        // the current group is drawn as van der Waals spheres
-extern int32_t currentColourIndex;
 extern uint16_t currentElement;       // atomic number of the part being drawn
 extern uint8_t caAtomDrawn;           // the atom being emitted is an alpha carbon
 extern uint8_t showCarbonylOxygens;   // the walked layer's flag 0x20

@@ -22,8 +22,8 @@
 #include "model/replacefile.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "windows/messages.h"
-#include "windows/windowslots.h"
+#include "model/notices.h"
+#include "display/windowslot.h"
 
 // ---- Splash ----------------------------------------------------------------------
 

@@ -2,9 +2,9 @@
 #include "display/view.h"
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include "display/gldraw.h"
 #include "display/layerrange.h"
-#include "windows/questions.h"
 #include "model/transform.h"
 #include "model/bounds.h"
 #include "model/geometry.h"
@@ -13,7 +13,7 @@
 #include "model/secstruct.h"
 #include "model/session.h"
 #include "model/settings.h"
-#include "windows/messages.h"
+#include "model/notices.h"
 
 int16_t halfViewWidth, halfViewHeight;
 Point3D undoShift;

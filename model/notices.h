@@ -83,6 +83,13 @@ bool GraphicWindowOpen();
 // recent-files list.  pathBuffer may be changed.
 void NoteRecentFile(char kind);
 
+// ---- display/: what the 3D view's own work asks ----------------------------
+// windows/ defines these.
+
+// The transformation matrix dialog (transformMatrix and its options): 0 OK,
+// 1 Cancel.
+short AskTransformMatrix();
+
 // ---- building/ and forcefield/ ----------------------------------------------
 // What the algorithms of building/ and forcefield/ show besides messages.
 

@@ -11,11 +11,15 @@
 #include "shell/menus.h"
 #include "shell/picking.h"
 #include "shell/picktools.h"
+#include "shell/commands/textclicks.h"
 #include "surfaces/mapread.h"
 #include "surfaces/surface.h"
 #include "windows/alignwindow.h"
 #include "windows/controlpanel.h"
+#include "windows/energydialogs.h"
 #include "windows/mapdialog.h"
+#include "windows/textwindows.h"
+#include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -71,6 +75,9 @@ void CloseCavitiesWindow() { DisposeWindowRef(&cavitiesSlot); }
 
 void ColourModelByThreading(short layer) { ColorByThreadingEnergy(layer, layer, false); }
 
+// A list that opens applies its first line, as a click on it would.
+void ApplyFirstListLine(short slot) { TextWindowClick(slot, 0, 0); }
+
 }  // namespace
 
 void InstallShellHooks() {
@@ -84,4 +91,7 @@ void InstallShellHooks() {
   controlPanelShell.centreOnAtom = CenterOnAtom;
   controlPanelShell.scrollAlignWindowTo = ScrollAlignWindowTo;
   colourByThreadingHook = ColourModelByThreading;
+  askForceFieldTerms = EditForceFieldTerms;
+  drawPromptArea = DrawPromptArea;
+  loopListOpened = ApplyFirstListLine;
 }

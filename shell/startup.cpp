@@ -56,8 +56,6 @@ uint8_t quitRequested = 0;
 int runExitStatus = 0;
 char browserCommand[100];
 char povCommand[100];
-char povPath[1024];
-char minimizeJobPath[1024];
 char charmmJobPath[100];
 char amberJobPath[100];
 char gromosJobPath[100];

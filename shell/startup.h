@@ -3,14 +3,14 @@
 #pragma once
 #include <cstdint>
 #include "QuickdrawResources.h"
+#include "display/povscene.h"    // povPath, read here
+#include "windows/jobdialogs.h"   // minimizeJobPath, read here
 
 extern uint8_t quitRequested;  // the event loop runs while this is 0
 extern int runExitStatus;      // the process's exit status: 1 when the first command-line file failed
 
 extern char browserCommand[100];     // "QORTA_WWW"
 extern char povCommand[100];         // "QORTA_POV"
-extern char povPath[1024];           // "QORTA_POV_PATH"
-extern char minimizeJobPath[1024];   // "QORTA_MINIMIZE_PATH"
 extern char charmmJobPath[100];      // "QORTA_MINIMIZE_CHARMM"
 extern char amberJobPath[100];       // "QORTA_MINIMIZE_AMBER"
 extern char gromosJobPath[100];      // "QORTA_MINIMIZE_GROMOS"

@@ -1,15 +1,11 @@
-// The contouring driver: display box, the cube walk with its key poll, and
-// the unit-cell box.
+// The contouring driver: display box, the cube walk with its key poll, the
+// unit-cell box, and the contour mesh they fill.
 #include "surfaces/contour.h"
 #include <cmath>
 #include <algorithm>
 #include <cstddef>
 #include "Events.h"
 #include "model/frames.h"
-#include "display/gldraw.h"
-#include "display/povwrite.h"
-#include "display/layerrange.h"
-#include "display/scene.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/records.h"
@@ -19,14 +15,19 @@
 #include "surfaces/densityprobe.h"
 #include "surfaces/gridsteps.h"
 #include "surfaces/mapslotfill.h"
+#include "surfaces/rendertarget.h"
 
 uint8_t densityFitActive;
 std::vector<ContourTriangle> capturedContourTriangles;
 std::vector<ContourSegment> capturedContourSegments;
+uint16_t renderTarget = kRenderGL;
+int32_t currentColourIndex;
 
 namespace {
 
 constexpr uint8_t kEscape = 0x1B;
+
+bool LoadedLayer(short layer) { return layer >= 0 && layer <= lastLayerIndex && layer < kLayerSlots; }
 
 // The owner layer's frame: file frame to view (R, t) and back (inverse).
 // A map whose owner is gone is drawn where it was read.
@@ -159,7 +160,7 @@ void WalkCubes(const MapSlot &s, float level, const FrameTransform &R, Point3D t
   }
 }
 
-void DrawUnitCell(MapSlot &s, const FrameTransform &R, Point3D t) {
+void AddUnitCell(MapSlot &s, const FrameTransform &R, Point3D t) {
   if (s.coarseX || s.coarseY || s.coarseZ) {
     uint8_t saved[3] = {s.coarseX, s.coarseY, s.coarseZ};
     s.coarseX = s.coarseY = s.coarseZ = 0;
@@ -177,13 +178,9 @@ void DrawUnitCell(MapSlot &s, const FrameTransform &R, Point3D t) {
   ContourCube(0, &R, t, 0, 0, 0);
 }
 
-void DrawPiece(Point3D a, Point3D b) {
-  if (renderTarget == kRenderGL)
-    DrawLineGL(a.x, a.y, a.z, b.x, b.y, b.z);
-  else if (renderTarget == kRenderPov)
-    WritePovTexturedCylinder(a.x, a.y, a.z, b.x, b.y, b.z);
-  else if (renderTarget == kRenderCapture)
-    capturedContourSegments.push_back({a, b, currentColourIndex});
+// The surface file takes no unit cell.
+void AddPiece(Point3D a, Point3D b) {
+  if (renderTarget != kRenderSurfaceFile) capturedContourSegments.push_back({a, b, currentColourIndex});
 }
 
 // A redraw during a fit pass scores the centre group's atoms.
@@ -195,6 +192,12 @@ void LoadCentreGroupProbes() {
 }
 
 }  // namespace
+
+void ClearContourMesh() {
+  // Swapped out, not cleared: a large map's mesh need not stay in memory.
+  std::vector<ContourTriangle>().swap(capturedContourTriangles);
+  std::vector<ContourSegment>().swap(capturedContourSegments);
+}
 
 void OneIntervalStepVectors(Point3D step[3]) {
   const MapSlot &s = mapSlots[currentMapSlot];
@@ -216,7 +219,7 @@ void ContourShownBox(float level, const FrameTransform &R, Point3D t) {
   WalkCubes(s, level, R, t, step, false);
 }
 
-void DrawSegmentedEdge(Point3D from, Point3D to, uint16_t count) {
+void AddCellEdge(Point3D from, Point3D to, uint16_t count) {
   int n = int(count) - 1;
   if (n <= 0) return;
   Point3D d = {(to.x - from.x) / n, (to.y - from.y) / n, (to.z - from.z) / n};
@@ -227,14 +230,14 @@ void DrawSegmentedEdge(Point3D from, Point3D to, uint16_t count) {
     Point3D a = {from.x + i * d.x, from.y + i * d.y, from.z + i * d.z};
     Point3D b = {a.x + d.x, a.y + d.y, a.z + d.z};
     if (dashed && i % 10 == 8 && colourIndexTable) currentColourIndex = colourIndexTable[5];
-    DrawPiece(a, b);
+    AddPiece(a, b);
     currentColourIndex = colour;
   }
 }
 
 // The box of ContourCube's index 0: axes a, b, c in red, green and blue,
 // the other nine edges in the caller's colour.
-void DrawUnitCellBox(const Point3D c[8]) {
+void AddUnitCellBox(const Point3D c[8]) {
   const MapSlot &s = mapSlots[currentMapSlot];
   const uint16_t na = uint16_t(s.intervals[0]), nb = uint16_t(s.intervals[1]), nc = uint16_t(s.intervals[2]);
   const int32_t saved = currentColourIndex;
@@ -247,7 +250,7 @@ void DrawUnitCellBox(const Point3D c[8]) {
     RGBColor rgb;
     SetRGBFraction(&rgb, e.r, e.g, e.b);
     currentColourIndex = int32_t(Color2Index(&rgb));
-    DrawSegmentedEdge(c[0], c[e.to], e.count);
+    AddCellEdge(c[0], c[e.to], e.count);
   }
   currentColourIndex = saved;
   const struct {
@@ -255,7 +258,7 @@ void DrawUnitCellBox(const Point3D c[8]) {
     uint16_t count;
   } rest[9] = {{3, 2, nb}, {4, 5, nb}, {7, 6, nb}, {1, 2, na}, {5, 6, na},
                {4, 7, na}, {1, 5, nc}, {2, 6, nc}, {3, 7, nc}};
-  for (const auto &e : rest) DrawSegmentedEdge(c[e.from], c[e.to], e.count);
+  for (const auto &e : rest) AddCellEdge(c[e.from], c[e.to], e.count);
 }
 
 void ContourMap(float level) {
@@ -278,5 +281,5 @@ void ContourMap(float level) {
         renderTarget == kRenderSurfaceFile && (surfaceQuality == 2 || surfaceQuality == 4 || surfaceQuality == 6);
     WalkCubes(s, level, R, t, step, true);
   }
-  if (s.drawUnitCell && !densityFitActive) DrawUnitCell(s, R, t);
+  if (s.drawUnitCell && !densityFitActive) AddUnitCell(s, R, t);
 }

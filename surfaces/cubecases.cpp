@@ -1,16 +1,13 @@
 // Marching-cube cases: the table, the triangulation of one cube and the
 // contour sink.
 #include "surfaces/cubecases.h"
-#include "display/gldraw.h"
-#include "display/povwrite.h"
-#include "display/scene.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/records.h"
 #include "model/settings.h"
 #include "surfaces/contour.h"
-#include "surfaces/densityprobe.h"
 #include "surfaces/gridsteps.h"
+#include "surfaces/rendertarget.h"
 
 const uint8_t kCubeCornerSteps[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0},
                                         {0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}};
@@ -168,7 +165,7 @@ uint16_t cubeVertexCount;
 uint8_t cubeOrientationFlipped;
 uint8_t contourDashed;
 
-void DrawUnitCellBox(const Point3D corners[8]);  // contour.cpp
+void AddUnitCellBox(const Point3D corners[8]);  // contour.cpp
 
 namespace {
 
@@ -435,7 +432,7 @@ void ContourCube(short index, const FrameTransform *frame, Point3D translation, 
   cubeOrientationFlipped = index > 127;
   if (index > 127) index = short(255 - index);
   if (index == 0) {
-    DrawUnitCellBox(view);
+    AddUnitCellBox(view);
     return;
   }
   const CubeCase &cc = kCubeCases[index];
@@ -445,21 +442,8 @@ void ContourCube(short index, const FrameTransform *frame, Point3D translation, 
 
 void EmitContourTriangle(uint16_t a, uint16_t b, uint16_t c) {
   const Point3D &pa = cubeVertexList[a], &pb = cubeVertexList[b], &pc = cubeVertexList[c];
-  if (renderTarget == kRenderGL) {
-    auto line = contourDashed ? DrawDashedLineGL : DrawLineGL;
-    line(pa.x, pa.y, pa.z, pb.x, pb.y, pb.z);
-    line(pb.x, pb.y, pb.z, pc.x, pc.y, pc.z);
-    line(pc.x, pc.y, pc.z, pa.x, pa.y, pa.z);
-  } else if (renderTarget == kRenderPov) {
-    // An edge shared by two triangles is written once for each.
-    WritePovTexturedCylinder(pa.x, pa.y, pa.z, pb.x, pb.y, pb.z);
-    WritePovTexturedCylinder(pb.x, pb.y, pb.z, pc.x, pc.y, pc.z);
-    WritePovTexturedCylinder(pc.x, pc.y, pc.z, pa.x, pa.y, pa.z);
-  } else if (renderTarget == kRenderSurfaceFile) {
+  if (renderTarget == kRenderSurfaceFile)
     EmitSurfaceTriangle(pa, pb, pc);
-  } else if (renderTarget == kRenderCapture) {
+  else
     capturedContourTriangles.push_back({{pa, pb, pc}, currentColourIndex, cubeOrientationFlipped, contourDashed});
-  } else if (renderTarget == kRenderDensityFit && densityFitActive) {
-    AccumulateNearestVertexNormals(pa, pb, pc, cubeOrientationFlipped);
-  }
 }

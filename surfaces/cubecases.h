@@ -1,5 +1,5 @@
 // Marching-cube cases: the per-cube state the contouring fills, the 127-row
-// case table, the cube triangulator and the contour sink by render target.
+// case table, the cube triangulator and the contour sink.
 #pragma once
 #include <cstdint>
 #include "model/types.h"
@@ -52,8 +52,8 @@ extern uint16_t cubeVertexCount;
 // set: toward those above it.
 extern uint8_t cubeOrientationFlipped;
 
-// Contours of the OpenGL view are dashed while set (chosen per level by the
-// layer drawer).
+// The triangles produced while set are marked dashed (the display chooses it
+// per level and draws them so in the OpenGL view).
 extern uint8_t contourDashed;
 
 // Triangulates one cube whose corner 0 is at (x, y, z) in the map frame;
@@ -67,5 +67,6 @@ void ContourCube(short index, const FrameTransform *frame, Point3D translation, 
 void AddQuadTriangles(Point3D p0, Point3D p1, Point3D p2, Point3D p3);
 void AddPentagonTriangles(Point3D p0, Point3D p1, Point3D p2, Point3D p3, Point3D p4);
 void AddHexagonTriangles(Point3D p0, Point3D p1, Point3D p2, Point3D p3, Point3D p4, Point3D p5);
-// The contour sink: vertices a, b, c of cubeVertexList to renderTarget.
+// The contour sink: vertices a, b, c of cubeVertexList to the surface file
+// on that target, else into the contour mesh (surfaces/contour.h).
 void EmitContourTriangle(uint16_t a, uint16_t b, uint16_t c);

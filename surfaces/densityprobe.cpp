@@ -2,7 +2,6 @@
 // local contour around one residue.
 #include "surfaces/densityprobe.h"
 #include <cmath>
-#include "display/scene.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/records.h"
@@ -11,6 +10,7 @@
 #include "surfaces/contour.h"
 #include "surfaces/gridsteps.h"
 #include "surfaces/mapslotfill.h"
+#include "surfaces/rendertarget.h"
 
 uint16_t fitProbeCount;
 Point3D fitProbePoints[kFitProbeRoom];
@@ -168,7 +168,12 @@ void ContourAroundGroup(short layer, uint16_t group, uint16_t boxAtom, uint16_t 
     long h[3];
     for (int a = 0; a < 3; a++) h[a] = s.gridStep[a] > 0 ? std::lround(s.displayHalfBox[a] / s.gridStep[a]) : 0;
     SetMapSectionRange(i - h[0], j - h[1], k - h[2], i + h[0], j + h[1], k + h[2]);
+    // The fit scores the contour it made itself, never what a redraw drew.
+    ClearContourMesh();
     ContourShownBox(level, L.orientation, L.orientationShift);
+    for (const ContourTriangle &t : capturedContourTriangles)
+      AccumulateNearestVertexNormals(t.p[0], t.p[1], t.p[2], t.flipped != 0);
+    ClearContourMesh();
   }
   ScoreFitProbes();
 }

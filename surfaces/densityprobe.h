@@ -23,7 +23,7 @@ extern float bestFitScore;
 void LoadFitProbes(const Point3D *p, int first, int count);
 // One contour triangle of a fit pass (view coordinates).
 void AccumulateNearestVertexNormals(Point3D a, Point3D b, Point3D c, bool flipped);
-// Scores the loaded probes against what the sink received.
+// Scores the loaded probes against the triangles accumulated.
 void ScoreFitProbes();
 
 // What a fit pass changes and puts back: the render target, the busy guard

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include "Events.h"
-#include "display/scene.h"
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/records.h"
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "surfaces/contour.h"
+#include "surfaces/rendertarget.h"
 #include "surfaces/surface.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include "model/settings.h"
 #include "model/textutil.h"
-#include "shell/startup.h"
 #include "windows/dialogkit.h"
 
 char minimizeJobFileName[256];
+char minimizeJobPath[1024];
 
 namespace {
 

@@ -6,6 +6,9 @@
 
 // The job's file name as last typed in the job dialog.
 extern char minimizeJobFileName[256];
+// The folder the job dialog saves jobs in ("QORTA_MINIMIZE_PATH", read at
+// start-up).
+extern char minimizeJobPath[1024];
 
 // "CHARMm Energy Minimisation Parameters": the CHARMM schedule, the
 // constraint force and the restrained atoms.  0 OK, 1 Cancel.

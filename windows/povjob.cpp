@@ -6,7 +6,6 @@
 #include "display/povscene.h"
 #include "model/settings.h"
 #include "model/textutil.h"
-#include "shell/startup.h"
 #include "windows/dialogkit.h"
 
 constexpr short kPovJobDialog = 201;

@@ -25,11 +25,11 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
-#include "shell/commands/textclicks.h"
 #include "windows/windowslots.h"
 
 TextFile textFiles[kTextWindowCount];
 uint16_t resultLineWidth = 0;
+void (*loopListOpened)(short slot);
 
 namespace {
 
@@ -352,7 +352,7 @@ short OpenTextWindow(unsigned short newCount) {
     ForgetFile(&t);
     return 1;
   }
-  if (IsLoopKind(t.kind)) TextWindowClick(slot, 0, 0);
+  if (IsLoopKind(t.kind) && loopListOpened) loopListOpened(slot);
   if (t.kind == kTextSymmetry) {
     int32_t found = FindSpaceGroupLine(&t, number, symbol);
     if (found >= 0) {

@@ -48,8 +48,10 @@ void CloseTextWindow(short slot);
 void DrawTextWindow(short slot, short lineDelta);
 // First visible line 0; the scroll bar's range follows the line count.
 void SetTextScrollRange(short slot);
-// Up/down arrow in a text window showing a loop or fragment list.
-void MoveTextWindowSelection(short slot, short delta);
+// A loop or fragment list has just opened in slot: the shell sets it at
+// start-up to apply the list's first line, as the clicks on the lists are
+// its own.  Null: the list opens with nothing applied.
+extern void (*loopListOpened)(short slot);
 // Home, End, Page Up, Page Down in a text window.
 void ScrollTextWindowByKey(short slot, char key);
 // The slot of a text window, or -1.

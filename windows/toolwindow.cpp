@@ -12,10 +12,10 @@
 #include "model/session.h"
 #include "PortingKit.h"
 #include "model/settings.h"
-#include "shell/picking.h"
 #include "windows/windowslots.h"
 
 int16_t currentStandardView = 0;
+void (*drawPromptArea)();
 
 namespace {
 
@@ -110,7 +110,7 @@ void DrawToolWindow() {
   MoveTo(441, 33);
   DrawString(name);
   RGBForeColor(&saved);
-  DrawPromptArea();
+  if (drawPromptArea) drawPromptArea();
   SetPort(before);
 }
 

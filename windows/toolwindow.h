@@ -16,6 +16,10 @@ constexpr short kViewMenuID = 52;
 short OpenToolWindow();
 // Draws the whole window; nothing when it is closed.
 void DrawToolWindow();
+// Draws the prompt band of the window (the pick prompts and messages, the
+// tool arrows): the shell sets it at start-up, as the band shows the state
+// of its tools.  Null: the band is left as it is.
+extern void (*drawPromptArea)();
 // Turns every layer into orientation target (View menu item - 1): 1 when the
 // scene has that orientation already (nothing moves), else 0.
 short SetStandardView(short target);

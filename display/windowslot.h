@@ -1,0 +1,38 @@
+// A window's slot: its window, content rectangle and places on the screen,
+// normal and under hardware stereo.  The 3D window's slot is kept here with
+// the 3D window, and the tool window's, whose place the 3D window follows
+// while the two are linked; windows/windowslots.h holds the other windows'.
+#pragma once
+#include <cstdint>
+#include "Quickdraw.h"
+
+struct ControlRecord;
+typedef ControlRecord **ControlHandle;
+
+struct WindowSlot {
+  WindowPtr window;        // null when closed; the 3D view holds the marker 1 while open
+  Rect rect;               // top, left 0; bottom = content height, right = content width
+  Rect normalRect;         // the rectangle saved while hardware stereo is on
+  Rect stereoRect;         // the rectangle used during hardware stereo
+  ControlHandle hScroll;   // null when absent
+  ControlHandle vScroll;
+  uint16_t visibleRows;    // visible rows (or columns)
+  int16_t savedTop;        // the window's place on the screen
+  int16_t savedLeft;
+  int16_t normalTop;       // the top saved while hardware stereo is on
+  int16_t stereoTop;       // the top used during hardware stereo
+};
+
+extern WindowSlot graphicWindowSlot, toolbarSlot;
+// True while hardware stereo holds the windows at their stereo places.
+extern bool slotsAtStereoPlaces;
+
+// The top of the 3D window when it is kept under the tool window.
+short GraphicWindowTopUnderTools();
+// Keeps the 3D window on the screen: under the tool window while the two are
+// linked, its size (viewWidth, viewHeight and the slot's rectangle) cut to the
+// screen left below and right of its place.  A size that fits is kept, also
+// one from the preference file; a place or size of a larger screen is not.
+// Under hardware stereo the place and size are kept as they are: the view
+// reaches past the screen's edges on purpose, its frame hidden above it.
+void FitGraphicWindowToScreen();
