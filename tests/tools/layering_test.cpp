@@ -40,51 +40,6 @@ const LayerRule kRules[] = {
     {"windows", "shell", true},
 };
 
-// One include that breaks a rule and is let through for now: the file and
-// the path it includes.
-struct AllowedInclude {
-  const char *file;
-  const char *path;
-};
-
-// The upward includes still in the tree while their code is being moved
-// (drawing out of the contouring, questions of the display through
-// model/notices.h, the shell's names out of the windows).  Delete each line
-// once its include is gone; the table is to end empty.
-const AllowedInclude kAllowedIncludes[] = {
-    {"surfaces/molsurface.cpp", "display/scene.h"},
-    {"surfaces/cubecases.cpp", "display/gldraw.h"},
-    {"surfaces/cubecases.cpp", "display/povwrite.h"},
-    {"surfaces/cubecases.cpp", "display/scene.h"},
-    {"surfaces/contour.cpp", "display/gldraw.h"},
-    {"surfaces/contour.cpp", "display/povwrite.h"},
-    {"surfaces/contour.cpp", "display/layerrange.h"},
-    {"surfaces/contour.cpp", "display/scene.h"},
-    {"surfaces/densityprobe.cpp", "display/scene.h"},
-    {"display/splash.cpp", "windows/messages.h"},
-    {"display/splash.cpp", "windows/windowslots.h"},
-    {"display/colourscales.cpp", "windows/energydialogs.h"},
-    {"display/colourscales.cpp", "windows/messages.h"},
-    {"display/glwindow.cpp", "windows/messages.h"},
-    {"display/glwindow.cpp", "windows/windowslots.h"},
-    {"display/povwrite.cpp", "windows/messages.h"},
-    {"display/colourproblems.cpp", "windows/messages.h"},
-    {"display/glview.cpp", "windows/windowslots.h"},
-    {"display/view.cpp", "windows/questions.h"},
-    {"display/view.cpp", "windows/messages.h"},
-    {"display/povscene.cpp", "windows/messages.h"},
-    {"windows/textwindows.cpp", "shell/commands/textclicks.h"},
-    {"windows/jobdialogs.cpp", "shell/startup.h"},
-    {"windows/povjob.cpp", "shell/startup.h"},
-    {"windows/toolwindow.cpp", "shell/picking.h"},
-};
-
-bool Allowed(const std::vector<AllowedInclude> &allowed, const std::string &file, const std::string &path) {
-  for (const AllowedInclude &a : allowed)
-    if (file == a.file && path == a.path) return true;
-  return false;
-}
-
 bool IsSourceName(const std::string &name) {
   for (const char *ext : {".h", ".hpp", ".c", ".cc", ".cpp"}) {
     size_t n = std::string(ext).size();
@@ -128,11 +83,8 @@ std::string IncludedPath(const std::string &line) {
 }
 
 // "file:line: includes path (folder/ must not include forbidden/)" for every
-// include under root that breaks one of the enforced rules and is not among
-// the allowed ones.  *used, when given, collects the allowed ones met.
-std::vector<std::string> Violations(const std::string &root, const std::vector<LayerRule> &rules,
-                                    const std::vector<AllowedInclude> &allowed = {},
-                                    std::vector<std::string> *used = nullptr) {
+// include under root that breaks one of the enforced rules.
+std::vector<std::string> Violations(const std::string &root, const std::vector<LayerRule> &rules) {
   std::vector<std::string> found;
   for (const LayerRule &r : rules) {
     if (!r.enforced) continue;
@@ -147,10 +99,6 @@ std::vector<std::string> Violations(const std::string &root, const std::vector<L
         number++;
         std::string path = IncludedPath(line);
         if (path.compare(0, prefix.size(), prefix) != 0) continue;
-        if (Allowed(allowed, file, path)) {
-          if (used) used->push_back(file + " " + path);
-          continue;
-        }
         found.push_back(file + ":" + std::to_string(number) + ": includes " + path + " (" + r.folder +
                           "/ must not include " + r.forbidden + "/)");
       }
@@ -168,26 +116,10 @@ void WriteFile(const std::string &path, const std::string &text) {
 
 TEST(Layering, EnforcedRulesHoldInTheTree) {
   std::vector<LayerRule> rules(std::begin(kRules), std::end(kRules));
-  std::vector<AllowedInclude> allowed(std::begin(kAllowedIncludes), std::end(kAllowedIncludes));
-  std::vector<std::string> found = Violations(CELVANE_SOURCE_DIR, rules, allowed);
+  std::vector<std::string> found = Violations(CELVANE_SOURCE_DIR, rules);
   std::string report;
   for (const std::string &v : found) report += v + "\n";
   EXPECT_TRUE(found.empty()) << report;
-}
-
-// An allowed include that is gone from the tree is a line to delete from the
-// table, so that it cannot let the include back in unseen.
-TEST(Layering, EveryAllowedIncludeIsStillThere) {
-  std::vector<LayerRule> rules(std::begin(kRules), std::end(kRules));
-  std::vector<AllowedInclude> allowed(std::begin(kAllowedIncludes), std::end(kAllowedIncludes));
-  std::vector<std::string> used;
-  Violations(CELVANE_SOURCE_DIR, rules, allowed, &used);
-  std::string stale;
-  for (const AllowedInclude &a : allowed) {
-    std::string entry = std::string(a.file) + " " + a.path;
-    if (std::find(used.begin(), used.end(), entry) == used.end()) stale += entry + "\n";
-  }
-  EXPECT_TRUE(stale.empty()) << "delete these lines from kAllowedIncludes:\n" << stale;
 }
 
 // A small tree with one include of each kind shows what the check catches
