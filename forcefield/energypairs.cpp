@@ -1,7 +1,6 @@
 // The kept non-bonded pass (see energypairs.h).
 #include "forcefield/energypairs.h"
 #include <cmath>
-#include <cstring>
 #include "forcefield/energy.h"
 #include "forcefield/energypairlanes.h"
 #include "forcefield/forcefield.h"

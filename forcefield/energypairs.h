@@ -1,8 +1,10 @@
 // The non-bonded pass of a layer kept between evaluations: the atoms that
 // take part, their types, charges and exclusion and 1-4 partners are found
 // once, and every evaluation after that only reads the positions and walks
-// the pairs.  Same pairs, same order and same arithmetic as the per-group
-// pass of ComputeEnergy, so the same energies and forces.
+// the pairs, several partners at a time where the machine can.  Each pair's
+// terms are computed as the per-group pass of ComputeEnergy computes them;
+// only the sums are taken in another order, so energies and forces agree
+// with it to the last few bits.
 #pragma once
 #include <cstdint>
 #include <vector>
