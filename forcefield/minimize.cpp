@@ -34,7 +34,7 @@ float MinimizeSteepest(short layer, uint16_t steps) {
   // The non-bonded partners are found once for the whole run; each step
   // only reads the moved positions.
   KeptNonBonded kept;
-  if (KeepNonBonded(layer, word, &kept) == 0) keptNonBonded = &kept;
+  if ((word & kEnergyLennardJones) && KeepNonBonded(layer, word, &kept) == 0) keptNonBonded = &kept;
 
   UInt32 deadline = TickCount() + 30;
   float previous = DescentEnergy(layer, word), last = previous;
