@@ -4,13 +4,17 @@
 #include "building/mutation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "building/densityfit.h"
 #include "building/groupedit.h"
 #include "building/rotamers.h"
 #include "forcefield/forcefield.h"
+#include "model/celllist.h"
+#include "model/distance.h"
 #include "model/geometry.h"
 #include "model/hbonds.h"
 #include "model/hbondtable.h"
@@ -18,8 +22,10 @@
 #include "model/records.h"
 #include "model/secstruct.h"
 #include "model/session.h"
+#include "model/settings.h"
 #include "model/textutil.h"
 #include "model/notices.h"
+#include "model/torsions.h"
 
 uint16_t currentRotamer;
 uint16_t mutationRotamerCount;
@@ -69,12 +75,158 @@ static uint16_t LibraryRotamers(char code) {
   return rotamerIndex[code - 'A'].count;
 }
 
+namespace {
+
+// Disulfides after one cysteine moved.  The pairing is greedy in group
+// order, so it falls apart into clusters of cysteines linked by SG distances
+// within the larger limit: only the clusters of the moved cysteine and of
+// its former partner can change.  The layer's cysteines, their SG positions
+// and partners are kept from the last full search and checked on every call
+// (any difference, and the full search runs again), so a quick fix of every
+// residue no longer compares every cysteine with every other per rotamer.
+constexpr double kSSTooClose2 = 0.25;  // the full search's limits, squared
+constexpr double kSSSecondPass2 = 6.76;
+constexpr int kSG = 5;
+
+struct KeptCysteine {
+  int group;
+  const Group *record;
+  Point3D sg;
+  int32_t partner;
+};
+
+struct KeptDisulfides {
+  short layer = -1;
+  Group **groups = nullptr;
+  uint16_t groupCount = 0;
+  std::vector<KeptCysteine> cys;  // in group order
+  CellList cells;                 // the SG atoms
+};
+KeptDisulfides kept;
+
+double LinkLimit2() { return std::max(ssBondMaxDist2, kSSSecondPass2); }
+
+// The SG of g as the full search sees it; missing when it takes no part.
+Point3D SulfurOf(const Group *g) {
+  if (!IsAminoAcidResidue(g) || g->atomCount <= kSG) return MissingPoint();
+  return GroupAtoms(g)[kSG];
+}
+
+bool SamePoint(const Point3D &a, const Point3D &b) {
+  if (IsMissing(a) || IsMissing(b)) return IsMissing(a) && IsMissing(b);
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+void KeepDisulfides(short layer) {
+  const Layer &L = layerTable[layer];
+  kept.layer = layer;
+  kept.groups = L.groups;
+  kept.groupCount = L.groupCount;
+  kept.cys.clear();
+  kept.cells.cellSize = std::max(1.0, std::sqrt(LinkLimit2()));
+  kept.cells.cells.clear();
+  for (int g = 0; g < L.groupCount; g++) {
+    const Group *G = L.groups[g];
+    if (!G || G->code != 'C') continue;
+    const Point3D sg = SulfurOf(G);
+    kept.cys.push_back(KeptCysteine{g, G, sg, G->disulfidePartner});
+    AddCellAtoms(&kept.cells, uint16_t(g), kSG, &sg, 1);
+  }
+}
+
+// The kept cysteine of group g, or null.
+KeptCysteine *KeptOf(int g) {
+  auto it = std::lower_bound(kept.cys.begin(), kept.cys.end(), g,
+                             [](const KeptCysteine &c, int v) { return c.group < v; });
+  return it != kept.cys.end() && it->group == g ? &*it : nullptr;
+}
+
+// The layer is as the kept record says, but for the SG of moved.
+bool KeptStillHolds(short layer, int moved) {
+  const Layer &L = layerTable[layer];
+  if (kept.layer != layer || kept.groups != L.groups || kept.groupCount != L.groupCount) return false;
+  for (const KeptCysteine &c : kept.cys) {
+    const Group *G = L.groups[c.group];
+    if (G != c.record || G->code != 'C' || G->disulfidePartner != c.partner) return false;
+    if (c.group != moved && !SamePoint(SulfurOf(G), c.sg)) return false;
+  }
+  return KeptOf(moved) != nullptr;
+}
+
+// The cluster of from: every kept cysteine reached through SG distances in
+// [too close, link limit], added to members (group indices).
+void AddCluster(int from, std::vector<int> *members) {
+  if (std::find(members->begin(), members->end(), from) != members->end()) return;
+  const double limit = LinkLimit2();
+  size_t next = members->size();
+  members->push_back(from);
+  for (; next < members->size(); next++) {
+    const KeptCysteine *c = KeptOf((*members)[next]);
+    ForEachNearbyAtom(kept.cells, c->sg, std::sqrt(limit), [&](const CellAtom &a) {
+      const double d2 = SquaredDistance(a.p, c->sg);
+      if (d2 < kSSTooClose2 || d2 > limit) return;
+      if (std::find(members->begin(), members->end(), int(a.group)) == members->end()) members->push_back(a.group);
+    });
+  }
+}
+
+// The full search's greedy pairing, in group order, over members only.
+void PairCluster(Layer &L, std::vector<int> &members) {
+  std::sort(members.begin(), members.end());
+  for (int g : members) {
+    Group *G = L.groups[g];
+    G->flags &= ~kGroupDisulfide;
+    G->disulfidePartner = -1;
+  }
+  for (double limit : {double(ssBondMaxDist2), kSSSecondPass2})
+    for (size_t a = 0; a < members.size(); a++)
+      for (size_t b = a + 1; b < members.size(); b++) {
+        KeptCysteine *A = KeptOf(members[a]), *B = KeptOf(members[b]);
+        if (L.groups[A->group]->disulfidePartner >= 0) break;
+        if (L.groups[B->group]->disulfidePartner >= 0) continue;
+        if (IsMissing(A->sg) || IsMissing(B->sg)) continue;
+        const double d2 = SquaredDistance(A->sg, B->sg);
+        if (d2 < kSSTooClose2 || d2 > limit) continue;
+        L.groups[A->group]->flags |= kGroupDisulfide;
+        L.groups[B->group]->flags |= kGroupDisulfide;
+        L.groups[A->group]->disulfidePartner = B->group;
+        L.groups[B->group]->disulfidePartner = A->group;
+      }
+}
+
+}  // namespace
+
+void UpdateDisulfidesOf(short layer, uint16_t moved) {
+  if (!KeptStillHolds(layer, moved)) {
+    DetectSSBonds(layer);
+    KeepDisulfides(layer);
+    return;
+  }
+  Layer &L = layerTable[layer];
+  KeptCysteine *c = KeptOf(moved);
+  const Point3D sg = SulfurOf(L.groups[moved]);
+  RemoveCellAtoms(&kept.cells, moved, kSG, &c->sg, 1);
+  AddCellAtoms(&kept.cells, moved, kSG, &sg, 1);
+  c->sg = sg;
+  std::vector<int> members;
+  AddCluster(moved, &members);
+  if (c->partner >= 0 && KeptOf(c->partner)) AddCluster(c->partner, &members);
+  PairCluster(L, members);
+  for (int g : members) {
+    KeptCysteine *m = KeptOf(g);
+    Group *G = L.groups[g];
+    G->scratch = m->partner;
+    if (G->disulfidePartner != m->partner) L.flags |= kLayerHydrogensStale | kLayerTopologyStale;
+    m->partner = G->disulfidePartner;
+  }
+}
+
 int16_t ApplyRotamer() {
   Group *g = MutationGroupPtr();
   if (!g) return kRefusedScore;
   // Only the residue's own block is ever read; an index past it is refused.
   if (PlaceRotamer(g, char(g->code), currentRotamer) != 0) return kRefusedScore;
-  if (g->code == 'C') DetectSSBonds(mutationLayer);
+  if (g->code == 'C') UpdateDisulfidesOf(mutationLayer, mutationGroup);
   layerTable[mutationLayer].flags |= kLayerHydrogensStale;
   long hbonds = 0, contacts = 0;
   EvaluateGroupContacts(mutationLayer, mutationGroup, true, &hbonds, &contacts);

@@ -14,6 +14,7 @@
 #include "building/residueenergies.h"
 #include "building/termini.h"
 #include "forcefield/energy.h"
+#include "forcefield/energypairs.h"
 #include "forcefield/forcefield.h"
 #include "model/distance.h"
 #include "model/progressgate.h"
@@ -340,7 +341,14 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
   if (flags & kEnergyLennardJones) {
     uint16_t pairFlags = flags;
     if (neighbourCutoff == 0) pairFlags &= uint16_t(~kEnergyCutoff);
-    for (uint16_t g = 0; g < L.groupCount; g++) {
+    // The minimiser's kept pass stands for the walk below when it covers the
+    // same pairs: the whole layer, no cut-off, no per-residue columns.
+    KeptNonBonded *k = keptNonBonded;
+    const bool kept = k && k->layer == layer && first == 0 && end == L.groupCount && !columns[kLJ] &&
+                      !(pairFlags & (kEnergyCutoff | kEnergyMarkedOnly)) &&
+                      k->withCoulomb == ((pairFlags & kEnergyCoulomb) != 0) &&
+                      KeptNonBondedEnergy(k, &sums[kLJ], &sums[kCoulomb]);
+    for (uint16_t g = 0; !kept && g < L.groupCount; g++) {
       if (!L.groups[g]) continue;
       if ((pairFlags & kEnergyMarkedOnly) && !(L.groups[g]->flags & kCutoffMark)) continue;
       if (pairFlags & kEnergyCutoff) MarkCutoffPartners(layer, g, neighbourCutoff * 0.1);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include "Events.h"
 #include "forcefield/energydriver.h"
+#include "forcefield/energypairs.h"
 #include "model/layers.h"
 #include "model/settings.h"
 #include "model/torsions.h"
@@ -29,6 +30,11 @@ float MinimizeSteepest(short layer, uint16_t steps) {
   bool allMove = harmonicLockMode != 0;
   if (allMove) word |= kEnergyRestraint;
   bool caFixed = (emReportFlags & 0x8) != 0;
+
+  // The non-bonded partners are found once for the whole run; each step
+  // only reads the moved positions.
+  KeptNonBonded kept;
+  if ((word & kEnergyLennardJones) && KeepNonBonded(layer, word, &kept) == 0) keptNonBonded = &kept;
 
   UInt32 deadline = TickCount() + 30;
   float previous = DescentEnergy(layer, word), last = previous;
@@ -94,6 +100,7 @@ float MinimizeSteepest(short layer, uint16_t steps) {
       deadline = TickCount() + 30;
     }
   }
+  keptNonBonded = nullptr;
   DisposeProgressWindow();
   // The per-residue energies are stored whether or not a report is asked
   // for, so the Align window's plot follows the minimised layer.

@@ -1,0 +1,18 @@
+// The kept pair loop eight atoms at a time, for machines with AVX-512.
+#if defined(__x86_64__)
+#pragma GCC target("avx512f")
+#include <immintrin.h>
+#define CELVANE_PAIR_LANES
+#include "forcefield/energypairlanes.h"
+
+namespace {
+typedef double Eight __attribute__((vector_size(64)));
+// (The masked form: the plain one trips a false warning of this compiler.)
+Eight RootEight(Eight v) { return Eight(_mm512_maskz_sqrt_pd(__mmask8(0xFF), __m512d(v))); }
+}  // namespace
+
+uint32_t EightPairs(const PairArrays &p, uint32_t i, uint32_t lo, uint32_t hi, double qa, bool coulomb,
+                    PairSums *sum) {
+  return LanePairs<Eight, 8, RootEight>(p, i, lo, hi, qa, coulomb, sum);
+}
+#endif
