@@ -75,3 +75,52 @@ void BuildCellList(CellList *list, short layer, double cellSize) {
   for (int g = 0; g < l->groupCount; g++)
     AddCellAtoms(list, (uint16_t)g, 0, GroupAtoms(l->groups[g]), l->groups[g]->atomCount);
 }
+
+void PackCells(PackedCells *cells, const Point3D *p, uint32_t count, double cellSize) {
+  cells->items.clear();
+  cells->first.clear();
+  cells->nx = cells->ny = cells->nz = 0;
+  Point3D low{0, 0, 0}, high{0, 0, 0};
+  uint32_t placed = 0;
+  for (uint32_t i = 0; i < count; i++) {
+    if (!IsPlacedPoint(p[i])) continue;
+    if (placed++ == 0) {
+      low = high = p[i];
+      continue;
+    }
+    low = {std::min(low.x, p[i].x), std::min(low.y, p[i].y), std::min(low.z, p[i].z)};
+    high = {std::max(high.x, p[i].x), std::max(high.y, p[i].y), std::max(high.z, p[i].z)};
+  }
+  if (!placed) return;
+  // At most about eight cells a point (and never more than 2^26): a far-off
+  // point makes the cells wider, never the block larger.
+  double size = cellSize < 1 ? 1 : cellSize;
+  const double limit = std::min(8.0 * placed + 64, double(1 << 26));
+  auto cellsFor = [&](double s) {
+    return (std::floor((high.x - low.x) / s) + 1) * (std::floor((high.y - low.y) / s) + 1) *
+           (std::floor((high.z - low.z) / s) + 1);
+  };
+  while (cellsFor(size) > limit) size *= 1.5;
+  cells->cellSize = size;
+  cells->low = low;
+  cells->nx = int64_t(std::floor((high.x - low.x) / size)) + 1;
+  cells->ny = int64_t(std::floor((high.y - low.y) / size)) + 1;
+  cells->nz = int64_t(std::floor((high.z - low.z) / size)) + 1;
+  const size_t n = size_t(cells->nx * cells->ny * cells->nz);
+  auto cellOf = [&](const Point3D &q) {
+    int64_t x = std::min(cells->nx - 1, int64_t(std::floor((q.x - low.x) / size)));
+    int64_t y = std::min(cells->ny - 1, int64_t(std::floor((q.y - low.y) / size)));
+    int64_t z = std::min(cells->nz - 1, int64_t(std::floor((q.z - low.z) / size)));
+    return size_t((x * cells->ny + y) * cells->nz + z);
+  };
+  // Counted, then placed: the points of a cell keep their order.
+  cells->first.assign(n + 1, 0);
+  for (uint32_t i = 0; i < count; i++)
+    if (IsPlacedPoint(p[i])) cells->first[cellOf(p[i]) + 1]++;
+  for (size_t c = 0; c < n; c++) cells->first[c + 1] += cells->first[c];
+  cells->items.resize(placed);
+  std::vector<uint32_t> &fill = cells->fill;
+  fill.assign(cells->first.begin(), cells->first.end() - 1);
+  for (uint32_t i = 0; i < count; i++)
+    if (IsPlacedPoint(p[i])) cells->items[fill[cellOf(p[i])]++] = i;
+}

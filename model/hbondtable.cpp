@@ -22,36 +22,112 @@ const char kTooMany[] = "Out of memory: Too many Hbonds";
 bool IsAminoAcid(const Group *g) { return g->code <= 'Y'; }
 int ExaminedAtoms(const Group *g) { return (g->flags & kGroupPolar) ? g->atomCount : std::min<int>(g->atomCount, 4); }
 
-// Partners p > g having an atom within reach of any atom of g, in increasing order.
-void NearbyPartners(const CellList &cells, const Layer *l, int g, double reach, std::vector<int> *out) {
-  const Group *G = l->groups[g];
-  NearbyGroups(cells, GroupAtoms(G), G->atomCount, reach, out);
-  out->erase(out->begin(), std::upper_bound(out->begin(), out->end(), g));
+// The table holds at most this many entries (its count is 16 bits, and
+// ResizeHBondTable rounds up to whole steps).
+constexpr long kRoom = 0xFFF8;
+
+// The atoms that can take part in an H-bond, group by group, in a cell list
+// kept from one computation to the next (its blocks are reused).
+struct HBondAtoms {
+  std::vector<Point3D> p;
+  std::vector<uint16_t> group, atom;
+  std::vector<uint32_t> firstOf;  // of each group, its first atom; one more at the end
+  PackedCells cells;
+};
+HBondAtoms hbondAtoms;
+
+// Fills hbondAtoms with the atoms ExaminedAtoms looks at whose class has a
+// bit of mask, that have a place.
+void CollectHBondAtoms(const Layer *l, uint16_t mask, double cellSize) {
+  HBondAtoms &h = hbondAtoms;
+  h.p.clear();
+  h.group.clear();
+  h.atom.clear();
+  h.firstOf.assign(size_t(l->groupCount) + 1, 0);
+  for (int g = 0; g < l->groupCount; g++) {
+    h.firstOf[g] = uint32_t(h.p.size());
+    const Group *G = l->groups[g];
+    const Point3D *pa = GroupAtoms(G);
+    const AtomRecord *r = l->atomRecords[g];
+    for (int a = 0, n = ExaminedAtoms(G); a < n; a++) {
+      if (!(r[a].hbondClass & mask) || !IsPlacedPoint(pa[a])) continue;
+      h.p.push_back(pa[a]);
+      h.group.push_back(uint16_t(g));
+      h.atom.push_back(uint16_t(a));
+    }
+  }
+  h.firstOf[l->groupCount] = uint32_t(h.p.size());
+  PackCells(&h.cells, h.p.data(), uint32_t(h.p.size()), cellSize);
 }
 
-// Without hydrogens: every pair of groups once.  Returns false on a failure
-// (out of memory or cancelled; cancelled also set).
+// A pair found near enough: group p, atom a of the group asking, atom b of p.
+struct NearPair {
+  uint16_t p, a, b;
+  bool operator<(const NearPair &o) const {
+    return p != o.p ? p < o.p : a != o.a ? a < o.a : b < o.b;
+  }
+};
+
+// Without hydrogens: every pair of groups once, the lower one first.  The
+// cell list names the pairs near enough; each group's are taken partner by
+// partner, atom by atom, as a scan of every later group meets them.  Returns
+// false on a failure (out of memory, the table full, or cancelled;
+// cancelled also set).
 bool ComputeWithoutHydrogens(short layer, bool useCellList, ProgressGate *gate, bool *cancelled) {
   Layer *l = &layerTable[layer];
   long stored = 0, found = 0;
-  CellList cells;
-  std::vector<int> partners;
-  double reach = hbondMaxDistNoH + hbondDistToleranceNoH;
-  if (useCellList) BuildCellList(&cells, layer, reach);
-  for (int g = 0; g + 1 < l->groupCount; g++) {
-    HBondEntry *cursor = l->hbonds + l->hbondCount;
-    short failed = 0;
-    if (useCellList) {
-      NearbyPartners(cells, l, g, reach, &partners);
-      for (int p : partners) {
-        if ((failed = ComputeGroupHBonds(layer, g, p, p + 1, &cursor, &stored, &found))) break;
+  HBondEntry *cursor = l->hbonds + l->hbondCount;
+  if (!useCellList) {
+    for (int g = 0; g + 1 < l->groupCount; g++) {
+      if (ComputeGroupHBonds(layer, g, g + 1, l->groupCount, &cursor, &stored, &found)) {
+        ShowMessage(kTooMany, false);
+        return false;
       }
-    } else {
-      failed = ComputeGroupHBonds(layer, g, g + 1, l->groupCount, &cursor, &stored, &found);
+      if (ProgressCancelled(gate, 20, l->groupCount, g)) {
+        *cancelled = true;
+        return false;
+      }
     }
-    if (failed) {
-      ShowMessage(kTooMany, false);
-      return false;
+    return true;
+  }
+  const double reach = hbondMaxDistNoH + hbondDistToleranceNoH, reach2 = reach * reach;
+  CollectHBondAtoms(l, kDonor | kAcceptor, reach);
+  const HBondAtoms &h = hbondAtoms;
+  static std::vector<NearPair> near;
+  for (int g = 0; g + 1 < l->groupCount; g++) {
+    near.clear();
+    for (uint32_t i = h.firstOf[g]; i < h.firstOf[g + 1]; i++) {
+      const Point3D pi = h.p[i];
+      ForEachPackedPoint(h.cells, pi, reach, [&](uint32_t j) {
+        if (h.group[j] > g && SquaredDistance(pi, h.p[j]) <= reach2) near.push_back({h.group[j], h.atom[i], h.atom[j]});
+      });
+    }
+    std::sort(near.begin(), near.end());
+    const Group *G = l->groups[g];
+    for (size_t k = 0; k < near.size();) {
+      const int p = near[k].p;
+      const Group *P = l->groups[p];
+      const Point3D *pb = GroupAtoms(P);
+      // Between amino acids, the atoms of g from the first one 20 A from
+      // p's N onwards are not looked at.
+      int cutoff = 0x10000;
+      if (IsAminoAcid(G) && IsAminoAcid(P) && !IsMissing(pb[0]))
+        for (uint32_t i = h.firstOf[g]; i < h.firstOf[g + 1]; i++)
+          if (SquaredDistance(h.p[i], pb[0]) > 400) {
+            cutoff = h.atom[i];
+            break;
+          }
+      for (; k < near.size() && near[k].p == p; k++) {
+        const NearPair &n = near[k];
+        double d2;
+        if (n.a >= cutoff || !HBondWithoutHydrogens(l, g, n.a, p, n.b, &d2)) continue;
+        found++;
+        if (l->hbondCount >= kRoom ||
+            StoreHBondWithoutHydrogens(layer, &cursor, &stored, uint16_t(g), n.a, uint16_t(p), n.b, d2)) {
+          ShowMessage(kTooMany, false);
+          return false;
+        }
+      }
     }
     if (ProgressCancelled(gate, 20, l->groupCount, g)) {
       *cancelled = true;
@@ -61,14 +137,22 @@ bool ComputeWithoutHydrogens(short layer, bool useCellList, ProgressGate *gate, 
   return true;
 }
 
+// A hydrogen's acceptor found near enough: atom b of group p.
+struct NearAcceptor {
+  uint16_t p, b;
+  bool operator<(const NearAcceptor &o) const { return p != o.p ? p < o.p : b < o.b; }
+};
+
 bool ComputeWithHydrogens(short layer, bool useCellList, ProgressGate *gate, bool *cancelled) {
   Layer *l = &layerTable[layer];
   double min2 = hbondMinDistH * hbondMinDistH;
   double maxD = hbondMaxDistH + hbondDistToleranceH, max2 = maxD * maxD;
   double strong2 = hbondMaxDistH * hbondMaxDistH;
-  CellList cells;
-  std::vector<int> partners;
-  if (useCellList) BuildCellList(&cells, layer, maxD);
+  // Partners in increasing order, each group's atoms in order: every atom,
+  // or the acceptors within reach from the cell list.
+  static std::vector<NearAcceptor> near;
+  if (useCellList) CollectHBondAtoms(l, kAcceptor, maxD);
+  const HBondAtoms &acceptors = hbondAtoms;
   for (int h = 0; h < l->hydrogenCount; h++) {
     const HydrogenEntry &H = l->hydrogens[h];
     if (H.group >= l->groupCount) continue;
@@ -76,39 +160,39 @@ bool ComputeWithHydrogens(short layer, bool useCellList, ProgressGate *gate, boo
     if (H.parentAtom >= G->atomCount || !(l->atomRecords[H.group][H.parentAtom].hbondClass & kDonor)) continue;
     Point3D d = GroupAtoms(G)[H.parentAtom], hp = H.position;
     if (IsMissing(d) || IsMissing(hp)) continue;
-    // Partners in increasing order: every group, or those with an atom in reach.
-    partners.clear();
+    near.clear();
     if (useCellList) {
-      ForEachNearbyAtom(cells, hp, maxD, [&](const CellAtom &c) {
-        if (SquaredDistance(c.p, hp) <= max2) partners.push_back(c.group);
+      ForEachPackedPoint(acceptors.cells, hp, maxD, [&](uint32_t j) {
+        if (SquaredDistance(acceptors.p[j], hp) <= max2) near.push_back({acceptors.group[j], acceptors.atom[j]});
       });
-      std::sort(partners.begin(), partners.end());
-      partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+      std::sort(near.begin(), near.end());
     } else {
-      for (int p = 0; p < l->groupCount; p++) partners.push_back(p);
+      for (int p = 0; p < l->groupCount; p++)
+        for (int b = 0, nb = ExaminedAtoms(l->groups[p]); b < nb; b++) near.push_back({uint16_t(p), uint16_t(b)});
     }
-    for (int p : partners) {
-      if (p == H.group) continue;
+    int skipped = -1;  // the partner found too far from the hydrogen
+    for (const NearAcceptor &n : near) {
+      const int p = n.p, b = n.b;
+      if (p == H.group || p == skipped) continue;
       const Group *P = l->groups[p];
       const Point3D *pb = GroupAtoms(P);
       if (IsAminoAcid(G) && IsAminoAcid(P) && P->atomCount > 0 && !IsMissing(pb[0]) &&
-          SquaredDistance(hp, pb[0]) > 225)
+          SquaredDistance(hp, pb[0]) > 225) {
+        skipped = p;
         continue;
-      int nb = ExaminedAtoms(P);
-      for (int b = 0; b < nb; b++) {
-        if (!(l->atomRecords[p][b].hbondClass & kAcceptor) || IsMissing(pb[b])) continue;
-        double d2 = SquaredDistance(pb[b], hp);
-        if (d2 < min2 || d2 > max2 || BondAngle(d, hp, pb[b]) < hbondMinAngleH) continue;
-        HBondEntry *cursor;
-        if (ReserveHBondEntry(layer, &cursor)) {
-          ShowMessage(kTooMany, false);
-          return false;
-        }
-        cursor = l->hbonds + l->hbondCount;
-        FillHBondEntry(cursor, H.group, (uint16_t)h, p, (uint16_t)b,
-                       colourIndexTable[d2 <= strong2 ? kColourStrongHBond : kColourWeakHBond], std::sqrt(d2), true);
-        l->hbondCount++;
       }
+      if (!(l->atomRecords[p][b].hbondClass & kAcceptor) || IsMissing(pb[b])) continue;
+      double d2 = SquaredDistance(pb[b], hp);
+      if (d2 < min2 || d2 > max2 || BondAngle(d, hp, pb[b]) < hbondMinAngleH) continue;
+      HBondEntry *cursor;
+      if (l->hbondCount >= kRoom || ReserveHBondEntry(layer, &cursor)) {
+        ShowMessage(kTooMany, false);
+        return false;
+      }
+      cursor = l->hbonds + l->hbondCount;
+      FillHBondEntry(cursor, H.group, (uint16_t)h, p, (uint16_t)b,
+                     colourIndexTable[d2 <= strong2 ? kColourStrongHBond : kColourWeakHBond], std::sqrt(d2), true);
+      l->hbondCount++;
     }
     if (ProgressCancelled(gate, 19, l->hydrogenCount, h)) {
       *cancelled = true;
