@@ -2,6 +2,7 @@
 // otherwise compare every atom with every other.  Missing atoms and atoms
 // without finite coordinates are left out.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -39,15 +40,17 @@ void NearbyGroups(const CellList &list, const Point3D *p, int count, double reac
 
 // A cell list built once over a fixed set of points and kept in one block,
 // cell after cell: no block per cell and no hashing, for the scans that ask
-// about every point of a large set.  The cells cover the points' box; cells
-// are cellSize wide, wider where the box is so large that the cells would
-// far outnumber the points.
+// about every point of a large set.  Where the points' box holds few enough
+// cells, every cell of it has its place in first; where a few far-off points
+// make the box too large for that, the list keeps the cell keys (CellKey) of
+// the points instead, sorted, and a search looks its rows of cells up there.
 struct PackedCells {
   double cellSize = 1;
   Point3D low{0, 0, 0};
   int64_t nx = 0, ny = 0, nz = 0;
   std::vector<uint32_t> first;  // of each cell, its first entry in items; one more at the end
   std::vector<uint32_t> items;  // indices into the points, cell by cell
+  std::vector<uint64_t> keys;   // when first is empty: the cell key of each entry of items
   std::vector<uint32_t> fill;   // PackCells' working space
 };
 
@@ -84,6 +87,20 @@ void ForEachNearbyAtom(const CellList &list, Point3D p, double radius, F f) {
 template <class F>
 void ForEachPackedPoint(const PackedCells &cells, Point3D p, double radius, F f) {
   if (cells.items.empty() || !IsPlacedPoint(p) || !(radius >= 0 && radius < kMissingThreshold)) return;
+  if (cells.first.empty()) {
+    const double size = cells.cellSize;
+    const int64_t x0 = CellIndex(p.x - radius, size), x1 = CellIndex(p.x + radius, size);
+    const int64_t y0 = CellIndex(p.y - radius, size), y1 = CellIndex(p.y + radius, size);
+    const int64_t z0 = CellIndex(p.z - radius, size), z1 = CellIndex(p.z + radius, size);
+    // The cells of one row along z have neighbouring keys.
+    for (int64_t x = x0; x <= x1; x++)
+      for (int64_t y = y0; y <= y1; y++) {
+        auto from = std::lower_bound(cells.keys.begin(), cells.keys.end(), CellKey(x, y, z0));
+        auto to = std::upper_bound(from, cells.keys.end(), CellKey(x, y, z1));
+        for (auto k = from; k < to; ++k) f(cells.items[size_t(k - cells.keys.begin())]);
+      }
+    return;
+  }
   auto range = [&](double v, double low, int64_t n, int64_t *from, int64_t *to) {
     double a = std::floor((v - radius - low) / cells.cellSize), b = std::floor((v + radius - low) / cells.cellSize);
     if (b < 0 || a > double(n - 1)) return false;

@@ -22,6 +22,8 @@ void SetDonorAcceptorFlags(uint16_t *bits, char c1, char c2) {
 
 short ReserveHBondEntry(short layer, HBondEntry **cursor) {
   Layer *l = &layerTable[layer];
+  // A full table keeps what it holds; the caller says so.
+  if (l->hbondCount >= kHBondRoom) return 1;
   if (l->hbondCount % 8 != 0) return 0;
   HBondEntry *grown;
   if (!l->hbonds) {

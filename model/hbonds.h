@@ -4,7 +4,13 @@
 #include "model/distance.h"
 #include "model/layers.h"
 
+// The most entries an H-bond table holds (its count is 16 bits, and
+// ResizeHBondTable rounds up to whole steps of 8).
+constexpr long kHBondRoom = 0xFFF8;
+
 void SetDonorAcceptorFlags(uint16_t *bits, char c1, char c2);
+// Room for one more entry at *cursor (set when the block moved); 1 when the
+// table is full or cannot grow.
 short ReserveHBondEntry(short layer, HBondEntry **cursor);
 // Atom a of group g and atom b of group p make an H-bond without hydrogens:
 // their classes allow it, both are present, the distance and both angles at

@@ -22,10 +22,6 @@ const char kTooMany[] = "Out of memory: Too many Hbonds";
 bool IsAminoAcid(const Group *g) { return g->code <= 'Y'; }
 int ExaminedAtoms(const Group *g) { return (g->flags & kGroupPolar) ? g->atomCount : std::min<int>(g->atomCount, 4); }
 
-// The table holds at most this many entries (its count is 16 bits, and
-// ResizeHBondTable rounds up to whole steps).
-constexpr long kRoom = 0xFFF8;
-
 // The atoms that can take part in an H-bond, group by group, in a cell list
 // kept from one computation to the next (its blocks are reused).
 struct HBondAtoms {
@@ -122,8 +118,7 @@ bool ComputeWithoutHydrogens(short layer, bool useCellList, ProgressGate *gate, 
         double d2;
         if (n.a >= cutoff || !HBondWithoutHydrogens(l, g, n.a, p, n.b, &d2)) continue;
         found++;
-        if (l->hbondCount >= kRoom ||
-            StoreHBondWithoutHydrogens(layer, &cursor, &stored, uint16_t(g), n.a, uint16_t(p), n.b, d2)) {
+        if (StoreHBondWithoutHydrogens(layer, &cursor, &stored, uint16_t(g), n.a, uint16_t(p), n.b, d2)) {
           ShowMessage(kTooMany, false);
           return false;
         }
@@ -185,7 +180,7 @@ bool ComputeWithHydrogens(short layer, bool useCellList, ProgressGate *gate, boo
       double d2 = SquaredDistance(pb[b], hp);
       if (d2 < min2 || d2 > max2 || BondAngle(d, hp, pb[b]) < hbondMinAngleH) continue;
       HBondEntry *cursor;
-      if (l->hbondCount >= kRoom || ReserveHBondEntry(layer, &cursor)) {
+      if (ReserveHBondEntry(layer, &cursor)) {
         ShowMessage(kTooMany, false);
         return false;
       }
@@ -317,7 +312,7 @@ void EndHeldContacts() {
   if (total) {
     l->hbonds = static_cast<HBondEntry *>(malloc((total / kHBondStep + 1) * kHBondStep * sizeof(HBondEntry)));
     // The count is 16 bits: beyond, the first ones are kept and the user told.
-    const size_t room = 0xFFF8;
+    const size_t room = kHBondRoom;
     if (!l->hbonds || total > room) ShowMessage(kTooMany, false);
     if (l->hbonds) {
       std::vector<HBondEntry> all(held.earlier);
