@@ -1,7 +1,8 @@
 // Times the H-bond table (Compute H-bonds) and the secondary-structure
 // assignment (Detect Secondary Structure) on 1ubq, 1tii and 24 tiled copies
 // of 1tii, beside PyMOL's polar contacts (distance mode 2) and dss of the
-// same files in the same run, a row of each program in turn.  Each figure is
+// same files in the same run, a row of each program in turn; and the time
+// of the clash selection.  Each figure is
 // the median of ROUNDS runs on the loaded structure.
 //
 //   bench_hbonds [ROUNDS] [FIXTURE-FOLDER]   (default 5, tests/fixtures)
@@ -77,6 +78,12 @@ int main(int argc, char **argv) {
       distances += e.distance;
       pairs += (i % 13 + 1) * (e.groupA * 7 + e.atomA * 3 + e.groupB * 5 + e.atomB);
     }
+    // The clash selection (no PyMOL counterpart), once.
+    auto t0 = std::chrono::steady_clock::now();
+    SelectClashingGroups(0, false, false, false);
+    const double clashes = Seconds(t0);
+    int clashing = 0;
+    for (int g = 0; g < L.groupCount; g++) clashing += (L.groups[g]->flags & kGroupSelected) ? 1 : 0;
     int helix = 0, strand = 0;
     for (int g = 0; g < L.groupCount; g++) {
       helix += (L.groups[g]->flags & kGroupHelix) ? 1 : 0;
@@ -84,6 +91,7 @@ int main(int argc, char **argv) {
     }
     printf("%-6s %8ld %11.5f %11.5f   %ld entries (distances %.3f, check %ld), %d helix, %d strand\n", f.name, atoms,
            Median(hb), Median(ss), entries, distances, pairs, helix, strand);
+    printf("%-6s %8s %11.5f %11s   clash selection: %d groups\n", "", "", clashes, "", clashing);
     fflush(stdout);
     CloseLoadedLayers();
     if (!pymol) continue;

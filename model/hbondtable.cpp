@@ -32,28 +32,33 @@ struct HBondAtoms {
 };
 HBondAtoms hbondAtoms;
 
-// Fills hbondAtoms with the atoms ExaminedAtoms looks at whose class has a
-// bit of mask, that have a place.
-void CollectHBondAtoms(const Layer *l, uint16_t mask, double cellSize) {
-  HBondAtoms &h = hbondAtoms;
-  h.p.clear();
-  h.group.clear();
-  h.atom.clear();
-  h.firstOf.assign(size_t(l->groupCount) + 1, 0);
+// Fills h with the atoms keep(group, its atom records, atom) takes among the
+// first limit(group) of each group, that have a place, and packs them.
+template <class Limit, class Keep>
+void CollectAtoms(const Layer *l, HBondAtoms *h, double cellSize, Limit limit, Keep keep) {
+  h->p.clear();
+  h->group.clear();
+  h->atom.clear();
+  h->firstOf.assign(size_t(l->groupCount) + 1, 0);
   for (int g = 0; g < l->groupCount; g++) {
-    h.firstOf[g] = uint32_t(h.p.size());
+    h->firstOf[g] = uint32_t(h->p.size());
     const Group *G = l->groups[g];
     const Point3D *pa = GroupAtoms(G);
     const AtomRecord *r = l->atomRecords[g];
-    for (int a = 0, n = ExaminedAtoms(G); a < n; a++) {
-      if (!(r[a].hbondClass & mask) || !IsPlacedPoint(pa[a])) continue;
-      h.p.push_back(pa[a]);
-      h.group.push_back(uint16_t(g));
-      h.atom.push_back(uint16_t(a));
+    for (int a = 0, n = limit(G); a < n; a++) {
+      if (!keep(r, a) || !IsPlacedPoint(pa[a])) continue;
+      h->p.push_back(pa[a]);
+      h->group.push_back(uint16_t(g));
+      h->atom.push_back(uint16_t(a));
     }
   }
-  h.firstOf[l->groupCount] = uint32_t(h.p.size());
-  PackCells(&h.cells, h.p.data(), uint32_t(h.p.size()), cellSize);
+  h->firstOf[l->groupCount] = uint32_t(h->p.size());
+  PackCells(&h->cells, h->p.data(), uint32_t(h->p.size()), cellSize);
+}
+
+// The atoms ExaminedAtoms looks at whose class has a bit of mask.
+void CollectHBondAtoms(const Layer *l, uint16_t mask, double cellSize) {
+  CollectAtoms(l, &hbondAtoms, cellSize, ExaminedAtoms, [mask](const AtomRecord *r, int a) { return r[a].hbondClass & mask; });
 }
 
 // A pair found near enough: group p, atom a of the group asking, atom b of p.
@@ -378,7 +383,105 @@ void EvaluateGroupContacts(short layer, uint16_t g, bool withContacts, long *hbo
   ResizeHBondTable(layer);
 }
 
-short SelectClashingGroups(short layer, bool record, bool clearTable, bool backboneOnly) {
+namespace {
+
+// What a pair of atoms closer than the H-bond minimum does to the clash
+// search: selects its groups and records it.  True when the search moves on
+// to the next partner (a disulfide, nothing to record, or the table full).
+bool TakeClash(short layer, int g, int a, int p, int i, double d2, bool backboneOnly, bool *record, short *result) {
+  Layer *l = &layerTable[layer];
+  Group *G = l->groups[g], *P = l->groups[p];
+  if (G->code == 'C' && P->code == 'C' && a == 5 && i == 5) return true;  // a disulfide, not a clash
+  G->flags |= kGroupSelected;
+  if (!backboneOnly) P->flags |= kGroupSelected;
+  if (!*record) return true;
+  HBondEntry *cursor;
+  if (ReserveHBondEntry(layer, &cursor)) {
+    *record = false;
+    *result = 1;
+    return true;
+  }
+  cursor = l->hbonds + l->hbondCount;
+  FillHBondEntry(cursor, g, (uint16_t)a, p, (uint16_t)i, colourIndexTable[kColourClash], std::sqrt(d2), false);
+  l->hbondCount++;
+  return false;
+}
+
+// The atoms of every group, for the clash search.
+HBondAtoms clashAtoms;
+
+// The clashes of group g through the cell list: its close pairs, sorted by
+// partner and atom, taken as the scan of every partner meets them.
+void ClashesThroughCells(short layer, int g, bool backboneOnly, bool *record, short *result) {
+  Layer *l = &layerTable[layer];
+  const Group *G = l->groups[g];
+  const HBondAtoms &h = clashAtoms;
+  const double min2 = hbondMinDistNoH * hbondMinDistNoH;
+  static std::vector<NearPair> near;
+  near.clear();
+  for (uint32_t k = h.firstOf[g]; k < h.firstOf[g + 1]; k++) {
+    if (h.atom[k] < 4) continue;
+    const Point3D pk = h.p[k];
+    ForEachPackedPoint(h.cells, pk, std::fabs(hbondMinDistNoH), [&](uint32_t j) {
+      const int p = h.group[j];
+      if (p == g || (backboneOnly ? l->groups[p]->code == kHeteroCode || h.atom[j] >= 4 : p < g)) return;
+      const double d2 = SquaredDistance(pk, h.p[j]);
+      if (d2 > 0.00025 && d2 < min2) near.push_back({uint16_t(p), h.atom[k], h.atom[j]});
+    });
+  }
+  std::sort(near.begin(), near.end());
+  for (size_t k = 0; k < near.size();) {
+    const int p = near[k].p;
+    const Group *P = l->groups[p];
+    const Point3D *pb = GroupAtoms(P);
+    // Between amino acids, the atoms of g from the first one 20 A from p's
+    // N onwards are not looked at.
+    int cutoff = 0x10000;
+    if (IsAminoAcid(G) && IsAminoAcid(P) && P->atomCount > 0 && !IsMissing(pb[0]))
+      for (uint32_t i = h.firstOf[g]; i < h.firstOf[g + 1]; i++)
+        if (h.atom[i] >= 4 && SquaredDistance(h.p[i], pb[0]) > 400) {
+          cutoff = h.atom[i];
+          break;
+        }
+    bool nextPartner = false;
+    for (; k < near.size() && near[k].p == p; k++) {
+      const NearPair &n = near[k];
+      if (nextPartner || n.a >= cutoff) continue;
+      nextPartner =
+          TakeClash(layer, g, n.a, p, n.b, SquaredDistance(GroupAtoms(G)[n.a], pb[n.b]), backboneOnly, record, result);
+    }
+  }
+}
+
+// The clashes of group g, every partner tried.
+void ClashesOfEveryPartner(short layer, int g, bool backboneOnly, bool *record, short *result) {
+  Layer *l = &layerTable[layer];
+  const Group *G = l->groups[g];
+  const Point3D *pa = GroupAtoms(G);
+  const double min2 = hbondMinDistNoH * hbondMinDistNoH;
+  for (int p = backboneOnly ? 0 : g + 1; p < l->groupCount; p++) {
+    const Group *P = l->groups[p];
+    if (p == g || (backboneOnly && P->code == kHeteroCode)) continue;
+    const Point3D *pb = GroupAtoms(P);
+    int ni = backboneOnly ? std::min<int>(P->atomCount, 4) : P->atomCount;
+    bool nextPartner = false;
+    for (int a = 4; a < G->atomCount && !nextPartner; a++) {
+      if (IsMissing(pa[a])) continue;
+      if (IsAminoAcid(G) && IsAminoAcid(P) && P->atomCount > 0 && !IsMissing(pb[0]) &&
+          SquaredDistance(pa[a], pb[0]) > 400)
+        break;
+      for (int i = 0; i < ni && !nextPartner; i++) {
+        if (IsMissing(pb[i])) continue;
+        double d2 = SquaredDistance(pa[a], pb[i]);
+        if (d2 > 0.00025 && d2 < min2) nextPartner = TakeClash(layer, g, a, p, i, d2, backboneOnly, record, result);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+short SelectClashingGroups(short layer, bool record, bool clearTable, bool backboneOnly, bool useCellList) {
   Layer *l = &layerTable[layer];
   short result = 0;
   if (record) {
@@ -388,50 +491,14 @@ short SelectClashingGroups(short layer, bool record, bool clearTable, bool backb
   }
   ShowWatchCursor();
   for (int g = 0; g < l->groupCount; g++) l->groups[g]->flags &= ~kGroupSelected;
-  double min2 = hbondMinDistNoH * hbondMinDistNoH;
+  if (useCellList)
+    CollectAtoms(l, &clashAtoms, std::fabs(hbondMinDistNoH), [](const Group *G) { return int(G->atomCount); },
+                 [](const AtomRecord *, int) { return true; });
   ProgressGate gate = {0, false};
   for (int g = 0; g < l->groupCount; g++) {
-    Group *G = l->groups[g];
-    if (G->atomCount > 4) {
-      const Point3D *pa = GroupAtoms(G);
-      for (int p = backboneOnly ? 0 : g + 1; p < l->groupCount; p++) {
-        Group *P = l->groups[p];
-        if (p == g || (backboneOnly && P->code == kHeteroCode)) continue;
-        const Point3D *pb = GroupAtoms(P);
-        int ni = backboneOnly ? std::min<int>(P->atomCount, 4) : P->atomCount;
-        bool nextPartner = false;
-        for (int a = 4; a < G->atomCount && !nextPartner; a++) {
-          if (IsMissing(pa[a])) continue;
-          if (IsAminoAcid(G) && IsAminoAcid(P) && P->atomCount > 0 && !IsMissing(pb[0]) &&
-              SquaredDistance(pa[a], pb[0]) > 400)
-            break;
-          for (int i = 0; i < ni; i++) {
-            if (IsMissing(pb[i])) continue;
-            double d2 = SquaredDistance(pa[a], pb[i]);
-            if (!(d2 > 0.00025 && d2 < min2)) continue;
-            if (G->code == 'C' && P->code == 'C' && a == 5 && i == 5) {
-              nextPartner = true;  // a disulfide, not a clash
-              break;
-            }
-            G->flags |= kGroupSelected;
-            if (!backboneOnly) P->flags |= kGroupSelected;
-            if (!record) {
-              nextPartner = true;
-              break;
-            }
-            HBondEntry *cursor;
-            if (ReserveHBondEntry(layer, &cursor)) {
-              record = false;
-              result = 1;
-              nextPartner = true;
-              break;
-            }
-            cursor = l->hbonds + l->hbondCount;
-            FillHBondEntry(cursor, g, (uint16_t)a, p, (uint16_t)i, colourIndexTable[kColourClash], std::sqrt(d2), false);
-            l->hbondCount++;
-          }
-        }
-      }
+    if (l->groups[g]->atomCount > 4) {
+      if (useCellList) ClashesThroughCells(layer, g, backboneOnly, &record, &result);
+      else ClashesOfEveryPartner(layer, g, backboneOnly, &record, &result);
     }
     if (ProgressCancelled(&gate, 26, l->groupCount, g)) break;
   }

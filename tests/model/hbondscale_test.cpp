@@ -10,6 +10,7 @@
 #include "model/hbonds.h"
 #include "model/hbondtable.h"
 #include "model/layers.h"
+#include "support/fixtures.h"
 #include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/messages.h"
@@ -117,6 +118,43 @@ TEST(HBondTableRoom, AFullTableKeepsTheFirstEntriesAndSays) {
     EXPECT_EQ(0, L.hbonds[0].atomA);
     CloseLoadedLayers();
   }
+}
+
+// The clash search through the cell list selects the same groups and records
+// the same entries, in the same order, as the scan of every partner: on
+// 1tii with every fifth group pushed about an angstrom into its neighbours.
+TEST(ClashCellList, GivesTheSameSelectionAndTableAsTheFullScan) {
+  ResetForLoading();
+  ASSERT_GE(LoadAllModels(FixturePath("1tii.pdb").c_str()), 1);
+  Layer &L = layerTable[0];
+  for (int g = 0; g < L.groupCount; g += 5)
+    for (int a = 0; a < L.groups[g]->atomCount; a++) {
+      Point3D &p = GroupAtoms(L.groups[g])[a];
+      if (!IsMissing(p)) p = {p.x + 0.9, p.y + 0.6, p.z - 0.7};
+    }
+  for (bool record : {true, false})
+    for (bool backboneOnly : {false, true}) {
+      std::vector<std::vector<HBondEntry>> tables;
+      std::vector<std::vector<int>> selected;
+      for (bool useCellList : {false, true}) {
+        EXPECT_EQ(0, SelectClashingGroups(0, record, true, backboneOnly, useCellList));
+        tables.emplace_back(L.hbonds, L.hbonds + L.hbondCount);
+        selected.emplace_back();
+        for (int g = 0; g < L.groupCount; g++)
+          if (L.groups[g]->flags & kGroupSelected) selected.back().push_back(g);
+      }
+      EXPECT_GT(selected[0].size(), 20u) << record << backboneOnly;
+      EXPECT_EQ(selected[0], selected[1]) << record << backboneOnly;
+      ASSERT_EQ(tables[0].size(), tables[1].size()) << record << backboneOnly;
+      if (record) EXPECT_GT(tables[0].size(), 20u) << backboneOnly;
+      for (size_t i = 0; i < tables[0].size(); i++) {
+        const HBondEntry &x = tables[0][i], &y = tables[1][i];
+        ASSERT_TRUE(x.groupA == y.groupA && x.groupB == y.groupB && x.atomA == y.atomA && x.atomB == y.atomB &&
+                    x.distance == y.distance && x.colourIndex == y.colourIndex)
+            << record << backboneOnly << " entry " << i;
+      }
+    }
+  CloseLoadedLayers();
 }
 
 }  // namespace
