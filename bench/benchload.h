@@ -18,6 +18,19 @@ inline double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The last line a shell command prints, without its newline ("" when it
+// could not be started).
+inline std::string LastLineOf(const std::string &command) {
+  FILE *p = popen(command.c_str(), "r");
+  if (!p) return "";
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out = buf;
+  pclose(p);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 // False, after saying why, when the library or the file cannot be read.
 inline bool Load(const std::string &pdb) {
   CloseLoadedLayers();

@@ -17,27 +17,17 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "support/loading.h"
+#include "benchload.h"
 #include "support/tiling.h"
 #include "surfaces/cavities.h"
 #include "surfaces/surface.h"
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 // PyMOL's "area .. triangles .. seconds .." line for the file.
 std::string Pymol(const std::string &pdb) {
   std::string command = "/usr/bin/python3 " CELVANE_SOURCE_DIR "/tests/support/pymol_surface.py " + pdb + " 0 2>/dev/null";
-  FILE *p = popen(command.c_str(), "r");
-  if (!p) return "";
-  std::string out;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p)) out = buf;
-  pclose(p);
-  if (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
+  return LastLineOf(command);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // otherwise compare every atom with every other.  Missing atoms and atoms
 // without finite coordinates are left out.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +38,30 @@ void RemoveCellAtoms(CellList *list, uint16_t group, int first, const Point3D *p
 // (inclusive) of one of the count present atoms at p.
 void NearbyGroups(const CellList &list, const Point3D *p, int count, double reach, std::vector<int> *out);
 
+// A cell list built once over a fixed set of points and kept in one block,
+// cell after cell: no block per cell and no hashing, for the scans that ask
+// about every point of a large set.  Where the points' box holds few enough
+// cells, every cell of it has its place in first; where a few far-off points
+// make the box too large for that, the list keeps the cell keys (CellKey) of
+// the points instead, sorted, and a search looks its rows of cells up there.
+struct PackedCells {
+  double cellSize = 1;
+  Point3D low{0, 0, 0};
+  int64_t nx = 0, ny = 0, nz = 0;
+  std::vector<uint32_t> first;  // of each cell, its first entry in items; one more at the end
+  std::vector<uint32_t> items;  // indices into the points, cell by cell
+  std::vector<uint64_t> keys;   // when first is empty: the cell key of each entry of items
+  std::vector<uint32_t> fill;   // PackCells' working space
+};
+
+// Packs the points p[0 .. count - 1] that have a place; the list's blocks are
+// kept for the next packing.
+void PackCells(PackedCells *cells, const Point3D *p, uint32_t count, double cellSize);
+// Calls f(index) for every packed point of the cells the sphere touches; the
+// caller tests the distance.
+template <class F>
+void ForEachPackedPoint(const PackedCells &cells, Point3D p, double radius, F f);
+
 uint64_t CellKey(int64_t x, int64_t y, int64_t z);
 // The cell of coordinate v, held inside the range the keys cover.
 int64_t CellIndex(double v, double size);
@@ -56,4 +82,41 @@ void ForEachNearbyAtom(const CellList &list, Point3D p, double radius, F f) {
         if (it == list.cells.end()) continue;
         for (const CellAtom &a : it->second) f(a);
       }
+}
+
+template <class F>
+void ForEachPackedPoint(const PackedCells &cells, Point3D p, double radius, F f) {
+  if (cells.items.empty() || !IsPlacedPoint(p) || !(radius >= 0 && radius < kMissingThreshold)) return;
+  if (cells.first.empty()) {
+    const double size = cells.cellSize;
+    const int64_t x0 = CellIndex(p.x - radius, size), x1 = CellIndex(p.x + radius, size);
+    const int64_t y0 = CellIndex(p.y - radius, size), y1 = CellIndex(p.y + radius, size);
+    const int64_t z0 = CellIndex(p.z - radius, size), z1 = CellIndex(p.z + radius, size);
+    // The cells of one row along z have neighbouring keys.
+    for (int64_t x = x0; x <= x1; x++)
+      for (int64_t y = y0; y <= y1; y++) {
+        auto from = std::lower_bound(cells.keys.begin(), cells.keys.end(), CellKey(x, y, z0));
+        auto to = std::upper_bound(from, cells.keys.end(), CellKey(x, y, z1));
+        for (auto k = from; k < to; ++k) f(cells.items[size_t(k - cells.keys.begin())]);
+      }
+    return;
+  }
+  auto range = [&](double v, double low, int64_t n, int64_t *from, int64_t *to) {
+    double a = std::floor((v - radius - low) / cells.cellSize), b = std::floor((v + radius - low) / cells.cellSize);
+    if (b < 0 || a > double(n - 1)) return false;
+    *from = a < 0 ? 0 : int64_t(a);
+    *to = b > double(n - 1) ? n - 1 : int64_t(b);
+    return true;
+  };
+  int64_t x0, x1, y0, y1, z0, z1;
+  if (!range(p.x, cells.low.x, cells.nx, &x0, &x1) || !range(p.y, cells.low.y, cells.ny, &y0, &y1) ||
+      !range(p.z, cells.low.z, cells.nz, &z0, &z1))
+    return;
+  // The cells of one row along z are neighbours in the block.
+  for (int64_t x = x0; x <= x1; x++)
+    for (int64_t y = y0; y <= y1; y++) {
+      const int64_t row = (x * cells.ny + y) * cells.nz;
+      for (uint32_t k = cells.first[size_t(row + z0)], end = cells.first[size_t(row + z1 + 1)]; k < end; k++)
+        f(cells.items[k]);
+    }
 }

@@ -22,6 +22,8 @@ void SetDonorAcceptorFlags(uint16_t *bits, char c1, char c2) {
 
 short ReserveHBondEntry(short layer, HBondEntry **cursor) {
   Layer *l = &layerTable[layer];
+  // A full table keeps what it holds; the caller says so.
+  if (l->hbondCount >= kHBondRoom) return 1;
   if (l->hbondCount % 8 != 0) return 0;
   HBondEntry *grown;
   if (!l->hbonds) {
@@ -79,19 +81,41 @@ static short StoreEntry(short layer, HBondEntry **cursor, long *stored, uint16_t
   return 0;
 }
 
+bool HBondWithoutHydrogens(const Layer *l, int g, int a, int p, int b, double *d2) {
+  const Group *G = l->groups[g], *P = l->groups[p];
+  const uint16_t ca = l->atomRecords[g][a].hbondClass & 3, cb = l->atomRecords[p][b].hbondClass & 3;
+  if (!(((ca & 1) && (cb & 2)) || ((cb & 1) && (ca & 2)))) return false;
+  const Point3D *pa = GroupAtoms(G), *pb = GroupAtoms(P);
+  if (IsMissing(pa[a]) || IsMissing(pb[b])) return false;
+  const double minD2 = hbondMinDistNoH * hbondMinDistNoH;
+  const double maxD = hbondMaxDistNoH + hbondDistToleranceNoH, maxD2 = maxD * maxD;
+  *d2 = SquaredDistance(pa[a], pb[b]);
+  if (*d2 < minD2 || *d2 > maxD2) return false;
+  int xa = Antecedent(G, a), xb = Antecedent(P, b);
+  if (xa >= 0 && xb >= 0) {
+    if (BondAngle(pa[xa], pa[a], pb[b]) < hbondMinAngleNoH) return false;
+    if (BondAngle(pb[xb], pb[b], pa[a]) < hbondMinAngleNoH) return false;
+  }
+  return true;
+}
+
+short StoreHBondWithoutHydrogens(short layer, HBondEntry **cursor, long *stored, uint16_t g, uint16_t a, uint16_t p,
+                                 uint16_t b, double d2) {
+  const double strong2 = hbondMaxDistNoH * hbondMaxDistNoH;
+  return StoreEntry(layer, cursor, stored, g, a, p, b,
+                    colourIndexTable ? colourIndexTable[d2 <= strong2 ? kColourStrongHBond : kColourWeakHBond] : 0,
+                    std::sqrt(d2));
+}
+
 short ComputeGroupHBonds(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *found) {
   Layer *l = &layerTable[layer];
   const Group *G = l->groups[g];
   const AtomRecord *ra = l->atomRecords[g];
   const Point3D *pa = GroupAtoms(G);
-  double minD2 = hbondMinDistNoH * hbondMinDistNoH;
-  double maxD = hbondMaxDistNoH + hbondDistToleranceNoH, maxD2 = maxD * maxD;
-  double strong2 = hbondMaxDistNoH * hbondMaxDistNoH;
   int na = ExaminedAtoms(G);
   for (int p = from; p < to; p++) {
     if (p == g) continue;
     const Group *P = l->groups[p];
-    const AtomRecord *rb = l->atomRecords[p];
     const Point3D *pb = GroupAtoms(P);
     bool bothAmino = IsAminoAcid(G) && IsAminoAcid(P);
     int nb = ExaminedAtoms(P);
@@ -100,19 +124,10 @@ short ComputeGroupHBonds(short layer, uint16_t g, uint16_t from, uint16_t to, HB
       if (!ca || IsMissing(pa[a])) continue;
       if (bothAmino && !IsMissing(pb[0]) && SquaredDistance(pa[a], pb[0]) > 400) break;
       for (int b = 0; b < nb; b++) {
-        uint16_t cb = rb[b].hbondClass & 3;
-        if (!(((ca & 1) && (cb & 2)) || ((cb & 1) && (ca & 2)))) continue;
-        if (IsMissing(pb[b])) continue;
-        double d2 = SquaredDistance(pa[a], pb[b]);
-        if (d2 < minD2 || d2 > maxD2) continue;
-        int xa = Antecedent(G, a), xb = Antecedent(P, b);
-        if (xa >= 0 && xb >= 0) {
-          if (BondAngle(pa[xa], pa[a], pb[b]) < hbondMinAngleNoH) continue;
-          if (BondAngle(pb[xb], pb[b], pa[a]) < hbondMinAngleNoH) continue;
-        }
+        double d2;
+        if (!HBondWithoutHydrogens(l, g, a, p, b, &d2)) continue;
         (*found)++;
-        if (cursor && StoreEntry(layer, cursor, stored, g, (uint16_t)a, p, (uint16_t)b,
-                                 colourIndexTable ? colourIndexTable[d2 <= strong2 ? kColourStrongHBond : kColourWeakHBond] : 0, std::sqrt(d2)))
+        if (cursor && StoreHBondWithoutHydrogens(layer, cursor, stored, g, (uint16_t)a, (uint16_t)p, (uint16_t)b, d2))
           return 1;
       }
     }

@@ -24,8 +24,9 @@ double GroupContactReach();
 // useCellList picks the partners through a cell list; the result is the same.
 long ComputeLayerHBonds(short layer, bool useCellList = true);
 void EvaluateGroupContacts(short layer, uint16_t g, bool withContacts, long *hbonds, long *contacts);
-// 0, or 1 when not all clashes could be stored.
-short SelectClashingGroups(short layer, bool record, bool clearTable, bool backboneOnly);
+// 0, or 1 when not all clashes could be stored.  useCellList finds the close
+// pairs through a cell list; the result is the same.
+short SelectClashingGroups(short layer, bool record, bool clearTable, bool backboneOnly, bool useCellList = true);
 void RemoveGroupHBonds(short layer, uint16_t g);
 void RemoveGroupHydrogens(short layer, uint16_t g);
 void MarkSelectedHBonds(short layer);

@@ -2,6 +2,7 @@
 // a test needs take part; a missing atom is absent, never at distance 0.
 #include "model/secstruct.h"
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #include "model/celllist.h"
 #include "model/distance.h"
@@ -164,16 +165,39 @@ void TrimHelixEnds(short layer) {
   }
 }
 
+namespace {
+
+// What DetectSecondaryStructure keeps from one call to the next, so a call
+// allocates nothing new: each group's torsions from the first pass (the
+// interior check reads them again), and a cell list of the amino acids' N.
+struct SecondaryStructureScratch {
+  std::vector<double> phi, psi;
+  std::vector<uint8_t> angles;  // 1 where HelixAngles gave the torsions
+  std::vector<Point3D> n;
+  std::vector<uint32_t> nGroup;
+  PackedCells cells;
+};
+SecondaryStructureScratch scratch;
+
+}  // namespace
+
 void DetectSecondaryStructure(short layer, bool useCellList) {
   Layer *l = &layerTable[layer];
   int n = l->groupCount;
+  SecondaryStructureScratch &s = scratch;
+  s.phi.resize(size_t(n));
+  s.psi.resize(size_t(n));
+  s.angles.assign(size_t(n), 0);
   // 1. Helix candidates from the torsions.
   for (int i = 0; i < n; i++) {
     Group *G = l->groups[i];
     G->flags &= ~kSSFlags;
     double phi, psi;
-    if (HelixAngles(layer, i, &phi, &psi) && phi > -110 && phi < -20 && psi > -80 && psi < 15)
-      G->flags |= kGroupHelix;
+    if (!HelixAngles(layer, i, &phi, &psi)) continue;
+    s.phi[i] = phi;
+    s.psi[i] = psi;
+    s.angles[i] = 1;
+    if (phi > -110 && phi < -20 && psi > -80 && psi < 15) G->flags |= kGroupHelix;
   }
   // 2. Runs of three or fewer are no helix.
   ForEachHelixRun(l, [&](int first, int end) {
@@ -189,26 +213,32 @@ void DetectSecondaryStructure(short layer, bool useCellList) {
   });
   // 4. Strands from O..N contacts between residues that are not helix.  The
   // ladders only add strand flags, so the partners may come from a cell list
-  // (in the same increasing order).
-  CellList cells;
-  std::vector<int> partners;
-  if (useCellList) BuildCellList(&cells, layer, 3.35);
+  // of the amino acids' N, in any order.
+  if (useCellList) {
+    s.n.clear();
+    s.nGroup.clear();
+    for (int k = 0; k < n; k++) {
+      Point3D p;
+      if (!BackboneAtom(l, k, kN, &p)) continue;
+      s.n.push_back(p);
+      s.nGroup.push_back(uint32_t(k));
+    }
+    PackCells(&s.cells, s.n.data(), uint32_t(s.n.size()), std::sqrt(kHelixContact2));
+  }
   for (int j = 0; j < n; j++) {
     Point3D o;
     if (IsHelix(l, j) || !BackboneAtom(l, j, kO, &o)) continue;
-    partners.clear();
-    if (useCellList) {
-      ForEachNearbyAtom(cells, o, 3.35, [&](const CellAtom &c) {
-        if (c.atom == kN) partners.push_back(c.group);
-      });
-      std::sort(partners.begin(), partners.end());
-    } else {
-      for (int k = 0; k < n; k++) partners.push_back(k);
-    }
-    for (int k : partners) {
+    auto tryPartner = [&](int k) {
       int diff = j > k ? j - k : k - j;
-      if (diff <= 3 || IsHelix(l, k)) continue;
+      if (diff <= 3 || IsHelix(l, k)) return;
       if (Contact(l, j, kO, k, kN)) MarkStrandLadder(layer, j, k);
+    };
+    if (useCellList) {
+      ForEachPackedPoint(s.cells, o, std::sqrt(kHelixContact2), [&](uint32_t i) {
+        if (SquaredDistance(s.n[i], o) <= kHelixContact2) tryPartner(int(s.nGroup[i]));
+      });
+    } else {
+      for (int k = 0; k < n; k++) tryPartner(k);
     }
   }
   // 6. Helix interior: the torsions must stay near the helical region.
@@ -216,8 +246,7 @@ void DetectSecondaryStructure(short layer, bool useCellList) {
     bool inside = true;
     for (int g = i - 2; g <= i + 2; g++) inside = inside && IsHelix(l, g);
     if (!inside) continue;
-    double phi, psi;
-    bool ok = HelixAngles(layer, i, &phi, &psi) && phi >= -120 && phi <= 0 && psi >= -100 && psi <= -10;
+    bool ok = s.angles[i] && s.phi[i] >= -120 && s.phi[i] <= 0 && s.psi[i] >= -100 && s.psi[i] <= -10;
     if (!ok) l->groups[i]->flags &= ~kGroupHelix;
   }
   // 7.
