@@ -49,18 +49,22 @@ void OpenEditedColumns(short layer) {
   Layer &L = layerTable[layer];
   const Layer &R = layerTable[ref];
   if (!L.groups || !R.groups) return;
+  constexpr uint32_t kPseudo = kGroupNTermPseudo | kGroupCTermPseudo;
   for (uint32_t r = 0; r < R.groupCount; r++) {
     const Group *p = R.groups[r];
-    // Only an "HHT" tells of editing: an "OXT" may come from the file, whose
-    // column every layer read in sequence order already has.
-    if (!(p->flags & kGroupNTermPseudo) || p->alignColumn < 0) continue;
+    // Residues and terminal groups an edit built took columns the files
+    // do not have.  An "HHT" read back from our own file tells of an edit
+    // too; an "OXT" read may be the file's, whose column every layer read
+    // in sequence order already has.
+    const bool edited = (p->flags & (kGroupAddedByEdit | kGroupNTermPseudo)) != 0;
+    if (!edited || p->alignColumn < 0) continue;
     const int16_t column = p->alignColumn;
-    // This layer's group in that column: a pseudo-group of its own keeps it;
-    // a residue there (or later) moves one column right.
+    // This layer's group in that column: a pseudo-group of the same end
+    // keeps it; a residue there (or later) moves one column right.
     bool own = false, later = false;
     for (uint32_t i = 0; i < L.groupCount; i++) {
       const Group *g = L.groups[i];
-      if (g->alignColumn == column && (g->flags & kGroupNTermPseudo)) own = true;
+      if (g->alignColumn == column && (p->flags & kPseudo) && (g->flags & kPseudo) == (p->flags & kPseudo)) own = true;
       if (g->alignColumn >= column) later = true;
     }
     if (own || !later) continue;

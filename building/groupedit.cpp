@@ -82,7 +82,8 @@ short BuildGroup(short layer, uint16_t index, char code, char chain, int number,
   g->alignColumn = int16_t(index);
   g->atomCount = s.atoms;
   g->hydrogenSlots = s.hydrogens;
-  g->flags = flags;
+  // A later load in sequence order must open this group's column.
+  g->flags = flags | kGroupAddedByEdit;
   g->colourSideChain = g->colourBackbone = g->colourRibbon = g->colourSurface = colour;
   g->colourLabel = labelColourIndex;
   Point3D *p = GroupAtoms(g);

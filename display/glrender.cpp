@@ -11,6 +11,7 @@
 #include "display/colours.h"
 #include "display/contourdraw.h"
 #include "display/glbatch.h"
+#include "display/glwindow.h"
 #include "display/gldraw.h"
 #include "display/ribbons.h"
 #include "display/scene.h"
@@ -88,6 +89,7 @@ void ClearGL() {
 // Every eye into the back buffers; false when a redraw is already running.
 static bool DrawAllEyes() {
   if (drawingBusy || !GLWindowOpen() || !GLContextReady()) return false;
+  EndDragWithoutButton();
   drawingBusy = 1;
   // A redraw can come in the middle of another pass (an expose while a
   // density fit shows its progress): that pass gets its target back.

@@ -211,7 +211,14 @@ static void DoMotionAction(Widget, XEvent *e, String *, Cardinal *) {
 }
 
 static void FinishMotionAction(Widget, XEvent *e, String *, Cardinal *) {
-  if (drawingBusy || e->type != ButtonRelease) return;
+  if (e->type != ButtonRelease) return;
+  if (drawingBusy) {
+    // The drag ends with the button whatever holds the drawing: the idle
+    // redraw then draws what a drag leaves out.
+    if (mouseDragging) redrawFlags |= 0x1;
+    mouseDragging = 0;
+    return;
+  }
   const XButtonEvent &b = e->xbutton;
   lastPointerState = b.state;
   CallDrag(1, b.x, b.y, b.state);
@@ -221,6 +228,15 @@ static void FinishMotionAction(Widget, XEvent *e, String *, Cardinal *) {
   RedrawGL();
   if (viewInput.release) viewInput.release();
   motionBusy = 0;
+}
+
+void EndDragWithoutButton() {
+  if (!mouseDragging || !glDrawingArea || !XtIsRealized(glDrawingArea)) return;
+  Window root, child;
+  int rootX, rootY, x, y;
+  unsigned int state = 0;
+  XQueryPointer(XtDisplay(glDrawingArea), XtWindow(glDrawingArea), &root, &child, &rootX, &rootY, &x, &y, &state);
+  if (!(state & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask))) mouseDragging = 0;
 }
 
 static void KeyToMacChar(XEvent *e) {

@@ -25,6 +25,12 @@ void PlaceGLWindowBelowToolbar();
 // returned for the caller's own handling.
 WindowPtr BringGLWindowToFront(WindowPtr w);
 
+// A press that opened a pop-up (the residue types of the mutation tool and
+// of Add Residue) loses its release to the pop-up's grab, and the view would
+// go on drawing as while dragged, without its surface, labels and dots: the
+// drag state ends when no button is held any more.
+void EndDragWithoutButton();
+
 // Mac modifier bits of the 3D view's key actions (Alt is the command key).
 constexpr uint16_t kGLCommandKey = 0x100, kGLShiftKey = 0x200, kGLControlKey = 0x1000;
 // Mac character of an X key symbol name, or -1 for a key the view ignores.

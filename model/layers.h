@@ -80,6 +80,7 @@ enum : uint32_t {
   kGroupDisulfide = 0x2000000,   // cysteine in a disulfide
   kGroupForceField1 = 0x4000000, // force-field marks
   kGroupForceField2 = 0x8000000,
+  kGroupAddedByEdit = 0x10000000, // built by an edit, not read: its column is one the files do not have
 };
 // The display bits saved per group in the program's own PDB records.
 constexpr uint32_t kGroupDisplayBits = 0x3F;
