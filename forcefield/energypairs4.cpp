@@ -1,7 +1,13 @@
 // The kept pair loop four atoms at a time, for machines with AVX.
 #if defined(__x86_64__)
-#pragma GCC target("avx")
 #include <immintrin.h>
+// Only this file's own code takes the wider instructions; the caller picks
+// it after asking the processor.  (clang reads no GCC target pragma.)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
+#pragma GCC target("avx")
+#endif
 #define CELVANE_PAIR_LANES
 #include "forcefield/energypairlanes.h"
 
@@ -14,4 +20,7 @@ uint32_t FourPairs(const PairArrays &p, uint32_t i, uint32_t lo, uint32_t hi, do
                    PairSums *sum) {
   return LanePairs<Four, 4, RootFour>(p, i, lo, hi, qa, coulomb, sum);
 }
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #endif
