@@ -1010,12 +1010,14 @@ bool DrawKeptTrianglesGL(int slot, const double delta[16]) {
 namespace {
 struct KeptList {
   GLXContext context = nullptr;
-  GLuint buffer = 0;
-  size_t count = 0;
+  GLuint buffer = 0, indexBuffer = 0;
+  size_t vertexCount = 0, count = 0;  // count: indices
 };
 std::vector<KeptList> keptLists;
 
-void DrawListArrays(uintptr_t base, size_t count) {
+// Draws count vertices from base, or with vertices (not 0) the triangles
+// of the count indices of the bound element buffer into that many vertices.
+void DrawListArrays(uintptr_t base, size_t count, size_t vertices = 0) {
   const GLsizei stride = sizeof(ListVertexGL);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
@@ -1023,7 +1025,10 @@ void DrawListArrays(uintptr_t base, size_t count) {
   glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, p)));
   glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, n)));
   glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void *>(base + offsetof(ListVertexGL, colour)));
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+  if (vertices)
+    glDrawRangeElements(GL_TRIANGLES, 0, GLuint(vertices - 1), GLsizei(count), GL_UNSIGNED_INT, nullptr);
+  else
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -1053,19 +1058,25 @@ void DrawTriangleListGL(const ListVertexGL *list, size_t count) {
 }
 
 
-bool KeepTriangleListGL(int slot, const ListVertexGL *list, size_t count) {
+bool KeepTriangleListGL(int slot, const ListVertexGL *list, size_t vertexCount, const uint32_t *indices,
+                        size_t indexCount) {
   GLXContext current = glXGetCurrentContext();
   if (slot < 0 || !current || !BuffersAvailable()) return false;
   if (size_t(slot) >= keptLists.size()) keptLists.resize(size_t(slot) + 1);
   KeptList &k = keptLists[slot];
-  // A buffer of another (closed) window's context went with it.
+  // Buffers of another (closed) window's context went with it.
   if (k.context != current) k = KeptList();
   if (!k.buffer) GenBuffers(1, &k.buffer);
+  if (!k.indexBuffer) GenBuffers(1, &k.indexBuffer);
   k.context = current;
-  k.count = count;
+  k.vertexCount = vertexCount;
+  k.count = indexCount;
   BindBuffer(GL_ARRAY_BUFFER, k.buffer);
-  BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(ListVertexGL)), list, GL_STATIC_DRAW);
+  BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(ListVertexGL)), list, GL_STATIC_DRAW);
   BindBuffer(GL_ARRAY_BUFFER, 0);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, k.indexBuffer);
+  BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(uint32_t)), indices, GL_STATIC_DRAW);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   return true;
 }
 
@@ -1077,7 +1088,9 @@ bool DrawKeptTriangleListGL(int slot, const double move[16]) {
   glPushMatrix();
   glMultMatrixd(move);
   BindBuffer(GL_ARRAY_BUFFER, k.buffer);
-  DrawListArrays(0, k.count);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, k.indexBuffer);
+  DrawListArrays(0, k.count, k.vertexCount);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   BindBuffer(GL_ARRAY_BUFFER, 0);
   glPopMatrix();
   return true;

@@ -65,9 +65,11 @@ struct ListVertexGL {
 void DrawTriangleListGL(const ListVertexGL *list, size_t count);
 // Kept triangle lists: a layer's filled surface is handed to the GL once in
 // the layer's own frame and drawn frame after frame under that frame's move.
-// Replaces what slot held with count vertices of list; false where the GL
-// has no buffers.
-bool KeepTriangleListGL(int slot, const ListVertexGL *list, size_t count);
+// Replaces what slot held with the triangles of indexCount indices into the
+// vertexCount vertices of list (each corner shared by its triangles is
+// handed over and shaded once); false where the GL has no buffers.
+bool KeepTriangleListGL(int slot, const ListVertexGL *list, size_t vertexCount, const uint32_t *indices,
+                        size_t indexCount);
 // Draws slot under the extra model transform move (column-major 4x4, a rigid
 // move): false when the slot holds nothing for this context.
 bool DrawKeptTriangleListGL(int slot, const double move[16]);

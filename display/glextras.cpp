@@ -365,14 +365,24 @@ static bool DrawKeptSurface(short layer, const double m[3][3], const Point3D &t,
   if (surfaceKept[layer] && keptSurfacePrint[layer] == print && DrawKeptTriangleListGL(layer, move)) return true;
   // Kept in the layer's own frame: the frame's move is the GL's.
   static const double unmoved[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  static std::vector<ListVertexGL> corners;
-  corners.clear();
+  // A corner is the same in every triangle that shares it: each is handed
+  // over once and the triangles index it, so that Mesa shades each corner
+  // once a frame instead of once for each of its (about six) triangles.
+  std::vector<ListVertexGL> corners;
+  std::vector<uint32_t> cornerOf(l.vertexCount, ~0u), indices;
   for (uint32_t i = 0; i < l.triangleCount; i++) {
     const SurfaceTriangle &tri = l.surfaceTriangles[i];
     if (!SurfaceTriangleShown(l, tri)) continue;
-    for (int k = 0; k < 3; k++) corners.push_back(SurfaceCorner(l, l.surfaceVertices[tri.vertex[k]], unmoved, Point3D{0, 0, 0}, alpha));
+    for (int k = 0; k < 3; k++) {
+      uint32_t v = tri.vertex[k];
+      if (cornerOf[v] == ~0u) {
+        cornerOf[v] = uint32_t(corners.size());
+        corners.push_back(SurfaceCorner(l, l.surfaceVertices[v], unmoved, Point3D{0, 0, 0}, alpha));
+      }
+      indices.push_back(cornerOf[v]);
+    }
   }
-  surfaceKept[layer] = KeepTriangleListGL(layer, corners.data(), corners.size());
+  surfaceKept[layer] = KeepTriangleListGL(layer, corners.data(), corners.size(), indices.data(), indices.size());
   keptSurfacePrint[layer] = print;
   return surfaceKept[layer] && DrawKeptTriangleListGL(layer, move);
 }
