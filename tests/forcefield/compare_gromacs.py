@@ -21,28 +21,15 @@ import subprocess
 import sys
 import tempfile
 
-
-def Run(cmd, cwd):
-    r = subprocess.run(cmd, cwd=cwd, capture_output=True, text=True)
-    if r.returncode != 0:
-        sys.exit("command failed: %s\n%s" % (" ".join(cmd), r.stderr[-2000:]))
-    return r.stdout
+from gmxtopology import ProcessedTopology
 
 
 def Gromacs(pdb, work):
     with open(pdb) as f:
         lines = [l for l in f if l.startswith(("ATOM", "HETATM", "TER", "END")) and l[17:20] != "HOH"]
-    with open(os.path.join(work, "in.pdb"), "w") as f:
-        f.writelines(lines)
-    Run(["gmx", "-quiet", "pdb2gmx", "-f", "in.pdb", "-o", "out.gro", "-p", "topol.top", "-ff", "gromos43a1",
-         "-water", "none", "-ignh"], work)
-    with open(os.path.join(work, "em.mdp"), "w") as f:
-        f.write("integrator=steep\nnsteps=0\ncutoff-scheme=Verlet\n")
-    Run(["gmx", "-quiet", "editconf", "-f", "out.gro", "-o", "box.gro", "-d", "1.0"], work)
-    Run(["gmx", "-quiet", "grompp", "-f", "em.mdp", "-c", "box.gro", "-p", "topol.top", "-pp", "processed.top",
-         "-o", "em.tpr", "-maxwarn", "5"], work)
+    topology = ProcessedTopology(lines, work)
     atoms, bonds, pairs, excl, nrexcl, sec, mol = {}, [], set(), set(), 3, None, False
-    with open(os.path.join(work, "processed.top")) as f:
+    with open(topology) as f:
         for line in f:
             line = line.split(";")[0].strip()
             if not line:

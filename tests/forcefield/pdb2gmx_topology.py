@@ -20,10 +20,11 @@ only one side has (a histidine tautomer chosen differently) are counted and
 their terms left out.  Prints the counts and a last line "N faults".
 """
 import math
-import os
 import subprocess
 import sys
 import tempfile
+
+from gmxtopology import ProcessedTopology
 
 faults = 0
 
@@ -35,27 +36,13 @@ def Fault(text):
         print("FAULT", text)
 
 
-def Run(cmd, cwd):
-    r = subprocess.run(cmd, cwd=cwd, capture_output=True, text=True)
-    if r.returncode != 0:
-        sys.exit("command failed: %s\n%s" % (" ".join(cmd), (r.stdout + r.stderr)[-3000:]))
-
-
 def Gromacs(pdb, work):
     """atom index -> (residue number, name), charge by index, and the terms."""
     with open(pdb) as f:
         lines = [l for l in f if l.startswith(("ATOM", "TER", "END"))]
-    with open(os.path.join(work, "in.pdb"), "w") as f:
-        f.writelines(lines)
-    Run(["gmx", "-quiet", "pdb2gmx", "-f", "in.pdb", "-o", "out.gro", "-p", "topol.top", "-ff", "gromos43a1",
-         "-water", "none", "-ignh"], work)
-    with open(os.path.join(work, "em.mdp"), "w") as f:
-        f.write("integrator=steep\nnsteps=0\ncutoff-scheme=Verlet\n")
-    Run(["gmx", "-quiet", "editconf", "-f", "out.gro", "-o", "box.gro", "-d", "1.0"], work)
-    Run(["gmx", "-quiet", "grompp", "-f", "em.mdp", "-c", "box.gro", "-p", "topol.top", "-pp", "processed.top",
-         "-o", "em.tpr", "-maxwarn", "5"], work)
+    topology = ProcessedTopology(lines, work)
     names, charges, terms, sec = {}, {}, {"bond": [], "angle": [], "improper": [], "torsion": []}, None
-    with open(os.path.join(work, "processed.top")) as f:
+    with open(topology) as f:
         for line in f:
             line = line.split(";")[0].strip()
             if not line or line.startswith("#"):
