@@ -25,24 +25,27 @@ short ReserveHBondEntry(short layer, HBondEntry **cursor) {
   // A full table keeps what it holds; the caller says so.
   if (l->hbondCount >= kHBondRoom) return 1;
   if (l->hbondCount % 8 != 0) return 0;
-  HBondEntry *grown;
-  if (!l->hbonds) {
-    grown = (HBondEntry *)malloc(8 * sizeof(HBondEntry));
-  } else {
-    if (l->hbondCount == 0) {
-      *cursor = l->hbonds;
-      return 0;
-    }
-    grown = (HBondEntry *)realloc(l->hbonds, (l->hbondCount + 8) * sizeof(HBondEntry));
+  // The block grows by half again rather than 8 entries at a time, so a
+  // search that fills a large table copies it a few dozen times, not once
+  // per 8 entries; ResizeHBondTable trims it when the search ends.
+  if (l->hbonds && l->hbondRoom >= (uint32_t)l->hbondCount + 8) {
+    *cursor = l->hbonds + l->hbondCount;
+    return 0;
   }
+  size_t room = (size_t)l->hbondCount + 8;
+  room += room / 2;
+  room = (room + 7) / 8 * 8;
+  HBondEntry *grown = (HBondEntry *)realloc(l->hbonds, room * sizeof(HBondEntry));
   if (!grown) {
     free(l->hbonds);
     l->hbonds = nullptr;
+    l->hbondRoom = 0;
     l->hbondCount = 0;
     ShowMessage("Not enough memory to allocate the H-bond table", false);
     return 1;
   }
   l->hbonds = grown;
+  l->hbondRoom = uint32_t(room);
   *cursor = grown + l->hbondCount;
   return 0;
 }

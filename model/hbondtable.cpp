@@ -221,6 +221,7 @@ void DiscardHBonds(short layer) {
   Layer *l = &layerTable[layer];
   free(l->hbonds);
   l->hbonds = nullptr;
+  l->hbondRoom = 0;
   l->hbondCount = 0;
 }
 
@@ -237,6 +238,7 @@ void ResizeHBondTable(short layer) {
     return;
   }
   l->hbonds = t;
+  l->hbondRoom = uint32_t(n);
 }
 
 void RemoveHBondAt(short layer, int i) {
@@ -315,7 +317,9 @@ void EndHeldContacts() {
   DiscardHBonds(layer);
   Layer *l = &layerTable[layer];
   if (total) {
-    l->hbonds = static_cast<HBondEntry *>(malloc((total / kHBondStep + 1) * kHBondStep * sizeof(HBondEntry)));
+    const size_t block = (total / kHBondStep + 1) * kHBondStep;
+    l->hbonds = static_cast<HBondEntry *>(malloc(block * sizeof(HBondEntry)));
+    if (l->hbonds) l->hbondRoom = uint32_t(block);
     // The count is 16 bits: beyond, the first ones are kept and the user told.
     const size_t room = kHBondRoom;
     if (!l->hbonds || total > room) ShowMessage(kTooMany, false);

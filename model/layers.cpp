@@ -21,6 +21,7 @@ void InitLayerRecord(short layer) {
   L.groups = nullptr;
   L.atomRecords = nullptr;
   L.hbonds = nullptr;
+  L.hbondRoom = 0;
   L.hydrogens = nullptr;
   L.labels = nullptr;
   L.surfaceVertices = nullptr;
@@ -49,6 +50,7 @@ void FreeHBondsAndHydrogens(short layer) {
   Layer &L = layerTable[layer];
   free(L.hbonds);
   L.hbonds = nullptr;
+  L.hbondRoom = 0;
   L.hbondCount = 0;
   free(L.hydrogens);
   L.hydrogens = nullptr;

@@ -185,6 +185,7 @@ struct Layer {
   Group **groups;              // groupCount used
   AtomRecord **atomRecords;    // parallel to groups
   HBondEntry *hbonds;          // hbondCount used
+  uint32_t hbondRoom;          // entries the hbonds block has room for
   HydrogenEntry *hydrogens;    // hydrogenCount used
   MeasureLabel *labels;        // labelCount used
   Point3D boxCorners[8];       // (max,max,max), (min,min,min), (min,min,max), (min,max,min),

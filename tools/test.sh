@@ -14,12 +14,13 @@ asan="$top/build-asan"
 if [ -f "$asan/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$asan/CMakeCache.txt"; then
   rm -rf "$asan"
 fi
-"$top/tools/build.sh" "$asan" -DCELVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+# Only the unit tests run here, so only they are built.
+BUILD_TARGET=unit_tests "$top/tools/build.sh" "$asan" -DCELVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-echo "== unit tests with sanitizers"
+echo "== unit tests with sanitizers (each program whole)"
 symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
-(cd "$asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-   ASAN_SYMBOLIZER_PATH="$symbolizer" ctest -L unit --output-on-failure -j "$jobs")
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_SYMBOLIZER_PATH="$symbolizer" "$top/tools/unit-programs.sh" "$asan" "$jobs"
 
 "$top/tools/build.sh" "$top/build"
 echo "== all tests (each gui test under an Xvfb of its own)"

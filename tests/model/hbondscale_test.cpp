@@ -80,25 +80,29 @@ TEST(PackedSearchEdges, NoPointsMeetNothing) {
   EXPECT_EQ(0, calls);
 }
 
-// Two lattices of lone O-H groups, each atom 2.6 A from eight of the other:
-// about 74,000 H-bonds, more than the table's count can hold.  The table
-// keeps the first ones in the order of the scan and the user is told.
+// Two lattices of clusters of five lone O-H groups, each atom about 2.6 A from
+// the forty atoms of eight clusters of the other: 68,600 H-bonds, more than the
+// table's count can hold.  The table keeps the first ones in the order of the
+// scan and the user is told.  (Clusters rather than single atoms keep the scan
+// of every pair small enough for the sanitizer build.)
 TEST(HBondTableRoom, AFullTableKeepsTheFirstEntriesAndSays) {
+  const int n = 8, c = 5;
+  auto place = [](short layer, int group, int side, double shift) {
+    int k = 0;
+    for (int x = 0; x < side; x++)
+      for (int y = 0; y < side; y++)
+        for (int z = 0; z < side; z++)
+          for (int j = 0; j < c; j++)
+            SetTestAtom(layer, group, k++, {3.0 * x + shift + 0.01 * j, 3.0 * y + shift, 3.0 * z + shift}, " O1", "O",
+                        "OH");
+  };
   for (bool useCellList : {true, false}) {
     ResetForLoading();
     short layer = NewTestLayer();
-    const int n = 22;
-    int a = AddTestGroup(layer, "LIG", char(kHeteroCode), n * n * n, kGroupPolar);
-    int b = AddTestGroup(layer, "LIG", char(kHeteroCode), (n - 1) * (n - 1) * (n - 1), kGroupPolar);
-    int k = 0;
-    for (int x = 0; x < n; x++)
-      for (int y = 0; y < n; y++)
-        for (int z = 0; z < n; z++) SetTestAtom(layer, a, k++, {3.0 * x, 3.0 * y, 3.0 * z}, " O1", "O", "OH");
-    k = 0;
-    for (int x = 0; x + 1 < n; x++)
-      for (int y = 0; y + 1 < n; y++)
-        for (int z = 0; z + 1 < n; z++)
-          SetTestAtom(layer, b, k++, {3.0 * x + 1.5, 3.0 * y + 1.5, 3.0 * z + 1.5}, " O1", "O", "OH");
+    int a = AddTestGroup(layer, "LIG", char(kHeteroCode), n * n * n * c, kGroupPolar);
+    int b = AddTestGroup(layer, "LIG", char(kHeteroCode), (n - 1) * (n - 1) * (n - 1) * c, kGroupPolar);
+    place(layer, a, n, 0);
+    place(layer, b, n - 1, 1.5);
     shownMessages.clear();
     EXPECT_EQ(kHBondRoom, ComputeLayerHBonds(layer, useCellList)) << useCellList;
     const Layer &L = layerTable[layer];
@@ -109,7 +113,7 @@ TEST(HBondTableRoom, AFullTableKeepsTheFirstEntriesAndSays) {
     for (int i = 0; i < L.hbondCount; i++) {
       const HBondEntry &e = L.hbonds[i];
       ASSERT_TRUE(e.groupA == a && e.groupB == b) << i;
-      ASSERT_NEAR(std::sqrt(3 * 1.5 * 1.5), e.distance, 1e-9) << i;
+      ASSERT_NEAR(std::sqrt(3 * 1.5 * 1.5), e.distance, 0.05) << i;
       if (i > 0) {
         const HBondEntry &f = L.hbonds[i - 1];
         ASSERT_TRUE(f.atomA < e.atomA || (f.atomA == e.atomA && f.atomB < e.atomB)) << i;
