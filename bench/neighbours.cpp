@@ -4,7 +4,10 @@
 // and 24 tiled copies of 1tii (17,088 residues).
 //
 //   bench_neighbours [FIXTURE-FOLDER]   (default tests/fixtures)
-//   BENCH_SIZES=1ubq,1tii,tiled picks rows; BENCH_NO_FIX=1 leaves the fix out.
+//   BENCH_SIZES=1ubq,1tii,tiled picks rows; BENCH_NO_FIX=1 leaves the fix out;
+//   BENCH_THREADING_RUNS=n times the threading energy n times (default: the
+//   best of runs for a third of a second).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,11 +50,21 @@ int main(int argc, char **argv) {
       if (L.groups[g]->code <= 'Y') L.groups[g]->flags |= kGroupSelected, residues++;
     // Threading first, on the structure as read.
     ComputeThreadingEnergy(0, 0, kEnergyThreading, 1);  // the table is read once, outside the timing
-    auto t0 = std::chrono::steady_clock::now();
-    ComputeThreadingEnergy(0, 0, kEnergyThreading, 1);
-    const double threading = Seconds(t0);
+    // A run of a millisecond is lost in a loaded machine's noise: the best of
+    // runs repeated for a third of a second (BENCH_THREADING_RUNS=n runs it
+    // n times, 1 for callgrind).
+    const char *runsWanted = getenv("BENCH_THREADING_RUNS");
+    const int runs = runsWanted ? atoi(runsWanted) : 0;
+    double threading = 1e30, spent = 0;
+    for (int run = 0; runs > 0 ? run < runs : (run < 3 || spent < 0.33); run++) {
+      auto t0 = std::chrono::steady_clock::now();
+      ComputeThreadingEnergy(0, 0, kEnergyThreading, 1);
+      const double once = Seconds(t0);
+      threading = std::min(threading, once);
+      spent += once;
+    }
     const float total = L.energy ? L.energy->energyTotals[kEnergyThreading] : 0;
-    t0 = std::chrono::steady_clock::now();
+    auto t0 = std::chrono::steady_clock::now();
     if (!getenv("BENCH_NO_FIX")) QuickFixSidechains(0, 0, L.groupCount, false);
     const double fix = Seconds(t0);
     // A sum over the fixed coordinates, to see that the result has not changed.
