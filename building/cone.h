@@ -13,10 +13,9 @@
 void SelectInCone(short layer, uint16_t centre, double distance, double angle);
 // The cells GroupsInCone searches: the cone atom (CB, CA for glycine) of
 // every amino acid of the layer, packed cell after cell so that the atoms of
-// a row of cells lie side by side, with each group's cone axis.  The atoms
-// must not move nor the groups change while it is used;
-// the blocks are kept for the next building, so a large layer's cells built
-// again reuse their memory.
+// a row of cells lie side by side, and each group's cone axis.  The atoms
+// must not move nor the groups change while it is used; its blocks are kept
+// for the next building, so cells built again reuse their memory.
 constexpr double kConeCellSize = 8.0;
 struct ConeCells {
   PackedCells packed;
