@@ -4,7 +4,11 @@
 // and 24 tiled copies of 1tii (17,088 residues).
 //
 //   bench_neighbours [FIXTURE-FOLDER]   (default tests/fixtures)
-//   BENCH_SIZES=1ubq,1tii,tiled picks rows; BENCH_NO_FIX=1 leaves the fix out.
+//   BENCH_SIZES=1ubq,1tii,tiled picks rows; BENCH_NO_FIX=1 leaves the fix out;
+//   BENCH_THREADING_RUNS=n times the threading energy n times (default: the
+//   best of runs for a third of a second); BENCH_FIX_RUNS=n the quick fix
+//   (default the best of 3, each on the structure read afresh).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +32,15 @@ bool Wanted(const char *size) {
   return !sizes || strstr(sizes, size);
 }
 
+// Selects every residue of layer 0; their count.
+int SelectResidues() {
+  Layer &L = layerTable[0];
+  int residues = 0;
+  for (uint16_t g = 0; g < L.groupCount; g++)
+    if (L.groups[g]->code <= 'Y') L.groups[g]->flags |= kGroupSelected, residues++;
+  return residues;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -41,19 +54,38 @@ int main(int argc, char **argv) {
   for (const auto &f : files) {
     if (!Wanted(f.name)) continue;
     if (!Load(f.path)) return 1;
-    Layer &L = layerTable[0];
-    int residues = 0;
-    for (uint16_t g = 0; g < L.groupCount; g++)
-      if (L.groups[g]->code <= 'Y') L.groups[g]->flags |= kGroupSelected, residues++;
+    const int residues = SelectResidues();
     // Threading first, on the structure as read.
     ComputeThreadingEnergy(0, 0, kEnergyThreading, 1);  // the table is read once, outside the timing
-    auto t0 = std::chrono::steady_clock::now();
-    ComputeThreadingEnergy(0, 0, kEnergyThreading, 1);
-    const double threading = Seconds(t0);
-    const float total = L.energy ? L.energy->energyTotals[kEnergyThreading] : 0;
-    t0 = std::chrono::steady_clock::now();
-    if (!getenv("BENCH_NO_FIX")) QuickFixSidechains(0, 0, L.groupCount, false);
-    const double fix = Seconds(t0);
+    // A run of a millisecond is lost in a loaded machine's noise: the best of
+    // runs repeated for a third of a second (BENCH_THREADING_RUNS=n runs it
+    // n times, 1 for callgrind).
+    const char *runsWanted = getenv("BENCH_THREADING_RUNS");
+    const int runs = runsWanted ? atoi(runsWanted) : 0;
+    double threading = 1e30, spent = 0;
+    for (int run = 0; runs > 0 ? run < runs : (run < 3 || spent < 0.33); run++) {
+      auto t0 = std::chrono::steady_clock::now();
+      ComputeThreadingEnergy(0, 0, kEnergyThreading, 1);
+      const double once = Seconds(t0);
+      threading = std::min(threading, once);
+      spent += once;
+    }
+    const float total = layerTable[0].energy ? layerTable[0].energy->energyTotals[kEnergyThreading] : 0;
+    // The fix moves the side chains, so each further run starts from the
+    // structure read again; the best of 3 (BENCH_FIX_RUNS=n for n).
+    const char *fixRunsWanted = getenv("BENCH_FIX_RUNS");
+    const int fixRuns = getenv("BENCH_NO_FIX") ? 0 : fixRunsWanted ? atoi(fixRunsWanted) : 3;
+    double fix = fixRuns > 0 ? 1e30 : 0;
+    for (int run = 0; run < fixRuns; run++) {
+      if (run > 0) {
+        if (!Load(f.path)) return 1;
+        SelectResidues();
+      }
+      auto t0 = std::chrono::steady_clock::now();
+      QuickFixSidechains(0, 0, layerTable[0].groupCount, false);
+      fix = std::min(fix, Seconds(t0));
+    }
+    Layer &L = layerTable[0];
     // A sum over the fixed coordinates, to see that the result has not changed.
     double check = 0;
     for (uint16_t g = 0; g < L.groupCount; g++)

@@ -3,6 +3,7 @@
 // cone being counted at their real distance.
 #include "building/threading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,6 @@ float potentialInterval, potentialPoolBelow, potentialPoolAbove;
 namespace {
 
 const char kPotentialLetters[] = "ACDEFGHIKLMNPQRSTVWY";
-constexpr int kCA = 1, kCB = 4;
 
 // Where a potential file went wrong: the line and why, for the message.
 struct PotentialFault {
@@ -103,8 +103,6 @@ void SayBadPotential(const char *path, PotentialFault fault) {
   ShowMessage(text, false);
 }
 
-Point3D AtomOf(const Group *g, int a) { return a < g->atomCount ? GroupAtoms(g)[a] : MissingPoint(); }
-
 // A fresh zeroed threading array for the layer (its group count may have
 // changed since the last one); false when memory is short.
 bool PrepareEnergyArray(Layer &L, int kind) {
@@ -136,6 +134,36 @@ bool Takes(const Group *g, bool raw) {
   return IsAminoAcidResidue(g) && g->code >= 'A' && (!raw || (g->flags & kGroupScratch));
 }
 
+// How far a centre with this row of the table needs its cone searched.  Past
+// the last distance class in which some neighbour type taking part has a
+// value other than its out-of-cone one, a cone member adds exactly nothing
+// (its class value less the out-of-cone value it already added), and the
+// class only grows with the distance; so the cone need reach only the
+// distance where that class ends (0: no cone member changes anything).
+// With the shipped potential this is 9 A instead of 50, which keeps the
+// search from growing with the size of the molecule around the residue.
+// classEnd[c] is where the classes after c begin.
+double ConeReach(const float (*row)[kMeanForceClasses], uint16_t outside, const long *typeCount,
+                 const double *classEnd) {
+  int lastUsed = -1;
+  for (int c = 0; c < potentialClassCount; c++)
+    for (int type = 0; type < 26; type++)
+      if (typeCount[type] && row[type][c] != row[type][outside]) lastUsed = c;
+  return lastUsed < 0 ? 0 : classEnd[lastUsed];
+}
+
+// For each class, the first distance on a 0.01 A scale (from 0 to 50) whose
+// class is a later one, and a hundredth more to cover the rounding of the
+// squared distance the cone test compares; 50 where none is.
+void FindClassEnds(double *classEnd) {
+  for (int c = 0; c < kMeanForceClasses; c++) classEnd[c] = 50.0;
+  int c = 0;
+  for (int step = 0; step <= 5000 && c < kMeanForceClasses; step++) {
+    const int k = PotentialDistanceClass(step * 0.01);
+    for (; c < k && c < kMeanForceClasses; c++) classEnd[c] = std::min(50.0, step * 0.01 + 0.01);
+  }
+}
+
 float LayerThreadingEnergy(short layer, const MeanForceTable *t, ResidueEnergy *e) {
   Layer &L = layerTable[layer];
   const bool raw = (L.flags & kLayerRawSequence) != 0;
@@ -146,27 +174,38 @@ float LayerThreadingEnergy(short layer, const MeanForceTable *t, ResidueEnergy *
   // time grows with the residues rather than their square.
   const uint16_t outside = PotentialDistanceClass(0);
   long typeCount[26] = {0};
+  // The type of each residue taking part, -1 for the others, read once: the
+  // cone members are then looked up here rather than in their groups.
+  std::vector<signed char> typeOf(L.groupCount, -1);
   for (uint16_t k = 0; k < L.groupCount; k++)
-    if (Takes(L.groups[k], raw)) typeCount[L.groups[k]->code - 'A']++;
-  CellList cells;
+    if (Takes(L.groups[k], raw)) typeCount[typeOf[k] = char(L.groups[k]->code - 'A')]++;
+  // Kept between calls: a large layer's blocks are not asked of the system afresh each time.
+  static ConeCells cells;
   BuildConeCells(layer, &cells);
-  std::vector<uint16_t> inCone;
+  std::vector<ConeMember> inCone;
+  double classEnd[kMeanForceClasses], reach[26] = {0};
+  FindClassEnds(classEnd);
+  for (int type = 0; type < 26; type++)
+    if (typeCount[type]) reach[type] = ConeReach(t->energy[type], outside, typeCount, classEnd);
   double total = 0;
   for (uint16_t i = 0; i < L.groupCount; i++) {
     e[i].energy = e[i].smoothed = 0;
-    const Group *g = L.groups[i];
-    if (!Takes(g, raw)) continue;
-    const auto &row = t->energy[g->code - 'A'];
-    double sum = -row[g->code - 'A'][outside];
-    for (int type = 0; type < 26; type++)
-      if (typeCount[type]) sum += typeCount[type] * double(row[type][outside]);
-    GroupsInCone(layer, cells, i, 50.0, neighbourConeAngle, &inCone);
-    const Point3D ca = AtomOf(g, kCA);
-    for (uint16_t k : inCone) {
-      const Group *h = L.groups[k];
-      if (k == i || !Takes(h, raw)) continue;
-      const double d = std::sqrt(SquaredDistance(ca, AtomOf(h, h->code == 'G' ? kCA : kCB)));
-      sum += double(row[h->code - 'A'][PotentialDistanceClass(d)]) - row[h->code - 'A'][outside];
+    const int centreType = typeOf[i];
+    if (centreType < 0) continue;
+    const auto &row = t->energy[centreType];
+    double sum = -row[centreType][outside];
+    for (int other = 0; other < 26; other++)
+      if (typeCount[other]) sum += typeCount[other] * double(row[other][outside]);
+    if (reach[centreType] > 0)
+      ConeMembers(layer, cells, i, reach[centreType], neighbourConeAngle, &inCone);
+    else
+      inCone.clear();
+    for (const ConeMember &m : inCone) {
+      const int other = typeOf[m.group];
+      if (m.group == i || other < 0) continue;
+      // The cone atom's distance from the CA, which is the cone's apex.
+      const double d = std::sqrt(m.squaredDistance);
+      sum += double(row[other][PotentialDistanceClass(d)]) - row[other][outside];
     }
     e[i].energy = float(sum);
     total += sum;

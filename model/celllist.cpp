@@ -58,15 +58,68 @@ void RemoveCellAtoms(CellList *list, uint16_t group, int first, const Point3D *p
 
 void NearbyGroups(const CellList &list, const Point3D *p, int count, double reach, std::vector<int> *out) {
   out->clear();
-  double r2 = reach * reach;
+  if (!(reach >= 0 && reach < kMissingThreshold)) return;
+  const double r2 = reach * reach;
+  // Each group is taken once, when the first of its atoms is found in reach;
+  // the atoms of a group already taken are not measured again.
+  static std::vector<uint32_t> takenIn;
+  static uint32_t call = 0;
+  if (++call == 0) {
+    std::fill(takenIn.begin(), takenIn.end(), 0u);
+    call = 1;
+  }
+  auto take = [&](const CellAtom &c, const Point3D &q) {
+    if (c.group < takenIn.size() && takenIn[c.group] == call) return;
+    if (SquaredDistance(c.p, q) > r2) return;
+    if (c.group >= takenIn.size()) takenIn.resize(size_t(c.group) + 1, 0u);
+    takenIn[c.group] = call;
+    out->push_back(c.group);
+  };
+  // The cells of the atoms' spheres overlap: each is looked up once, into a
+  // block over the box of them all, unless a far-flung atom makes that box
+  // too large, when each atom looks up its own.
+  const double size = list.cellSize;
+  int64_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  bool any = false;
   for (int a = 0; a < count; a++) {
-    if (IsMissing(p[a])) continue;
-    ForEachNearbyAtom(list, p[a], reach, [&](const CellAtom &c) {
-      if (SquaredDistance(c.p, p[a]) <= r2) out->push_back(c.group);
-    });
+    if (IsMissing(p[a]) || !IsPlacedPoint(p[a])) continue;
+    const double v[3] = {p[a].x, p[a].y, p[a].z};
+    for (int k = 0; k < 3; k++) {
+      const int64_t from = CellIndex(v[k] - reach, size), to = CellIndex(v[k] + reach, size);
+      lo[k] = any ? std::min(lo[k], from) : from;
+      hi[k] = any ? std::max(hi[k], to) : to;
+    }
+    any = true;
+  }
+  if (!any) return;
+  const int64_t n[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
+  if (double(n[0]) * double(n[1]) * double(n[2]) > 64.0 * count) {
+    for (int a = 0; a < count; a++) {
+      if (IsMissing(p[a])) continue;
+      ForEachNearbyAtom(list, p[a], reach, [&](const CellAtom &c) { take(c, p[a]); });
+    }
+  } else {
+    static const std::vector<CellAtom> unknown, empty;
+    static std::vector<const std::vector<CellAtom> *> block;
+    block.assign(size_t(n[0] * n[1] * n[2]), &unknown);
+    for (int a = 0; a < count; a++) {
+      if (IsMissing(p[a]) || !IsPlacedPoint(p[a])) continue;
+      const int64_t x0 = CellIndex(p[a].x - reach, size), x1 = CellIndex(p[a].x + reach, size);
+      const int64_t y0 = CellIndex(p[a].y - reach, size), y1 = CellIndex(p[a].y + reach, size);
+      const int64_t z0 = CellIndex(p[a].z - reach, size), z1 = CellIndex(p[a].z + reach, size);
+      for (int64_t x = x0; x <= x1; x++)
+        for (int64_t y = y0; y <= y1; y++)
+          for (int64_t z = z0; z <= z1; z++) {
+            const std::vector<CellAtom> *&cell = block[size_t(((x - lo[0]) * n[1] + (y - lo[1])) * n[2] + (z - lo[2]))];
+            if (cell == &unknown) {
+              auto it = list.cells.find(CellKey(x, y, z));
+              cell = it == list.cells.end() ? &empty : &it->second;
+            }
+            for (const CellAtom &c : *cell) take(c, p[a]);
+          }
+    }
   }
   std::sort(out->begin(), out->end());
-  out->erase(std::unique(out->begin(), out->end()), out->end());
 }
 
 void BuildCellList(CellList *list, short layer, double cellSize) {
