@@ -8,12 +8,17 @@
 //   BENCH_THREADING_RUNS=n times the threading energy n times (default: the
 //   best of runs for a third of a second); BENCH_FIX_RUNS=n the quick fix
 //   (default the best of 3, each on the structure read afresh).
+//   BENCH_COLD=1 writes 256 MB before each threading run, so each starts with
+//   none of the layer in the caches, as after loading or editing in use:
+//   1tii's groups otherwise stay cached between repeated runs and 17,088
+//   groups cannot.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "building/rotamers.h"
 #include "building/sidechainfix.h"
@@ -63,7 +68,15 @@ int main(int argc, char **argv) {
     const char *runsWanted = getenv("BENCH_THREADING_RUNS");
     const int runs = runsWanted ? atoi(runsWanted) : 0;
     double threading = 1e30, spent = 0;
+    const bool cold = getenv("BENCH_COLD") != nullptr;
+    std::vector<char> sweep(cold ? 256u << 20 : 0);
     for (int run = 0; runs > 0 ? run < runs : (run < 3 || spent < 0.33); run++) {
+      if (cold) {
+        for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = char(sweep[i] + run + 1);
+        // Keeps the writes: the sum is printed nowhere but read here.
+        volatile char keep = sweep[size_t(run) * 4096 % sweep.size()];
+        (void)keep;
+      }
       auto t0 = std::chrono::steady_clock::now();
       ComputeThreadingEnergy(0, 0, kEnergyThreading, 1);
       const double once = Seconds(t0);
