@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Celvane and runs every test: unit, gui (each
-# under an Xvfb of its own, side by side) and peer; then the unit tests again with AddressSanitizer and
-# UndefinedBehaviorSanitizer (clang, float-to-integer casts included).
+# under an Xvfb of its own, side by side) and peer; and beside them the unit
+# tests again with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
+# float-to-integer casts included).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
@@ -17,12 +18,23 @@ fi
 # Only the unit tests run here, so only they are built.
 BUILD_TARGET=unit_tests "$top/tools/build.sh" "$asan" -DCELVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-echo "== unit tests with sanitizers (each program whole)"
-symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ASAN_SYMBOLIZER_PATH="$symbolizer" "$top/tools/unit-programs.sh" "$asan" "$jobs"
-
 "$top/tools/build.sh" "$top/build"
+
+# The sanitizer run goes on beside ctest: the gui tests spend much of their
+# time waiting on their X servers, which leaves cores free.
+echo "== unit tests with sanitizers (each program whole), beside all tests"
+symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
+sanitized="$asan/unit-programs.log"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_SYMBOLIZER_PATH="$symbolizer" "$top/tools/unit-programs.sh" "$asan" "$jobs" >"$sanitized" 2>&1 &
+sanitizer_run=$!
+
 echo "== all tests (each gui test under an Xvfb of its own)"
-cd "$top/build"
-exec ctest --output-on-failure -j "$jobs"
+status=0
+(cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=$?
+sanitizer_status=0
+wait "$sanitizer_run" || sanitizer_status=$?
+echo "== unit tests with sanitizers"
+cat "$sanitized"
+[ "$sanitizer_status" -eq 0 ] || status=1
+exit "$status"
