@@ -26,6 +26,17 @@
 
 namespace {
 
+// The fastest step of a descent (the machine is shared: the best step
+// shows the program's own pace).
+std::chrono::steady_clock::time_point lastStep;
+double fastestStep;
+
+void TimeStep(uint16_t, float, double) {
+  const auto now = std::chrono::steady_clock::now();
+  fastestStep = std::min(fastestStep, std::chrono::duration<double>(now - lastStep).count());
+  lastStep = now;
+}
+
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -70,11 +81,15 @@ double Program(const std::string &pdb) {
     atoms += layerTable[0].groups[g]->atomCount + layerTable[0].groups[g]->hydrogenSlots;
   emTerms = 0x6F;
   emStopOnDeltaE = emStopOnForce = 0;
-  t0 = std::chrono::steady_clock::now();
+  fastestStep = 1e30;
+  minimizeStepHook = TimeStep;
+  t0 = lastStep = std::chrono::steady_clock::now();
   float last = MinimizeSteepest(0, 100);
   double steep = Seconds(t0);
-  printf("  Celvane: %d atoms, set-up %.3f s, one energy %.4f s (%.1f kJ/mol), 100 steps %.3f s (%.1f kJ/mol)\n",
-         atoms, prepare, one, e, steep, last);
+  minimizeStepHook = nullptr;
+  printf("  Celvane: %d atoms, set-up %.3f s, one energy %.4f s (%.1f kJ/mol), 100 steps %.3f s (%.1f kJ/mol), "
+         "fastest step %.2f ms\n",
+         atoms, prepare, one, e, steep, last, fastestStep * 1e3);
   return steep;
 }
 

@@ -19,8 +19,9 @@ struct PairSums {
 struct PairArrays {
   const double *__restrict x, *__restrict y, *__restrict z, *__restrict charge;
   double *__restrict fx, *__restrict fy, *__restrict fz;
-  // Lennard-Jones parameters of a normal pair: column t holds, for every
-  // atom j, those of an atom of type t with j (col12[t * stride + j]).
+  // Six times the Lennard-Jones parameters of a normal pair: column t
+  // holds, for every atom j, those of an atom of type t with j
+  // (col12[t * stride + j]).
   const double *__restrict col12, *__restrict col6;
   uint32_t count, stride;
 };
@@ -37,7 +38,8 @@ struct PairRow {
 
 // The normal pairs of atom i = rows[0].atom and of atom i + 1 = rows[1].atom
 // with every later atom, forces added to the arrays (those of the two rows'
-// own atoms too), energies to *sums.  Only on machines with the width's
+// own atoms too), energies to *sums (the Lennard-Jones sum six times the
+// energy).  Only on machines with the width's
 // instructions.
 void FourPairRows(const PairArrays &p, const PairRow rows[2], bool coulomb, PairSums *sums);
 void EightPairRows(const PairArrays &p, const PairRow rows[2], bool coulomb, PairSums *sums);
@@ -45,9 +47,11 @@ void EightPairRows(const PairArrays &p, const PairRow rows[2], bool coulomb, Pai
 #ifdef CELVANE_PAIR_LANES
 namespace {
 
-// The pairs of one row with kLanes partners, as PairKernel computes each
-// one; where keep is given, the lanes it clears add exactly nothing (their
-// parameters and charge zero, their distance a harmless 1).
+// The pairs of one row with kLanes partners: PairKernel's terms with 1/r^2
+// divided out first and the parameters six times over (the Lennard-Jones
+// sum is six times the energy); where keep is given, the lanes it clears
+// add exactly nothing (their parameters and charge zero, their distance a
+// harmless 1).
 template <class Lanes, class Mask, Lanes (*Root)(Lanes)>
 inline void RowLanes(const Lanes &xi, const Lanes &yi, const Lanes &zi, const Lanes &xj, const Lanes &yj,
                      const Lanes &zj, Lanes c12, Lanes c6, Lanes q, const Mask *keep, bool coulomb, Lanes *ax,
@@ -61,14 +65,18 @@ inline void RowLanes(const Lanes &xi, const Lanes &yi, const Lanes &zi, const La
     c6 = *keep ? c6 : zero;
     q = *keep ? q : zero;
   }
-  const Lanes w = 1 / Root(r2), dd = w * w, e6 = dd * dd * dd;
-  Lanes s = dd * e6 * 6 * (2 * c12 * e6 - c6);
-  *ae += e6 * (c12 * e6 - c6);
+  const Lanes dd = 1 / r2, e6 = dd * dd * dd;
+  // The columns hold 6 c12 and 6 c6: u - c6 is six times the pair's
+  // energy over e6, u + (u - c6) six times the force's bracket.
+  const Lanes u = c12 * e6, v = u - c6;
+  *ae += e6 * v;
+  Lanes t = e6 * (u + v);
   if (coulomb) {
-    const Lanes ec = q * w;
-    s += ec * dd;
+    const Lanes ec = q * Root(dd);
+    t += ec;
     *ac += ec;
   }
+  const Lanes s = dd * t;
   const Lanes px = dx * s, py = dy * s, pz = dz * s;
   *ax += px;
   *ay += py;
@@ -91,7 +99,8 @@ inline unsigned RowKeep(uint32_t atom, uint32_t j, uint32_t count, const uint32_
 }
 
 // Lanes is a vector of kLanes doubles, Mask one of kLanes 64-bit integers;
-// Root the square root, lane by lane.  The two rows share each block's
+// Root the square root, lane by lane (the divider has room for it beside
+// the division; an estimate refined by multiplications was slower).  The two rows share each block's
 // loads and the partners' forces; a block where a row starts or skips a
 // partner clears those lanes.  The sums gather lane by lane and are added
 // up at the end.

@@ -81,15 +81,33 @@ int PairWidth() {
 #endif
 }
 
-// The normal pairs of one row, one at a time.
+// The normal pairs of one row, one at a time, as the wide loops do them
+// (the columns hold 6 c12 and 6 c6; sums->lj gets six times the energy).
 void OneRow(const PairArrays &p, const PairRow &row, bool coulomb, PairSums *sums) {
   const uint32_t *skip = row.skip;
-  for (uint32_t j = row.atom + 1; j < p.count; j++) {
+  const uint32_t i = row.atom;
+  for (uint32_t j = i + 1; j < p.count; j++) {
     if (skip != row.skipEnd && *skip == j) {
       skip++;
       continue;
     }
-    OnePair(p, row.atom, j, row.c12[j], row.c6[j], row.qa, coulomb, sums);
+    const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j], dz = p.z[i] - p.z[j];
+    const double dd = 1 / (dx * dx + dy * dy + dz * dz), e6 = dd * dd * dd;
+    const double u = row.c12[j] * e6, v = u - row.c6[j];
+    sums->lj += e6 * v;
+    double t = e6 * (u + v);
+    if (coulomb) {
+      const double ec = row.qa * p.charge[j] * std::sqrt(dd);
+      t += ec;
+      sums->coulomb += ec;
+    }
+    const double f = dd * t;
+    p.fx[i] += dx * f;
+    p.fy[i] += dy * f;
+    p.fz[i] += dz * f;
+    p.fx[j] -= dx * f;
+    p.fy[j] -= dy * f;
+    p.fz[j] -= dz * f;
   }
 }
 
@@ -146,8 +164,12 @@ short KeepNonBonded(short layer, uint16_t flags, KeptNonBonded *k) {
   k->col12.assign(size_t(k->typeCount) * k->stride, 0);
   k->col6.assign(k->col12.size(), 0);
   for (uint32_t c = 0; c < k->typeCount; c++)
-    for (size_t j = 0; j < n; j++)
-      PairLJParams(present[c], fieldType[j], &k->col12[c * k->stride + j], &k->col6[c * k->stride + j]);
+    for (size_t j = 0; j < n; j++) {
+      double c12, c6;
+      PairLJParams(present[c], fieldType[j], &c12, &c6);
+      k->col12[c * k->stride + j] = 6 * c12;
+      k->col6[c * k->stride + j] = 6 * c6;
+    }
   k->firstSpecial.assign(n + 1, 0);
   for (size_t i = 0; i < n; i++) {
     const uint16_t g = k->group[i];
@@ -186,24 +208,26 @@ bool KeptNonBondedEnergy(KeptNonBonded *k, double *lj, double *coulomb) {
     return PairRow{i, k->scaledCharge[i], &k->col12[column], &k->col6[column],
                    k->skip.data() + k->firstSpecial[i], k->skip.data() + k->firstSpecial[i + 1]};
   };
-  PairSums sums = {0, 0};
-  // Two rows at a time; the last atom of an odd count has no later partner.
+  // The normal pairs (their Lennard-Jones sum six times the energy), two
+  // rows at a time; the last atom of an odd count has no later partner.
+  PairSums rowSums = {0, 0};
   for (uint32_t i = 0; i + 1 < n; i += 2) {
     const PairRow rows[2] = {rowOf(i), rowOf(i + 1)};
 #if defined(__x86_64__)
     if (width == 8) {
-      EightPairRows(p, rows, k->withCoulomb, &sums);
+      EightPairRows(p, rows, k->withCoulomb, &rowSums);
       continue;
     }
     if (width == 4) {
-      FourPairRows(p, rows, k->withCoulomb, &sums);
+      FourPairRows(p, rows, k->withCoulomb, &rowSums);
       continue;
     }
 #endif
-    OneRow(p, rows[0], k->withCoulomb, &sums);
-    OneRow(p, rows[1], k->withCoulomb, &sums);
+    OneRow(p, rows[0], k->withCoulomb, &rowSums);
+    OneRow(p, rows[1], k->withCoulomb, &rowSums);
   }
   // The 1-4 pairs, with their own parameters.
+  PairSums sums = {rowSums.lj / 6, rowSums.coulomb};
   for (uint32_t i = 0; i < n; i++)
     for (uint32_t s = k->firstSpecial[i]; s < k->firstSpecial[i + 1]; s++) {
       const KeptPairSpecial &special = k->specials[s];

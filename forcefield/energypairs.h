@@ -2,9 +2,10 @@
 // take part, their types, charges and exclusion and 1-4 partners are found
 // once, and every evaluation after that only reads the positions and walks
 // the pairs, several partners at a time where the machine can.  Each pair's
-// terms are computed as the per-group pass of ComputeEnergy computes them;
-// only the sums are taken in another order, so energies and forces agree
-// with it to the last few bits.
+// terms are those of the per-group pass of ComputeEnergy, arranged for
+// fewer operations (1/r^2 divided out first, the Lennard-Jones parameters
+// kept six times over) and summed in another order, so energies and forces
+// agree with it to the last few bits.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -30,8 +31,8 @@ struct KeptNonBonded {
   std::vector<uint32_t> firstSpecial;  // specials of atom i: [firstSpecial[i], firstSpecial[i + 1])
   std::vector<KeptPairSpecial> specials;
   std::vector<uint32_t> skip;  // the partner of each special, for the pair loop
-  // Lennard-Jones parameters of a normal pair: for each type present, a
-  // column over the atoms (typeCount x stride).
+  // Six times the Lennard-Jones parameters of a normal pair: for each type
+  // present, a column over the atoms (typeCount x stride).
   uint32_t typeCount = 0, stride = 0;
   std::vector<double> col12, col6;
   // Work arrays of one evaluation, stride long (the atoms, then padding).
