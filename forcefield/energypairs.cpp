@@ -54,9 +54,15 @@ inline void PairTerm(double dx, double dy, double dz, double c12, double c6, boo
   }
 }
 
+// Each atom's part of its pairs' energies (the whole pair's, for halving
+// into the per-group columns), or null arrays when none are asked for.
+struct PairShares {
+  double *lj, *coulomb;
+};
+
 // One pair with the given parameters, forces added to both atoms.
 inline void OnePair(const PairArrays &p, uint32_t i, uint32_t j, double c12, double c6, double qa, bool coulomb,
-                    PairSums *sum) {
+                    PairSums *sum, const PairShares &shares) {
   double e, ec, s;
   const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j], dz = p.z[i] - p.z[j];
   PairTerm(dx, dy, dz, c12, c6, coulomb, qa * p.charge[j], &e, &ec, &s);
@@ -69,6 +75,12 @@ inline void OnePair(const PairArrays &p, uint32_t i, uint32_t j, double c12, dou
   p.fz[j] -= fz;
   sum->lj += e;
   if (coulomb) sum->coulomb += ec;
+  if (shares.lj) {
+    shares.lj[i] += e;
+    shares.lj[j] += e;
+    shares.coulomb[i] += ec;
+    shares.coulomb[j] += ec;
+  }
 }
 
 // The widest pair loop the machine runs: 8, 4, or 1 (one pair at a time).
@@ -83,7 +95,7 @@ int PairWidth() {
 
 // The normal pairs of one row, one at a time, as the wide loops do them
 // (the columns hold 6 c12 and 6 c6; sums->lj gets six times the energy).
-void OneRow(const PairArrays &p, const PairRow &row, bool coulomb, PairSums *sums) {
+void OneRow(const PairArrays &p, const PairRow &row, bool coulomb, PairSums *sums, const PairShares &shares) {
   const uint32_t *skip = row.skip;
   const uint32_t i = row.atom;
   for (uint32_t j = i + 1; j < p.count; j++) {
@@ -102,6 +114,13 @@ void OneRow(const PairArrays &p, const PairRow &row, bool coulomb, PairSums *sum
       sums->coulomb += ec;
     }
     const double f = dd * t;
+    if (shares.lj) {
+      const double e = e6 * v / 6, ec = coulomb ? row.qa * p.charge[j] * std::sqrt(dd) : 0;
+      shares.lj[i] += e;
+      shares.lj[j] += e;
+      shares.coulomb[i] += ec;
+      shares.coulomb[j] += ec;
+    }
     p.fx[i] += dx * f;
     p.fy[i] += dy * f;
     p.fz[i] += dz * f;
@@ -183,7 +202,7 @@ short KeepNonBonded(short layer, uint16_t flags, KeptNonBonded *k) {
   return 0;
 }
 
-bool KeptNonBondedEnergy(KeptNonBonded *k, double *lj, double *coulomb) {
+bool KeptNonBondedEnergy(KeptNonBonded *k, double *lj, double *coulomb, float *ljPerGroup, float *coulombPerGroup) {
   if (k->layer < 0 || k->layer > lastLayerIndex) return false;
   const Layer &L = layerTable[k->layer];
   if (L.groups != k->groups || L.groupCount != k->groupCount) return false;
@@ -200,7 +219,6 @@ bool KeptNonBondedEnergy(KeptNonBonded *k, double *lj, double *coulomb) {
     k->fy[i] = k->record[i]->force.y;
     k->fz[i] = k->record[i]->force.z;
   }
-  const int width = PairWidth();
   const PairArrays p = {k->x.data(), k->y.data(), k->z.data(), k->charge.data(), k->fx.data(), k->fy.data(),
                         k->fz.data(), k->col12.data(), k->col6.data(), n, k->stride};
   auto rowOf = [&](uint32_t i) {
@@ -208,6 +226,15 @@ bool KeptNonBondedEnergy(KeptNonBonded *k, double *lj, double *coulomb) {
     return PairRow{i, k->scaledCharge[i], &k->col12[column], &k->col6[column],
                    k->skip.data() + k->firstSpecial[i], k->skip.data() + k->firstSpecial[i + 1]};
   };
+  // The per-group columns take each pair's energy halved between its two
+  // groups; only the one-at-a-time loop shares them out.
+  PairShares shares = {nullptr, nullptr};
+  if (ljPerGroup && coulombPerGroup) {
+    k->ljShare.assign(n, 0);
+    k->coulombShare.assign(n, 0);
+    shares = {k->ljShare.data(), k->coulombShare.data()};
+  }
+  const int width = shares.lj ? 1 : PairWidth();
   // The normal pairs (their Lennard-Jones sum six times the energy), two
   // rows at a time; the last atom of an odd count has no later partner.
   PairSums rowSums = {0, 0};
@@ -223,8 +250,8 @@ bool KeptNonBondedEnergy(KeptNonBonded *k, double *lj, double *coulomb) {
       continue;
     }
 #endif
-    OneRow(p, rows[0], k->withCoulomb, &rowSums);
-    OneRow(p, rows[1], k->withCoulomb, &rowSums);
+    OneRow(p, rows[0], k->withCoulomb, &rowSums, shares);
+    OneRow(p, rows[1], k->withCoulomb, &rowSums, shares);
   }
   // The 1-4 pairs, with their own parameters.
   PairSums sums = {rowSums.lj / 6, rowSums.coulomb};
@@ -232,10 +259,23 @@ bool KeptNonBondedEnergy(KeptNonBonded *k, double *lj, double *coulomb) {
     for (uint32_t s = k->firstSpecial[i]; s < k->firstSpecial[i + 1]; s++) {
       const KeptPairSpecial &special = k->specials[s];
       if (!special.excluded)
-        OnePair(p, i, special.partner, special.c12, special.c6, k->scaledCharge[i], k->withCoulomb, &sums);
+        OnePair(p, i, special.partner, special.c12, special.c6, k->scaledCharge[i], k->withCoulomb, &sums, shares);
     }
   *lj += sums.lj;
   *coulomb += sums.coulomb;
+  if (shares.lj) {
+    // A group's halves summed, then added to its column once.
+    for (uint32_t i = 0; i < n;) {
+      const uint16_t g = k->group[i];
+      double groupLJ = 0, groupCoulomb = 0;
+      for (; i < n && k->group[i] == g; i++) {
+        groupLJ += shares.lj[i] / 2;
+        groupCoulomb += shares.coulomb[i] / 2;
+      }
+      ljPerGroup[g] += float(groupLJ);
+      if (k->withCoulomb) coulombPerGroup[g] += float(groupCoulomb);
+    }
+  }
   for (uint32_t m = 0; m < n; m++) k->record[m]->force = {k->fx[m], k->fy[m], k->fz[m]};
   return true;
 }

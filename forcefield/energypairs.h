@@ -37,6 +37,7 @@ struct KeptNonBonded {
   std::vector<double> col12, col6;
   // Work arrays of one evaluation, stride long (the atoms, then padding).
   std::vector<double> x, y, z, charge, fx, fy, fz;
+  std::vector<double> ljShare, coulombShare;  // each atom's pair energies, when the groups' are asked for
 };
 
 // Keeps the non-bonded pass of a set-up layer (flags: ComputeEnergy's word;
@@ -45,11 +46,13 @@ struct KeptNonBonded {
 // (the per-group pass is then used).
 short KeepNonBonded(short layer, uint16_t flags, KeptNonBonded *kept);
 // Lennard-Jones and Coulomb of every pair of the kept layer, forces added to
-// the atom records, the energies to the two totals.  false (nothing added or
+// the atom records, the energies to the two totals and, when the two arrays
+// (one float per group) are given, each pair's energy halved between its
+// two groups as the per-group pass shares it.  false (nothing added or
 // changed) when the layer no longer matches what was kept.
-bool KeptNonBondedEnergy(KeptNonBonded *kept, double *lj, double *coulomb);
+bool KeptNonBondedEnergy(KeptNonBonded *kept, double *lj, double *coulomb, float *ljPerGroup,
+                         float *coulombPerGroup);
 
 // The kept pass ComputeEnergy uses for a whole-layer non-bonded pass without
-// cut-off and without per-residue columns (null: none; the minimiser sets it
-// for the length of its run).
+// cut-off (null: none; the minimiser sets it for the length of its run).
 extern KeptNonBonded *keptNonBonded;
