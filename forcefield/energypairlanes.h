@@ -23,6 +23,9 @@ struct PairArrays {
   // holds, for every atom j, those of an atom of type t with j
   // (col12[t * stride + j]).
   const double *__restrict col12, *__restrict col6;
+  // When the groups' energies are asked for (else null): each atom's sum of
+  // its pairs' whole energies, the Lennard-Jones ones six times over.
+  double *__restrict ljShare, *__restrict coulombShare;
   uint32_t count, stride;
 };
 
@@ -47,15 +50,26 @@ void EightPairRows(const PairArrays &p, const PairRow rows[2], bool coulomb, Pai
 #ifdef CELVANE_PAIR_LANES
 namespace {
 
+// A row's sums over its partners: force, and energies (Lennard-Jones six
+// times over).
+template <class Lanes>
+struct RowAcc {
+  Lanes x, y, z, e, c;
+};
+// A block of partners: their forces, and their energy shares when kept.
+template <class Lanes>
+struct PartnerBlock {
+  Lanes fx, fy, fz, e, c;
+};
+
 // The pairs of one row with kLanes partners: PairKernel's terms with 1/r^2
-// divided out first and the parameters six times over (the Lennard-Jones
-// sum is six times the energy); where keep is given, the lanes it clears
-// add exactly nothing (their parameters and charge zero, their distance a
-// harmless 1).
-template <class Lanes, class Mask, Lanes (*Root)(Lanes)>
+// divided out first and the parameters six times over; where keep is given,
+// the lanes it clears add exactly nothing (their parameters and charge zero,
+// their distance a harmless 1).
+template <class Lanes, class Mask, Lanes (*Root)(Lanes), bool kShares>
 inline void RowLanes(const Lanes &xi, const Lanes &yi, const Lanes &zi, const Lanes &xj, const Lanes &yj,
-                     const Lanes &zj, Lanes c12, Lanes c6, Lanes q, const Mask *keep, bool coulomb, Lanes *ax,
-                     Lanes *ay, Lanes *az, Lanes *ae, Lanes *ac, Lanes *fx, Lanes *fy, Lanes *fz) {
+                     const Lanes &zj, Lanes c12, Lanes c6, Lanes q, const Mask *keep, bool coulomb, RowAcc<Lanes> *row,
+                     PartnerBlock<Lanes> *b) {
   const Lanes zero = {};
   const Lanes dx = xi - xj, dy = yi - yj, dz = zi - zj;
   Lanes r2 = dx * dx + dy * dy + dz * dz;
@@ -66,24 +80,26 @@ inline void RowLanes(const Lanes &xi, const Lanes &yi, const Lanes &zi, const La
     q = *keep ? q : zero;
   }
   const Lanes dd = 1 / r2, e6 = dd * dd * dd;
-  // The columns hold 6 c12 and 6 c6: u - c6 is six times the pair's
-  // energy over e6, u + (u - c6) six times the force's bracket.
-  const Lanes u = c12 * e6, v = u - c6;
-  *ae += e6 * v;
+  // u - c6 is six times the pair's energy over e6, u + (u - c6) six times
+  // the force's bracket.
+  const Lanes u = c12 * e6, v = u - c6, e = e6 * v;
+  row->e += e;
+  if (kShares) b->e += e;
   Lanes t = e6 * (u + v);
   if (coulomb) {
     const Lanes ec = q * Root(dd);
     t += ec;
-    *ac += ec;
+    row->c += ec;
+    if (kShares) b->c += ec;
   }
   const Lanes s = dd * t;
   const Lanes px = dx * s, py = dy * s, pz = dz * s;
-  *ax += px;
-  *ay += py;
-  *az += pz;
-  *fx -= px;
-  *fy -= py;
-  *fz -= pz;
+  row->x += px;
+  row->y += py;
+  row->z += pz;
+  b->fx -= px;
+  b->fy -= py;
+  b->fz -= pz;
 }
 
 // The lanes of the block [j, j + kLanes) that a row takes: partners after
@@ -100,11 +116,11 @@ inline unsigned RowKeep(uint32_t atom, uint32_t j, uint32_t count, const uint32_
 
 // Lanes is a vector of kLanes doubles, Mask one of kLanes 64-bit integers;
 // Root the square root, lane by lane (the divider has room for it beside
-// the division; an estimate refined by multiplications was slower).  The two rows share each block's
-// loads and the partners' forces; a block where a row starts or skips a
-// partner clears those lanes.  The sums gather lane by lane and are added
-// up at the end.
-template <class Lanes, class Mask, int kLanes, Lanes (*Root)(Lanes)>
+// the division; an estimate refined by multiplications was slower).  The
+// two rows share each block's loads and the partners' forces; a block
+// where a row starts or skips a partner clears those lanes.  The sums
+// gather lane by lane and are added up at the end.
+template <class Lanes, class Mask, int kLanes, Lanes (*Root)(Lanes), bool kShares>
 void LaneRows(const PairArrays &p, const PairRow rows[2], bool coulomb, PairSums *sums) {
   const Lanes zero = {};
   const uint32_t i0 = rows[0].atom, i1 = rows[1].atom;
@@ -115,9 +131,10 @@ void LaneRows(const PairArrays &p, const PairRow rows[2], bool coulomb, PairSums
   const uint32_t *skip0 = rows[0].skip, *skip1 = rows[1].skip;
   Mask bit;
   for (int l = 0; l < kLanes; l++) bit[l] = 1ll << l;
-  Lanes ax0 = zero, ay0 = zero, az0 = zero, ax1 = zero, ay1 = zero, az1 = zero, ae = zero, ac = zero;
+  RowAcc<Lanes> row0 = {zero, zero, zero, zero, zero}, row1 = row0;
   for (uint32_t j = i0 + 1; j < p.count; j += kLanes) {
-    Lanes xj, yj, zj, q, fx, fy, fz, c12x, c6x, c12y, c6y;
+    Lanes xj, yj, zj, q, c12x, c6x, c12y, c6y;
+    PartnerBlock<Lanes> b;
     __builtin_memcpy(&xj, p.x + j, sizeof xj);
     __builtin_memcpy(&yj, p.y + j, sizeof yj);
     __builtin_memcpy(&zj, p.z + j, sizeof zj);
@@ -126,45 +143,64 @@ void LaneRows(const PairArrays &p, const PairRow rows[2], bool coulomb, PairSums
     __builtin_memcpy(&c6x, c6a + j, sizeof c6x);
     __builtin_memcpy(&c12y, c12b + j, sizeof c12y);
     __builtin_memcpy(&c6y, c6b + j, sizeof c6y);
-    __builtin_memcpy(&fx, p.fx + j, sizeof fx);
-    __builtin_memcpy(&fy, p.fy + j, sizeof fy);
-    __builtin_memcpy(&fz, p.fz + j, sizeof fz);
+    __builtin_memcpy(&b.fx, p.fx + j, sizeof b.fx);
+    __builtin_memcpy(&b.fy, p.fy + j, sizeof b.fy);
+    __builtin_memcpy(&b.fz, p.fz + j, sizeof b.fz);
+    if (kShares) {
+      __builtin_memcpy(&b.e, p.ljShare + j, sizeof b.e);
+      __builtin_memcpy(&b.c, p.coulombShare + j, sizeof b.c);
+    }
     const bool plain = j > i1 && j + kLanes <= p.count && (skip0 == rows[0].skipEnd || *skip0 >= j + kLanes) &&
                        (skip1 == rows[1].skipEnd || *skip1 >= j + kLanes);
     if (plain) {
-      RowLanes<Lanes, Mask, Root>(xi0, yi0, zi0, xj, yj, zj, c12x, c6x, qa0 * q, nullptr, coulomb, &ax0, &ay0,
-                                  &az0, &ae, &ac, &fx, &fy, &fz);
-      RowLanes<Lanes, Mask, Root>(xi1, yi1, zi1, xj, yj, zj, c12y, c6y, qa1 * q, nullptr, coulomb, &ax1, &ay1,
-                                  &az1, &ae, &ac, &fx, &fy, &fz);
+      RowLanes<Lanes, Mask, Root, kShares>(xi0, yi0, zi0, xj, yj, zj, c12x, c6x, qa0 * q, nullptr, coulomb, &row0,
+                                           &b);
+      RowLanes<Lanes, Mask, Root, kShares>(xi1, yi1, zi1, xj, yj, zj, c12y, c6y, qa1 * q, nullptr, coulomb, &row1,
+                                           &b);
     } else {
-      const Mask keep0 = ((bit & static_cast<long long>(RowKeep<kLanes>(i0, j, p.count, &skip0, rows[0].skipEnd))) != 0);
-      const Mask keep1 = ((bit & static_cast<long long>(RowKeep<kLanes>(i1, j, p.count, &skip1, rows[1].skipEnd))) != 0);
-      RowLanes<Lanes, Mask, Root>(xi0, yi0, zi0, xj, yj, zj, c12x, c6x, qa0 * q, &keep0, coulomb, &ax0, &ay0,
-                                  &az0, &ae, &ac, &fx, &fy, &fz);
-      RowLanes<Lanes, Mask, Root>(xi1, yi1, zi1, xj, yj, zj, c12y, c6y, qa1 * q, &keep1, coulomb, &ax1, &ay1,
-                                  &az1, &ae, &ac, &fx, &fy, &fz);
+      const Mask keep0 = (bit & static_cast<long long>(RowKeep<kLanes>(i0, j, p.count, &skip0, rows[0].skipEnd))) != 0;
+      const Mask keep1 = (bit & static_cast<long long>(RowKeep<kLanes>(i1, j, p.count, &skip1, rows[1].skipEnd))) != 0;
+      RowLanes<Lanes, Mask, Root, kShares>(xi0, yi0, zi0, xj, yj, zj, c12x, c6x, qa0 * q, &keep0, coulomb, &row0,
+                                           &b);
+      RowLanes<Lanes, Mask, Root, kShares>(xi1, yi1, zi1, xj, yj, zj, c12y, c6y, qa1 * q, &keep1, coulomb, &row1,
+                                           &b);
     }
-    __builtin_memcpy(p.fx + j, &fx, sizeof fx);
-    __builtin_memcpy(p.fy + j, &fy, sizeof fy);
-    __builtin_memcpy(p.fz + j, &fz, sizeof fz);
+    __builtin_memcpy(p.fx + j, &b.fx, sizeof b.fx);
+    __builtin_memcpy(p.fy + j, &b.fy, sizeof b.fy);
+    __builtin_memcpy(p.fz + j, &b.fz, sizeof b.fz);
+    if (kShares) {
+      __builtin_memcpy(p.ljShare + j, &b.e, sizeof b.e);
+      __builtin_memcpy(p.coulombShare + j, &b.c, sizeof b.c);
+    }
   }
-  double f0x = 0, f0y = 0, f0z = 0, f1x = 0, f1y = 0, f1z = 0;
+  double f[2][5] = {};
   for (int l = 0; l < kLanes; l++) {
-    f0x += ax0[l];
-    f0y += ay0[l];
-    f0z += az0[l];
-    f1x += ax1[l];
-    f1y += ay1[l];
-    f1z += az1[l];
-    sums->lj += ae[l];
-    sums->coulomb += ac[l];
+    const double one[2][5] = {{row0.x[l], row0.y[l], row0.z[l], row0.e[l], row0.c[l]},
+                              {row1.x[l], row1.y[l], row1.z[l], row1.e[l], row1.c[l]}};
+    for (int r = 0; r < 2; r++)
+      for (int m = 0; m < 5; m++) f[r][m] += one[r][m];
   }
-  p.fx[i0] += f0x;
-  p.fy[i0] += f0y;
-  p.fz[i0] += f0z;
-  p.fx[i1] += f1x;
-  p.fy[i1] += f1y;
-  p.fz[i1] += f1z;
+  for (int r = 0; r < 2; r++) {
+    const uint32_t i = rows[r].atom;
+    p.fx[i] += f[r][0];
+    p.fy[i] += f[r][1];
+    p.fz[i] += f[r][2];
+    sums->lj += f[r][3];
+    sums->coulomb += f[r][4];
+    if (kShares) {
+      p.ljShare[i] += f[r][3];
+      p.coulombShare[i] += f[r][4];
+    }
+  }
+}
+
+// Both forms of the loop: with the groups' energies (p.ljShare set) or not.
+template <class Lanes, class Mask, int kLanes, Lanes (*Root)(Lanes)>
+void PairRows(const PairArrays &p, const PairRow rows[2], bool coulomb, PairSums *sums) {
+  if (p.ljShare)
+    LaneRows<Lanes, Mask, kLanes, Root, true>(p, rows, coulomb, sums);
+  else
+    LaneRows<Lanes, Mask, kLanes, Root, false>(p, rows, coulomb, sums);
 }
 
 }  // namespace

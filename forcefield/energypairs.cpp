@@ -54,15 +54,9 @@ inline void PairTerm(double dx, double dy, double dz, double c12, double c6, boo
   }
 }
 
-// Each atom's part of its pairs' energies (the whole pair's, for halving
-// into the per-group columns), or null arrays when none are asked for.
-struct PairShares {
-  double *lj, *coulomb;
-};
-
 // One pair with the given parameters, forces added to both atoms.
 inline void OnePair(const PairArrays &p, uint32_t i, uint32_t j, double c12, double c6, double qa, bool coulomb,
-                    PairSums *sum, const PairShares &shares) {
+                    PairSums *sum) {
   double e, ec, s;
   const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j], dz = p.z[i] - p.z[j];
   PairTerm(dx, dy, dz, c12, c6, coulomb, qa * p.charge[j], &e, &ec, &s);
@@ -75,11 +69,11 @@ inline void OnePair(const PairArrays &p, uint32_t i, uint32_t j, double c12, dou
   p.fz[j] -= fz;
   sum->lj += e;
   if (coulomb) sum->coulomb += ec;
-  if (shares.lj) {
-    shares.lj[i] += e;
-    shares.lj[j] += e;
-    shares.coulomb[i] += ec;
-    shares.coulomb[j] += ec;
+  if (p.ljShare) {
+    p.ljShare[i] += 6 * e;
+    p.ljShare[j] += 6 * e;
+    p.coulombShare[i] += ec;
+    p.coulombShare[j] += ec;
   }
 }
 
@@ -95,7 +89,7 @@ int PairWidth() {
 
 // The normal pairs of one row, one at a time, as the wide loops do them
 // (the columns hold 6 c12 and 6 c6; sums->lj gets six times the energy).
-void OneRow(const PairArrays &p, const PairRow &row, bool coulomb, PairSums *sums, const PairShares &shares) {
+void OneRow(const PairArrays &p, const PairRow &row, bool coulomb, PairSums *sums) {
   const uint32_t *skip = row.skip;
   const uint32_t i = row.atom;
   for (uint32_t j = i + 1; j < p.count; j++) {
@@ -105,21 +99,20 @@ void OneRow(const PairArrays &p, const PairRow &row, bool coulomb, PairSums *sum
     }
     const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j], dz = p.z[i] - p.z[j];
     const double dd = 1 / (dx * dx + dy * dy + dz * dz), e6 = dd * dd * dd;
-    const double u = row.c12[j] * e6, v = u - row.c6[j];
-    sums->lj += e6 * v;
-    double t = e6 * (u + v);
+    const double u = row.c12[j] * e6, v = u - row.c6[j], e = e6 * v;
+    sums->lj += e;
+    double t = e6 * (u + v), ec = 0;
     if (coulomb) {
-      const double ec = row.qa * p.charge[j] * std::sqrt(dd);
+      ec = row.qa * p.charge[j] * std::sqrt(dd);
       t += ec;
       sums->coulomb += ec;
     }
     const double f = dd * t;
-    if (shares.lj) {
-      const double e = e6 * v / 6, ec = coulomb ? row.qa * p.charge[j] * std::sqrt(dd) : 0;
-      shares.lj[i] += e;
-      shares.lj[j] += e;
-      shares.coulomb[i] += ec;
-      shares.coulomb[j] += ec;
+    if (p.ljShare) {
+      p.ljShare[i] += e;
+      p.ljShare[j] += e;
+      p.coulombShare[i] += ec;
+      p.coulombShare[j] += ec;
     }
     p.fx[i] += dx * f;
     p.fy[i] += dy * f;
@@ -219,22 +212,32 @@ bool KeptNonBondedEnergy(KeptNonBonded *k, double *lj, double *coulomb, float *l
     k->fy[i] = k->record[i]->force.y;
     k->fz[i] = k->record[i]->force.z;
   }
-  const PairArrays p = {k->x.data(), k->y.data(), k->z.data(), k->charge.data(), k->fx.data(), k->fy.data(),
-                        k->fz.data(), k->col12.data(), k->col6.data(), n, k->stride};
+  // The per-group columns take each pair's energy halved between its two
+  // groups: each atom's pairs are summed whole, then halved by group.
+  const bool shares = ljPerGroup && coulombPerGroup;
+  if (shares) {
+    k->ljShare.assign(k->stride, 0);
+    k->coulombShare.assign(k->stride, 0);
+  }
+  const PairArrays p = {k->x.data(),
+                        k->y.data(),
+                        k->z.data(),
+                        k->charge.data(),
+                        k->fx.data(),
+                        k->fy.data(),
+                        k->fz.data(),
+                        k->col12.data(),
+                        k->col6.data(),
+                        shares ? k->ljShare.data() : nullptr,
+                        shares ? k->coulombShare.data() : nullptr,
+                        n,
+                        k->stride};
+  const int width = PairWidth();
   auto rowOf = [&](uint32_t i) {
     const size_t column = size_t(k->type[i]) * k->stride;
     return PairRow{i, k->scaledCharge[i], &k->col12[column], &k->col6[column],
                    k->skip.data() + k->firstSpecial[i], k->skip.data() + k->firstSpecial[i + 1]};
   };
-  // The per-group columns take each pair's energy halved between its two
-  // groups; only the one-at-a-time loop shares them out.
-  PairShares shares = {nullptr, nullptr};
-  if (ljPerGroup && coulombPerGroup) {
-    k->ljShare.assign(n, 0);
-    k->coulombShare.assign(n, 0);
-    shares = {k->ljShare.data(), k->coulombShare.data()};
-  }
-  const int width = shares.lj ? 1 : PairWidth();
   // The normal pairs (their Lennard-Jones sum six times the energy), two
   // rows at a time; the last atom of an odd count has no later partner.
   PairSums rowSums = {0, 0};
@@ -250,8 +253,8 @@ bool KeptNonBondedEnergy(KeptNonBonded *k, double *lj, double *coulomb, float *l
       continue;
     }
 #endif
-    OneRow(p, rows[0], k->withCoulomb, &rowSums, shares);
-    OneRow(p, rows[1], k->withCoulomb, &rowSums, shares);
+    OneRow(p, rows[0], k->withCoulomb, &rowSums);
+    OneRow(p, rows[1], k->withCoulomb, &rowSums);
   }
   // The 1-4 pairs, with their own parameters.
   PairSums sums = {rowSums.lj / 6, rowSums.coulomb};
@@ -259,18 +262,18 @@ bool KeptNonBondedEnergy(KeptNonBonded *k, double *lj, double *coulomb, float *l
     for (uint32_t s = k->firstSpecial[i]; s < k->firstSpecial[i + 1]; s++) {
       const KeptPairSpecial &special = k->specials[s];
       if (!special.excluded)
-        OnePair(p, i, special.partner, special.c12, special.c6, k->scaledCharge[i], k->withCoulomb, &sums, shares);
+        OnePair(p, i, special.partner, special.c12, special.c6, k->scaledCharge[i], k->withCoulomb, &sums);
     }
   *lj += sums.lj;
   *coulomb += sums.coulomb;
-  if (shares.lj) {
+  if (shares) {
     // A group's halves summed, then added to its column once.
     for (uint32_t i = 0; i < n;) {
       const uint16_t g = k->group[i];
       double groupLJ = 0, groupCoulomb = 0;
       for (; i < n && k->group[i] == g; i++) {
-        groupLJ += shares.lj[i] / 2;
-        groupCoulomb += shares.coulomb[i] / 2;
+        groupLJ += k->ljShare[i] / 12;
+        groupCoulomb += k->coulombShare[i] / 2;
       }
       ljPerGroup[g] += float(groupLJ);
       if (k->withCoulomb) coulombPerGroup[g] += float(groupCoulomb);

@@ -37,7 +37,9 @@ struct KeptNonBonded {
   std::vector<double> col12, col6;
   // Work arrays of one evaluation, stride long (the atoms, then padding).
   std::vector<double> x, y, z, charge, fx, fy, fz;
-  std::vector<double> ljShare, coulombShare;  // each atom's pair energies, when the groups' are asked for
+  // Each atom's pairs' whole energies (Lennard-Jones six times over), when
+  // the groups' are asked for; stride long.
+  std::vector<double> ljShare, coulombShare;
 };
 
 // Keeps the non-bonded pass of a set-up layer (flags: ComputeEnergy's word;

@@ -18,7 +18,7 @@ Four RootFour(Four v) { return Four(_mm256_sqrt_pd(__m256d(v))); }
 }  // namespace
 
 void FourPairRows(const PairArrays &p, const PairRow rows[2], bool coulomb, PairSums *sums) {
-  LaneRows<Four, FourMask, 4, RootFour>(p, rows, coulomb, sums);
+  PairRows<Four, FourMask, 4, RootFour>(p, rows, coulomb, sums);
 }
 #if defined(__clang__)
 #pragma clang attribute pop

@@ -19,7 +19,7 @@ Eight RootEight(Eight v) { return Eight(_mm512_maskz_sqrt_pd(__mmask8(0xFF), __m
 }  // namespace
 
 void EightPairRows(const PairArrays &p, const PairRow rows[2], bool coulomb, PairSums *sums) {
-  LaneRows<Eight, EightMask, 8, RootEight>(p, rows, coulomb, sums);
+  PairRows<Eight, EightMask, 8, RootEight>(p, rows, coulomb, sums);
 }
 #if defined(__clang__)
 #pragma clang attribute pop
