@@ -109,7 +109,8 @@ TEST(KeptNonBondedGroups, DescentStoresTheWalksResidueEnergies) {
   const std::vector<float> descent = ResidueEnergies();
   // The same coordinates (back in angstroms) through the walk alone.
   ASSERT_EQ(keptNonBonded, nullptr);
-  ComputeEnergy(0, 0, layerTable[0].groupCount, uint16_t(0x6F | kEnergyStoreResidues | kEnergyPrepare | kEnergyRestore));
+  ComputeEnergy(0, 0, layerTable[0].groupCount,
+                uint16_t(0x6F | kEnergyStoreResidues | kEnergyPrepare | kEnergyRestore));
   ExpectSameResidues(descent, ResidueEnergies(), "1ubq after 3 steps");
   CloseLoadedLayers();
   FreeForceField();
