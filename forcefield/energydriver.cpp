@@ -342,12 +342,12 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
     uint16_t pairFlags = flags;
     if (neighbourCutoff == 0) pairFlags &= uint16_t(~kEnergyCutoff);
     // The minimiser's kept pass stands for the walk below when it covers the
-    // same pairs: the whole layer, no cut-off, no per-residue columns.
+    // same pairs: the whole layer, no cut-off.
     KeptNonBonded *k = keptNonBonded;
-    const bool kept = k && k->layer == layer && first == 0 && end == L.groupCount && !columns[kLJ] &&
+    const bool kept = k && k->layer == layer && first == 0 && end == L.groupCount &&
                       !(pairFlags & (kEnergyCutoff | kEnergyMarkedOnly)) &&
                       k->withCoulomb == ((pairFlags & kEnergyCoulomb) != 0) &&
-                      KeptNonBondedEnergy(k, &sums[kLJ], &sums[kCoulomb]);
+                      KeptNonBondedEnergy(k, &sums[kLJ], &sums[kCoulomb], columns[kLJ], columns[kCoulomb]);
     for (uint16_t g = 0; !kept && g < L.groupCount; g++) {
       if (!L.groups[g]) continue;
       if ((pairFlags & kEnergyMarkedOnly) && !(L.groups[g]->flags & kCutoffMark)) continue;

@@ -13,12 +13,12 @@
 
 namespace {
 typedef double Four __attribute__((vector_size(32)));
+typedef long long FourMask __attribute__((vector_size(32)));
 Four RootFour(Four v) { return Four(_mm256_sqrt_pd(__m256d(v))); }
 }  // namespace
 
-uint32_t FourPairs(const PairArrays &p, uint32_t i, uint32_t lo, uint32_t hi, double qa, bool coulomb,
-                   PairSums *sum) {
-  return LanePairs<Four, 4, RootFour>(p, i, lo, hi, qa, coulomb, sum);
+void FourPairRows(const PairArrays &p, const PairRow rows[2], bool coulomb, PairSums *sums) {
+  PairRows<Four, FourMask, 4, RootFour>(p, rows, coulomb, sums);
 }
 #if defined(__clang__)
 #pragma clang attribute pop

@@ -13,13 +13,13 @@
 
 namespace {
 typedef double Eight __attribute__((vector_size(64)));
+typedef long long EightMask __attribute__((vector_size(64)));
 // (The masked form: the plain one trips a false warning of this compiler.)
 Eight RootEight(Eight v) { return Eight(_mm512_maskz_sqrt_pd(__mmask8(0xFF), __m512d(v))); }
 }  // namespace
 
-uint32_t EightPairs(const PairArrays &p, uint32_t i, uint32_t lo, uint32_t hi, double qa, bool coulomb,
-                    PairSums *sum) {
-  return LanePairs<Eight, 8, RootEight>(p, i, lo, hi, qa, coulomb, sum);
+void EightPairRows(const PairArrays &p, const PairRow rows[2], bool coulomb, PairSums *sums) {
+  PairRows<Eight, EightMask, 8, RootEight>(p, rows, coulomb, sums);
 }
 #if defined(__clang__)
 #pragma clang attribute pop

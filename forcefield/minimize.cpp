@@ -100,11 +100,11 @@ float MinimizeSteepest(short layer, uint16_t steps) {
       deadline = TickCount() + 30;
     }
   }
-  keptNonBonded = nullptr;
   DisposeProgressWindow();
   // The per-residue energies are stored whether or not a report is asked
   // for, so the Align window's plot follows the minimised layer.
   ComputeEnergy(layer, 0, L.groupCount,
                 uint16_t(word | (emTerms & kEnergyReport) | kEnergyStoreResidues | kEnergyRestore));
+  keptNonBonded = nullptr;
   return last;
 }

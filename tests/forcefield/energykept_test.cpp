@@ -1,9 +1,9 @@
 // The non-bonded pass kept for the minimiser gives what the per-group walk
-// gives: energies and every atom's force (the same pair terms, only summed in
-// another order, so to the last few bits), on ubiquitin (with
-// its hydrogens and terminal groups) and on 1tii (two chains, waters left
-// out as the force field leaves them, disulfides), also after the atoms moved
-// and with one atom of a residue lost.
+// gives: energies and every atom's force (the same pair terms, arranged for
+// fewer operations and summed in another order, so to the last few bits),
+// on ubiquitin (with its hydrogens and terminal groups) and on 1tii (two
+// chains, waters left out as the force field leaves them, disulfides), also
+// after the atoms moved and with one atom of a residue lost.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>

@@ -14,6 +14,9 @@ three times the cut-off, with a plain cut-off beyond the molecule's
 diameter, no modifiers and epsilon-r 1, and run through `gmx grompp` and
 `gmx mdrun -rerun` and `gmx energy`.
 
+CELVANE_GMX, when set, names the gmx program to run instead of the `gmx`
+on the search path (a GROMACS built for this CPU, for one).
+
 When this machine's `gmx mdrun` refuses to start (built for the rdtscp
 instruction the CPU lacks), the reference is the processed topology of
 `gmx grompp -pp` evaluated here with numpy after the GROMACS manual's
@@ -31,6 +34,7 @@ import tempfile
 import numpy as np
 
 TOLERANCE = 1e-4
+GMX = os.environ.get("CELVANE_GMX") or "gmx"
 DEG = 180.0 / math.pi
 
 
@@ -108,13 +112,13 @@ NAMES = ["G96Bond", "G96Angle", "Proper-Dih.", "Improper-Dih.", "LJ-14", "Coulom
 
 def MdrunEnergies(work):
     """The GROMACS energies, or None when mdrun cannot run on this CPU."""
-    r = Run(["gmx", "-quiet", "mdrun", "-s", "topol.tpr", "-rerun", "conf.gro", "-nt", "1", "-deffnm", "rerun"],
+    r = Run([GMX, "-quiet", "mdrun", "-s", "topol.tpr", "-rerun", "conf.gro", "-nt", "1", "-deffnm", "rerun"],
             work, check=False)
     if r.returncode != 0:
         if "rdtscp" in r.stdout + r.stderr:
             return None
         sys.exit("gmx mdrun failed:\n" + (r.stdout + r.stderr)[-3000:])
-    Run(["gmx", "-quiet", "energy", "-f", "rerun.edr", "-o", "energy.xvg"], work, stdin="\n".join(NAMES) + "\n\n")
+    Run([GMX, "-quiet", "energy", "-f", "rerun.edr", "-o", "energy.xvg"], work, stdin="\n".join(NAMES) + "\n\n")
     legends, values = [], None
     with open(os.path.join(work, "energy.xvg")) as f:
         for line in f:
@@ -216,7 +220,7 @@ def main(argv):
     d = Dump(probe, pdb)
     with tempfile.TemporaryDirectory() as work:
         cutoff = WriteSystem(d, work)
-        Run(["gmx", "-quiet", "grompp", "-f", "rerun.mdp", "-c", "conf.gro", "-p", "topol.top", "-pp", "processed.top",
+        Run([GMX, "-quiet", "grompp", "-f", "rerun.mdp", "-c", "conf.gro", "-p", "topol.top", "-pp", "processed.top",
              "-o", "topol.tpr", "-maxwarn", "10"], work)
         ref = MdrunEnergies(work)
         if ref is None:
@@ -224,7 +228,7 @@ def main(argv):
                   "(gmx mdrun refuses this CPU: built for rdtscp)")
             ref = NumpyEnergies(work, cutoff)
         else:
-            print("reference: gmx mdrun -rerun and gmx energy")
+            print("reference: gmx mdrun -rerun and gmx energy" + ("" if GMX == "gmx" else " (%s)" % GMX))
     ours = d["energy"]
     pairs = [("bonds", ours["bonds"], ref["G96Bond"]), ("angles", ours["angles"], ref["G96Angle"]),
              ("proper dihedrals", ours["torsions"], ref["Proper-Dih."]),
