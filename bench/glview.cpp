@@ -76,6 +76,18 @@ std::string WithoutWaters(const std::string &source, const std::string &out) {
   return out;
 }
 
+// The machine's load averages (1, 5 and 15 minutes), for the run's record.
+void PrintLoad(const char *when) {
+  char line[128] = "";
+  if (FILE *f = fopen("/proc/loadavg", "r")) {
+    if (!fgets(line, sizeof line, f)) line[0] = 0;
+    fclose(f);
+  }
+  double one = 0, five = 0, fifteen = 0;
+  if (sscanf(line, "%lf %lf %lf", &one, &five, &fifteen) == 3)
+    printf("load average at the %s: %.2f %.2f %.2f\n", when, one, five, fifteen);
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -237,6 +249,7 @@ int main(int argc, char **argv) {
   bool pymol = !getenv("BENCH_NO_PYMOL") && system("command -v pymol >/dev/null 2>&1") == 0;
   // BENCH_STYLES=sticks,spheres measures only those styles.
   const char *only = getenv("BENCH_STYLES");
+  PrintLoad("start");
   printf("%dx%d, median of up to %d frames turning 3 degrees each\n", kWidth, kHeight, kMostFrames);
   printf("%-24s %-8s %8s %8s %12s %12s %8s\n", "file", "style", "atoms", "(PyMOL)", "Celvane ms", "PyMOL ms",
          "ratio");
@@ -257,6 +270,7 @@ int main(int argc, char **argv) {
       fflush(stdout);
     }
   CloseGLWindow();
+  PrintLoad("end");
   for (const std::string &f : {ubq, tii, tiled}) unlink(f.c_str());
   return 0;
 }
