@@ -46,9 +46,10 @@ int main(int argc, char **argv) {
   const uint16_t quality = uint16_t(argc > 1 ? atoi(argv[1]) : 0);
   const std::string source = std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures/1tii.pdb";
   // About 136,000 atoms without waters, as bench_glview draws.
-  const std::string tiled = TileStructure(source, "/tmp/celvane_bench_surface_tiled.pdb", 141000);
+  // This run's own folder: runs side by side must not remove each other's files.
   char folder[] = "/tmp/bench-surface-XXXXXX";
   if (!mkdtemp(folder)) return 1;
+  const std::string tiled = TileStructure(source, std::string(folder) + "/tiled.pdb", 141000);
   const bool pymol = !getenv("BENCH_NO_PYMOL");
   printf("%-10s %8s %10s %10s %10s %9s %8s   %s\n", "file", "atoms", "seconds", "(cpu)", "triangles", "patches",
          "seconds", pymol ? "PyMOL (surface_quality 0)" : "");
@@ -76,7 +77,7 @@ int main(int argc, char **argv) {
            failed ? 0u : L.triangleCount, unsigned(L.cavityCount) + 1, patchSeconds, pymol ? Pymol(file).c_str() : "");
     CloseLoadedLayers();
   }
-  unlink("/tmp/celvane_bench_surface_tiled.pdb");
+  unlink(tiled.c_str());
   rmdir(folder);
   return 0;
 }
