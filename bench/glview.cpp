@@ -35,6 +35,7 @@
 #include "model/secstruct.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "model/textutil.h"
 #include "surfaces/surface.h"
 #include "resources/programresources.h"
 #include "support/guistart.h"
@@ -45,6 +46,9 @@
 namespace {
 
 constexpr short kWidth = 1024, kHeight = 768;
+// This run's own folder for its files: runs side by side (other benches on
+// a shared machine) must not write or remove each other's.
+std::string scratch;
 // Frames per measurement: at most kMostFrames, fewer once kMostSeconds have passed.
 constexpr int kMostFrames = 40, kLeastFrames = 3;
 constexpr double kMostSeconds = 10;
@@ -74,6 +78,18 @@ std::string WithoutWaters(const std::string &source, const std::string &out) {
   fclose(in);
   fclose(o);
   return out;
+}
+
+// The machine's load averages (1, 5 and 15 minutes), for the run's record.
+void PrintLoad(const char *when) {
+  char line[128] = "";
+  if (FILE *f = fopen("/proc/loadavg", "r")) {
+    if (!fgets(line, sizeof line, f)) line[0] = 0;
+    fclose(f);
+  }
+  double one = 0, five = 0, fifteen = 0;
+  if (sscanf(line, "%lf %lf %lf", &one, &five, &fifteen) == 3)
+    printf("load average at the %s: %.2f %.2f %.2f\n", when, one, five, fifteen);
 }
 
 double Median(std::vector<double> v) {
@@ -135,6 +151,8 @@ double OurFrameTime(const std::string &path, DrawStyle style, long *atoms) {
   *atoms = Atoms();
   // The surface is built in the file's frame, as the Tools command builds it.
   if (style == kSurface) {
+    // The surface's scratch file goes to this run's folder.
+    snprintf(userFolder, sizeof userFolder, "%s", scratch.c_str());
     surfaceQuality = kSurfaceQuality;
     controlLayer = 0;
     if (ComputeMolecularSurface(0) != 0) return 0;
@@ -171,7 +189,7 @@ double OurFrameTime(const std::string &path, DrawStyle style, long *atoms) {
 // glFinish in PyMOL's context, as ours ends with the swap and glFinish.
 // The atoms PyMOL holds go to *atoms.
 double PyMOLFrameTime(const std::string &path, DrawStyle style, long *atoms) {
-  std::string script = "/tmp/celvane_bench_pymol.py", result = "/tmp/celvane_bench_pymol.txt";
+  std::string script = scratch + "/pymol.py", result = scratch + "/pymol.txt";
   FILE *f = fopen(script.c_str(), "w");
   if (!f) return 0;
   fprintf(f,
@@ -230,13 +248,20 @@ int main(int argc, char **argv) {
   toolbarSlot.window = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true,
                                   noGrowDocProc, WindowPtr(-1), false, 0);
   // Waters out of every file: the program leaves them out, PyMOL would draw them.
-  std::string ubq = WithoutWaters(folder + "/1ubq.pdb", "/tmp/celvane_bench_1ubq.pdb");
-  std::string tii = WithoutWaters(folder + "/1tii.pdb", "/tmp/celvane_bench_1tii.pdb");
-  std::string tiled = TileStructure(tii, "/tmp/celvane_bench_tiled.pdb", 136000);
+  char made[] = "/tmp/celvane-bench-glview-XXXXXX";
+  if (!mkdtemp(made)) {
+    fprintf(stderr, "bench_glview cannot make its folder in /tmp\n");
+    return 1;
+  }
+  scratch = made;
+  std::string ubq = WithoutWaters(folder + "/1ubq.pdb", scratch + "/1ubq.pdb");
+  std::string tii = WithoutWaters(folder + "/1tii.pdb", scratch + "/1tii.pdb");
+  std::string tiled = TileStructure(tii, scratch + "/tiled.pdb", 136000);
   // BENCH_NO_PYMOL=1 leaves PyMOL out (for profiling).
   bool pymol = !getenv("BENCH_NO_PYMOL") && system("command -v pymol >/dev/null 2>&1") == 0;
   // BENCH_STYLES=sticks,spheres measures only those styles.
   const char *only = getenv("BENCH_STYLES");
+  PrintLoad("start");
   printf("%dx%d, median of up to %d frames turning 3 degrees each\n", kWidth, kHeight, kMostFrames);
   printf("%-24s %-8s %8s %8s %12s %12s %8s\n", "file", "style", "atoms", "(PyMOL)", "Celvane ms", "PyMOL ms",
          "ratio");
@@ -257,6 +282,8 @@ int main(int argc, char **argv) {
       fflush(stdout);
     }
   CloseGLWindow();
+  PrintLoad("end");
   for (const std::string &f : {ubq, tii, tiled}) unlink(f.c_str());
+  rmdir(scratch.c_str());
   return 0;
 }
