@@ -13,7 +13,7 @@ constexpr int kCell = 4;
 // A cell takes a sphere's depth only where the rays through its corners pass
 // within this part of the radius of its centre: near the outline a small
 // error in a ray moves the depth a long way.
-constexpr double kInnerPart = 0.95;
+constexpr double kInnerPart = 0.99;
 // Margins between a kept sphere's farthest depth and a hidden one's nearest:
 // in eye space (the shaders' single-precision rays and centres are off by
 // far less), then in the depth buffer's units (rounding of the depth the
@@ -21,7 +21,6 @@ constexpr double kInnerPart = 0.95;
 constexpr double kEyeMargin = 0.01, kEyeMarginPart = 1e-4, kDepthMargin = 1e-6;
 
 constexpr double kNowhere = std::numeric_limits<double>::infinity();
-constexpr double kUnknown = -1;  // a depth not yet worked out
 
 struct Frame {
   const SphereView *view;
@@ -219,6 +218,7 @@ bool ChooseShownSpheres(const float *spheres, size_t stride, size_t count, const
   static std::vector<double> cells;
   cells.assign(size_t(f.columns) * f.rows, kNowhere);
   static std::vector<double> corners;  // one sphere's depths at its cell corners
+  static std::vector<int> runs;        // each row's first corner and the one after its last
   for (const auto &entry : order) {
     Eye &e = eyes[entry.second];
     double box[4];
@@ -251,39 +251,58 @@ bool ChooseShownSpheres(const float *spheres, size_t stride, size_t count, const
     if (hidden) continue;
     kept[entry.second] = 1;
 
-    // The depth of the sphere's first hit at each cell corner (pixel edges),
-    // nowhere when the ray passes too near the outline; worked out only for
-    // the cells this sphere may bring nearer.
+    // The depth of the sphere's first hit at each cell corner (pixel edges)
+    // where the ray passes near enough its centre, nowhere elsewhere.  Along
+    // a row of corners the test is a quadratic in the column: its roots give
+    // the run of corners worth working out, each then tested itself.
     const int across = c1 - c0 + 2, down = r1 - r0 + 2;
-    corners.assign(size_t(across) * down, kUnknown);
+    corners.assign(size_t(across) * down, kNowhere);
+    runs.assign(2 * size_t(down), 0);
     const double cc = e.c[0] * e.c[0] + e.c[1] * e.c[1] + e.c[2] * e.c[2] - e.r * e.r;
-    const double inner = e.r * e.r * (1 - kInnerPart * kInnerPart);
-    auto corner = [&](int i, int j) {
-      double &u = corners[size_t(j) * across + i];
-      if (u == kUnknown) {
+    const double inner = e.r * e.r * (1 - kInnerPart * kInnerPart), k = cc + inner;
+    const double stepX = f.columnPart[2 * (c0 + 1)] - f.columnPart[2 * c0];
+    const double stepY = f.columnPart[2 * (c0 + 1) + 1] - f.columnPart[2 * c0 + 1];
+    for (int j = 0; j < down; j++) {
+      double d0[3];
+      Ray(f, c0, r0 + j, d0);
+      // b = b1 i + b0, a = a2 i^2 + a1 i + a0; the corner counts where
+      // b^2 - k a >= 0.
+      const double b1 = stepX * e.c[0] + stepY * e.c[1], b0 = d0[0] * e.c[0] + d0[1] * e.c[1] - e.c[2];
+      const double a2 = stepX * stepX + stepY * stepY, a1 = 2 * (stepX * d0[0] + stepY * d0[1]);
+      const double a0 = d0[0] * d0[0] + d0[1] * d0[1] + 1;
+      const double q2 = b1 * b1 - k * a2, q1 = 2 * b1 * b0 - k * a1, q0 = b0 * b0 - k * a0;
+      const double disc = q1 * q1 - 4 * q2 * q0;
+      if (!(q2 < 0) || !(disc > 0)) continue;  // the outline is closed; no corner here
+      const double root = std::sqrt(disc);
+      const double lo = (-q1 + root) / (2 * q2), hi = (-q1 - root) / (2 * q2);
+      const int first = std::max(0, int(std::ceil(std::min(lo, hi)) - 1));
+      const int last = std::min(across - 1, int(std::floor(std::max(lo, hi)) + 1));
+      runs[2 * j] = first;
+      runs[2 * j + 1] = last + 1;
+      for (int i = first; i <= last; i++) {
         double d[3];
         Ray(f, c0 + i, r0 + j, d);
         double a = d[0] * d[0] + d[1] * d[1] + 1, b = d[0] * e.c[0] + d[1] * e.c[1] - e.c[2];
-        double disc = b * b - a * cc;
-        u = disc >= a * inner ? (b - std::sqrt(disc)) / a : kNowhere;
+        double hit = b * b - a * cc;
+        if (hit >= a * inner) corners[size_t(j) * across + i] = (b - std::sqrt(hit)) / a;
       }
-      return u;
-    };
+    }
     // A cell whose four corners meet the sphere lies inside its outline, and
     // the first hit's depth over it is greatest at a corner: the points of
     // the sphere in front of any depth form a convex piece, and so does its
     // projection.
     const double farthest = view.depthRange[1] - kDepthMargin;
-    const double best = WindowDepth(f, e.nearest * (1 + kEyeMarginPart) + kEyeMargin) + kDepthMargin;
-    for (int j = 0; j + 1 < down; j++)
-      for (int i = 0; i + 1 < across; i++) {
-        double &cell = cells[size_t(r0 + j) * f.columns + c0 + i];
-        if (cell <= best) continue;
-        double u = std::max(std::max(corner(i, j), corner(i + 1, j)), std::max(corner(i, j + 1), corner(i + 1, j + 1)));
+    for (int j = 0; j + 1 < down; j++) {
+      const int first = std::max(runs[2 * j], runs[2 * j + 2]), end = std::min(runs[2 * j + 1], runs[2 * j + 3]);
+      for (int i = first; i + 1 < end; i++) {
+        const double *row = &corners[size_t(j) * across + i];
+        double u = std::max(std::max(row[0], row[1]), std::max(row[across], row[across + 1]));
         if (u == kNowhere) continue;
         double depth = WindowDepth(f, u * (1 + kEyeMarginPart) + kEyeMargin) + kDepthMargin;
+        double &cell = cells[size_t(r0 + j) * f.columns + c0 + i];
         if (depth < farthest) cell = std::min(cell, depth);
       }
+    }
   }
   for (size_t i = 0; i < count; i++)
     if (kept[i]) shown.push_back(uint32_t(i));
