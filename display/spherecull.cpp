@@ -8,8 +8,11 @@
 
 namespace {
 
-// Pixels a side of a cell of the depth grid.
-constexpr int kCell = 4;
+// Pixels a side of a cell of the depth grid: about an eighth of the
+// spheres' mean width on the screen, within these bounds (finer cells hide
+// more spheres, but marking and testing them costs the processor more than
+// the GL's threads save).
+constexpr int kFinestCell = 4, kCoarsestCell = 16;
 // A cell takes a sphere's depth only where the rays through its corners pass
 // within this part of the radius of its centre: near the outline a small
 // error in a ray moves the depth a long way.
@@ -27,7 +30,7 @@ struct Frame {
   double nearPlane;        // eye depth (-z) of the near plane
   double inverse[2][2];    // device x, y to eye x, y at eye depth 1
   double offset[2];        // eye x, y at depth 1 of device (0, 0)
-  int columns, rows;
+  int cell, columns, rows;  // pixels a side of a cell; cells across and down
   // The rays through the corners of the cells: eye x and y at depth 1 are
   // the sum of a part of the corner's column and a part of its row.
   std::vector<double> columnPart, rowPart;  // x, y pairs
@@ -48,6 +51,8 @@ inline void Ray(const Frame &f, int column, int row, double d[3]) {
   d[2] = -1;
 }
 
+// The view's projection checked and inverted; false when the choice cannot
+// reason about it.
 bool Prepare(const SphereView &view, Frame &f) {
   const double *p = view.projection;
   f.view = &view;
@@ -67,21 +72,28 @@ bool Prepare(const SphereView &view, Frame &f) {
   double ex = -(p[12] - p[8]), ey = -(p[13] - p[9]);
   f.offset[0] = f.inverse[0][0] * ex + f.inverse[0][1] * ey;
   f.offset[1] = f.inverse[1][0] * ex + f.inverse[1][1] * ey;
-  f.columns = (view.viewport[2] + kCell - 1) / kCell;
-  f.rows = (view.viewport[3] + kCell - 1) / kCell;
+  return std::isfinite(f.nearPlane) && f.nearPlane > 0;
+}
+
+// The grid of cells cell pixels a side over the viewport and the rays
+// through their corners.
+void SetCells(Frame &f, int cell) {
+  const int *v = f.view->viewport;
+  f.cell = cell;
+  f.columns = (v[2] + cell - 1) / cell;
+  f.rows = (v[3] + cell - 1) / cell;
   f.columnPart.resize(2 * size_t(f.columns + 1));
   f.rowPart.resize(2 * size_t(f.rows + 1));
   for (int i = 0; i <= f.columns; i++) {
-    double nx = 2.0 * i * kCell / view.viewport[2] - 1;
+    double nx = 2.0 * i * cell / v[2] - 1;
     f.columnPart[2 * i] = f.inverse[0][0] * nx;
     f.columnPart[2 * i + 1] = f.inverse[1][0] * nx;
   }
   for (int j = 0; j <= f.rows; j++) {
-    double ny = 2.0 * j * kCell / view.viewport[3] - 1;
+    double ny = 2.0 * j * cell / v[3] - 1;
     f.rowPart[2 * j] = f.inverse[0][1] * ny + f.offset[0];
     f.rowPart[2 * j + 1] = f.inverse[1][1] * ny + f.offset[1];
   }
-  return std::isfinite(f.nearPlane) && f.nearPlane > 0;
 }
 
 // The window rectangle (x0, y0, x1, y1) holding the projection of the cube
@@ -213,6 +225,12 @@ bool ChooseShownSpheres(const float *spheres, size_t stride, size_t count, const
       order.emplace_back(e.nearest, uint32_t(i));
   }
   std::sort(order.begin(), order.end());
+  double widths = 0;  // of the spheres in pixels, summed
+  for (const auto &entry : order) widths += 2 * eyes[entry.second].r / -eyes[entry.second].c[2];
+  widths *= std::fabs(view.projection[5]) * 0.5 * v[3];
+  int cell = kFinestCell;
+  while (cell < kCoarsestCell && 12 * cell <= widths / std::max<size_t>(order.size(), 1)) cell *= 2;
+  SetCells(f, cell);
 
   // Each cell's depth-buffer value that every pixel in it holds or betters.
   static std::vector<double> cells;
@@ -224,8 +242,8 @@ bool ChooseShownSpheres(const float *spheres, size_t stride, size_t count, const
     double box[4];
     WindowBox(f, e.c, e.r, box);
     // Whole cells around every pixel whose centre the outline may hold.
-    int c0 = int(std::floor((box[0] - 1 - v[0]) / kCell)), c1 = int(std::floor((box[2] + 1 - v[0]) / kCell));
-    int r0 = int(std::floor((box[1] - 1 - v[1]) / kCell)), r1 = int(std::floor((box[3] + 1 - v[1]) / kCell));
+    int c0 = int(std::floor((box[0] - 1 - v[0]) / cell)), c1 = int(std::floor((box[2] + 1 - v[0]) / cell));
+    int r0 = int(std::floor((box[1] - 1 - v[1]) / cell)), r1 = int(std::floor((box[3] + 1 - v[1]) / cell));
     c0 = std::max(c0, 0);
     r0 = std::max(r0, 0);
     c1 = std::min(c1, f.columns - 1);

@@ -94,6 +94,7 @@ std::vector<bool> NearestSomewhere(const std::vector<Sphere> &spheres, const Sph
 
 struct Case {
   const char *name;
+  const std::vector<Sphere> *ball;
   double angle, move[3];
   double fovy, nearPlane, farPlane;
   double frustumShift;  // off-axis shift of the frustum (as a stereo eye's)
@@ -103,17 +104,22 @@ struct Case {
 };
 
 TEST(SphereChoice, NoSphereLeftOutIsNearestAnywhere) {
-  const std::vector<Sphere> ball = PackedBall(600, 17, 7);
+  // A protein's atoms, and a smaller ball to see from close by (the grid's
+  // cells are about an eighth of the spheres' width on the screen).
+  const std::vector<Sphere> protein = PackedBall(600, 17, 7), small = PackedBall(200, 11, 3);
   const Case cases[] = {
-      {"seen whole", 20, {0, 0, -60}, 30, 5, 200, 0, {0, 0, 400, 300}, {0, 1}, 0.3},
-      {"turned, off the viewport's corner", 140, {1, -2, -55}, 30, 5, 200, 0, {13, 7, 380, 340}, {0, 1}, 0.3},
-      {"close, across the edges", 75, {6, 4, -30}, 40, 2, 100, 0, {0, 0, 360, 280}, {0, 1}, 0.2},
-      {"across the near plane", 10, {0, 0, -14}, 40, 2, 100, 0, {0, 0, 320, 240}, {0, 1}, 0.05},
-      {"off-axis frustum", 200, {3, 0, -60}, 30, 5, 200, 0.3, {0, 0, 400, 300}, {0, 1}, 0.25},
-      {"narrow depth range, far near plane", 300, {0, 0, -70}, 25, 40, 90, 0, {0, 0, 400, 300}, {0.25, 0.6}, 0.25},
+      {"seen whole", &protein, 20, {0, 0, -60}, 30, 5, 200, 0, {0, 0, 400, 300}, {0, 1}, 0.3},
+      {"turned, off the viewport's corner", &protein, 140, {1, -2, -55}, 30, 5, 200, 0, {13, 7, 380, 340}, {0, 1}, 0.3},
+      {"close, across the edges", &protein, 75, {6, 4, -30}, 40, 2, 100, 0, {0, 0, 360, 280}, {0, 1}, 0.2},
+      {"across the near plane", &protein, 10, {0, 0, -14}, 40, 2, 100, 0, {0, 0, 320, 240}, {0, 1}, 0.05},
+      {"off-axis frustum", &protein, 200, {3, 0, -60}, 30, 5, 200, 0.3, {0, 0, 400, 300}, {0, 1}, 0.25},
+      {"narrow depth range, far near plane", &protein, 300, {0, 0, -70}, 25, 40, 90, 0, {0, 0, 400, 300}, {0.25, 0.6}, 0.25},
+      {"small ball, near (cells of 8 pixels)", &small, 50, {0, 0, -26}, 40, 2, 100, 0, {0, 0, 400, 300}, {0, 1}, 0.2},
+      {"small ball, nearer (cells of 16 pixels)", &small, 80, {0, 1, -13}, 40, 1, 100, 0, {0, 0, 400, 300}, {0, 1}, 0.1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    const std::vector<Sphere> &ball = *c.ball;
     SphereView view;
     ModelView(c.angle, c.move, view.modelView);
     ComputePerspective(c.fovy, double(c.viewport[2]) / c.viewport[3], c.nearPlane, c.farPlane, view.projection);
