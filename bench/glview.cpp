@@ -24,6 +24,7 @@
 #include <GL/gl.h>
 #include "Windows.h"
 #include "display/colouring.h"
+#include "display/glbatch.h"
 #include "display/glrender.h"
 #include "display/glwindow.h"
 #include "display/view.h"
@@ -259,6 +260,8 @@ int main(int argc, char **argv) {
   std::string tiled = TileStructure(tii, scratch + "/tiled.pdb", 136000);
   // BENCH_NO_PYMOL=1 leaves PyMOL out (for profiling).
   bool pymol = !getenv("BENCH_NO_PYMOL") && system("command -v pymol >/dev/null 2>&1") == 0;
+  // BENCH_ALL_SPHERES=1 hands the GL every sphere, hidden or not (for comparison).
+  if (getenv("BENCH_ALL_SPHERES")) sphereChoiceAllowed = 0;
   // BENCH_STYLES=sticks,spheres measures only those styles.
   const char *only = getenv("BENCH_STYLES");
   PrintLoad("start");

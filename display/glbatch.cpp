@@ -7,6 +7,7 @@
 // cost most of a space-filled frame).
 #include "display/glbatch.h"
 #include "display/facing.h"
+#include "display/spherecull.h"
 #include <algorithm>
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -23,6 +24,7 @@
 uint8_t impostorsAllowed = 1;
 uint8_t facingChoiceAllowed = 1;
 uint8_t sphereAreasAllowed = 1;
+uint8_t sphereChoiceAllowed = 1;
 
 namespace {
 
@@ -416,6 +418,8 @@ struct Programs {
   GLuint sphereBuffer = 0, sphereTexture = 0;
   GLuint cornerIndices = 0;  // two triangles of each sphere's four vertices
   size_t cornerSpheres = 0;   // spheres the corner indices cover
+  GLuint shownIndices = 0;    // the same for the spheres a pixel can show
+  size_t shownBytes = 0;
   // Bytes the sphere and cylinder buffers hold room for: they only grow, so
   // a frame refills them instead of handing the GL new storage, which Mesa
   // took from the system and gave back every frame.
@@ -429,15 +433,15 @@ struct Programs {
 // (a sudden slowdown above about 121,000 spheres).
 constexpr size_t kDrawRun = 32768;
 
-// Copies bytes of data into buffer (bound to GL_ARRAY_BUFFER on return),
-// giving it more room only when it holds too little.
-void FillKeptBuffer(GLuint buffer, size_t *room, const void *data, size_t bytes) {
-  BindBuffer(GL_ARRAY_BUFFER, buffer);
+// Copies bytes of data into buffer (bound to target, GL_ARRAY_BUFFER unless
+// given, on return), giving it more room only when it holds too little.
+void FillKeptBuffer(GLuint buffer, size_t *room, const void *data, size_t bytes, GLenum target = GL_ARRAY_BUFFER) {
+  BindBuffer(target, buffer);
   if (bytes > *room) {
     *room = std::max(bytes, *room + *room / 2);
-    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(*room), nullptr, GL_DYNAMIC_DRAW);
+    BufferData(target, GLsizeiptr(*room), nullptr, GL_DYNAMIC_DRAW);
   }
-  BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+  BufferSubData(target, 0, GLsizeiptr(bytes), data);
 }
 
 bool VersionAtLeast(int major, int minor) {
@@ -590,11 +594,12 @@ bool ProjectedBox(const double projection[16], const double lo[3], const double 
 }
 
 // Two triangles (device coordinates) for each rectangle of the viewport that
-// holds pixels the spheres of the batch can cover: the tiles touched by the
-// projection of each sphere's eye-space box, or for many spheres the one
-// rectangle around all of them, two pixels wider; the whole viewport when a
-// box reaches the eye's plane.  The lighting pass runs only there.
-void SphereAreas(const GLint viewport[4], std::vector<GLfloat> &corners) {
+// holds pixels the spheres of the batch can cover (those numbered in shown,
+// or all of them when shown is null): the tiles touched by the projection of
+// each sphere's eye-space box, or for many spheres the one rectangle around
+// all of them, two pixels wider; the whole viewport when a box reaches the
+// eye's plane.  The lighting pass runs only there.
+void SphereAreas(const GLint viewport[4], const std::vector<uint32_t> *shown, std::vector<GLfloat> &corners) {
   corners.clear();
   auto rectangle = [&](double x0, double y0, double x1, double y1) {
     const GLfloat r[12] = {GLfloat(x0), GLfloat(y0), GLfloat(x1), GLfloat(y0), GLfloat(x0), GLfloat(y1),
@@ -619,9 +624,11 @@ void SphereAreas(const GLint viewport[4], std::vector<GLfloat> &corners) {
     }
   };
   const double margin[2] = {4.0 / viewport[2], 4.0 / viewport[3]};
-  if (spheres.size() > kTiledSphereCount) {
+  const size_t count = shown ? shown->size() : spheres.size();
+  auto sphere = [&](size_t i) -> const Instance & { return spheres[shown ? (*shown)[i] : i]; };
+  if (count > kTiledSphereCount) {
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, box[4];
-    for (const Instance &s : spheres) eyeBox(s, lo, hi);
+    for (size_t i = 0; i < count; i++) eyeBox(sphere(i), lo, hi);
     if (!ProjectedBox(projection, lo, hi, box)) return rectangle(-1, -1, 1, 1);
     double x0 = std::max(-1.0, box[0] - margin[0]), y0 = std::max(-1.0, box[1] - margin[1]);
     double x1 = std::min(1.0, box[2] + margin[0]), y1 = std::min(1.0, box[3] + margin[1]);
@@ -636,9 +643,9 @@ void SphereAreas(const GLint viewport[4], std::vector<GLfloat> &corners) {
     double pixel = (v + 1 + margin) * 0.5 * pixels;
     return int(std::min(double(count - 1), std::max(0.0, std::floor(pixel / kAreaTile))));
   };
-  for (const Instance &s : spheres) {
+  for (size_t i = 0; i < count; i++) {
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, box[4];
-    eyeBox(s, lo, hi);
+    eyeBox(sphere(i), lo, hi);
     if (!ProjectedBox(projection, lo, hi, box)) return rectangle(-1, -1, 1, 1);
     if (box[2] + margin[0] < -1 || box[0] - margin[0] > 1 || box[3] + margin[1] < -1 || box[1] - margin[1] > 1)
       continue;
@@ -659,6 +666,27 @@ void SphereAreas(const GLint viewport[4], std::vector<GLfloat> &corners) {
       rectangle(device(c, viewport[2]), device(r, viewport[3]), device(end, viewport[2]), device(r + 1, viewport[3]));
       c = end;
     }
+}
+
+// Writes to shown the numbers (from 0) of the spheres a pixel of viewport
+// can show; false when all are to be drawn: the depth test does not keep the
+// nearest fragment with its depth written, or the view is not one the
+// choice reasons about.
+bool ChooseSpheres(const GLint viewport[4], std::vector<uint32_t> &shown) {
+  // A large structure's spheres are seen small and many: choosing would
+  // take the processor longer than the GL's threads save.
+  if (!sphereChoiceAllowed || spheres.size() > kTiledSphereCount || !glIsEnabled(GL_DEPTH_TEST)) return false;
+  GLboolean depthMask = GL_FALSE;
+  GLint depthTest = 0;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  glGetIntegerv(GL_DEPTH_FUNC, &depthTest);
+  if (!depthMask || (depthTest != GL_LESS && depthTest != GL_LEQUAL)) return false;
+  SphereView view;
+  glGetDoublev(GL_MODELVIEW_MATRIX, view.modelView);
+  glGetDoublev(GL_PROJECTION_MATRIX, view.projection);
+  glGetDoublev(GL_DEPTH_RANGE, view.depthRange);
+  for (int k = 0; k < 4; k++) view.viewport[k] = viewport[k];
+  return ChooseShownSpheres(spheres[0].a, sizeof(Instance) / sizeof(float), spheres.size(), view, shown);
 }
 
 // The spheres in two passes; false (nothing drawn) where the GL cannot.
@@ -703,13 +731,28 @@ bool DrawNumberedSpheres() {
     BindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.cornerIndices);
     BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(GLuint)), corners.data(), GL_STATIC_DRAW);
   }
+  // Only the spheres a pixel can show, where the depth test keeps the
+  // nearest of them (as the one-pass drawing's does).
+  static std::vector<uint32_t> shown;
+  static std::vector<GLuint> shownCorners;
+  const bool chosen = ChooseSpheres(viewport, shown);
+  size_t drawnSpheres = spheres.size();
+  if (chosen) {
+    shownCorners.resize(6 * shown.size());
+    for (size_t i = 0; i < shown.size(); i++)
+      for (int k = 0; k < 6; k++) shownCorners[6 * i + k] = GLuint(4 * shown[i] + squareTriangles[k]);
+    if (!p.shownIndices) GenBuffers(1, &p.shownIndices);
+    FillKeptBuffer(p.shownIndices, &p.shownBytes, shownCorners.data(), shownCorners.size() * sizeof(GLuint),
+                   GL_ELEMENT_ARRAY_BUFFER);
+    drawnSpheres = shown.size();
+  }
   UseProgram(p.numbered);
-  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.cornerIndices);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, chosen ? p.shownIndices : p.cornerIndices);
   GLboolean culling = glIsEnabled(GL_CULL_FACE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  for (size_t start = 0; start < spheres.size(); start += kDrawRun)
-    glDrawElements(GL_TRIANGLES, GLsizei(6 * std::min(kDrawRun, spheres.size() - start)), GL_UNSIGNED_INT,
+  for (size_t start = 0; start < drawnSpheres; start += kDrawRun)
+    glDrawElements(GL_TRIANGLES, GLsizei(6 * std::min(kDrawRun, drawnSpheres - start)), GL_UNSIGNED_INT,
                    reinterpret_cast<const void *>(6 * start * sizeof(GLuint)));
   BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   BindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
@@ -721,7 +764,7 @@ bool DrawNumberedSpheres() {
   Uniform4f(p.viewportAt, float(viewport[0]), float(viewport[1]), float(viewport[2]), float(viewport[3]));
   // Only where a sphere can be: the rest of the view has no number to light.
   static std::vector<GLfloat> areas;
-  SphereAreas(viewport, areas);
+  SphereAreas(viewport, chosen ? &shown : nullptr, areas);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
   glBindTexture(GL_TEXTURE_2D, p.numbers);
   glDisable(GL_CULL_FACE);

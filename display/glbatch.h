@@ -18,6 +18,9 @@ extern uint8_t facingChoiceAllowed;
 // 0 runs the spheres' lighting pass over the whole viewport instead of only
 // the tiles their outlines touch (compared in the tests as above).
 extern uint8_t sphereAreasAllowed;
+// 0 hands the spheres' numbering pass every sphere instead of only those a
+// pixel can show (compared in the tests as above).
+extern uint8_t sphereChoiceAllowed;
 
 // True when spheres and cylinders are drawn as shader impostors in the
 // current context (GL 3.3 or later with the shaders compiled); false keeps

@@ -125,6 +125,7 @@ class GLBatchOnX : public ::testing::Test {
     impostorsAllowed = 1;
     facingChoiceAllowed = 1;
     sphereAreasAllowed = 1;
+    sphereChoiceAllowed = 1;
     CloseGLWindow();
     CloseLoadedLayers();
     if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
@@ -431,6 +432,19 @@ TEST_F(GLBatchOnX, LeavingOutTheFarFacesChangesNoPixel) {
   viewZoom = fitted;
 }
 
+// Stereo off, the structure at path loaded in place of all others, space
+// filled, fitted to the view and turned.
+void LoadSpaceFilledAndTurned(const std::string &path) {
+  stereoOn = 0;
+  CloseLoadedLayers();
+  for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+  ASSERT_EQ(LoadAllModelsQuietly(path.c_str()), 1);
+  layerTable[0].flags |= kLayerMovable;
+  CenterAndFitVisible();
+  ShowAs(kSpaceFill);
+  SetRotationAndRotate(20, 30, 0, false);
+}
+
 // The spheres' lighting pass runs only on the tiles the spheres' outlines
 // touch (one rectangle round them all for a large structure, the whole view
 // when a sphere reaches the eye): no pixel may change, with spheres across
@@ -453,17 +467,36 @@ TEST_F(GLBatchOnX, LightingOnlyWhereSpheresCanBeChangesNoPixel) {
          stereoMode = 1;
        }},
       {"28,000 atoms", [=] {
-         stereoOn = 0;
-         std::string tiled = TileStructure(FixturePath("1tii.pdb"), ScratchFolder("glbatch") + "/tiled.pdb", 25000);
-         CloseLoadedLayers();
-         for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
-         ASSERT_EQ(LoadAllModelsQuietly(tiled.c_str()), 1);
-         layerTable[0].flags |= kLayerMovable;
-         CenterAndFitVisible();
-         ShowAs(kSpaceFill);
-         SetRotationAndRotate(20, 30, 0, false);
+         LoadSpaceFilledAndTurned(
+             TileStructure(FixturePath("1tii.pdb"), ScratchFolder("glbatch") + "/tiled.pdb", 25000));
        }},
   }, sphereAreasAllowed, 2000);
+}
+
+// The numbering pass is handed only the spheres a pixel can show (the
+// others lie behind kept ones everywhere): no pixel may change, turned
+// several ways, close up across the edges of the view and the near plane,
+// in the lower stereo image and on 1tii.
+TEST_F(GLBatchOnX, LeavingOutHiddenSpheresChangesNoPixel) {
+  ShowAs(kSpaceFill);
+  const double fitted = viewZoom;
+  ExpectTheSamePixels({
+      {"as loaded", [] {}},
+      {"turned", [] { SetRotationAndRotate(35, -70, 12, false); }},
+      {"turned a half", [] { SetRotationAndRotate(180, 0, 0, false); }},
+      {"close, across the edges", [=] {
+         viewZoom = fitted * 4;
+         TranslateLayerX(0, 5);
+         TranslateLayerY(0, -3);
+       }},
+      {"across the near plane", [=] { viewZoom = fitted * 40; }},
+      {"split above and below", [=] {
+         viewZoom = fitted;
+         stereoOn = 1;
+         stereoMode = 1;
+       }},
+      {"1tii", [=] { LoadSpaceFilledAndTurned(FixturePath("1tii.pdb")); }},
+  }, sphereChoiceAllowed, 2000);
 }
 
 }  // namespace
