@@ -20,20 +20,33 @@ BUILD_TARGET=unit_tests "$top/tools/build.sh" "$asan" -DCELVANE_SANITIZE=ON -DCM
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 "$top/tools/build.sh" "$top/build"
 
-# The sanitizer run goes on beside ctest: the gui tests spend much of their
-# time waiting on their X servers, which leaves cores free.
-echo "== unit tests with sanitizers (each program whole), beside all tests"
+# With eight cores or more the sanitizer run goes on beside ctest: the gui
+# tests spend much of their time waiting on their X servers, which leaves
+# cores free.  On fewer cores the two take turns, so that the gui tests'
+# waits never meet a machine loaded twice over.
 symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
 sanitized="$asan/unit-programs.log"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ASAN_SYMBOLIZER_PATH="$symbolizer" "$top/tools/unit-programs.sh" "$asan" "$jobs" >"$sanitized" 2>&1 &
-sanitizer_run=$!
+run_sanitized() {
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ASAN_SYMBOLIZER_PATH="$symbolizer" "$top/tools/unit-programs.sh" "$asan" "$jobs" >"$sanitized" 2>&1
+}
+sanitizer_status=0
+if [ "$jobs" -ge 8 ]; then
+  echo "== unit tests with sanitizers (each program whole), beside all tests"
+  run_sanitized &
+  sanitizer_run=$!
+else
+  echo "== unit tests with sanitizers (each program whole)"
+  run_sanitized || sanitizer_status=$?
+  sanitizer_run=
+fi
 
 echo "== all tests (each gui test under an Xvfb of its own)"
 status=0
 (cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=$?
-sanitizer_status=0
-wait "$sanitizer_run" || sanitizer_status=$?
+if [ -n "$sanitizer_run" ]; then
+  wait "$sanitizer_run" || sanitizer_status=$?
+fi
 echo "== unit tests with sanitizers"
 cat "$sanitized"
 [ "$sanitizer_status" -eq 0 ] || status=1
