@@ -1,4 +1,4 @@
-// What the benchmarks share: a wall-clock interval, and a structure loaded
+// What the benchmarks share: a wall-clock interval, the BENCH_SIZES choice, and a structure loaded
 // fresh into layer 0 as the program loads it, with the shipped data folder,
 // a private user folder and the shipped rotamer library.
 #pragma once
@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "building/rotamers.h"
@@ -16,6 +17,12 @@
 
 inline double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// True when BENCH_SIZES (e.g. "1tii,tiled") is unset or names this structure.
+inline bool Wanted(const char *size) {
+  const char *sizes = getenv("BENCH_SIZES");
+  return !sizes || strstr(sizes, size);
 }
 
 // The last line a shell command prints, without its newline ("" when it

@@ -25,11 +25,6 @@
 
 namespace {
 
-bool Wanted(const char *size) {
-  const char *sizes = getenv("BENCH_SIZES");
-  return !sizes || strstr(sizes, size);
-}
-
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];

@@ -32,11 +32,6 @@
 
 namespace {
 
-bool Wanted(const char *size) {
-  const char *sizes = getenv("BENCH_SIZES");
-  return !sizes || strstr(sizes, size);
-}
-
 // Selects every residue of layer 0; their count.
 int SelectResidues() {
   Layer &L = layerTable[0];

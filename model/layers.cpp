@@ -3,6 +3,7 @@
 #include <cstring>
 #include "model/layers.h"
 #include "model/distance.h"
+#include "model/hbondtable.h"
 #include "model/mapslots.h"
 #include "model/session.h"
 #include "model/hooks.h"
@@ -47,11 +48,8 @@ void InitLayerRecord(short layer) {
 
 void FreeHBondsAndHydrogens(short layer) {
   if (!ValidLayer(layer)) return;
+  DiscardHBonds(layer);
   Layer &L = layerTable[layer];
-  free(L.hbonds);
-  L.hbonds = nullptr;
-  L.hbondRoom = 0;
-  L.hbondCount = 0;
   free(L.hydrogens);
   L.hydrogens = nullptr;
   L.hydrogenCount = 0;
