@@ -43,7 +43,9 @@ fi
 
 echo "== all tests (each gui test under an Xvfb of its own)"
 status=0
-(cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=$?
+# Two slots a processor: a unit or peer test takes two, a gui test one
+# (tests/CMakeLists.txt).
+(cd "$top/build" && ctest --output-on-failure -j "$((2 * jobs))") || status=$?
 if [ -n "$sanitizer_run" ]; then
   wait "$sanitizer_run" || sanitizer_status=$?
 fi

@@ -25,7 +25,7 @@ TEST(FixSidechainsOnX, QuickFixOfEverySideChainThenSaveLayer) {
   const std::string crystal = FixtureWithoutHetatms("1ubq.pdb", folder);
   ProgramRun run = StartCelvane(user, {crystal}, folder);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-  sleep(2);
+  WaitForProgramIdle();
   ASSERT_TRUE(DismissSplash());
   CloseLoadLogWindow();
   ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";

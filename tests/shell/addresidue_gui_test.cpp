@@ -56,7 +56,7 @@ TEST(AddResidueOnX, ARawSequenceLoadedAfterAnAddedResidueMeetsTheSameResidues) {
   WriteWholeFile(work + "/rawubq.seq", std::string(">rawubq\n") + kUbiquitin + "\n");
   ProgramRun run = StartCelvane(user, {models + "/1ubq.pdb"}, work);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   ASSERT_TRUE(DismissSplash());
   ASSERT_TRUE(CloseLoadLogWindow());
   const std::string view = GraphicWindow();

@@ -58,7 +58,7 @@ TEST(BuildMenuOnX, AddHydrogensThenSaveLayerGivesTheLayerItsPolarHydrogens) {
   }
   ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   ASSERT_TRUE(DismissSplash());
   CloseLoadLogWindow();
   ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";

@@ -54,7 +54,7 @@ TEST(CompareToolsOnX, CalculateRMSDeviationShowsTheValueOnTheMessageLine) {
   ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb", folder + "/moved.pdb"}, folder);
   const std::string tools = FindWindowNamed("Celvane");
   ASSERT_NE(tools, "") << "the tool window did not appear";
-  sleep(2);
+  WaitForProgramIdle();
   DismissSplash();
   ASSERT_NE(GraphicWindow(), "");
   Shell("xdotool keydown shift");

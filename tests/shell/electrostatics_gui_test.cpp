@@ -32,7 +32,7 @@ TEST(ElectrostaticsOnX, PotentialRecoloursTheSurface) {
   Shell("cp '" + FixturePath("1ubq.pdb") + "' '" + models + "/1ubq.pdb'");
   ProgramRun run = StartCelvane(user, {models + "/1ubq.pdb"});
   ASSERT_NE(FindWindowNamed("Celvane"), "");
-  sleep(2);
+  WaitForProgramIdle();
   DismissSplash();
   ASSERT_TRUE(CloseLoadLogWindow());
   const std::string view = GraphicWindow();

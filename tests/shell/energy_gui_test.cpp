@@ -124,7 +124,7 @@ TEST(EnergyOnX, MissingSideChainAtomsGiveAFiniteEnergyInThePlotAndMinimisationLo
   {
     ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
     ASSERT_NE(FindWindowNamed("Celvane"), "") << "no tool window";
-    sleep(2);
+    WaitForProgramIdle();
     DismissSplash();
     ChooseMenuItem(kPrefsMenu, kGeneralItem);
     const std::string general = FindWindowNamed("General Preferences");
@@ -140,7 +140,7 @@ TEST(EnergyOnX, MissingSideChainAtomsGiveAFiniteEnergyInThePlotAndMinimisationLo
 
   ProgramRun run = StartCelvane(user, {folder + "/1a0q.pdb"}, folder);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "no tool window";
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
   std::string align = FindWindowNamed("Align");
   ASSERT_NE(align, "") << "the Align window did not open after the load";

@@ -109,7 +109,7 @@ TEST(FileServerOnX, TheViewIsRedrawnWhileTheServerIsSilentAndEscapeEndsTheWait) 
   ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
   ProgramRun run = StartCelvane(user, {models + "/1ubq.pdb"});
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "no tool window";
-  sleep(2);  // the splash comes after the tool window
+  WaitForProgramIdle();  // the splash comes after the tool window
   ASSERT_TRUE(DismissSplash());
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "nothing was loaded";

@@ -69,7 +69,7 @@ ProgramRun StartWithModel(const std::string &tag, std::string *view, std::string
   ProgramRun run = StartCelvane(*user, {models + "/1ubq.pdb"}, work);
   view->clear();
   if (FindWindowNamed("Celvane").empty()) return run;
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
   if (!CloseLoadLogWindow()) return run;
   *view = GraphicWindow();

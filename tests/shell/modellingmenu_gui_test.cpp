@@ -30,7 +30,7 @@ TEST(ModellingMenuOnX, ARawSequenceLoadedAndBuiltOnTheTemplateIsSavedAsAModelGem
   WriteWholeFile(work + "/target.fasta", ">target\n" + mutant + "\n");
   ProgramRun run = StartCelvane(user, {models + "/1ubq.pdb"}, work);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   ASSERT_TRUE(DismissSplash());
   ASSERT_TRUE(CloseLoadLogWindow());
   ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";

@@ -84,7 +84,7 @@ TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst
   ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
   ProgramRun run = StartCelvane(user, {models + "/il2.pdb"}, work);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
   ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";
   const std::string align = FindWindowNamed("Align");
@@ -97,7 +97,8 @@ TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst
   ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
   ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
   Shell("xdotool key Return sleep 0.5");
-  ASSERT_TRUE(WaitFor(20, [] { return FindWindowNamed("Electron Density Map Parameters").empty(); }));
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown("Electron Density Map Parameters"); }, 120))
+      << "the map parameters dialog stayed";
 
   // L19 pressed, dragged to M23, released.
   const std::string at = "xdotool mousemove --window " + align + " ";

@@ -43,7 +43,7 @@ TEST(PopupSurfaceOnX, TheViewDrawsTheSurfaceTheSceneExportWritesAfterTheMutation
   ProgramRun run = StartCelvane(user, {work + "/1ubq.pdb"}, work);
   const std::string tools = FindWindowNamed("Celvane");
   ASSERT_NE(tools, "") << "the tool window did not appear";
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   ASSERT_TRUE(DismissSplash());
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "the 3D view did not appear";

@@ -41,7 +41,7 @@ TEST(PrefsMenuOnX, AValueTypedIntoGeneralReachesDefaultPrfAndADisplayToggleChang
   CopyFile(FixturePath("1ubq.pdb"), models + "/1ubq.pdb");
   ProgramRun run = StartCelvane(user, {models + "/1ubq.pdb"});
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "no tool window";
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
   ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
   const std::string view = GraphicWindow();

@@ -36,7 +36,7 @@ TEST(RemoteJobOnX, MinimizeHandsTheSavedJobToTheJobCommandAsOneArgument) {
   unsetenv("QORTA_MINIMIZE_PATH");
   unsetenv("QORTA_MINIMIZE_GROMOS");
   ASSERT_NE(FindWindowNamed("Celvane"), "");
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
   ASSERT_TRUE(CloseLoadLogWindow());
   ASSERT_NE(GraphicWindow(), "");

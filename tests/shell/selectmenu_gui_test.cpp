@@ -41,7 +41,7 @@ class SelectOnX : public testing::Test {
     run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
     tools = FindWindowNamed("Celvane");
     ASSERT_NE(tools, "") << "the tool window did not appear";
-    sleep(2);  // the command-line file loads before the event loop takes the mouse
+    WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
     DismissSplash();
     view = GraphicWindow();
     ASSERT_NE(view, "") << "the 3D view did not appear";

@@ -54,7 +54,7 @@ TEST(CelvaneOnX, StartsWithMenuBarAndToolWindowAndQuitsFromTheFileMenu) {
   ProgramRun run = StartCelvane(user, {pdb});
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
   EXPECT_TRUE(MenuBarShown());
-  sleep(2);  // the command-line file loads before the event loop takes the mouse
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
   ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
   ChooseFileQuit();
@@ -93,7 +93,7 @@ TEST(CelvaneOnX, OfSixFilesTheFirstFiveAreLoaded) {
   }
   ProgramRun run = StartCelvane(user, files);
   ASSERT_NE(FindWindowNamed("Celvane"), "");
-  sleep(5);  // the five files load before the event loop takes the mouse
+  WaitForProgramIdle();  // the five files load before the event loop takes the mouse
   DismissSplash();
   for (int i = 0; i < 5; i++) ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the log of load " << i;
   ChooseFileQuit();
@@ -135,7 +135,7 @@ TEST(CelvaneOnX, ARelativePathLoadsAfterARunThatUsedTheChooser) {
   {
     ProgramRun run = StartCelvane(user, {}, chosen);
     ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-    sleep(1);
+    WaitForProgramIdle();
     DismissSplash();
     ChooseMenuItem(kFileMenu, 1);
     const std::string chooser = FindWindowNamed("Open");
@@ -152,7 +152,7 @@ TEST(CelvaneOnX, ARelativePathLoadsAfterARunThatUsedTheChooser) {
     SCOPED_TRACE(start);
     ProgramRun run = StartCelvane(user, {"1ubq.pdb"}, models);
     ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-    sleep(2);  // the command-line file loads before the event loop takes the mouse
+    WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
     DismissSplash();
     ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
     ASSERT_NE(GraphicWindow(), "") << "the structure was not loaded";

@@ -96,7 +96,7 @@ class ToolsOnX : public testing::Test {
     run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
     tools = FindWindowNamed("Celvane");
     ASSERT_NE(tools, "") << "the tool window did not appear";
-    sleep(2);  // the command-line file loads before the event loop takes the mouse
+    WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
     DismissSplash();
     view = GraphicWindow();
     ASSERT_NE(view, "") << "the 3D view did not appear";
@@ -227,7 +227,7 @@ TEST(ToolsWithMapOnX, AMutationWithADensityMapShownTakesTheDensitysRotamer) {
   ProgramRun run = StartCelvane(user, {folder + "/ile3.pdb"}, work);
   const std::string tools = FindWindowNamed("Celvane");
   ASSERT_NE(tools, "") << "the tool window did not appear";
-  sleep(2);
+  WaitForProgramIdle();
   DismissSplash();
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "the 3D view did not appear";

@@ -16,6 +16,7 @@
 #include "Menus.h"
 #include "shell/menubar.h"
 #include "shell/menus.h"
+#include "support/activity.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
@@ -148,6 +149,8 @@ std::string FindWindowNamed(const std::string &name) {
   return found;
 }
 
+bool WindowShown(const std::string &name) { return !VisibleWindows("^" + name + "$").empty(); }
+
 static bool IsSplashSize(const std::string &id) {
   return Shell("xdotool getwindowgeometry " + id).find("516x278") != std::string::npos;
 }
@@ -215,12 +218,28 @@ bool MenuPlaces(short menuId, Rect *title, Rect *menu) {
 
 int ItemMiddle(const Rect &menu, short item) { return menu.top + (item - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2; }
 
-// Presses on the title and moves down to the item, the button still held.
-std::string PressTitleAndReach(const Rect &title, const Rect &menu, short item) {
+bool IsBlack(const unsigned char *p) { return !p[0] && !p[1] && !p[2]; }
+
+// Whether the open menu shows the item at v lit: the program inverts the
+// whole row, so its left margin (left of the marks) turns black while the
+// margin of the next item's row stays white.  A view behind the menu, black
+// too, fails the second test until the menu is open.
+bool ItemLit(const Rect &menu, short item) {
+  const int v = ItemMiddle(menu, item);
+  const int other = (item > 1 ? v - tbmenu::kItemHeight : v + tbmenu::kItemHeight) + 2;  // clear of a separator's line
+  const WindowImage lit = CaptureArea(menu.left + 2, v, 1, 1), unlit = CaptureArea(menu.left + 2, other, 1, 1);
+  return !lit.rgb.empty() && !unlit.rgb.empty() && IsBlack(lit.At(0, 0)) && !IsBlack(unlit.At(0, 0));
+}
+
+// Presses on the title and moves down to the item, the button still held,
+// until the program has opened the menu and lit the item (a disabled item
+// never lights: the wait then ends at its limit).
+void PressTitleAndReach(const Rect &title, const Rect &menu, short item) {
   const int titleH = (title.left + title.right) / 2, titleV = (title.top + title.bottom) / 2;
   const int itemH = menu.left + 30;
-  return "xdotool mousemove " + At(titleH, titleV) + " sleep 0.3 mousedown 1 sleep 0.5 mousemove " +
-         At(itemH, titleV + 20) + " sleep 0.3 mousemove " + At(itemH, ItemMiddle(menu, item)) + " sleep 0.5";
+  Shell("xdotool mousemove " + At(titleH, titleV) + " mousedown 1 mousemove " + At(itemH, titleV + 20) +
+        " mousemove " + At(itemH, ItemMiddle(menu, item)));
+  WaitUntil([&] { return ItemLit(menu, item); }, kPatience);
 }
 
 }  // namespace
@@ -228,43 +247,46 @@ std::string PressTitleAndReach(const Rect &title, const Rect &menu, short item) 
 void ChooseMenuItem(short menuId, short item) {
   Rect title, menu;
   if (!MenuPlaces(menuId, &title, &menu)) return;
-  Shell(PressTitleAndReach(title, menu, item) + " mouseup 1");
+  PressTitleAndReach(title, menu, item);
+  Shell("xdotool mouseup 1");
 }
 
-// The right edge of the highlighted (black) item row at v, read off the
-// screen: the menu is as wide as the program's items (recent files) make it.
-int HighlightEnd(int from, int v) {
-  std::istringstream row(Shell("import -window root -crop 1280x1+0+" + std::to_string(v) +
-                               " -depth 8 txt:- | awk -F'[ ,:]' 'NR>1 {print $1, ($0 ~ /#000000/)}'"));
-  // The item's text interrupts the black; a wide gap ends the row.
-  int x = 0, black = 0, end = -1;
-  while (row >> x >> black) {
-    if (x < from) continue;
-    if (black) end = x;
-    else if (end >= 0 && x - end > 30) break;
+// The sub-menu the program has opened beside the pull-down menu (at the
+// menu's right edge, or its left when the screen has no room): the menu is as
+// wide as the program's items (recent files) make it, so its edge is read off
+// the screen.
+static bool OpenSubMenu(const Rect &menu, Rect *sub) {
+  const std::vector<ScreenArea> shown = OverrideWindows();
+  for (const ScreenArea &parent : shown) {
+    if (parent.left != menu.left || parent.top != menu.top) continue;
+    for (const ScreenArea &s : shown)
+      if (s.left == parent.left + parent.width - 1 || s.left + s.width == parent.left + 1) {
+        *sub = Rect{short(s.top), short(s.left), short(s.top + s.height), short(s.left + s.width)};
+        return true;
+      }
   }
-  return end;
+  return false;
 }
 
-void ChooseSubMenuItem(short menuId, short item, short subId, short subItem) {
-  Rect title, menu;
+void ChooseSubMenuItem(short menuId, short item, short /*subId: read off the screen*/, short subItem) {
+  Rect title, menu, sub;
   if (!MenuPlaces(menuId, &title, &menu)) return;
-  const int v = ItemMiddle(menu, item);
-  Shell(PressTitleAndReach(title, menu, item));
-  // The sub-menu opens once the program has lit the item: a pointer that
-  // moves on before that finds no sub-menu to choose from.
-  int right = -1;
-  WaitUntil([&] { return (right = HighlightEnd(menu.left + 5, v)) >= 0; }, kPatience);
-  Rect sub = tbmenu::SubMenuRect(GetMenuHandle(subId), menu, item);
-  const int subH = std::max(right, int(menu.right)) + 30, subV = ItemMiddle(sub, subItem);
-  Shell("xdotool mousemove " + At(subH, v) + " sleep 0.3 mousemove " + At(subH, subV));
+  PressTitleAndReach(title, menu, item);
+  if (!WaitUntil([&] { return OpenSubMenu(menu, &sub); }, kPatience)) {
+    Shell("xdotool mouseup 1");
+    return;
+  }
+  Shell("xdotool mousemove " + At(sub.left + std::min(30, (sub.right - sub.left) / 2), ItemMiddle(sub, subItem)));
   // Released once the sub-menu's item is lit, so the release falls on it.
-  WaitUntil([&] { return HighlightEnd(subH - 10, subV) >= subH; }, kPatience);
+  WaitUntil([&] { return ItemLit(sub, subItem); }, kPatience);
   Shell("xdotool mouseup 1");
 }
 
 WindowImage CaptureWindow(const std::string &window) {
-  WindowImage image;
+  WindowImage image = CaptureWindowInPlace(window);
+  if (!image.rgb.empty() || !WindowViewable(window)) return image;
+  // A window reaching past the screen's edges cannot be read in place:
+  // ImageMagick's import reads what shows of it.
   const std::string path = ScratchFolder("window_capture") + "/window.ppm";
   Shell("import -window " + window + " -depth 8 ppm:" + path);
   std::ifstream in(path, std::ios::binary);
@@ -290,17 +312,52 @@ std::string GraphicWindow() {
   return view;
 }
 
+// Watches the test's child processes: true once they have been quiet (no
+// thread running or waiting for a processor, next to no processor time
+// taken: an idle program wakes now and then for its timers) for the given
+// time.  Called about every tenth of a second.
+class QuietWatch {
+ public:
+  bool Quiet(double seconds) {
+    const ProcessActivity activity = ChildActivity();
+    const auto at = std::chrono::steady_clock::now();
+    if (!activity.found || activity.running || activity.ticks - ticks_ > 1) since_ = at;
+    ticks_ = activity.ticks;
+    found_ = activity.found;
+    return at - since_ >= std::chrono::duration<double>(seconds);
+  }
+  bool Found() const { return found_; }
+
+ private:
+  long long ticks_ = ChildActivity().ticks;
+  std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
+  bool found_ = false;
+};
+
+void WaitForProgramIdle() {
+  QuietWatch watch;
+  if (!WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience) || !watch.Found()) sleep(2);
+}
+
 WindowImage SettledView(const std::string &view) {
-  // Settled: the same picture for two seconds on end.  A loaded machine may
-  // pause between frames, so one repeat is not enough.
+  // Settled: the same picture for a second while the program had nothing to
+  // do (no thread of it running or waiting for a processor, next to no
+  // processor time taken).  A loaded machine may leave a busy program
+  // unscheduled for seconds with its old picture shown; it still counts as
+  // busy.  Without a program of the test's own to watch, the same picture
+  // for two seconds on end.
+  using Clock = std::chrono::steady_clock;
   WindowImage last = CaptureWindow(view);
-  int same = 0;
+  QuietWatch watch;
+  auto same = Clock::now();
   WaitUntil([&] {
-    usleep(400000);
     WindowImage now = CaptureWindow(view);
-    same = now.rgb == last.rgb && !now.rgb.empty() ? same + 1 : 0;
+    const bool quiet = watch.Quiet(1);
+    const auto at = Clock::now();
+    if (now.rgb.empty() || now.rgb != last.rgb) same = at;
     last = std::move(now);
-    return same >= 5;
+    if (!watch.Found()) return at - same >= std::chrono::seconds(2);
+    return quiet && at - same >= std::chrono::seconds(1);
   }, kPatience);
   return last;
 }

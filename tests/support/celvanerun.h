@@ -45,6 +45,8 @@ bool WaitUntil(const std::function<bool()> &condition, double seconds);
 
 // The X id of the visible window titled exactly name, or "" after two minutes.
 std::string FindWindowNamed(const std::string &name);
+// Whether a window of exactly that title is shown now (no wait).
+bool WindowShown(const std::string &name);
 
 // The start-up shows the splash and waits for a key or click before anything
 // else takes the mouse: waits for the splash, clicks on the screen outside
@@ -72,9 +74,25 @@ struct WindowImage {
   const unsigned char *At(int x, int y) const { return &rgb[size_t(3 * (y * width + x))]; }
 };
 WindowImage CaptureWindow(const std::string &window);
+// Read through the tests' own X connection: a mapped window whole (empty
+// when it reaches past the screen's edges), a rectangle of the screen.
+WindowImage CaptureWindowInPlace(const std::string &window);
+bool WindowViewable(const std::string &window);
+WindowImage CaptureArea(int left, int top, int width, int height);
+int ScreenWidth();
+// The windows shown that no window manager frames (the program's menus and
+// pop-ups), where the screen shows them.
+struct ScreenArea {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+std::vector<ScreenArea> OverrideWindows();
 
 // The 3D view: the window of that title that is not the splash ("" after two minutes).
 std::string GraphicWindow();
+
+// Returns once the program (every process the test started) has had nothing
+// to do for a second: what it was given, a file to load, has been done.
+void WaitForProgramIdle();
 
 // The window once drawing has stopped changing it (the same for two seconds).
 WindowImage SettledView(const std::string &view);

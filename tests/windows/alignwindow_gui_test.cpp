@@ -45,7 +45,7 @@ TEST(AlignWindowOnX, ANameDraggedToTheTopBecomesTheReference) {
   ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
   ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb", folder + "/1tii.pdb"}, folder);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-  sleep(2);
+  WaitForProgramIdle();
   DismissSplash();
   const std::string align = FindWindowNamed("Align");
   ASSERT_NE(align, "") << "the Align window did not open after the load";

@@ -82,7 +82,7 @@ class PanelOnX : public testing::Test {
     ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
     run = StartCelvane(user, args, folder);
     ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-    sleep(2);
+    WaitForProgramIdle();
     DismissSplash();
     view = GraphicWindow();
     ASSERT_NE(view, "") << "the 3D view did not appear";

@@ -91,7 +91,7 @@ class RamaOnX : public testing::Test {
     std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
     run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
     ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-    sleep(2);
+    WaitForProgramIdle();
     DismissSplash();
     ASSERT_TRUE(CloseLoadLogWindow());
   }

@@ -32,7 +32,7 @@ TEST(TextWindowsOnX, ALoadShowsItsLogAndTheHelpIconItsHelpText) {
   ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
   const std::string tools = FindWindowNamed("Celvane");
   ASSERT_NE(tools, "") << "the tool window did not appear";
-  sleep(2);
+  WaitForProgramIdle();
   DismissSplash();
   // The log, titled with its path: its '/' lines are red.
   const std::string log = FindWindowNamed(user + "/inputlog1.txt");

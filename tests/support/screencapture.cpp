@@ -1,0 +1,129 @@
+// The screen read in place through the tests' own X connection.  Kept apart
+// from the helpers that include the Toolbox headers, whose names (Cursor,
+// Window...) Xlib's also use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+
+#include "support/celvanerun.h"
+
+// The tests' own connection to the display, opened on first use: reading
+// the screen in place costs a few milliseconds where starting ImageMagick's
+// import costs a third of a second, and the settle loops read it often.
+static Display *TestDisplay() {
+  static Display *display = XOpenDisplay(nullptr);
+  return display;
+}
+
+static int imageError = 0;
+static int NoteImageError(Display *, XErrorEvent *) {
+  imageError = 1;
+  return 0;
+}
+
+// The drawable's rectangle as 8-bit RGB; empty when it cannot be read (a
+// window gone, or reaching past the screen's edges).
+static WindowImage ReadImage(Drawable drawable, int x, int y, int width, int height) {
+  WindowImage image;
+  Display *display = TestDisplay();
+  if (!display || width <= 0 || height <= 0) return image;
+  XSync(display, False);
+  imageError = 0;
+  XErrorHandler previous = XSetErrorHandler(NoteImageError);
+  XImage *x11 = XGetImage(display, drawable, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  if (!x11 || imageError) {
+    if (x11) XDestroyImage(x11);
+    return image;
+  }
+  // The shift that brings each channel's mask down to its lowest eight bits.
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    if (!mask) return 0;
+    while (!(mask & 1)) {
+      mask >>= 1;
+      pixel >>= 1;
+    }
+    unsigned long value = pixel & mask;
+    while (mask > 0xFF) {
+      mask >>= 1;
+      value >>= 1;
+    }
+    return int(value * 255 / mask);
+  };
+  image.width = width;
+  image.height = height;
+  image.rgb.resize(size_t(3) * size_t(width) * size_t(height));
+  unsigned char *out = image.rgb.data();
+  for (int row = 0; row < height; row++)
+    for (int col = 0; col < width; col++) {
+      const unsigned long pixel = XGetPixel(x11, col, row);
+      *out++ = (unsigned char)channel(pixel, x11->red_mask);
+      *out++ = (unsigned char)channel(pixel, x11->green_mask);
+      *out++ = (unsigned char)channel(pixel, x11->blue_mask);
+    }
+  XDestroyImage(x11);
+  return image;
+}
+
+int ScreenWidth() {
+  Display *display = TestDisplay();
+  return display ? DisplayWidth(display, DefaultScreen(display)) : 0;
+}
+
+WindowImage CaptureArea(int left, int top, int width, int height) {
+  Display *display = TestDisplay();
+  if (!display) return WindowImage{};
+  return ReadImage(DefaultRootWindow(display), left, top, width, height);
+}
+
+
+// The window's attributes; false when the id names no window.
+static bool WindowAttributes(const std::string &window, XWindowAttributes *attributes) {
+  Display *display = TestDisplay();
+  char *end = nullptr;
+  const unsigned long id = strtoul(window.c_str(), &end, 10);
+  if (!display || window.empty() || *end) return false;
+  XSync(display, False);
+  imageError = 0;
+  XErrorHandler previous = XSetErrorHandler(NoteImageError);
+  const Status known = XGetWindowAttributes(display, Window(id), attributes);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return known && !imageError;
+}
+
+bool WindowViewable(const std::string &window) {
+  XWindowAttributes attributes;
+  return WindowAttributes(window, &attributes) && attributes.map_state == IsViewable;
+}
+
+WindowImage CaptureWindowInPlace(const std::string &window) {
+  XWindowAttributes attributes;
+  if (!WindowAttributes(window, &attributes) || attributes.map_state != IsViewable) return WindowImage{};
+  return ReadImage(Window(strtoul(window.c_str(), nullptr, 10)), 0, 0, attributes.width, attributes.height);
+}
+
+std::vector<ScreenArea> OverrideWindows() {
+  std::vector<ScreenArea> found;
+  Display *display = TestDisplay();
+  if (!display) return found;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XSync(display, False);
+  imageError = 0;
+  XErrorHandler previous = XSetErrorHandler(NoteImageError);
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; i++) {
+      XWindowAttributes a;
+      // A window gone since the listing only leaves an error behind.
+      if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+        found.push_back(ScreenArea{a.x, a.y, a.width, a.height});
+    }
+    if (children) XFree(children);
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return found;
+}
