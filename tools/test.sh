@@ -15,30 +15,39 @@ asan="$top/build-asan"
 if [ -f "$asan/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$asan/CMakeCache.txt"; then
   rm -rf "$asan"
 fi
-# Only the unit tests run here, so only they are built.
-BUILD_TARGET=unit_tests "$top/tools/build.sh" "$asan" -DCELVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-"$top/tools/build.sh" "$top/build"
-
-# With eight cores or more the sanitizer run goes on beside ctest: the gui
-# tests spend much of their time waiting on their X servers, which leaves
-# cores free.  On fewer cores the two take turns, so that the gui tests'
-# waits never meet a machine loaded twice over.
-symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
 sanitized="$asan/unit-programs.log"
+# Only the unit tests run under the sanitizers, so only they are built.
+build_sanitized() {
+  BUILD_TARGET=unit_tests "$top/tools/build.sh" "$asan" -DCELVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+}
+symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
 run_sanitized() {
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ASAN_SYMBOLIZER_PATH="$symbolizer" "$top/tools/unit-programs.sh" "$asan" "$jobs" >"$sanitized" 2>&1
+    ASAN_SYMBOLIZER_PATH="$symbolizer" "$top/tools/unit-programs.sh" "$asan" "$jobs"
 }
+
+# With eight cores or more the sanitizer build and run go on beside ctest:
+# the gui tests spend much of their time waiting on the program they drive,
+# which leaves cores free.  On fewer cores everything takes its turn, so
+# that the gui tests' waits never meet a machine loaded twice over.
 sanitizer_status=0
+sanitizer_run=
+mkdir -p "$asan"
 if [ "$jobs" -ge 8 ]; then
-  echo "== unit tests with sanitizers (each program whole), beside all tests"
-  run_sanitized &
+  "$top/tools/build.sh" "$top/build"
+  echo "== sanitizer build and unit tests with sanitizers (each program whole), beside all tests"
+  # The build's log is shown only when it fails.
+  {
+    build_sanitized >"$asan/build.log" 2>&1 || { cat "$asan/build.log"; exit 1; }
+    run_sanitized
+  } >"$sanitized.tmp" 2>&1 &
   sanitizer_run=$!
 else
+  build_sanitized
+  "$top/tools/build.sh" "$top/build"
   echo "== unit tests with sanitizers (each program whole)"
-  run_sanitized || sanitizer_status=$?
-  sanitizer_run=
+  run_sanitized >"$sanitized.tmp" 2>&1 || sanitizer_status=$?
 fi
 
 echo "== all tests (each gui test under an Xvfb of its own)"
@@ -49,7 +58,8 @@ status=0
 if [ -n "$sanitizer_run" ]; then
   wait "$sanitizer_run" || sanitizer_status=$?
 fi
-echo "== unit tests with sanitizers"
+mv "$sanitized.tmp" "$sanitized"
+echo "== sanitizer build and unit tests with sanitizers"
 cat "$sanitized"
 [ "$sanitizer_status" -eq 0 ] || status=1
 exit "$status"

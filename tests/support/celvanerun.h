@@ -79,7 +79,6 @@ WindowImage CaptureWindow(const std::string &window);
 WindowImage CaptureWindowInPlace(const std::string &window);
 bool WindowViewable(const std::string &window);
 WindowImage CaptureArea(int left, int top, int width, int height);
-int ScreenWidth();
 // The windows shown that no window manager frames (the program's menus and
 // pop-ups), where the screen shows them.
 struct ScreenArea {

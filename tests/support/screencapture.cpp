@@ -67,11 +67,6 @@ static WindowImage ReadImage(Drawable drawable, int x, int y, int width, int hei
   return image;
 }
 
-int ScreenWidth() {
-  Display *display = TestDisplay();
-  return display ? DisplayWidth(display, DefaultScreen(display)) : 0;
-}
-
 WindowImage CaptureArea(int left, int top, int width, int height) {
   Display *display = TestDisplay();
   if (!display) return WindowImage{};
