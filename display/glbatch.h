@@ -34,7 +34,7 @@ extern uint8_t viewClearHeldAllowed;
 // that lights the spheres.  Everything that draws into the view calls
 // ClearHeldViewGL first.
 void ClearViewGL();
-// Issues the held clear, if there is one, under the state it was asked for
+// Makes the held clear, if there is one, under the state it was asked for
 // in (the current state is kept).
 void ClearHeldViewGL();
 
