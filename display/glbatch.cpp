@@ -25,6 +25,7 @@ uint8_t impostorsAllowed = 1;
 uint8_t facingChoiceAllowed = 1;
 uint8_t sphereAreasAllowed = 1;
 uint8_t sphereChoiceAllowed = 1;
+uint8_t viewClearHeldAllowed = 1;
 
 namespace {
 
@@ -39,8 +40,40 @@ struct TriangleVertex {
 };
 
 std::vector<Instance> spheres, cylinders;
+
 std::vector<TriangleVertex> triangles;
 std::vector<GLuint> triangleIndices;
+
+// The view's clear held back, with the state it was asked for in.
+struct HeldClear {
+  bool held = false;
+  GLfloat colour[4];
+  GLdouble depth;
+  GLboolean colourMask[4], depthMask, scissor;
+  GLint box[4];
+};
+HeldClear heldClear;
+
+// The state a clear depends on, read from the GL or put back into it.
+void ReadClearState(HeldClear &c) {
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, c.colour);
+  glGetDoublev(GL_DEPTH_CLEAR_VALUE, &c.depth);
+  glGetBooleanv(GL_COLOR_WRITEMASK, c.colourMask);
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &c.depthMask);
+  c.scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glGetIntegerv(GL_SCISSOR_BOX, c.box);
+}
+void SetClearState(const HeldClear &c) {
+  glClearColor(c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
+  glClearDepth(c.depth);
+  glColorMask(c.colourMask[0], c.colourMask[1], c.colourMask[2], c.colourMask[3]);
+  glDepthMask(c.depthMask);
+  if (c.scissor)
+    glEnable(GL_SCISSOR_TEST);
+  else
+    glDisable(GL_SCISSOR_TEST);
+  glScissor(c.box[0], c.box[1], c.box[2], c.box[3]);
+}
 
 PFNGLCREATESHADERPROC CreateShader;
 PFNGLSHADERSOURCEPROC ShaderSource;
@@ -494,6 +527,7 @@ void DrawInstances(const std::vector<Instance> &list, GLuint program, const Ligh
                    const GLfloat (*corners)[3], const GLubyte *triangles, GLsizei indexCount,
                    GLuint source = 0) {
   if (list.empty()) return;
+  ClearHeldViewGL();
   UseProgram(program);
   SetLightUniforms(lights);
   BindBuffer(GL_ARRAY_BUFFER, 0);
@@ -769,6 +803,17 @@ bool DrawNumberedSpheres() {
   glBindTexture(GL_TEXTURE_2D, p.numbers);
   glDisable(GL_CULL_FACE);
   EnableVertexAttribArray(0);
+  if (heldClear.held) {
+    // Reading the numbers, which the numbering pass still writes, makes
+    // Mesa's software renderer flush what it has gathered for the view: a
+    // draw wholly outside the view takes that flush while nothing is
+    // gathered, and the held clear then goes into the lighting's pass
+    // instead of a pass of its own.
+    static const GLfloat outside[6] = {3, 3, 3, 3, 3, 3};
+    VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, outside);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ClearHeldViewGL();
+  }
   VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, areas.data());
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(areas.size() / 2));
   DisableVertexAttribArray(0);
@@ -801,6 +846,7 @@ void DrawKeptCylinders() {
 
 void DrawTriangles() {
   if (triangleIndices.empty()) return;
+  ClearHeldViewGL();
   const GLsizei stride = sizeof(TriangleVertex);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
@@ -858,6 +904,25 @@ bool ImpostorsAvailableGL() {
     }
   }
   return programs.ok;
+}
+
+void ClearViewGL() {
+  if (!viewClearHeldAllowed) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  ReadClearState(heldClear);
+  heldClear.held = true;
+}
+
+void ClearHeldViewGL() {
+  if (!heldClear.held) return;
+  heldClear.held = false;
+  HeldClear now;
+  ReadClearState(now);
+  SetClearState(heldClear);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SetClearState(now);
 }
 
 void AddSphereGL(float x, float y, float z, float r, float normalScale, const float rgb[3]) {
@@ -1004,6 +1069,7 @@ bool DrawKeptTrianglesGL(int slot, const double delta[16]) {
   KeptTriangles &k = kept[slot];
   if (!k.context || k.context != glXGetCurrentContext()) return false;
   if (k.faces.empty()) return true;
+  ClearHeldViewGL();
   const GLsizei stride = sizeof(TriangleVertex);
   // Offsets into the bound buffer, or addresses of the client array.
   uintptr_t base = 0;
@@ -1061,6 +1127,7 @@ std::vector<KeptList> keptLists;
 // Draws count vertices from base, or with vertices (not 0) the triangles
 // of the count indices of the bound element buffer into that many vertices.
 void DrawListArrays(uintptr_t base, size_t count, size_t vertices = 0) {
+  ClearHeldViewGL();
   const GLsizei stride = sizeof(ListVertexGL);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);

@@ -22,6 +22,22 @@ extern uint8_t sphereAreasAllowed;
 // pixel can show (compared in the tests as above).
 extern uint8_t sphereChoiceAllowed;
 
+// 0 clears the view at the start of each picture as it is asked for; 1
+// holds that clear back until something is first drawn into the view (the
+// pictures of both ways are compared in the tests).
+extern uint8_t viewClearHeldAllowed;
+// The clear of the view's colour and depth at the start of a picture, with
+// the clear values, masks and scissor in force now: Mesa's software
+// renderer rasterises what is drawn into one target as one pass of its
+// threads, and a clear left alone when the spheres' numbering pass turns to
+// its own target became a pass of its own; held back, it goes into the pass
+// that lights the spheres.  Everything that draws into the view calls
+// ClearHeldViewGL first.
+void ClearViewGL();
+// Makes the held clear, if there is one, under the state it was asked for
+// in (the current state is kept).
+void ClearHeldViewGL();
+
 // True when spheres and cylinders are drawn as shader impostors in the
 // current context (GL 3.3 or later with the shaders compiled); false keeps
 // the per-atom display lists.  Finds out once per context.

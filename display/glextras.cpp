@@ -52,6 +52,7 @@ static unsigned AtomElement(const Layer &l, int group, int atom) {
 // even, the longitude step widens towards the poles.  keep decides each dot.
 template <typename Keep>
 static void DotSphere(const Point3D &c, double r, double step, bool even, Keep keep) {
+  ClearHeldViewGL();
   glBegin(GL_POINTS);
   for (double phi = -M_PI / 2; phi <= M_PI / 2; phi += step) {
     double cp = std::cos(phi), sp = std::sin(phi);
@@ -254,6 +255,7 @@ void DrawForcesGL(short layer) {
       }
       currentColourIndex = int32_t(Color2Index(&c));
       GLColourOfIndex(currentColourIndex);
+      ClearHeldViewGL();
       glBegin(GL_LINES);
       glVertex3d(atoms[a].x, atoms[a].y, atoms[a].z);
       glVertex3d(atoms[a].x + arrow[0], atoms[a].y + arrow[1], atoms[a].z + arrow[2]);
@@ -415,7 +417,10 @@ void DrawSurfaceGL(short layer, uint16_t style) {
   for (uint32_t i = 0; i < l.triangleCount && !drawn; i++) {
     const SurfaceTriangle &tri = l.surfaceTriangles[i];
     if (!SurfaceTriangleShown(l, tri)) continue;
-    if (style != 2) glBegin(GL_LINE_LOOP);
+    if (style != 2) {
+      ClearHeldViewGL();
+      glBegin(GL_LINE_LOOP);
+    }
     for (int k = 0; k < 3; k++) {
       ListVertexGL f = SurfaceCorner(l, l.surfaceVertices[tri.vertex[k]], m, t, alpha);
       if (style == 2) {

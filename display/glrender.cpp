@@ -163,10 +163,12 @@ void DrawEyeGL() {
   bool secondSplitImage = StereoDrawn() && stereoMode <= 1 && currentEye == 1;
   if (!secondSplitImage) {
     glClearColor(defaultColour.red / 65535.0f, defaultColour.green / 65535.0f, defaultColour.blue / 65535.0f, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ClearViewGL();
   }
   for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) DrawLayerGL(l);
   FlushBatchesGL();
+  // A view with nothing drawn is cleared all the same.
+  ClearHeldViewGL();
   glDeleteLists(1, 4);
 }
 
@@ -323,6 +325,7 @@ static void CopyColour(const float *from, float *to) {
 // One line in colour c with the normal (nx, ny, nz).
 static void Line(const float c[3], float nx, float ny, float nz, double x1, double y1, double z1, double x2,
                  double y2, double z2) {
+  ClearHeldViewGL();
   glColor3fv(c);
   glNormal3f(nx, ny, nz);
   glBegin(GL_LINES);
@@ -349,6 +352,7 @@ void DrawAtomSphereGL(double x, double y, double z) {
                            float(1.0 / s), sphereColour);
     return;
   }
+  ClearHeldViewGL();
   glPushMatrix();
   glColor3fv(sphereColour);
   glTranslatef(float(x), float(y), float(z));
@@ -373,6 +377,7 @@ void DrawBondGL(double x1, double y1, double z1, double x2, double y2, double z2
   Point3D d = {x2 - x1, y2 - y1, z2 - z1};
   double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), angle, axis[2];
   CylinderRotation(d, &angle, axis);
+  ClearHeldViewGL();
   glPushMatrix();
   glColor3fv(bondColour);
   glTranslated(x1, y1, z1);
@@ -405,6 +410,7 @@ void DrawPointGL(double x, double y, double z) {
   if (!GLContextReady()) return;
   float c[3];
   ColourOfIndex(currentColourIndex, c);
+  ClearHeldViewGL();
   glColor3fv(c);
   glBegin(GL_POINTS);
   glVertex3d(x, y, z);
@@ -416,6 +422,7 @@ void DrawTextGL(double x, double y, double z, const char *text, RGBColor colour)
   int font = labelTextSize < 9 ? 0 : labelTextSize <= 11 ? 1 : 2;
   GLuint base = LabelFontListBase(font);
   if (!base) return;
+  ClearHeldViewGL();
   // A label is never lit (its raster colour would come from the lights), and
   // the colour and lighting of the primitives around it are theirs: the line
   // after a label must not be drawn in the label's colour.

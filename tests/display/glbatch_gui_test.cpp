@@ -126,6 +126,7 @@ class GLBatchOnX : public ::testing::Test {
     facingChoiceAllowed = 1;
     sphereAreasAllowed = 1;
     sphereChoiceAllowed = 1;
+    viewClearHeldAllowed = 1;
     CloseGLWindow();
     CloseLoadedLayers();
     if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
@@ -497,6 +498,54 @@ TEST_F(GLBatchOnX, LeavingOutHiddenSpheresChangesNoPixel) {
        }},
       {"1tii", [=] { LoadSpaceFilledAndTurned(FixturePath("1tii.pdb")); }},
   }, sphereChoiceAllowed, 2000);
+}
+
+// The view's clear is held back until something is first drawn into it
+// (into the spheres' lighting pass when they come first): no pixel may
+// change whatever is drawn first, through each way of drawing: impostor
+// spheres and cylinders, lines, labels, the kept ribbon, the display lists,
+// a second layer's spheres over the first one's sticks, and the lower
+// stereo image (the upper one's clear covers both).
+TEST_F(GLBatchOnX, HoldingTheClearOfTheViewBackChangesNoPixel) {
+  const uint16_t labels = labelKind;
+  ExpectTheSamePixels({
+      {"space-filled", [] { ShowAs(kSpaceFill); }},
+      {"sticks", [] { ShowAs(kSticks); }},
+      {"balls and sticks", [] { ShowAs(kStickAndBall); }},
+      {"lines", [] {
+         ShowAs(kSticks);
+         render3D = 0;
+       }},
+      {"lines and labels", [] {
+         ShowAs(kSticks);
+         render3D = 0;
+         labelKind = 2;
+       }},
+      {"solid ribbon", [=] {
+         labelKind = labels;
+         ShowAs(kSolidRibbon);
+       }},
+      {"display lists", [] {
+         ShowAs(kSpaceFill);
+         impostorsAllowed = 0;
+       }},
+      {"split above and below", [] {
+         impostorsAllowed = 1;
+         stereoOn = 1;
+         stereoMode = 1;
+       }},
+      {"a second layer's spheres over sticks", [] {
+         stereoOn = 0;
+         ShowAs(kSticks);
+         ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+         Layer &second = layerTable[1];
+         second.flags |= kLayerMovable | kLayerVisible;
+         TranslateLayerZ(1, -6);
+         for (int i = 0; i < second.groupCount; i++)
+           second.groups[i]->flags |= kGroupShown | kGroupSideChainShown | kGroupVdwDots;
+       }},
+  }, viewClearHeldAllowed, 1000);
+  labelKind = labels;
 }
 
 }  // namespace
