@@ -32,11 +32,11 @@ run_sanitized() {
 }
 sanitizer_status=0
 if [ "$jobs" -ge 8 ]; then
-  echo "== unit tests with sanitizers (each program whole), beside all tests"
+  echo "== unit tests with sanitizers (a process per test file), beside all tests"
   run_sanitized &
   sanitizer_run=$!
 else
-  echo "== unit tests with sanitizers (each program whole)"
+  echo "== unit tests with sanitizers (a process per test file)"
   run_sanitized || sanitizer_status=$?
   sanitizer_run=
 fi
