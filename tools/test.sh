@@ -36,7 +36,7 @@ sanitizer_run=
 mkdir -p "$asan"
 if [ "$jobs" -ge 8 ]; then
   "$top/tools/build.sh" "$top/build"
-  echo "== sanitizer build and unit tests with sanitizers (each program whole), beside all tests"
+  echo "== sanitizer build and unit tests with sanitizers (a process per test file), beside all tests"
   # The build's log is shown only when it fails.
   {
     build_sanitized >"$asan/build.log" 2>&1 || { cat "$asan/build.log"; exit 1; }
@@ -46,7 +46,7 @@ if [ "$jobs" -ge 8 ]; then
 else
   build_sanitized
   "$top/tools/build.sh" "$top/build"
-  echo "== unit tests with sanitizers (each program whole)"
+  echo "== unit tests with sanitizers (a process per test file)"
   run_sanitized >"$sanitized.tmp" 2>&1 || sanitizer_status=$?
 fi
 

@@ -22,7 +22,7 @@ short LoadResidues(const std::vector<Residue> &residues, const std::string &fold
   return LoadPlacedResidues(residues, folder);
 }
 
-std::vector<int> Selected(short layer) {
+std::vector<int> SelectedGroups(short layer) {
   std::vector<int> s;
   for (int i = 0; i < layerTable[layer].groupCount; i++)
     if (layerTable[layer].groups[i]->flags & kGroupSelected) s.push_back(i);
@@ -65,7 +65,7 @@ TEST_F(Cone, SelectInConeTakesTheGroupsAlongTheSideChain) {
   for (const Case &c : cases) {
     for (int i = 0; i < layerTable[l].groupCount; i++) layerTable[l].groups[i]->flags |= kGroupSelected;
     SelectInCone(l, c.centre, c.distance, c.angle);
-    EXPECT_EQ(Selected(l), c.selected) << "centre " << c.centre << " distance " << c.distance << " angle " << c.angle;
+    EXPECT_EQ(SelectedGroups(l), c.selected) << "centre " << c.centre << " distance " << c.distance << " angle " << c.angle;
   }
 }
 
@@ -88,7 +88,7 @@ TEST_F(Cone, MarkConeBuriedMarksAndSelectsCrowdedResidues) {
     for (int i = 0; i < layerTable[l].groupCount; i++)
       if (layerTable[l].groups[i]->flags & kGroupScratch2) marked.push_back(i);
     EXPECT_EQ(marked, c.buried) << c.residues << " residues";
-    EXPECT_EQ(Selected(l), c.buried) << c.residues << " residues";
+    EXPECT_EQ(SelectedGroups(l), c.buried) << c.residues << " residues";
   }
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<uint16_t> Selected(short layer) {
+std::vector<uint16_t> SelectedGroupIndices(short layer) {
   std::vector<uint16_t> out;
   const Layer &L = layerTable[layer];
   for (uint16_t g = 0; g < L.groupCount; g++)
@@ -30,7 +30,7 @@ long CompareEveryCentre(const std::vector<std::pair<double, double>> &cases) {
   for (const auto &c : cases)
     for (uint16_t g = 0; g < L.groupCount; g++) {
       SelectInCone(0, g, c.first, c.second);
-      const std::vector<uint16_t> walked = Selected(0);
+      const std::vector<uint16_t> walked = SelectedGroupIndices(0);
       GroupsInCone(0, cells, g, c.first, c.second, &found);
       EXPECT_EQ(found, walked) << "group " << g << " distance " << c.first << " angle " << c.second;
       if (found != walked) return -1;

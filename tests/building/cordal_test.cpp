@@ -32,16 +32,16 @@ std::string ReadAll(const std::string &path) {
 
 void WriteAll(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
 
-struct Residue {
+struct CordalResidue {
   const char *name;
   char code;
   uint32_t flags;
   int16_t column;
 };
 
-void AddResidues(short layer, const std::vector<Residue> &residues) {
+void AddResidues(short layer, const std::vector<CordalResidue> &residues) {
   int16_t last = -1;
-  for (const Residue &r : residues) {
+  for (const CordalResidue &r : residues) {
     int g = AddTestGroup(layer, r.name, r.code, 1, r.flags);
     layerTable[layer].groups[g]->alignColumn = r.column;
     if (r.column > last) last = r.column;

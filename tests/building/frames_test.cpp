@@ -25,7 +25,7 @@ double MaxDeviation(short layer, const std::vector<Point3D> &reference) {
   return worst;
 }
 
-std::vector<Point3D> Atoms(short layer) {
+std::vector<Point3D> LayerPoints(short layer) {
   std::vector<Point3D> out;
   const Layer &L = layerTable[layer];
   for (int g = 0; g < L.groupCount; g++)
@@ -39,8 +39,8 @@ class FramesTest : public ::testing::Test {
     ResetLayerState("frames");
     ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
     ASSERT_EQ(LoadForTest(FixturePath("1tii.pdb")), 1);
-    file0 = Atoms(0);
-    file1 = Atoms(1);
+    file0 = LayerPoints(0);
+    file1 = LayerPoints(1);
   }
   static void Scramble(uint32_t mask) {
     TransformLayersEuler(mask, {3, -2, 8}, {-15, 40, 2}, 2.5, 1.55, -0.7, false);
@@ -69,7 +69,7 @@ TEST_F(FramesTest, MatrixMapsFilePointsToCurrentOnes) {
   Scramble(1u);
   UpdateLayerMatrix(0);
   const Layer &L = layerTable[0];
-  std::vector<Point3D> now = Atoms(0);
+  std::vector<Point3D> now = LayerPoints(0);
   for (size_t k = 0; k < now.size(); k += 50) {
     Point3D f = file0[k];
     for (int i = 0; i < 3; i++) {
@@ -82,7 +82,7 @@ TEST_F(FramesTest, MatrixMapsFilePointsToCurrentOnes) {
 
 TEST_F(FramesTest, ResetOrientationOfOneLayer) {
   Scramble(3u);
-  std::vector<Point3D> other = Atoms(1);
+  std::vector<Point3D> other = LayerPoints(1);
   ResetOrientation(0, false);
   EXPECT_LT(MaxDeviation(0, file0), 1e-9);
   for (int i = 0; i < 7; i++) {
@@ -96,7 +96,7 @@ TEST_F(FramesTest, ResetWithAllKeepsLayersTogetherAndRestoreReturns) {
   Scramble(3u);
   Point3D saved[7];
   memcpy(saved, layerTable[0].framePoints, sizeof saved);
-  std::vector<Point3D> view0 = Atoms(0), view1 = Atoms(1);
+  std::vector<Point3D> view0 = LayerPoints(0), view1 = LayerPoints(1);
   ResetOrientation(0, true);
   EXPECT_LT(MaxDeviation(0, file0), 1e-9);
   EXPECT_LT(MaxDeviation(1, file1), 1e-9);  // both were moved as one before
@@ -115,7 +115,7 @@ TEST_F(FramesTest, RestoreFrameModeTwoMovesTheMovableLayers) {
   memcpy(target, layerTable[0].framePoints, sizeof target);
   Scramble(1u);
   movableLayerMask = 2u;  // whatever the layers' own flags say
-  std::vector<Point3D> before0 = Atoms(0), before1 = Atoms(1);
+  std::vector<Point3D> before0 = LayerPoints(0), before1 = LayerPoints(1);
   RestoreFrame(target, 0, 2);
   EXPECT_EQ(MaxDeviation(0, before0), 0);
   EXPECT_GT(MaxDeviation(1, before1), 1);
@@ -128,9 +128,9 @@ TEST_F(FramesTest, RestoreFrameSelectedMovesOnlySelectedAtomsButTheFrame) {
   for (int g = 0; g < L.groupCount; g++) L.groups[g]->flags &= ~uint32_t(kGroupSelected);
   L.groups[5]->flags |= kGroupSelected;
   Scramble(1u);
-  std::vector<Point3D> before = Atoms(0);
+  std::vector<Point3D> before = LayerPoints(0);
   RestoreFrameSelected(target, 0, 0);
-  std::vector<Point3D> after = Atoms(0);
+  std::vector<Point3D> after = LayerPoints(0);
   size_t k = 0;
   for (int g = 0; g < L.groupCount; g++)
     for (int a = 0; a < L.groups[g]->atomCount; a++, k++) {

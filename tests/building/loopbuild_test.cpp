@@ -34,7 +34,7 @@ namespace {
 
 enum { kN = 0, kCA = 1, kC = 2, kO = 3 };
 
-Point3D *Atoms(uint16_t g) { return GroupAtoms(layerTable[0].groups[g]); }
+Point3D *AtomsOfGroup(uint16_t g) { return GroupAtoms(layerTable[0].groups[g]); }
 
 uint16_t GroupOfResidue(int number) {
   const Layer &L = layerTable[0];
@@ -43,7 +43,7 @@ uint16_t GroupOfResidue(int number) {
   return 0xFFFF;
 }
 
-double Torsion(Point3D a, Point3D b, Point3D c, Point3D d) { return DihedralAngle(a, b, c, d); }
+double TorsionOf(Point3D a, Point3D b, Point3D c, Point3D d) { return DihedralAngle(a, b, c, d); }
 
 // A data folder like the real one whose tinyloop.txt is text.
 std::string DataFolderWithTinyTable(const std::string &tag, const std::string &text) {
@@ -82,7 +82,7 @@ class LoopBuildTest : public testing::Test {
     first = GroupOfResidue(8);
     ASSERT_NE(first, 0xFFFF);
     for (uint16_t g = first + 1; g < first + kSpan; g++)
-      for (int a = kN; a <= kO; a++) nativeBackbone.push_back(Atoms(g)[a]);
+      for (int a = kN; a <= kO; a++) nativeBackbone.push_back(AtomsOfGroup(g)[a]);
   }
 
   // The table: each letter's native (phi, psi) of this loop first, then the
@@ -93,10 +93,10 @@ class LoopBuildTest : public testing::Test {
     bool have[26] = {};
     for (uint16_t d = 0; d < kSpan; d++) {
       uint16_t h = uint16_t(first + d);
-      Point3D *p = Atoms(h);
+      Point3D *p = AtomsOfGroup(h);
       int r = layerTable[0].groups[h]->code - 'A';
-      native[r][0] = Torsion(Atoms(h - 1)[kC], p[kN], p[kCA], p[kC]);
-      native[r][1] = Torsion(p[kN], p[kCA], p[kC], Atoms(h + 1)[kN]);
+      native[r][0] = TorsionOf(AtomsOfGroup(h - 1)[kC], p[kN], p[kCA], p[kC]);
+      native[r][1] = TorsionOf(p[kN], p[kCA], p[kC], AtomsOfGroup(h + 1)[kN]);
       have[r] = true;
     }
     std::string text = "#INIT_LOOP native first\n";
@@ -118,7 +118,7 @@ class LoopBuildTest : public testing::Test {
     size_t i = 0;
     for (uint16_t g = first + 1; g < first + kSpan; g++)
       for (int a = kN; a <= kO; a++, i++) {
-        Point3D p = Atoms(g)[a], q = nativeBackbone[i];
+        Point3D p = AtomsOfGroup(g)[a], q = nativeBackbone[i];
         sum += (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z);
       }
     return std::sqrt(sum / double(i));
@@ -141,7 +141,7 @@ TEST_F(LoopBuildTest, AResultFileCutShortByAFullDiskIsRemovedAndSaid) {
     size_t i = 0;
     for (uint16_t g = first + 1; g < first + kSpan; g++)
       for (int a = kN; a <= kO; a++)
-        if (SquaredDistance(Atoms(g)[a], nativeBackbone[i++]) > 1e-12) return short(2);
+        if (SquaredDistance(AtomsOfGroup(g)[a], nativeBackbone[i++]) > 1e-12) return short(2);
     return result;
   });
   EXPECT_EQ(report.substr(0, 2), "1\n");
@@ -208,7 +208,7 @@ TEST_F(LoopBuildTest, ResultFileHasTheHeaderAndLineLayout) {
   char expect[64];
   snprintf(expect, sizeof expect, "%d 9", first + 1);
   EXPECT_EQ(expect, lines[4]);
-  Point3D a = Atoms(first)[kCA], b = Atoms(first + kSpan)[kCA];
+  Point3D a = AtomsOfGroup(first)[kCA], b = AtomsOfGroup(first + kSpan)[kCA];
   snprintf(expect, sizeof expect, "%6.3f",
            std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)));
   EXPECT_EQ(expect, lines[5]);
@@ -272,8 +272,8 @@ TEST_F(LoopBuildTest, RefusesSpansOfTwentyAndDamagedOrForeignResultFiles) {
   }
   // An anchor moved by more than 0.05 A: the distance no longer matches.
   WriteWholeFile(path, good);
-  Point3D &moved = Atoms(first + kSpan)[kCA];
-  Point3D a = Atoms(first)[kCA];
+  Point3D &moved = AtomsOfGroup(first + kSpan)[kCA];
+  Point3D a = AtomsOfGroup(first)[kCA];
   double dx = moved.x - a.x, dy = moved.y - a.y, dz = moved.z - a.z, len = std::sqrt(dx * dx + dy * dy + dz * dz);
   moved = {moved.x + 0.06 * dx / len, moved.y + 0.06 * dy / len, moved.z + 0.06 * dz / len};
   FILE *f = fopen(path.c_str(), "r+");
@@ -303,9 +303,9 @@ TEST_F(LoopBuildTest, BuildLoopFromTheMenuPicksTwoAnchorsAndWritesTheResults) {
   // Build > Build Loop…, the C-terminal anchor picked first: the tool orders them.
   HandleBuildMenu(1);
   ASSERT_EQ(kPickLoopAnchor, pickMode);
-  pickSlots[0] = PickSlot{0, Atoms(first + kSpan)[kCA], uint16_t(first + kSpan), kCA};
+  pickSlots[0] = PickSlot{0, AtomsOfGroup(first + kSpan)[kCA], uint16_t(first + kSpan), kCA};
   LoopAnchorTool(false);
-  pickSlots[1] = PickSlot{0, Atoms(first)[kCA], first, kCA};
+  pickSlots[1] = PickSlot{0, AtomsOfGroup(first)[kCA], first, kCA};
   ASSERT_EQ(0, LoopAnchorTool(false));
   EXPECT_EQ(kNoPick, pickMode);
   EXPECT_GT(loopsFoundCount, 0u);
@@ -327,8 +327,8 @@ TEST_F(LoopBuildTest, CaCbClashesReplaceTheHBondTable) {
   EXPECT_EQ(native, layerTable[0].hbondCount);
   // A CA put 3 A from the CB of a residue far along the chain.
   uint16_t far = GroupOfResidue(40);
-  Point3D cb = Atoms(far)[4];
-  Atoms(first + 1)[kCA] = {cb.x + 3.0, cb.y, cb.z};
+  Point3D cb = AtomsOfGroup(far)[4];
+  AtomsOfGroup(first + 1)[kCA] = {cb.x + 3.0, cb.y, cb.z};
   ASSERT_GT(ListCaCbClashes(0), native);
   bool listed = false;
   for (uint32_t i = 0; i < layerTable[0].hbondCount; i++) {

@@ -33,11 +33,11 @@
 
 namespace {
 
-enum { kN = 0, kCA = 1, kC = 2, kO = 3 };
+enum { kAtomN = 0, kAtomCA = 1, kAtomC = 2, kAtomO = 3 };
 
 Point3D *Atoms(short layer, uint16_t g) { return GroupAtoms(layerTable[layer].groups[g]); }
 
-double Dist(Point3D a, Point3D b) {
+double PointDistance(Point3D a, Point3D b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
@@ -95,7 +95,7 @@ class LoopDatabaseTest : public testing::Test {
     first = GroupOfResidue(8);
     ASSERT_NE(first, 0xFFFF);
     for (uint16_t g = first + 1; g < first + kSpan; g++)
-      for (int a = kN; a <= kC; a++) native.push_back(Atoms(0, g)[a]);
+      for (int a = kAtomN; a <= kAtomC; a++) native.push_back(Atoms(0, g)[a]);
   }
 
   // A PDB file of the fixture's residues from..to (numbers), loaded as a
@@ -156,7 +156,7 @@ class LoopDatabaseTest : public testing::Test {
     double sum = 0;
     size_t i = 0;
     for (uint16_t g = first + 1; g < first + kSpan; g++)
-      for (int a = kN; a <= kC; a++, i++) sum += std::pow(Dist(Atoms(0, g)[a], native[i]), 2);
+      for (int a = kAtomN; a <= kAtomC; a++, i++) sum += std::pow(PointDistance(Atoms(0, g)[a], native[i]), 2);
     return std::sqrt(sum / double(i));
   }
 };
@@ -181,11 +181,11 @@ TEST_F(LoopDatabaseTest, TheFixturesOwnLoopIsFoundFirstAndClosesWhenApplied) {
   std::printf("native segment: first closing spin %.0f degrees\n", std::round(k) * 24);
   ApplyLine(path, 0);
   const Point3D *last = Atoms(0, uint16_t(first + kSpan - 1)), *anchor = Atoms(0, uint16_t(first + kSpan));
-  const double cn = Dist(last[kC], anchor[kN]);
+  const double cn = PointDistance(last[kAtomC], anchor[kAtomN]);
   EXPECT_GT(cn, 0.835);
   EXPECT_LT(cn, 1.835);
-  EXPECT_GE(Dist(last[kC], anchor[kCA]), 2.0);
-  EXPECT_GE(Dist(last[kCA], anchor[kN]), 2.15);
+  EXPECT_GE(PointDistance(last[kAtomC], anchor[kAtomCA]), 2.0);
+  EXPECT_GE(PointDistance(last[kAtomCA], anchor[kAtomN]), 2.15);
   std::printf("applied: C-N %.3f A, backbone rms to the native loop %.3f A\n", cn, RmsToNative());
   // Rated in place: the line keeps its length and gains its force-field energy.
   lines = TextLines(ReadWholeFile(path));
@@ -404,7 +404,7 @@ TEST_F(LoopDatabaseTest, LoopClashesCountCaAndCbContactsWithTheLoop) {
   const int16_t native = CountLoopClashes(0);
   // Lys 11's CA moved onto the CB of Ile 3: one more contact at least.
   const uint16_t ile3 = GroupOfResidue(3);
-  Atoms(0, uint16_t(first + 3))[kCA] = Atoms(0, ile3)[4];
+  Atoms(0, uint16_t(first + 3))[kAtomCA] = Atoms(0, ile3)[4];
   EXPECT_GT(CountLoopClashes(0), native);
 }
 
@@ -419,7 +419,7 @@ TEST_F(LoopDatabaseTest, TheHitsModeKeepsCandidatesAndGivesTheLoopBack) {
   EXPECT_EQ(std::string("1UBQ_"), std::string(hits[0].name));
   ASSERT_EQ(0, ApplyDatabaseLoopHit(hits[0]));
   const Point3D *last = Atoms(0, uint16_t(first + kSpan - 1)), *anchor = Atoms(0, uint16_t(first + kSpan));
-  EXPECT_LT(Dist(last[kC], anchor[kN]), 1.835);
+  EXPECT_LT(PointDistance(last[kAtomC], anchor[kAtomN]), 1.835);
 }
 
 }  // namespace
@@ -436,8 +436,8 @@ class LoopToolsTest : public LoopDatabaseTest {
       const uint16_t h = uint16_t(first + d);
       Point3D *p = Atoms(0, h);
       const int r = layerTable[0].groups[h]->code - 'A';
-      loopPhiPsiTable[r][0][0] = DihedralAngle(Atoms(0, uint16_t(h - 1))[kC], p[kN], p[kCA], p[kC]);
-      loopPhiPsiTable[r][0][1] = DihedralAngle(p[kN], p[kCA], p[kC], Atoms(0, uint16_t(h + 1))[kN]);
+      loopPhiPsiTable[r][0][0] = DihedralAngle(Atoms(0, uint16_t(h - 1))[kAtomC], p[kAtomN], p[kAtomCA], p[kAtomC]);
+      loopPhiPsiTable[r][0][1] = DihedralAngle(p[kAtomN], p[kAtomCA], p[kAtomC], Atoms(0, uint16_t(h + 1))[kAtomN]);
       loopPhiPsiTable[r][1][0] = 60;
       loopPhiPsiTable[r][1][1] = 30;
     }
@@ -451,7 +451,7 @@ TEST_F(LoopToolsTest, ASideChainFitClosestToTheSavedOneKeepsItsConformation) {
   const std::vector<Point3D> given(GroupAtoms(G) + 4, GroupAtoms(G) + G->atomCount);
   FitLoopSidechain(0, leu, true);
   double sum = 0;
-  for (size_t i = 0; i < given.size(); i++) sum += std::pow(Dist(given[i], GroupAtoms(G)[4 + i]), 2);
+  for (size_t i = 0; i < given.size(); i++) sum += std::pow(PointDistance(given[i], GroupAtoms(G)[4 + i]), 2);
   EXPECT_LT(std::sqrt(sum / double(given.size())), 1.0);
   // By contacts: some rotamer, every atom placed.
   FitLoopSidechain(0, leu, false);

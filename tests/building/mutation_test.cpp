@@ -39,7 +39,7 @@ double Distance(Point3D a, Point3D b) {
 }
 
 // The residue's atoms as they are now.
-std::vector<Point3D> Atoms(short layer, uint16_t g) {
+std::vector<Point3D> GroupPoints(short layer, uint16_t g) {
   const Group *p = layerTable[layer].groups[g];
   return std::vector<Point3D>(GroupAtoms(p), GroupAtoms(p) + p->atomCount);
 }
@@ -51,13 +51,13 @@ double WorstDeviation(const std::vector<Point3D> &a, const std::vector<Point3D> 
   return worst;
 }
 
-double Torsion(short layer, uint16_t g, const uint16_t idx[4]) {
+double GroupTorsion(short layer, uint16_t g, const uint16_t idx[4]) {
   const Point3D *p = GroupAtoms(layerTable[layer].groups[g]);
   return DihedralAngle(p[idx[0]], p[idx[1]], p[idx[2]], p[idx[3]]);
 }
 
 // Difference of two angles in degrees, folded into (-180, 180].
-double AngleDiff(double a, double b) {
+double AngleApart(double a, double b) {
   double d = std::fmod(a - b, 360.0);
   if (d > 180) d -= 360;
   if (d <= -180) d += 360;
@@ -111,7 +111,7 @@ class MutationTest : public testing::Test {
 TEST_F(MutationTest, GlyToAlaAndBackChangesTheAtomCount) {
   uint16_t g = Find("10");  // Gly 10
   ASSERT_EQ('G', layerTable[layer].groups[g]->code);
-  std::vector<Point3D> before = Atoms(layer, g);
+  std::vector<Point3D> before = GroupPoints(layer, g);
   Select(g);
   MutateGroup('A', -1);
   const Group *p = layerTable[layer].groups[g];
@@ -126,7 +126,7 @@ TEST_F(MutationTest, GlyToAlaAndBackChangesTheAtomCount) {
   EXPECT_EQ(4, p->atomCount);
   EXPECT_STREQ("GLY", p->name);
   EXPECT_EQ('G', p->code);
-  EXPECT_LT(WorstDeviation(before, Atoms(layer, g)), 1e-9);
+  EXPECT_LT(WorstDeviation(before, GroupPoints(layer, g)), 1e-9);
 }
 
 TEST_F(MutationTest, GlyChosenForAnyResidueHasOneRotamerAndScoreZero) {
@@ -167,7 +167,7 @@ TEST_F(MutationTest, PlacedChiAnglesAreTheLibrarys) {
                          : rotamerPoints[e.firstPoint + long(k) * per + (a - 4)];
         }
         double want = DihedralAngle(lib[0], lib[1], lib[2], lib[3]);
-        EXPECT_NEAR(0, AngleDiff(Torsion(layer, g, idx), want), 0.01) << *t << " rotamer " << k << " chi" << chi;
+        EXPECT_NEAR(0, AngleApart(GroupTorsion(layer, g, idx), want), 0.01) << *t << " rotamer " << k << " chi" << chi;
       }
       FinishMutation();
     }
@@ -178,7 +178,7 @@ TEST_F(MutationTest, PlacedChiAnglesAreTheLibrarys) {
 // chain comes back on the backbone where it is now.
 TEST_F(MutationTest, DiscardFollowsTheBackboneMove) {
   uint16_t g = Find("27");  // Lys 27
-  std::vector<Point3D> before = Atoms(layer, g);
+  std::vector<Point3D> before = GroupPoints(layer, g);
   Select(g);
   MutateGroup('W', -1);
   Group *p = layerTable[layer].groups[g];
@@ -190,7 +190,7 @@ TEST_F(MutationTest, DiscardFollowsTheBackboneMove) {
   };
   for (int i = 0; i < p->atomCount; i++) atoms[i] = move(atoms[i]);
   FinishMutation();
-  std::vector<Point3D> after = Atoms(layer, g);
+  std::vector<Point3D> after = GroupPoints(layer, g);
   ASSERT_EQ(before.size(), after.size());
   for (size_t i = 0; i < before.size(); i++) EXPECT_LT(Distance(move(before[i]), after[i]), 1e-6) << i;
 }
@@ -203,15 +203,15 @@ TEST_F(MutationTest, EqualScoresKeepTheLowestRotamer) {
   int16_t score = MutateGroup('L', -1);
   EXPECT_EQ(0, currentRotamer);
   // The first rotamer is placed again after the search.
-  std::vector<Point3D> chosen = Atoms(layer, uint16_t(g + 1));
+  std::vector<Point3D> chosen = GroupPoints(layer, uint16_t(g + 1));
   currentRotamer = 0;
   EXPECT_EQ(score, ApplyRotamer());
-  EXPECT_LT(WorstDeviation(chosen, Atoms(layer, uint16_t(g + 1))), 1e-9);
+  EXPECT_LT(WorstDeviation(chosen, GroupPoints(layer, uint16_t(g + 1))), 1e-9);
 }
 
 TEST_F(MutationTest, RotamersTheLibraryDoesNotHoldAreRefused) {
   uint16_t g = Find("23");
-  std::vector<Point3D> before = Atoms(layer, g);
+  std::vector<Point3D> before = GroupPoints(layer, g);
   // A type whose block is missing.
   uint16_t kept = rotamerIndex['W' - 'A'].count;
   rotamerIndex['W' - 'A'].count = 0;
@@ -220,13 +220,13 @@ TEST_F(MutationTest, RotamersTheLibraryDoesNotHoldAreRefused) {
   rotamerIndex['W' - 'A'].count = kept;
   EXPECT_FALSE(mutationActive);
   EXPECT_STREQ("ILE", layerTable[layer].groups[g]->name);
-  EXPECT_LT(WorstDeviation(before, Atoms(layer, g)), 1e-12);
+  EXPECT_LT(WorstDeviation(before, GroupPoints(layer, g)), 1e-12);
   // A rotamer index past the type's block: nothing is read from the next block.
   MutateGroup('V', 0);
-  std::vector<Point3D> placed = Atoms(layer, g);
+  std::vector<Point3D> placed = GroupPoints(layer, g);
   currentRotamer = mutationRotamerCount;
   EXPECT_EQ(9999, ApplyRotamer());
-  EXPECT_LT(WorstDeviation(placed, Atoms(layer, g)), 1e-12);
+  EXPECT_LT(WorstDeviation(placed, GroupPoints(layer, g)), 1e-12);
   FinishMutation();
 }
 
@@ -278,7 +278,7 @@ TEST_F(MutationTest, TheToolRefusesWhatIsNotAnAminoAcid) {
 // nor take the mouse again).
 TEST_F(MutationTest, APopupThatCannotOpenLeavesTheViewFree) {
   uint16_t g = Find("27");  // Lys 27
-  std::vector<Point3D> before = Atoms(layer, g);
+  std::vector<Point3D> before = GroupPoints(layer, g);
   toolMode = 5;
   MutateTool(true, -1);  // starts the pick
   ASSERT_EQ(7, pickMode);
@@ -292,7 +292,7 @@ TEST_F(MutationTest, APopupThatCannotOpenLeavesTheViewFree) {
   EXPECT_STREQ("LYS", layerTable[layer].groups[g]->name);
   EXPECT_TRUE(mutationActive) << "the rotamers of its own type are offered";
   FinishMutation();
-  EXPECT_LT(WorstDeviation(before, Atoms(layer, g)), 1e-9);
+  EXPECT_LT(WorstDeviation(before, GroupPoints(layer, g)), 1e-9);
 }
 
 TEST_F(MutationTest, MutatingACysAwayFromADisulfideRepairsTheLayer) {
@@ -322,7 +322,7 @@ TEST_F(MutationTest, MutatingACysAwayFromADisulfideRepairsTheLayer) {
 
 TEST_F(MutationTest, AcceptAndDiscardThroughTheAlert) {
   uint16_t g = Find("27");
-  std::vector<Point3D> before = Atoms(layer, g);
+  std::vector<Point3D> before = GroupPoints(layer, g);
   for (short answer : {short(1), short(2)}) {
     Select(g);
     mutationLetter = 'V';
@@ -342,10 +342,10 @@ TEST_F(MutationTest, AcceptAndDiscardThroughTheAlert) {
       Select(g);
       MutateGroup('K', -1);
       mutationActive = 0;
-      before = Atoms(layer, g);
+      before = GroupPoints(layer, g);
     } else {  // Discard
       EXPECT_STREQ("LYS", p->name);
-      EXPECT_LT(WorstDeviation(before, Atoms(layer, g)), 1e-9);
+      EXPECT_LT(WorstDeviation(before, GroupPoints(layer, g)), 1e-9);
     }
   }
 }
@@ -372,7 +372,7 @@ TEST_F(MutationTest, RotamerStepsWrapAndReportTheScore) {
   FinishMutation();
 }
 
-// ---- Torsion tool -----------------------------------------------------------
+// ---- GroupTorsion tool -----------------------------------------------------------
 
 class TorsionToolTest : public MutationTest {};
 
@@ -387,18 +387,18 @@ TEST_F(TorsionToolTest, ChiStepsTurnTheShownTorsionTheOtherWay) {
     ASSERT_TRUE(ChiAtoms(layer, g, c.chi, idx)) << c.number << " chi" << c.chi;
     ChiBond(c.chi, &from, &to);
     for (double step : {10.0, -10.0}) {
-      double before = Torsion(layer, g, idx);
+      double before = GroupTorsion(layer, g, idx);
       RotateAtomsAfter(layer, g, from, to, DegToRad(step));
-      EXPECT_NEAR(-step, AngleDiff(Torsion(layer, g, idx), before), 1e-6) << c.number << " chi" << c.chi;
+      EXPECT_NEAR(-step, AngleApart(GroupTorsion(layer, g, idx), before), 1e-6) << c.number << " chi" << c.chi;
     }
   }
 }
 
 TEST_F(TorsionToolTest, IleChi2TurnsOnlyCD1) {
   uint16_t g = Find("23");
-  std::vector<Point3D> before = Atoms(layer, g);
+  std::vector<Point3D> before = GroupPoints(layer, g);
   RotateAtomsAfter(layer, g, 4, 5, DegToRad(30));
-  std::vector<Point3D> after = Atoms(layer, g);
+  std::vector<Point3D> after = GroupPoints(layer, g);
   for (size_t i = 0; i < before.size(); i++) {
     if (i == 7) EXPECT_GT(Distance(before[i], after[i]), 0.1);
     else EXPECT_LT(Distance(before[i], after[i]), 1e-12) << i;
@@ -421,7 +421,7 @@ TEST_F(TorsionToolTest, ChiCountsByCode) {
 TEST_F(TorsionToolTest, DiscardIsExact) {
   moveCTermPart = 0;
   uint16_t g = Find("27");
-  std::vector<Point3D> before = Atoms(layer, g);
+  std::vector<Point3D> before = GroupPoints(layer, g);
   double phi0, psi0;
   GetPhiPsi(layer, g, &phi0, &psi0);
   torsionLayer = layer;
@@ -439,9 +439,9 @@ TEST_F(TorsionToolTest, DiscardIsExact) {
   EXPECT_FALSE(torsionToolActive);
   double phi, psi;
   GetPhiPsi(layer, g, &phi, &psi);
-  EXPECT_NEAR(0, AngleDiff(phi, phi0), 1e-6);
-  EXPECT_NEAR(0, AngleDiff(psi, psi0), 1e-6);
-  std::vector<Point3D> after = Atoms(layer, g);
+  EXPECT_NEAR(0, AngleApart(phi, phi0), 1e-6);
+  EXPECT_NEAR(0, AngleApart(psi, psi0), 1e-6);
+  std::vector<Point3D> after = GroupPoints(layer, g);
   for (size_t i = 4; i < before.size(); i++) EXPECT_LT(Distance(before[i], after[i]), 1e-6) << i;
 }
 
@@ -464,7 +464,7 @@ TEST_F(TorsionToolTest, StatusLineFollowsTheDigitKey) {
       uint16_t idx[4];
       ASSERT_TRUE(ChiAtoms(layer, g, c.chi, idx));
       char want[64] = "torsion: ";
-      AppendReal(want, Torsion(layer, g, idx));
+      AppendReal(want, GroupTorsion(layer, g, idx));
       strcat(want, " \xA1");
       EXPECT_STREQ(want, messageLine);
     } else {
@@ -672,7 +672,7 @@ TEST_F(EditsAcrossEnergy, MutationDiscardAndAcceptActOnTheirResidue) {
     CloseLoadedLayers();
     ASSERT_GT(LoadAllModels(FixturePath("1ubq.pdb").c_str()), 0);
     uint16_t g = Find("30"), k = Find("29");  // Ile 30, Lys 29 before it
-    std::vector<Point3D> ile = Atoms(layer, g), lys = Atoms(layer, k);
+    std::vector<Point3D> ile = GroupPoints(layer, g), lys = GroupPoints(layer, k);
     std::vector<AtomRecord> lysRecords = Records(layer, k);
     Select(g);
     MutateGroup('W', -1);
@@ -687,12 +687,12 @@ TEST_F(EditsAcrossEnergy, MutationDiscardAndAcceptActOnTheirResidue) {
     } else {
       FinishMutation();
       EXPECT_STREQ("ILE", layerTable[layer].groups[g]->name);
-      EXPECT_LT(WorstDeviation(ile, Atoms(layer, g)), 1e-6);
+      EXPECT_LT(WorstDeviation(ile, GroupPoints(layer, g)), 1e-6);
     }
     EXPECT_FALSE(mutationActive);
     // The neighbour is as the energy pass left it.
     EXPECT_EQ(0, strncmp("LYS", layerTable[layer].groups[k]->name, 3)) << layerTable[layer].groups[k]->name;
-    EXPECT_LT(WorstDeviation(lys, Atoms(layer, k)), 1e-6) << accept;
+    EXPECT_LT(WorstDeviation(lys, GroupPoints(layer, k)), 1e-6) << accept;
     EXPECT_FALSE(layerTable[layer].groups[k]->flags & kGroupRebuiltSideChain);
     EXPECT_EQ(lysRecords[5].bFactor, layerTable[layer].atomRecords[k][5].bFactor);
   }
@@ -714,7 +714,7 @@ TEST_F(EditsAcrossEnergy, SameTypeMutationDiscardedLeavesTheEnergyAsItWas) {
 
 TEST_F(EditsAcrossEnergy, TorsionDiscardPutsBackItsOwnResidue) {
   uint16_t g = Find("30"), k = Find("29");
-  std::vector<Point3D> ile = Atoms(layer, g), lys = Atoms(layer, k);
+  std::vector<Point3D> ile = GroupPoints(layer, g), lys = GroupPoints(layer, k);
   torsionLayer = layer;
   torsionGroup = g;
   torsionHetEdit = 0;
@@ -726,8 +726,8 @@ TEST_F(EditsAcrossEnergy, TorsionDiscardPutsBackItsOwnResidue) {
   EXPECT_EQ(g, torsionGroup);
   RestoreTorsionEdit();
   EXPECT_FALSE(torsionToolActive);
-  EXPECT_LT(WorstDeviation(ile, Atoms(layer, g)), 1e-6);
-  EXPECT_LT(WorstDeviation(lys, Atoms(layer, k)), 1e-6);
+  EXPECT_LT(WorstDeviation(ile, GroupPoints(layer, g)), 1e-6);
+  EXPECT_LT(WorstDeviation(lys, GroupPoints(layer, k)), 1e-6);
 }
 
 // A distance measured to a side-chain atom does not outlive the side chain:

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kA = 0, kG = 7, kV = 19;  // residue table indices
 
-std::vector<std::string> Lines(const std::string &path) {
+std::vector<std::string> FileLines(const std::string &path) {
   std::vector<std::string> lines;
   FILE *f = fopen(path.c_str(), "r");
   char buffer[512];
@@ -53,7 +53,7 @@ TEST_F(PeptideFit, EveryPlacementIsTriedTheLastOneIncludedWithAtMostOneMismatch)
   fprintf(f, "#FRAGMENTS 3 2 \n");
   int lines = PrintFragmentMatch(10, 2, masks.data(), records, f);
   fclose(f);
-  std::vector<std::string> text = Lines(path);
+  std::vector<std::string> text = FileLines(path);
   ASSERT_EQ(size_t(lines) + 1, text.size());
   std::vector<std::string> placed;
   for (size_t i = 1; i < text.size(); i++) placed.push_back(text[i].substr(0, 2) + text[i].substr(7 * 2, 13));
@@ -65,7 +65,7 @@ TEST_F(PeptideFit, EveryPlacementIsTriedTheLastOneIncludedWithAtMostOneMismatch)
   EXPECT_EQ("Score:    3.00\n", text[1].substr(7 * 2 + 33));
 
   ASSERT_EQ(0, SortFitResults(lines, 2));
-  std::vector<std::string> sorted = Lines(File("bestfit.txt"));
+  std::vector<std::string> sorted = FileLines(File("bestfit.txt"));
   ASSERT_EQ(text.size(), sorted.size());
   EXPECT_EQ("#FRAGMENTS 3 2 \n", sorted[0]);
   // Highest first; the two AA lines score the same and keep their order.

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kUbiquitin[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
+const char kUbiquitinSequence[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
 
 class SequenceTest : public ::testing::Test {
  protected:
@@ -27,7 +27,7 @@ class SequenceTest : public ::testing::Test {
 
 TEST_F(SequenceTest, WholeLayerGivesTheResidueLettersWithoutWater) {
   uint16_t first = 0, last = uint16_t(layerTable[0].groupCount - 1);
-  EXPECT_EQ(Extract(&first, &last), kUbiquitin);
+  EXPECT_EQ(Extract(&first, &last), kUbiquitinSequence);
 }
 
 TEST_F(SequenceTest, PseudoGroupBoundsMoveInwardAndModifiedResiduesReadAsParent) {
@@ -51,7 +51,7 @@ TEST_F(SequenceTest, EmptyAndOutOfRangeBounds) {
   EXPECT_EQ(Extract(&first, &last), "");
   first = 70;
   last = 60000;  // clipped to the last group
-  EXPECT_EQ(Extract(&first, &last), std::string(kUbiquitin + 70));
+  EXPECT_EQ(Extract(&first, &last), std::string(kUbiquitinSequence + 70));
   // Clipped to the last group, then moved off its C-terminal pseudo-group.
   ASSERT_TRUE(layerTable[0].groups[layerTable[0].groupCount - 1]->flags & kGroupCTermPseudo);
   EXPECT_EQ(last, layerTable[0].groupCount - 2);

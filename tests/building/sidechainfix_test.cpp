@@ -28,7 +28,7 @@
 
 namespace {
 
-uint16_t GroupOfResidue(int number) {
+uint16_t GroupNumbered(int number) {
   const Layer &L = layerTable[0];
   for (uint16_t g = 0; g < L.groupCount; g++)
     if (L.groups[g]->code <= 'Y' && !(L.groups[g]->flags & (kGroupNTermPseudo | kGroupCTermPseudo)) &&
@@ -100,7 +100,7 @@ TEST_F(SidechainFixTest, RandomisedSideChainsFixToFewerClashes) {
 }
 
 TEST_F(SidechainFixTest, RangeModeStoresTheBestScoreOfTheRange) {
-  uint16_t g = GroupOfResidue(27);  // Lys 27
+  uint16_t g = GroupNumbered(27);  // Lys 27
   ASSERT_NE(g, 0xFFFF);
   // The best score by hand: every rotamer tried on the residue alone.
   mutationLayer = 0;
@@ -126,13 +126,13 @@ TEST_F(SidechainFixTest, RangeModeStoresTheBestScoreOfTheRange) {
 
 TEST_F(SidechainFixTest, ExhaustiveSearchEqualsBruteForce) {
   // Three neighbouring residues of few rotamers: Val 5, Thr 7 and Thr 66.
-  std::vector<uint16_t> groups = {GroupOfResidue(5), GroupOfResidue(7), GroupOfResidue(66)};
+  std::vector<uint16_t> groups = {GroupNumbered(5), GroupNumbered(7), GroupNumbered(66)};
   for (uint16_t g : groups) ASSERT_NE(g, 0xFFFF);
   SelectOnly(groups);
   // What the menu command does before the search.
   AddCTerminalOxygens(0);
   BuildHydrogenTable(0);
-  groups = {GroupOfResidue(5), GroupOfResidue(7), GroupOfResidue(66)};
+  groups = {GroupNumbered(5), GroupNumbered(7), GroupNumbered(66)};
   // Brute force over the same allowed rotamers, with the program's own
   // placement and energy.
   mutationLayer = 0;
@@ -195,7 +195,7 @@ TEST_F(SidechainFixTest, ElevenSideChainsAreRefusedAndNothingChanges) {
     if (L.groups[g]->code <= 'Y' && L.groups[g]->code != 'G') groups.push_back(g);
   // Glycines and hetero groups do not count.
   std::vector<uint16_t> selected = groups;
-  selected.push_back(GroupOfResidue(10));  // Gly 10
+  selected.push_back(GroupNumbered(10));  // Gly 10
   SelectOnly(selected);
   std::string before = DumpLayerText(0);
   EXPECT_EQ(1, ExhaustiveFixSidechains(0));

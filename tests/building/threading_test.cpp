@@ -21,7 +21,7 @@
 
 namespace {
 
-const char kLetters[] = "ACDEFGHIKLMNPQRSTVWY";
+const char kOneLetterCodes[] = "ACDEFGHIKLMNPQRSTVWY";
 
 struct Head {
   const char *from, *to, *interval, *below, *above;
@@ -32,8 +32,8 @@ struct Head {
 std::string PotentialText(const Head &h, int classes, double (*value)(int), const char *badPair = "") {
   std::string t = "toy potential\n";
   for (const char *v : {h.from, h.to, h.interval, h.below, h.above}) t += std::string(v) + "\n";
-  for (const char *a = kLetters; *a; a++)
-    for (const char *b = kLetters; *b; b++) {
+  for (const char *a = kOneLetterCodes; *a; a++)
+    for (const char *b = kOneLetterCodes; *b; b++) {
       std::string pair = {*a, *b};
       t += (pair == badPair ? std::string("XX") : pair) + " pair\n";
       for (int c = 0; c < classes; c++) t += std::to_string(value(c)) + "\n";
@@ -46,13 +46,13 @@ double ClassIndex(int c) { return c; }
 
 using Residue = PlacedResidue;
 
-short LoadResidues(const std::vector<Residue> &residues, const std::string &folder) {
+short LoadThreadedResidues(const std::vector<Residue> &residues, const std::string &folder) {
   return LoadPlacedResidues(residues, folder);
 }
 
 // 0 looks up +z; 1 sits in its cone (CB 6.5 A from 0's CA) and looks up;
 // 2 is a glycine 9 A above 0 (4 A above 1), in both cones, looking up.
-const std::vector<Residue> kColumn = {
+const std::vector<Residue> kColumnResidues = {
     {"ALA", {0, 0, 0}, {0, 0, 1.5}},
     {"ALA", {0, 0, 5}, {0, 0, 6.5}},
     {"GLY", {0, 0, 9}, {0, 0, 0}},
@@ -91,7 +91,7 @@ class Threading : public ::testing::Test {
 const Head kFine = {"0", "49", "1.0", "0.0", "50.0"};  // 50 classes of 1 A
 
 TEST_F(Threading, EveryNeighbourAddsItsClassValueAndOutOfConeOnesTheFirstClass) {
-  short l = LoadResidues(kColumn, folder);
+  short l = LoadThreadedResidues(kColumnResidues, folder);
   struct Case {
     double (*value)(int);
     std::vector<float> energies;
@@ -116,10 +116,10 @@ TEST_F(Threading, EveryNeighbourAddsItsClassValueAndOutOfConeOnesTheFirstClass) 
 }
 
 TEST_F(Threading, TheSelectionSurvivesAndSmoothingFollowsTheSetting) {
-  std::vector<Residue> five = kColumn;
+  std::vector<Residue> five = kColumnResidues;
   five.push_back({"ALA", {0, 0, 20}, {0, 0, 21.5}});
   five.push_back({"ALA", {0, 0, 30}, {0, 0, 31.5}});
-  short l = LoadResidues(five, folder);
+  short l = LoadThreadedResidues(five, folder);
   layerTable[l].groups[1]->flags |= kGroupSelected;
   layerTable[l].groups[3]->flags |= kGroupSavedFlag;  // a stale copy must not come back as selection
   WritePotential("default.PP", PotentialText(kFine, 50, ClassIndex));
@@ -182,7 +182,7 @@ TEST_F(Threading, BadPotentialFilesAreRefusedAndLeaveTheSlotEmpty) {
       {"an energy of nan", PotentialText(kFine, 50, [](int c) { return c == 3 ? NAN : 1.0; }),
        "line 11: an energy is not a number"},
   };
-  short l = LoadResidues(kColumn, folder);
+  short l = LoadThreadedResidues(kColumnResidues, folder);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     // A good table in the slot first: the refused file must not leave it there.

@@ -24,15 +24,15 @@
 
 namespace {
 
-const char kLetters[] = "ACDEFGHIKLMNPQRSTVWY";
+const char kResidueLetters[] = "ACDEFGHIKLMNPQRSTVWY";
 
 // A potential file of the given head whose value for pair a-b in class c is
 // value(a, b, c).
 std::string Potential(const char *head, int classes, double (*value)(int, int, int)) {
   std::string t = std::string("test potential\n") + head;
-  for (int a = 0; kLetters[a]; a++)
-    for (int b = 0; kLetters[b]; b++) {
-      t += std::string{kLetters[a], kLetters[b]} + " pair\n";
+  for (int a = 0; kResidueLetters[a]; a++)
+    for (int b = 0; kResidueLetters[b]; b++) {
+      t += std::string{kResidueLetters[a], kResidueLetters[b]} + " pair\n";
       for (int c = 0; c < classes; c++) t += std::to_string(value(a, b, c)) + "\n";
     }
   return t;
@@ -56,7 +56,7 @@ double Flat(int a, int b, int) { return PairValue(a, b, 0); }
 constexpr char kFineHead[] = "0\n49\n1.0\n0.0\n50.0\n";
 double Fine(int a, int b, int c) { return c < 20 ? PairValue(a, b, c) : PairValue(a, b, 0); }
 
-constexpr int kCA = 1, kCB = 4;
+constexpr int kSlotCA = 1, kSlotCB = 4;
 
 Point3D AtomOrMissing(const Group *g, int a) { return a < g->atomCount ? GroupAtoms(g)[a] : MissingPoint(); }
 
@@ -80,8 +80,8 @@ std::vector<double> PlainEnergies(short layer, const MeanForceTable &t, int *mov
       const Group *h = L.groups[k];
       uint16_t cls = outside;
       if (h->flags & kGroupSelected) {
-        const Point3D p = AtomOrMissing(h, h->code == 'G' ? kCA : kCB);
-        cls = PotentialDistanceClass(std::sqrt(SquaredDistance(AtomOrMissing(g, kCA), p)));
+        const Point3D p = AtomOrMissing(h, h->code == 'G' ? kSlotCA : kSlotCB);
+        cls = PotentialDistanceClass(std::sqrt(SquaredDistance(AtomOrMissing(g, kSlotCA), p)));
       }
       sum += row[h->code - 'A'][cls];
       changed = changed || row[h->code - 'A'][cls] != row[h->code - 'A'][outside];

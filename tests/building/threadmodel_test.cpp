@@ -21,7 +21,7 @@
 
 namespace {
 
-const char kUbiquitin[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
+const char kUbiquitinChain[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
 
 class ThreadModel : public ::testing::Test {
  protected:
@@ -53,7 +53,7 @@ class ThreadModel : public ::testing::Test {
 };
 
 TEST_F(ThreadModel, SameTypesTakeEveryAtomAndAMutantItsBackboneAndFirstRotamer) {
-  std::string mutant = kUbiquitin;
+  std::string mutant = kUbiquitinChain;
   mutant[2] = 'W';  // I3W
   LoadPair(mutant);
   Layer &R = layerTable[0], &M = layerTable[1];
@@ -78,7 +78,7 @@ TEST_F(ThreadModel, SameTypesTakeEveryAtomAndAMutantItsBackboneAndFirstRotamer) 
 }
 
 TEST_F(ThreadModel, UnmatchedResiduesEndMissingAndLockedOnesStay) {
-  LoadPair(kUbiquitin);
+  LoadPair(kUbiquitinChain);
   Layer &M = layerTable[1];
   M.groups[75]->alignColumn = 200;  // beyond the template
   M.groups[10]->flags |= kGroupLocked;
@@ -120,12 +120,12 @@ TEST_F(ThreadModel, AHeteroGroupOfTheTemplateDoesNotHideTheResiduesAfterIt) {
   EXPECT_EQ(GroupAtoms(c)[1].x, 2);  // from the template's third group
 }
 
-struct Columns {
+struct ColumnMaps {
   std::vector<int> reference, model;
 };
 
 // Two layers of alanines at the given columns, the first the reference.
-void BuildColumns(const Columns &c) {
+void BuildColumns(const ColumnMaps &c) {
   short ref = NewTestLayer();
   for (int col : c.reference) layerTable[ref].groups[AddTestGroup(ref, "ALA", 'A', 4, 0)]->alignColumn = int16_t(col);
   layerTable[ref].alignLength = uint16_t(c.reference.back() + 1);

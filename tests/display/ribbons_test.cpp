@@ -9,14 +9,12 @@
 #include <string>
 #include "display/povwrite.h"
 #include "display/ribbons.h"
+#include "model/vec3.h"
 #include "synthetic.h"
 
 namespace {
 
-double Length(Point3D v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 Point3D Minus(Point3D a, Point3D b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(Point3D a, Point3D b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Point3D Cross(Point3D a, Point3D b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 class Ribbons : public ::testing::Test {
  protected:

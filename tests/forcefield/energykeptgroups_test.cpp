@@ -22,7 +22,7 @@
 
 namespace {
 
-void ClearForces() {
+void ClearGroupForces() {
   Layer &L = layerTable[0];
   for (int g = 0; g < L.groupCount; g++)
     for (int a = 0; a < AllAtoms(L.groups[g]); a++) L.atomRecords[g][a].force = {0, 0, 0};
@@ -37,7 +37,7 @@ std::vector<float> ResidueEnergies() {
 }
 
 std::vector<float> Stored(uint16_t flags, float *total) {
-  ClearForces();
+  ClearGroupForces();
   *total = ComputeEnergy(0, 0, layerTable[0].groupCount, uint16_t(flags | kEnergyStoreResidues));
   return ResidueEnergies();
 }

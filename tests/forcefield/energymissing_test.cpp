@@ -30,7 +30,7 @@ namespace {
 // Residues 1 to 3 of 1ubq (MET GLN ILE) without the atoms named in drop
 // ("2 NE2": residue and name); moved puts one atom at another's place
 // ({"3 CB", "1 CB"}).
-std::string Tripeptide(const std::vector<std::string> &drop, const std::vector<std::string> &moved = {}) {
+std::string TripeptideWithout(const std::vector<std::string> &drop, const std::vector<std::string> &moved = {}) {
   std::vector<std::string> lines;
   FILE *f = fopen(FixturePath("1ubq.pdb").c_str(), "r");
   char buf[256];
@@ -110,7 +110,7 @@ TEST_F(EnergyOfOpenedLayers, MissingSideChainAtomsAreLeftOutAndCounted) {
       {{"1 SD", "1 CE", "3 CD1"}, 3, "MET A 1, ILE A 3"},
   };
   for (const Case &c : cases) {
-    Load(Tripeptide(c.drop));
+    Load(TripeptideWithout(c.drop));
     float total = ComputeEnergy(0, 0, Count(), 0xEF | kEnergyPrepare | kEnergyRestore);
     SCOPED_TRACE(c.where);
     EXPECT_TRUE(std::isfinite(total)) << total;
@@ -132,7 +132,7 @@ TEST_F(EnergyOfOpenedLayers, MissingSideChainAtomsAreLeftOutAndCounted) {
 // The same layer minimised: the pass runs, lowers the energy, moves the
 // placed atoms and leaves the missing ones missing.
 TEST_F(EnergyOfOpenedLayers, AMinimisationWithMissingAtomsLowersTheEnergy) {
-  Load(Tripeptide({"2 CD", "2 OE1", "2 NE2"}));
+  Load(TripeptideWithout({"2 CD", "2 OE1", "2 NE2"}));
   SelectAllGroups();
   emTerms = 0x6F;
   float before = ComputeEnergy(0, 0, Count(), 0x6F | kEnergyPrepare | kEnergyRestore);
@@ -158,10 +158,10 @@ TEST_F(EnergyOfOpenedLayers, AMinimisationWithMissingAtomsLowersTheEnergy) {
 // An atom put on another's place: the total is no number.  It is never
 // stored or shown; Compute Energy and the minimisation say why.
 TEST_F(EnergyOfOpenedLayers, ANonFiniteTotalIsRefusedWithAMessage) {
-  Load(Tripeptide({}));
+  Load(TripeptideWithout({}));
   ComputeEnergy(0, 0, Count(), 0x6F | kEnergyStoreResidues | kEnergyPrepare | kEnergyRestore);
   ASSERT_NE(layerTable[0].energy->residueEnergies[kEnergyForceField], nullptr);
-  Load(Tripeptide({}, {"3 CB", "1 CB"}));
+  Load(TripeptideWithout({}, {"3 CB", "1 CB"}));
   layerTable[0].energy = static_cast<EnergyRecord *>(calloc(1, sizeof(EnergyRecord)));
   layerTable[0].energy->energyTotals[kEnergyForceField] = -123;
   float total = ComputeEnergy(0, 0, Count(), 0x6F | kEnergyStoreResidues | kEnergyPrepare | kEnergyRestore);
@@ -194,7 +194,7 @@ TEST_F(EnergyOfOpenedLayers, ANonFiniteTotalIsRefusedWithAMessage) {
 // A minimisation stores the energies it reached, with or without a report,
 // and asks for the Align window's redraw so its plot shows them.
 TEST_F(EnergyOfOpenedLayers, AMinimisationStoresItsEnergiesForThePlot) {
-  Load(Tripeptide({}));
+  Load(TripeptideWithout({}));
   SelectAllGroups();
   float before = ComputeEnergy(0, 0, Count(), 0x6F | kEnergyStoreResidues | kEnergyPrepare | kEnergyRestore);
   EXPECT_EQ(layerTable[0].energy->energyTotals[kEnergyForceField], before);

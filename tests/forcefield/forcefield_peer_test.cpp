@@ -12,19 +12,11 @@
 #include "forcefield/forcefield.h"
 #include "model/textutil.h"
 #include "support/fixtures.h"
+#include "support/run_command.h"
 
 namespace {
 
 std::string ProbePath() { return std::string(CELVANE_BINARY_DIR) + "/tests/tools/probe/celvane-probe"; }
-
-int RunCommand(const std::string &command, std::string *out) {
-  FILE *p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  return pclose(p);
-}
 
 void CompareWithGromacs(const char *fixture, const char *mode) {
   std::string out;

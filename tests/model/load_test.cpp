@@ -32,7 +32,7 @@
 
 namespace {
 
-void Gzip(const std::string &from, const std::string &to, size_t keep = std::string::npos) {
+void GzipCopy(const std::string &from, const std::string &to, size_t keep = std::string::npos) {
   std::string data = ReadWholeFile(from);
   gzFile out = gzopen(to.c_str(), "wb");
   gzwrite(out, data.data(), unsigned(data.size()));
@@ -56,7 +56,7 @@ TEST_F(LoadTest, GzipFilesLoadLikeTheirContent) {
   for (const char *name : {"1ubq.pdb.gz", "1ubq.pdb.GZ"}) {
     CloseAllLayers();
     std::string packed = Scratch(name);
-    Gzip(FixturePath("1ubq.pdb"), packed);
+    GzipCopy(FixturePath("1ubq.pdb"), packed);
     ASSERT_EQ(LoadForTest(packed), 1) << name;
     EXPECT_EQ(DumpLayerText(0), plain);
     EXPECT_STREQ(layerTable[0].name, "1ubq");
@@ -67,11 +67,11 @@ TEST_F(LoadTest, GzipFilesLoadLikeTheirContent) {
 
 TEST_F(LoadTest, ADamagedGzipFileIsRefused) {
   // An unpacked file of an earlier load must not be read in its place.
-  Gzip(FixturePath("1tii.pdb"), Scratch("old.pdb.gz"));
+  GzipCopy(FixturePath("1tii.pdb"), Scratch("old.pdb.gz"));
   ASSERT_EQ(LoadForTest(Scratch("old.pdb.gz")), 1);
   CloseAllLayers();
   std::string cut = Scratch("cut.pdb.gz");
-  Gzip(FixturePath("1ubq.pdb"), cut, 4000);
+  GzipCopy(FixturePath("1ubq.pdb"), cut, 4000);
   ResetHeadlessDialogs();
   EXPECT_EQ(LoadForTest(cut), 0);
   EXPECT_EQ(lastLayerIndex, -1);
@@ -84,7 +84,7 @@ TEST_F(LoadTest, ADamagedGzipFileIsRefused) {
 // The unpacked copy is for reading only: no load leaves it in the user folder.
 TEST_F(LoadTest, TheUnpackedCopyIsRemovedAfterTheLoad) {
   std::string packed = Scratch("1d3z.pdb.gz");
-  Gzip(FixturePath("1d3z.pdb"), packed);
+  GzipCopy(FixturePath("1d3z.pdb"), packed);
   ScriptModelCount(true, 2);
   ASSERT_EQ(LoadForTest(packed), 2);
   EXPECT_FALSE(FileExists(MakeDataPath("usrstuff", "", "tmpunzip.pdb")));
@@ -96,7 +96,7 @@ TEST_F(LoadTest, TheUnpackedCopyIsRemovedAfterTheLoad) {
   EXPECT_FALSE(FileExists(MakeDataPath("usrstuff", "", "tmpunzip.pdb")));
   std::string empty = Scratch("empty.pdb.gz");
   WriteWholeFile(Scratch("empty.pdb"), "REMARK nothing here\n");
-  Gzip(Scratch("empty.pdb"), empty);
+  GzipCopy(Scratch("empty.pdb"), empty);
   EXPECT_EQ(LoadForTest(empty), 0);
   EXPECT_FALSE(FileExists(MakeDataPath("usrstuff", "", "tmpunzip.pdb")));
 }
@@ -107,7 +107,7 @@ TEST_F(LoadTest, UnpackingStopsAtTheLimitOrOnCancel) {
   std::string zeros = Scratch("zeros.pdb");
   WriteWholeFile(zeros, std::string(3 << 20, ' '));
   std::string bomb = Scratch("zeros.pdb.gz");
-  Gzip(zeros, bomb);
+  GzipCopy(zeros, bomb);
   ASSERT_LT(ReadWholeFile(bomb).size(), 100000u);
   unpackLimitMB = 2;
   ResetHeadlessDialogs();
@@ -119,7 +119,7 @@ TEST_F(LoadTest, UnpackingStopsAtTheLimitOrOnCancel) {
 
   unpackLimitMB = 2048;
   std::string packed = Scratch("1ubq.pdb.gz");
-  Gzip(FixturePath("1ubq.pdb"), packed);
+  GzipCopy(FixturePath("1ubq.pdb"), packed);
   ResetHeadlessDialogs();
   HoldButtonToCancelProgress();
   EXPECT_EQ(LoadForTest(packed), 0);
@@ -413,7 +413,7 @@ TEST_F(LoadTest, SmallLifeCycleRoutines) {
   EXPECT_EQ(RedrawIfLoaded(), 1);  // the 3D window is not open on this host
   EXPECT_EQ(GunzipToFolder(Scratch("absent.gz").c_str(), "out.pdb", true), 1);
   EXPECT_FALSE(FileExists((folder + "/out.pdb").c_str()));
-  Gzip(FixturePath("1ubq.pdb"), Scratch("fine.gz"));
+  GzipCopy(FixturePath("1ubq.pdb"), Scratch("fine.gz"));
   EXPECT_EQ(GunzipToFolder(Scratch("fine.gz").c_str(), "out.pdb", true), 0);
   EXPECT_STREQ(pathBuffer, (folder + "/out.pdb").c_str());
   EXPECT_EQ(ReadWholeFile(pathBuffer), ReadWholeFile(FixturePath("1ubq.pdb")));

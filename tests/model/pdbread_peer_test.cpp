@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string ProbePath() { return std::string(CELVANE_BINARY_DIR) + "/tests/tools/probe/celvane-probe"; }
+std::string ProbeProgram() { return std::string(CELVANE_BINARY_DIR) + "/tests/tools/probe/celvane-probe"; }
 std::string Script(const char *name) { return std::string(CELVANE_SOURCE_DIR) + "/tests/model/" + name; }
 
 struct GemmiCase {
@@ -24,7 +24,7 @@ class ReaderAgainstGemmi : public testing::TestWithParam<GemmiCase> {};
 TEST_P(ReaderAgainstGemmi, AtomsHydrogensBondsAndLinksAgree) {
   const GemmiCase &c = GetParam();
   std::string out;
-  int status = RunCommand("/usr/bin/python3 " + Script("compare_gemmi.py") + " " + ProbePath() + " " +
+  int status = RunCommand("/usr/bin/python3 " + Script("compare_gemmi.py") + " " + ProbeProgram() + " " +
                        FixturePath(c.fixture) + " " + c.options,
                    &out);
   EXPECT_EQ(0, status) << out;
@@ -46,7 +46,7 @@ TEST(SequencePeer, BackboneTorsionsAndSideChainBondsAreIdeal) {
   std::string fasta = dir + "/all.fa";
   std::ofstream(fasta) << ">every residue type\nACDEFGHIKLMNPQRSTVWY\nMKVLHW\n";
   std::string out;
-  int status = RunCommand("/usr/bin/python3 " + Script("check_sequence.py") + " " + ProbePath() + " " + CELVANE_SOURCE_DIR +
+  int status = RunCommand("/usr/bin/python3 " + Script("check_sequence.py") + " " + ProbeProgram() + " " + CELVANE_SOURCE_DIR +
                        "/_stuff_/Rotolib.aa " + fasta,
                    &out);
   EXPECT_EQ(0, status) << out;

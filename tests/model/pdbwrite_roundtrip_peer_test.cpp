@@ -51,7 +51,7 @@ void NumberOf(const char *text, long *number, std::string *insertion) {
   if (text[4]) *insertion = std::string(1, text[4]);
 }
 
-std::string Trimmed(const char *s, size_t n) {
+std::string TrimmedField(const char *s, size_t n) {
   std::string out(s, strnlen(s, n));
   out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
   return out;
@@ -60,7 +60,7 @@ std::string Trimmed(const char *s, size_t n) {
 double Column(int32_t hundredths) { return std::max(-9999, std::min(99999, hundredths)) / 100.0; }
 
 // Layer 0 as the writer puts it out, in gemmi's line format without the serial.
-std::vector<std::string> LayerAtoms() {
+std::vector<std::string> AtomRecords() {
   std::vector<std::string> out;
   const Layer &L = layerTable[0];
   bool raw = L.flags & kLayerRawSequence;
@@ -73,7 +73,7 @@ std::vector<std::string> LayerAtoms() {
     long number;
     std::string insertion;
     NumberOf(g->number, &number, &insertion);
-    std::string residue = oxt ? previous : Trimmed(g->name, 3);
+    std::string residue = oxt ? previous : TrimmedField(g->name, 3);
     for (uint32_t a = 0; a < atoms; a++) {
       Point3D p = GroupAtoms(g)[a];
       if (IsMissing(p)) {
@@ -81,11 +81,11 @@ std::vector<std::string> LayerAtoms() {
         p = Point3D{9999.999, 9999.999, 9999.999};
       }
       const AtomRecord &r = L.atomRecords[gi][a];
-      out.push_back(Trimmed(&g->chain, 1) + "|" + std::to_string(number) + "|" + insertion + "|" + residue + "|" +
-                    (oxt ? "OXT" : Trimmed(r.atomName, 4)) + "|" + Fixed(p.x, 3) + "|" + Fixed(p.y, 3) + "|" +
+      out.push_back(TrimmedField(&g->chain, 1) + "|" + std::to_string(number) + "|" + insertion + "|" + residue + "|" +
+                    (oxt ? "OXT" : TrimmedField(r.atomName, 4)) + "|" + Fixed(p.x, 3) + "|" + Fixed(p.y, 3) + "|" +
                     Fixed(p.z, 3) + "|" + Fixed(Column(r.occupancy), 2) + "|" + Fixed(Column(r.bFactor), 2));
     }
-    if (!oxt) previous = Trimmed(g->name, 3);
+    if (!oxt) previous = TrimmedField(g->name, 3);
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -190,7 +190,7 @@ TEST_P(WriterRoundTrip, ReadsBackEqualInGemmiOrIsRefused) {
   ASSERT_EQ(result, 0);
   EXPECT_TRUE(shownMessages.empty()) << shownMessages[0];
   GemmiAtoms read = ReadWithGemmi(path);
-  std::vector<std::string> expected = LayerAtoms();
+  std::vector<std::string> expected = AtomRecords();
   ASSERT_EQ(read.atoms.size(), expected.size());
   for (size_t i = 0; i < expected.size(); i++) ASSERT_EQ(read.atoms[i], expected[i]) << i;
   EXPECT_EQ(read.serials, expected.size()) << "every atom has its own serial";
@@ -269,7 +269,7 @@ TEST(ProbeWritesSequences, ARawSequenceIsLoadedAndWritten) {
   ResetLayerState("probe-sequence-here");
   ASSERT_EQ(LoadText("s.fasta", RandomSequence(1500), true), 1);
   EXPECT_TRUE(layerTable[0].flags & kLayerRawSequence);
-  std::vector<std::string> expected = LayerAtoms();
+  std::vector<std::string> expected = AtomRecords();
   ASSERT_EQ(read.atoms.size(), expected.size());
   EXPECT_TRUE(read.atoms == expected);
   EXPECT_GT(expected.size(), 1500u * 7);

@@ -33,7 +33,7 @@ std::vector<std::string> Lines(const std::string &text) {
   return out;
 }
 
-std::vector<std::string> LinesStarting(const std::string &text, const std::string &tag) {
+std::vector<std::string> LinesWithPrefix(const std::string &text, const std::string &tag) {
   std::vector<std::string> out;
   for (const std::string &l : Lines(text))
     if (l.compare(0, tag.size(), tag) == 0) out.push_back(l);
@@ -121,15 +121,15 @@ TEST_F(WriterTest, FlagLinesHoldTwentyGroupsAndColourRecordsOnlyWhenNeeded) {
   std::string path = Scratch("selected.pdb");
   ASSERT_EQ(SaveLayerToFile(0, path.c_str(), false), 0);
   std::string text = ReadWholeFile(path);
-  std::vector<std::string> flags = LinesStarting(text, "QORTAf");
+  std::vector<std::string> flags = LinesWithPrefix(text, "QORTAf");
   ASSERT_EQ(flags.size(), 3u);
   EXPECT_EQ(flags[0].size(), 6u + 3 * 20);
   EXPECT_EQ(flags[1].size(), 6u + 3 * 20);
   EXPECT_EQ(flags[2].size(), 6u + 3 * 5);
   for (const char *tag : {"QORTAc", "QORTAC", "QORTAR", "QORTAl", "QORTAb"})
-    EXPECT_TRUE(LinesStarting(text, tag).empty()) << tag;
-  EXPECT_EQ(LinesStarting(text, "QORTAm").size(), 3u);
-  EXPECT_TRUE(LinesStarting(text, "QORTAa").empty());  // projects only
+    EXPECT_TRUE(LinesWithPrefix(text, tag).empty()) << tag;
+  EXPECT_EQ(LinesWithPrefix(text, "QORTAm").size(), 3u);
+  EXPECT_TRUE(LinesWithPrefix(text, "QORTAa").empty());  // projects only
   EXPECT_EQ(Lines(text).back(), "END");
 }
 
@@ -147,7 +147,7 @@ TEST_F(WriterTest, SaveInOriginalOrientation) {
   saveInOriginalOrientation = 0;
   std::string unmoved = Scratch("unmoved.pdb");
   ASSERT_EQ(SaveLayerToFile(0, unmoved.c_str(), true), 0);
-  EXPECT_EQ(LinesStarting(ReadWholeFile(unmoved), "CRYST1").size(), 1u);
+  EXPECT_EQ(LinesWithPrefix(ReadWholeFile(unmoved), "CRYST1").size(), 1u);
   TransformLayersEuler(1u, {10, 20, 30}, {-3, 5, 1}, 0.7, -1.1, 2.9, false);
   std::string view = DumpLayerText(0);
   saveInOriginalOrientation = 1;
@@ -157,15 +157,15 @@ TEST_F(WriterTest, SaveInOriginalOrientation) {
   EXPECT_EQ(DumpLayerText(0), view);
   std::string text = ReadWholeFile(original);
   EXPECT_EQ(CoordinateColumns(text, 50), CoordinateColumns(ReadWholeFile(FixturePath("1ubq.pdb")), 50));
-  EXPECT_EQ(LinesStarting(text, "CRYST1").size(), 1u);
+  EXPECT_EQ(LinesWithPrefix(text, "CRYST1").size(), 1u);
 
   // Without it the view coordinates are written, with no CRYST1 and no turn.
   saveInOriginalOrientation = 0;
   std::string moved = Scratch("moved.pdb");
   ASSERT_EQ(SaveLayerToFile(0, moved.c_str(), true), 0);
   std::string movedText = ReadWholeFile(moved);
-  EXPECT_TRUE(LinesStarting(movedText, "CRYST1").empty());
-  EXPECT_EQ(LinesStarting(movedText, "QORTAm")[0], "QORTAm   1.000000  0.000000  0.000000    0.000000");
+  EXPECT_TRUE(LinesWithPrefix(movedText, "CRYST1").empty());
+  EXPECT_EQ(LinesWithPrefix(movedText, "QORTAm")[0], "QORTAm   1.000000  0.000000  0.000000    0.000000");
 
   // Opened alone, the first file reproduces the view (to the 3 decimals the
   // file frame coordinates were written with).
@@ -203,9 +203,9 @@ TEST_F(WriterTest, MissingAtomsHetAndTerminalRecords) {
   std::string path = SaveAndReload("short-out.pdb");
   std::string text = ReadWholeFile(path);
   // ALA lost its CB in the file and writes none; SER lost its OG.
-  EXPECT_EQ(LinesStarting(text, "ATOM").size(), 10u - 0u);
+  EXPECT_EQ(LinesWithPrefix(text, "ATOM").size(), 10u - 0u);
   EXPECT_EQ(text.find(" CB  ALA"), std::string::npos);
-  std::vector<std::string> ter = LinesStarting(text, "TER");
+  std::vector<std::string> ter = LinesWithPrefix(text, "TER");
   ASSERT_EQ(ter.size(), 1u);
   EXPECT_EQ(ter[0], "TER      11      SER A   2                                        ");
   EXPECT_NE(text.find("ATOM     10  OXT SER A   2"), std::string::npos);
@@ -265,14 +265,14 @@ TEST_F(WriterTest, JobFiles) {
   ASSERT_EQ(WritePDBLayer(0, amber.c_str(), true, false, kJobAmber, false), 0);
   ASSERT_EQ(WritePDBLayer(0, charmm.c_str(), true, false, kJobCharmm, false), 0);
   std::string a = ReadWholeFile(amber), c = ReadWholeFile(charmm);
-  EXPECT_EQ(LinesStarting(a, "TER").size(), 1u);
+  EXPECT_EQ(LinesWithPrefix(a, "TER").size(), 1u);
   EXPECT_EQ(Lines(a).back(), "END");
-  EXPECT_EQ(LinesStarting(a, "REMARK").size(), 0u);
-  EXPECT_EQ(LinesStarting(a, "QORTA").size(), 0u);
+  EXPECT_EQ(LinesWithPrefix(a, "REMARK").size(), 0u);
+  EXPECT_EQ(LinesWithPrefix(a, "QORTA").size(), 0u);
   EXPECT_NE(a.find(" CD1 ILE A   1"), std::string::npos);
   EXPECT_NE(a.find("      X \n"), std::string::npos);
-  EXPECT_EQ(LinesStarting(c, "TER").size(), 0u);
-  EXPECT_EQ(LinesStarting(c, "END").size(), 0u);
+  EXPECT_EQ(LinesWithPrefix(c, "TER").size(), 0u);
+  EXPECT_EQ(LinesWithPrefix(c, "END").size(), 0u);
   EXPECT_EQ(c.find(" CD1 "), std::string::npos);
   EXPECT_NE(c.find(" CD  ILE A   1"), std::string::npos);
 }
@@ -298,7 +298,7 @@ TEST_F(WriterTest, TerminalHydrogensOfAnHHTGroup) {
   EXPECT_NE(text.find("ATOM      6 2H   GLY A   1      -0.500   0.800   0.300  1.00 99.99\n"), std::string::npos);
   EXPECT_NE(text.find("ATOM      7 3H   GLY A   1      -0.600   0.100  -0.900  1.00 99.99\n"), std::string::npos);
   EXPECT_EQ(text.find("HHT"), std::string::npos);
-  std::vector<std::string> flags = LinesStarting(text, "QORTAf");
+  std::vector<std::string> flags = LinesWithPrefix(text, "QORTAf");
   ASSERT_EQ(flags.size(), 1u);
   EXPECT_EQ(flags[0], "QORTAf  3");  // the HHT group is not listed
 }
@@ -319,7 +319,7 @@ TEST_F(WriterTest, ConectNamesTheWrittenSerials) {
   std::string before = DumpLayerText(0);
   std::string path = SaveAndReload("ligand-out.pdb");
   EXPECT_EQ(DumpLayerText(0), before);
-  std::vector<std::string> conect = LinesStarting(ReadWholeFile(path), "CONECT    1");
+  std::vector<std::string> conect = LinesWithPrefix(ReadWholeFile(path), "CONECT    1");
   ASSERT_EQ(conect.size(), 2u);
   EXPECT_EQ(conect[0], "CONECT    1    2    3    4    5              ");
   EXPECT_EQ(conect[1], "CONECT    1    6                             ");
@@ -330,7 +330,7 @@ TEST_F(WriterTest, ConectNamesTheWrittenSerials) {
   GroupAtoms(layerTable[0].groups[0])[1] = MissingPoint();
   std::string gap = Scratch("ligand-gap.pdb");
   ASSERT_EQ(SaveLayerToFile(0, gap.c_str(), true), 0);
-  std::vector<std::string> first = LinesStarting(ReadWholeFile(gap), "CONECT    1");
+  std::vector<std::string> first = LinesWithPrefix(ReadWholeFile(gap), "CONECT    1");
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0], "CONECT    1    2    3    4    5              ");  // C3..C6 are now 2..5
 }
@@ -387,8 +387,8 @@ TEST_F(WriterTest, ProjectOfThreeLayers) {
   WriteWholeFile(path, "an older file that the project replaces\n");
   ASSERT_EQ(SaveProjectToFile(path.c_str()), 0);
   std::string text = ReadWholeFile(path);
-  EXPECT_EQ(LinesStarting(text, "QORTAE").size(), 2u);
-  EXPECT_EQ(LinesStarting(text, "END").size(), 1u);
+  EXPECT_EQ(LinesWithPrefix(text, "QORTAE").size(), 2u);
+  EXPECT_EQ(LinesWithPrefix(text, "END").size(), 1u);
   EXPECT_EQ(Lines(text).back(), "END");
   EXPECT_EQ(text.find("older"), std::string::npos);
   CloseAllLayers();
@@ -534,7 +534,7 @@ TEST_F(WriterTest, HybridResidueNumbersGoBackAsTheyWereRead) {
   std::string path = SaveAndReload("hybrid-out.pdb");
   EXPECT_EQ(layerTable[0].groupCount, 9u);
   EXPECT_EQ(DumpLayerText(0), before);
-  std::vector<std::string> atoms = LinesStarting(ReadWholeFile(path), "ATOM");
+  std::vector<std::string> atoms = LinesWithPrefix(ReadWholeFile(path), "ATOM");
   ASSERT_EQ(atoms.size(), 36u);
   for (size_t i = 0; i < 9; i++) EXPECT_EQ(atoms[4 * i + 1].substr(22, 5), numbers[i]) << i;
 
@@ -545,7 +545,7 @@ TEST_F(WriterTest, HybridResidueNumbersGoBackAsTheyWereRead) {
   for (int i = 0; i < 6; i++) snprintf(L.groups[i]->number, sizeof L.groups[i]->number, "%s", built[i][0]);
   std::string out = Scratch("built.pdb");
   ASSERT_EQ(SaveLayerToFile(0, out.c_str(), true), 0);
-  atoms = LinesStarting(ReadWholeFile(out), "ATOM");
+  atoms = LinesWithPrefix(ReadWholeFile(out), "ATOM");
   for (int i = 0; i < 6; i++) EXPECT_EQ(atoms[4 * i].substr(22, 5), built[i][1]) << built[i][0];
   // What no column can hold is refused rather than cut.
   snprintf(L.groups[2]->number, sizeof L.groups[2]->number, "-1000");
@@ -566,7 +566,7 @@ TEST_F(WriterTest, AtomSerialsBeyond99999AreHybrid36) {
   ASSERT_EQ(layerTable[0].groupCount, 25002u);
   std::string path = Scratch("long.pdb");
   ASSERT_EQ(SaveLayerToFile(0, path.c_str(), true), 0);
-  std::vector<std::string> atoms = LinesStarting(ReadWholeFile(path), "ATOM");
+  std::vector<std::string> atoms = LinesWithPrefix(ReadWholeFile(path), "ATOM");
   ASSERT_EQ(atoms.size(), 100008u);
   EXPECT_EQ(atoms[99998].substr(6, 5), "99999");
   EXPECT_EQ(atoms[99999].substr(6, 5), "A0000");
@@ -595,7 +595,7 @@ TEST_F(WriterTest, OccupancyAndBFactorStayInTheirColumns) {
   }
   std::string path = Scratch("columns.pdb");
   ASSERT_EQ(SaveLayerToFile(0, path.c_str(), true), 0);
-  std::vector<std::string> atoms = LinesStarting(ReadWholeFile(path), "ATOM");
+  std::vector<std::string> atoms = LinesWithPrefix(ReadWholeFile(path), "ATOM");
   for (const std::string &a : atoms) ASSERT_EQ(a.size(), 66u) << a;
   std::vector<std::string> firstAtoms;
   for (const std::string &a : atoms)

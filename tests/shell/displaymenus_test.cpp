@@ -32,7 +32,7 @@ namespace {
 
 constexpr short kDisplay = 138, kLabelKind = 51, kWind = 145, kPrefs = 133;
 
-void Choose(short menu, short item, uint16_t modifiers = 0) {
+void ChooseFromClearEvent(short menu, short item, uint16_t modifiers = 0) {
   currentEvent = EventRecord{};
   currentEvent.modifiers = modifiers;
   DoMenuCommand(int32_t((uint32_t(uint16_t(menu)) << 16) | uint16_t(item)));
@@ -76,11 +76,11 @@ TEST_F(DisplayMenus, FlagItemsInvertTheirBitPerLayer) {
     layerTable[0].flags &= ~c.flag;
     layerTable[1].flags &= ~c.flag;
     redrawFlags = 0;
-    Choose(kDisplay, c.item);
+    ChooseFromClearEvent(kDisplay, c.item);
     EXPECT_EQ(layerTable[0].flags & c.flag, 0u) << "another layer than the current one changed";
     EXPECT_EQ(layerTable[1].flags & c.flag, c.flag);
     EXPECT_EQ(redrawFlags, c.redraw);
-    Choose(kDisplay, c.item, shiftKey);
+    ChooseFromClearEvent(kDisplay, c.item, shiftKey);
     EXPECT_EQ(layerTable[0].flags & c.flag, c.flag);
     EXPECT_EQ(layerTable[1].flags & c.flag, 0u) << "shift did not toggle each layer's own flag";
   }
@@ -88,12 +88,12 @@ TEST_F(DisplayMenus, FlagItemsInvertTheirBitPerLayer) {
 
 TEST_F(DisplayMenus, HBondDistancesRedrawTheViewOnlyWhereHBondsShow) {
   layerTable[1].flags &= ~(kLayerShowHBonds | kLayerShowHBondDist);
-  Choose(kDisplay, 15);
+  ChooseFromClearEvent(kDisplay, 15);
   EXPECT_TRUE(layerTable[1].flags & kLayerShowHBondDist);
   EXPECT_EQ(redrawFlags, 0x20u);
   layerTable[1].flags |= kLayerShowHBonds;
   redrawFlags = 0;
-  Choose(kDisplay, 15);
+  ChooseFromClearEvent(kDisplay, 15);
   EXPECT_FALSE(layerTable[1].flags & kLayerShowHBondDist);
   EXPECT_EQ(redrawFlags, 0x21u);
 }
@@ -108,42 +108,42 @@ TEST_F(DisplayMenus, ViewSwitchesToggle) {
     SCOPED_TRACE(c.item);
     *c.value = 0;
     redrawFlags = 0;
-    Choose(kDisplay, c.item);
+    ChooseFromClearEvent(kDisplay, c.item);
     EXPECT_EQ(*c.value, 1);
     EXPECT_EQ(redrawFlags, c.redraw);
-    Choose(kDisplay, c.item);
+    ChooseFromClearEvent(kDisplay, c.item);
     EXPECT_EQ(*c.value, 0);
   }
   render3D = 0;
-  Choose(kDisplay, 19);
+  ChooseFromClearEvent(kDisplay, 19);
   EXPECT_EQ(render3D, 1);
 }
 
 TEST_F(DisplayMenus, StereoViewWithoutHardwareStereoIsDrawnByTheProgram) {
   hardwareStereo = 0;
   stereoMode = 2;
-  Choose(kDisplay, 3);
+  ChooseFromClearEvent(kDisplay, 3);
   EXPECT_EQ(stereoOn, 1);
   EXPECT_EQ(stereoMode, 0);
-  Choose(kDisplay, 3);
+  ChooseFromClearEvent(kDisplay, 3);
   EXPECT_EQ(stereoOn, 0);
   EXPECT_TRUE(shownMessages.empty());
 }
 
 TEST_F(DisplayMenus, HBondMarkingAsksTheControlPanelForTheCurrentLayer) {
   controlPanelLayer = 0;
-  Choose(kDisplay, 17);
+  ChooseFromClearEvent(kDisplay, 17);
   EXPECT_EQ(controlPanelLayer, 1);
   EXPECT_EQ(redrawFlags, 0xbu);
 }
 
 TEST_F(DisplayMenus, LabelKindChosenTwiceChangesNothingTheSecondTime) {
   labelKind = 1;
-  Choose(kLabelKind, 2);
+  ChooseFromClearEvent(kLabelKind, 2);
   EXPECT_EQ(labelKind, 2);
   EXPECT_EQ(redrawFlags, 0x1u);
   redrawFlags = 0;
-  Choose(kLabelKind, 2);
+  ChooseFromClearEvent(kLabelKind, 2);
   EXPECT_EQ(labelKind, 2);
   EXPECT_EQ(redrawFlags, 0u);
 }
@@ -153,11 +153,11 @@ TEST_F(DisplayMenus, ClearUserLabelsEmptiesTheRange) {
     layerTable[l].labels = static_cast<MeasureLabel *>(calloc(kLabelStep, sizeof(MeasureLabel)));
     layerTable[l].labelCount = 3;
   }
-  Choose(kLabelKind, 7);
+  ChooseFromClearEvent(kLabelKind, 7);
   EXPECT_EQ(layerTable[0].labelCount, 3);
   EXPECT_EQ(layerTable[1].labelCount, 0);
   EXPECT_EQ(layerTable[1].labels, nullptr);
-  Choose(kLabelKind, 7, shiftKey);
+  ChooseFromClearEvent(kLabelKind, 7, shiftKey);
   EXPECT_EQ(layerTable[0].labelCount, 0);
 }
 
@@ -165,17 +165,17 @@ TEST_F(DisplayMenus, LinkToolAndGraphicWindowTogglesAndPlacesThe3DWindow) {
   linkToolAndGraphicWindow = linkWindowsSaved = 0;
   toolbarSlot.savedTop = 30;
   toolbarSlot.savedLeft = 12;
-  Choose(kWind, 10);
+  ChooseFromClearEvent(kWind, 10);
   EXPECT_EQ(linkToolAndGraphicWindow, 1);
   EXPECT_EQ(linkWindowsSaved, 1);
   EXPECT_EQ(graphicWindowSlot.savedLeft, 12);
-  Choose(kWind, 10);
+  ChooseFromClearEvent(kWind, 10);
   EXPECT_EQ(linkToolAndGraphicWindow, 0);
   EXPECT_EQ(linkWindowsSaved, 0);
 }
 
 TEST_F(DisplayMenus, LayerInfosWithShiftAndNoMapDoesNothing) {
-  Choose(kWind, 4, shiftKey);
+  ChooseFromClearEvent(kWind, 4, shiftKey);
   EXPECT_TRUE(shownMessages.empty());
   EXPECT_EQ(edmInfoSlot.window, nullptr);
 }
@@ -190,7 +190,7 @@ TEST_F(DisplayMenus, OpeningADamagedPreferenceFileSaysSoAndChangesNothing) {
   lastPrefsItem = 3;  // Open... is remembered whatever the file holds
   ASSERT_EQ(WritePreferences(saved.c_str()), 0);
   HeadlessAnswerFile(damaged.c_str());
-  Choose(kPrefs, 3);
+  ChooseFromClearEvent(kPrefs, 3);
   ASSERT_EQ(shownMessages.size(), 1u);
   EXPECT_EQ(shownMessages[0], "This is not a valid Preferences file");
   const std::string after = user + "/after.prf";
@@ -205,11 +205,11 @@ TEST_F(DisplayMenus, SaveAsWritesTheSettingsAndOpenReadsThemBack) {
   unlink(defaults.c_str());
   viewAngle = 41;
   HeadlessAnswerFile(other.c_str());
-  Choose(kPrefs, 4);
+  ChooseFromClearEvent(kPrefs, 4);
   EXPECT_TRUE(FileExists(other));
   viewAngle = 20;
   HeadlessAnswerFile(other.c_str());
-  Choose(kPrefs, 3);
+  ChooseFromClearEvent(kPrefs, 3);
   EXPECT_DOUBLE_EQ(viewAngle, 41);
   EXPECT_TRUE(shownMessages.empty());
   EXPECT_FALSE(FileExists(defaults)) << "Open and Save As rewrote Default.prf";
@@ -221,7 +221,7 @@ TEST_F(DisplayMenus, LineThicknessIsAskedAndTheFileRewritten) {
   lineWidth = 2;
   HeadlessAnswerDialogText(4, "3.5");
   HeadlessAnswerDialog(1);
-  Choose(kPrefs, 28);
+  ChooseFromClearEvent(kPrefs, 28);
   EXPECT_FLOAT_EQ(lineWidth, 3.5f);
   EXPECT_TRUE(FileExists(defaults));
   EXPECT_EQ(redrawFlags & 0x1, 0x1u);
@@ -255,12 +255,12 @@ TEST_F(DisplayMenus, SurfacesOkWithANewColouringRecoloursTheCurrentSurface) {
   HeadlessAnswerDialog(15);  // "Electrostatic Potential"
   HeadlessAnswerDialog(4);   // "Dotted Lines"
   HeadlessAnswerDialog(2);
-  Choose(kPrefs, 14);
+  ChooseFromClearEvent(kPrefs, 14);
   EXPECT_EQ(surfaceColourMode, 1);
   EXPECT_EQ(L.surfaceVertices[0].colourIndex, 0);
   HeadlessAnswerDialog(15);
   HeadlessAnswerDialog(1);
-  Choose(kPrefs, 14);
+  ChooseFromClearEvent(kPrefs, 14);
   EXPECT_EQ(surfaceColourMode, 2);
   EXPECT_NE(L.surfaceVertices[0].colourIndex, 0);
   EXPECT_NE(L.surfaceVertices[0].colourIndex, L.surfaceVertices[1].colourIndex);
@@ -279,7 +279,7 @@ TEST_F(DisplayMenus, ANewPotentialRampRecoloursAMappedSurface) {
     L.surfaceVertices[0].colourIndex = 0;
     HeadlessAnswerDialogText(9, mapped ? "-3" : "-2.5");  // "Red"
     HeadlessAnswerDialog(1);
-    Choose(kPrefs, 15);
+    ChooseFromClearEvent(kPrefs, 15);
     EXPECT_EQ(L.surfaceVertices[0].colourIndex != 0, mapped == 1);
   }
 }
@@ -293,7 +293,7 @@ TEST_F(DisplayMenus, PickedLabelAndBackgroundColoursApplyEvenOnCancel) {
   HeadlessAnswerDialog(10);  // "Default Color"
   HeadlessAnswerColor(&label);
   HeadlessAnswerDialog(2);
-  Choose(kPrefs, 10);
+  ChooseFromClearEvent(kPrefs, 10);
   EXPECT_EQ(labelColour.green, label.green);
   EXPECT_EQ(g->colourLabel, labelColourIndex);
   EXPECT_EQ(labelColourIndex, ColourIndex(label));
@@ -304,7 +304,7 @@ TEST_F(DisplayMenus, PickedLabelAndBackgroundColoursApplyEvenOnCancel) {
   HeadlessAnswerDialog(12);  // "Background Color"
   HeadlessAnswerColor(&background);
   HeadlessAnswerDialog(2);
-  Choose(kPrefs, 25);
+  ChooseFromClearEvent(kPrefs, 25);
   EXPECT_EQ(defaultColour.blue, background.blue);
   EXPECT_EQ(g->colourBackbone, ColourIndex(background));
 }
@@ -317,7 +317,7 @@ TEST_F(DisplayMenus, EveryPreferenceDialogRewritesDefaultPrf) {
     SCOPED_TRACE(item);
     unlink(defaults.c_str());
     HeadlessAnswerDialog(2);  // Cancel
-    Choose(kPrefs, item);
+    ChooseFromClearEvent(kPrefs, item);
     EXPECT_TRUE(FileExists(defaults));
     EXPECT_EQ(lastPrefsItem, item);
   }
@@ -330,7 +330,7 @@ TEST_F(DisplayMenus, ModifyLastPrefsDialogRightAfterStartRunsGeneral) {
   showSplash = 1;
   HeadlessAnswerDialog(5);  // "Show splash screen at startup"
   HeadlessAnswerDialog(1);
-  Choose(kPrefs, 1);
+  ChooseFromClearEvent(kPrefs, 1);
   EXPECT_EQ(showSplash, 0);
   EXPECT_EQ(lastPrefsItem, 6);
   // A remembered item that is no dialog (a separator, or itself) runs General too.
@@ -338,7 +338,7 @@ TEST_F(DisplayMenus, ModifyLastPrefsDialogRightAfterStartRunsGeneral) {
     lastPrefsItem = remembered;
     HeadlessAnswerDialog(5);
     HeadlessAnswerDialog(1);
-    Choose(kPrefs, 1);
+    ChooseFromClearEvent(kPrefs, 1);
     EXPECT_EQ(lastPrefsItem, 6) << remembered;
   }
   EXPECT_EQ(showSplash, 1);

@@ -28,7 +28,7 @@ void FreeSlots() {
   mapSlotCount = currentMapSlot = 0;
 }
 
-short Choose(short menu, short item) {
+short ChooseCommand(short menu, short item) {
   currentEvent.modifiers = 0;
   return DoMenuCommand(int32_t((uint32_t(uint16_t(menu)) << 16) | uint16_t(item)));
 }
@@ -74,7 +74,7 @@ TEST_F(Electrostatics, ToolsCommandKeepsANamedMapAndSwitchesToCoulomb) {
   electrostaticMethod = 1;
   mapPotentialToSurface = 0;
   HeadlessAnswerDialog(1);  // OK in the preferences
-  Choose(kToolsMenu, 3);
+  ChooseCommand(kToolsMenu, 3);
   EXPECT_EQ(shownMessages,
             std::vector<std::string>{"Poisson-Boltzman not yet available. You have been switched to Coulomb"});
   EXPECT_EQ(electrostaticMethod, 0);
@@ -96,7 +96,7 @@ TEST_F(Electrostatics, ToolsCommandKeepsANamedMapAndSwitchesToCoulomb) {
 
 TEST_F(Electrostatics, CancelledPreferencesComputeNothing) {
   HeadlessAnswerDialog(2);  // Cancel
-  Choose(kToolsMenu, 3);
+  ChooseCommand(kToolsMenu, 3);
   EXPECT_EQ(mapSlotCount, 0);
   EXPECT_EQ(ChargedAtoms(), 0);
   EXPECT_TRUE(shownMessages.empty());
@@ -127,14 +127,14 @@ TEST_F(Electrostatics, NoFreeSlotForTheMap) {
 
 // The surface coloured by potential, saved, and read back through the menus.
 TEST_F(Electrostatics, SurfaceAndPotentialSavedAndOpenedAgain) {
-  Choose(kSaveMenu, 6);
+  ChooseCommand(kSaveMenu, 6);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"The current layer has no molecular surface."});
-  Choose(kSaveMenu, 7);
+  ChooseCommand(kSaveMenu, 7);
   EXPECT_EQ(shownMessages.back(), "The current map is not an electrostatic potential map.");
   ResetHeadlessDialogs();
 
   surfaceColourMode = 2;  // the new surface is coloured by its potential
-  Choose(kToolsMenu, 2);
+  ChooseCommand(kToolsMenu, 2);
   Layer &L = layerTable[0];
   ASSERT_NE(L.surfaceVertices, nullptr);
   const std::vector<SurfaceVertex> vertices(L.surfaceVertices, L.surfaceVertices + L.vertexCount);
@@ -146,17 +146,17 @@ TEST_F(Electrostatics, SurfaceAndPotentialSavedAndOpenedAgain) {
 
   const std::string surface = folder + "/ubq.srf";
   HeadlessAnswerFile(surface.c_str());
-  Choose(kSaveMenu, 6);
+  ChooseCommand(kSaveMenu, 6);
   HeadlessAnswerDialog(1);
-  Choose(kToolsMenu, 3);
+  ChooseCommand(kToolsMenu, 3);
   ASSERT_EQ(mapSlotCount, 1);
   const std::string map = folder + "/ubq.pot";
   HeadlessAnswerFile(map.c_str());
-  Choose(kSaveMenu, 7);
+  ChooseCommand(kSaveMenu, 7);
   EXPECT_TRUE(shownMessages.empty()) << shownMessages[0];
 
   HeadlessAnswerFile(map.c_str());
-  Choose(kOpenPotentialMenu, 1);
+  ChooseCommand(kOpenPotentialMenu, 1);
   ASSERT_EQ(mapSlotCount, 2);
   const size_t points = size_t(mapSlots[0].size[0]) * mapSlots[0].size[1] * mapSlots[0].size[2];
   EXPECT_EQ(memcmp(mapSlots[0].values, mapSlots[1].values, points * sizeof(float)), 0);
@@ -164,7 +164,7 @@ TEST_F(Electrostatics, SurfaceAndPotentialSavedAndOpenedAgain) {
 
   for (uint32_t v = 0; v < L.vertexCount; v++) L.surfaceVertices[v].potential = 0;
   HeadlessAnswerFile(surface.c_str());
-  Choose(kOpenSurfaceMenu, 1);
+  ChooseCommand(kOpenSurfaceMenu, 1);
   ASSERT_EQ(L.vertexCount, vertices.size());
   for (uint32_t v = 0; v < L.vertexCount; v++) {
     ASSERT_EQ(L.surfaceVertices[v].potential, vertices[v].potential) << v;
@@ -178,7 +178,7 @@ TEST_F(Electrostatics, OpenPotentialReadsAPhimap) {
   const std::string command = "/usr/bin/python3 " CELVANE_SOURCE_DIR "/tools/make-phimap.py " + path + " 2 17 1 20 20 20";
   ASSERT_EQ(system(command.c_str()), 0);
   HeadlessAnswerFile(path.c_str());
-  Choose(kOpenPotentialMenu, 2);
+  ChooseCommand(kOpenPotentialMenu, 2);
   ASSERT_EQ(mapSlotCount, 1);
   EXPECT_STREQ(mapSlots[0].name, "ubq.phi");
   EXPECT_EQ(mapSlots[0].kind, 2);

@@ -48,7 +48,7 @@ short FakeXplor(const char *path, long) { return FakeReader("XPLOR", path); }
 
 const MapReaderEntry realReaders[3] = {mapReaderEntries[0], mapReaderEntries[1], mapReaderEntries[2]};
 
-short Choose(short menu, short item, uint16_t modifiers = 0) {
+short PickMenuItem(short menu, short item, uint16_t modifiers = 0) {
   currentEvent.modifiers = modifiers;
   return DoMenuCommand(int32_t((uint32_t(uint16_t(menu)) << 16) | uint16_t(item)));
 }
@@ -61,7 +61,7 @@ WindowPtr NewWindow(const char *title) {
   return NewCWindow(nullptr, &r, t, true, 4, (WindowPtr)-1, true, 0);
 }
 
-std::vector<std::string> LayerNames() {
+std::vector<std::string> OpenLayerNames() {
   std::vector<std::string> names;
   for (short l = 0; l <= lastLayerIndex; l++) names.push_back(layerTable[l].name);
   return names;
@@ -119,18 +119,18 @@ TEST_F(FileMenu, EveryMenuOfTheBarHasItsHandler) {
     EXPECT_EQ(menuHandlers[i].handler, expected[i].second) << menuHandlers[i].menuId;
   }
   // Item 0 of each menu is no command: every menu takes it and does nothing.
-  for (const auto &row : expected) EXPECT_EQ(Choose(row.first, 0), 1) << row.first;
+  for (const auto &row : expected) EXPECT_EQ(PickMenuItem(row.first, 0), 1) << row.first;
   EXPECT_TRUE(shownMessages.empty());
-  EXPECT_EQ(Choose(128, 2), 1);
+  EXPECT_EQ(PickMenuItem(128, 2), 1);
   EXPECT_EQ(shownMessages.back(), "in development");
-  for (short other : {0, 53, 127, 200, -1}) EXPECT_EQ(Choose(other, 1), 0) << other;
+  for (short other : {0, 53, 127, 200, -1}) EXPECT_EQ(PickMenuItem(other, 1), 0) << other;
 }
 
 TEST_F(FileMenu, AboutShowsTheCreditsWithOption) {
-  Choose(128, 1, optionKey);
+  PickMenuItem(128, 1, optionKey);
   ASSERT_EQ(shownMessages.size(), 1u);
   EXPECT_NE(shownMessages[0].find("Bramlet"), std::string::npos);
-  Choose(128, 1);
+  PickMenuItem(128, 1);
   EXPECT_EQ(shownMessages.size(), 1u);  // the splash, no alert
   EXPECT_FALSE(FileExists((folder + "/chains.txt").c_str()));
 }
@@ -146,7 +146,7 @@ TEST_F(FileMenu, ItemsOfLaterWorkSaySo) {
   };
   for (const Case &c : cases) {
     ResetHeadlessDialogs();
-    Choose(c.menu, c.item, c.modifiers);
+    PickMenuItem(c.menu, c.item, c.modifiers);
     EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.menu << " " << c.item;
   }
 }
@@ -179,9 +179,9 @@ TEST_F(FileMenu, CloseFromTheToolWindow) {
     snprintf(messageLine, sizeof messageLine, "old message");
     redrawFlags = 0;
     UInt32 before = TickCount();
-    EXPECT_EQ(Choose(129, 11, c.modifiers), 1);
+    EXPECT_EQ(PickMenuItem(129, 11, c.modifiers), 1);
     EXPECT_GE(TickCount() - before, 90u);
-    EXPECT_EQ(LayerNames(), c.left);
+    EXPECT_EQ(OpenLayerNames(), c.left);
     EXPECT_NE(toolbarSlot.window, nullptr);
     if (c.current >= 0) {
       EXPECT_EQ(messageLine[0], 0);
@@ -204,22 +204,22 @@ TEST_F(FileMenu, CloseTakesAnotherFrontWindowAndLeavesTheLayers) {
   toolbarSlot.window = NewWindow("tools");
   alignWindowSlot.window = NewWindow("align");
   ASSERT_EQ(FrontWindow(), alignWindowSlot.window);
-  Choose(129, 11);
+  PickMenuItem(129, 11);
   EXPECT_EQ(alignWindowSlot.window, nullptr);
-  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(OpenLayerNames(), (std::vector<std::string>{"a", "b"}));
   EXPECT_NE(toolbarSlot.window, nullptr);
 }
 
 TEST_F(FileMenu, CloseAllAndQuit) {
   LoadNamed({"a", "b"});
   toolMode = 3;
-  Choose(129, 12);
+  PickMenuItem(129, 12);
   EXPECT_EQ(lastLayerIndex, -1);
   EXPECT_EQ(toolMode, 0);
   EXPECT_EQ(quitRequested, 0);
   LoadNamed({"a"});
   toolbarSlot.window = NewWindow("tools");
-  Choose(129, 19);
+  PickMenuItem(129, 19);
   EXPECT_EQ(lastLayerIndex, -1);
   EXPECT_EQ(toolbarSlot.window, nullptr);
   EXPECT_EQ(quitRequested, 1);
@@ -227,11 +227,11 @@ TEST_F(FileMenu, CloseAllAndQuit) {
 
 TEST_F(FileMenu, SaveInOriginalOrientationWarnsWhenTurnedOff) {
   saveInOriginalOrientation = 1;
-  Choose(129, 15);
+  PickMenuItem(129, 15);
   EXPECT_EQ(saveInOriginalOrientation, 0);
   ASSERT_EQ(shownMessages.size(), 1u);
   EXPECT_EQ(shownMessages[0].rfind("Warning: PDB files or Projects will now be saved", 0), 0u);
-  Choose(129, 15);
+  PickMenuItem(129, 15);
   EXPECT_EQ(saveInOriginalOrientation, 1);
   EXPECT_EQ(shownMessages.size(), 1u);
 }
@@ -260,14 +260,14 @@ TEST_F(FileMenu, SaveLayerAndSelectedResidues) {
   for (const Case &c : cases) {
     std::string path = Scratch("saved" + std::to_string(c.item) + "-" + std::to_string(c.modifiers) + ".pdb");
     HeadlessAnswerFile(path.c_str());
-    Choose(141, c.item, c.modifiers);
+    PickMenuItem(141, c.item, c.modifiers);
     std::string text = ReadWholeFile(path);
     EXPECT_EQ(CountResidues(text), c.residues) << c.item << " " << c.modifiers;
     EXPECT_STREQ(recentFiles[0].path, path.c_str());
   }
   // Cancelled: nothing written.
   HeadlessAnswerFile(nullptr);
-  Choose(141, 1);
+  PickMenuItem(141, 1);
   EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
 }
 
@@ -285,7 +285,7 @@ TEST_F(FileMenu, SaveLayerOffersTheCurrentLayersNameAndFolder) {
     SCOPED_TRACE(item);
     snprintf(currentFileName, sizeof currentFileName, "second");
     HeadlessAnswerFile(nullptr);  // the chooser is cancelled once it is up
-    Choose(141, item);
+    PickMenuItem(141, item);
     char name[256];
     DefaultSaveName(item == 11 ? 4 : 0, name, sizeof name);
     EXPECT_STREQ(name, item == 11 ? "first.txt" : "first.pdb");
@@ -308,7 +308,7 @@ TEST_F(FileMenu, SaveProjectReplacesTheChosenFile) {
   for (uint16_t mods : {uint16_t(0), uint16_t(shiftKey)}) {
     HeadlessAnswerFile(path.c_str());
     HeadlessAnswerDialog(2);  // replace it
-    Choose(141, mods ? 1 : 2, mods);
+    PickMenuItem(141, mods ? 1 : 2, mods);
     std::string text = ReadWholeFile(path);
     EXPECT_EQ(CountResidues(text), 2 * 76);
     EXPECT_EQ(text.find("3AL1"), std::string::npos);
@@ -328,7 +328,7 @@ TEST_F(FileMenu, SaveRamachandranValuesAndTheItemsOfLaterWork) {
   for (int g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags |= kGroupSelected;
   HeadlessAnswerFile(table.c_str());
   HeadlessAnswerDialog(2);  // replace it
-  Choose(141, 11);
+  PickMenuItem(141, 11);
   std::string text = ReadWholeFile(table);
   EXPECT_EQ(text.find("old text"), std::string::npos);
   EXPECT_NE(text.find("a\tGLN\t"), std::string::npos);
@@ -345,7 +345,7 @@ TEST_F(FileMenu, SaveRamachandranValuesAndTheItemsOfLaterWork) {
   for (const Case &c : cases) {
     ResetHeadlessDialogs();
     HeadlessAnswerFile(Scratch("out.txt").c_str());
-    Choose(141, c.item, c.modifiers);
+    PickMenuItem(141, c.item, c.modifiers);
     EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.item;
   }
   // Sequence (FASTA) and Sequence Alignment (option: FASTA) write the chosen file.
@@ -360,7 +360,7 @@ TEST_F(FileMenu, SaveRamachandranValuesAndTheItemsOfLaterWork) {
     WriteWholeFile(out, "old text\n");
     HeadlessAnswerFile(out.c_str());
     HeadlessAnswerDialog(2);  // replace it
-    Choose(141, w.item, w.modifiers);
+    PickMenuItem(141, w.item, w.modifiers);
     EXPECT_TRUE(MessagesBesidesLoadLogs().empty()) << w.item;
     EXPECT_EQ(ReadWholeFile(out).rfind(w.start, 0), 0u) << w.item << " " << ReadWholeFile(out);
   }
@@ -395,14 +395,14 @@ TEST_F(FileMenu, LoadLogsAndTextFilesTakeTextWindowsUntilNoneIsLeft) {
   // Every slot taken: File > Open Text File is refused, not written past the table.
   ResetHeadlessDialogs();
   HeadlessAnswerFile(text.c_str());
-  Choose(129, 4);
+  PickMenuItem(129, 4);
   EXPECT_EQ(textWindowCount, kTextWindowCount);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"No more text windows can be opened. Close one first."});
   // One closed: the file opens in it.
   CloseTextWindow(3);
   ResetHeadlessDialogs();
   HeadlessAnswerFile(text.c_str());
-  Choose(129, 4);
+  PickMenuItem(129, 4);
   EXPECT_TRUE(shownMessages.empty());
   EXPECT_EQ(textWindowCount, kTextWindowCount);
   EXPECT_EQ(TextWindowTitles()[3], text);
@@ -419,22 +419,22 @@ TEST_F(FileMenu, OpenSurfaceAndPotentialWhenTheReaderFails) {
   for (short item : {2, 3}) {
     redrawFlags = 0;
     HeadlessAnswerFile(file.c_str());
-    Choose(139, item);
+    PickMenuItem(139, item);
     EXPECT_EQ(layerTable[0].surfaceVertices, nullptr) << item;
   }
   EXPECT_EQ(redrawFlags, 0u);  // GRASP: nothing to redraw after a failure
   redrawFlags = 0;
   HeadlessAnswerFile(nullptr);
-  Choose(139, 2);
+  PickMenuItem(139, 2);
   EXPECT_EQ(redrawFlags, 0x43u);  // MSMS: redrawn whatever happened
   HeadlessAnswerFile(file.c_str());
-  Choose(140, 2);
+  PickMenuItem(140, 2);
   EXPECT_EQ(mapSlotCount, 0);
   EXPECT_EQ(mapSlots[0].values, nullptr);
   mapSlotCount = kMapSlotCount;
   ResetHeadlessDialogs();
   HeadlessAnswerFile(file.c_str());
-  Choose(140, 2);
+  PickMenuItem(140, 2);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"You can't open more EDM. Close one first"});
   mapSlotCount = 0;
 }
@@ -444,10 +444,10 @@ TEST_F(FileMenu, RecentItemsReopenTheirFiles) {
   ASSERT_STREQ(recentFiles[0].path, Scratch("b.pdb").c_str());
   ASSERT_STREQ(recentFiles[1].path, Scratch("a.pdb").c_str());
   CloseAllLayers();
-  Choose(129, 22);
-  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a"}));
-  Choose(129, 21);
-  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a", "b"}));
+  PickMenuItem(129, 22);
+  EXPECT_EQ(OpenLayerNames(), (std::vector<std::string>{"a"}));
+  PickMenuItem(129, 21);
+  EXPECT_EQ(OpenLayerNames(), (std::vector<std::string>{"a", "b"}));
   EXPECT_STREQ(recentFiles[0].path, Scratch("b.pdb").c_str());  // the list stays as it was
 }
 
@@ -472,7 +472,7 @@ TEST_F(FileMenu, DiscardSurfaceAndMaps) {
   Layer &L = layerTable[0];
   L.surfaceVertices = static_cast<SurfaceVertex *>(calloc(4, sizeof(SurfaceVertex)));
   L.vertexCount = 4;
-  Choose(150, 1);
+  PickMenuItem(150, 1);
   EXPECT_EQ(L.surfaceVertices, nullptr);
   EXPECT_EQ(L.vertexCount, 0u);
   EXPECT_EQ(redrawFlags & 0x1u, 0x1u);
@@ -481,7 +481,7 @@ TEST_F(FileMenu, DiscardSurfaceAndMaps) {
     mapSlotCount = 1;
     currentMapSlot = 0;
     snprintf(messageLine, sizeof messageLine, "map");
-    Choose(150, item);
+    PickMenuItem(150, item);
     EXPECT_EQ(mapSlotCount, 0) << item;
     EXPECT_EQ(mapSlots[0].values, nullptr);
     EXPECT_EQ(messageLine[0], 0);
@@ -501,7 +501,7 @@ TEST_F(FileMenu, OpenDensityMaps) {
   // A reader that fails: no slot is taken.
   HeadlessAnswerFile(map.c_str());
   redrawFlags = 0;
-  Choose(11, 2);
+  PickMenuItem(11, 2);
   EXPECT_EQ(mapReadCalls, std::vector<std::string>{"CCP4 " + map});
   EXPECT_EQ(mapSlotCount, 0);
   EXPECT_EQ(currentMapSlot, 0);
@@ -518,7 +518,7 @@ TEST_F(FileMenu, OpenDensityMaps) {
     redrawFlags = 0;
     uint16_t before = mapSlotCount;
     HeadlessAnswerFile(c.file.c_str());
-    Choose(11, c.item);
+    PickMenuItem(11, c.item);
     EXPECT_EQ(mapReadCalls, std::vector<std::string>{c.call});
     EXPECT_EQ(currentMapSlot, before);
     EXPECT_EQ(mapSlotCount, before + 1);
@@ -529,12 +529,12 @@ TEST_F(FileMenu, OpenDensityMaps) {
   // Cancelled: nothing read.
   mapReadCalls.clear();
   HeadlessAnswerFile(nullptr);
-  Choose(11, 2);
+  PickMenuItem(11, 2);
   EXPECT_TRUE(mapReadCalls.empty());
   // Every slot in use: refused before a reader could write past the table.
   mapSlotCount = kMapSlotCount;
   HeadlessAnswerFile(map.c_str());
-  Choose(11, 2);
+  PickMenuItem(11, 2);
   EXPECT_TRUE(mapReadCalls.empty());
   EXPECT_EQ(shownMessages.back(), "You can't open more EDM. Close one first");
   mapSlotCount = 0;

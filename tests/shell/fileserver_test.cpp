@@ -173,7 +173,7 @@ std::string Field(long n) {
   return s;
 }
 
-bool Exists(const std::string &path) {
+bool ServedFileExists(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
 }
@@ -237,7 +237,7 @@ TEST_F(FileServer, GreetingFaultsEndTheExchangeBeforeTheRequest) {
     server.Finish();
     EXPECT_EQ(server.requests, std::vector<std::string>(c.hangUp ? 0 : 1, "")) << "nothing was asked for";
     EXPECT_EQ(shownMessages, std::vector<std::string>{c.message});
-    EXPECT_FALSE(Exists(target)) << c.message;
+    EXPECT_FALSE(ServedFileExists(target)) << c.message;
     EXPECT_EQ(FilesIn(downloads), 0) << c.message;
   }
 }
@@ -309,7 +309,7 @@ TEST_F(FileServer, TheFileIsAllThatComesBeforeTheServerCloses) {
     }
     if (c.message) {
       EXPECT_EQ(shownMessages, std::vector<std::string>{c.message});
-      EXPECT_FALSE(Exists(target));
+      EXPECT_FALSE(ServedFileExists(target));
     } else {
       EXPECT_TRUE(shownMessages.empty());
       EXPECT_EQ(ReadWholeFile(target), data);
@@ -380,7 +380,7 @@ TEST_F(FileServer, EachPartOfTheExchangeHasOneTimeLimit) {
     server.Finish();
     EXPECT_EQ(shownMessages, std::vector<std::string>{late});
     EXPECT_EQ(server.endings, std::vector<Ending>{kClientLeft}) << "the client waited for the whole part";
-    EXPECT_FALSE(Exists(target));
+    EXPECT_FALSE(ServedFileExists(target));
   }
 }
 
@@ -407,7 +407,7 @@ TEST_F(FileServer, AnEndlessUpdateMessageIsRefused) {
   server.Finish();
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Server Protocol Error !"});
   EXPECT_EQ(server.endings, std::vector<Ending>{kClientLeft});
-  EXPECT_FALSE(Exists(target));
+  EXPECT_FALSE(ServedFileExists(target));
 }
 
 // While the program waits for a server that never answers, the progress
@@ -442,7 +442,7 @@ TEST_F(FileServer, TheUserCancelsAServerThatNeverAnswers) {
     EXPECT_TRUE(progressSeenWhileWaiting);
     EXPECT_EQ(progressWindow, nullptr);
     EXPECT_EQ(server.endings, std::vector<Ending>{kClientLeft}) << "the wait went on after the cancel";
-    EXPECT_FALSE(Exists(target));
+    EXPECT_FALSE(ServedFileExists(target));
   }
 }
 
@@ -496,7 +496,7 @@ TEST_F(FileServer, TheNewerVersionAndTheServerMessageAreToldOncePerRun) {
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(lastLayerIndex, 1) << "both downloads loaded";
-  EXPECT_TRUE(Exists(std::string(userFolder) + "/1ubq"));
+  EXPECT_TRUE(ServedFileExists(std::string(userFolder) + "/1ubq"));
   EXPECT_EQ(HeadlessUnansweredCount(), 0);
 }
 
@@ -621,7 +621,7 @@ TEST_F(FileServer, AnUpdateIsUnpackedIntoTheUserFolderAndNotMadeExecutable) {
   struct stat st;
   ASSERT_EQ(stat(installed.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0111, 0u) << "the update was made executable";
-  EXPECT_FALSE(Exists(std::string(userFolder) + "/newqorta.gz"));
+  EXPECT_FALSE(ServedFileExists(std::string(userFolder) + "/newqorta.gz"));
   ASSERT_EQ(shownMessages.size(), 2u);
   EXPECT_EQ(shownMessages[0], "updated");
   EXPECT_NE(shownMessages[1].find(installed), std::string::npos) << shownMessages[1];

@@ -28,7 +28,7 @@ constexpr short kOpenEdmMenu = 11, kCcp4Item = 2;
 constexpr short kDiscardMenu = 150, kDensityItem = 3;
 constexpr short kLevel1Item = 29;  // "sigma with" of the first contour
 
-void Choose(short menu, short item) {
+void ChooseAfresh(short menu, short item) {
   currentEvent = EventRecord{};
   DoMenuCommand(int32_t((uint32_t(uint16_t(menu)) << 16) | uint16_t(item)));
 }
@@ -43,7 +43,7 @@ void OpenMap(int count = 1) {
   const std::string map = FixturePath("maps/ubq.ccp4");
   HeadlessAnswerFile(map.c_str());
   AnswerMapDialog();
-  Choose(kOpenEdmMenu, kCcp4Item);
+  ChooseAfresh(kOpenEdmMenu, kCcp4Item);
   ASSERT_EQ(mapSlotCount, count);
 }
 
@@ -67,26 +67,26 @@ class MapPreferences : public ::testing::Test {
 TEST_F(MapPreferences, TheLevelSetInThePreferencesSurvivesAMapOfOtherLevelsItsDiscardAndAQuit) {
   // Prefs > Electron Density Maps with no map: the level every map starts at.
   AnswerMapDialog("1.2");
-  Choose(kPrefsMenu, kMapPrefsItem);
+  ChooseAfresh(kPrefsMenu, kMapPrefsItem);
   EXPECT_FLOAT_EQ(mapLevel1Default, 1.2f);
 
   OpenMap();
   EXPECT_FLOAT_EQ(mapSlots[0].level1, 1.2f) << "the map does not start at the preferred level";
   // The map's own level, set in the same dialog while the map is loaded.
   AnswerMapDialog("2.5");
-  Choose(kPrefsMenu, kMapPrefsItem);
+  ChooseAfresh(kPrefsMenu, kMapPrefsItem);
   EXPECT_FLOAT_EQ(mapSlots[0].level1, 2.5f);
   EXPECT_FLOAT_EQ(mapLevel1Default, 1.2f);
 
   // Discarded and opened again: the preferred level, not the default 1.0.
-  Choose(kDiscardMenu, kDensityItem);
+  ChooseAfresh(kDiscardMenu, kDensityItem);
   ASSERT_EQ(mapSlotCount, 0);
   OpenMap();
   EXPECT_FLOAT_EQ(mapSlots[0].level1, 1.2f) << "after Discard the map starts elsewhere";
 
   // Quit with a map of level 2.5 loaded: the preference file keeps 1.2.
   AnswerMapDialog("2.5");
-  Choose(kPrefsMenu, kMapPrefsItem);
+  ChooseAfresh(kPrefsMenu, kMapPrefsItem);
   CloseAllLayers();  // as File > Quit does before the clean-up
   QuitCleanup();
   InitDefaults();
@@ -108,7 +108,7 @@ TEST_F(MapPreferences, TheSecondMapsColoursSurviveADiscardAndAQuit) {
   OpenMap(2);
   EXPECT_TRUE(SameColour(mapSlots[1].colour1, second));
   currentMapSlot = 0;
-  Choose(kDiscardMenu, kDensityItem);
+  ChooseAfresh(kDiscardMenu, kDensityItem);
   ASSERT_EQ(mapSlotCount, 1);
   OpenMap(2);
   EXPECT_TRUE(SameColour(mapSlots[1].colour1, second)) << "the next second map looks like the first";

@@ -98,25 +98,25 @@ TEST_F(MenuBar, ItemsSitWhereTheHandlersExpectThem) {
 }
 
 // States a session goes through; every rule is checked in each.
-enum { kNone, kOne, kTwo, kMap, kAlign, kStates };
+enum { kNoLayer, kOneLayer, kTwoLayers, kWithMap, kWithAlignment, kSessionStates };
 
 void EnterState(int state) {
   static float grid[1];
   loadLogFlags &= ~1u;  // no log window: the states differ only as named
-  if (state != kNone) {
+  if (state != kNoLayer) {
     ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
     graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
   }
-  if (state == kTwo || state == kAlign) ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
-  if (state == kMap) mapSlots[0].values = grid;
-  if (state == kAlign) alignWindowSlot.window = Marker();
+  if (state == kTwoLayers || state == kWithAlignment) ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  if (state == kWithMap) mapSlots[0].values = grid;
+  if (state == kWithAlignment) alignWindowSlot.window = Marker();
 }
 
 TEST_F(MenuBar, EnablingRulesOverTheSessionStates) {
   // -1: the rule leaves the item as it was.
   struct {
     short menu, item;
-    int expected[kStates];  // none, one layer, two layers, a map, Align open
+    int expected[kSessionStates];  // none, one layer, two layers, a map, Align open
   } rules[] = {
       {kFileMenu, 1, {1, 1, 1, 1, 1}},       {kFileMenu, 11, {0, 1, 1, 1, 1}},
       {kFileMenu, 12, {0, 0, 1, 0, 1}},      {kFileMenu, 13, {0, 0, 0, 1, 0}},
@@ -144,7 +144,7 @@ TEST_F(MenuBar, EnablingRulesOverTheSessionStates) {
       {kModellingMenu, 3, {0, 0, 0, 0, 1}},  {kModellingMenu, 13, {0, 0, 1, 0, 1}},
       {kModellingMenu, 14, {0, 0, 1, 0, 1}}, {kModellingMenu, 20, {0, 1, 1, 1, 1}},
   };
-  for (int state = 0; state < kStates; state++) {
+  for (int state = 0; state < kSessionStates; state++) {
     TearDown();
     SetUp();
     EnterState(state);
@@ -175,7 +175,7 @@ bool Checked(short menu, short item) {
 }
 
 TEST_F(MenuBar, MarksFollowSettingsAndTheCurrentLayer) {
-  EnterState(kOne);
+  EnterState(kOneLayer);
   currentStandardView = 3;
   labelKind = 2;
   slabOn = 1;
@@ -197,7 +197,7 @@ TEST_F(MenuBar, MarksFollowSettingsAndTheCurrentLayer) {
 TEST_F(MenuBar, BlockedEventsLeaveTheItemsAlone) {
   AdjustMenus();
   ASSERT_FALSE(IsMenuItemEnabled(ProgramMenu(kSelectMenu), 0));
-  EnterState(kOne);
+  EnterState(kOneLayer);
   eventsBlocked = 1;
   AdjustMenus();
   EXPECT_FALSE(IsMenuItemEnabled(ProgramMenu(kSelectMenu), 0));

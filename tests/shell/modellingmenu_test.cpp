@@ -31,7 +31,7 @@ namespace {
 
 constexpr short kDravek = 134;
 
-short Choose(short item) { return DoMenuCommand(int32_t((uint32_t(kDravek) << 16) | uint16_t(item))); }
+short ChooseModelling(short item) { return DoMenuCommand(int32_t((uint32_t(kDravek) << 16) | uint16_t(item))); }
 
 class ModellingMenu : public testing::Test {
  protected:
@@ -85,7 +85,7 @@ TEST_F(ModellingMenu, CommandsThatNeedARawSequenceSaySo) {
   };
   for (const Case &c : cases) {
     shownMessages.clear();
-    Choose(c.item);
+    ChooseModelling(c.item);
     EXPECT_EQ(shownMessages, std::vector<std::string>{c.message}) << c.item;
   }
   EXPECT_EQ(HeadlessUnansweredCount(), int(std::size(cases))) << "the alerts alone: no chooser was shown";
@@ -93,7 +93,7 @@ TEST_F(ModellingMenu, CommandsThatNeedARawSequenceSaySo) {
 
 TEST_F(ModellingMenu, ASecondRawSequenceIsRefusedBeforeAnyChooser) {
   LoadTemplateAndSequence("GAV");
-  Choose(1);
+  ChooseModelling(1);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Sorry, you can't load more than one raw seq at the same time"});
   EXPECT_EQ(lastLayerIndex, 1);
   EXPECT_EQ(HeadlessUnansweredCount(), 1) << "the alert alone: no chooser was shown";
@@ -109,21 +109,21 @@ TEST_F(ModellingMenu, TogglesLockingAndThreadingNow) {
                  {7, &showIgnoredAsStar}};
   for (const Toggle &t : toggles) {
     const uint8_t before = *t.flag;
-    Choose(t.item);
+    ChooseModelling(t.item);
     EXPECT_NE(*t.flag, before) << t.item;
-    Choose(t.item);
+    ChooseModelling(t.item);
     EXPECT_EQ(*t.flag, before) << t.item;
   }
   controlLayer = 1;
   M.groups[2]->flags |= kGroupSelected;
-  Choose(9);
+  ChooseModelling(9);
   EXPECT_TRUE(M.groups[2]->flags & kGroupLocked);
   EXPECT_FALSE(M.groups[3]->flags & kGroupLocked);
   const Point3D kept = GroupAtoms(M.groups[2])[1];
-  Choose(17);
+  ChooseModelling(17);
   EXPECT_EQ(GroupAtoms(M.groups[2])[1].x, kept.x) << "the locked residue stays";
   EXPECT_EQ(GroupAtoms(M.groups[3])[1].x, GroupAtoms(layerTable[0].groups[3])[1].x) << "the others are threaded";
-  Choose(10);
+  ChooseModelling(10);
   EXPECT_FALSE(M.groups[2]->flags & kGroupLocked);
   EXPECT_TRUE(shownMessages.empty());
 }
@@ -133,14 +133,14 @@ TEST_F(ModellingMenu, SubmittingWithoutAnAddressOpensTheSettings) {
   modelServiceSettings->email[0] = 0;
   HeadlessAnswerDialogText(7, "ann@example.org");
   HeadlessAnswerDialog(1);
-  Choose(21);
+  ChooseModelling(21);
   EXPECT_EQ(shownMessages, std::vector<std::string>{
                                "You need to set your name and e-mail address in the \"Dravek Preferences\" dialog "
                                "before submitting a modelling request"});
   EXPECT_STREQ(modelServiceSettings->email, "ann@example.org");
   modelServiceSettings->templatePage[0] = 0;
   shownMessages.clear();
-  Choose(20);
+  ChooseModelling(20);
   EXPECT_EQ(shownMessages, std::vector<std::string>{
                                "You need to set the address of your Template server in the \"Dravek Preferences\" "
                                "dialog before looking for templates"});
@@ -155,7 +155,7 @@ TEST_F(ModellingMenu, TheRequestFormIsFilledEscapedAndItsProjectSavedUnderASafeN
   snprintf(baseFolder, sizeof baseFolder, "%s", base.c_str());
   const std::string request = folder + "/my..request.htm";
   HeadlessAnswerFile(request.c_str());
-  Choose(21);
+  ChooseModelling(21);
   snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
   const std::string project = folder + "/proj_my_.request.pdb";
   EXPECT_EQ(ReadWholeFile(request), "1[https://service.example/req?a=1&amp;b=2] 2[ann@example.org] 3[Ann &lt;Lee&gt;] "
@@ -188,7 +188,7 @@ TEST_F(ModellingMenu, FindTemplatesFillsTheShippedFormIntoTheUserFolder) {
   LoadTemplateAndSequence("GAVKL");
   const std::string page = std::string(userFolder) + "/temp-000.htm";
   WriteWholeFile(page, "an older page\n");
-  Choose(20);
+  ChooseModelling(20);
   const std::string text = ReadWholeFile(page);
   EXPECT_EQ(text.find("an older page"), std::string::npos);
   EXPECT_NE(text.find("https://service.example/templates"), std::string::npos) << text;

@@ -23,7 +23,7 @@ namespace {
 bool progressSeen = false;
 void NoteProgress() { progressSeen |= progressWindow != nullptr; }
 
-short Choose(short menu, short item) {
+short ChooseItem(short menu, short item) {
   currentEvent.modifiers = 0;
   return DoMenuCommand(int32_t((uint32_t(uint16_t(menu)) << 16) | uint16_t(item)));
 }
@@ -61,13 +61,13 @@ TEST_F(ProgressWindow, EveryCommandThatShowsProgressClosesIt) {
     ResetHeadlessDialogs();
     progressSeen = false;
     HeadlessSetPumpHook(NoteProgress);
-    Choose(c.menu, c.item);
+    ChooseItem(c.menu, c.item);
     HeadlessSetPumpHook(nullptr);
     EXPECT_TRUE(progressSeen) << "the command showed no progress";
     EXPECT_EQ(progressWindow, nullptr);
     EXPECT_EQ(FrontWindow(), toolbarSlot.window);
     // File > Close reaches the tool window: the layer is closed.
-    Choose(kFileMenu, 11);
+    ChooseItem(kFileMenu, 11);
     EXPECT_EQ(lastLayerIndex, -1);
     CloseAllLayers();
     DisposeWindowRef(&toolbarSlot);

@@ -23,9 +23,9 @@
 
 namespace {
 
-void Choose(short item) { DoMenuCommand(int32_t((uint32_t(kRemoteJobMenu) << 16) | uint16_t(item))); }
+void ChooseRemoteJob(short item) { DoMenuCommand(int32_t((uint32_t(kRemoteJobMenu) << 16) | uint16_t(item))); }
 
-bool Exists(const std::string &path) {
+bool JobFileExists(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
 }
@@ -66,7 +66,7 @@ TEST_F(RemoteJob, NoJobFolderIsSaidBeforeAnyDialog) {
   for (short item : {1, 2, 3}) {
     ResetHeadlessDialogs();
     HeadlessAnswerAlert(1);
-    Choose(item);
+    ChooseRemoteJob(item);
     EXPECT_EQ(shownMessages,
               std::vector<std::string>{"Cannot save job: Directory 'QORTA_MINIMIZE_PATH' not defined"});
   }
@@ -76,12 +76,12 @@ TEST_F(RemoteJob, GromosSaveWritesTheJobAndStartsNothing) {
   snprintf(gromosJobPath, sizeof gromosJobPath, "%s", Recorder().c_str());
   HeadlessAnswerDialogText(5, "ss");
   HeadlessAnswerDialog(4);
-  Choose(3);
+  ChooseRemoteJob(3);
   EXPECT_TRUE(shownMessages.empty());
   std::string text = ReadWholeFile(jobs + "/ss.pdb");
   EXPECT_EQ(text.compare(0, 24, "GROMOS_MINIMISATION_JOB\n"), 0);
   usleep(200000);
-  EXPECT_FALSE(Exists(folder + "/record"));
+  EXPECT_FALSE(JobFileExists(folder + "/record"));
 }
 
 TEST_F(RemoteJob, CharmmMinimizeStartsTheJobCommandOnTheSavedFile) {
@@ -89,11 +89,11 @@ TEST_F(RemoteJob, CharmmMinimizeStartsTheJobCommandOnTheSavedFile) {
   HeadlessAnswerDialog(1);               // the parameters as they are
   HeadlessAnswerDialogText(5, "-x job");  // a name that looks like an option
   HeadlessAnswerDialog(1);               // Minimize
-  Choose(1);
+  ChooseRemoteJob(1);
   EXPECT_TRUE(shownMessages.empty()) << shownMessages[0];
   std::string text = ReadWholeFile(jobs + "/-x job.pdb");
   EXPECT_NE(text.find("READ SEQUENCE CARD"), std::string::npos);
-  for (int i = 0; i < 300 && !Exists(folder + "/record"); i++) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 300 && !JobFileExists(folder + "/record"); i++) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(ReadWholeFile(folder + "/record"), jobs + "\n./-x job.pdb\n");
 }
 
@@ -101,17 +101,17 @@ TEST_F(RemoteJob, MinimizeWithoutJobCommandSavesAndSaysSo) {
   HeadlessAnswerDialog(1);
   HeadlessAnswerDialog(1);
   HeadlessAnswerAlert(1);
-  Choose(2);
-  EXPECT_TRUE(Exists(jobs + "/twochain.pdb"));
+  ChooseRemoteJob(2);
+  EXPECT_TRUE(JobFileExists(jobs + "/twochain.pdb"));
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Cannot launch job: Command 'QORTA_MINIMIZE_AMBER' not defined"});
 }
 
 TEST_F(RemoteJob, CancelWritesNothing) {
   HeadlessAnswerDialog(2);  // the CHARMM parameters
-  Choose(1);
+  ChooseRemoteJob(1);
   HeadlessAnswerDialog(2);  // the job name
-  Choose(3);
-  EXPECT_FALSE(Exists(jobs + "/twochain.pdb"));
+  ChooseRemoteJob(3);
+  EXPECT_FALSE(JobFileExists(jobs + "/twochain.pdb"));
   EXPECT_TRUE(shownMessages.empty());
 }
 

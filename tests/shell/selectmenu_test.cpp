@@ -23,7 +23,7 @@
 
 namespace {
 
-short Choose(short menu, short item, uint16_t modifiers = 0) {
+short ChooseWithModifiers(short menu, short item, uint16_t modifiers = 0) {
   currentEvent.modifiers = modifiers;
   return DoMenuCommand(int32_t((uint32_t(uint16_t(menu)) << 16) | uint16_t(item)));
 }
@@ -66,15 +66,15 @@ class Menus : public testing::Test {
 TEST_F(Menus, NoneAllAndInverseWorkOnTheCurrentLayerOrWithShiftOnEvery) {
   std::vector<int> all, none;
   for (int g = 0; g < layerTable[0].groupCount; g++) all.push_back(g);
-  Choose(kSelectMenu, 2);
+  ChooseWithModifiers(kSelectMenu, 2);
   EXPECT_EQ(all, Selected(0));
   EXPECT_EQ(none, Selected(1));
   EXPECT_EQ(0x2eu, redrawFlags);
-  Choose(kSelectMenu, 3, shiftKey);
+  ChooseWithModifiers(kSelectMenu, 3, shiftKey);
   EXPECT_EQ(none, Selected(0));
   EXPECT_EQ(all, Selected(1));
-  Choose(kSelectMenu, 2, shiftKey);
-  Choose(kSelectMenu, 1);
+  ChooseWithModifiers(kSelectMenu, 2, shiftKey);
+  ChooseWithModifiers(kSelectMenu, 1);
   EXPECT_EQ(none, Selected(0));
   EXPECT_EQ(all, Selected(1));
 }
@@ -92,26 +92,26 @@ TEST_F(Menus, GroupKindPropertyAndSSReplaceOrAddWithOptionOrControl) {
   };
   for (const Case &c : cases) {
     Select(0, WithCode(0, "K"));
-    Choose(c.menu, c.item, c.modifiers);
+    ChooseWithModifiers(c.menu, c.item, c.modifiers);
     EXPECT_EQ(WithCode(0, c.codes), Selected(0)) << c.menu << " " << c.item << " " << c.modifiers;
     EXPECT_TRUE(Selected(1).empty());
   }
   // With shift every layer.
-  Choose(kGroupKindMenu, 12, shiftKey);
+  ChooseWithModifiers(kGroupKindMenu, 12, shiftKey);
   EXPECT_EQ(WithCode(1, "K"), Selected(1));
 }
 
 TEST_F(Menus, CoilsWithOptionAlsoInvertThePreviousSelection) {
-  Choose(kSSMenu, 1);
+  ChooseWithModifiers(kSSMenu, 1);
   const std::vector<int> helix = Selected(0);
   ASSERT_FALSE(helix.empty());
-  Choose(kSSMenu, 3);
+  ChooseWithModifiers(kSSMenu, 3);
   const std::vector<int> coils = Selected(0);
   for (int g : helix) EXPECT_TRUE(std::find(coils.begin(), coils.end(), g) == coils.end()) << g;
   // Groups 0 and 1 selected first: as coils they would be selected, and the
   // added selection is inverted with the rest.
   Select(0, {0, 1});
-  Choose(kSSMenu, 3, optionKey);
+  ChooseWithModifiers(kSSMenu, 3, optionKey);
   std::vector<int> want = coils;
   want.erase(std::remove_if(want.begin(), want.end(), [](int g) { return g <= 1; }), want.end());
   EXPECT_EQ(want, Selected(0));
@@ -129,7 +129,7 @@ TEST_F(Menus, VisibleGroupsWithSlabTakeTheCAsOnBothPlanes) {
   GroupAtoms(L.groups[3])[1].z = 3;
   GroupAtoms(L.groups[4])[1].z = 3.0001;
   GroupAtoms(L.groups[5])[1].z = 0;
-  Choose(kSelectMenu, 11);
+  ChooseWithModifiers(kSelectMenu, 11);
   EXPECT_EQ((std::vector<int>{2, 3}), Selected(0));
   slabOn = 0;
   SelectVisibleGroups(0, 0);
@@ -140,22 +140,22 @@ TEST_F(Menus, FindSequenceMatchesAnyResidueAtTheMarkWrapsAndBeeps) {
   // Ubiquitin: L8 T9 G10 and L73 R74 G75 match "L?G".
   HeadlessAnswerDialogText(4, "l?g");
   HeadlessAnswerDialog(1);
-  Choose(kEditMenu, 10);
+  ChooseWithModifiers(kEditMenu, 10);
   EXPECT_EQ((std::vector<int>{7, 8, 9}), Selected(0));
-  Choose(kEditMenu, 11);
+  ChooseWithModifiers(kEditMenu, 11);
   EXPECT_EQ((std::vector<int>{72, 73, 74}), Selected(0));
-  Choose(kEditMenu, 10, shiftKey);  // no dialog: the next match, from the start again
+  ChooseWithModifiers(kEditMenu, 10, shiftKey);  // no dialog: the next match, from the start again
   EXPECT_EQ((std::vector<int>{7, 8, 9}), Selected(0));
-  Choose(kEditMenu, 11);
+  ChooseWithModifiers(kEditMenu, 11);
   // A new search starts at the beginning.
   HeadlessAnswerDialog(1);
-  Choose(kEditMenu, 10);
+  ChooseWithModifiers(kEditMenu, 10);
   EXPECT_EQ((std::vector<int>{7, 8, 9}), Selected(0));
   EXPECT_EQ(0, HeadlessUnansweredCount());
   const int beeps = HeadlessBeepCount();
   HeadlessAnswerDialogText(4, "WWW");
   HeadlessAnswerDialog(1);
-  Choose(kEditMenu, 10);
+  ChooseWithModifiers(kEditMenu, 10);
   EXPECT_TRUE(Selected(0).empty());
   EXPECT_EQ(beeps + 1, HeadlessBeepCount());
 }
@@ -163,20 +163,20 @@ TEST_F(Menus, FindSequenceMatchesAnyResidueAtTheMarkWrapsAndBeeps) {
 TEST_F(Menus, UndoWithShiftRedoes) {
   CenterAndFitVisible();
   ASSERT_EQ(4, undoKind);
-  Choose(kEditMenu, 1);
+  ChooseWithModifiers(kEditMenu, 1);
   EXPECT_EQ(4, redoKind);
-  Choose(kEditMenu, 1, shiftKey);
+  ChooseWithModifiers(kEditMenu, 1, shiftKey);
   EXPECT_EQ(4, undoKind);
   EXPECT_EQ(0, redoKind);
-  Choose(kEditMenu, 1);
-  Choose(kEditMenu, 2);
+  ChooseWithModifiers(kEditMenu, 1);
+  ChooseWithModifiers(kEditMenu, 2);
   EXPECT_EQ(4, undoKind);
 }
 
 TEST_F(Menus, MergedLayerHoldsTheSelectionOfBothLayers) {
   Select(0, {0, 1, 2, 3, 4});
   Select(1, {});
-  Choose(kEditMenu, 13);
+  ChooseWithModifiers(kEditMenu, 13);
   ASSERT_EQ(1u, shownMessages.size());
   EXPECT_EQ("You need to select at least one group in two layers to create a merged layer.", shownMessages[0]);
   EXPECT_EQ(1, lastLayerIndex);
@@ -188,7 +188,7 @@ TEST_F(Menus, MergedLayerHoldsTheSelectionOfBothLayers) {
   int atoms = 0;
   for (int g : {0, 1, 2, 3, 4}) atoms += layerTable[0].groups[g]->atomCount;
   for (int g : {10, 11, 12}) atoms += layerTable[1].groups[g]->atomCount;
-  Choose(kEditMenu, 13);
+  ChooseWithModifiers(kEditMenu, 13);
   ASSERT_EQ(2, lastLayerIndex);
   const Layer &M = layerTable[2];
   ASSERT_EQ(8, M.groupCount);
@@ -208,7 +208,7 @@ TEST_F(Menus, MergedLayerHoldsTheSelectionOfBothLayers) {
 
 TEST_F(Menus, IdenticalToReferenceOnTheReferenceLayerChangesNothing) {
   Select(0, {3});
-  Choose(kSelectMenu, 14);
+  ChooseWithModifiers(kSelectMenu, 14);
   EXPECT_EQ(1u, shownMessages.size());
   EXPECT_EQ((std::vector<int>{3}), Selected(0));
 }
@@ -219,7 +219,7 @@ TEST_F(Menus, NeighboursOfSelectedAskThenSelectAndRedrawTheView) {
   neighbourAction = 2;
   neighbourAllLayers = 0;
   HeadlessAnswerDialog(1);
-  Choose(kSelectMenu, 17);
+  ChooseWithModifiers(kSelectMenu, 17);
   const std::vector<int> found = Selected(0);
   EXPECT_GT(found.size(), 1u);
   EXPECT_TRUE(std::find(found.begin(), found.end(), 20) != found.end());
@@ -228,7 +228,7 @@ TEST_F(Menus, NeighboursOfSelectedAskThenSelectAndRedrawTheView) {
   Select(0, {20});
   redrawFlags = 0;
   HeadlessAnswerDialog(2);
-  Choose(kSelectMenu, 17);
+  ChooseWithModifiers(kSelectMenu, 17);
   EXPECT_EQ((std::vector<int>{20}), Selected(0));
   EXPECT_EQ(0u, redrawFlags & 0x1);
 }
@@ -236,12 +236,12 @@ TEST_F(Menus, NeighboursOfSelectedAskThenSelectAndRedrawTheView) {
 TEST_F(Menus, AlignmentSelectionsFollowTheColumns) {
   // Two copies of one chain: every group stands in the column of its twin.
   Select(0, {3, 5, 40});
-  Choose(kSelectMenu, 4);
+  ChooseWithModifiers(kSelectMenu, 4);
   EXPECT_EQ((std::vector<int>{3, 5, 40}), Selected(1));
   EXPECT_EQ((std::vector<int>{3, 5, 40}), Selected(0));
   controlLayer = 1;
   Select(1, {});
-  Choose(kSelectMenu, 15);
+  ChooseWithModifiers(kSelectMenu, 15);
   EXPECT_TRUE(shownMessages.empty());
   EXPECT_EQ(Selected(0), Selected(1));
   EXPECT_GT(Selected(1).size(), 70u);
@@ -252,12 +252,12 @@ TEST_F(Menus, SearchesOverChainsAndLayersRedrawTheViewOnlyWhenTheyFindSomething)
   neighbourAction = 2;
   neighbourAllLayers = 0;
   HeadlessAnswerDialog(1);
-  Choose(kSelectMenu, 18);  // one chain only
+  ChooseWithModifiers(kSelectMenu, 18);  // one chain only
   EXPECT_TRUE(Selected(0).empty());
   EXPECT_EQ(0u, redrawFlags & 0x1);
   // The two copies lie on each other: every group has a partner.
   HeadlessAnswerDialog(1);
-  Choose(kSelectMenu, 19);
+  ChooseWithModifiers(kSelectMenu, 19);
   EXPECT_EQ(int(layerTable[0].groupCount), int(Selected(0).size()));
   EXPECT_EQ(int(layerTable[1].groupCount), int(Selected(1).size()));
   EXPECT_EQ(0x1u, redrawFlags & 0x1);
@@ -266,20 +266,20 @@ TEST_F(Menus, SearchesOverChainsAndLayersRedrawTheViewOnlyWhenTheyFindSomething)
 
 TEST_F(Menus, EditAssignsSecondaryStructureAndResetsTheOrientation) {
   Select(0, {25, 26, 27});  // in the helix
-  Choose(kEditMenu, 18);
+  ChooseWithModifiers(kEditMenu, 18);
   for (int g : {25, 26, 27}) EXPECT_TRUE(layerTable[0].groups[g]->flags & kGroupStrand) << g;
   EXPECT_FALSE(layerTable[1].groups[25]->flags & kGroupStrand);
   auto atom = [](short l) { return GroupAtoms(layerTable[l].groups[0])[0]; };
   const Point3D file = atom(0);
   SetRotationAndRotate(30, 20, 10, false);
   const Point3D turned1 = atom(1);
-  Choose(kEditMenu, 21);  // this layer only
+  ChooseWithModifiers(kEditMenu, 21);  // this layer only
   EXPECT_NEAR(file.x, atom(0).x, 1e-6);
   EXPECT_NEAR(file.z, atom(0).z, 1e-6);
   EXPECT_EQ(turned1.x, atom(1).x);
   SetRotationAndRotate(30, 20, 10, false);
   const double apart = std::sqrt(SquaredDistance(atom(0), atom(1)));
-  Choose(kEditMenu, 22);  // every layer follows
+  ChooseWithModifiers(kEditMenu, 22);  // every layer follows
   EXPECT_NEAR(file.x, atom(0).x, 1e-6);
   EXPECT_NEAR(file.y, atom(0).y, 1e-6);
   EXPECT_NEAR(apart, std::sqrt(SquaredDistance(atom(0), atom(1))), 1e-6);
@@ -293,17 +293,17 @@ TEST_F(Menus, QuestionsAskedBeforeASelectionCancelWithoutChange) {
   for (const Case &c : cases) {
     Select(0, {7});
     HeadlessAnswerDialog(2);
-    Choose(c.menu, c.item);
+    ChooseWithModifiers(c.menu, c.item);
     EXPECT_EQ((std::vector<int>{7}), Selected(0)) << c.menu << " " << c.item;
   }
   EXPECT_EQ(0, HeadlessUnansweredCount());
   // Answered, the accessibility and torsion questions select.
   HeadlessAnswerDialog(1);
-  Choose(kSelectMenu, 20);
+  ChooseWithModifiers(kSelectMenu, 20);
   EXPECT_GT(Selected(0).size(), 10u);
   omegaSelectLimit = 179.9;
   HeadlessAnswerDialog(1);
-  Choose(kSSMenu, 5, shiftKey);
+  ChooseWithModifiers(kSSMenu, 5, shiftKey);
   EXPECT_FALSE(Selected(1).empty());
 }
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-bool Exists(const std::string &path) {
+bool UserFileExists(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
 }
@@ -58,9 +58,9 @@ class StartAndQuit : public ::testing::Test {
 
 TEST_F(StartAndQuit, AMissingPreferenceFileIsWrittenFromTheDefaults) {
   const std::string prefs = user + "/Default.prf";
-  ASSERT_FALSE(Exists(prefs));
+  ASSERT_FALSE(UserFileExists(prefs));
   InitApplication();
-  ASSERT_TRUE(Exists(prefs));
+  ASSERT_TRUE(UserFileExists(prefs));
   EXPECT_EQ(LineCount(prefs), 535);
   // A file that is not ours is replaced the same way.
   std::ofstream(prefs) << "something else\n";
@@ -151,10 +151,10 @@ TEST_F(StartAndQuit, CleanupWritesTheListsAndRemovesOnlyTheRunsFiles) {
   ASSERT_EQ(mkdir((user + "/folder.E").c_str(), 0755), 0);
   QuitCleanup();
   EXPECT_EQ(LineCount(user + "/Default.prf"), 535);
-  EXPECT_TRUE(Exists(user + "/recfiles.ini"));
-  for (const char *n : removed) EXPECT_FALSE(Exists(user + "/" + n)) << n;
-  for (const char *n : kept) EXPECT_TRUE(Exists(user + "/" + n)) << n;
-  EXPECT_TRUE(Exists(user + "/folder.E"));
+  EXPECT_TRUE(UserFileExists(user + "/recfiles.ini"));
+  for (const char *n : removed) EXPECT_FALSE(UserFileExists(user + "/" + n)) << n;
+  for (const char *n : kept) EXPECT_TRUE(UserFileExists(user + "/" + n)) << n;
+  EXPECT_TRUE(UserFileExists(user + "/folder.E"));
   EXPECT_EQ(workBuffer, nullptr);
   InitDefaults();  // the clean-up freed the settings blocks
 }
@@ -165,10 +165,10 @@ TEST_F(StartAndQuit, EnergyReportsAreRemovedWithoutAShell) {
   for (const std::string &n : odd) Touch(user + "/" + n);
   Touch(user + "/keep.txt");
   EXPECT_EQ(RemoveEnergyReports(user.c_str()), 3);
-  for (const std::string &n : odd) EXPECT_FALSE(Exists(user + "/" + n)) << n;
-  EXPECT_FALSE(Exists(user + "/pwned.E"));
-  EXPECT_FALSE(Exists(user + "/x"));
-  EXPECT_TRUE(Exists(user + "/keep.txt"));
+  for (const std::string &n : odd) EXPECT_FALSE(UserFileExists(user + "/" + n)) << n;
+  EXPECT_FALSE(UserFileExists(user + "/pwned.E"));
+  EXPECT_FALSE(UserFileExists(user + "/x"));
+  EXPECT_TRUE(UserFileExists(user + "/keep.txt"));
   EXPECT_EQ(RemoveEnergyReports((user + "/none").c_str()), 0);
 }
 

@@ -37,7 +37,7 @@ struct State {
   std::vector<int32_t> colours;
 };
 
-State Take() {
+State TakeState() {
   State s;
   for (short l = 0; l <= lastLayerIndex; l++) {
     const Layer &L = layerTable[l];
@@ -52,7 +52,7 @@ State Take() {
 
 // The largest move of any atom (missing atoms must stay missing); colours
 // that differ count as a move of 1e9.
-double Differs(const State &a, const State &b) {
+double StateDiffers(const State &a, const State &b) {
   if (a.atoms.size() != b.atoms.size() || a.colours != b.colours) return 1e9;
   double worst = 0;
   for (size_t i = 0; i < a.atoms.size(); i++) {
@@ -79,20 +79,20 @@ class UndoOfCommands : public testing::Test {
   }
   // The command, then Undo, Undo again, Redo and Undo, each checked on every atom.
   void Check(int16_t kind, const std::function<void()> &command) {
-    const State before = Take();
+    const State before = TakeState();
     command();
     ASSERT_EQ(kind, undoKind);
-    const State after = Take();
-    ASSERT_GT(Differs(before, after), 1e-3) << "the command changed nothing";
+    const State after = TakeState();
+    ASSERT_GT(StateDiffers(before, after), 1e-3) << "the command changed nothing";
     UndoLastAction();
-    EXPECT_LT(Differs(before, Take()), 1e-6) << "undone";
+    EXPECT_LT(StateDiffers(before, TakeState()), 1e-6) << "undone";
     EXPECT_EQ(kind, redoKind);
     UndoLastAction();
-    EXPECT_LT(Differs(before, Take()), 1e-6) << "undone twice";
+    EXPECT_LT(StateDiffers(before, TakeState()), 1e-6) << "undone twice";
     RedoLastAction();
-    EXPECT_LT(Differs(after, Take()), 1e-6) << "redone";
+    EXPECT_LT(StateDiffers(after, TakeState()), 1e-6) << "redone";
     UndoLastAction();
-    EXPECT_LT(Differs(before, Take()), 1e-6) << "undone after the redo";
+    EXPECT_LT(StateDiffers(before, TakeState()), 1e-6) << "undone after the redo";
   }
   Point InWindow(WindowPtr w, short x, short y) {
     HeadlessWindowState s;

@@ -14,6 +14,7 @@
 #include "support/fixtures.h"
 #include "support/loading.h"
 #include "model/settings.h"
+#include "model/vec3.h"
 #include "surfaces/contour.h"
 #include "surfaces/cubecases.h"
 #include "surfaces/gridsteps.h"
@@ -94,9 +95,6 @@ bool Ambiguous(int face, unsigned drawn) {
 Point3D Corner(int k) {
   return {double(kCubeCornerSteps[k][0]), double(kCubeCornerSteps[k][1]), double(kCubeCornerSteps[k][2])};
 }
-Point3D Sub(Point3D a, Point3D b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point3D Cross(Point3D a, Point3D b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dot(Point3D a, Point3D b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 bool Same(Point3D a, Point3D b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) < 1e-9; }
 
 // The edge whose midpoint p is, or -1.

@@ -25,7 +25,7 @@ namespace {
 
 void Reverse4(std::string &b, size_t at) { std::swap(b[at], b[at + 3]), std::swap(b[at + 1], b[at + 2]); }
 
-void FreeSlots() {
+void FreeMapSlots() {
   for (MapSlot &s : mapSlots) {
     free(s.values);
     s = MapSlot{};
@@ -37,7 +37,7 @@ class PotentialTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetForLoading();
-    FreeSlots();
+    FreeMapSlots();
     folder = ScratchFolder("potential");
     solventDielectric = 80;
     keepPotentialMap = 1;
@@ -46,7 +46,7 @@ class PotentialTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseLoadedLayers();
-    FreeSlots();
+    FreeMapSlots();
   }
   // A layer of hetero atoms at the given points, named name.
   void LoadAtoms(const std::vector<Point3D> &at, const char *name = "m") {
@@ -187,7 +187,7 @@ TEST_F(PotentialTest, EmptyCoulombGridAroundTheLayer) {
     EXPECT_EQ(s.level1, 1.8f);
     for (size_t i = 0; i < size_t(s.size[0]) * s.size[1] * s.size[2]; i++) ASSERT_EQ(s.values[i], 0.0f);
     CloseLoadedLayers();
-    FreeSlots();
+    FreeMapSlots();
   }
   // A missing atom has no place: it does not stretch the box.
   LoadAtoms({{0, 0, 0}, {25, 20, 20}, {1, 1, 1}});
@@ -196,7 +196,7 @@ TEST_F(PotentialTest, EmptyCoulombGridAroundTheLayer) {
   EXPECT_EQ(mapSlots[2].lastIndex[0], 65);
   EXPECT_EQ(mapSlots[2].potentialMidpoint[0], 12.5f);
   CloseLoadedLayers();
-  FreeSlots();
+  FreeMapSlots();
   ResetHeadlessDialogs();
   EXPECT_EQ(InitPotentialMap(6), 1);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Maximum numer of Maps exceeded."});

@@ -40,7 +40,7 @@ std::string Section(int nx, int ny, const char *zyx = "ZYX") {
   return t;
 }
 
-void ClearSlot() {
+void ClearMapSlot() {
   std::free(mapSlots[0].values);
   mapSlots[0] = MapSlot{};
 }
@@ -48,7 +48,7 @@ void ClearSlot() {
 }  // namespace
 
 TEST(XplorMap, FixtureMatchesTheCCP4Grid) {
-  ClearSlot();
+  ClearMapSlot();
   ASSERT_EQ(0, LoadMapIntoSlot('4', FixturePath("maps/ubq.ccp4").c_str(), 0));
   MapSlot ref = mapSlots[0];
   size_t n = size_t(ref.size[0]) * ref.size[1] * ref.size[2];
@@ -64,17 +64,17 @@ TEST(XplorMap, FixtureMatchesTheCCP4Grid) {
   }
   for (size_t i = 0; i < n; i++) EXPECT_NEAR(refValues[i], m.values[i], 1e-5 * std::fabs(refValues[i]) + 1e-9);
   EXPECT_GT(m.sigma, 0);
-  ClearSlot();
+  ClearMapSlot();
 }
 
 TEST(XplorMap, SectionLineLayouts) {
   for (auto dims : {std::pair<int, int>{10, 10}, {12, 1}, {1, 1}, {7, 1}}) {
     SCOPED_TRACE(testing::Message() << dims.first << "x" << dims.second);
-    ClearSlot();
+    ClearMapSlot();
     ASSERT_EQ(0, LoadMapIntoSlot('M', Write(Section(dims.first, dims.second), "layout").c_str(), 0));
     for (int i = 0; i < dims.first * dims.second; i++) EXPECT_EQ(float(i), mapSlots[0].values[i]);
   }
-  ClearSlot();
+  ClearMapSlot();
 }
 
 TEST(XplorMap, Refusals) {
@@ -93,7 +93,7 @@ TEST(XplorMap, Refusals) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));
-    ClearSlot();
+    ClearMapSlot();
     ResetHeadlessDialogs();
     EXPECT_EQ(1, LoadMapIntoSlot('M', Write(c.text, "bad").c_str(), 0));
     EXPECT_EQ(nullptr, mapSlots[0].values);

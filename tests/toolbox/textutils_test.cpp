@@ -7,7 +7,7 @@
 #include <string>
 
 namespace {
-std::string P(ConstStr255Param s) { return std::string(reinterpret_cast<const char *>(s + 1), s[0]); }
+std::string FromPascal(ConstStr255Param s) { return std::string(reinterpret_cast<const char *>(s + 1), s[0]); }
 void MakeP(const char *c, Str255 out) { CopyCStringToPascal(c, out); }
 }  // namespace
 
@@ -22,7 +22,7 @@ TEST(NumToString, Table) {
   for (const Case &c : cases) {
     Str255 s;
     NumToString(c.n, s);
-    EXPECT_EQ(P(s), c.text) << c.n;
+    EXPECT_EQ(FromPascal(s), c.text) << c.n;
   }
 }
 
@@ -81,7 +81,7 @@ TEST(Interning, SameTextSamePointer) {
   ConstStr255Param a = PSTR("Completion");
   ConstStr255Param b = PLstrIntern("Completion");
   EXPECT_EQ(a, b);
-  EXPECT_EQ(P(a), "Completion");
+  EXPECT_EQ(FromPascal(a), "Completion");
   EXPECT_NE(PSTR("Other"), a);
   EXPECT_EQ(PSTR("")[0], 0);
 }

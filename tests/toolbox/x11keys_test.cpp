@@ -9,8 +9,6 @@
 #include "toolbox/host/x11/x11keys.h"
 #include "toolbox/quickdraw/macroman.h"
 
-using namespace tbhost;
-
 TEST(X11Keys, KeyMapHoldsOneBitPerKeyCode) {
   // The byte and bit GetKeys callers test for the keys the program polls.
   struct Row { int code; int byte; UInt8 bit; } rows[] = {
@@ -27,14 +25,14 @@ TEST(X11Keys, KeyMapHoldsOneBitPerKeyCode) {
   };
   for (const Row &r : rows) {
     UInt32 keys[4] = {0, 0, 0, 0};
-    SetKeyMapBit(keys, r.code);
+    tbhost::SetKeyMapBit(keys, r.code);
     const UInt8 *bytes = reinterpret_cast<const UInt8 *>(keys);
     for (int i = 0; i < 16; i++) EXPECT_EQ(bytes[i], i == r.byte ? r.bit : 0) << "code " << r.code;
-    EXPECT_TRUE(KeyMapBit(keys, r.code));
+    EXPECT_TRUE(tbhost::KeyMapBit(keys, r.code));
   }
   UInt32 keys[4] = {0, 0, 0, 0};
-  SetKeyMapBit(keys, 200);  // out of range: ignored
-  SetKeyMapBit(keys, -1);
+  tbhost::SetKeyMapBit(keys, 200);  // out of range: ignored
+  tbhost::SetKeyMapBit(keys, -1);
   EXPECT_EQ(keys[0] | keys[1] | keys[2] | keys[3], 0u);
 }
 
@@ -55,18 +53,18 @@ TEST(X11Keys, KeySymbolsGiveMacCodesAndCharacters) {
       {XK_Control_R, controlKey, 0x3B, -1}, {XK_Super_L, optionKey, 0x3A, -1},
   };
   for (const Row &r : rows) {
-    EXPECT_EQ(MacKeyCodeOfKeysym(r.sym), r.code) << "keysym " << r.sym;
-    EXPECT_EQ(MacCharOfKeysym(r.sym, r.mods), r.ch) << "keysym " << r.sym;
+    EXPECT_EQ(tbhost::MacKeyCodeOfKeysym(r.sym), r.code) << "keysym " << r.sym;
+    EXPECT_EQ(tbhost::MacCharOfKeysym(r.sym, r.mods), r.ch) << "keysym " << r.sym;
   }
 }
 
 TEST(X11Keys, MacRomanRoundTrips) {
   for (int c = 0; c < 256; c++)
-    EXPECT_EQ(MacRomanOfUnicode(MacRomanToUnicode(UInt8(c))), c) << c;
+    EXPECT_EQ(tbhost::MacRomanOfUnicode(MacRomanToUnicode(UInt8(c))), c) << c;
   EXPECT_EQ(MacRomanToUnicode(0x81), 0x00C5u);  // Å
   EXPECT_EQ(MacRomanToUnicode(0xA1), 0x00B0u);  // °
   EXPECT_EQ(MacRomanToUnicode(0xC3), 0x221Au);  // √
-  EXPECT_EQ(MacRomanOfUnicode(0x00A6), -1);     // ¦ has no Mac Roman byte
+  EXPECT_EQ(tbhost::MacRomanOfUnicode(0x00A6), -1);     // ¦ has no Mac Roman byte
 }
 
 // Mac cursor rows have the leftmost pixel in the top bit, X bitmaps in bit 0;
@@ -77,7 +75,7 @@ TEST(X11Cursor, BitmapsKeepLeftAndRight) {
   data[1] = 0x0001;  // rightmost pixel of row 1
   mask[2] = 0x00F0;  // pixels 8..11 of row 2
   unsigned char src[32], msk[32];
-  XbmOfMacCursor(data, mask, src, msk);
+  tbhost::XbmOfMacCursor(data, mask, src, msk);
   EXPECT_EQ(src[0], 0x01);
   EXPECT_EQ(src[1], 0x00);
   EXPECT_EQ(src[2], 0x00);

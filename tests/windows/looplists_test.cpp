@@ -33,7 +33,7 @@
 
 namespace {
 
-enum { kN = 0, kCA = 1, kC = 2 };
+enum { kAtomN = 0, kAtomCA = 1, kAtomC = 2 };
 
 Point3D *Atoms(uint16_t g) { return GroupAtoms(layerTable[0].groups[g]); }
 
@@ -75,8 +75,8 @@ class LoopLists : public testing::Test {
       const uint16_t h = uint16_t(first + d);
       Point3D *p = Atoms(h);
       const int r = layerTable[0].groups[h]->code - 'A';
-      native[r][0] = DihedralAngle(Atoms(h - 1)[kC], p[kN], p[kCA], p[kC]);
-      native[r][1] = DihedralAngle(p[kN], p[kCA], p[kC], Atoms(h + 1)[kN]);
+      native[r][0] = DihedralAngle(Atoms(h - 1)[kAtomC], p[kAtomN], p[kAtomCA], p[kAtomC]);
+      native[r][1] = DihedralAngle(p[kAtomN], p[kAtomCA], p[kAtomC], Atoms(h + 1)[kAtomN]);
       have[r] = true;
     }
     std::string text = "#INIT_LOOP native first\n";
@@ -136,27 +136,27 @@ class LoopLists : public testing::Test {
   // angles within 20 degrees of a peptide's.
   void ExpectLoopOfLine(const std::string &line) {
     const Point3D *last = Atoms(uint16_t(first + kSpan - 1)), *anchor = Atoms(uint16_t(first + kSpan));
-    const Point3D c = last[kC], n = anchor[kN];
+    const Point3D c = last[kAtomC], n = anchor[kAtomN];
     const double cn = std::sqrt((c.x - n.x) * (c.x - n.x) + (c.y - n.y) * (c.y - n.y) + (c.z - n.z) * (c.z - n.z));
     EXPECT_GT(cn, 0.835) << line;
     EXPECT_LT(cn, 1.835) << line;
-    EXPECT_NEAR(116.6, BondAngle(last[kCA], c, n), 20.0) << line;
-    EXPECT_NEAR(121.9, BondAngle(c, n, anchor[kCA]), 20.0) << line;
+    EXPECT_NEAR(116.6, BondAngle(last[kAtomCA], c, n), 20.0) << line;
+    EXPECT_NEAR(121.9, BondAngle(c, n, anchor[kAtomCA]), 20.0) << line;
     for (uint16_t d = 0; d < kSpan; d++) {
       const uint16_t h = uint16_t(first + d);
       ASSERT_GT(line.size(), size_t(61 + 3 * d)) << line;
       int e = atoi(line.c_str() + 61 + 3 * d);
       const double *want = loopPhiPsiTable[layerTable[0].groups[h]->code - 'A'][e];
       Point3D *p = Atoms(h);
-      EXPECT_LT(AngleGap(want[0], DihedralAngle(Atoms(h - 1)[kC], p[kN], p[kCA], p[kC])), 0.5) << d << " " << line;
+      EXPECT_LT(AngleGap(want[0], DihedralAngle(Atoms(h - 1)[kAtomC], p[kAtomN], p[kAtomCA], p[kAtomC])), 0.5) << d << " " << line;
       if (d + 1 < kSpan)
-        EXPECT_LT(AngleGap(want[1], DihedralAngle(p[kN], p[kCA], p[kC], Atoms(h + 1)[kN])), 0.5) << d << " " << line;
+        EXPECT_LT(AngleGap(want[1], DihedralAngle(p[kAtomN], p[kAtomCA], p[kAtomC], Atoms(h + 1)[kAtomN])), 0.5) << d << " " << line;
     }
   }
   std::vector<Point3D> LoopBackbone() {
     std::vector<Point3D> out;
     for (uint16_t g = first + 1; g < first + kSpan; g++)
-      for (int a = kN; a <= kC; a++) out.push_back(Atoms(g)[a]);
+      for (int a = kAtomN; a <= kAtomC; a++) out.push_back(Atoms(g)[a]);
     return out;
   }
 };
@@ -345,8 +345,8 @@ TEST_F(LoopLists, DatabaseListsOpenOnTheirFirstLoopAndALineClickBuildsThatSegmen
   // The first loop is built, closes on the anchor and is rated in its line.
   auto Closes = [&]() {
     const Point3D *l = Atoms(uint16_t(first + kSpan - 1)), *a = Atoms(uint16_t(first + kSpan));
-    const double cn = std::sqrt(std::pow(l[kC].x - a[kN].x, 2) + std::pow(l[kC].y - a[kN].y, 2) +
-                                std::pow(l[kC].z - a[kN].z, 2));
+    const double cn = std::sqrt(std::pow(l[kAtomC].x - a[kAtomN].x, 2) + std::pow(l[kAtomC].y - a[kAtomN].y, 2) +
+                                std::pow(l[kAtomC].z - a[kAtomN].z, 2));
     return cn > 0.835 && cn < 1.835;
   };
   EXPECT_TRUE(Closes());
