@@ -1,12 +1,13 @@
 """PyMOL's frame time for bench_glview, run inside PyMOL's own window:
 
   pymol -q -x -i -F -W 1024 -H 768 pymol_frames.py -- FILE STYLE VIEW-WIDTH
-        VIEW-HEIGHT WIDTH HEIGHT DISTANCE FRAMES LEAST SECONDS RESULT [PICTURE]
+        VIEW-HEIGHT WIDTH HEIGHT DISTANCE ANGLE FRAMES LEAST SECONDS RESULT
+        [PICTURE]
 
 FILE is drawn as STYLE (lines, sticks, spheres, cartoon, surface) with the
 solvent removed, in a VIEW-WIDTH x VIEW-HEIGHT view.  The molecule is
 placed as bench_glview's own view places it: the centre of its atoms' box
-on the view's axis, seen with the same 20 degree field of view from DISTANCE
+on the view's axis, seen with the program's field of view (ANGLE degrees) from DISTANCE
 angstroms, then moved nearer or farther until the box of its drawn pixels
 is WIDTH x HEIGHT pixels, the size of the program's own first frame (PyMOL's
 `zoom all, complete=1` leaves a wide margin, so its molecule alone would
@@ -31,10 +32,10 @@ from pymol import cmd
 path, style = sys.argv[1], sys.argv[2]
 view_width, view_height = int(sys.argv[3]), int(sys.argv[4])
 width, height = int(sys.argv[5]), int(sys.argv[6])
-distance = float(sys.argv[7])
-frames, least, seconds = int(sys.argv[8]), int(sys.argv[9]), float(sys.argv[10])
-result = sys.argv[11]
-picture = sys.argv[12] if len(sys.argv) > 12 else None
+distance, angle = float(sys.argv[7]), float(sys.argv[8])
+frames, least, seconds = int(sys.argv[9]), int(sys.argv[10]), float(sys.argv[11])
+result = sys.argv[12]
+picture = sys.argv[13] if len(sys.argv) > 13 else None
 widget = pymol_qt_gui.window.pymolwidget
 
 
@@ -91,7 +92,7 @@ cmd.hide('everything')
 cmd.show(style)
 cmd.set('surface_quality', 0)
 cmd.set('solvent_radius', 1.4)
-cmd.set('field_of_view', 20)
+cmd.set('field_of_view', angle)
 cmd.viewport(view_width, view_height)
 low, high = cmd.get_extent('all')
 centre = [(a + b) / 2 for a, b in zip(low, high)]
