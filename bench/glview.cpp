@@ -4,7 +4,9 @@
 // space-filling spheres, solid ribbons and a solid molecular surface, beside
 // PyMOL drawing the same files (lines, sticks, spheres, cartoon, surface)
 // under the same X server and Mesa in the same run: both in a 1024 x 768
-// view with the whole molecule in it, both frames finished and shown.  Run
+// view with the whole molecule in it, drawn the same size (the boxes of both
+// first frames' drawn pixels are printed, and a row whose boxes differ by
+// more than 5 % each way is refused), both frames finished and shown.  Run
 // it under Xvfb with GLX:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" bench_glview [FOLDER]
@@ -131,6 +133,54 @@ void ShowAs(DrawStyle style) {
   }
 }
 
+// The box round a frame's drawn pixels (those unlike the corner's, the
+// background's colour), and the view's edges it touches (kLeft, kBottom,
+// kRight, kTop): a molecule touching an edge is cut by it.
+enum { kLeft = 1, kBottom = 2, kRight = 4, kTop = 8 };
+struct DrawnBox {
+  int width = 0, height = 0;
+  int edges = kLeft | kBottom | kRight | kTop;
+};
+
+DrawnBox BoxOfPixels(const unsigned char *rgb, int width, int height) {
+  DrawnBox box;
+  int left = width, right = -1, bottom = height, top = -1;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      const unsigned char *p = rgb + 3 * (size_t(y) * width + x);
+      if (p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2]) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      bottom = std::min(bottom, y);
+      top = std::max(top, y);
+    }
+  if (right < 0) return box;
+  box.width = right - left + 1;
+  box.height = top - bottom + 1;
+  box.edges = (left == 0 ? kLeft : 0) | (bottom == 0 ? kBottom : 0) | (right == width - 1 ? kRight : 0) |
+              (top == height - 1 ? kTop : 0);
+  return box;
+}
+
+DrawnBox ReadBackDrawnBox() {
+  std::vector<unsigned char> rgb(size_t(kWidth) * kHeight * 3);
+  bool drawn = RedrawGLUnswapped();
+  GLboolean doubled = GL_FALSE;
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(drawn && doubled ? GL_BACK : GL_FRONT);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  if (drawn) SwapGL();
+  return BoxOfPixels(rgb.data(), kWidth, kHeight);
+}
+
+// Within kMostApart of each other each way: the same picture size.
+constexpr double kMostApart = 0.05;
+bool SameSize(const DrawnBox &a, const DrawnBox &b) {
+  return a.width > 0 && a.height > 0 && std::abs(b.width - a.width) <= kMostApart * a.width &&
+         std::abs(b.height - a.height) <= kMostApart * a.height;
+}
+
 long Atoms() {
   long atoms = 0;
   for (short l = 0; l <= lastLayerIndex; l++)
@@ -139,8 +189,9 @@ long Atoms() {
 }
 
 // Median seconds of one frame, 0 when the file could not be drawn; the
-// atoms loaded in *atoms.
-double OurFrameTime(const std::string &path, DrawStyle style, long *atoms) {
+// atoms loaded in *atoms, the first frame's drawn box in *box and the eye's
+// distance from the centre in angstroms in *distance.
+double OurFrameTime(const std::string &path, DrawStyle style, long *atoms, DrawnBox *box, double *distance) {
   CloseGLWindow();
   CloseLoadedLayers();
   WindowSlot tools = toolbarSlot;  // the defaults forget the window slots
@@ -164,6 +215,11 @@ double OurFrameTime(const std::string &path, DrawStyle style, long *atoms) {
   CenterAndFitVisible();
   ShowAs(style);
   RedrawGL();
+  // The box of the first frame's drawn pixels, read back from an unswapped
+  // frame as pictures are, and the distance the eye sees it from: PyMOL's
+  // camera is placed to draw its molecule as large.
+  *box = ReadBackDrawnBox();
+  *distance = eyeDistance / viewZoom;
   // BENCH_PICTURE=FOLDER keeps the first frame of each row as a TGA there.
   if (const char *folder = getenv("BENCH_PICTURE")) {
     std::string name = path.substr(path.find_last_of('/') + 1);
@@ -183,54 +239,92 @@ double OurFrameTime(const std::string &path, DrawStyle style, long *atoms) {
   return Median(times);
 }
 
-// PyMOL in its own window, turning and redrawing frame by frame.  Its Qt
-// widget is a 1024 x 768 window of its own (no panels, no text inside), the
-// whole molecule zoomed into it with no atom clipped; each frame is drawn
-// and swapped onto the screen by the widget's own redraw, then finished with
-// glFinish in PyMOL's context, as ours ends with the swap and glFinish.
-// The atoms PyMOL holds go to *atoms.
-double PyMOLFrameTime(const std::string &path, DrawStyle style, long *atoms) {
-  std::string script = scratch + "/pymol.py", result = scratch + "/pymol.txt";
-  FILE *f = fopen(script.c_str(), "w");
-  if (!f) return 0;
-  fprintf(f,
-          "import time\nfrom pymol import cmd\nfrom OpenGL.GL import glFinish\n"
-          "from pmg_qt import pymol_qt_gui\nwidget = pymol_qt_gui.window.pymolwidget\n"
-          "cmd.load('%s')\ncmd.remove('solvent')\ncmd.hide('everything')\ncmd.show('%s')\n"
-          "cmd.set('surface_quality', 0)\ncmd.set('solvent_radius', 1.4)\n"
-          "cmd.viewport(%d, %d)\ncmd.zoom('all', complete=1)\n"
-          "def frame():\n    widget.updateGL()\n    widget.makeCurrent()\n    glFinish()\n"
-          "frame()\nsize = (widget.width(), widget.height())\ntimes = []\nbegin = time.time()\n"
-          "for i in range(%d):\n    t = time.time()\n    cmd.turn('y', 3)\n    frame()\n"
-          "    times.append(time.time() - t)\n"
-          "    if i + 1 >= %d and time.time() - begin > %g: break\n"
-          "times.sort()\nopen('%s', 'w').write('%%g %%d %%d %%d' %% (times[len(times) // 2], cmd.count_atoms('all'), size[0], size[1]))\n"
-          "cmd.quit()\n",
-          path.c_str(), pymolNames[style], kWidth, kHeight, kMostFrames, kLeastFrames, kMostSeconds,
-          result.c_str());
-  fclose(f);
+// PyMOL in its own window, turning and redrawing frame by frame
+// (bench/pymol_frames.py).  Its Qt widget is a 1024 x 768 window of its own
+// (no panels, no text inside); its camera is placed, with the program's field
+// of view, so that its molecule's drawn box is ours (the box of *box, whose
+// size PyMOL's first frame gets back into it), the whole molecule in view and
+// inside the clipping planes.  Each frame is drawn and swapped onto the screen
+// by the widget's own redraw, then finished with glFinish in PyMOL's context,
+// as ours ends with the swap and glFinish.  The atoms PyMOL holds go to
+// *atoms; 0 when the view or the picture is not the size of ours (not the
+// same work), with the reason in *refused.
+double PyMOLFrameTime(const std::string &file, DrawStyle style, double distance, long *atoms, DrawnBox *box,
+                      std::string *refused) {
+  std::string result = scratch + "/pymol.txt";
   unlink(result.c_str());
+  // -x no outside panels, -i no panels inside the view, -F no text in it;
+  // the script's own arguments after "--".
+  std::vector<std::string> words = {"pymol",
+                                    "-q",
+                                    "-x",
+                                    "-i",
+                                    "-F",
+                                    "-W",
+                                    std::to_string(kWidth),
+                                    "-H",
+                                    std::to_string(kHeight),
+                                    CELVANE_SOURCE_DIR "/bench/pymol_frames.py",
+                                    "--",
+                                    file,
+                                    pymolNames[style],
+                                    std::to_string(kWidth),
+                                    std::to_string(kHeight),
+                                    std::to_string(box->width),
+                                    std::to_string(box->height),
+                                    std::to_string(distance),
+                                    std::to_string(viewAngle),
+                                    std::to_string(kMostFrames),
+                                    std::to_string(kLeastFrames),
+                                    std::to_string(kMostSeconds),
+                                    result};
+  // BENCH_PICTURE=FOLDER keeps PyMOL's first frame there too, as a PPM picture.
+  if (const char *folder = getenv("BENCH_PICTURE"))
+    words.push_back(std::string(folder) + "/" + file.substr(file.find_last_of('/') + 1) + "-" + styleNames[style] +
+                    "-pymol.ppm");
+  std::vector<char *> argv;
+  for (std::string &w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     // Debian's pymol runs the first python3 on the path: Debian's own.
     std::string path = std::string("/usr/bin:") + (getenv("PATH") ? getenv("PATH") : "");
     setenv("PATH", path.c_str(), 1);
-    // -x no outside panels, -i no panels inside the view, -F no text in it.
-    execlp("pymol", "pymol", "-q", "-x", "-i", "-F", "-W", "1024", "-H", "768", script.c_str(), (char *)nullptr);
+    // PyMOL's own messages (partial occupancies and the like) stay out of the table.
+    if (FILE *quiet = freopen("/dev/null", "w", stdout)) (void)quiet;
+    execvp("pymol", argv.data());
     _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   double seconds = 0;
   int width = 0, height = 0;
+  DrawnBox ours = *box;
+  *box = DrawnBox();
   if (FILE *r = fopen(result.c_str(), "r")) {
-    if (fscanf(r, "%lf %ld %d %d", &seconds, atoms, &width, &height) != 4) seconds = 0;
+    if (fscanf(r, "%lf %ld %d %d %d %d %d", &seconds, atoms, &width, &height, &box->width, &box->height, &box->edges) !=
+        7)
+      seconds = 0;
     fclose(r);
   }
-  // A view of another size would not be the same work.
-  if (width != kWidth || height != kHeight) seconds = 0;
-  unlink(script.c_str());
   unlink(result.c_str());
+  if (seconds <= 0) {
+    *refused = "PyMOL gave no time";
+    return 0;
+  }
+  // A view or a picture of another size would not be the same work.
+  char why[128] = "";
+  if (width != kWidth || height != kHeight)
+    snprintf(why, sizeof why, "PyMOL's view is %d x %d", width, height);
+  else if (box->edges & ~ours.edges)
+    snprintf(why, sizeof why, "PyMOL's molecule is cut by an edge of its view where ours is not");
+  else if (!SameSize(ours, *box))
+    snprintf(why, sizeof why, "PyMOL's molecule spans %d x %d pixels, ours %d x %d", box->width, box->height,
+             ours.width, ours.height);
+  if (why[0]) {
+    *refused = why;
+    return 0;
+  }
   return seconds;
 }
 
@@ -266,8 +360,8 @@ int main(int argc, char **argv) {
   const char *only = getenv("BENCH_STYLES");
   PrintLoad("start");
   printf("%dx%d, median of up to %d frames turning 3 degrees each\n", kWidth, kHeight, kMostFrames);
-  printf("%-24s %-8s %8s %8s %12s %12s %8s\n", "file", "style", "atoms", "(PyMOL)", "Celvane ms", "PyMOL ms",
-         "ratio");
+  printf("%-12s %-8s %8s %8s %12s %12s %8s %10s %10s\n", "file", "style", "atoms", "(PyMOL)", "Celvane ms",
+         "PyMOL ms", "ratio", "drawn px", "(PyMOL)");
   // BENCH_SIZES=1tii,tiled measures only those structures.
   const char *sizes = getenv("BENCH_SIZES");
   for (const std::string &f : {ubq, tii, tiled})
@@ -275,13 +369,27 @@ int main(int argc, char **argv) {
       if (only && !strstr(only, styleNames[s])) continue;
       if (sizes && !strstr(sizes, f == tiled ? "tiled" : f.substr(f.size() - 8, 4).c_str())) continue;
       long atoms = 0, theirAtoms = 0;
-      double ours = OurFrameTime(f, s, &atoms);
-      double theirs = pymol ? PyMOLFrameTime(f, s, &theirAtoms) : 0;
+      DrawnBox box, theirBox;
+      double distance = 0;
+      std::string refused;
+      double ours = OurFrameTime(f, s, &atoms, &box, &distance);
+      theirBox = box;
+      double theirs = pymol ? PyMOLFrameTime(f, s, distance, &theirAtoms, &theirBox, &refused) : 0;
       std::string name = f == tiled ? "tiled 1tii" : f.substr(f.size() - 8, 4);
-      char ratio[16] = "-";
+      char ratio[16] = "-", theirMs[16] = "(none)", drawn[24], theirDrawn[24] = "-";
       if (theirs > 0) snprintf(ratio, sizeof ratio, "%.2f", ours / theirs);
-      printf("%-24s %-8s %8ld %8ld %12.1f %12s %8s\n", name.c_str(), styleNames[s], atoms, theirAtoms, ours * 1000,
-             pymol ? std::to_string(theirs * 1000).substr(0, 7).c_str() : "(none)", ratio);
+      if (pymol) snprintf(theirMs, sizeof theirMs, "%.1f", theirs * 1000);
+      snprintf(drawn, sizeof drawn, "%dx%d", box.width, box.height);
+      if (pymol && theirBox.width > 0) snprintf(theirDrawn, sizeof theirDrawn, "%dx%d", theirBox.width, theirBox.height);
+      printf("%-12s %-8s %8ld %8ld %12.1f %12s %8s %10s %10s\n", name.c_str(), styleNames[s], atoms, theirAtoms,
+             ours * 1000, theirMs, ratio, drawn, theirDrawn);
+      if (!refused.empty() && pymol) printf("  row refused: %s\n", refused.c_str());
+      // Our own fit takes no account of perspective: the nearer parts of a
+      // deep structure reach past the view's edge.  PyMOL, seen from the
+      // same place, is cut at the same edge.
+      if (box.edges) printf("  cut by the view's%s%s%s%s edge\n", box.edges & kLeft ? " left" : "",
+                            box.edges & kBottom ? " bottom" : "", box.edges & kRight ? " right" : "",
+                            box.edges & kTop ? " top" : "");
       fflush(stdout);
     }
   CloseGLWindow();
