@@ -219,6 +219,14 @@ double OurFrameTime(const std::string &path, DrawStyle style, long *atoms, Drawn
   // frame as pictures are, and the distance the eye sees it from: PyMOL's
   // camera is placed to draw its molecule as large.
   *box = ReadBackDrawnBox();
+  // The fit leaves the perspective out: the nearest atoms of a large
+  // molecule can reach past an edge.  Stepped back until the whole molecule
+  // is in view, as the comparison asks of both sides.
+  for (int step = 0; box->edges && step < 20; step++) {
+    viewZoom *= 0.97;
+    RedrawGL();
+    *box = ReadBackDrawnBox();
+  }
   *distance = eyeDistance / viewZoom;
   // BENCH_PICTURE=FOLDER keeps the first frame of each row as a TGA there.
   if (const char *folder = getenv("BENCH_PICTURE")) {
