@@ -121,6 +121,7 @@ TEST(MapMenuOnX, AMapAcceptedAsItOpensShowsDensityAtOnce) {
   ASSERT_NE(chooser, "") << "no chooser";
   ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
   ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
+  WaitForProgramIdle();  // a Return before the dialog takes keys is lost
   Shell("xdotool key Return sleep 0.5");
   EXPECT_GT(ContourPixels(SettledView(view)), 1000) << "the new map shows nothing";
   ChooseMenuItem(kFileMenu, 19);

@@ -96,6 +96,7 @@ TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst
   ASSERT_NE(chooser, "") << "no chooser";
   ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
   ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
+  WaitForProgramIdle();  // a Return before the dialog takes keys is lost
   Shell("xdotool key Return sleep 0.5");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown("Electron Density Map Parameters"); }, 120))
       << "the map parameters dialog stayed";

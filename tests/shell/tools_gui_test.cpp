@@ -235,10 +235,15 @@ TEST(ToolsWithMapOnX, AMutationWithADensityMapShownTakesTheDensitysRotamer) {
   ChooseSubMenuItem(kFileMenu, kOpenMapItem, kOpenEdmMenu, kCcp4Item);
   const std::string chooser = FindWindowNamed("Open");
   ASSERT_NE(chooser, "") << "no chooser";
+  WaitForProgramIdle();  // the chooser takes clicks once it has drawn its list
   Shell("xdotool mousemove --window " + chooser + " " + std::to_string(kFirstRowH) + " " + std::to_string(kFirstRowV) +
         " sleep 0.2 click --repeat 2 1 sleep 0.5");
   ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
-  Shell("xdotool key Return sleep 0.5");
+  WaitForProgramIdle();  // a Return before the dialog takes keys is lost
+  Shell("xdotool key Return");
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown("Electron Density Map Parameters"); }, 120))
+      << "the map parameters dialog stayed";
+  WaitForProgramIdle();  // the map read and contoured
 
   Click(tools, kMutationButtonH, kButtonV);
   std::string popup = PickForMutation(view);

@@ -534,14 +534,27 @@ TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
     execlp("twm", "twm", "-f", rc.c_str(), (char *)nullptr);
     _exit(127);
   }
-  for (int i = 0; i < 200 && !WindowManagerRunning(); i++) usleep(20000);
+  // A loaded machine is slow to start twm and to frame and move windows:
+  // each wait ends once its condition holds, two minutes at most.
+  for (int i = 0; i < 6000 && !WindowManagerRunning(); i++) usleep(20000);
   ASSERT_TRUE(WindowManagerRunning()) << "twm did not start";
 
   WindowPtr w = Open(300, 200, 240, 150, "Managed");
-  FollowFrameClicks(30);
   Rect c;
-  GetWindowContentBounds(w, &c);
-  Point shown = ShownAt(w);
+  Point shown;
+  // Followed until the framed window shows where the content is, at most
+  // two minutes; returns the frame clicks followed.
+  auto followUntil = [&](int h, int v) {
+    int clicks = 0;
+    for (int i = 0; i < 240; i++) {
+      clicks += FollowFrameClicks(30);
+      GetWindowContentBounds(w, &c);
+      shown = ShownAt(w);
+      if (c.left == h && c.top == v && shown.h == h && shown.v == v) break;
+    }
+    return clicks;
+  };
+  followUntil(300, 200);
   EXPECT_EQ(shown.h, c.left);
   EXPECT_EQ(shown.v, c.top);
   EXPECT_EQ(c.left, 300) << "the window manager moved the content off the asked place";
@@ -551,7 +564,7 @@ TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
   // its frame and tells us, as after a drag of the title bar.
   Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
   Xdotool("windowmove " + std::to_string(shell) + " 370 240");
-  EXPECT_GE(FollowFrameClicks(30), 1);
+  EXPECT_GE(followUntil(370, 240), 1);
   EXPECT_EQ(FollowFrameClicks(30), 0) << "moves echo back and forth";
   GetWindowContentBounds(w, &c);
   shown = ShownAt(w);
@@ -575,7 +588,7 @@ TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
 
   // The program moves it: the content lands there, once.
   MoveWindow(w, 100, 120, false);
-  EXPECT_EQ(FollowFrameClicks(30), 0);
+  EXPECT_EQ(followUntil(100, 120), 0);
   shown = ShownAt(w);
   EXPECT_EQ(shown.h, 100);
   EXPECT_EQ(shown.v, 120);
