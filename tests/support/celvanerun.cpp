@@ -336,7 +336,9 @@ class QuietWatch {
 
 void WaitForProgramIdle() {
   QuietWatch watch;
-  if (!WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience) || !watch.Found()) sleep(2);
+  WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience);
+  // No program of the test's own to watch: a fixed wait.
+  if (!watch.Found()) sleep(2);
 }
 
 WindowImage SettledView(const std::string &view) {

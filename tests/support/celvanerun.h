@@ -93,7 +93,9 @@ std::string GraphicWindow();
 // to do for a second: what it was given, a file to load, has been done.
 void WaitForProgramIdle();
 
-// The window once drawing has stopped changing it (the same for two seconds).
+// The window once drawing has stopped changing it: the same picture for a
+// second while the program was idle (for two seconds when the test started
+// no program).
 WindowImage SettledView(const std::string &view);
 
 // What a picture of the view shows besides its background (the most common

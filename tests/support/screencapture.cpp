@@ -22,19 +22,30 @@ static int NoteImageError(Display *, XErrorEvent *) {
   return 0;
 }
 
+// Runs the requests of ask with X errors noted rather than fatal (a window
+// may go at any time); true when none came back.
+template <typename Ask>
+static bool WithoutError(Display *display, Ask ask) {
+  XSync(display, False);
+  imageError = 0;
+  XErrorHandler previous = XSetErrorHandler(NoteImageError);
+  ask();
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return !imageError;
+}
+
 // The drawable's rectangle as 8-bit RGB; empty when it cannot be read (a
 // window gone, or reaching past the screen's edges).
 static WindowImage ReadImage(Drawable drawable, int x, int y, int width, int height) {
   WindowImage image;
   Display *display = TestDisplay();
   if (!display || width <= 0 || height <= 0) return image;
-  XSync(display, False);
-  imageError = 0;
-  XErrorHandler previous = XSetErrorHandler(NoteImageError);
-  XImage *x11 = XGetImage(display, drawable, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  if (!x11 || imageError) {
+  XImage *x11 = nullptr;
+  const bool read = WithoutError(display, [&] {
+    x11 = XGetImage(display, drawable, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  });
+  if (!x11 || !read) {
     if (x11) XDestroyImage(x11);
     return image;
   }
@@ -73,43 +84,37 @@ WindowImage CaptureArea(int left, int top, int width, int height) {
   return ReadImage(DefaultRootWindow(display), left, top, width, height);
 }
 
-
-// The window's attributes; false when the id names no window.
-static bool WindowAttributes(const std::string &window, XWindowAttributes *attributes) {
+// The window's id and attributes; false when the text names no window.
+static bool WindowAttributes(const std::string &window, Window *id, XWindowAttributes *attributes) {
   Display *display = TestDisplay();
   char *end = nullptr;
-  const unsigned long id = strtoul(window.c_str(), &end, 10);
+  *id = Window(strtoul(window.c_str(), &end, 10));
   if (!display || window.empty() || *end) return false;
-  XSync(display, False);
-  imageError = 0;
-  XErrorHandler previous = XSetErrorHandler(NoteImageError);
-  const Status known = XGetWindowAttributes(display, Window(id), attributes);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return known && !imageError;
+  Status known = 0;
+  return WithoutError(display, [&] { known = XGetWindowAttributes(display, *id, attributes); }) && known;
 }
 
 bool WindowViewable(const std::string &window) {
+  Window id;
   XWindowAttributes attributes;
-  return WindowAttributes(window, &attributes) && attributes.map_state == IsViewable;
+  return WindowAttributes(window, &id, &attributes) && attributes.map_state == IsViewable;
 }
 
 WindowImage CaptureWindowInPlace(const std::string &window) {
+  Window id;
   XWindowAttributes attributes;
-  if (!WindowAttributes(window, &attributes) || attributes.map_state != IsViewable) return WindowImage{};
-  return ReadImage(Window(strtoul(window.c_str(), nullptr, 10)), 0, 0, attributes.width, attributes.height);
+  if (!WindowAttributes(window, &id, &attributes) || attributes.map_state != IsViewable) return WindowImage{};
+  return ReadImage(id, 0, 0, attributes.width, attributes.height);
 }
 
 std::vector<ScreenArea> OverrideWindows() {
   std::vector<ScreenArea> found;
   Display *display = TestDisplay();
   if (!display) return found;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  XSync(display, False);
-  imageError = 0;
-  XErrorHandler previous = XSetErrorHandler(NoteImageError);
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+  WithoutError(display, [&] {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return;
     for (unsigned i = 0; i < count; i++) {
       XWindowAttributes a;
       // A window gone since the listing only leaves an error behind.
@@ -117,8 +122,6 @@ std::vector<ScreenArea> OverrideWindows() {
         found.push_back(ScreenArea{a.x, a.y, a.width, a.height});
     }
     if (children) XFree(children);
-  }
-  XSync(display, False);
-  XSetErrorHandler(previous);
+  });
   return found;
 }

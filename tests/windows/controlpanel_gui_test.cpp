@@ -22,11 +22,6 @@
 
 namespace {
 
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-  return s;
-}
-
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
