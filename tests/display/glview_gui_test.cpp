@@ -694,7 +694,7 @@ TEST_F(GLViewOnX, ClosingFromTheWindowManagerAsksFirst) {
 
 TEST_F(GLViewOnX, HardwareStereoIsRefusedWithoutVideoModes) {
   if (!getenv("CELVANE_GL_NO_VIDMODE")) {
-    EXPECT_EQ(RunSelf("CELVANE_GL_NO_VIDMODE", "GLViewOnX.HardwareStereoIsRefusedWithoutVideoModes",
+    EXPECT_EQ(RunOnOwnDisplay("CELVANE_GL_NO_VIDMODE", "GLViewOnX.HardwareStereoIsRefusedWithoutVideoModes",
                       "-screen 0 1280x1024x24 +extension GLX -extension XFree86-VidMode"),
               0);
     // With the extension (Xvfb has one mode): whatever it answers, no crash,

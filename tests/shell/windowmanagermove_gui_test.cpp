@@ -31,7 +31,7 @@ struct Moved {
 
 TEST(WindowManagerMoveOnX, DockedWindowsMovedByTheWindowManagerAreFollowedAndSaved) {
   if (!getenv(kOwnDisplay)) {
-    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, "WindowManagerMoveOnX.*", "1280x1024x24"), 0);
+    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, "WindowManagerMoveOnX.*", "-screen 0 1280x1024x24 +extension GLX"), 0);
     return;
   }
   const std::string folder = ScratchFolder("wmmove_gui"), user = ScratchFolder("wmmove_gui_user");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one gui test program under an X server of its own, so ctest can run the
 # gui tests side by side: each has its own display, pointer and keyboard.
-# Listing the tests needs no display.
+# Listing the tests needs no display.  OWN_DISPLAY_SERVER, when set, gives the
+# server's screen and extensions in place of the usual ones.
 set -u
 for a in "$@"; do
   case "$a" in --gtest_list_tests) exec "$@" ;; esac
@@ -10,7 +11,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # -displayfd: the server picks a free display and writes its number once it
 # takes connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset \
+read -r -a server_args <<<"${OWN_DISPLAY_SERVER:--screen 0 1280x1024x24 +extension GLX}"
+unset OWN_DISPLAY_SERVER
+Xvfb -displayfd 3 "${server_args[@]}" -nolisten tcp -noreset \
   3>"$scratch/display" 2>"$scratch/log" &
 server=$!
 for _ in $(seq 1200); do

@@ -10,28 +10,17 @@
 #include <cstdio>
 #include <string>
 
+#include "support/windowmanager.h"
 #include "support/windowwatch.h"
 
 namespace {
 
-bool accessDenied;
-int NoteAccessDenied(Display *, XErrorEvent *e) {
-  if (e->error_code == BadAccess) accessDenied = true;
-  return 0;
-}
-
-// True when another client holds the root window's redirection: a window
-// manager runs.
-bool WindowManagerRunning() {
+bool WindowManagerOnDisplay() {
   Display *d = XOpenDisplay(nullptr);
   if (!d) return false;
-  accessDenied = false;
-  XErrorHandler old = XSetErrorHandler(NoteAccessDenied);
-  XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
-  XSync(d, False);
-  XSetErrorHandler(old);
+  const bool running = WindowManagerRunning(d);
   XCloseDisplay(d);
-  return accessDenied;
+  return running;
 }
 
 }  // namespace
@@ -51,7 +40,7 @@ pid_t StartTwm(const std::string &folder) {
     execlp("twm", "twm", "-f", rc.c_str(), (char *)nullptr);
     _exit(127);
   }
-  if (WaitUntil(WindowManagerRunning, 20)) return wm;
+  if (WaitUntil(WindowManagerOnDisplay, 20)) return wm;
   StopProcess(wm);
   return -1;
 }

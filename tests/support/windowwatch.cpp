@@ -130,22 +130,3 @@ bool AnswerAlert() {
   }
   return false;
 }
-
-int RunOnOwnDisplay(const char *env, const char *filter, const char *screen) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv(env, "1", 1);
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) _exit(3);
-    self[n] = 0;
-    const std::string only = std::string("--gtest_filter=") + filter;
-    const std::string server = std::string("-screen 0 ") + screen + " +extension GLX";
-    execlp("xvfb-run", "xvfb-run", "-a", "-s", server.c_str(), self, only.c_str(), (char *)nullptr);
-    _exit(4);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}

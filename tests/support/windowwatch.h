@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/celvanerun.h"
+#include "support/ownserver.h"
 
 // Where X shows a window (root coordinates of its own top-left corner, not
 // of a window manager's frame) and its size; all 0 when it cannot be read.
@@ -55,10 +56,6 @@ ProgramRun StartWithSettings(const std::string &user, const std::vector<std::str
 // when there was one.
 bool AnswerAlert();
 
-// Runs this test program again for the one test filter names, on an Xvfb
-// of its own (screen as Xvfb's -screen option takes it) with the variable
-// env set; the run's exit status.
-int RunOnOwnDisplay(const char *env, const char *filter, const char *screen);
 
 // Starts twm on the current display, moving windows whole and without
 // grabbing the server; its pid, or -1 when it has not taken the screen

@@ -4,6 +4,7 @@
 // private display) become frame clicks, and foreign Xt widgets (as the 3D
 // view) run their callbacks inside the waiting calls.
 #include "x11testutil.h"  // first: gtest before Xlib
+#include "support/windowmanager.h"
 
 #include "support/fixtures.h"
 
@@ -476,22 +477,6 @@ TEST_F(X11Toolbox, FocusLeavingAndReturningSuspendsAndResumes) {
 // Under a real reparenting window manager (twm, on a private Xvfb): the
 // content goes where the Toolbox asks, a move the window manager makes moves
 // the Toolbox window with it, and nothing drifts or echoes back.
-bool wmAccessDenied;
-int DetectRedirect(Display *, XErrorEvent *e) {
-  if (e->error_code == BadAccess) wmAccessDenied = true;
-  return 0;
-}
-
-bool WindowManagerRunning() {
-  wmAccessDenied = false;
-  XErrorHandler old = XSetErrorHandler(DetectRedirect);
-  XSelectInput(display(), DefaultRootWindow(display()), SubstructureRedirectMask);
-  XSync(display(), False);
-  XSelectInput(display(), DefaultRootWindow(display()), NoEventMask);
-  XSync(display(), False);
-  XSetErrorHandler(old);
-  return wmAccessDenied;
-}
 
 // Where X shows the window's content now (root coordinates).
 Point ShownAt(WindowPtr w) {
@@ -517,7 +502,7 @@ int FollowFrameClicks(int ticks) {
 
 TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
   if (!getenv("CELVANE_X11_WM")) {
-    EXPECT_EQ(RunSelf("CELVANE_X11_WM", "X11Toolbox.UnderATitleBarWindowManager", "-screen 0 1024x768x24"), 0);
+    EXPECT_EQ(RunOnOwnDisplay("CELVANE_X11_WM", "X11Toolbox.UnderATitleBarWindowManager", "-screen 0 1024x768x24"), 0);
     return;
   }
   // twm grabs the server while it moves a window unless told not to.
@@ -536,8 +521,8 @@ TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
   }
   // A loaded machine is slow to start twm and to frame and move windows:
   // each wait ends once its condition holds, two minutes at most.
-  for (int i = 0; i < 6000 && !WindowManagerRunning(); i++) usleep(20000);
-  ASSERT_TRUE(WindowManagerRunning()) << "twm did not start";
+  for (int i = 0; i < 6000 && !WindowManagerRunning(display()); i++) usleep(20000);
+  ASSERT_TRUE(WindowManagerRunning(display())) << "twm did not start";
 
   WindowPtr w = Open(300, 200, 240, 150, "Managed");
   Rect c;

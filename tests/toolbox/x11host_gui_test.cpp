@@ -136,7 +136,7 @@ TEST(X11Host, PresentConvertsToA16BitVisual) {
     ASSERT_EQ(MaskBits(v->green_mask), 6);
     return;  // the present test above ran in this child as well
   }
-  EXPECT_EQ(RunSelf("CELVANE_X11_CHILD",
+  EXPECT_EQ(RunOnOwnDisplay("CELVANE_X11_CHILD",
                     "X11Host.OpensTheDisplay*:X11Host.PresentCopies*:X11Host.PresentConverts*",
                     "-screen 0 640x480x16"),
             0);
@@ -252,7 +252,7 @@ TEST(X11Host, LostConnectionEndsWithStatusOne) {
     for (int i = 0; i < 100; i++) host()->pump(1);
     _exit(0);  // the pump should not have come back
   }
-  EXPECT_EQ(RunSelf("CELVANE_X11_LOSE", "X11Host.LostConnection*", nullptr), 1);
+  EXPECT_EQ(RunOnOwnDisplay("CELVANE_X11_LOSE", "X11Host.LostConnection*", nullptr), 1);
 }
 
 // Whatever locale Xt or Motif set, numbers keep their '.'.
@@ -270,5 +270,5 @@ TEST(X11Host, NumbersKeepTheirPoint) {
     EXPECT_STREQ(localeconv()->decimal_point, ".");
     return;
   }
-  EXPECT_EQ(RunSelf("CELVANE_X11_LOCALE", "X11Host.NumbersKeepTheirPoint", nullptr), 0);
+  EXPECT_EQ(RunOnOwnDisplay("CELVANE_X11_LOCALE", "X11Host.NumbersKeepTheirPoint", nullptr), 0);
 }

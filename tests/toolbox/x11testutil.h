@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) clash with it
 
 #include "XToolkit.h"
+#include "support/ownserver.h"
 
 #include <cstdlib>
 #include <string>
@@ -71,27 +72,3 @@ inline void SendDeleteWindow(Display *d, Window shell) {
   XSync(d, False);
 }
 
-// Runs tests of this program again in a fresh process with `env` set, so that
-// they open the display themselves; on a private Xvfb with that screen when
-// `xvfbScreen` is given ("-screen 0 640x480x16").  Returns the exit status, or
-// -1 when the process did not exit.
-inline int RunSelf(const char *env, const char *filter, const char *xvfbScreen) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv(env, "1", 1);
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) _exit(3);
-    self[n] = 0;
-    std::string f = std::string("--gtest_filter=") + filter;
-    if (xvfbScreen)
-      execlp("xvfb-run", "xvfb-run", "-a", "-s", xvfbScreen, self, f.c_str(), (char *)nullptr);
-    else
-      execl(self, self, f.c_str(), (char *)nullptr);
-    _exit(4);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
