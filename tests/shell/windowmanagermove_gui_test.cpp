@@ -15,6 +15,7 @@
 #include "prefs/preffile.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
+#include "support/ownserver.h"
 #include "support/windowwatch.h"
 #include "windows/windowslots.h"
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "support/celvanerun.h"
-#include "support/ownserver.h"
 
 // Where X shows a window (root coordinates of its own top-left corner, not
 // of a window manager's frame) and its size; all 0 when it cannot be read.
@@ -55,7 +54,6 @@ ProgramRun StartWithSettings(const std::string &user, const std::vector<std::str
 // A message alert of the program, when one is up, answered with OK; true
 // when there was one.
 bool AnswerAlert();
-
 
 // Starts twm on the current display, moving windows whole and without
 // grabbing the server; its pid, or -1 when it has not taken the screen
