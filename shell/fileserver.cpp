@@ -589,8 +589,9 @@ void DownloadUpdate() {
       snprintf(text, sizeof text, "Can't uncompress newqorta.gz: it unpacks to more than %u MB.",
                unsigned(unpackLimitMB));
     else if (unpacked == 4)
-      snprintf(text, sizeof text, "Can't uncompress newqorta.gz: it would leave less than %u MB free on the disk.",
-               unsigned(diskMarginMB));
+      snprintf(text, sizeof text,
+               "Can't uncompress newqorta.gz: it would leave less than %u MB free on the disk that holds %s.",
+               unsigned(diskMarginMB), userFolder);
     else
       snprintf(text, sizeof text, "Can't uncompress newqorta.gz");
     if (unpacked != 3) ShowMessage(text, false);

@@ -737,7 +737,7 @@ TEST_F(FileServer, WhatTheServerSendsIsANewFileNoOneCanRun) {
   EXPECT_EQ(ReadWholeFile(entry), pdb);
   EXPECT_NE(ReceivedMode(entry), 0u) << "the entry went through the link";
   EXPECT_EQ(ReceivedMode(entry) & 07133, 0u);
-  EXPECT_EQ(ReadWholeFile(outside), "kept\n");
+  EXPECT_TRUE(ReadWholeFile(outside) == "kept\n") << "the file the link points to was written";
   EXPECT_EQ(ReceivedMode(outside), mode_t(0755));
   EXPECT_EQ(ReadWholeFile(other), text);
   EXPECT_EQ(ReceivedMode(other) & 07133, 0u);
@@ -807,6 +807,31 @@ TEST_F(FileServer, ADownloadStopsBeforeTheDiskIsFull) {
     EXPECT_EQ(ReadWholeFile(target), "an older file of that name");
     EXPECT_EQ(FilesIn(downloads), 1);
   }
+}
+
+// An update whose unpacked program would leave less than the margin free is
+// not unpacked: nothing of it stays, and the user is told why.
+TEST_F(FileServer, AnUpdateThatWouldFillTheDiskIsNotUnpacked) {
+  const std::string zeros = downloads + "/zeros", packed = downloads + "/zeros.gz";
+  WriteWholeFile(zeros, std::string(3 << 20, '\0'));
+  ASSERT_EQ(system(("gzip -c '" + zeros + "' > '" + packed + "'").c_str()), 0);
+  const std::string gz = ReadWholeFile(packed);
+  ASSERT_LT(gz.size(), 100000u);
+  FakeServer server({{{Greeting(400, 0, 0)}, {Field(0), Field(long(gz.size())), gz}}});
+  Point(server);
+  struct statvfs fs;
+  ASSERT_EQ(statvfs(userFolder, &fs), 0);
+  const uint64_t freeMB = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) >> 20;
+  ASSERT_GT(freeMB, 2u);
+  diskMarginMB = uint32_t(freeMB - 1);
+  HeadlessAnswerAlert(1);
+  DownloadUpdate();
+  server.Finish();
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Can't uncompress newqorta.gz: it would leave less than " +
+                                                    std::to_string(diskMarginMB) + " MB free on the disk that holds " +
+                                                    userFolder + "."});
+  EXPECT_FALSE(ServedFileExists(std::string(userFolder) + "/new_qorta"));
+  EXPECT_FALSE(ServedFileExists(std::string(userFolder) + "/newqorta.gz"));
 }
 
 TEST_F(FileServer, ASequenceEntryToReadOpensInATextWindow) {
