@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "model/userfiles.h"
@@ -47,17 +48,26 @@ TEST(ProgramFileNames, EveryNameTheSourcesGiveAUserFolderFileIsKnown) {
   int names = 0;
   for (const std::string &path : ProgramSources()) {
     const std::string source = ReadWholeFile(path);
-    for (const std::regex &r : made)
-      for (std::sregex_iterator i(source.begin(), source.end(), r), end; i != end; ++i) {
-        const std::string name = NameIn(source, (*i)[1].str());
+    // Line by line, and only the lines that may hold such a call: the whole
+    // tree through a regex is slow in the sanitizer build.
+    std::istringstream lines(source);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("usrstuff") == std::string::npos && line.find("File(") == std::string::npos &&
+          line.find("GunzipToFolder") == std::string::npos && line.find("NumberedFiles") == std::string::npos)
+        continue;
+      std::smatch m;
+      for (const std::regex &r : made) {
+        if (!std::regex_search(line, m, r)) continue;
+        const std::string name = NameIn(source, m[1].str());
         if (name.empty()) continue;
         names++;
         EXPECT_TRUE(IsProgramFileName(name.c_str())) << name << " in " << path;
       }
-    for (std::sregex_iterator i(source.begin(), source.end(), numbered), end; i != end; ++i) {
-      names++;
-      const std::string name = (*i)[1].str() + "12" + (*i)[2].str();
-      EXPECT_TRUE(IsProgramFileName(name.c_str())) << name << " in " << path;
+      if (std::regex_search(line, m, numbered)) {
+        names++;
+        const std::string name = m[1].str() + "12" + m[2].str();
+        EXPECT_TRUE(IsProgramFileName(name.c_str())) << name << " in " << path;
+      }
     }
   }
   EXPECT_GT(names, 15) << "the sources were not read";
