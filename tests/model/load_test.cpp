@@ -185,9 +185,9 @@ TEST_F(LoadTest, NumberedLoadLog) {
 TEST_F(LoadTest, ALoadLogTheFolderCannotTakeIsSaidMissing) {
   for (FolderRefusal how : {FolderRefusal::kFullDisk, FolderRefusal::kNoFolder}) {
     SCOPED_TRACE(int(how));
-    loadLogFlags |= 1;
     const std::string log = folder + "/inputlog" + std::to_string(loadLogCounter + 1) + ".txt";
     const std::string report = SaveIntoRefusingFolder(folder, how, [] {
+      loadLogFlags |= 1;
       if (LoadForTest(FixturePath("1ubq.pdb")) != 1) return short(-1);
       ShowWaitingMessages();
       return short(TextWindowTitles().size());
