@@ -17,6 +17,7 @@
 #include "model/pdbread.h"
 #include "model/progressgate.h"
 #include "model/records.h"
+#include "model/replacefile.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -34,7 +35,8 @@ static bool IsGzip(const char *path) {
 }
 
 // Unpacks gzPath into f (closed here): 0 done, 1 unreadable or not written,
-// 2 beyond the unpack limit, 3 cancelled.
+// 2 beyond the unpack limit, 3 cancelled, 4 it would leave less than
+// diskMarginMB free on f's disk.
 static short GunzipInto(const char *gzPath, FILE *f) {
   FILE *packed = OpenRegularFile(gzPath);
   if (!packed) {
@@ -52,6 +54,8 @@ static short GunzipInto(const char *gzPath, FILE *f) {
   // A small file may unpack to a huge one: stop at the limit the user folder can take.
   const uint64_t limit = uint64_t(unpackLimitMB) << 20;
   uint64_t written = 0;
+  DiskRoom room;
+  room.fd = fileno(f);
   ProgressGate gate = {0, false};
   char block[1024];
   short result = 0;
@@ -64,6 +68,10 @@ static short GunzipInto(const char *gzPath, FILE *f) {
     if (n == 0) break;
     if (written + uint64_t(n) > limit) {
       result = 2;
+      break;
+    }
+    if (!TakeDiskRoom(&room, uint64_t(n))) {
+      result = 4;
       break;
     }
     if (fwrite(block, 1, size_t(n), f) != size_t(n)) {
@@ -87,12 +95,19 @@ static short GunzipInto(const char *gzPath, FILE *f) {
 short GunzipToFolder(const char *gzPath, const char *name, bool) {
   char out[kPathSize];
   snprintf(out, sizeof out, "%s", MakeDataPath("usrstuff", "", name));
-  if (!IsRegularFile(gzPath)) return 1;
-  FILE *f = fopen(out, "wb+");
+  if (!out[0] || !IsRegularFile(gzPath)) return 1;
+  // A new file put in place whole: an older one of that name keeps nothing
+  // of it, its mode least of all (an unpacked program update is not to be
+  // run before the user has looked at it).
+  std::string temp;
+  FILE *f = OpenReplacement(out, &temp, nullptr, kReceivedFile);
   if (!f) return 1;
   short result = GunzipInto(gzPath, f);
-  if (result != 0) unlink(out);
-  return result;
+  if (result != 0) {
+    unlink(temp.c_str());
+    return result;
+  }
+  return PutReplacement(temp, out, kReceivedFile);
 }
 
 // Unpacks gzPath into a new file of this process alone, its name into out:
@@ -121,7 +136,7 @@ static short GunzipToPrivateFile(const char *gzPath, char *out, size_t size) {
       return 0;
     }
     unlink(buf.data());
-    if (result != 1) break;  // too large or cancelled: so it would be in the other folder
+    if (result == 2 || result == 3) break;  // too large or cancelled: so it would be in the other folder
   }
   return result;
 }
@@ -142,9 +157,12 @@ static FILE *StartLoadLog(const char *chosen, char *logPath) {
   return log;
 }
 
-static void CloseLog(FILE **log) {
-  if (*log) fclose(*log);
+// True when there was a log and all of it was written.
+static bool CloseLog(FILE **log) {
+  bool written = *log && !ferror(*log);
+  if (*log && fclose(*log) != 0) written = false;
   *log = nullptr;
+  return written;
 }
 
 // ---- Loading ------------------------------------------------------------------
@@ -240,6 +258,10 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
         snprintf(text, sizeof text,
                  "The compressed file unpacks to more than %u MB, more than the user folder may take: %s",
                  unpackLimitMB, chosen);
+      else if (failed == 4)
+        snprintf(text, sizeof text,
+                 "The compressed file would leave less than %u MB free on the disk it is unpacked to: %s",
+                 unsigned(diskMarginMB), chosen);
       else
         snprintf(text, sizeof text, "Cannot unpack the compressed file: %s", chosen);
       if (failed != 3) ShowMessage(text, false);
@@ -320,8 +342,13 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   RefitLayerWindows();
   redrawFlags |= 0x4;
 
-  CloseLog(&log);
-  if (loadLogFlags & 1) {
+  const bool logWritten = CloseLog(&log);
+  if ((loadLogFlags & 1) && !logWritten) {
+    // Nothing to show nor point to (an older log of that name would mislead).
+    char text[kPathSize + 128];
+    snprintf(text, sizeof text, "The loading details could not be written to your 'usrstuff' directory: %s", logPath);
+    ShowMessageWhenIdle(text);
+  } else if (loadLogFlags & 1) {
     snprintf(pathBuffer, sizeof pathBuffer, "%s", logPath);
     textWindowCount++;
     if (OpenTextWindow(uint16_t(textWindowCount))) {

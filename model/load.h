@@ -13,8 +13,10 @@ enum { kLoadStructure = 0, kLoadSequence = 9, kLoadMerge = 100 };
 void LoadStructureFiles(short kind, bool ask, bool complete);
 
 // Unpacks a gzip file into name in the user folder (pathBuffer then holds its
-// path).  0 done; 1 failed; 2 it would unpack to more than unpackLimitMB;
-// 3 cancelled.  Nothing is left under name unless it is done.
+// path), as a new file of mode 0644 at most whatever was there before.  0
+// done; 1 failed; 2 it would unpack to more than unpackLimitMB; 3 cancelled;
+// 4 it would leave less than diskMarginMB free.  An older file of that name
+// is left as it was unless it is done.
 short GunzipToFolder(const char *gzPath, const char *name, bool toUserFolder);
 
 // Ends every layer and the windows that show them.

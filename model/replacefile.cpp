@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -62,15 +63,21 @@ static void SetProblem(std::string *problem, const char *what, const char *path)
   if (problem) *problem = std::string(what) + path;
 }
 
-FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem) {
+// Where the finished file goes: a save writes through a link, a received file
+// replaces whatever is at the path itself.
+static std::string TargetOf(const char *path, ReplaceKind kind) {
+  return kind == kReceivedFile ? std::string(path) : ReplacementTarget(path);
+}
+
+FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem, ReplaceKind kind) {
   if (!path || !*path) {
     SetProblem(problem, "Cannot create file: ", "");
     return nullptr;
   }
-  std::string target = ReplacementTarget(path);
+  std::string target = TargetOf(path, kind);
   struct stat st;
   // Checked first: the rename would replace a file the user has locked.
-  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+  if (lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
     SetProblem(problem, "File is read-only: ", path);
     return nullptr;
@@ -99,26 +106,29 @@ FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem)
   return f;
 }
 
-short PutReplacement(const std::string &temp, const char *path) {
-  std::string target = ReplacementTarget(path);
+short PutReplacement(const std::string &temp, const char *path, ReplaceKind kind) {
+  std::string target = TargetOf(path, kind);
   struct stat st;
   mode_t mode;
-  if (stat(target.c_str(), &st) == 0) {
+  if (kind == kSavedFile && stat(target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
     umask(mask);
-    mode = 0666 & ~mask;
+    // What comes from outside is never made executable, nor given an old
+    // file's mode: a file of that name the user made executable stays no
+    // double-click away from running it.
+    mode = (kind == kReceivedFile ? 0644 : 0666) & ~mask;
   }
   if (chmod(temp.c_str(), mode) == 0 && rename(temp.c_str(), target.c_str()) == 0) return 0;
   unlink(temp.c_str());
   return 1;
 }
 
-short FinishReplacement(FILE *f, const std::string &temp, const char *path) {
+short FinishReplacement(FILE *f, const std::string &temp, const char *path, ReplaceKind kind) {
   bool ok = fflush(f) == 0 && !ferror(f);
   if (fclose(f) != 0) ok = false;
-  if (ok) return PutReplacement(temp, path);
+  if (ok) return PutReplacement(temp, path, kind);
   unlink(temp.c_str());
   return 1;
 }
@@ -135,4 +145,25 @@ short FinishReplacementOrSay(FILE *f, const std::string &temp, const char *path)
   const std::string text = std::string("Cannot write file: ") + path;
   ShowMessage(text.c_str(), false);
   return 1;
+}
+
+uint32_t diskMarginMB = 16;
+
+bool TakeDiskRoom(DiskRoom *r, uint64_t bytes) {
+  if (bytes <= r->room) {
+    r->room -= bytes;
+    return true;
+  }
+  struct statvfs fs;
+  // A file system that cannot say is left to report a full disk itself.
+  if (fstatvfs(r->fd, &fs) != 0) {
+    r->room = UINT64_MAX;
+    return true;
+  }
+  const uint64_t available = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
+  const uint64_t margin = uint64_t(diskMarginMB) << 20;
+  if (available < margin || available - margin < bytes) return false;
+  // Others may write meanwhile: the next look comes once half the room is used.
+  r->room = (available - margin - bytes) / 2;
+  return true;
 }

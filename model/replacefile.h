@@ -1,8 +1,16 @@
 // Writing a file the safe way: into a temporary file beside it that is
 // renamed over it only when every byte was written.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
+
+// How the finished file takes its place.
+enum ReplaceKind {
+  kSavedFile,     // a save: keeps the old file's permissions, and a symbolic link stays with its target replaced
+  kReceivedFile,  // from outside (a download, an unpacked file): a new plain file of mode 0644 at most put at
+                  // the path itself, whatever the old file's mode or a link there
+};
 
 // Temporary files are named kReplacementPrefix, the writer's process id, '.',
 // the target's name, '.' and six random characters, so that one left by a
@@ -19,15 +27,17 @@ std::string ReplacementTarget(const char *path);
 // when the target is read-only or nothing can be made there; *problem (when
 // given) then holds the message naming path: "File is read-only: path" or
 // "Cannot create file: path".
-FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem = nullptr);
+FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem = nullptr,
+                      ReplaceKind kind = kSavedFile);
 // Closes the temporary file and puts it in place (PutReplacement).  0 done;
 // 1 when any write, the close or the rename failed: the temporary file is
 // removed and the old file is left as it was.
-short FinishReplacement(FILE *f, const std::string &temp, const char *path);
-// Gives the closed temporary file the permissions the old file has (or a new
-// one would get) and renames it over the target of path.  0 done; 1 failed,
-// the temporary file removed.
-short PutReplacement(const std::string &temp, const char *path);
+short FinishReplacement(FILE *f, const std::string &temp, const char *path, ReplaceKind kind = kSavedFile);
+// Gives the closed temporary file its permissions (a save: those the old
+// file has, or a new one would get; a received file: 0644 less the umask)
+// and renames it over the target of path.  0 done; 1 failed, the temporary
+// file removed.
+short PutReplacement(const std::string &temp, const char *path, ReplaceKind kind = kSavedFile);
 // Removes from folder the temporary files of saves that died: ours by name,
 // whose process is gone or that nobody has written for a while.
 void RemoveStaleReplacements(const std::string &folder);
@@ -38,3 +48,15 @@ FILE *OpenReplacementOrSay(const char *path, std::string *temp);
 // FinishReplacement; "Cannot write file: path" shown when it fails (a full
 // disk): the old file is left as it was.
 short FinishReplacementOrSay(FILE *f, const std::string &temp, const char *path);
+
+// The free space, in MB, that a file from outside (a download, an unpacked
+// file) leaves on its file system: writing it stops before less is left.
+extern uint32_t diskMarginMB;
+// Room for a file being written: whether bytes more may go into fd's file
+// while diskMarginMB stays free.  The file system is asked again only once
+// half of the room it last had is used.
+struct DiskRoom {
+  int fd = -1;
+  uint64_t room = 0;  // bytes that may be written before the next look
+};
+bool TakeDiskRoom(DiskRoom *room, uint64_t bytes);

@@ -9,7 +9,9 @@
 // connection; the greeting with its message; the request with the head of
 // the answer) must end within serverWaitSeconds, however the server dribbles
 // its bytes; while the file comes, that long a silence ends it.  A file may
-// not grow past the unpack limit, so a server cannot fill the user's disk.
+// not grow past the unpack limit, nor leave less than diskMarginMB free on
+// its disk, so a server cannot fill the user's disk.  What went wrong is
+// said once the connection is closed and no part of the file is left.
 #include "shell/fileserver.h"
 
 #include <arpa/inet.h>
@@ -41,6 +43,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "model/userfiles.h"
 #include "shell/eventloop.h"
 #include "shell/idle.h"
 #include "shell/keys.h"
@@ -64,7 +67,13 @@ struct Transfer {
   unsigned long nextLook = 0;  // next look at the user and the windows
   double total = 0, received = 0;
   ViewInputHandlers view{};    // the 3D view's own handlers, put back at the end
+  std::string failure;         // why the exchange failed, said once it is over
 };
+
+// Keeps the first reason the exchange failed for EndTransfer to tell.
+void Say(Transfer *t, const char *text) {
+  if (t->failure.empty()) t->failure = text;
+}
 
 // Escape typed in the 3D view while a transfer waits (its other keys and
 // presses are dropped: no command may run in the middle of the exchange).
@@ -157,15 +166,15 @@ long SendAll(Transfer *t, const char *buf, size_t n) {
 }
 
 // Tells why a part of the exchange ended early; a cancel needs no words.
-void SayWhy(long code, const char *otherwise) {
+void SayWhy(Transfer *t, long code, const char *otherwise) {
   if (code == kCancelled) return;
   if (code == kLate) {
     char text[120];
     snprintf(text, sizeof text, "The file server did not answer within %d seconds.", serverWaitSeconds);
-    ShowMessage(text, false);
+    Say(t, text);
     return;
   }
-  ShowMessage(otherwise, false);
+  Say(t, otherwise);
 }
 
 // A 16-byte decimal field: 1 read into *value, 0 the server closed first, 2
@@ -203,18 +212,18 @@ short ReadGreeting(Transfer *t, bool update, short *newer, char *greetingMessage
   char greeting[kGreetingSize + 1] = {};
   long got = ReceiveSome(t, greeting, kGreetingSize);
   if (got <= 0) {
-    SayWhy(got, "Can't confirm socket connection");
+    SayWhy(t, got, "Can't confirm socket connection");
     return 1;
   }
   if (strncmp(greeting, "QORTA_SERVER", 12) != 0) {
-    ShowMessage("Wrong server version.", false);
+    Say(t, "Wrong server version.");
     return 1;
   }
   char word[kGreetingSize + 1];
   int n[11];
   if (sscanf(greeting, "%64s %d %d %d %d %d %d %d %d %d %d %d", word, &n[0], &n[1], &n[2], &n[3], &n[4], &n[5],
              &n[6], &n[7], &n[8], &n[9], &n[10]) != 12) {
-    ShowMessage("Server Protocol Error !", false);
+    Say(t, "Server Protocol Error !");
     return 1;
   }
   const int newestVersion = n[8], newestBuild = n[9], messageLength = n[10];
@@ -222,7 +231,7 @@ short ReadGreeting(Transfer *t, bool update, short *newer, char *greetingMessage
   long code = kLost;
   if (messageLength < 0 || size_t(messageLength) > kServerBufferSize ||
       (messageLength > 0 && !ReceiveMessage(t, messageLength, greetingMessage, &code))) {
-    SayWhy(code, "Server Protocol Error !");
+    SayWhy(t, code, "Server Protocol Error !");
     return 1;
   }
   if (!update && (programVersion < newestVersion || (programVersion == newestVersion && programBuild < newestBuild)))
@@ -240,7 +249,7 @@ short SendRequest(Transfer *t, const char *request, bool update, char *updateMes
   memcpy(block, text, strlen(text));
   long code = SendAll(t, block, sizeof block);
   if (code != kClosed) {
-    SayWhy(code, "LOST connection");
+    SayWhy(t, code, "LOST connection");
     return 1;
   }
   if (!update) return 0;
@@ -251,81 +260,106 @@ short SendRequest(Transfer *t, const char *request, bool update, char *updateMes
   if (code == 1 && length >= 0 && size_t(length) <= kServerBufferSize &&
       (length == 0 || ReceiveMessage(t, length, updateMessage, &code)))
     return 0;
-  SayWhy(code, "Server Protocol Error !");
+  SayWhy(t, code, "Server Protocol Error !");
   return 1;
 }
 
 // The largest file a download may fill: the unpack limit serves here too.
 uint64_t DownloadLimit() { return uint64_t(unpackLimitMB) << 20; }
 
-void SayTooLarge() {
+void SayTooLarge(Transfer *t) {
   char text[160];
   snprintf(text, sizeof text, "The file on the server is larger than the download limit of %u MB; nothing was kept.",
            unsigned(unpackLimitMB));
-  ShowMessage(text, false);
+  Say(t, text);
+}
+
+// The disk would keep less than its margin: the folder and the margin named.
+void SayNoRoom(Transfer *t) {
+  char folder[kPathSize], name[kPathSize], text[kPathSize + 200];
+  SplitPath(pathBuffer, name, folder);
+  snprintf(text, sizeof text,
+           "The download was stopped: it would leave less than %u MB free on the disk that holds %s. Nothing was "
+           "kept.",
+           unsigned(diskMarginMB), folder);
+  Say(t, text);
 }
 
 // The size line, then the file until the server closes, written beside its
-// target and put in place only when it came whole; 0 complete, 1 failed
-// (said; any older file of that name is left as it was).
+// target and put in place, as a new file that no one can run, only when it
+// came whole; 0 complete, 1 failed (the reason kept for EndTransfer; any
+// older file of that name is left as it was).
 short ReceiveFile(Transfer *t) {
   long total = 0;
   long code = ReceiveNumber(t, &total);
   if (code == 0) {
     // A server that closes after the request has no such file.
-    ShowMessage("Sorry: no such file on server.", false);
+    Say(t, "Sorry: no such file on server.");
     return 1;
   }
   if (code != 1 || total < 0) {
-    SayWhy(code < 0 ? code : kLost, "Server Protocol Error !");
+    SayWhy(t, code < 0 ? code : kLost, "Server Protocol Error !");
     return 1;
   }
   if (uint64_t(total) > DownloadLimit()) {
-    SayTooLarge();
+    SayTooLarge(t);
     return 1;
   }
   t->total = double(total);
   std::string temp;
-  FILE *out = OpenReplacement(pathBuffer, &temp);
+  FILE *out = OpenReplacement(pathBuffer, &temp, nullptr, kReceivedFile);
   if (!out) {
-    ShowMessage("Cannot create temp. file", false);
+    Say(t, "Cannot create temp. file");
     return 1;
   }
+  DiskRoom room;
+  room.fd = fileno(out);
+  short result = 0;
+  // A file announced larger than the disk can take is refused before it comes.
+  if (!TakeDiskRoom(&room, uint64_t(total))) {
+    SayNoRoom(t);
+    result = 1;
+  }
+  room.room = 0;  // what was taken for the announced size is looked at again chunk by chunk
   // The size line only tells how much to expect: the file is all that comes
   // before the server closes.
   char buf[kServerBufferSize];
   uint64_t received = 0;
-  short result = 0;
-  for (;;) {
+  while (result == 0) {
     StartPart(t);
     long r = ReceiveSome(t, buf, sizeof buf);
     if (r == 0) break;
     if (r < 0) {
-      SayWhy(r, "LOST connection");
+      SayWhy(t, r, "LOST connection");
       result = 1;
       break;
     }
     received += uint64_t(r);
     t->received = double(received);
     if (received > DownloadLimit()) {
-      SayTooLarge();
+      SayTooLarge(t);
+      result = 1;
+      break;
+    }
+    if (!TakeDiskRoom(&room, uint64_t(r))) {
+      SayNoRoom(t);
       result = 1;
       break;
     }
     if (fwrite(buf, 1, size_t(r), out) != size_t(r)) {
-      ShowMessage("Cannot write the downloaded file.", false);
+      Say(t, "Cannot write the downloaded file.");
       result = 1;
       break;
     }
   }
   if (result == 0 && received == 0) {
-    ShowMessage("Sorry: no such file on server.", false);
+    Say(t, "Sorry: no such file on server.");
     result = 1;
   } else if (result == 0 && received < uint64_t(total)) {
     char text[160];
     snprintf(text, sizeof text, "The download broke off after %llu of %ld bytes; nothing was kept.",
              (unsigned long long)received, total);
-    ShowMessage(text, false);
+    Say(t, text);
     result = 1;
   }
   if (result) {
@@ -334,8 +368,8 @@ short ReceiveFile(Transfer *t) {
     unlink(temp.c_str());
     return 1;
   }
-  if (FinishReplacement(out, temp, pathBuffer) != 0) {
-    ShowMessage("Cannot write the downloaded file.", false);
+  if (FinishReplacement(out, temp, pathBuffer, kReceivedFile) != 0) {
+    Say(t, "Cannot write the downloaded file.");
     return 1;
   }
   return 0;
@@ -354,11 +388,14 @@ void BeginTransfer(Transfer *t, int fd) {
   UserCancels(t);
 }
 
+// What went wrong is said last, once the server and the progress window are
+// gone: the user answering the alert holds nothing open.
 void EndTransfer(Transfer *t) {
   close(t->fd);
   DisposeProgressWindow();
   InitCursor();
   viewInput = t->view;
+  if (!t->failure.empty()) ShowMessage(t->failure.c_str(), false);
 }
 
 // The exchange on a connected socket, from the greeting to the file.
@@ -453,8 +490,8 @@ short DownloadFromServer(const ServerSettings &server, const char *request, bool
   BeginTransfer(&t, fd);
   long code = ConnectTo(&t, server);
   if (code != kClosed) {
+    SayWhy(&t, code, "Can't establish socket connection");
     EndTransfer(&t);
-    SayWhy(code, "Can't establish socket connection");
     return 1;
   }
   return Exchange(&t, request, update, newer);
@@ -509,6 +546,16 @@ void ImportDialog() {
     }
     return;
   }
+  // A fetched file must not replace a file of the program's own.
+  if (IsProgramFileName(name)) {
+    char text[200];
+    snprintf(text, sizeof text,
+             "'%s' is the name of one of Celvane's own files in your 'usrstuff' directory: no entry is fetched under "
+             "it.",
+             name);
+    ShowMessage(text, false);
+    return;
+  }
   const char *verb = button == 1 ? "GET_PDB " : button == 6 ? "GET_TEMBR " : button == 8 ? "GET_VX_SEQ " : "GET_VX ";
   if (!ServerIsSet()) return;
   char request[kRequestSize + 1];
@@ -537,10 +584,21 @@ void DownloadUpdate() {
   short unpacked = GunzipToFolder(packed, "new_qorta", true);
   unlink(packed);
   if (unpacked != 0) {
-    ShowMessage("Can't uncompress newqorta.gz", false);
+    char text[kPathSize + 200];
+    if (unpacked == 2)
+      snprintf(text, sizeof text, "Can't uncompress newqorta.gz: it unpacks to more than %u MB.",
+               unsigned(unpackLimitMB));
+    else if (unpacked == 4)
+      snprintf(text, sizeof text,
+               "Can't uncompress newqorta.gz: it would leave less than %u MB free on the disk that holds %s.",
+               unsigned(diskMarginMB), userFolder);
+    else
+      snprintf(text, sizeof text, "Can't uncompress newqorta.gz");
+    if (unpacked != 3) ShowMessage(text, false);
     return;
   }
-  // Left as a plain file: the user checks it and makes it executable.
+  // A new plain file of mode 0644 at most, whatever the one it replaced
+  // was: the user checks it and makes it executable.
   char text[kPathSize + 200];
   snprintf(text, sizeof text,
            "Download of 'Celvane' was successful. The new program is %s; it is not executable yet: check it, "

@@ -17,10 +17,12 @@ extern int serverWaitSeconds;
 
 // Fetches one file over one connection into the file pathBuffer names, byte
 // for byte (text and binary alike), until the server closes: 0 when a file
-// came whole (at least the size announced, within the unpack limit), 1
-// otherwise (the user has been told why, or cancelled with a held button or
-// Escape; an older file of that name is left as it was).  The progress window
-// shows from the connection on and the windows are redrawn meanwhile.
+// came whole (at least the size announced, within the unpack limit and
+// leaving diskMarginMB free on its disk), put there as a new file of mode
+// 0644 at most; 1 otherwise (the user has been told why once the connection
+// was closed, or cancelled with a held button or Escape; an older file of
+// that name is left as it was).  The progress window shows from the
+// connection on and the windows are redrawn meanwhile.
 // *newer := 1 when the server offers a newer program (requests that are not
 // updates only).
 short DownloadFromServer(const ServerSettings &server, const char *request, bool update, short *newer);

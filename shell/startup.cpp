@@ -124,6 +124,7 @@ void LoadMatrixAndRotamers() {
   }
   snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", baseFolder);
   const char *failure = nullptr;
+  char missing[kPathSize + 160];
   switch (LoadRotamerLibrary()) {
     case 0:
       break;
@@ -131,7 +132,17 @@ void LoadMatrixAndRotamers() {
       failure = "Not enough memory to load rotamers";
       break;
     case 2:
-      failure = "Cannot Open Rotolib.aa";
+      // Where it was looked for, and what chooses that folder.
+      if (baseFolder[0])
+        snprintf(missing, sizeof missing,
+                 "Cannot Open Rotolib.aa in the data folder _stuff_ of the folder QORTA_BASE names: "
+                 "%s/_stuff_/Rotolib.aa",
+                 baseFolder);
+      else
+        snprintf(missing, sizeof missing,
+                 "Cannot Open Rotolib.aa: QORTA_BASE, the folder that holds the data folder _stuff_, is not set "
+                 "(looked for /_stuff_/Rotolib.aa)");
+      failure = missing;
       break;
     case 3:
       failure = "Wrong Rotolib.aa version.";
@@ -342,9 +353,22 @@ int RemoveEnergyReports(const char *folder) {
 
 void QuitCleanup() {
   MakeDataPath("usrstuff", nullptr, "recfiles.ini");
-  WriteRecentFiles();
+  const bool listSaved = WriteRecentFiles() == 0;
   MakeDataPath("usrstuff", nullptr, "Default.prf");
-  WritePreferences(pathBuffer);
+  const bool prefsSaved = WritePreferences(pathBuffer) == 0;
+  // The files there keep what they held, but this session's changes are
+  // lost: said before the program ends (a full disk, a read-only folder).
+  if (!listSaved || !prefsSaved) {
+    const char *what = prefsSaved ? "the recent-files list (recfiles.ini)"
+                       : listSaved ? "the preferences (Default.prf)"
+                                   : "the preferences (Default.prf) and the recent-files list (recfiles.ini)";
+    char text[kPathSize + 200];
+    snprintf(text, sizeof text,
+             "Could not save %s in %s: this session's changes to them are lost (is the disk full or the folder "
+             "read-only?)",
+             what, userFolder);
+    ShowMessage(text, false);
+  }
 
   free(workBuffer);
   workBuffer = nullptr;

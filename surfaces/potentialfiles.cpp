@@ -3,6 +3,7 @@
 // and value a line), binary data from byte 300.  A reader that finds the 1
 // byte-reversed swaps what it reads.
 #include "surfaces/potentialfiles.h"
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -150,6 +151,13 @@ struct ParamReader {
     ok = ok && r.Line(&line) && sscanf(line.c_str(), "%lf", &v) == 1;
     return v;
   }
+  // A value kept as a float: one beyond its range is damage (its conversion
+  // would be undefined).
+  float Float() {
+    double v = Real();
+    ok = ok && !(std::fabs(v) > FLT_MAX);
+    return ok ? float(v) : 0;
+  }
   long long Int() {
     std::string line;
     long long v = 0;
@@ -169,8 +177,9 @@ int ReadMap(MapSlot &s, Reader &r) {
   const char *keys[3] = {"MinX MaxX", "MinY MaxY", "MinZ MaxZ"};
   size_t points = 1;
   for (int a = 0; a < 3; a++) {
-    if (!HeaderPair(r, keys[a], &lo[a], &hi[a]) || hi[a] < lo[a] || hi[a] - lo[a] >= 100000 || lo[a] < -1000000 ||
-        hi[a] > 1000000)
+    // The bounds first: their difference is taken only once it cannot overflow.
+    if (!HeaderPair(r, keys[a], &lo[a], &hi[a]) || lo[a] < -1000000 || hi[a] > 1000000 || hi[a] < lo[a] ||
+        hi[a] - lo[a] >= 100000)
       return kNotRecognised;
     points *= size_t(hi[a] - lo[a] + 1);  // at most 10^15: no overflow
   }
@@ -186,8 +195,8 @@ int ReadMap(MapSlot &s, Reader &r) {
   if (line.compare(0, 12, "QORTA_PARAMS") != 0) return kNotRecognised;
   ParamReader p{r};
   s.kind = int16_t(p.Int());
-  s.potentialScale = float(p.Real());
-  for (float &m : s.potentialMidpoint) m = float(p.Real());
+  s.potentialScale = p.Float();
+  for (float &m : s.potentialMidpoint) m = p.Float();
   for (double &g : s.gridStep) g = p.Real();
   for (int32_t &v : s.firstIndex) v = int32_t(p.Int());
   for (int32_t &v : s.lastIndex) v = int32_t(p.Int());
@@ -195,11 +204,11 @@ int ReadMap(MapSlot &s, Reader &r) {
   for (int32_t &v : s.size) v = int32_t(p.Int());
   for (double &c : s.cell) c = p.Real();
   s.spaceGroup = int16_t(p.Int());
-  s.level1 = float(p.Real());
-  s.level2 = float(p.Real());
+  s.level1 = p.Float();
+  s.level2 = p.Float();
   s.level1Shown = p.Int() != 0;
   s.level2Shown = p.Int() != 0;
-  s.sigma = float(p.Real());
+  s.sigma = p.Float();
   s.displayMode = int32_t(p.Int());
   for (int32_t &v : s.shownFirst) v = int32_t(p.Int());
   for (int32_t &v : s.shownLast) v = int32_t(p.Int());

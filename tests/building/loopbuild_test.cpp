@@ -29,6 +29,7 @@
 #include "shell/picktools.h"
 #include "shell/pickstate.h"
 #include "shell/undo.h"
+#include "windows/messages.h"
 
 namespace {
 
@@ -320,6 +321,59 @@ TEST_F(LoopBuildTest, BuildLoopFromTheMenuPicksTwoAnchorsAndWritesTheResults) {
   EXPECT_TRUE(layerTable[0].groups[first]->flags & kGroupSelected);
   EXPECT_FALSE(layerTable[0].groups[first + 1]->flags & kGroupSelected);
   EXPECT_FALSE(layerTable[0].groups[first + kSpan]->flags & kGroupSelected);
+}
+
+// A table that is damaged (an angle that is not a number or out of range,
+// a row short of its count, the file cut short) is refused with its file and
+// line when Build Loop… starts, before any search or result file: loops
+// built from damage would look like any others.
+TEST_F(LoopBuildTest, ADamagedTableIsRefusedWithItsFileAndLine) {
+  const std::vector<std::string> rows = TextLines(NativeFirstTable());
+  const int t = 1 + ('T' - 'A');  // the row of Thr 9, the first residue tried
+  auto withRowT = [&](const std::string &row) {
+    std::string text;
+    for (size_t i = 0; i < rows.size(); i++) text += (int(i) == t ? row : rows[i]) + "\n";
+    return text;
+  };
+  auto firstPairOfT = [&](const std::string &pair) {
+    return withRowT(rows[t].substr(0, 7) + pair + rows[t].substr(19));
+  };
+  std::string cut;
+  for (int i = 0; i < 11; i++) cut += rows[i] + "\n";
+  struct Case {
+    std::string text;
+    int line;
+    const char *why;
+  } cases[] = {
+      {firstPairOfT("   nan   nan"), 21, "an angle is not a number of degrees from -360 to 360"},
+      {firstPairOfT("  -inf  10.0"), 21, "an angle is not a number of degrees from -360 to 360"},
+      {firstPairOfT(" 999.0  10.0"), 21, "an angle is not a number of degrees from -360 to 360"},
+      {firstPairOfT("  10.0 abcde"), 21, "a phi/psi pair is not two numbers"},
+      {withRowT(rows[t].substr(0, 19)), 21, "the row holds fewer phi/psi pairs than its count"},
+      {withRowT("T"), 21, "a row begins with its letter and its number of phi/psi pairs"},
+      {cut, 12, "the table ends before its 26 rows, A to Z"},
+  };
+  const std::string before = DumpLayerText(0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string base = DataFolderWithTinyTable("damagedtable", c.text);
+    snprintf(baseFolder, sizeof baseFolder, "%s", base.c_str());
+    ResetHeadlessDialogs();
+    const std::vector<std::string> files = FolderListing(user);
+    // Build > Build Loop…, the two anchors picked.
+    HandleBuildMenu(1);
+    ASSERT_EQ(kPickLoopAnchor, pickMode);
+    pickSlots[0] = PickSlot{0, AtomsOfGroup(first)[kCA], first, kCA};
+    LoopAnchorTool(false);
+    pickSlots[1] = PickSlot{0, AtomsOfGroup(first + kSpan)[kCA], uint16_t(first + kSpan), kCA};
+    EXPECT_EQ(1, LoopAnchorTool(false));
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"Bad File Format: " + base + "/_stuff_/tinyloop.txt, line " +
+                                                      std::to_string(c.line) + ": " + c.why});
+    EXPECT_EQ(FolderListing(user), files) << "a result file was made";
+    const std::string after = DumpLayerText(0);
+    EXPECT_EQ(before.substr(0, before.find("flags")), after.substr(0, after.find("flags")));
+    EXPECT_LT(BackboneRmsToNative(), 1e-9);
+  }
 }
 
 TEST_F(LoopBuildTest, CaCbClashesReplaceTheHBondTable) {

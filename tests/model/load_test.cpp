@@ -23,6 +23,7 @@
 #include "support/fixtures.h"
 #include "HeadlessTest.h"
 #include "support/dialogs.h"
+#include "support/fullwrites.h"
 #include "support/layer_state.h"
 #include "windows/messages.h"
 #include "support/windowcalls.h"
@@ -175,6 +176,24 @@ TEST_F(LoadTest, NumberedLoadLog) {
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
   EXPECT_TRUE(FileExists((folder + "/inputlog2.txt").c_str()));
   EXPECT_EQ(loadLogCounter, 2u);
+}
+
+// With the log shown after each load, a log the user folder could not take
+// (a full disk; a folder replaced by a file, as a read-only one fails for
+// any user) is said to be missing, once the load is over, and no window
+// shows an empty log or an older one of that name.
+TEST_F(LoadTest, ALoadLogTheFolderCannotTakeIsSaidMissing) {
+  for (FolderRefusal how : {FolderRefusal::kFullDisk, FolderRefusal::kNoFolder}) {
+    SCOPED_TRACE(int(how));
+    const std::string log = folder + "/inputlog" + std::to_string(loadLogCounter + 1) + ".txt";
+    const std::string report = SaveIntoRefusingFolder(folder, how, [] {
+      loadLogFlags |= 1;
+      if (LoadForTest(FixturePath("1ubq.pdb")) != 1) return short(-1);
+      ShowWaitingMessages();
+      return short(TextWindowTitles().size());
+    });
+    EXPECT_EQ(report, "0\nThe loading details could not be written to your 'usrstuff' directory: " + log + "\n");
+  }
 }
 
 TEST_F(LoadTest, AFailedLoadGivesItsSlotBack) {

@@ -5,7 +5,8 @@
 // each part of the exchange however the server dribbles it, the user's
 // cancel, the one-time notices; File > Import of an entry from the server
 // and from the local PDB folder; entry names that would leave the user
-// folder.
+// folder or take one of the program's own files; what comes is a new file no
+// one can run; the disk's margin.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,9 +14,11 @@
 #include <sys/socket.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -28,6 +31,7 @@
 #include "HeadlessTest.h"
 #include "model/layers.h"
 #include "model/load.h"
+#include "model/replacefile.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -35,6 +39,7 @@
 #include "shell/menubar.h"
 #include "shell/menus.h"
 #include "shell/pendingservices.h"
+#include "model/userfiles.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
@@ -80,9 +85,15 @@ class FakeServer {
   void Finish() {
     if (thread_.joinable()) thread_.join();
   }
+  // Serves no more: a client that never came wakes the accept no longer.
+  void Abandon() {
+    shutdown(listen_, SHUT_RDWR);
+    Finish();
+  }
   int port = 0;
   std::vector<std::string> requests;  // as read, one per connection that got that far
   std::vector<Ending> endings;        // one per connection served
+  std::atomic<bool> clientLeft{false};  // a stream or a hold found the client gone
 
  private:
   static void Bound(int fd) {
@@ -102,15 +113,20 @@ class FakeServer {
     return true;
   }
   // Streams or holds until the client goes (kClientLeft) or 30 s pass.
-  static Ending Linger(int fd, const std::string &endless) {
+  Ending Linger(int fd, const std::string &endless) {
     const time_t until = time(nullptr) + 30;
     while (time(nullptr) < until) {
+      bool gone;
       if (!endless.empty()) {
-        if (send(fd, endless.data(), endless.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) return kClientLeft;
+        gone = send(fd, endless.data(), endless.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN;
       } else {
         char c;
         ssize_t r = recv(fd, &c, 1, 0);
-        if (r == 0 || (r < 0 && errno != EAGAIN)) return kClientLeft;
+        gone = r == 0 || (r < 0 && errno != EAGAIN);
+      }
+      if (gone) {
+        clientLeft = true;
+        return kClientLeft;
       }
     }
     return kServerGaveUp;
@@ -202,6 +218,7 @@ class FileServer : public testing::Test {
   void TearDown() override {
     serverWaitSeconds = 60;
     unpackLimitMB = 2048;
+    diskMarginMB = 16;
     HeadlessSetPumpHook(nullptr);
   }
   void Point(const FakeServer &s) { serverSettings.port = s.port; }
@@ -634,6 +651,187 @@ TEST_F(FileServer, AnUpdateIsUnpackedIntoTheUserFolderAndNotMadeExecutable) {
   std::string sent = "LINUX  350    0 UPDATE qorta";
   sent.resize(kRequestSize, ' ');
   EXPECT_EQ(server.requests, std::vector<std::string>(2, sent));
+}
+
+// What the server sends never takes the name of one of the program's own
+// files in the user folder: not the update a user may have made executable,
+// not the preferences, not the files the program reads back or removes at
+// quit.  Nothing is asked of the server.
+TEST_F(FileServer, ImportRefusesTheNamesOfTheProgramsOwnFiles) {
+  const std::string user = userFolder;
+  for (const char *name : {"new_qorta", "newqorta.gz", "Default.prf", "DEFAULT.PRF", "recfiles.ini", "inputlog1.txt",
+                           "inputlog12.txt", "tmpunzip.pdb", "tempfile.asc", "user.htm", "temp-000.htm",
+                           "bestfit.txt", "tmpsrf.bin", "_merge_.pdb", "qorta_cnct_merge.tmp", "_loops_3",
+                           "AlignPrv2.txt", "error_list1.txt", "1ubq.E", "1ubq.E2", "matrix",
+                           ".celvane-save.1.x", "celvane-unpacked-ab12CD"}) {
+    SCOPED_TRACE(name);
+    ResetHeadlessDialogs();
+    const std::string path = user + "/" + name;
+    WriteWholeFile(path, "ours\n");
+    chmod(path.c_str(), 0755);
+    FakeServer server({{{Greeting(350, 0, 0)}, {Field(7), "theirs\n"}}});
+    Point(server);
+    HeadlessAnswerDialogText(4, name);
+    HeadlessAnswerDialog(5);  // "PDB file" from the server
+    ChooseImport();
+    server.Abandon();
+    EXPECT_TRUE(server.requests.empty()) << "the entry was asked for";
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"'" + std::string(name) +
+                                                      "' is the name of one of Celvane's own files in your 'usrstuff' "
+                                                      "directory: no entry is fetched under it."});
+    EXPECT_EQ(ReadWholeFile(path), "ours\n");
+    unlink(path.c_str());
+  }
+  for (const char *name : {"1ubq", "P00001", "1abc.pdb", "inputlog.txt", "inputlogA.txt", "_loops_", "E", "x.Ex"})
+    EXPECT_FALSE(IsProgramFileName(name)) << name;
+}
+
+// The mode of what the server sent: a regular file, or 0 for anything else.
+mode_t ReceivedMode(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777 : 0;
+}
+
+// Whatever comes from the server ends as a new plain file that no one can
+// run, whatever stood under its name: the update over a new_qorta a user
+// made executable (the update's message says it is not executable yet, and
+// so it is), an entry over an executable of its name or a link to a file
+// elsewhere (which is left as it was).
+TEST_F(FileServer, WhatTheServerSendsIsANewFileNoOneCanRun) {
+  const std::string user = userFolder, installed = user + "/new_qorta";
+  WriteWholeFile(installed, "#!/bin/sh\necho planted\n");
+  ASSERT_EQ(chmod(installed.c_str(), 0755), 0);
+  const std::string outside = folder + "/outside", entry = user + "/1ubq", other = user + "/P00001";
+  WriteWholeFile(outside, "kept\n");
+  ASSERT_EQ(chmod(outside.c_str(), 0755), 0);
+  ASSERT_EQ(symlink(outside.c_str(), entry.c_str()), 0);
+  WriteWholeFile(other, "older\n");
+  ASSERT_EQ(chmod(other.c_str(), 0777), 0);
+
+  const std::string program = "#!/bin/sh\necho new\n";
+  const std::string plain = downloads + "/plain", packed = downloads + "/plain.gz";
+  WriteWholeFile(plain, program);
+  ASSERT_EQ(system(("gzip -c '" + plain + "' > '" + packed + "'").c_str()), 0);
+  const std::string gz = ReadWholeFile(packed), pdb = ReadWholeFile(FixturePath("1ubq.pdb"));
+  const std::string text = "ID   P00001\n//\n";
+  Exchange fetch{{Greeting(400, 0, 0)}, {Field(long(pdb.size())), pdb}};
+  Exchange update{{Greeting(400, 0, 0)}, {Field(0), Field(long(gz.size())), gz}};
+  Exchange read{{Greeting(400, 0, 0)}, {Field(long(text.size())), text}};
+  FakeServer server({fetch, update, read});
+  Point(server);
+  // Import > "PDB file" from a server that has a newer program: Yes.
+  HeadlessAnswerDialogText(4, "1ubq");
+  HeadlessAnswerDialog(5);
+  HeadlessAnswerAlert(1);  // update: Yes
+  HeadlessAnswerAlert(1);  // where the update is
+  ChooseImport();
+  // Import > the sequence entry to read, over a file of mode 0777.
+  HeadlessAnswerDialogText(4, "P00001");
+  HeadlessAnswerDialog(9);
+  ChooseImport();
+  server.Finish();
+  ASSERT_EQ(server.requests.size(), 3u);
+  EXPECT_EQ(ReadWholeFile(installed), program);
+  EXPECT_NE(ReceivedMode(installed), 0u) << "new_qorta is not a plain file";
+  EXPECT_EQ(ReceivedMode(installed) & 07133, 0u) << "new_qorta kept the mode of the file it replaced";
+  EXPECT_EQ(ReadWholeFile(entry), pdb);
+  EXPECT_NE(ReceivedMode(entry), 0u) << "the entry went through the link";
+  EXPECT_EQ(ReceivedMode(entry) & 07133, 0u);
+  EXPECT_TRUE(ReadWholeFile(outside) == "kept\n") << "the file the link points to was written";
+  EXPECT_EQ(ReceivedMode(outside), mode_t(0755));
+  EXPECT_EQ(ReadWholeFile(other), text);
+  EXPECT_EQ(ReceivedMode(other) & 07133, 0u);
+  EXPECT_EQ(lastLayerIndex, 0) << "the entry was loaded";
+  std::string said;
+  for (const std::string &m : shownMessages)
+    if (m.rfind("Download of 'Celvane' was successful.", 0) == 0) said = m;
+  EXPECT_NE(said.find(installed + "; it is not executable yet"), std::string::npos) << said;
+}
+
+// What the pump saw once the message of a stopped download was up.
+struct MarginAlertView {
+  bool seen = false, progressUp = false, clientGone = false;
+  int files = 0;
+};
+MarginAlertView marginAlertView;
+FakeServer *marginServer = nullptr;
+std::string marginFolder;
+
+void LookWhenTheMarginIsSaid() {
+  if (marginAlertView.seen || shownMessages.empty()) return;
+  marginAlertView.seen = true;
+  marginAlertView.files = FilesIn(marginFolder);
+  marginAlertView.progressUp = progressWindow != nullptr;
+  // The server learns that the client closed from its next send.
+  for (int i = 0; i < 200 && !marginServer->clientLeft; i++) usleep(100000);
+  marginAlertView.clientGone = marginServer->clientLeft;
+}
+
+// A download stops before the disk it goes to keeps less than its margin,
+// however much the server sends or says it will send.  By the time the user
+// is told, the part received is gone, the progress window closed and the
+// connection with it.  The margin stands a megabyte below the free space,
+// as on a small disk; the limit of the download is far above that.
+TEST_F(FileServer, ADownloadStopsBeforeTheDiskIsFull) {
+  unpackLimitMB = 64;
+  Exchange announced{{Greeting(350, 0, 0)}, {Field(32L << 20)}};
+  announced.endless = std::string(65536, 'x');
+  Exchange unsaid{{Greeting(350, 0, 0)}, {Field(0)}};
+  unsaid.endless = std::string(65536, 'x');
+  for (const Exchange &e : {announced, unsaid}) {
+    ResetHeadlessDialogs();
+    WriteWholeFile(target, "an older file of that name");
+    struct statvfs fs;
+    ASSERT_EQ(statvfs(downloads.c_str(), &fs), 0);
+    const uint64_t freeMB = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) >> 20;
+    ASSERT_GT(freeMB, 2u);
+    diskMarginMB = uint32_t(freeMB - 1);
+    FakeServer server({e});
+    Point(server);
+    marginAlertView = MarginAlertView{};
+    marginServer = &server;
+    marginFolder = downloads;
+    // The message is left to its alert, which runs the pump while it is up.
+    HeadlessSetPumpHook(LookWhenTheMarginIsSaid);
+    EXPECT_EQ(Fetch("LINUX  350    0 GET_PDB 1abc"), 1);
+    HeadlessSetPumpHook(nullptr);
+    server.Finish();
+    EXPECT_EQ(shownMessages, std::vector<std::string>{"The download was stopped: it would leave less than " +
+                                                      std::to_string(diskMarginMB) +
+                                                      " MB free on the disk that holds " + downloads +
+                                                      ". Nothing was kept."});
+    EXPECT_TRUE(marginAlertView.seen);
+    EXPECT_EQ(marginAlertView.files, 1) << "the part received was still there";
+    EXPECT_FALSE(marginAlertView.progressUp) << "the progress window was still up";
+    EXPECT_TRUE(marginAlertView.clientGone) << "the connection was still open";
+    EXPECT_EQ(ReadWholeFile(target), "an older file of that name");
+    EXPECT_EQ(FilesIn(downloads), 1);
+  }
+}
+
+// An update whose unpacked program would leave less than the margin free is
+// not unpacked: nothing of it stays, and the user is told why.
+TEST_F(FileServer, AnUpdateThatWouldFillTheDiskIsNotUnpacked) {
+  const std::string zeros = downloads + "/zeros", packed = downloads + "/zeros.gz";
+  WriteWholeFile(zeros, std::string(3 << 20, '\0'));
+  ASSERT_EQ(system(("gzip -c '" + zeros + "' > '" + packed + "'").c_str()), 0);
+  const std::string gz = ReadWholeFile(packed);
+  ASSERT_LT(gz.size(), 100000u);
+  FakeServer server({{{Greeting(400, 0, 0)}, {Field(0), Field(long(gz.size())), gz}}});
+  Point(server);
+  struct statvfs fs;
+  ASSERT_EQ(statvfs(userFolder, &fs), 0);
+  const uint64_t freeMB = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) >> 20;
+  ASSERT_GT(freeMB, 2u);
+  diskMarginMB = uint32_t(freeMB - 1);
+  HeadlessAnswerAlert(1);
+  DownloadUpdate();
+  server.Finish();
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"Can't uncompress newqorta.gz: it would leave less than " +
+                                                    std::to_string(diskMarginMB) + " MB free on the disk that holds " +
+                                                    userFolder + "."});
+  EXPECT_FALSE(ServedFileExists(std::string(userFolder) + "/new_qorta"));
+  EXPECT_FALSE(ServedFileExists(std::string(userFolder) + "/newqorta.gz"));
 }
 
 TEST_F(FileServer, ASequenceEntryToReadOpensInATextWindow) {

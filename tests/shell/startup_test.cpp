@@ -19,9 +19,12 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/preffile.h"
+#include "shell/menubar.h"
+#include "shell/menus.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
 #include "support/dialogs.h"
+#include "support/fullwrites.h"
 #include "support/layer_state.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
@@ -159,6 +162,30 @@ TEST_F(StartAndQuit, CleanupWritesTheListsAndRemovesOnlyTheRunsFiles) {
   InitDefaults();  // the clean-up freed the settings blocks
 }
 
+// File > Quit with a user folder that takes no more writes (a full disk; a
+// folder replaced by a file, as an unmounted or read-only one fails for any
+// user) says before the end that the preferences could not be saved, and
+// where; the files there keep what they held.
+TEST_F(StartAndQuit, QuitSaysWhenThePreferencesCannotBeSaved) {
+  const std::string prefs = user + "/Default.prf", list = user + "/recfiles.ini";
+  ASSERT_EQ(WritePreferences(prefs.c_str()), 0);
+  std::ofstream(list) << "an older list\n";
+  const std::string before = ReadWholeFile(prefs);
+  for (FolderRefusal how : {FolderRefusal::kFullDisk, FolderRefusal::kNoFolder}) {
+    SCOPED_TRACE(int(how));
+    const std::string report = SaveIntoRefusingFolder(user, how, [] {
+      DoMenuCommand(int32_t((uint32_t(kFileMenu) << 16) | 19));
+      EndRun();
+      return short(quitRequested);
+    });
+    EXPECT_EQ(report, "1\nCould not save the preferences (Default.prf) and the recent-files list (recfiles.ini) in " +
+                          user +
+                          ": this session's changes to them are lost (is the disk full or the folder read-only?)\n");
+    EXPECT_EQ(ReadWholeFile(prefs), before);
+    EXPECT_EQ(ReadWholeFile(list), "an older list\n");
+  }
+}
+
 TEST_F(StartAndQuit, EnergyReportsAreRemovedWithoutAShell) {
   // Names a shell would take apart are removed as they are and run nothing.
   const std::string odd[] = {"a b; touch pwned.E", "$(touch x).E", "-rf .E"};
@@ -251,15 +278,35 @@ TEST_F(WholeStartUp, ReachesTheLoopWithTheToolWindowAndTheFiles) {
   EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
 }
 
+// The message names the path searched and the variable that chooses it.
 TEST_F(WholeStartUp, AMissingRotamerLibraryIsReportedAndEndsTheRunAfterTheOtherSteps) {
-  setenv("QORTA_BASE", user.c_str(), 1);  // no _stuff_ there
-  Start({FixturePath("1ubq.pdb")});
-  ASSERT_EQ(MessagesBesidesLoadLogs().size(), 1u);
-  EXPECT_EQ(MessagesBesidesLoadLogs()[0], "Cannot Open Rotolib.aa");
-  EXPECT_EQ(quitRequested, 1);
-  EXPECT_EQ(workBuffer, nullptr);
-  EXPECT_NE(toolbarSlot.window, nullptr);
-  EXPECT_EQ(lastLayerIndex, 0) << "the command-line files are still read";
+  struct Case {
+    bool baseSet;
+    std::string message;
+  } cases[] = {
+      {true, "Cannot Open Rotolib.aa in the data folder _stuff_ of the folder QORTA_BASE names: " + user +
+                 "/_stuff_/Rotolib.aa"},
+      {false, "Cannot Open Rotolib.aa: QORTA_BASE, the folder that holds the data folder _stuff_, is not set "
+              "(looked for /_stuff_/Rotolib.aa)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.baseSet);
+    ResetHeadlessDialogs();
+    CloseAllLayers();
+    DisposeWindowRef(&toolbarSlot);
+    if (c.baseSet)
+      setenv("QORTA_BASE", user.c_str(), 1);  // no _stuff_ there
+    else
+      unsetenv("QORTA_BASE");
+    Start({FixturePath("1ubq.pdb")});
+    ASSERT_EQ(MessagesBesidesLoadLogs().size(), 1u);
+    EXPECT_EQ(MessagesBesidesLoadLogs()[0], c.message);
+    EXPECT_EQ(quitRequested, 1);
+    EXPECT_EQ(workBuffer, nullptr);
+    EXPECT_NE(toolbarSlot.window, nullptr);
+    EXPECT_EQ(lastLayerIndex, 0) << "the command-line files are still read";
+    quitRequested = 0;
+  }
 }
 
 // A library cut short (the side chains rebuilt from it would lack atoms) is

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "windows/messages.h"
@@ -33,6 +34,17 @@ std::string SaveWithFileSizeLimit(long bytes, const std::function<short()> &save
   for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
   close(fds[0]);
   waitpid(child, nullptr, 0);
+  return report;
+}
+
+std::string SaveIntoRefusingFolder(const std::string &folder, FolderRefusal how, const std::function<short()> &save) {
+  if (how == FolderRefusal::kFullDisk) return SaveWithFileSizeLimit(0, save);
+  const std::string away = folder + ".away";
+  if (rename(folder.c_str(), away.c_str()) != 0) return "the folder could not be moved away";
+  if (FILE *f = fopen(folder.c_str(), "w")) fclose(f);
+  std::string report = SaveWithFileSizeLimit(1L << 30, save);
+  unlink(folder.c_str());
+  if (rename(away.c_str(), folder.c_str()) != 0) report += "the folder could not be put back";
   return report;
 }
 

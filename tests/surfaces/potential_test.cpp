@@ -379,6 +379,13 @@ TEST_F(PotentialTest, DamagedPotentialMapFilesAreRefused) {
     size_t at = b.find(from);
     return b.replace(at, strlen(from), to);
   };
+  // Parameter line n (0 the kind) after "QORTA_PARAMS" given the value text.
+  auto afterParams = [&](int n, const char *value) {
+    std::string b = good;
+    size_t at = b.find("QORTA_PARAMS \n") + 14;
+    for (int i = 0; i < n; i++) at = b.find('\n', at) + 1;
+    return b.replace(at, b.find('\n', at) - at, value);
+  };
   struct Case {
     const char *what;
     std::string bytes;
@@ -396,6 +403,12 @@ TEST_F(PotentialTest, DamagedPotentialMapFilesAreRefused) {
       {"size against box", replaced("     8  \n     5  \n", "     9  \n     5  \n"), "File format not recognized. "},
       {"grid step", replaced("  0.500000 \n  0.500000 \n  0.500000 \n", "  0.500000 \n -0.500000 \n  0.500000 \n"),
        "File format not recognized. "},
+      // Bounds whose difference would overflow are refused before it is taken.
+      {"huge box", replaced("MinX MaxX     -3 4 ", "MinX MaxX -9223372036854775807 9223372036854775807"),
+       "File format not recognized. "},
+      // A value beyond a float's range: its conversion would be undefined.
+      {"scale beyond a float", afterParams(1, "1e300"), "Unexpected End Of File reached."},
+      {"level beyond a float", afterParams(27, "-1e39"), "Unexpected End Of File reached."},
   };
   for (const Case &c : cases) {
     std::string bad = folder + "/bad.pot";
