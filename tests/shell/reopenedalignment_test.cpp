@@ -5,9 +5,8 @@
 // before it was saved; and the chain starts of several layers share one
 // column instead of each widening every row.
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <climits>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include "HeadlessTest.h"
 #include "building/aligncolumns.h"
@@ -17,9 +16,9 @@
 #include "shell/menubar.h"
 #include "shell/menus.h"
 #include "support/alignmentrows.h"
-#include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "support/menucommands.h"
 #include "windows/messages.h"
 
 namespace {
@@ -27,46 +26,30 @@ namespace {
 const char kUbiquitinSequence[] =
     "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
 
-constexpr short kComputeEnergyItem = 6, kMinimisationItem = 7, kSaveProjectItem = 2, kSaveAlignmentItem = 10,
-                kLoadRawSequenceItem = 1, kCloseAllItem = 12;
-
-short ChooseFromMenu(short menu, short item) {
-  currentEvent.modifiers = 0;
-  return DoMenuCommand(int32_t((uint32_t(uint16_t(menu)) << 16) | uint16_t(item)));
-}
+constexpr short kMinimisationItem = 7, kSaveProjectItem = 2, kSaveAlignmentItem = 10, kLoadRawSequenceItem = 1,
+                kCloseAllItem = 12;
 
 class ReopenedAlignment : public testing::Test {
  protected:
   std::string folder;
-  char startFolder[PATH_MAX] = "";
+  std::unique_ptr<KeepWorkingFolder> workingFolder;
   void SetUp() override {
-    // The choosers go into the scratch folder, which the next test removes.
-    ASSERT_NE(getcwd(startFolder, sizeof startFolder), nullptr);
-    UseProgramDialogs();
-    folder = ResetLayerState("reopenedalignment");
-    HeadlessReset();
-    ResetHeadlessDialogs();
+    workingFolder = std::make_unique<KeepWorkingFolder>();
+    folder = StartMenuSession("reopenedalignment");
     WriteWholeFile(folder + "/rawubq.seq", std::string(">rawubq\n") + kUbiquitinSequence + "\n");
   }
   void TearDown() override {
     CloseAllLayers();
-    if (startFolder[0]) EXPECT_EQ(chdir(startFolder), 0);
-  }
-
-  // Tools > Compute Energy (Force Field) on a layer, its dialog answered OK.
-  void ComputeEnergyOn(short layer) {
-    controlLayer = layer;
-    HeadlessAnswerDialog(1);
-    ChooseFromMenu(kToolsMenu, kComputeEnergyItem);
+    workingFolder.reset();
   }
   // Dravek > Load Raw Sequence to Model…, then Save > Sequence Alignment…:
   // the rows written.
   std::map<std::string, std::string> RawSequenceAlignment(const std::string &name) {
     HeadlessAnswerFile((folder + "/rawubq.seq").c_str());
-    ChooseFromMenu(kModellingMenu, kLoadRawSequenceItem);
+    ChooseMenuCommand(kModellingMenu, kLoadRawSequenceItem);
     const std::string saved = folder + "/" + name;
     HeadlessAnswerFile(saved.c_str());
-    ChooseFromMenu(kSaveMenu, kSaveAlignmentItem);
+    ChooseMenuCommand(kSaveMenu, kSaveAlignmentItem);
     return AlignmentRows(ReadWholeFile(saved));
   }
 };
@@ -96,22 +79,22 @@ void ExpectResidueForResidue(const std::map<std::string, std::string> &rows) {
 
 TEST_F(ReopenedAlignment, ARawSequenceMeetsTheSameResiduesBeforeTheSaveAndAfterTheReopen) {
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
-  ComputeEnergyOn(0);
+  ComputeEnergyFromMenu(0);
   ASSERT_EQ(LoadForTest(FixturePath("il2.pdb")), 1);
   // An energy and a minimisation on the second layer, as a session does.
-  ComputeEnergyOn(1);
+  ComputeEnergyFromMenu(1);
   for (uint32_t g = 0; g < layerTable[1].groupCount; g++) layerTable[1].groups[g]->flags |= kGroupSelected;
-  ChooseFromMenu(kToolsMenu, kMinimisationItem);
+  ChooseMenuCommand(kToolsMenu, kMinimisationItem);
   ASSERT_TRUE(layerTable[0].groups[0]->flags & kGroupNTermPseudo) << "the force field adds the chain start";
   const std::string project = folder + "/project.pdb";
   HeadlessAnswerFile(project.c_str());
-  ChooseFromMenu(kSaveMenu, kSaveProjectItem);
+  ChooseMenuCommand(kSaveMenu, kSaveProjectItem);
 
   const std::map<std::string, std::string> before = RawSequenceAlignment("before.txt");
   ExpectResidueForResidue(before);
 
   HeadlessAnswerAlert(kSaveChangesDiscard);  // the minimised layer is in the project
-  ChooseFromMenu(kFileMenu, kCloseAllItem);
+  ChooseMenuCommand(kFileMenu, kCloseAllItem);
   ASSERT_EQ(lastLayerIndex, -1);
   ASSERT_EQ(LoadForTest(project), 2);
   const std::map<std::string, std::string> after = RawSequenceAlignment("after.txt");
@@ -122,9 +105,9 @@ TEST_F(ReopenedAlignment, ARawSequenceMeetsTheSameResiduesBeforeTheSaveAndAfterT
 TEST_F(ReopenedAlignment, TheChainStartsOfTwoLayersShareTheirColumn) {
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
   ASSERT_EQ(LoadForTest(FixturePath("1a0q.pdb")), 1);
-  ComputeEnergyOn(1);
-  ComputeEnergyOn(0);
-  ComputeEnergyOn(1);
+  ComputeEnergyFromMenu(1);
+  ComputeEnergyFromMenu(0);
+  ComputeEnergyFromMenu(1);
   // Each row: the "HHT" of its chain start, then its first residue.
   for (short layer : {0, 1}) {
     SCOPED_TRACE(layer);
