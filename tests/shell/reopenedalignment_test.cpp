@@ -11,6 +11,7 @@
 #include "HeadlessTest.h"
 #include "building/aligncolumns.h"
 #include "model/layers.h"
+#include "model/load.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "shell/menubar.h"
