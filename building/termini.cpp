@@ -84,23 +84,24 @@ short AddCTerminalOxygens(short layer) {
 
 namespace {
 
-// Whether an "HHT" of this layer may take column c without opening it: this
-// layer holds nothing there and another layer's "HHT" already does (with
-// nothing else), so the chain starts of several layers share one column
-// instead of each widening every row by one.
-bool SharesHHTColumn(short layer, int column) {
-  if (column < 0) return false;
-  bool shared = false;
+// What column c holds for an "HHT" of this layer: -1 when this layer has a
+// group there or another layer anything but an "HHT"; else how many "HHT"s
+// of other layers it holds (0: none, an empty column).  An "HHT" may share
+// a column holding only those: the chain starts of several layers take one
+// column instead of each widening every row by one.
+int OtherHHTsAt(short layer, int column) {
+  if (column < 0) return -1;
+  int found = 0;
   for (short l = 0; l <= lastLayerIndex; l++) {
     const Layer &O = layerTable[l];
     for (uint32_t i = 0; O.groups && i < O.groupCount; i++) {
       const Group *g = O.groups[i];
       if (!g || g->alignColumn != column) continue;
-      if (l == layer || !(g->flags & kGroupNTermPseudo)) return false;
-      shared = true;
+      if (l == layer || !(g->flags & kGroupNTermPseudo)) return -1;
+      found++;
     }
   }
-  return shared;
+  return found;
 }
 
 // The "HHT" of the residue at index k in the empty slot k (the residue now
@@ -134,19 +135,6 @@ short BuildHHTGroup(short layer, uint16_t k, int16_t column, Point3D h1, Point3D
   return 0;
 }
 
-// Whether a column holds no group of any loaded layer but "HHT"s of other
-// layers than this one.
-bool OnlyOtherHHTsAt(short layer, int column) {
-  for (short l = 0; l <= lastLayerIndex; l++) {
-    const Layer &O = layerTable[l];
-    for (uint32_t i = 0; O.groups && i < O.groupCount; i++) {
-      const Group *g = O.groups[i];
-      if (g && g->alignColumn == column && (l == layer || !(g->flags & kGroupNTermPseudo))) return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 short AddNTerminalHydrogens(short layer) {
@@ -164,7 +152,7 @@ short AddNTerminalHydrogens(short layer) {
     // column move one place right in every layer.  Where another layer's
     // chain start has opened the column before it already, it shares that.
     int16_t column = R->alignColumn;
-    const bool shares = column > 0 && SharesHHTColumn(layer, column - 1);
+    const bool shares = column > 0 && OtherHHTsAt(layer, column - 1) > 0;
     const bool opens = column >= 0 && !shares;
     if (opens) ShiftAlignmentColumns(1, column, 0);
     if (MakeGroupRoom(layer, k)) {
@@ -189,8 +177,8 @@ short RestoreSavedHHTGroups(short layer) {
     const Group *R = L.groups[gi];
     if (!R || R->code > 'Y' || R->code == 'X' || IsTerminalPseudo(R) || R->atomCount < 4) continue;
     if (gi > 0 && (L.groups[gi - 1]->flags & kGroupNTermPseudo)) continue;
-    // Our writer gives the pair as "2H" and "3H" after the residue's own
-    // hydrogens; nothing else names a hydrogen so.
+    // A project gives the pair as the hydrogens "2H" and "3H" of the
+    // residue, after its own.
     int pair[2] = {-1, -1};
     for (uint32_t h = 0; L.hydrogens && h < L.hydrogenCount; h++) {
       const HydrogenEntry &e = L.hydrogens[h];
@@ -200,13 +188,15 @@ short RestoreSavedHHTGroups(short layer) {
     }
     if (pair[0] < 0 || pair[1] < 0) continue;
     const Point3D h1 = L.hydrogens[pair[0]].position, h2 = L.hydrogens[pair[1]].position;
-    // The column before the residue, and before it those that hold nothing
-    // but other layers' "HHT"s (files of older versions gave each layer's
-    // own column): the "HHT" stands where it stood when it was saved.
+    // The column before the residue, where it stood when it was saved.
+    // Files of older versions gave the chain starts of several layers a
+    // column each before the first residues: there the first column.
     int16_t column = -1;
-    if (R->alignColumn > 0 && OnlyOtherHHTsAt(layer, R->alignColumn - 1)) {
+    if (R->alignColumn > 0 && OtherHHTsAt(layer, R->alignColumn - 1) >= 0) {
       column = int16_t(R->alignColumn - 1);
-      while (column > 0 && OnlyOtherHHTsAt(layer, column - 1)) column--;
+      int16_t first = column;
+      while (first > 0 && OtherHHTsAt(layer, first - 1) >= 0) first--;
+      if (first == 0) column = 0;
     }
     const uint16_t k = uint16_t(gi);
     if (MakeGroupRoom(layer, k)) return 1;
