@@ -60,18 +60,21 @@ void OpenEditedColumns(short layer) {
     if (column >= 0 && column < 32767) columns[int16_t(column)] |= kind;
   };
   std::vector<bool> refHolds;
+  int refLast = -1;  // the reference's last column
+  for (uint32_t r = 0; r < R.groupCount; r++) refLast = std::max<int>(refLast, R.groups[r]->alignColumn);
   for (uint32_t r = 0; r < R.groupCount; r++) {
     const Group *p = R.groups[r];
     if (p->alignColumn < 0) continue;
     if (size_t(p->alignColumn) >= refHolds.size()) refHolds.resize(size_t(p->alignColumn) + 1);
     refHolds[size_t(p->alignColumn)] = true;
-    // Residues an edit built, and the terminal groups: an "HHT" is always
-    // built, and an "OXT" read from our own file may have been built before
-    // it was saved.  A layer read with an "OXT" of its own there keeps its
-    // column below.
-    const uint32_t kind = p->flags & kPseudo;
-    if (!kind && !(p->flags & kGroupAddedByEdit)) continue;
-    note(p->alignColumn, kind);
+    // Residues and terminal groups an edit built (an "HHT" always is), and
+    // an "OXT" between chains, which a project read back cannot tell from
+    // one its file had (a layer read with one there keeps its column).  The
+    // "OXT" after the last chain opens nothing: after it this layer's
+    // residues face no residue of the reference anyway.
+    const bool between = (p->flags & kGroupCTermPseudo) && p->alignColumn < refLast;
+    if (!between && !(p->flags & (kGroupAddedByEdit | kGroupNTermPseudo))) continue;
+    note(p->alignColumn, p->flags & kPseudo);
     // Columns between an "HHT" and its residue were opened by the chain
     // starts of other layers.
     if ((p->flags & kGroupNTermPseudo) && r + 1 < R.groupCount)
@@ -85,8 +88,7 @@ void OpenEditedColumns(short layer) {
     for (uint32_t i = 0; O.groups && i < O.groupCount; i++) {
       const Group *g = O.groups[i];
       const int c = g->alignColumn;
-      if (c >= 0 && (g->flags & kPseudo) && (size_t(c) >= refHolds.size() || !refHolds[size_t(c)]))
-        note(c, g->flags & kPseudo);
+      if (c >= 0 && c < refLast && (g->flags & kPseudo) && !refHolds[size_t(c)]) note(c, g->flags & kPseudo);
     }
   }
   for (const auto &[column, kind] : columns) {
