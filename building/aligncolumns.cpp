@@ -2,6 +2,8 @@
 #include "building/aligncolumns.h"
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 #include "building/chains.h"
 #include "model/types.h"
 #include "model/notices.h"
@@ -50,21 +52,52 @@ void OpenEditedColumns(short layer) {
   const Layer &R = layerTable[ref];
   if (!L.groups || !R.groups) return;
   constexpr uint32_t kPseudo = kGroupNTermPseudo | kGroupCTermPseudo;
+  // Columns this layer would not have in sequence order, with the terminal
+  // kind that holds each (0 for a residue an edit built).  The other layers
+  // do not move, so they are the columns as they end.
+  std::map<int16_t, uint32_t> columns;
+  auto note = [&](int column, uint32_t kind) {
+    if (column >= 0 && column < 32767) columns[int16_t(column)] |= kind;
+  };
+  std::vector<bool> refHolds;
+  int refLast = -1;  // the reference's last column
+  for (uint32_t r = 0; r < R.groupCount; r++) refLast = std::max<int>(refLast, R.groups[r]->alignColumn);
   for (uint32_t r = 0; r < R.groupCount; r++) {
     const Group *p = R.groups[r];
-    // Residues and terminal groups an edit built took columns the files
-    // do not have.  An "HHT" read back from our own file tells of an edit
-    // too; an "OXT" read may be the file's, whose column every layer read
-    // in sequence order already has.
-    const bool edited = (p->flags & (kGroupAddedByEdit | kGroupNTermPseudo)) != 0;
-    if (!edited || p->alignColumn < 0) continue;
-    const int16_t column = p->alignColumn;
-    // This layer's group in that column: a pseudo-group of the same end
-    // keeps it; a residue there (or later) moves one column right.
+    if (p->alignColumn < 0) continue;
+    if (size_t(p->alignColumn) >= refHolds.size()) refHolds.resize(size_t(p->alignColumn) + 1);
+    refHolds[size_t(p->alignColumn)] = true;
+    // Residues and terminal groups an edit built (an "HHT" always is), and
+    // an "OXT" between chains, which a project read back cannot tell from
+    // one its file had (a layer read with one there keeps its column).  The
+    // "OXT" after the last chain opens nothing: after it this layer's
+    // residues face no residue of the reference anyway.
+    const bool between = (p->flags & kGroupCTermPseudo) && p->alignColumn < refLast;
+    if (!between && !(p->flags & (kGroupAddedByEdit | kGroupNTermPseudo))) continue;
+    note(p->alignColumn, p->flags & kPseudo);
+    // Columns between an "HHT" and its residue were opened by the chain
+    // starts of other layers.
+    if ((p->flags & kGroupNTermPseudo) && r + 1 < R.groupCount)
+      for (int c = p->alignColumn + 1; c < R.groups[r + 1]->alignColumn; c++) note(c, kGroupNTermPseudo);
+  }
+  // Terminal groups added to another layer opened their column in every
+  // layer: where the reference shows a gap for one, this layer has one too.
+  for (short l = 0; l <= lastLayerIndex; l++) {
+    if (l == layer || l == ref) continue;
+    const Layer &O = layerTable[l];
+    for (uint32_t i = 0; O.groups && i < O.groupCount; i++) {
+      const Group *g = O.groups[i];
+      const int c = g->alignColumn;
+      if (c >= 0 && c < refLast && (g->flags & kPseudo) && !refHolds[size_t(c)]) note(c, g->flags & kPseudo);
+    }
+  }
+  for (const auto &[column, kind] : columns) {
+    // A terminal group of this layer of the same end keeps the column; a
+    // residue there (or later) moves one column right.
     bool own = false, later = false;
     for (uint32_t i = 0; i < L.groupCount; i++) {
       const Group *g = L.groups[i];
-      if (g->alignColumn == column && (p->flags & kPseudo) && (g->flags & kPseudo) == (p->flags & kPseudo)) own = true;
+      if (g->alignColumn == column && (g->flags & kPseudo & kind)) own = true;
       if (g->alignColumn >= column) later = true;
     }
     if (own || !later) continue;

@@ -23,10 +23,11 @@ void RebuildAlignRows();
 // -1; the alignment length becomes the group count, which is returned.
 uint16_t ResetLayerAlignment(short layer);
 // For a layer just given sequence order while other layers are loaded: the
-// columns that groups built by editing (added residues, terminal groups)
-// and "HHT" pseudo-groups opened in the reference layer, where this layer
-// has a residue, are opened in this layer too, so its residues meet the
-// reference's again.
+// columns that groups built by editing (added residues, terminal groups,
+// every "HHT") and "OXT"s between chains hold in the reference layer, and
+// those of the terminal groups of other layers where the reference shows a
+// gap, are opened in this layer too where it has a residue, so its
+// residues meet the reference's again.
 void OpenEditedColumns(short layer);
 // Removes every column at which no layer shows a residue.
 void CompressAlignmentGaps();

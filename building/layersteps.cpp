@@ -7,6 +7,7 @@
 #include "building/layeralign.h"
 #include "building/rotamers.h"
 #include "building/structalign.h"
+#include "building/termini.h"
 #include "building/threading.h"
 #include "building/torsiontool.h"
 #include "model/extension.h"
@@ -22,7 +23,10 @@ namespace {
 // Columns a project file brought are kept; other layers start in sequence
 // order and may be fitted onto the reference.
 void AlignNewLayer(short layer) {
-  if (!fileHadAlignColumns) {
+  if (fileHadAlignColumns) {
+    // A project's "HHT" groups were written as hydrogens of their residues.
+    RestoreSavedHHTGroups(layer);
+  } else {
     ResetLayerAlignment(layer);
     // Editing may have opened columns in the layers loaded before.
     OpenEditedColumns(layer);

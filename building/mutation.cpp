@@ -259,9 +259,13 @@ void DropGroupHBondsAndHydrogens(short layer, uint16_t group) {
 }
 
 // Gives the residue under mutation a block of 4 + s + h points and as many
-// records, the first keep points and records copied.  Both or neither: 1 when
-// memory runs out (the residue is left as it was).
-static short ReshapeGroup(uint16_t sideChain, uint16_t hydrogens, const ResidueInfo *recordsFrom) {
+// records, both or neither: 1 when memory runs out (the residue is left as
+// it was).  The points and records of the backbone stay; the side chain's
+// points stay as far as there is room.  The other records are those of a
+// loaded residue of type: its side chain and hydrogens, or with
+// keepSideChain the residue's own side-chain records and the type's
+// hydrogens.  Without a type the residue's records stay.
+static short ReshapeGroup(uint16_t sideChain, uint16_t hydrogens, const ResidueInfo *type, bool keepSideChain) {
   Layer &L = layerTable[mutationLayer];
   Group *old = L.groups[mutationGroup];
   AtomRecord *oldRecs = L.atomRecords[mutationGroup];
@@ -282,9 +286,12 @@ static short ReshapeGroup(uint16_t sideChain, uint16_t hydrogens, const ResidueI
   size_t keep = old->atomCount < points ? old->atomCount : points;
   memcpy(GroupAtoms(g), GroupAtoms(old), keep * sizeof(Point3D));
   for (size_t i = keep; i < points; i++) GroupAtoms(g)[i] = MissingPoint();
-  size_t keepRecs = recordsFrom ? 4 : keep;
+  const bool templated = type && size_t(4 + type->sideChainCount + type->hydrogenCount) <= points;
+  size_t keepRecs = !templated ? std::min(points, size_t(old->atomCount) + old->hydrogenSlots)
+                    : keepSideChain ? keep
+                                    : 4;
+  if (templated) FillTemplateRecords(recs, *type);
   memcpy(recs, oldRecs, keepRecs * sizeof(AtomRecord));
-  if (recordsFrom) FillTemplateRecords(recs, *recordsFrom);
   ClearAtomExtras(recs, int(points));
   g->atomCount = uint16_t(4 + sideChain);
   g->hydrogenSlots = hydrogens;
@@ -343,7 +350,7 @@ int16_t MutateGroup(char letter, int16_t rotamer) {
 
   uint16_t s = letter == 'G' ? 0 : r->sideChainCount;
   uint16_t h = r->hydrogenCount;
-  if (ReshapeGroup(s, h, mutationSameType ? nullptr : r)) {
+  if (ReshapeGroup(s, h, r, mutationSameType)) {
     mutationActive = 0;
     ShowMessage("Not enough memory to mutate this residue.", false);
     return kRefusedScore;
@@ -432,7 +439,7 @@ void FinishMutation() {
 
   const ResidueInfo *r = ResidueByName(mutationSavedName);
   uint16_t h = r ? r->hydrogenCount : 1;
-  if (ReshapeGroup(mutationSavedSidechainAtoms, h, (!mutationSameType && r) ? r : nullptr)) {
+  if (ReshapeGroup(mutationSavedSidechainAtoms, h, r, mutationSameType)) {
     // The mutated residue stays; the user can try again.
     ShowMessage("Not enough memory to put the residue back.", false);
     return;

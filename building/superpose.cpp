@@ -80,5 +80,7 @@ short FitFromSelection(short reference, short moving) {
   }
   Point3D centroid;
   FitPointSets(target.data(), mov.data(), unsigned(target.size()), moving, &centroid, 1u << moving, false);
+  // The layer stands elsewhere among the others: a save has that to keep.
+  MarkLayerModified(moving);
   return 0;
 }

@@ -7,3 +7,8 @@
 short AddNTerminalHydrogens(short layer);
 // Adds an "OXT" group after every chain end.  0, or 1 when memory runs out.
 short AddCTerminalOxygens(short layer);
+// A project file gives an "HHT" as the hydrogens "2H" and "3H" of its
+// residue: the groups are built again from them, in the column before the
+// residue, so the layer and its alignment are as they were saved.  0, or 1
+// when memory runs out.
+short RestoreSavedHHTGroups(short layer);

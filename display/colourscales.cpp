@@ -228,14 +228,15 @@ static void EnergyRange(short layer, const ResidueEnergy *e, float *lo, float *h
 }
 
 // Colours every group of the layers that hold energies of kind with
-// colour(smoothed, lo, hi); the message once when a layer has none.
+// colour(smoothed, lo, hi); the message once when a layer has none, unless
+// the user was told why already (a layer in toldLayers).
 template <class Colour>
-static void ColourByEnergies(const LayerRange &r, int kind, Colour colour) {
+static void ColourByEnergies(const LayerRange &r, int kind, Colour colour, uint32_t toldLayers = 0) {
   bool skipped = false;
   for (short layer = r.first; layer <= r.last; layer++) {
     const ResidueEnergy *e = Energies(layer, kind);
     if (!e) {
-      skipped = true;
+      skipped |= !(toldLayers & (1u << layer));
       continue;
     }
     float lo, hi;
@@ -263,13 +264,15 @@ void ColorByForceFieldEnergy(short firstLayer, short lastLayer, bool redraw) {
   LayerRange r(firstLayer, lastLayer);
   uint16_t terms = forceFieldTerms;
   // A layer whose total is no number keeps no energies and is left
-  // uncoloured; the user is told why.
+  // uncoloured; the user is told why, once.
+  uint32_t told = 0;
   for (short layer = r.first; layer <= r.last; layer++)
-    CheckEnergyTotal(ComputeEnergy(layer, 0, layerTable[layer].groupCount,
-                                   uint16_t(forceFieldTerms | kEnergyReport | kEnergyPrepare | kEnergyRestore)));
+    if (CheckEnergyTotal(ComputeEnergy(layer, 0, layerTable[layer].groupCount,
+                                       uint16_t(forceFieldTerms | kEnergyReport | kEnergyPrepare | kEnergyRestore))))
+      told |= 1u << layer;
   forceFieldTerms = terms;
   ColourByEnergies(r, kEnergyForceField, [](float v, float lo, float hi) {
     return RampColourIndex(hi == lo ? 0.5 : (v - lo) / double(hi - lo));
-  });
+  }, told);
   if (redraw) MarkColorsChanged();
 }

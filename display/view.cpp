@@ -11,6 +11,7 @@
 #include "model/layers.h"
 #include "model/records.h"
 #include "model/secstruct.h"
+#include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/notices.h"
@@ -225,8 +226,15 @@ void ApplyStoredTransform(bool askFirst) {
     newOrigin = {0, 0, 0};
     oldOrigin = t;
   }
+  bool identity = t.x == 0 && t.y == 0 && t.z == 0;
+  for (int r = 0; r < 3; r++)
+    for (int k = 0; k < 3; k++) identity = identity && m.m[r][k] == (r == k ? 1 : 0);
   for (short i = 0; i <= lastLayerIndex; i++)
-    if (matrixAllLayers || i == controlLayer) TransformLayer(i, newOrigin, oldOrigin, &m, true);
+    if (matrixAllLayers || i == controlLayer) {
+      TransformLayer(i, newOrigin, oldOrigin, &m, true);
+      // Its selected groups moved: an edit a save has to keep.
+      if (!identity && CountSelectedGroups(i) > 0) MarkLayerModified(i);
+    }
   undoKind = 8;
   redoKind = 0;
 }

@@ -56,8 +56,10 @@ bool GroupSphere(const Group *g, Point3D *centre, double *radius);
 
 // Steepest descent on a prepared layer; the layer is restored (or reported
 // and restored) before the return.  The energy after the last step (the
-// restraint included under the harmonic constraint).
-float MinimizeSteepest(short layer, uint16_t steps);
+// restraint included under the harmonic constraint); not a number, after
+// one alert and without a report, when the pass cannot start (its energy or
+// forces are not numbers).  *moved, when given: whether an atom moved.
+float MinimizeSteepest(short layer, uint16_t steps, bool *moved = nullptr);
 // Called after every step with its 0-based index, energy and the step length
 // for the next one (null: nothing); for tests and the probe.
 extern void (*minimizeStepHook)(uint16_t step, float energy, double nextStep);

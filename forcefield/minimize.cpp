@@ -21,7 +21,8 @@ float DescentEnergy(short layer, uint16_t word) {
 
 }  // namespace
 
-float MinimizeSteepest(short layer, uint16_t steps) {
+float MinimizeSteepest(short layer, uint16_t steps, bool *moved) {
+  if (moved) *moved = false;
   if (layer < 0 || layer > lastLayerIndex || !layerTable[layer].groups) return 0;
   Layer &L = layerTable[layer];
   uint16_t word = uint16_t(((emReportFlags << 8) | emTerms) & ~kEnergyReport);
@@ -40,7 +41,8 @@ float MinimizeSteepest(short layer, uint16_t steps) {
   float previous = DescentEnergy(layer, word), last = previous;
   // A start that is no number gives no direction: say so instead of a pass
   // that silently stops at its first step.
-  if (!std::isfinite(previous)) {
+  bool cannotStart = !std::isfinite(previous);
+  if (cannotStart) {
     ShowMessage("Minimization cannot start: the energy is not a finite number (atoms lie on top of each other).",
                 false);
     steps = 0;
@@ -59,11 +61,14 @@ float MinimizeSteepest(short layer, uint16_t steps) {
       }
     }
     // No force on any moving atom: a minimum (or nothing may move); no step
-    // length can be derived from it.
-    if (!(sum > 0)) {
-      if (i == 0 && !std::isfinite(sum))
+    // length can be derived from it, nor from infinite forces (a zero
+    // factor would turn the positions into non-numbers).
+    if (!(sum > 0) || !std::isfinite(sum)) {
+      if (i == 0 && !std::isfinite(sum)) {
         ShowMessage("Minimization cannot start: the forces are not finite numbers (atoms lie on top of each other).",
                     false);
+        cannotStart = true;
+      }
       break;
     }
     double factor = emStep / std::sqrt(sum);
@@ -75,8 +80,10 @@ float MinimizeSteepest(short layer, uint16_t steps) {
       Point3D *p = GroupAtoms(g);
       for (int a = 0; a < g->atomCount + g->hydrogenSlots; a++) {
         Point3D &f = L.atomRecords[gi][a].force;
-        if (moves && !(keepCA && a == 1) && !IsMissing(p[a]))
+        if (moves && !(keepCA && a == 1) && !IsMissing(p[a])) {
           p[a] = {p[a].x + factor * f.x, p[a].y + factor * f.y, p[a].z + factor * f.z};
+          if (moved && (f.x != 0 || f.y != 0 || f.z != 0)) *moved = true;
+        }
         f = {0, 0, 0};
       }
     }
@@ -101,6 +108,12 @@ float MinimizeSteepest(short layer, uint16_t steps) {
     }
   }
   DisposeProgressWindow();
+  // A pass that could not start has nothing to report: the alert said why.
+  if (cannotStart) {
+    keptNonBonded = nullptr;
+    RestoreAfterEnergy(layer);
+    return std::nanf("");
+  }
   // The per-residue energies are stored whether or not a report is asked
   // for, so the Align window's plot follows the minimised layer.
   ComputeEnergy(layer, 0, L.groupCount,

@@ -196,6 +196,13 @@ static void WriteHydrogen(WriterState &w, const char *name, const Group *g, Poin
   w.serial++;
 }
 
+// The names files give the three hydrogens of a chain's charged N.
+static bool AmmoniumName(const char *name) {
+  for (const char *n : {"1H  ", "2H  ", "3H  ", " H1 ", " H2 ", " H3 "})
+    if (memcmp(name, n, 4) == 0) return true;
+  return false;
+}
+
 static void WriteGroup(WriterState &w, short layer, uint32_t gi) {
   const Layer &L = layerTable[layer];
   const Group *g = L.groups[gi];
@@ -236,20 +243,26 @@ static void WriteGroup(WriterState &w, short layer, uint32_t gi) {
     fprintf(w.file, "      %3.3s %c%s%c%39s\n", w.previousName, g->chain, field, insertion, "");
     w.serial++;
   }
-  if (w.jobFormat == kJobNone && L.hydrogens && g->code != kHeteroCode) {
+  if (w.jobFormat == kJobNone && g->code != kHeteroCode) {
     // A file that gave the chain's first N its own ammonium hydrogens (H1,
-    // H2, H3) keeps them: the terminal group's pair would double them.
+    // H2, H3) keeps them: the terminal group's pair would double them.  A
+    // hydrogen read from a file has no parent atom: its name tells.
     int fileAmmonium = 0;
-    for (uint32_t h = 0; h < L.hydrogenCount; h++)
-      if (L.hydrogens[h].group == gi && L.hydrogens[h].fromFile && L.hydrogens[h].parentAtom == 0) fileAmmonium++;
+    for (uint32_t h = 0; L.hydrogens && h < L.hydrogenCount; h++)
+      if (L.hydrogens[h].group == gi && L.hydrogens[h].fromFile && AmmoniumName(L.hydrogens[h].name)) fileAmmonium++;
     if (fileAmmonium >= 2) w.hhtPending = false;
-    for (uint32_t h = 0; h < L.hydrogenCount; h++) {
+    for (uint32_t h = 0; L.hydrogens && h < L.hydrogenCount; h++) {
       const HydrogenEntry &e = L.hydrogens[h];
       if (e.group != gi) continue;
+      const bool amide = e.fromFile ? memcmp(e.name, " H  ", 4) == 0 || memcmp(e.name, "1H  ", 4) == 0
+                                    : e.parentAtom == 0;
       char name[5];
-      memcpy(name, w.hhtPending && e.parentAtom == 0 ? "1H  " : e.name, 4);
+      memcpy(name, w.hhtPending && amide ? "1H  " : e.name, 4);
       WriteHydrogen(w, name, g, e.position, &e);
     }
+    // The pair is all the file keeps of an "HHT" (reading a project builds
+    // the group again from it): it is written whether or not the layer's
+    // hydrogens are there.
     if (w.hhtPending) {
       WriteHydrogen(w, "2H  ", g, w.hht[0]);
       WriteHydrogen(w, "3H  ", g, w.hht[1]);

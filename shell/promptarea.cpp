@@ -74,11 +74,58 @@ void DrawToolArrows() {
   }
 }
 
+// The columns of the message band the arrows drawn there take (with a
+// pixel either side); the line's text steps over them.  Their count.
+struct Columns {
+  short left, right;  // right exclusive
+};
+int ArrowColumns(Columns *out) {
+  if (mutationActive) {
+    out[0] = {369, 397};
+    return 1;
+  }
+  if (torsionToolActive) {
+    out[0] = {401, 429};
+    // The fifth row of the small arrows reaches down into the band.
+    if (torsionChiCount > 4) {
+      out[1] = {469, 490};
+      return 2;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+// The message, word by word: a word that would run into an arrow is drawn
+// after it.
+void DrawMessageText(const char *text) {
+  Columns arrows[2];
+  const int n = ArrowColumns(arrows);
+  RGBForeColor(&controlLayerColour);
+  short x = kMessageRect.left;
+  const size_t length = strlen(text);
+  for (size_t start = 0; start < length;) {
+    size_t end = start;
+    while (end < length && text[end] == ' ') end++;
+    const short blanks = TextWidth(text, short(start), short(end - start));
+    size_t word = end;
+    while (end < length && text[end] != ' ') end++;
+    const short width = TextWidth(text, short(word), short(end - word));
+    x = short(x + blanks);
+    for (int k = 0; k < n; k++)
+      if (x < arrows[k].right && x + width > arrows[k].left) x = arrows[k].right;
+    MoveTo(x, short(kMessageRect.bottom - 2));
+    ::DrawText(text + word, 0, short(end - word));
+    x = short(x + width);
+    start = end;
+  }
+}
+
 }  // namespace
 
 void DrawMessageLine(const char *text) {
   FillGrey(kMessageRect);
-  DrawText(text, kMessageRect);
+  DrawMessageText(text);
   DrawToolArrows();
 }
 

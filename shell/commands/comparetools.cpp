@@ -13,6 +13,7 @@
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/records.h"
+#include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "building/backbone.h"
@@ -66,6 +67,7 @@ void ToolsShakeSelectedGroups() {
   for (short l = first; l <= last; l++) {
     ShakeSelectedGroups(l, distance);
     ComputeLayerBounds(l);
+    if (CountSelectedGroups(l) > 0) MarkLayerModified(l);
   }
   redrawFlags |= 0x1;
 }
@@ -84,6 +86,7 @@ void HandleSetPhiPsiMenu(short item) {
     default: return;
   }
   SetPhiPsiOmega(controlLayer, phi, psi, omega);
+  if (CountSelectedGroups(controlLayer) > 0) MarkLayerModified(controlLayer);
   controlPanelLayer = controlLayer;
   redrawFlags |= 0x23;
   ComputeLayerBounds(controlLayer);

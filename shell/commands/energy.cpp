@@ -1,5 +1,6 @@
 // Tools > Compute Energy (Force Field) and Energy Minimisation….
 #include "shell/commands/energy.h"
+#include <cmath>
 #include "shell/commands/layerrange.h"
 #include "forcefield/energydriver.h"
 #include "model/layers.h"
@@ -42,9 +43,12 @@ void ToolsEnergyMinimisation() {
         continue;
       }
       if (ran && PrepareEnergy(controlLayer) != 0) break;
-      MinimizeSteepest(controlLayer, uint16_t(pass.steps > 0 ? pass.steps : 0));
-      MarkLayerModified(controlLayer);
+      bool moved = false;
+      const float energy = MinimizeSteepest(controlLayer, uint16_t(pass.steps > 0 ? pass.steps : 0), &moved);
+      if (moved) MarkLayerModified(controlLayer);
       ran = true;
+      // A pass that cannot start ends the command: its alert is the only one.
+      if (!std::isfinite(energy)) break;
     }
     // A pass that did not run leaves the layer in nm.
     if (!ran) RestoreAfterEnergy(controlLayer);

@@ -119,6 +119,8 @@ short BuildSymmetryCopy(const char *op) {
   if (copy >= 0) {
     snprintf(layerTable[copy].name, sizeof layerTable[copy].name, "%.31s", op);
     ApplySymOpToLayer(source, copy, op);
+    // The copy stands where no file has it.
+    MarkLayerModified(copy);
   }
   RestoreFrame(saved, referenceLayer, 1);
   drawingBusy = 0;
@@ -173,11 +175,13 @@ void MoveByCell(const char *line) {
       rmsLayerB = copy;
       FitCopyOnLayer(source, copy);
       TranslateLayerByCell(copy, line[0], line[1], line[2], false);
+      MarkLayerModified(copy);
       RefreshLayerWindows();
     }
     RestoreFrame(saved, referenceLayer, 1);
   } else {
     TranslateLayerByCell(controlLayer, line[0], line[1], line[2], false);
+    MarkLayerModified(controlLayer);
   }
   redrawFlags |= 0x1;
 }

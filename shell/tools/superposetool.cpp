@@ -83,6 +83,7 @@ short SuperposeByThreePairsTool() {
   Turn(moving, RotateLayerY, RotatePointsY, -ryS);
   Turn(moving, RotateLayerZ, RotatePointsZ, -rzS);
   TranslateLayerBy(moving, s1);
+  MarkLayerModified(moving);
   pickStage = pickMode = kNoPick;
   layerTable[still].flags |= kLayerMovable;
   layerTable[moving].flags |= kLayerMovable;

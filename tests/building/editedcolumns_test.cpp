@@ -3,10 +3,15 @@
 // then; a layer loaded later meets them residue for residue, so that the
 // alignment colourings compare the same residues.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include "building/aligncolumns.h"
 #include "building/termini.h"
+#include "forcefield/forcefield.h"
 #include "model/layers.h"
+#include "model/load.h"
+#include "model/pdbwrite.h"
 #include "model/settings.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
@@ -47,6 +52,50 @@ TEST(EditedColumns, ALayerLoadedAfterTheTerminiWereAddedMeetsTheSameResidues) {
   EXPECT_EQ(ColumnOf(2, 'A', "1"), ColumnOf(0, 'A', "1"));
   EXPECT_EQ(ColumnOf(2, 'A', "76"), ColumnOf(0, 'A', "76"));
   EXPECT_EQ(ColumnOf(0, 'A', "1"), 1);
+}
+
+// A project file writes an "HHT" as the hydrogens "2H" and "3H" of its
+// residue, whether the layer has its hydrogen table or not (an edit drops
+// it); reopened, the group is there again, in its column, and the project
+// saves as it did.
+TEST(EditedColumns, AReopenedProjectHasItsHHTGroupsBackInTheirColumns) {
+  for (bool hydrogens : {false, true}) {
+    SCOPED_TRACE(hydrogens ? "with the hydrogen table" : "without the hydrogen table");
+    const std::string folder = ResetLayerState("editedcolumns_project");
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    ASSERT_EQ(AddNTerminalHydrogens(0), 0);
+    if (hydrogens) BuildHydrogenTable(0);
+    ASSERT_EQ(layerTable[0].hydrogenCount > 0, hydrogens);
+    const Layer &L = layerTable[0];
+    ASSERT_TRUE(L.groups[0]->flags & kGroupNTermPseudo);
+    const Point3D h1 = GroupAtoms(L.groups[0])[0], h2 = GroupAtoms(L.groups[0])[1];
+    std::string columns;
+    for (uint32_t g = 0; g < L.groupCount; g++) columns += std::to_string(L.groups[g]->alignColumn) + " ";
+    const uint32_t groups = L.groupCount;
+
+    const std::string path = folder + "/project.pdb", again = folder + "/again.pdb";
+    ASSERT_EQ(SaveProjectToFile(path.c_str()), 0);
+    const std::string text = ReadWholeFile(path);
+    EXPECT_NE(text.find(" 2H   MET A   1"), std::string::npos);
+    EXPECT_NE(text.find(" 3H   MET A   1"), std::string::npos);
+    CloseAllLayers();
+    ASSERT_EQ(LoadForTest(path), 1);
+    ASSERT_EQ(L.groupCount, groups);
+    const Group *hht = L.groups[0];
+    ASSERT_TRUE(hht->flags & kGroupNTermPseudo) << L.groups[0]->name;
+    EXPECT_STREQ(hht->name, "HHT");
+    EXPECT_TRUE(L.groups[1]->flags & kGroupHasNTermPseudo);
+    for (int a = 0; a < 2; a++) {
+      const Point3D p = GroupAtoms(hht)[a], q = a ? h2 : h1;
+      EXPECT_NEAR(std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z)), 0, 1e-3);
+    }
+    std::string reopened;
+    for (uint32_t g = 0; g < L.groupCount; g++) reopened += std::to_string(L.groups[g]->alignColumn) + " ";
+    EXPECT_EQ(reopened, columns);
+    ASSERT_EQ(SaveProjectToFile(again.c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(again), text);
+    CloseAllLayers();
+  }
 }
 
 }  // namespace

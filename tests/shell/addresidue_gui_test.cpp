@@ -9,10 +9,10 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "shell/menubar.h"
+#include "support/alignmentrows.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
@@ -25,26 +25,6 @@ constexpr short kAddResidueItem = 9, kLoadRawSequenceItem = 1, kSaveItem = 16, k
 constexpr int kFirstRowH = 60, kFirstRowV = 61;  // the chooser's first file
 
 const char kUbiquitin[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
-
-// The rows of a written alignment by layer name, one character per column:
-// each row line is the name (8), two blanks, the first residue number (5),
-// then the columns with a blank before every tenth.
-std::map<std::string, std::string> AlignmentRows(const std::string &text) {
-  std::map<std::string, std::string> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.size() < 16 || line[0] == ' ') continue;
-    std::string name = line.substr(0, 8);
-    name.erase(name.find_last_not_of(' ') + 1);
-    std::string &row = rows[name];
-    size_t at = 15;
-    for (size_t column = row.size(); at < line.size(); column++) {
-      if (column % 10 == 0) at++;
-      if (at < line.size()) row += line[at++];
-    }
-  }
-  return rows;
-}
 
 bool Letter(char c) { return c >= 'A' && c <= 'Z'; }
 

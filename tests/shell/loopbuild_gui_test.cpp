@@ -41,4 +41,19 @@ TEST(LoopBuildOnX, EveryLineClickedBuildsALoopThatClosesOnTheSecondAnchor) {
   }
 }
 
+// A save clears the layer's edit mark and only a change sets it again: the
+// line just saved, clicked again, builds the same loop, and Quit has
+// nothing to ask.
+TEST(LoopBuildOnX, TheSavedLoopClickedAgainLeavesQuitNothingToAsk) {
+  LoopListOnX x;
+  OpenLoopListOnStrand(kBuildLoopItem, "loopbuild_gui_again", &x);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  BuildLoopLineAndSave(x, 1, "line1.pdb");
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  ClickLoopLine(x, 1);
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(x.run, &questions), 0);
+  EXPECT_EQ(questions, 0) << "Quit asked to save the saved layer";
+}
+
 }  // namespace

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "HeadlessTest.h"
 #include "Events.h"
 #include "Windows.h"
+#include "building/torsiontool.h"
 #include "model/geometry.h"
 #include "model/textutil.h"
 #include "display/colours.h"
@@ -228,6 +230,44 @@ TEST_F(PromptBand, DrawsTheMutationArrowsWhileAMutationIsOpen) {
   EXPECT_NE(0xC0C0C0u, HeadlessPixel(w, 376, 46));  // its longest stroke
   EXPECT_NE(0xC0C0C0u, HeadlessPixel(w, 392, 43));  // the right arrow's tip
   EXPECT_EQ(0xC0C0C0u, HeadlessPixel(w, 373, 46));
+}
+
+// The mutation and torsion tools draw their arrows in the message band: the
+// line's text steps over them whole and leaves their columns to them.
+TEST_F(PromptBand, TheMessageTextStepsOverTheToolArrows) {
+  struct Case {
+    const char *tool;
+    uint8_t *open;
+    short left, right;  // the arrows' columns
+  } cases[] = {{"mutation", &mutationActive, 369, 397}, {"torsion", &torsionToolActive, 401, 429}};
+  WindowPtr w = toolbarSlot.window;
+  auto band = [&](short left, short right) {
+    std::vector<UInt32> pixels;
+    for (short h = left; h < right; h++)
+      for (short v = 39; v < 51; v++) pixels.push_back(HeadlessPixel(w, h, v));
+    return pixels;
+  };
+  auto inked = [&](short left, short right) {
+    int n = 0;
+    for (UInt32 p : band(left, right)) n += p != 0xC0C0C0u;
+    return n;
+  };
+  torsionChiCount = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.tool);
+    *c.open = 1;
+    messageLine[0] = 0;
+    DrawPromptArea();
+    Present();
+    const std::vector<UInt32> arrowsAlone = band(c.left, c.right);
+    strcpy(messageLine, "rotamer 12/16  score: -2  prob: 0.12 for c/h");
+    DrawPromptArea();
+    Present();
+    *c.open = 0;
+    EXPECT_EQ(band(c.left, c.right), arrowsAlone) << "the text runs into the arrows";
+    EXPECT_GT(inked(c.right, 700), 0) << "the text goes on after the arrows";
+    EXPECT_GT(inked(223, c.left), 0);
+  }
 }
 
 TEST_F(PromptBand, TheAngstromAndDegreeSignsAreDrawn) {

@@ -87,7 +87,8 @@ static bool AnswerDontSave() {
   return false;
 }
 
-int QuitFromFileMenu(ProgramRun &run) {
+int QuitFromFileMenu(ProgramRun &run, int *questions) {
+  if (questions) *questions = 0;
   ChooseMenuItem(kFileMenu, 19);
   if (run.pid <= 0) return -1;
   // Each edited layer asks first; the run ends once every question is answered.
@@ -97,7 +98,7 @@ int QuitFromFileMenu(ProgramRun &run) {
       run.pid = -1;
       return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     }
-    if (i % 10 == 9) AnswerDontSave();
+    if (i % 10 == 9 && AnswerDontSave() && questions) ++*questions;
     usleep(100000);
   }
   int status = WaitForExit(run, 0);

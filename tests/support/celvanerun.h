@@ -33,8 +33,9 @@ ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string
 int WaitForExit(ProgramRun &run, int seconds);
 
 // File > Quit chosen with the mouse; the exit status as WaitForExit gives it
-// (30 s).  The run is over afterwards either way.
-int QuitFromFileMenu(ProgramRun &run);
+// (30 s).  Each "Save changes?" the quit asks is answered Don't Save and
+// counted into *questions when given.  The run is over afterwards either way.
+int QuitFromFileMenu(ProgramRun &run, int *questions = nullptr);
 
 // The output of a shell command.
 std::string Shell(const std::string &command);

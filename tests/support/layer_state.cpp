@@ -25,10 +25,11 @@ std::string ResetLayerState(const std::string &tag) {
   std::string user = ScratchFolder(tag);
   snprintf(userFolder, sizeof userFolder, "%s", user.c_str());
   snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
-  static bool libraryLoaded = false;
-  if (!libraryLoaded) {
+  // Loaded again when a test before (a start-up without a library) left
+  // none.
+  if (!rotamerPoints) {
     MakeDataPath("_stuff_", "", "Rotolib.aa");
-    libraryLoaded = LoadRotamerLibrary() == 0;
+    LoadRotamerLibrary();
   }
   return user;
 }

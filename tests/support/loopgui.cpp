@@ -125,9 +125,13 @@ void OpenLoopListOnStrand(short buildItem, const std::string &tag, LoopListOnX *
   AnswerNotes(x->before, {x->list});
 }
 
-void BuildLoopLineAndSave(LoopListOnX &x, int index, const std::string &name) {
+void ClickLoopLine(LoopListOnX &x, int index) {
   Click(x.list, 60, kLoopHeaderHeight + kTextLineHeight * index + kTextLineHeight / 2);
   AnswerNotes(x.before, {x.list});
+}
+
+void BuildLoopLineAndSave(LoopListOnX &x, int index, const std::string &name) {
+  ClickLoopLine(x, index);
   ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveLayerItem);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
   Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "

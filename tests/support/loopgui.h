@@ -22,7 +22,9 @@ struct LoopListOnX {
 // step does not come about.
 void OpenLoopListOnStrand(short buildItem, const std::string &tag, LoopListOnX *out);
 // Clicks result line index (0-based) of the list, answering the notes the
-// rating raises, and saves the layer as folder/name with Save > Layer….
+// rating raises.
+void ClickLoopLine(LoopListOnX &x, int index);
+// The same, then saves the layer as folder/name with Save > Layer….
 void BuildLoopLineAndSave(LoopListOnX &x, int index, const std::string &name);
 // Of the saved file against strand.pdb, as gemmi reads them:
 // worst_peptide (largest |C-N - 1.33| over 36..43), anchor_moved, loop_moved,

@@ -21,6 +21,7 @@
 #include "building/termini.h"
 #include "model/geometry.h"
 #include "model/layers.h"
+#include "model/pdbwrite.h"
 #include "model/session.h"
 #include "model/textutil.h"
 #include "shell/commands/textclicks.h"
@@ -203,6 +204,33 @@ TEST_F(LoopLists, OpeningBuildsTheFirstLoopAndALineClickBuildsThatLine) {
   MoveTextWindowSelection(slot, 2);
   EXPECT_EQ(2, t.selected);
   ExpectLoopOfLine(Line(2));
+}
+
+// The layer is marked edited by a loop that moves it, and a save clears the
+// mark: the line already built, clicked again after the save, builds the
+// same loop and leaves the layer unmarked, so Quit does not ask; another
+// line marks it again, and so does Undo.
+TEST_F(LoopLists, OnlyALoopThatMovesTheLayerMarksItAfterASave) {
+  Search();
+  ASSERT_EQ(0, Open(path));
+  auto click = [&](int32_t line) { TextWindowClick(slot, 20, short(kLoopHeaderHeight + kTextLineHeight * line + 5)); };
+  click(1);
+  EXPECT_TRUE(layerTable[0].modified);
+  ASSERT_EQ(0, SaveLayerToFile(0, (user + "/saved.pdb").c_str(), true));
+  ASSERT_FALSE(layerTable[0].modified);
+  const std::vector<Point3D> built = LoopBackbone();
+  click(1);
+  const std::vector<Point3D> again = LoopBackbone();
+  ASSERT_EQ(built.size(), again.size());
+  for (size_t i = 0; i < built.size(); i++)
+    EXPECT_LT(std::fabs(built[i].x - again[i].x) + std::fabs(built[i].y - again[i].y) + std::fabs(built[i].z - again[i].z),
+              1e-3);
+  EXPECT_FALSE(layerTable[0].modified) << "the same loop again marks the saved layer";
+  click(2);
+  EXPECT_TRUE(layerTable[0].modified);
+  ASSERT_EQ(0, SaveLayerToFile(0, (user + "/again.pdb").c_str(), true));
+  ASSERT_EQ(0, ExchangeLoopUndo());
+  EXPECT_TRUE(layerTable[0].modified) << "Undo moved the loop back";
 }
 
 TEST_F(LoopLists, EveryLineBuildsItsLoopClosedOnTheAnchorWhateverWasBuiltBefore) {
