@@ -298,6 +298,12 @@ double PyMOLFrameTime(const std::string &file, DrawStyle style, double distance,
     // Debian's pymol runs the first python3 on the path: Debian's own.
     std::string path = std::string("/usr/bin:") + (getenv("PATH") ? getenv("PATH") : "");
     setenv("PATH", path.c_str(), 1);
+    // The program has the C library keep freed memory for the next frame
+    // (KeepFreedMemoryForFrames: Mesa's frame memory is not faulted in again
+    // every frame); PyMOL's C library is told the same through the
+    // environment, so that both sides draw under the same conditions.
+    setenv("MALLOC_MMAP_THRESHOLD_", std::to_string(32 * 1024 * 1024).c_str(), 1);
+    setenv("MALLOC_TRIM_THRESHOLD_", std::to_string(1 << 30).c_str(), 1);
     // PyMOL's own messages (partial occupancies and the like) stay out of the table.
     if (FILE *quiet = freopen("/dev/null", "w", stdout)) (void)quiet;
     execvp("pymol", argv.data());

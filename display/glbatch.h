@@ -21,6 +21,9 @@ extern uint8_t sphereAreasAllowed;
 // 0 hands the spheres' numbering pass every sphere instead of only those a
 // pixel can show (compared in the tests as above).
 extern uint8_t sphereChoiceAllowed;
+// 0 draws a closed opaque filled surface with its far side too instead of
+// culling it (compared in the tests as above).
+extern uint8_t surfaceCullingAllowed;
 
 // 0 clears the view at the start of each picture as it is asked for; 1
 // holds that clear back until something is first drawn into the view (the

@@ -2,6 +2,7 @@
 // labels, forces, the layer's axes and the molecular surface.
 #include <GL/gl.h>
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -351,9 +352,120 @@ static uint64_t SurfacePrint(const Layer &l, float alpha) {
   return h;
 }
 
-// Each layer's kept filled surface and the print it was kept from.
-static bool surfaceKept[kLayerSlots];
+// Each layer's kept filled surface and the print it was kept from; closed
+// when every triangle of the mesh is shown (no group's or cavity's part
+// left out) and it is opaque.
+static bool surfaceKept[kLayerSlots], keptSurfaceClosed[kLayerSlots];
 static uint64_t keptSurfacePrint[kLayerSlots];
+
+// The kept surface's bounding sphere, in the layer's frame.
+static double keptSurfaceCentre[kLayerSlots][3], keptSurfaceRadius[kLayerSlots];
+
+// Whether the mesh is closed and wound counter-clockwise seen from the side
+// its normals point to: every edge met once each way (by two triangles that
+// wind it oppositely), and no triangle winding against its corners' normals.
+static bool SurfaceMeshClosed(const Layer &l) {
+  // Corners at one place are one: a surface built in blocks repeats the
+  // corners of the blocks' seams, each block's a few float roundings off
+  // the other's (a crack of some 1e-5 A, far below a pixel), so places are
+  // compared to a thousandth of an angstrom.  (Two corners that round
+  // apart leave an edge unmatched: the mesh is then taken as open.)
+  std::vector<uint32_t> order(l.vertexCount), same(l.vertexCount);
+  for (uint32_t v = 0; v < l.vertexCount; v++) order[v] = v;
+  auto place = [&](uint32_t v) {
+    const float *p = l.surfaceVertices[v].position;
+    return std::make_tuple(std::llround(p[0] * 1024.0), std::llround(p[1] * 1024.0), std::llround(p[2] * 1024.0));
+  };
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return place(a) < place(b); });
+  for (uint32_t i = 0; i < l.vertexCount; i++)
+    same[order[i]] = i > 0 && place(order[i]) == place(order[i - 1]) ? same[order[i - 1]] : order[i];
+  std::vector<uint64_t> edges;
+  edges.reserve(size_t(l.triangleCount) * 3);
+  for (uint32_t i = 0; i < l.triangleCount; i++) {
+    const SurfaceTriangle &tri = l.surfaceTriangles[i];
+    const float *p[3];
+    for (int k = 0; k < 3; k++) {
+      if (tri.vertex[k] < 0 || uint32_t(tri.vertex[k]) >= l.vertexCount) return false;
+      p[k] = l.surfaceVertices[tri.vertex[k]].position;
+    }
+    // A sliver whose corners meet in one place (thinner than a thousandth of
+    // an angstrom) covers no pixel and closes nothing.
+    const uint32_t c0 = same[tri.vertex[0]], c1 = same[tri.vertex[1]], c2 = same[tri.vertex[2]];
+    if (c0 == c1 || c1 == c2 || c2 == c0) continue;
+    edges.push_back(uint64_t(c0) << 32 | c1);
+    edges.push_back(uint64_t(c1) << 32 | c2);
+    edges.push_back(uint64_t(c2) << 32 | c0);
+    const double u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+    const double v[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    double along = 0;
+    for (int k = 0; k < 3; k++) {
+      const float *m = l.surfaceVertices[tri.vertex[k]].normal;
+      along += n[0] * m[0] + n[1] * m[1] + n[2] * m[2];
+    }
+    if (!(along >= 0)) return false;
+  }
+  std::sort(edges.begin(), edges.end());
+  for (size_t i = 0; i < edges.size(); i++) {
+    if (i + 1 < edges.size() && edges[i + 1] == edges[i]) return false;
+    const uint64_t back = edges[i] << 32 | edges[i] >> 32;
+    if (!std::binary_search(edges.begin(), edges.end(), back)) return false;
+  }
+  return true;
+}
+
+// Whether the whole kept surface lies beyond the near clipping plane (then
+// the eye is outside it and the plane cuts none of it open).
+static bool KeptSurfaceBeyondNearPlane(short layer, const double move[16]) {
+  double view[16], projection[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, view);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  const double *c = keptSurfaceCentre[layer];
+  double world[3], eye[4];
+  for (int r = 0; r < 3; r++) world[r] = move[r] * c[0] + move[4 + r] * c[1] + move[8 + r] * c[2] + move[12 + r];
+  for (int r = 0; r < 4; r++)
+    eye[r] = view[r] * world[0] + view[4 + r] * world[1] + view[8 + r] * world[2] + view[12 + r];
+  // The view may scale: the radius grows by its largest column.
+  double scale = 0;
+  for (int col = 0; col < 3; col++)
+    scale = std::max(scale, std::sqrt(view[4 * col] * view[4 * col] + view[4 * col + 1] * view[4 * col + 1] +
+                                      view[4 * col + 2] * view[4 * col + 2]));
+  // Eye depth of the near plane: clip z = -w there.
+  const double below = projection[10] + projection[11];
+  if (!(std::fabs(below) > 0) || !(std::fabs(eye[3] - 1) < 1e-9) || projection[3] != 0 || projection[7] != 0 ||
+      projection[2] != 0 || projection[6] != 0)
+    return false;
+  const double nearZ = -(projection[14] + projection[15]) / below;
+  return eye[2] + keptSurfaceRadius[layer] * scale * 1.0001 + 1e-6 < nearZ;
+}
+
+// A closed mesh's triangles wind counter-clockwise seen from outside (the
+// side its normals point to), and the far side of a closed opaque surface is
+// always behind its near side: culled, it is never set up or rasterised (on
+// a large surface most of Mesa's work).  Anything else is drawn whole.
+uint8_t surfaceCullingAllowed = 1;
+
+static bool DrawKeptSurfaceList(short layer, const double move[16]) {
+  if (!surfaceCullingAllowed || !keptSurfaceClosed[layer] || !KeptSurfaceBeyondNearPlane(layer, move))
+    return DrawKeptTriangleListGL(layer, move);
+  GLint frontFace = GL_CCW, culled = GL_BACK;
+  glGetIntegerv(GL_FRONT_FACE, &frontFace);
+  glGetIntegerv(GL_CULL_FACE_MODE, &culled);
+  const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+  // A mirroring view turns the windings over on the screen.
+  double view[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, view);
+  const double det = view[0] * (view[5] * view[10] - view[9] * view[6]) -
+                     view[4] * (view[1] * view[10] - view[9] * view[2]) +
+                     view[8] * (view[1] * view[6] - view[5] * view[2]);
+  const bool outsideIsFront = (frontFace == GL_CCW) == (det > 0);
+  glEnable(GL_CULL_FACE);
+  glCullFace(outsideIsFront ? GL_BACK : GL_FRONT);
+  const bool drawn = DrawKeptTriangleListGL(layer, move);
+  glCullFace(GLenum(culled));
+  if (!culling) glDisable(GL_CULL_FACE);
+  return drawn;
+}
 
 // The filled surface from the layer's kept buffer under the layer's frame,
 // handed to the GL again only when its print changes; false where it cannot
@@ -364,7 +476,7 @@ static bool DrawKeptSurface(short layer, const double m[3][3], const Point3D &t,
   const double move[16] = {m[0][0], m[1][0], m[2][0], 0, m[0][1], m[1][1], m[2][1], 0,
                            m[0][2], m[1][2], m[2][2], 0, t.x,     t.y,     t.z,     1};
   uint64_t print = SurfacePrint(l, alpha);
-  if (surfaceKept[layer] && keptSurfacePrint[layer] == print && DrawKeptTriangleListGL(layer, move)) return true;
+  if (surfaceKept[layer] && keptSurfacePrint[layer] == print && DrawKeptSurfaceList(layer, move)) return true;
   // Kept in the layer's own frame: the frame's move is the GL's.
   static const double unmoved[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   // A corner is the same in every triangle that shares it: each is handed
@@ -372,9 +484,13 @@ static bool DrawKeptSurface(short layer, const double m[3][3], const Point3D &t,
   // once a frame instead of once for each of its (about six) triangles.
   std::vector<ListVertexGL> corners;
   std::vector<uint32_t> cornerOf(l.vertexCount, ~0u), indices;
+  bool whole = alpha >= 0.99f;
   for (uint32_t i = 0; i < l.triangleCount; i++) {
     const SurfaceTriangle &tri = l.surfaceTriangles[i];
-    if (!SurfaceTriangleShown(l, tri)) continue;
+    if (!SurfaceTriangleShown(l, tri)) {
+      whole = false;
+      continue;
+    }
     for (int k = 0; k < 3; k++) {
       uint32_t v = tri.vertex[k];
       if (cornerOf[v] == ~0u) {
@@ -386,7 +502,22 @@ static bool DrawKeptSurface(short layer, const double m[3][3], const Point3D &t,
   }
   surfaceKept[layer] = KeepTriangleListGL(layer, corners.data(), corners.size(), indices.data(), indices.size());
   keptSurfacePrint[layer] = print;
-  return surfaceKept[layer] && DrawKeptTriangleListGL(layer, move);
+  keptSurfaceClosed[layer] = whole && SurfaceMeshClosed(l);
+  double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+  for (uint32_t v = 0; v < l.vertexCount; v++)
+    for (int k = 0; k < 3; k++) {
+      lo[k] = std::min(lo[k], double(l.surfaceVertices[v].position[k]));
+      hi[k] = std::max(hi[k], double(l.surfaceVertices[v].position[k]));
+    }
+  double radius2 = 0;
+  for (int k = 0; k < 3; k++) keptSurfaceCentre[layer][k] = (lo[k] + hi[k]) / 2;
+  for (uint32_t v = 0; v < l.vertexCount; v++) {
+    double d2 = 0;
+    for (int k = 0; k < 3; k++) d2 += std::pow(l.surfaceVertices[v].position[k] - keptSurfaceCentre[layer][k], 2);
+    radius2 = std::max(radius2, d2);
+  }
+  keptSurfaceRadius[layer] = std::sqrt(radius2);
+  return surfaceKept[layer] && DrawKeptSurfaceList(layer, move);
 }
 
 void DrawSurfaceGL(short layer, uint16_t style) {

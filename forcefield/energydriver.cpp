@@ -341,12 +341,19 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
   if (flags & kEnergyLennardJones) {
     uint16_t pairFlags = flags;
     if (neighbourCutoff == 0) pairFlags &= uint16_t(~kEnergyCutoff);
-    // The minimiser's kept pass stands for the walk below when it covers the
-    // same pairs: the whole layer, no cut-off.
+    // A kept pass stands for the walk below when it covers the same pairs:
+    // the whole layer, no cut-off.  The minimiser keeps one for its run; a
+    // single evaluation keeps one for itself, which costs far less than the
+    // walk's pair lookups (the pairs' terms are the same; each residue gets
+    // each of its pairs' energy halved, summed in double).
+    const bool wholePass = first == 0 && end == L.groupCount && !(pairFlags & (kEnergyCutoff | kEnergyMarkedOnly));
+    const bool withCoulomb = (pairFlags & kEnergyCoulomb) != 0;
     KeptNonBonded *k = keptNonBonded;
-    const bool kept = k && k->layer == layer && first == 0 && end == L.groupCount &&
-                      !(pairFlags & (kEnergyCutoff | kEnergyMarkedOnly)) &&
-                      k->withCoulomb == ((pairFlags & kEnergyCoulomb) != 0) &&
+    KeptNonBonded once;
+    if (wholePass && !(k && k->layer == layer && k->withCoulomb == withCoulomb) &&
+        KeepNonBonded(layer, pairFlags, &once) == 0)
+      k = &once;
+    const bool kept = wholePass && k && k->layer == layer && k->withCoulomb == withCoulomb &&
                       KeptNonBondedEnergy(k, &sums[kLJ], &sums[kCoulomb], columns[kLJ], columns[kCoulomb]);
     for (uint16_t g = 0; !kept && g < L.groupCount; g++) {
       if (!L.groups[g]) continue;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 #include "Windows.h"
 #include "display/gldraw.h"
+#include "display/glbatch.h"
 #include "display/glrender.h"
 #include "display/splash.h"
 #include "display/glwindow.h"
@@ -188,6 +190,66 @@ TEST_F(SurfaceDrawOnX, TheKeptSurfaceFollowsAColourChangedInPlaceAndATurn) {
     differ += d > 8;
   }
   EXPECT_LT(differ, Lit(drawn) / 100) << "the kept surface where the turned one is drawn";
+}
+
+// A closed opaque surface is drawn with its far side culled: no pixel may
+// change, turned several ways, close up across the edges of the view, cut
+// open by the near plane (drawn whole then), with part of it hidden (open:
+// drawn whole) and blended (drawn whole), and on 1tii.
+TEST_F(SurfaceDrawOnX, CullingTheFarSideChangesNoPixel) {
+  const double fitted = viewZoom;
+  Layer &L = layerTable[0];
+  struct Case {
+    const char *name;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"as loaded", [] {}},
+      {"turned", [] { SetRotationAndRotate(35, -70, 12, false); }},
+      {"turned a half", [] { SetRotationAndRotate(180, 0, 0, false); }},
+      {"close, across the edges", [=] { viewZoom = fitted * 4; }},
+      {"cut by the near plane", [=] { viewZoom = fitted * 40; }},
+      {"part hidden", [&] {
+         viewZoom = fitted;
+         for (int g = 0; g < L.groupCount; g += 3) L.groups[g]->flags &= ~uint32_t(kGroupMolSurface);
+       }},
+      {"blended", [&] {
+         for (int g = 0; g < L.groupCount; g++) L.groups[g]->flags |= kGroupMolSurface;
+         surfaceTransparency = 40;
+       }},
+      {"1tii", [&] {
+         surfaceTransparency = 0;
+         CloseLoadedLayers();
+         for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+         ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1tii.pdb").c_str()), 1);
+         CenterAndFitVisible();
+         ComputeMolecularSurfaceCommand();
+         ASSERT_NE(layerTable[0].surfaceVertices, nullptr);
+         layerTable[0].flags |= kLayerVdwDots;
+         for (int g = 0; g < layerTable[0].groupCount; g++)
+           layerTable[0].groups[g]->flags &= ~uint32_t(kGroupShown | kGroupSideChainShown | kGroupVdwDots);
+         SetRotationAndRotate(20, 30, 0, false);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    surfaceCullingAllowed = 0;
+    const std::vector<unsigned char> whole = Picture();
+    surfaceCullingAllowed = 1;
+    const std::vector<unsigned char> culled = Picture();
+    ASSERT_FALSE(whole.empty());
+    ASSERT_EQ(whole.size(), culled.size());
+    size_t differing = 0, drawn = 0;
+    for (size_t i = 0; i < whole.size(); i++) {
+      differing += whole[i] != culled[i];
+      drawn += whole[i] != whole[i % 3];  // not the corner's background
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(drawn, 2000u) << "the surface is not in the view";
+  }
+  surfaceTransparency = 0;
+  viewZoom = fitted;
 }
 
 }  // namespace

@@ -107,11 +107,31 @@ TEST(KeptNonBondedGroups, DescentStoresTheWalksResidueEnergies) {
   ASSERT_EQ(PrepareEnergy(0), 0);
   MinimizeSteepest(0, 3);
   const std::vector<float> descent = ResidueEnergies();
-  // The same coordinates (back in angstroms) through the walk alone.
+  // The same coordinates (back in angstroms) through an evaluation of their
+  // own, as Compute Energy makes it.
   ASSERT_EQ(keptNonBonded, nullptr);
   ComputeEnergy(0, 0, layerTable[0].groupCount,
                 uint16_t(0x6F | kEnergyStoreResidues | kEnergyPrepare | kEnergyRestore));
   ExpectSameResidues(descent, ResidueEnergies(), "1ubq after 3 steps");
+  CloseLoadedLayers();
+  FreeForceField();
+}
+
+// Tools > Compute Energy (its flag word: the terms, set-up and restore, the
+// report) evaluates the pairs through a kept pass of its own: the residues'
+// stored energies add up to the total it returns and prints (the per-group
+// walk's float halves drifted from it by 1.8 kJ/mol on 1tii).
+TEST(KeptNonBondedGroups, ComputeEnergyResiduesAddUpToItsTotal) {
+  Load("1tii.pdb");
+  const uint16_t word = uint16_t(0x6F | kEnergyReport | kEnergyPrepare | kEnergyRestore);
+  const float total = ComputeEnergy(0, 0, layerTable[0].groupCount, word);
+  ASSERT_EQ(keptNonBonded, nullptr);
+  const std::vector<float> stored = ResidueEnergies();
+  ASSERT_GT(stored.size(), 700u);
+  double sum = 0;
+  for (float e : stored) sum += e;
+  EXPECT_NEAR(sum, total, 1e-5 * std::fabs(total));
+  EXPECT_EQ(layerTable[0].energy->energyTotals[kEnergyForceField], total);
   CloseLoadedLayers();
   FreeForceField();
 }
