@@ -82,10 +82,11 @@ void FreeLayerData(short layer) {
   if (!ValidLayer(layer)) return;
   Layer &L = layerTable[layer];
 
-  // Pick modes and windows that name the layer end with it (their owners
-  // registered these steps); then no redraw of the freed layer is asked for.
-  RunLayerRemovedSteps(layer);
+  // No redraw of the freed layer is asked for any more; then pick modes,
+  // tools and windows that name the layer end with it (their owners
+  // registered these steps) and may ask for the tool window to be drawn.
   redrawFlags = 0;
+  RunLayerRemovedSteps(layer);
   FreeHBondsAndHydrogens(layer);
 
   if (L.groups) {
