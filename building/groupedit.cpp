@@ -358,6 +358,8 @@ void ShiftGroupIndices(short layer, uint16_t start, int delta) {
     motifSearchStart = fix16(m) ? m : start;
   }
 
+  // Labels name their atoms' groups, also from other layers.
+  ShiftLabelGroups(layer, start, delta);
   RunGroupsShiftedSteps(layer, start, delta);
 }
 

@@ -343,7 +343,6 @@ int16_t MutateGroup(char letter, int16_t rotamer) {
   memcpy(mutationFormerName, mutationSavedName, 4);
   const Point3D *atoms = GroupAtoms(g);
   for (int i = 0; i < g->atomCount; i++) mutationSavedPoints[i] = Sub(atoms[i], atoms[1]);
-  DropLabelsAtPoints(mutationLayer, atoms + 4, g->atomCount - 4);
   const AtomRecord *recs = layerTable[mutationLayer].atomRecords[mutationGroup];
   savedRecordCount = uint16_t(std::min<int>(g->atomCount + g->hydrogenSlots, kSavedRecordRoom));
   memcpy(savedRecords, recs, savedRecordCount * sizeof(AtomRecord));

@@ -6,6 +6,8 @@
 #include <GL/glx.h>
 #include <Xm/DrawingA.h>
 #include <cstdio>
+#include "Dialogs.h"
+#include "OSUtils.h"
 #include "PortingKitX.h"
 #include "display/glkeys.h"
 #include "display/colouring.h"
@@ -114,6 +116,9 @@ static void GLDestroyCallback(Widget, XtPointer, XtPointer) {
 // when the answer is No.
 static void GLDeleteWindowCallback(Widget, XtPointer, XtPointer) {
   if (!GLWindowOpen()) return;
+  // Not under a dialog, an alert or a chooser: closing would take the layers
+  // it works on.
+  if (ModalDialogRunning()) return SysBeep(1);
   if (lastLayerIndex < 0 || AskNoYes("Closing the 3D window closes all layers. Close them?")) {
     if (lastLayerIndex >= 0)
       DispatchKey('w', kGLCommandKey);
@@ -241,6 +246,10 @@ void EndDragWithoutButton() {
 
 static void KeyToMacChar(XEvent *e) {
   if (drawingBusy || (e->type != KeyRelease && e->type != KeyPress)) return;
+  // While a dialog, an alert or a chooser waits, keys over the view are no
+  // commands: Delete would close the layer under it, and a name typed with
+  // the pointer straying here would become key commands.
+  if (ModalDialogRunning()) return;
   KeySym sym = XkbKeycodeToKeysym(e->xkey.display, KeyCode(e->xkey.keycode), 0, 0);
   const char *name = sym == NoSymbol ? nullptr : XKeysymToString(sym);
   int c = MacCharOfKeyName(name);

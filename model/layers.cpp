@@ -64,28 +64,111 @@ void FreeLayerLabels(short layer) {
   L.labelCount = 0;
 }
 
-void DropLabelsAtPoints(short layer, const Point3D *points, int n) {
-  if (!ValidLayer(layer)) return;
-  Layer &L = layerTable[layer];
-  auto touches = [&](const Point3D &end) {
-    for (int i = 0; i < n; i++)
-      if (!IsMissing(points[i]) && SquaredDistance(end, points[i]) < 1e-6) return true;
-    return false;
-  };
+LabelAtom LabelAtomAt(short layer, uint16_t group, int16_t atom, Point3D position) {
+  LabelAtom a = {layer, group, atom, 0xFFFF, {0, 0, 0, 0}};
+  if (!ValidLayer(layer)) return a;
+  const Layer &L = layerTable[layer];
+  if (group < L.groupCount && L.groups && L.groups[group]) memcpy(a.groupName, L.groups[group]->name, 3);
+  if (atom < 0)
+    for (uint16_t h = 0; L.hydrogens && h < L.hydrogenCount; h++)
+      if (L.hydrogens[h].group == group && SquaredDistance(L.hydrogens[h].position, position) == 0) {
+        a.hydrogen = h;
+        break;
+      }
+  return a;
+}
+
+bool LabelAtomPosition(const LabelAtom &a, Point3D *p) {
+  if (a.layer < 0 || a.layer > lastLayerIndex || !ValidLayer(a.layer)) return false;
+  const Layer &L = layerTable[a.layer];
+  if (!L.groups || a.group >= L.groupCount || !L.groups[a.group]) return false;
+  const Group *g = L.groups[a.group];
+  if (a.atom >= 0) {
+    if (a.atom >= g->atomCount) return false;
+    *p = GroupAtoms(g)[a.atom];
+  } else {
+    if (!L.hydrogens || a.hydrogen >= L.hydrogenCount || L.hydrogens[a.hydrogen].group != a.group) return false;
+    *p = L.hydrogens[a.hydrogen].position;
+  }
+  return !IsMissing(*p);
+}
+
+bool LabelStillHolds(const MeasureLabel &m) {
+  if (m.atomCount == 0 || m.atomCount > 3) return true;
+  Point3D p[3];
+  for (int i = 0; i < m.atomCount; i++)
+    if (!LabelAtomPosition(m.atoms[i], &p[i])) return false;
+  // Whole layers turn and move with their labels; anything else that moves
+  // an atom leaves its measure behind.
+  constexpr double kSame2 = 1e-6;  // angstroms squared
+  auto at = [&](const Point3D &end, const Point3D &expected) { return SquaredDistance(end, expected) < kSame2; };
+  switch (m.atomCount) {
+    case 1: {
+      const LabelAtom &a = m.atoms[0];
+      return at(m.first, p[0]) && strncmp(layerTable[a.layer].groups[a.group]->name, a.groupName, 3) == 0;
+    }
+    case 2: return at(m.first, p[0]) && at(m.second, p[1]);
+    default: {
+      const double k = kAngleLabelReach;
+      const Point3D v = p[0];
+      return at(m.first, {v.x + k * (p[1].x - v.x), v.y + k * (p[1].y - v.y), v.z + k * (p[1].z - v.z)}) &&
+             at(m.second, {v.x + k * (p[2].x - v.x), v.y + k * (p[2].y - v.y), v.z + k * (p[2].z - v.z)});
+    }
+  }
+}
+
+// Keeps the labels of a layer that keep(label) says yes to.
+template <class Keep>
+static bool FilterLabels(Layer &L, Keep keep) {
   uint16_t kept = 0;
   for (uint16_t k = 0; L.labels && k < L.labelCount; k++)
-    if (!touches(L.labels[k].first) && !touches(L.labels[k].second)) L.labels[kept++] = L.labels[k];
+    if (keep(L.labels[k])) L.labels[kept++] = L.labels[k];
+  const bool dropped = kept != L.labelCount;
   L.labelCount = kept;
+  return dropped;
+}
+
+bool DropStaleLabels() {
+  bool dropped = false;
+  for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++)
+    dropped |= FilterLabels(layerTable[l], [](const MeasureLabel &m) { return LabelStillHolds(m); });
+  return dropped;
+}
+
+void ShiftLabelGroups(short layer, uint16_t start, int delta) {
+  const uint32_t removedEnd = delta < 0 ? uint32_t(start) + uint32_t(-delta) : start;
+  for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++)
+    FilterLabels(layerTable[l], [&](MeasureLabel &m) {
+      for (int i = 0; i < m.atomCount && i < 3; i++) {
+        LabelAtom &a = m.atoms[i];
+        if (a.layer != layer || a.group < start) continue;
+        if (delta < 0 && a.group < removedEnd) return false;
+        a.group = uint16_t(int(a.group) + delta);
+      }
+      return true;
+    });
+}
+
+void ShiftLabelLayers(short removed) {
+  for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++)
+    FilterLabels(layerTable[l], [&](MeasureLabel &m) {
+      for (int i = 0; i < m.atomCount && i < 3; i++) {
+        if (m.atoms[i].layer == removed) return false;
+        if (m.atoms[i].layer > removed) m.atoms[i].layer--;
+      }
+      return true;
+    });
 }
 
 void FreeLayerData(short layer) {
   if (!ValidLayer(layer)) return;
   Layer &L = layerTable[layer];
 
-  // Pick modes and windows that name the layer end with it (their owners
-  // registered these steps); then no redraw of the freed layer is asked for.
-  RunLayerRemovedSteps(layer);
+  // No redraw of the freed layer is asked for any more; then pick modes,
+  // tools and windows that name the layer end with it (their owners
+  // registered these steps) and may ask for the tool window to be drawn.
   redrawFlags = 0;
+  RunLayerRemovedSteps(layer);
   FreeHBondsAndHydrogens(layer);
 
   if (L.groups) {

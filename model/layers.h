@@ -120,10 +120,27 @@ struct HydrogenEntry {
   int32_t bFactor;         // x 100, kNoBFactor none
 };
 
+// An atom a measure was taken on.
+struct LabelAtom {
+  int16_t layer;
+  uint16_t group;
+  int16_t atom;        // index in the group; -1: entry `hydrogen` of the hydrogen table
+  uint16_t hydrogen;
+  char groupName[4];   // the group's residue name then (an atom's label names it)
+};
+
+// An angle's label ends lie this far along each arm from the vertex.
+constexpr double kAngleLabelReach = 0.35;
+
 struct MeasureLabel {
   Point3D first;
   Point3D second;
   char text[16];
+  // The atoms measured: 1 an atom's label (both ends on it), 2 a distance
+  // (an end on each), 3 an angle (the vertex first).  0: a label that names
+  // no atoms, which nothing drops but clearing the labels.
+  uint8_t atomCount;
+  LabelAtom atoms[3];
 };
 
 struct ChainEntry {
@@ -285,9 +302,24 @@ void FreeLayerData(short layer);
 void FreeHBondsAndHydrogens(short layer);
 // Frees the layer's measurement labels (before its groups change).
 void FreeLayerLabels(short layer);
-// Drops the measurement labels with an end at one of the n points (atoms
-// about to move or go: a distance must not outlive what it measured).
-void DropLabelsAtPoints(short layer, const Point3D *points, int n);
+// The label record of the atom (group, atom) of layer picked at position
+// (atom -1: the table hydrogen of that group at that position).
+LabelAtom LabelAtomAt(short layer, uint16_t group, int16_t atom, Point3D position);
+// Where the atom is now; false when it is gone or has no position.
+bool LabelAtomPosition(const LabelAtom &atom, Point3D *position);
+// Whether every atom a label names is still there, of the same residue for
+// an atom's label, and where the label's ends say it was measured.
+bool LabelStillHolds(const MeasureLabel &label);
+// Drops, in every layer, the labels that no longer hold: a measure must not
+// outlive the atoms it measured (a mutation, a rotamer, a torsion, a
+// minimisation or a rebuilt loop moved or replaced them).  True when one went.
+bool DropStaleLabels();
+// The labels' atoms follow a layer's inserted or removed groups (as
+// ShiftGroupIndices gives them); a label on a removed group goes.
+void ShiftLabelGroups(short layer, uint16_t start, int delta);
+// The labels' atoms follow the layers moved down over a removed one; a label
+// on an atom of the removed layer goes.
+void ShiftLabelLayers(short removed);
 // Frees the force-field exclusion and 1-4 pair lists of every atom of the layer.
 void FreeAtomPairLists(short layer);
 // Frees the layer's molecular-surface vertices, triangles and cavity table,

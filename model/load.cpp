@@ -419,6 +419,8 @@ void RemoveLayer(short layer) {
   memset(&layerTable[lastLayerIndex], 0, sizeof(Layer));
   InitLayerRecord(lastLayerIndex);
   lastLayerIndex--;
+  // Measures between layers name them by index too.
+  ShiftLabelLayers(layer);
 
   controlLayer = Shifted(controlLayer, layer, -1);
   referenceLayer = Shifted(referenceLayer, layer, 0);

@@ -23,6 +23,7 @@
 #include "shell/launch.h"
 #include "shell/menus.h"
 #include "shell/pendingservices.h"
+#include "shell/pickstate.h"
 #include "shell/startup.h"
 #include "surfaces/surface.h"
 #include "windows/choosers.h"
@@ -75,18 +76,16 @@ void QuitProgram() {
   quitRequested = 1;
 }
 
-// The tool window stands for the 3D view: Close removes the current layer, or
-// every layer with shift or option or when only one is loaded.
-static void CloseFromToolWindow(uint16_t mods) {
-  bool all = (mods & (shiftKey | optionKey)) || lastLayerIndex == 0;
-  if (all ? !ConfirmDiscardLayers(0, lastLayerIndex) : !ConfirmDiscardLayers(controlLayer, controlLayer)) return;
-  if (mods & (shiftKey | optionKey)) {
-    messageLine[0] = 0;
+// The tool window stands for the 3D view: File > Close with it in front, and
+// Delete over the view or a layer window, close the current layer, or every
+// layer when all is set or only one is loaded.
+void CloseCurrentLayer(bool all) {
+  const bool every = all || lastLayerIndex == 0;
+  if (every ? !ConfirmDiscardLayers(0, lastLayerIndex) : !ConfirmDiscardLayers(controlLayer, controlLayer)) return;
+  if (all) {
     CloseAllLayers();
     toolMode = 0;
-    return;
-  }
-  if (lastLayerIndex == 0) {
+  } else if (lastLayerIndex == 0) {
     CloseAllLayers();
   } else if (lastLayerIndex > 0 && controlLayer >= 0 && controlLayer <= lastLayerIndex) {
     // RemoveLayer moves the later layers down and mends every stored index.
@@ -98,18 +97,23 @@ static void CloseFromToolWindow(uint16_t mods) {
   } else {
     return;
   }
-  CompressAlignmentGaps();
-  SetAlignScrollRange();
-  ResizeAlignWindow();
-  ResizeLayersInfos();
+  if (!all) {
+    CompressAlignmentGaps();
+    SetAlignScrollRange();
+    ResizeAlignWindow();
+    ResizeLayersInfos();
+  }
+  // The tools that were open on the layer have ended with it: the tool
+  // window shows none lit and the message line (a rotamer or torsion line)
+  // goes.
   messageLine[0] = 0;
-  redrawFlags |= 0x804;
+  redrawFlags |= 0x804 | kRedrawToolWindow;
 }
 
 static void CloseFrontWindow(uint16_t mods) {
   WindowPtr front = FrontWindow();
   if (front && front == toolbarSlot.window) {
-    CloseFromToolWindow(mods);
+    CloseCurrentLayer(mods & (shiftKey | optionKey));
   } else if (front) {
     WindowSlot *slots[] = {&ramaWindowSlot, &alignWindowSlot, &controlPanelSlot,
                            &layersInfoSlot, &edmInfoSlot,     &cavitiesSlot};

@@ -1,5 +1,6 @@
 // The shell's answers to the hooks of the 3D window and the map readers.
 #include "shell/hooks.h"
+#include "Dialogs.h"
 #include "Menus.h"
 #include "building/threadmodel.h"
 #include "display/colouring.h"
@@ -30,6 +31,12 @@ DragHandler savedDragHandler;
 
 void ViewPress(short button, short x, short y, bool shift, bool control, bool alt) {
   savedDragHandler = dragHandler;
+  // Under a dialog, an alert or a chooser the view may turn, but a pick, a
+  // torsion turn or a move of the selection would edit under it.
+  if (ModalDialogRunning() && (pickStage != kNoPick || torsionToolActive || moveSelectionOnly)) {
+    dragHandler = nullptr;
+    return;
+  }
   if (pickStage != kNoPick) {
     HandlePickClick(1, x, y, shift, control, alt);
     return;

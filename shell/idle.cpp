@@ -12,6 +12,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "shell/launch.h"
+#include "shell/measure.h"
 #include "shell/menus.h"
 #include "shell/picking.h"
 #include "windows/alignwindow.h"
@@ -58,6 +59,8 @@ RedrawServer redrawServers[kRedrawServerCount] = {
 
 void ServeRedrawRequests() {
   if (drawingBusy || redrawFlags == 0) return;
+  // A measure whose atoms moved or went is dropped before anything shows it.
+  if (redrawFlags & 0x1) DropStaleMeasures();
   // Each test reads the word again: a server may ask for a later window.
   for (const RedrawServer &s : redrawServers)
     if ((redrawFlags & s.bit) && s.serve) s.serve();

@@ -240,22 +240,7 @@ void DoKeyDown(WindowPtr window, char c, bool shift, bool control, bool option) 
   if (c == kKeyBackspace && inAlign) return EditAlignGap(-1, shift, control);
   // 5. Delete closes the current layer (option: every layer), or the current map.
   if (c == kKeyDelete && lastLayerIndex >= 0) {
-    if (in3D || inPanel || inAlign || inLayersInfo) {
-      if (option ? !ConfirmDiscardLayers(0, lastLayerIndex) : !ConfirmDiscardLayers(controlLayer, controlLayer))
-        return;
-      if (option) {
-        CloseAllLayers();
-        toolMode = 0;
-      } else {
-        RemoveLayer(controlLayer);
-        CompressAlignmentGaps();
-        SetAlignScrollRange();
-        ResizeAlignWindow();
-        ResizeLayersInfos();
-        redrawFlags |= 0x4;
-      }
-      return;
-    }
+    if (in3D || inPanel || inAlign || inLayersInfo) return CloseCurrentLayer(option);
     if (inEdm) return RemoveMapSlot(short(currentMapSlot));
   }
   // 6. Escape ends a pick mode.

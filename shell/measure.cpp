@@ -60,6 +60,43 @@ bool TorsionAtomAccepted(const PickSlot &first, const PickSlot &next) {
   return Dot(d, d) >= kMinTorsionAtomDistance2;
 }
 
+LabelAtom LabelAtomOf(const PickSlot &s) { return LabelAtomAt(s.layer, s.group, s.atom, s.position); }
+
+// What the message line shows of a measure: the torsion of four atoms, or
+// the name of a labelled atom, with the atoms, so that the line goes with
+// them.
+struct ShownMeasure {
+  char line[sizeof messageLine];
+  int count;  // 4 a torsion, 1 an atom's name, 0 nothing
+  LabelAtom atoms[4];
+  double torsion;
+};
+ShownMeasure shownMeasure;
+
+void NoteShownMeasure(int count, const PickSlot *slots, double torsion) {
+  snprintf(shownMeasure.line, sizeof shownMeasure.line, "%s", messageLine);
+  shownMeasure.count = count;
+  for (int i = 0; i < count; i++) shownMeasure.atoms[i] = LabelAtomOf(slots[i]);
+  shownMeasure.torsion = torsion;
+}
+
+// An atom's name holds while the atom is there in a residue of the same
+// name; a torsion while its four atoms still make the same angle (turning
+// and moving the whole layer keeps it).
+bool ShownMeasureHolds() {
+  Point3D p[4];
+  for (int i = 0; i < shownMeasure.count; i++)
+    if (!LabelAtomPosition(shownMeasure.atoms[i], &p[i])) return false;
+  if (shownMeasure.count == 1) {
+    const LabelAtom &a = shownMeasure.atoms[0];
+    return strncmp(layerTable[a.layer].groups[a.group]->name, a.groupName, 3) == 0;
+  }
+  constexpr double kSameTorsion = 1e-4;  // degrees
+  // -180 and 180 are the same torsion.
+  const double d = std::fmod(std::fabs(MeasuredTorsion(p[0], p[1], p[2], p[3]) - shownMeasure.torsion), 360.0);
+  return std::fmin(d, 360.0 - d) < kSameTorsion;
+}
+
 }  // namespace
 
 double MeasuredDistance(Point3D a, Point3D b) {
@@ -79,7 +116,8 @@ double MeasuredAngle(Point3D vertex, Point3D p2, Point3D p3) {
 // An atom that has gone missing since it was picked gives no torsion (999.999).
 double MeasuredTorsion(Point3D p1, Point3D p2, Point3D p3, Point3D p4) { return TorsionOfAtoms(p1, p2, p3, p4); }
 
-short AddMeasureLabel(short layer, const char *text, Point3D first, Point3D second) {
+short AddMeasureLabel(short layer, const char *text, Point3D first, Point3D second, const PickSlot *measured,
+                      int count) {
   if (layer < 0 || layer > lastLayerIndex) return 1;
   Layer &L = layerTable[layer];
   if (!L.labels) {
@@ -106,8 +144,24 @@ short AddMeasureLabel(short layer, const char *text, Point3D first, Point3D seco
   if (n > kLabelTextMax) n = kLabelTextMax;
   memcpy(m.text, shown, n);
   m.text[n] = 0;
+  m.atomCount = uint8_t(measured && count > 0 && count <= 3 ? count : 0);
+  for (int i = 0; i < m.atomCount; i++) m.atoms[i] = LabelAtomOf(measured[i]);
   L.labelCount++;
   return 0;
+}
+
+void DropStaleMeasures() {
+  if (DropStaleLabels()) redrawFlags |= 0x1;
+  if (!shownMeasure.count) return;
+  // The line may have been written over since; then it no longer shows the measure.
+  if (strcmp(messageLine, shownMeasure.line) != 0) {
+    shownMeasure.count = 0;
+    return;
+  }
+  if (ShownMeasureHolds()) return;
+  shownMeasure.count = 0;
+  messageLine[0] = 0;
+  redrawFlags |= kRedrawPrompt;
 }
 
 void MeasureDistanceTool() {
@@ -121,7 +175,7 @@ void MeasureDistanceTool() {
   char text[64] = "Distance is : ";
   AppendReal(text, MeasuredDistance(a.position, b.position));
   AppendSign(text, kAngstromSign);
-  AddMeasureLabel(a.layer, text, a.position, b.position);
+  AddMeasureLabel(a.layer, text, a.position, b.position, pickSlots, 2);
   redrawFlags |= 0x1 | kRedrawPrompt;
   SetPrompt(kPromptFirstAtom);
   pickStage = 0;
@@ -147,9 +201,9 @@ void MeasureAngleTool() {
   char text[64] = "Angle is : ";
   AppendReal(text, MeasuredAngle(p1, pickSlots[1].position, pickSlots[2].position));
   AppendSign(text, kDegreeSign);
-  const double k = 0.35;  // the label's ends lie along each arm
+  const double k = kAngleLabelReach;  // the label's ends lie along each arm
   AddMeasureLabel(pickSlots[0].layer, text, {p1.x + k * a.x, p1.y + k * a.y, p1.z + k * a.z},
-                  {p1.x + k * b.x, p1.y + k * b.y, p1.z + k * b.z});
+                  {p1.x + k * b.x, p1.y + k * b.y, p1.z + k * b.z}, pickSlots, 3);
   redrawFlags |= 0x1 | kRedrawPrompt;
   SetPrompt(kPromptCentreAtom);
   pickStage = 0;
@@ -181,6 +235,7 @@ void MeasureTorsionTool() {
   else
     AppendReal(messageLine, t);
   AppendSign(messageLine, kDegreeSign);
+  NoteShownMeasure(t == kNoTorsion ? 0 : 4, pickSlots, t);
   SetPrompt(kPromptFirstAtom);
   pickStage = 0;
 }
@@ -197,7 +252,8 @@ void LabelAtomTool() {
   const char *atom = s.atom < 0 ? "H" : L.atomRecords[s.group][s.atom].atomName;
   snprintf(text + strlen(text), sizeof text - strlen(text), ": %.4s%.8s %.4s", g->name, g->number, atom);
   strcpy(messageLine, text);
-  AddMeasureLabel(s.layer, text, s.position, s.position);
+  NoteShownMeasure(1, &s, 0);
+  AddMeasureLabel(s.layer, text, s.position, s.position, &s, 1);
   redrawFlags |= 0x1 | kRedrawPrompt;
   SetPrompt(kPromptOneAtom);
 }

@@ -8,10 +8,18 @@
 constexpr char kAngstromSign = char(0x81);
 constexpr char kDegreeSign = char(0xA1);
 
+struct PickSlot;
+
 // Appends a label to the layer's table: the text after the first ':' of
-// text (the blank after it included), cut to 15 characters.  0, or 1 after
-// the out-of-memory message.
-short AddMeasureLabel(short layer, const char *text, Point3D first, Point3D second);
+// text (the blank after it included), cut to 15 characters, with the count
+// picked atoms it measures (an atom, the two ends of a distance, an angle's
+// vertex and arms).  0, or 1 after the out-of-memory message.
+short AddMeasureLabel(short layer, const char *text, Point3D first, Point3D second, const PickSlot *measured = nullptr,
+                      int count = 0);
+// Drops the labels whose atoms have moved, gone or changed residue, and
+// empties the message line when the torsion or atom name it shows is one of
+// theirs; asks for the redraws.
+void DropStaleMeasures();
 
 // The pick tools of modes 0 to 3: called with pickStage = 999 they start
 // their pick mode, otherwise they take the atom just picked into slot

@@ -40,6 +40,11 @@ void HandleSaveMenu(short item);
 // changes?" and is saved when the user says so.  False when the user
 // cancelled (or a save did not happen): then nothing may be closed.
 bool ConfirmDiscardLayers(short first, short last);
+// File > Close with the tool window in front, which Delete in the 3D view
+// and the layer windows shares: asks about edits, then closes the current
+// layer, or every layer when all is set or only one is loaded; the windows,
+// tools and message line that showed it follow.
+void CloseCurrentLayer(bool all);
 void HandleDiscardMenu(short item);
 void HandleOpenMapMenu(short item);
 void HandleOpenSurfaceMenu(short item);

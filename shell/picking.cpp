@@ -156,11 +156,19 @@ void HandlePickClick(short, short x, short y, bool, bool, bool) {
   }
 }
 
-// A pick half made may name the layer being freed.
-static void EndPickModeForLayer(short) { EndPickMode(); }
+// A layer being freed ends the tools open on it: a pick half made may name
+// it, and a mutation open on one of its residues ends (the model drops its
+// state; the tool window must stop showing it lit, with its rotamer line).
+// A mutation or torsion edit open on another layer keeps its status line.
+static void EndToolsOnLayer(short layer) {
+  EndPickMode();
+  if (mutationActive && mutationLayer == layer) mutationActive = 0;
+  if (mutationActive) redrawFlags |= kRedrawRotamerLine;
+  if (torsionToolActive && torsionLayer != layer) redrawFlags |= kRedrawTorsionLine;
+}
 // Kept in every link by name (see the top CMakeLists.txt).
 extern const bool pickingRegistered;
-const bool pickingRegistered = AddLayerRemovedStep(EndPickModeForLayer);
+const bool pickingRegistered = AddLayerRemovedStep(EndToolsOnLayer);
 
 // The atoms picked so far follow their groups when groups are inserted or
 // removed; a pick whose group went ends the pick mode.

@@ -20,6 +20,8 @@ extern uint16_t savedToolMode;              // toolMode before the pick mode sta
 
 constexpr uint32_t kRedrawToolWindow = 0x400;
 constexpr uint32_t kRedrawPrompt = 0x800;
+constexpr uint32_t kRedrawRotamerLine = 0x100;  // an open mutation's line into messageLine
+constexpr uint32_t kRedrawTorsionLine = 0x200;  // an open torsion edit's line
 
 // Common start of a pick mode: option and prompt cleared, stage 0, tool mode saved.
 void BeginPickMode();

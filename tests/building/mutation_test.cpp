@@ -18,6 +18,7 @@
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
 #include "model/bonds.h"
+#include "model/distance.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/session.h"
@@ -730,20 +731,41 @@ TEST_F(EditsAcrossEnergy, TorsionDiscardPutsBackItsOwnResidue) {
   EXPECT_LT(WorstDeviation(lys, GroupPoints(layer, k)), 1e-6);
 }
 
-// A distance measured to a side-chain atom does not outlive the side chain:
-// Leu 8 becomes Phe, and the label to its CD1 goes while one on its
-// backbone stays.
+// Measures on a side chain do not outlive it: Leu 8 becomes Phe, and the
+// distance to its CD1 and the angle at its CA through CB go, while a
+// distance to its CA and an angle on its backbone stay.
 TEST_F(MutationTest, MeasuresOnTheOldSideChainGo) {
-  uint16_t g = Find("8");
-  const Point3D *p = GroupAtoms(layerTable[layer].groups[g]);
-  const Point3D elsewhere = GroupAtoms(layerTable[layer].groups[Find("20")])[1];
-  ASSERT_EQ(0, AddMeasureLabel(layer, "d:7.2", p[6], elsewhere));  // CD1
-  ASSERT_EQ(0, AddMeasureLabel(layer, "d:9.1", p[1], elsewhere));  // CA
+  uint16_t g = Find("8"), other = Find("20");
+  auto atom = [&](uint16_t group, int16_t a) {
+    return PickSlot{layer, GroupAtoms(layerTable[layer].groups[group])[a], group, a};
+  };
+  auto distance = [&](const char *text, PickSlot a, PickSlot b) {
+    const PickSlot slots[2] = {a, b};
+    ASSERT_EQ(0, AddMeasureLabel(layer, text, a.position, b.position, slots, 2));
+  };
+  auto angle = [&](const char *text, PickSlot v, PickSlot a, PickSlot b) {
+    const PickSlot slots[3] = {v, a, b};
+    const double k = kAngleLabelReach;
+    auto along = [&](Point3D to) {
+      return Point3D{v.position.x + k * (to.x - v.position.x), v.position.y + k * (to.y - v.position.y),
+                     v.position.z + k * (to.z - v.position.z)};
+    };
+    ASSERT_EQ(0, AddMeasureLabel(layer, text, along(a.position), along(b.position), slots, 3));
+  };
+  distance("d:7.2", atom(g, 6), atom(other, 1));  // CD1
+  distance("d:9.1", atom(g, 1), atom(other, 1));  // CA
+  angle("a:110", atom(g, 1), atom(g, 0), atom(g, 4));  // N-CA-CB
+  angle("a:111", atom(g, 1), atom(g, 0), atom(g, 2));  // N-CA-C
+  ASSERT_FALSE(DropStaleLabels());
+  const Point3D leucineCB = atom(g, 4).position;
   Select(g);
   MutateGroup('F', -1);
   AcceptMutation();
-  ASSERT_EQ(1, layerTable[layer].labelCount);
+  ASSERT_GT(SquaredDistance(leucineCB, atom(g, 4).position), 1e-4) << "the rotamer kept the old CB";
+  EXPECT_TRUE(DropStaleLabels());
+  ASSERT_EQ(2, layerTable[layer].labelCount);
   EXPECT_STREQ("9.1", layerTable[layer].labels[0].text);
+  EXPECT_STREQ("111", layerTable[layer].labels[1].text);
 }
 
 }  // namespace

@@ -260,7 +260,9 @@ TEST_F(LayerTest, FreeLayerDataReleasesEverything) {
   EXPECT_EQ(L.hbondCount + L.hydrogenCount, 0);
   EXPECT_TRUE(L.flags & kLayerHydrogensStale);
   EXPECT_EQ(L.groupCount, 300) << "the count is left for the caller";
-  EXPECT_EQ(redrawFlags, 0u);
+  // The freed layer's redraws are dropped; the pick mode that ended with it
+  // asks for the tool window and its prompt line.
+  EXPECT_EQ(redrawFlags, 0xC00u);
   EXPECT_EQ(pickMode, kNoPick);
   FreeLayerData(2);  // a second call finds nothing to free
 }

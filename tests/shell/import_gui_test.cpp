@@ -64,6 +64,8 @@ TEST(ImportOnX, AnEntryOfTheLocalPdbFolderIsFoundAndLoaded) {
   Shell("xdotool mousemove --window " + dialog + " 200 20 sleep 0.3 type --delay 30 1ubq");
   Shell("xdotool key Return sleep 2");
   ASSERT_NE(GraphicWindow(), "") << "nothing was loaded";
+  WaitForProgramIdle();
+  EXPECT_FALSE(MenuTitleLit(kFileMenu)) << "the File title stayed lit after the import";
 
   ChooseSubMenuItem(kFileMenu, kFileSave, kSaveMenu, kSaveLayer);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";

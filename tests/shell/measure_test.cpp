@@ -8,8 +8,11 @@
 #include "HeadlessTest.h"
 #include "Events.h"
 #include "Windows.h"
+#include "building/groupedit.h"
 #include "building/torsiontool.h"
+#include "model/distance.h"
 #include "model/geometry.h"
+#include "model/load.h"
 #include "model/textutil.h"
 #include "display/colours.h"
 #include "model/layers.h"
@@ -21,6 +24,7 @@
 #include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/messages.h"
+#include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -166,6 +170,92 @@ TEST_F(Measure, TheLabelTableGrowsByThirtyTwoWhenTheCountReaches31) {
 TEST_F(Measure, TextWithoutAColonIsKeptWhole) {
   AddMeasureLabel(layer, "plain", {0, 0, 0}, {0, 0, 0});
   EXPECT_EQ("plain", Label(0));
+}
+
+// A measure goes with the atoms it measured: turning the whole layer keeps
+// every label and the torsion line; an atom that moved by itself (a rotamer,
+// a torsion turn) takes its measures with it, and a residue retyped by a
+// mutation the label naming its atom.
+TEST_F(Measure, MeasuresGoWithTheAtomsTheyMeasured) {
+  Point3D *p = GroupAtoms(layerTable[layer].groups[0]);
+  const Point3D places[5] = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 1}, {0, 1.5, 1.5}};
+  for (int a = 0; a < 5; a++) p[a] = places[a];
+  auto measure = [&](void (*tool)(), std::initializer_list<int> atoms) {
+    pickStage = kNoPick;
+    tool();
+    for (int a : atoms) Pick(tool, p[a], a);
+  };
+  measure(MeasureDistanceTool, {1, 2});  // CA-C: the backbone
+  measure(MeasureDistanceTool, {1, 4});  // CA-CB
+  measure(MeasureAngleTool, {1, 0, 2});
+  measure(MeasureAngleTool, {1, 0, 4});
+  measure(LabelAtomTool, {1});
+  measure(MeasureTorsionTool, {0, 1, 2, 4});
+  ASSERT_EQ(5, layerTable[layer].labelCount);
+  const std::string torsion = messageLine;
+  ASSERT_FALSE(torsion.empty());
+  auto labels = [&] {
+    std::string all;
+    for (int i = 0; i < layerTable[layer].labelCount; i++) all += Label(i) + "|";
+    return all;
+  };
+  const std::string before = labels();
+
+  TurnEveryLayer(20, 30, 10);
+  ASSERT_GT(SquaredDistance(p[1], places[1]) + SquaredDistance(p[2], places[2]), 0.01) << "nothing turned";
+  redrawFlags = 0;
+  DropStaleMeasures();
+  EXPECT_EQ(before, labels()) << "turning the layer dropped a measure";
+  EXPECT_EQ(torsion, messageLine);
+  EXPECT_EQ(0u, redrawFlags);
+
+  p[4].x += 1;  // CB placed elsewhere
+  DropStaleMeasures();
+  ASSERT_EQ(3, layerTable[layer].labelCount) << labels();
+  EXPECT_EQ(Label(0), before.substr(0, before.find('|')));
+  EXPECT_EQ(" LYS48  CA ", Label(2));
+  EXPECT_STREQ("", messageLine) << "the torsion through CB stayed";
+  EXPECT_EQ(0x801u, redrawFlags);
+
+  strcpy(layerTable[layer].groups[0]->name, "ALA");
+  DropStaleMeasures();
+  EXPECT_EQ(2, layerTable[layer].labelCount) << "the label naming LYS48 stayed on an alanine";
+}
+
+// Labels name their atoms by layer and group, also in other layers than
+// their own: a group removed before a measured one moves the label's atom
+// down with it; closing an earlier layer moves them down with their layer,
+// and a distance to an atom of the closed layer goes.
+TEST_F(Measure, LabelsFollowTheirLayersAndGroups) {
+  const short b = NewTestLayer(), c = NewTestLayer();
+  for (short l : {b, c})
+    for (int g = 0; g < 2; g++) {
+      AddTestGroup(l, "GLY", 'G', 4, kGroupShown);
+      for (int a = 0; a < 4; a++) SetTestAtom(l, g, a, {double(a), double(g), double(5 * l)}, " CA ", "C", "C");
+    }
+  auto atom = [](short l, uint16_t g, int16_t a) {
+    return PickSlot{l, GroupAtoms(layerTable[l].groups[g])[a], g, a};
+  };
+  const std::pair<PickSlot, PickSlot> distances[] = {
+      {atom(c, 0, 0), atom(b, 1, 2)}, {atom(c, 0, 0), atom(layer, 0, 1)}, {atom(c, 1, 0), atom(c, 1, 3)}};
+  for (const auto &d : distances) {
+    pickSlots[0] = d.first;
+    pickSlots[1] = d.second;
+    ASSERT_EQ(0, AddMeasureLabel(c, "d: x", d.first.position, d.second.position, pickSlots, 2));
+  }
+  RemoveGroups(b, 0, 1);
+  DropStaleLabels();
+  ASSERT_EQ(3, layerTable[c].labelCount) << "a label did not follow its group";
+  EXPECT_EQ(0, layerTable[c].labels[0].atoms[1].group);
+
+  ASSERT_EQ(0, layer);
+  RemoveLayer(layer);
+  DropStaleLabels();
+  const Layer &moved = layerTable[c - 1];
+  ASSERT_EQ(2, moved.labelCount) << "the distance to the closed layer stayed, or another went";
+  EXPECT_EQ(c - 1, moved.labels[0].atoms[0].layer);
+  EXPECT_EQ(b - 1, moved.labels[0].atoms[1].layer);
+  EXPECT_EQ(c - 1, moved.labels[1].atoms[1].layer);
 }
 
 TEST_F(Measure, SigmaMessageHasTwoDecimals) {

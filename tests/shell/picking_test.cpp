@@ -7,12 +7,14 @@
 #include <string>
 #include "HeadlessTest.h"
 #include "display/gldraw.h"
+#include "display/viewinput.h"
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "shell/measure.h"
 #include "shell/picking.h"
 #include "shell/pickstate.h"
+#include "support/dialogs.h"
 #include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/messages.h"
@@ -260,6 +262,39 @@ TEST_F(Picking, AHitGoesToTheToolOfThePickModeWithItsPosition) {
   Point3D a = Place(0), b = {Place(1).x, Place(1).y, 1.5};
   EXPECT_EQ(a.x, layerTable[l].labels[0].first.x);
   EXPECT_EQ(b.z, layerTable[l].labels[0].second.z);
+}
+
+// The view's presses run inside an alert's wait (the X pump serves the 3D
+// view there): a press on an atom then picks nothing, and the same press
+// once the alert has gone does.
+namespace pressunderalert {
+Click at;
+int presses = 0;
+void Press() {
+  if (presses++) return;
+  viewInput.press(1, at.x, at.y, false, false, false);
+  viewInput.release();
+}
+}  // namespace pressunderalert
+
+TEST_F(Picking, APressUnderAnAlertPicksNothing) {
+  short l = NewLayer();
+  int g = NewGroup(l, 'A', 5);
+  Put(l, g, 0, Place(0));
+  UseProgramDialogs();  // the alert's resources and the view's press
+  MeasureDistanceTool();
+  ASSERT_EQ(0, pickStage);
+  pressunderalert::at = Where(Place(0));
+  pressunderalert::presses = 0;
+  HeadlessSetPumpHook(pressunderalert::Press);
+  HeadlessKeyDown('\r', 0x24);  // OK, once the alert has run its pump
+  ShowMessage("An alert", false);
+  HeadlessSetPumpHook(nullptr);
+  ASSERT_GT(pressunderalert::presses, 0) << "the alert ran no pump";
+  EXPECT_EQ(0, pickStage) << "picked under the alert";
+  pressunderalert::presses = 0;
+  pressunderalert::Press();
+  EXPECT_EQ(1, pickStage);
 }
 
 TEST_F(Picking, EndPickModeRestoresThePromptAndTheToolMode) {

@@ -75,9 +75,7 @@ ProgramRun &ProgramRun::operator=(ProgramRun &&other) noexcept {
 
 ProgramRun::~ProgramRun() { WaitForExit(*this, 0); }
 
-// The "Save changes to ... ?" alert (340 x 128) of a layer the test edited,
-// answered Don't Save as a user who keeps nothing of a test's edits does.
-static bool AnswerDontSave() {
+bool AnswerDontSave() {
   std::istringstream ids(Shell("xdotool search --onlyvisible --classname '^window$'"));
   for (std::string id; std::getline(ids, id);) {
     if (Shell("xdotool getwindowgeometry " + id).find("340x128") == std::string::npos) continue;
@@ -244,6 +242,14 @@ void PressTitleAndReach(const Rect &title, const Rect &menu, short item) {
 }
 
 }  // namespace
+
+bool MenuTitleLit(short menuId) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return false;
+  // A lit title is drawn inverted: its margin left of the text turns black.
+  const WindowImage margin = CaptureArea(title.left + 1, (title.top + title.bottom) / 2, 1, 1);
+  return !margin.rgb.empty() && IsBlack(margin.At(0, 0));
+}
 
 void ChooseMenuItem(short menuId, short item) {
   Rect title, menu;

@@ -32,6 +32,11 @@ ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string
 // killed).  The run is over afterwards either way (pid -1).
 int WaitForExit(ProgramRun &run, int seconds);
 
+// The "Save changes to ... ?" alert (340 x 128) of a layer the test edited,
+// when one is up, answered Don't Save as a user who keeps nothing of a
+// test's edits does; false when none was up.
+bool AnswerDontSave();
+
 // File > Quit chosen with the mouse; the exit status as WaitForExit gives it
 // (30 s).  Each "Save changes?" the quit asks is answered Don't Save and
 // counted into *questions when given.  The run is over afterwards either way.
@@ -64,6 +69,9 @@ bool CloseLoadLogWindow();
 // Chooses item of the menu menuId as a user does: press on the title, drag
 // to the item, release.  The places come from the Menu Manager's own layout.
 void ChooseMenuItem(short menuId, short item);
+
+// Whether the title of menuId is shown highlighted in the menu bar now.
+bool MenuTitleLit(short menuId);
 
 // Chooses item subItem of the sub-menu subId that item of menuId opens.
 void ChooseSubMenuItem(short menuId, short item, short subId, short subItem);

@@ -327,6 +327,31 @@ TEST_F(DialogTest, TheKitHasTheAlertIcons) {
   }
 }
 
+// The pump serves windows outside the Toolbox (the 3D view) while a modal
+// dialog or alert waits: ModalDialogRunning tells them so, and no longer once
+// it has returned.
+namespace modalwatch {
+std::vector<bool> seen;
+void Note() { seen.push_back(ModalDialogRunning()); }
+}  // namespace modalwatch
+
+TEST_F(DialogTest, ModalDialogRunningHoldsWhileADialogOrAlertWaits) {
+  modalwatch::seen.clear();
+  HeadlessSetPumpHook(modalwatch::Note);
+  EXPECT_FALSE(ModalDialogRunning());
+  TypeKey('\r');
+  EXPECT_EQ(RunUntilButton(), kOK);
+  const size_t inDialog = modalwatch::seen.size();
+  EXPECT_FALSE(ModalDialogRunning());
+  TypeKey('\r');
+  EXPECT_EQ(CautionAlert(300, nullptr), 1);
+  EXPECT_FALSE(ModalDialogRunning());
+  HeadlessSetPumpHook(nullptr);
+  ASSERT_GT(inDialog, 0u) << "the dialog ran no pump";
+  ASSERT_GT(modalwatch::seen.size(), inDialog) << "the alert ran no pump";
+  for (bool running : modalwatch::seen) EXPECT_TRUE(running);
+}
+
 TEST_F(DialogTest, AlertsDoNotTakeTheDialogsAnswers) {
   HeadlessAnswerDialog(kCancel);
   TypeKey('\r');

@@ -16,6 +16,16 @@
 
 namespace {
 
+int modalDepth = 0;  // ModalDialog calls under way (an alert's runs inside a dialog's)
+
+// Counts a ModalDialog call for as long as it runs, whichever way it returns.
+struct ModalRun {
+  ModalRun() { modalDepth++; }
+  ~ModalRun() { modalDepth--; }
+  ModalRun(const ModalRun &) = delete;
+  ModalRun &operator=(const ModalRun &) = delete;
+};
+
 const UInt8 kEnter = 3, kTab = 9, kReturn = 13, kEscape = 27;
 
 // Presses an item by key: flashed, and reported when it can be hit.
@@ -166,6 +176,8 @@ bool tbdlg::HandleDialogEvent(DialogPtr d, const EventRecord &e, short *itemHit)
   }
 }
 
+Boolean ModalDialogRunning() { return modalDepth > 0; }
+
 void ModalDialog(ModalFilterUPP filterProc, short *itemHit) {
   *itemHit = 0;
   DialogPtr d = FrontDialog();
@@ -173,6 +185,7 @@ void ModalDialog(ModalFilterUPP filterProc, short *itemHit) {
     *itemHit = kStdCancelItemIndex;  // nothing to run: as if cancelled
     return;
   }
+  ModalRun running;
   DialogPeek p = tbdlg::Peek(d);
   if (p->textH && FrontWindow() == d) TEActivate(p->textH);
   for (;;) {

@@ -95,6 +95,10 @@ void DisposeDialog(DialogPtr theDialog);
 // key); clicks track controls and place the caret.  Every wait runs the host
 // pump.
 void ModalDialog(ModalFilterUPP filterProc, short *itemHit);
+// True while ModalDialog waits (a dialog, an alert, a file chooser or the
+// colour picker is up).  The host pump still serves windows outside the
+// Toolbox meanwhile; what they do must not close, edit or select under it.
+Boolean ModalDialogRunning();
 // True when the event belongs to a dialog (a modeless one the program runs itself).
 Boolean IsDialogEvent(const EventRecord *theEvent);
 // Handles a dialog event as ModalDialog would; true with the dialog and

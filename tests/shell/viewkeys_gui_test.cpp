@@ -1,0 +1,377 @@
+// Keys typed over the 3D view in the real program on the X display, driven
+// with xdotool as a user does: Delete under a dialog, an alert's question or
+// a chooser leaves the layer alone; Delete closes the current layer as File >
+// Close does, the Control Panel and the current layer following; closing
+// asks about edits and ends a mutation open on the layer.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/settings.h"
+#include "prefs/preffile.h"
+#include "shell/menubar.h"
+#include "support/celvanerun.h"
+#include "support/fixtures.h"
+#include "support/mutationpopup.h"
+#include "support/windowwatch.h"
+
+namespace {
+
+constexpr short kSurfacesPrefsItem = 14, kComputeSurfaceItem = 2, kApplyTransformationItem = 18;
+constexpr short kSaveItem = 16, kSaveSurfaceItem = 6, kSaveSelectedItem = 3, kCloseItem = 11;
+constexpr short kSelectAllItem = 2, kToolbarItem = 1, kLayersInfosItem = 4;
+// The Surfaces dialog's "Filled Triangles" radio button (window coordinates).
+constexpr int kFilledTrianglesH = 260, kFilledTrianglesV = 62;
+// A point on the chooser's name field and on a dialog's empty margin.
+constexpr int kChooserNameH = 200, kChooserNameV = 270;
+
+bool Inside(const WindowPlace &w, int x, int y) {
+  return x >= w.x && x < w.x + w.width && y >= w.y && y < w.y + w.height;
+}
+
+// A screen point on the 3D view that none of the given windows covers.
+bool PointOnViewBeside(const std::string &view, const std::vector<std::string> &covering, int *x, int *y) {
+  const WindowPlace v = PlaceOf(view);
+  std::vector<WindowPlace> others;
+  for (const std::string &w : covering) others.push_back(PlaceOf(w));
+  for (int fy = 1; fy < 10; fy++)
+    for (int fx = 1; fx < 10; fx++) {
+      const int px = v.x + v.width * fx / 10, py = v.y + v.height * fy / 10;
+      bool covered = false;
+      for (const WindowPlace &o : others) covered |= Inside(o, px, py);
+      if (!covered) {
+        *x = px;
+        *y = py;
+        return true;
+      }
+    }
+  return false;
+}
+
+// The pointer moved over the view beside the window in front, Delete pressed
+// and released there, the pointer taken back to (h, v) of that window.
+void DeleteOverViewBeside(const std::string &view, const std::string &front, int h, int v) {
+  int x = 0, y = 0;
+  ASSERT_TRUE(PointOnViewBeside(view, {front, FindWindowNamed("Celvane")}, &x, &y)) << "the dialog covers the view";
+  Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 key Delete sleep 0.5");
+  WaitForProgramIdle();
+  Shell("xdotool mousemove --window " + front + " " + std::to_string(h) + " " + std::to_string(v) + " sleep 0.3");
+}
+
+bool FileHasData(const std::string &path) {
+  struct stat s;
+  return stat(path.c_str(), &s) == 0 && s.st_size > 0;
+}
+
+// A run of the program on fixtures copied into a folder of its own, without
+// the note about the load's log; changes makes the case's settings.
+class ViewKeysOnX : public testing::Test {
+ protected:
+  // The fixtures, or the file that write makes in the folder, loaded.
+  void Start(const std::vector<std::string> &fixtures, void (*changes)() = nullptr,
+             void (*write)(const std::string &folder) = nullptr, const std::string &written = "") {
+    folder = ScratchFolder("viewkeys_gui");
+    user = ScratchFolder("viewkeys_gui_user");
+    std::vector<std::string> args;
+    for (const std::string &f : fixtures) {
+      std::ifstream in(FixturePath(f));
+      std::ofstream(folder + "/" + f) << in.rdbuf();
+      args.push_back(folder + "/" + f);
+    }
+    if (write) {
+      write(folder);
+      args.push_back(folder + "/" + written);
+    }
+    InitDefaults();
+    loadLogFlags &= ~1u;
+    if (changes) changes();
+    ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+    run = StartCelvane(user, args, folder);
+    tools = FindWindowNamed("Celvane");
+    ASSERT_NE(tools, "") << "the tool window did not appear";
+    WaitForProgramIdle();
+    DismissSplash();
+    view = GraphicWindow();
+    ASSERT_NE(view, "") << "the 3D view did not appear";
+  }
+  void TearDown() override {
+    if (run.pid > 0) WaitForExit(run, 0);
+  }
+  std::string folder, user, tools, view;
+  ProgramRun run;
+};
+
+// Pixels of two pictures of the same size that differ.
+int PixelsChanged(const WindowImage &a, const WindowImage &b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height;
+  int n = 0;
+  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+    n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+  return n;
+}
+
+// What is in front when Delete is pressed over the view.
+enum class Front { kSurfacesDialog, kTransformationDialog, kSurfaceChooser };
+
+class ViewKeysUnderDialog : public ViewKeysOnX, public testing::WithParamInterface<Front> {};
+
+// Delete with the pointer over the view while Prefs > Surfaces..., Tools >
+// Apply Transformation on Current Layer... or the chooser of File > Save >
+// Surface waits: the layer stays, and the dialog does what it was asked.
+TEST_P(ViewKeysUnderDialog, DeleteOverTheViewLeavesTheLayerToIt) {
+  ASSERT_NO_FATAL_FAILURE(Start({"1ubq.pdb"}));
+  switch (GetParam()) {
+    case Front::kSurfacesDialog: {
+      // Filled Triangles, then OK: the choice reaches Default.prf.
+      ChooseMenuItem(kPrefsMenu, kSurfacesPrefsItem);
+      const std::string surfaces = FindWindowNamed("Surfaces Preferences");
+      ASSERT_NE(surfaces, "") << "no Surfaces dialog";
+      WaitForProgramIdle();
+      ASSERT_NO_FATAL_FAILURE(DeleteOverViewBeside(view, surfaces, kFilledTrianglesH, kFilledTrianglesV));
+      EXPECT_TRUE(WindowViewable(view)) << "Delete under the dialog closed the layer";
+      Shell("xdotool click 1 sleep 0.3 key Return");
+      ASSERT_TRUE(WaitUntil([] { return !WindowShown("Surfaces Preferences"); }, 60.0)) << "the dialog stayed";
+      WaitForProgramIdle();
+      ASSERT_EQ(InitDefaults(), 1);
+      ASSERT_EQ(ReadPreferences((user + "/Default.prf").c_str()), 0);
+      EXPECT_EQ(surfaceDrawStyle, 2) << "the dialog's choice was not kept";
+      break;
+    }
+    case Front::kTransformationDialog: {
+      // Every group selected, a half turn about z typed in: the layer turns.
+      ChooseMenuItem(kSelectMenu, kSelectAllItem);
+      const WindowImage before = SettledView(view);
+      ASSERT_GT(ReadViewContent(before).pixels, 1000);
+      ChooseMenuItem(kToolsMenu, kApplyTransformationItem);
+      const std::string matrix = FindWindowNamed("Transformation Matrix");
+      ASSERT_NE(matrix, "") << "no transformation dialog";
+      WaitForProgramIdle();
+      ASSERT_NO_FATAL_FAILURE(DeleteOverViewBeside(view, matrix, 10, 10));
+      EXPECT_TRUE(WindowViewable(view)) << "Delete under the dialog closed the layer";
+      // -1 for x' = x (the field selected first) and for y' = y, four fields on.
+      Shell("xdotool type --delay 30 -- -1 && xdotool key --delay 100 Tab Tab Tab Tab && "
+            "xdotool type --delay 30 -- -1 && xdotool key Return");
+      ASSERT_TRUE(WaitUntil([] { return !WindowShown("Transformation Matrix"); }, 60.0)) << "the dialog stayed";
+      ASSERT_TRUE(WindowViewable(view)) << "no layer left to turn";
+      EXPECT_GT(PixelsChanged(before, SettledView(view)), 1000) << "OK did not turn the layer";
+      break;
+    }
+    case Front::kSurfaceChooser: {
+      // The molecular surface saved under the name typed.
+      ChooseMenuItem(kToolsMenu, kComputeSurfaceItem);
+      WaitForProgramIdle();
+      ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveSurfaceItem);
+      const std::string chooser = FindWindowNamed("Save");
+      ASSERT_NE(chooser, "") << "no chooser for the surface";
+      WaitForProgramIdle();
+      ASSERT_NO_FATAL_FAILURE(DeleteOverViewBeside(view, chooser, kChooserNameH, kChooserNameV));
+      EXPECT_TRUE(WindowViewable(view)) << "Delete under the chooser closed the layer";
+      Shell("xdotool type --delay 30 kept.srf && xdotool key Return");
+      ASSERT_TRUE(WaitUntil([] { return !WindowShown("Save"); }, 60.0)) << "the chooser stayed";
+      WaitForProgramIdle();
+      EXPECT_TRUE(FileHasData(folder + "/kept.srf")) << "the chooser wrote no surface";
+      break;
+    }
+  }
+  EXPECT_TRUE(WindowViewable(view));
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fronts, ViewKeysUnderDialog,
+                         testing::Values(Front::kSurfacesDialog, Front::kTransformationDialog,
+                                         Front::kSurfaceChooser),
+                         [](const testing::TestParamInfo<Front> &info) {
+                           switch (info.param) {
+                             case Front::kSurfacesDialog: return "SurfacesPreferences";
+                             case Front::kTransformationDialog: return "TransformationMatrix";
+                             default: return "SurfaceChooser";
+                           }
+                         });
+
+// The residues (chain, number, name) of a PDB file, waters aside, as gemmi reads them.
+std::string ResiduesOf(const std::string &path) {
+  return Shell("/usr/bin/python3 -c \"import gemmi, sys\n"
+               "for ch in gemmi.read_pdb(sys.argv[1])[0]:\n"
+               "  for r in ch:\n"
+               "    if r.name != 'HOH': print(ch.name, r.seqid.num, r.name)\n\" '" +
+               path + "' 2>&1");
+}
+
+void ControlPanelOpens() { controlPanelWasOpen = 1; }
+
+// 1ubq and il2 loaded, il2 made current by Tab over the Control Panel, then
+// Delete over the view: il2 goes as by File > Close, the panel shows 1ubq
+// again and 1ubq is the current layer that Select > All and Save > Selected
+// Residues Only... work on.
+TEST_F(ViewKeysOnX, DeleteOverTheViewClosesTheCurrentLayerAsFileCloseDoes) {
+  ASSERT_NO_FATAL_FAILURE(Start({"1ubq.pdb", "il2.pdb"}, ControlPanelOpens));
+  const std::string panel = FindWindowNamed("Control Panel");
+  ASSERT_NE(panel, "") << "the Control Panel did not open";
+  Shell("xdotool mousemove --window " + view + " 20 20 sleep 0.3");
+  WaitForProgramIdle();
+  const WindowImage first = CaptureWindow(panel);
+  Shell("xdotool mousemove --window " + panel + " 60 200 sleep 0.3 key Tab sleep 0.5");
+  Shell("xdotool mousemove --window " + view + " 20 20 sleep 0.3");
+  WaitForProgramIdle();
+  ASSERT_GT(PixelsChanged(first, CaptureWindow(panel)), 1000) << "Tab did not show il2 in the panel";
+
+  Shell("xdotool key Delete sleep 0.5");
+  WaitForProgramIdle();
+  ASSERT_TRUE(WindowViewable(view)) << "Delete closed both layers";
+  // All but the header's layer pop-up triangle, drawn only while two layers are loaded.
+  EXPECT_LT(PixelsChanged(first, CaptureWindow(panel)), 40) << "the panel does not show 1ubq again";
+
+  ChooseMenuItem(kSelectMenu, kSelectAllItem);
+  ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveSelectedItem);
+  ASSERT_TRUE(WaitUntil([] { return WindowShown("Save"); }, 30.0)) << "no current layer to save";
+  const std::string chooser = FindWindowNamed("Save");
+  WaitForProgramIdle();
+  Shell("xdotool mousemove --window " + chooser + " " + std::to_string(kChooserNameH) + " " +
+        std::to_string(kChooserNameV) + " sleep 0.3 type --delay 30 left.pdb");
+  Shell("xdotool key Return");
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown("Save"); }, 60.0)) << "the chooser stayed";
+  WaitForProgramIdle();
+  ASSERT_TRUE(FileHasData(folder + "/left.pdb"));
+  EXPECT_EQ(ResiduesOf(folder + "/left.pdb"), ResiduesOf(folder + "/1ubq.pdb"))
+      << "Select > All and the save did not take 1ubq whole";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// The tool window's mutation button and the last of the pop-up's twenty
+// rows (valine).
+constexpr int kMutationToolH = 382, kToolButtonsV = 20, kValineRow = 19;
+
+// A residue picked with the mutation button and made a valine: the mutation
+// is open, its rotamer line shown and the button lit.
+void OpenAMutation(const std::string &tools, const std::string &view) {
+  ClickIn(tools, kMutationToolH, kToolButtonsV);
+  WaitForProgramIdle();
+  const std::string popup = ClickAtomsUntilMutationPopup(view, CaptureWindow(view));
+  ASSERT_NE(popup, "") << "no click on the drawn atoms picked a residue";
+  ASSERT_TRUE(ChooseMutationRow(popup, kValineRow)) << "the residue pop-up stayed";
+  WaitForProgramIdle();
+}
+
+// Whether the "Save changes?" question came up; it is answered Don't Save.
+bool SaveChangesAskedAndDeclined() {
+  return WaitUntil([] { return AnswerDontSave(); }, 30.0);
+}
+
+// A mutation accepted (the layer is edited), then File > Close, which closes
+// the front window: first the Layers Infos window, opened last, with no
+// question (clicks in the tool window leave the layer windows in front);
+// then, the tool window brought forward with Window > Toolbar, the layer,
+// after the question.
+TEST_F(ViewKeysOnX, FileCloseAsksBeforeAnEditedLayerGoes) {
+  ASSERT_NO_FATAL_FAILURE(Start({"1ubq.pdb"}, ControlPanelOpens));
+  ASSERT_NE(FindWindowNamed("Control Panel"), "") << "the Control Panel did not open";
+  ASSERT_NO_FATAL_FAILURE(OpenAMutation(tools, view));
+  // The mutation button again asks Accept or Discard; Return accepts.
+  ClickIn(tools, kMutationToolH, kToolButtonsV);
+  WaitForProgramIdle();
+  Shell("xdotool key Return");
+  WaitForProgramIdle();
+
+  ChooseMenuItem(kWindowMenu, kLayersInfosItem);
+  ASSERT_NE(FindWindowNamed("Layers Infos"), "") << "Window > Layer Infos showed nothing";
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown("Layers Infos"); }, 30.0)) << "the window in front stayed";
+  EXPECT_FALSE(AnswerDontSave()) << "closing a window asked about the layer";
+  EXPECT_TRUE(WindowViewable(view)) << "closing a window closed the layer";
+
+  ChooseMenuItem(kWindowMenu, kToolbarItem);
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  EXPECT_TRUE(SaveChangesAskedAndDeclined()) << "File > Close did not ask about the edit";
+  ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(view); }, 30.0)) << "Don't Save did not close the layer";
+  // Close waits 90 ticks before it lets the menu go: a press meanwhile would
+  // be dropped with the events the prompt line's redraw discards.
+  ASSERT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
+  WaitForProgramIdle();
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// A mutation left open when Delete over the view closes the only layer:
+// after Don't Save the tool window is as before the mutation, its button
+// not lit and no rotamer line left.
+TEST_F(ViewKeysOnX, ClosingTheLayerEndsTheMutationOpenOnIt) {
+  ASSERT_NO_FATAL_FAILURE(Start({"1ubq.pdb"}));
+  Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.3");
+  WaitForProgramIdle();
+  const WindowImage before = CaptureWindow(tools);
+  ASSERT_NO_FATAL_FAILURE(OpenAMutation(tools, view));
+  ASSERT_GT(PixelsChanged(before, CaptureWindow(tools)), 50) << "no rotamer line or lit button";
+  Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.3 key Delete");
+  EXPECT_TRUE(SaveChangesAskedAndDeclined()) << "Delete did not ask about the mutation";
+  ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(view); }, 30.0)) << "Don't Save did not close the layer";
+  WaitForProgramIdle();
+  EXPECT_EQ(PixelsChanged(before, CaptureWindow(tools)), 0) << "the mutation still shows in the tool window";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// The tool window's angle button; the pop-up's glycine row (residue-table
+// order A R N D C Q E G ...).
+constexpr int kAngleToolH = 191, kGlycineRow = 7;
+
+bool LabelYellow(const unsigned char *p) { return p[0] == 255 && p[1] == 255 && p[2] == 0; }
+
+int YellowPixels(const WindowImage &image) {
+  int n = 0;
+  for (int y = 0; y < image.height; y++)
+    for (int x = 0; x < image.width; x++) n += LabelYellow(image.At(x, y));
+  return n;
+}
+
+// Ile 3 of ubiquitin alone (copied into folder): every atom picked is its own.
+void WriteIsoleucine3(const std::string &folder) {
+  std::ifstream in(FixturePath("1ubq.pdb"));
+  std::ofstream out(folder + "/ile3.pdb");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("ATOM  ", 0) == 0 && line.substr(17, 3) == "ILE" && line.substr(22, 4) == "   3") out << line << "\n";
+  out << "END\n";
+}
+
+// An angle measured on three atoms of Ile 3, which a mutation then makes a
+// glycine: the angle's label, measured on side-chain atoms that are gone, is
+// no longer drawn.
+TEST_F(ViewKeysOnX, AnAngleOnAReplacedSideChainGoesWithIt) {
+  ASSERT_NO_FATAL_FAILURE(Start({}, nullptr, WriteIsoleucine3, "ile3.pdb"));
+  ClickIn(tools, kAngleToolH, kToolButtonsV);
+  WaitForProgramIdle();
+  // Each pick changes the prompt; a miss only beeps.
+  WindowImage prompt = CaptureWindow(tools);
+  int picks = 0;
+  std::vector<AtomSpot> picked;
+  for (const AtomSpot &s : AtomCandidates(SettledView(view))) {
+    bool near = false;
+    for (const AtomSpot &p : picked) near |= std::abs(s.x - p.x) + std::abs(s.y - p.y) < 8;
+    if (near) continue;
+    ClickIn(view, s.x, s.y);
+    WaitForProgramIdle();
+    const WindowImage now = CaptureWindow(tools);
+    if (now.rgb == prompt.rgb) continue;
+    picked.push_back(s);
+    prompt = now;
+    if (++picks == 3) break;
+  }
+  ASSERT_EQ(picks, 3) << "no three clicks on the drawn atoms were picked";
+  Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.3 key Escape");
+  const int measured = YellowPixels(SettledView(view));
+  ASSERT_GT(measured, 10) << "no angle label drawn";
+
+  ClickIn(tools, kMutationToolH, kToolButtonsV);
+  WaitForProgramIdle();
+  const std::string popup = ClickAtomsUntilMutationPopup(view, CaptureWindow(view));
+  ASSERT_NE(popup, "") << "no click picked the residue";
+  ASSERT_TRUE(ChooseMutationRow(popup, kGlycineRow)) << "the residue pop-up stayed";
+  WaitForProgramIdle();
+  EXPECT_EQ(YellowPixels(SettledView(view)), 0) << "the angle is still drawn on the glycine";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+}  // namespace
