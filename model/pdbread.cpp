@@ -436,20 +436,46 @@ static bool KeptHeaderRecord(const char *line) {
   return isupper((unsigned char)line[0]);
 }
 
-// Appends one header line to the layer's kept records; past the limit the
-// rest of a (hostile or odd) header is not kept, which loses nothing read.
+// Appends one header line to the layer's kept records.  The length kept so
+// far is the reader's, and the block grows by half again, so a long header
+// costs no more than its own length.  At the limit the header is cut at a
+// line: neither that line nor any later one is kept (a hostile or odd header
+// loses only its end, and nothing read).
 static void KeepHeaderRecord(Layer *l, const char *line) {
   constexpr size_t kHeaderLimit = 4u << 20;
-  size_t had = l->headerRecords ? strlen(l->headerRecords) : 0;
+  if (reader.headerFull) return;
+  size_t had = reader.headerLength;
   size_t n = strnlen(line, 80);
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) n--;
-  if (had + n + 2 > kHeaderLimit) return;
-  char *grown = static_cast<char *>(realloc(l->headerRecords, had + n + 2));
-  if (!grown) return;
-  memcpy(grown + had, line, n);
-  grown[had + n] = '\n';
-  grown[had + n + 1] = 0;
-  l->headerRecords = grown;
+  if (had + n + 2 > kHeaderLimit) {
+    reader.headerFull = true;
+    return;
+  }
+  if (had + n + 2 > reader.headerRoom) {
+    size_t room = reader.headerRoom + reader.headerRoom / 2;
+    if (room < had + n + 2) room = had + n + 2 + 4096;
+    if (room > kHeaderLimit) room = kHeaderLimit;
+    char *grown = static_cast<char *>(realloc(l->headerRecords, room));
+    if (!grown) {
+      reader.headerFull = true;
+      return;
+    }
+    l->headerRecords = grown;
+    reader.headerRoom = room;
+  }
+  char *text = l->headerRecords;
+  memcpy(text + had, line, n);
+  text[had + n] = '\n';
+  text[had + n + 1] = 0;
+  reader.headerLength = had + n + 1;
+}
+
+// The kept header's block cut to its text.
+static void TrimHeaderRecords(Layer *l) {
+  if (!l->headerRecords || reader.headerLength + 1 >= reader.headerRoom) return;
+  char *cut = static_cast<char *>(realloc(l->headerRecords, reader.headerLength + 1));
+  if (cut) l->headerRecords = cut;
+  reader.headerRoom = reader.headerLength + 1;
 }
 
 short ReadPDBRecords(bool progressSoon) {
@@ -605,6 +631,9 @@ static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon
   reader.aminoFlags = loadAppearance == 0 ? 0x1 : loadAppearance == 1 ? 0x3 : 0x20;
   reader.byElementColour = (int32_t)Color2Index(&defaultColour);
   reader.serials = new std::unordered_map<long, uint32_t>();
+  const char *kept = layerTable[layer].headerRecords;
+  reader.headerLength = kept ? strlen(kept) : 0;
+  reader.headerRoom = kept ? reader.headerLength + 1 : 0;
   ResetSkippedGroups();
 }
 
@@ -658,6 +687,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   short result = sequenceLoadMode ? ReadSequenceFile() : ReadPDBRecords(progressSoon);
   fclose(reader.file);
   reader.file = nullptr;
+  TrimHeaderRecords(l);
   bool cancelled = result == 2;
   if (result == -2) {
     // A refused file leaves no layer behind.

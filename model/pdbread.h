@@ -76,6 +76,10 @@ struct PDBReaderState {
   uint32_t aminoFlags;
   bool rebuildPending;
 
+  size_t headerLength;  // characters of the layer's kept header records
+  size_t headerRoom;    // bytes their block has room for
+  bool headerFull;      // the limit was met: no further header line is kept
+
   AtomLine atom;  // the last ATOM/HETATM line read
   // Serial number of every stored atom -> group << 16 | atom index.
   std::unordered_map<long, uint32_t> *serials;
