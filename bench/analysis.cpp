@@ -3,6 +3,9 @@
 // (mkdssp) and FreeSASA on the same files in the same run.
 //
 //   bench_analysis [PATH-TO-1tii.pdb]   (default tests/fixtures/1tii.pdb)
+//
+// BENCH_SIZES picks rows ("1tii", "large"); BENCH_NO_PEERS=1 leaves DSSP and
+// FreeSASA out (mkdssp takes minutes on the large file).
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -100,6 +103,10 @@ void Run(const char *path) {
   t0 = std::chrono::steady_clock::now();
   ComputeAccessibleFractions(0, f.data(), true);
   std::printf("  accessibility (cell list)  %8.3f s\n", Seconds(t0));
+  if (getenv("BENCH_NO_PEERS")) {
+    CloseLoadedLayers();
+    return;
+  }
   std::string dsspOut = std::string(path) + ".dssp";
   std::printf("  mkdssp                     %8.3f s\n", TimeProgram({"mkdssp", "--output-format", "dssp", path,
                                                                      dsspOut.c_str()}));
@@ -118,8 +125,9 @@ int main(int argc, char **argv) {
   WriteStructure(source, small, 1);
   long n = WriteStructure(source, large, 18);
   std::printf("(DSSP and FreeSASA read the same files; the large one holds %ld atoms)\n", n);
-  Run(small.c_str());
-  Run(large.c_str());
+  const char *sizes = getenv("BENCH_SIZES");
+  if (!sizes || strstr(sizes, "1tii")) Run(small.c_str());
+  if (!sizes || strstr(sizes, "large")) Run(large.c_str());
   unlink(small.c_str());
   unlink(large.c_str());
   rmdir(dir);

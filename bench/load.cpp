@@ -3,9 +3,12 @@
 // of the same files in the same run; then the slow parts of a load: 2,000 and
 // 8,000 residues of tiled 1tii with every side chain cut to CB (all rebuilt
 // from the rotamer library) and one HETATM group of 10,000 atoms without
-// CONECT records (bonded by distance).
+// CONECT records (bonded by distance); and 1tii after a header of 100,000 and
+// of 1,000,000 REMARK lines (80 MB), beside gemmi's read of the same files.
 //
 //   bench_load [FILE]   (default: tests/fixtures/1tii.pdb of the source tree)
+//
+// BENCH_SIZES picks rows: "1tii", "tiled", "remarks", "slow" (all by default).
 //
 // Each file is loaded in a child process so that its peak resident size is
 // its own.  The last column, microseconds per atom, should stay about the same
@@ -37,6 +40,7 @@ struct Result {
   double seconds;
   long atoms;
   long peakKb;
+  long faults;  // page faults during the load
 };
 
 long CountAtoms() {
@@ -49,7 +53,7 @@ long CountAtoms() {
 // In a child: load every model, report seconds and atoms through the pipe.
 Result Measure(const std::string &path) {
   int fd[2];
-  if (pipe(fd)) return {0, 0, 0};
+  if (pipe(fd)) return {0, 0, 0, 0};
   fflush(stdout);  // the child must not repeat what is buffered
   pid_t pid = fork();
   if (pid == 0) {
@@ -62,6 +66,8 @@ Result Measure(const std::string &path) {
     snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", CELVANE_SOURCE_DIR);
     if (LoadRotamerLibrary()) _exit(1);
     freopen("/dev/null", "w", stdout);  // reader remarks
+    struct rusage before;
+    getrusage(RUSAGE_SELF, &before);
     auto start = std::chrono::steady_clock::now();
     long offset = 0;
     modelCounter = 0;
@@ -71,13 +77,15 @@ Result Measure(const std::string &path) {
       lastLayerIndex = layer;
     } while (offset);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Result r{s, CountAtoms(), 0};
+    struct rusage after;
+    getrusage(RUSAGE_SELF, &after);
+    Result r{s, CountAtoms(), 0, after.ru_minflt - before.ru_minflt};
     if (write(fd[1], &r, sizeof r) != (ssize_t)sizeof r) _exit(1);
     _exit(0);
   }
   close(fd[1]);
-  Result r{0, 0, 0};
-  if (read(fd[0], &r, sizeof r) != (ssize_t)sizeof r) r = {0, 0, 0};
+  Result r{0, 0, 0, 0};
+  if (read(fd[0], &r, sizeof r) != (ssize_t)sizeof r) r = {0, 0, 0, 0};
   close(fd[0]);
   int status;
   struct rusage use;
@@ -130,6 +138,25 @@ std::string CutResidues(const std::string &source, const std::string &out, long 
   return out;
 }
 
+// source after a header of lines REMARK lines of 80 characters.
+std::string LongHeader(const std::string &source, const std::string &out, long lines) {
+  std::ifstream in(source);
+  std::ofstream o(out);
+  char buf[96];
+  for (long i = 0; i < lines; i++) {
+    snprintf(buf, sizeof buf, "REMARK 999 %-69ld", i);
+    o << buf << "\n";
+  }
+  o << in.rdbuf();
+  return out;
+}
+
+// True when BENCH_SIZES is unset or names the row.
+bool Wanted(const char *row) {
+  const char *sizes = getenv("BENCH_SIZES");
+  return !sizes || strstr(sizes, row);
+}
+
 // One HETATM group of n atoms at the density of organic matter (0.1 atoms per
 // cubic angstrom, about three within 2 A of each), without CONECT records.
 std::string HeteroCluster(const std::string &out, long n) {
@@ -150,30 +177,51 @@ std::string HeteroCluster(const std::string &out, long n) {
   return out;
 }
 
+void PrintRow(const std::string &f, const char *label) {
+  Result r = Measure(f);
+  double g = GemmiSeconds(f);
+  const char *name = strrchr(f.c_str(), '/');
+  if (!label) label = name ? name + 1 : f.c_str();
+  printf("%-32s %9ld %10.4f %12.1f %8ld %12.4f %10.3f %8.2f\n", label, r.atoms, r.seconds, r.peakKb / 1024.0,
+         r.faults, g, r.atoms ? r.seconds * 1e6 / r.atoms : 0.0, g > 0 ? r.seconds / g : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   std::string source = argc > 1 ? argv[1] : std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures/1tii.pdb";
-  std::string tiled = TileStructure(source, "/tmp/celvane_bench_tiled.pdb", 100000);
-  printf("%-32s %9s %10s %12s %12s %10s\n", "file", "atoms", "load (s)", "peak (MB)", "gemmi (s)", "us/atom");
-  for (const std::string &f : {source, tiled}) {
-    if (f.empty()) continue;
-    Result r = Measure(f);
-    double g = GemmiSeconds(f);
-    const char *name = strrchr(f.c_str(), '/');
-    printf("%-32s %9ld %10.4f %12.1f %12.4f %10.3f\n", name ? name + 1 : f.c_str(), r.atoms, r.seconds,
-           r.peakKb / 1024.0, g, r.atoms ? r.seconds * 1e6 / r.atoms : 0.0);
+  // The files of this run in a folder of its own, so runs side by side keep theirs.
+  char folder[] = "/tmp/celvane-bench-load-XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  const std::string dir = folder;
+  printf("%-32s %9s %10s %12s %8s %12s %10s %8s\n", "file", "atoms", "load (s)", "peak (MB)", "faults", "gemmi (s)",
+         "us/atom", "ratio");
+  if (Wanted("1tii")) PrintRow(source, nullptr);
+  if (Wanted("tiled")) {
+    std::string tiled = TileStructure(source, dir + "/tiled.pdb", 100000);
+    if (!tiled.empty()) PrintRow(tiled, nullptr);
+    unlink((dir + "/tiled.pdb").c_str());
   }
-  unlink("/tmp/celvane_bench_tiled.pdb");
+  if (Wanted("remarks")) {
+    for (long lines : {100000L, 1000000L}) {
+      std::string path = LongHeader(source, dir + "/remarks.pdb", lines);
+      PrintRow(path, lines == 100000 ? "100,000 REMARK lines, 1tii" : "1,000,000 REMARK lines, 1tii");
+      unlink(path.c_str());
+    }
+  }
+  if (!Wanted("slow")) {
+    rmdir(folder);
+    return 0;
+  }
 
   printf("\n%-32s %9s %10s %12s\n", "slow parts of a load", "atoms", "load (s)", "peak (MB)");
   struct {
     const char *label;
     std::string path;
   } slow[] = {
-      {"2,000 incomplete residues", CutResidues(source, "/tmp/celvane_bench_cut2000.pdb", 2000)},
-      {"8,000 incomplete residues", CutResidues(source, "/tmp/celvane_bench_cut8000.pdb", 8000)},
-      {"10,000-atom HETATM group", HeteroCluster("/tmp/celvane_bench_cluster.pdb", 10000)},
+      {"2,000 incomplete residues", CutResidues(source, dir + "/cut2000.pdb", 2000)},
+      {"8,000 incomplete residues", CutResidues(source, dir + "/cut8000.pdb", 8000)},
+      {"10,000-atom HETATM group", HeteroCluster(dir + "/cluster.pdb", 10000)},
   };
   for (const auto &s : slow) {
     if (s.path.empty()) continue;
@@ -181,5 +229,6 @@ int main(int argc, char **argv) {
     printf("%-32s %9ld %10.4f %12.1f\n", s.label, r.atoms, r.seconds, r.peakKb / 1024.0);
     unlink(s.path.c_str());
   }
+  rmdir(folder);
   return 0;
 }

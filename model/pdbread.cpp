@@ -48,6 +48,7 @@ static bool IsBlankLine(const char *line) {
 // per-atom records the reader has no use for (anisotropic factors and standard
 // deviations, which files put after each atom line). 1 at the end.
 short NextLine() {
+  reader.parsedValid = false;
   for (;;) {
     if (ReadPDBLine(reader.file, reader.line)) {
       reader.lineValid = false;
@@ -59,6 +60,11 @@ short NextLine() {
     reader.lineValid = true;
     return 0;
   }
+}
+
+void KeepParsedLine(const AtomLine &a) {
+  reader.parsed = a;
+  reader.parsedValid = true;
 }
 
 bool IsAtomLine(const char *line) { return Starts(line, "ATOM") || Starts(line, "HETATM"); }
@@ -81,14 +87,22 @@ short NextAtomRunLine() {
   }
 }
 
-// Copies columns [from, from + n) (1-based) of line into out, blanks for short lines.
-static void Columns(const char *line, int from, int n, char *out) {
-  size_t len = strlen(line);
+// Copies columns [from, from + n) (1-based) of line, len characters long, into
+// out, blanks for short lines.
+static void Columns(const char *line, size_t len, int from, int n, char *out) {
   for (int i = 0; i < n; i++) {
     size_t k = (size_t)(from - 1 + i);
     out[i] = k < len ? line[k] : ' ';
   }
   out[n] = 0;
+}
+
+static void Columns(const char *line, int from, int n, char *out) { Columns(line, strlen(line), from, n, out); }
+
+// Characters of columns [from, from + n) that the line holds.
+static int Held(size_t len, int from, int n) {
+  size_t k = (size_t)(from - 1);
+  return k >= len ? 0 : len - k < (size_t)n ? int(len - k) : n;
 }
 
 // Value x 100 after adding 0.001, truncated, within the field's range.
@@ -108,14 +122,13 @@ short ParseAtomLine(const char *line, AtomLine *r) {
     k++;
   }
   r->keyword[k] = 0;
-  Columns(line, 7, 5, buf);
-  r->serial = strtol(buf, nullptr, 10);
-  Columns(line, 13, 4, r->name);
+  r->serial = FieldToInteger(line + 6, Held(len, 7, 5));
+  Columns(line, len, 13, 4, r->name);
   r->altLoc = len >= 17 ? line[16] : ' ';
-  Columns(line, 18, 3, r->residue);
+  Columns(line, len, 18, 3, r->residue);
   r->chain = len >= 22 ? line[21] : ' ';
   // Residue number: columns 23-26 with their sign, then the insertion code.
-  Columns(line, 23, 4, buf);
+  Columns(line, len, 23, 4, buf);
   int n = 0;
   for (int i = 0; buf[i]; i++)
     if (buf[i] != ' ' && n < (int)sizeof r->number - 2) r->number[n++] = buf[i];
@@ -124,10 +137,10 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   r->number[n] = 0;
   double xyz[3] = {0, 0, 0};
   for (int i = 0; i < 3; i++) {
-    Columns(line, 31 + 8 * i, 8, buf);
-    char *end;
-    xyz[i] = strtod(buf, &end);
-    if (end == buf) return 1;
+    int from = 31 + 8 * i;
+    bool read;
+    xyz[i] = FieldToReal(line + from - 1, Held(len, from, 8), &read);
+    if (!read) return 1;
   }
   r->position = Point3D{xyz[0], xyz[1], xyz[2]};
   // "nan" or "inf" in a coordinate column: the atom is stored as missing.
@@ -140,17 +153,12 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   }
   // Occupancy and B-factor are taken only when their decimal point stands
   // where the format puts it.
+  bool read;
   r->occupancy = 100;
-  if (len >= 58 && line[57] == '.') {
-    Columns(line, 55, 6, buf);
-    r->occupancy = ScaledValue(strtod(buf, nullptr), 9999999);
-  }
+  if (len >= 58 && line[57] == '.') r->occupancy = ScaledValue(FieldToReal(line + 54, Held(len, 55, 6), &read), 9999999);
   r->bFactor = 9999;
-  if (len >= 64 && line[63] == '.') {
-    Columns(line, 61, 6, buf);
-    r->bFactor = ScaledValue(strtod(buf, nullptr), 9999999);
-  }
-  Columns(line, 77, 2, buf);
+  if (len >= 64 && line[63] == '.') r->bFactor = ScaledValue(FieldToReal(line + 60, Held(len, 61, 6), &read), 9999999);
+  Columns(line, len, 77, 2, buf);
   n = 0;
   for (int i = 0; buf[i]; i++)
     if (buf[i] != ' ') r->element[n++] = buf[i];
@@ -202,17 +210,26 @@ void NoteExtremes(Point3D p) {
   if (p.z > reader.maximum.z) reader.maximum.z = p.z;
 }
 
+// A table indexed by serial number, not a hashed one: a lookup is one load,
+// and only the pages of the serials a file uses are touched.
 void RememberSerial(long serial, uint16_t group, uint16_t atom) {
-  if (reader.serials) reader.serials->emplace(serial, (uint32_t)group << 16 | atom);
+  if (!reader.serials || serial < kFirstSerial || serial > kLastSerial) return;
+  uint32_t &e = reader.serials[serial - kFirstSerial];
+  if (!e) e = ((uint32_t)group << 16 | atom) + 1;
 }
 
 bool FindSerial(long serial, uint16_t *group, uint16_t *atom) {
-  if (!reader.serials) return false;
-  auto it = reader.serials->find(serial);
-  if (it == reader.serials->end()) return false;
-  *group = (uint16_t)(it->second >> 16);
-  *atom = (uint16_t)(it->second & 0xffff);
+  if (!reader.serials || serial < kFirstSerial || serial > kLastSerial) return false;
+  uint32_t e = reader.serials[serial - kFirstSerial];
+  if (!e) return false;
+  *group = (uint16_t)((e - 1) >> 16);
+  *atom = (uint16_t)((e - 1) & 0xffff);
   return true;
+}
+
+void ForgetSerial(long serial, uint16_t group) {
+  uint16_t g, a;
+  if (FindSerial(serial, &g, &a) && g == group) reader.serials[serial - kFirstSerial] = 0;
 }
 
 short GrowGroupArrays(short layer) {
@@ -296,7 +313,10 @@ static void HandleEndModel() {
 // the buffer.
 static short HandleAtomRecord(bool het) {
   Layer *l = &layerTable[reader.layer];
-  if (ParseAtomLine(reader.line, &reader.atom)) {
+  if (reader.parsedValid) {
+    reader.atom = reader.parsed;
+    reader.parsedValid = false;
+  } else if (ParseAtomLine(reader.line, &reader.atom)) {
     // A line whose coordinates cannot be read is passed over.
     return NextLine() ? kLayerEnded : kGoOn;
   }
@@ -320,8 +340,7 @@ static short HandleAtomRecord(bool het) {
     if (!het) {
       // Collect the residue's atoms: lines with the same chain, name and number.
       AtomLine first = reader.atom;
-      memset(reader.slots, 0, sizeof reader.slots);
-      reader.slotCount = 0;
+      reader.slotCount = 0;  // every slot taken is filled whole
       bool ended = false;
       long dropped = 0;
       char altLoc = ' ';  // the alternate location of this residue, once one is seen
@@ -352,12 +371,18 @@ static short HandleAtomRecord(bool het) {
             break;
           }
           if (!IsAtomLine(reader.line) || ParseAtomLine(reader.line, &next)) break;
-          if (next.chain != first.chain || strcmp(next.number, first.number) != 0) break;
+          if (next.chain != first.chain || strcmp(next.number, first.number) != 0) {
+            KeepParsedLine(next);
+            break;
+          }
           if (strncmp(next.residue, first.residue, 3) == 0) {
             more = true;
             break;
           }
-          if (next.altLoc == ' ' || next.altLoc == altLoc) break;
+          if (next.altLoc == ' ' || next.altLoc == altLoc) {
+            KeepParsedLine(next);
+            break;
+          }
         }
         if (!more) break;
         reader.atom = next;
@@ -617,8 +642,10 @@ static void ApplyPendingOrientation(short layer) {
 }
 
 static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon, bool firstLoad) {
-  delete reader.serials;
+  free(reader.serials);
   free(reader.heteroList);
+  free(reader.spareGroup);
+  free(reader.spareRecords);
   memset(&reader, 0, sizeof reader);
   reader.layer = layer;
   reader.log = log;
@@ -630,7 +657,7 @@ static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon
   for (int i = 0; i < 3; i++) reader.pendingMatrix[i][i] = 1;
   reader.aminoFlags = loadAppearance == 0 ? 0x1 : loadAppearance == 1 ? 0x3 : 0x20;
   reader.byElementColour = (int32_t)Color2Index(&defaultColour);
-  reader.serials = new std::unordered_map<long, uint32_t>();
+  reader.serials = static_cast<uint32_t *>(calloc(kLastSerial - kFirstSerial + 1, sizeof(uint32_t)));
   const char *kept = layerTable[layer].headerRecords;
   reader.headerLength = kept ? strlen(kept) : 0;
   reader.headerRoom = kept ? reader.headerLength + 1 : 0;
@@ -641,8 +668,12 @@ static void EndReader() {
   free(reader.heteroList);
   reader.heteroList = nullptr;
   reader.heteroCount = reader.heteroCapacity = 0;
-  delete reader.serials;
+  free(reader.serials);
   reader.serials = nullptr;
+  free(reader.spareGroup);
+  free(reader.spareRecords);
+  reader.spareGroup = nullptr;
+  reader.spareRecords = nullptr;
   if (reader.file) fclose(reader.file);
   reader.file = nullptr;
 }
