@@ -11,8 +11,10 @@
 // BENCH_SIZES picks rows: "1tii", "tiled", "remarks", "slow" (all by default).
 //
 // Each file is loaded in a child process so that its peak resident size is
-// its own.  The last column, microseconds per atom, should stay about the same
-// for both files: loading is linear in the number of atoms.
+// its own; its page faults during the load are counted too.  Each row takes
+// the fastest of BENCH_RUNS (3) loads and of as many gemmi reads, run in
+// turn, and gives their ratio.  Microseconds per atom should stay about the
+// same for both files: loading is linear in the number of atoms.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,13 +179,30 @@ std::string HeteroCluster(const std::string &out, long n) {
   return out;
 }
 
+// Our load and gemmi's read in turn, BENCH_RUNS times each (3 unless set),
+// each in a process of its own: the fastest of each, so that both sides
+// have the same chances on a shared machine.
 void PrintRow(const std::string &f, const char *label) {
-  Result r = Measure(f);
-  double g = GemmiSeconds(f);
+  const char *runsText = getenv("BENCH_RUNS");
+  int runs = runsText ? atoi(runsText) : 3;
+  if (runs < 1) runs = 1;
+  Result best{0, 0, 0, 0};
+  double g = -1;
+  for (int i = 0; i < runs; i++) {
+    Result r = Measure(f);
+    if (i == 0 || r.seconds < best.seconds) best.seconds = r.seconds;
+    best.atoms = r.atoms;
+    if (r.peakKb > best.peakKb) best.peakKb = r.peakKb;
+    if (r.faults > best.faults) best.faults = r.faults;
+    double s = GemmiSeconds(f);
+    if (s > 0 && (g < 0 || s < g)) g = s;
+  }
   const char *name = strrchr(f.c_str(), '/');
   if (!label) label = name ? name + 1 : f.c_str();
-  printf("%-32s %9ld %10.4f %12.1f %8ld %12.4f %10.3f %8.2f\n", label, r.atoms, r.seconds, r.peakKb / 1024.0,
-         r.faults, g, r.atoms ? r.seconds * 1e6 / r.atoms : 0.0, g > 0 ? r.seconds / g : 0.0);
+  printf("%-32s %9ld %10.4f %12.1f %8ld %12.4f %10.3f %8.2f\n", label, best.atoms, best.seconds,
+         best.peakKb / 1024.0, best.faults, g, best.atoms ? best.seconds * 1e6 / best.atoms : 0.0,
+         g > 0 ? best.seconds / g : 0.0);
+  fflush(stdout);
 }
 
 }  // namespace

@@ -87,22 +87,14 @@ short NextAtomRunLine() {
   }
 }
 
-// Copies columns [from, from + n) (1-based) of line, len characters long, into
-// out, blanks for short lines.
-static void Columns(const char *line, size_t len, int from, int n, char *out) {
+// Copies columns [from, from + n) (1-based) of line into out, blanks for short lines.
+static void Columns(const char *line, int from, int n, char *out) {
+  size_t len = strlen(line);
   for (int i = 0; i < n; i++) {
     size_t k = (size_t)(from - 1 + i);
     out[i] = k < len ? line[k] : ' ';
   }
   out[n] = 0;
-}
-
-static void Columns(const char *line, int from, int n, char *out) { Columns(line, strlen(line), from, n, out); }
-
-// Characters of columns [from, from + n) that the line holds.
-static int Held(size_t len, int from, int n) {
-  size_t k = (size_t)(from - 1);
-  return k >= len ? 0 : len - k < (size_t)n ? int(len - k) : n;
 }
 
 // Value x 100 after adding 0.001, truncated, within the field's range.
@@ -114,32 +106,36 @@ static int32_t ScaledValue(double v, double limit) {
 }
 
 short ParseAtomLine(const char *line, AtomLine *r) {
-  size_t len = strlen(line);
-  char buf[16];
+  // The 80 columns, blanks past the line's end: every field is then read
+  // without a test of the line's length.
+  char c[80];
+  size_t len = strnlen(line, sizeof c);
+  memcpy(c, line, len);
+  memset(c + len, ' ', sizeof c - len);
   int k = 0;
-  while (k < 6 && line[k] && line[k] != ' ') {
-    r->keyword[k] = line[k];
+  while (k < 6 && k < (int)len && c[k] != ' ') {
+    r->keyword[k] = c[k];
     k++;
   }
   r->keyword[k] = 0;
-  r->serial = FieldToInteger(line + 6, Held(len, 7, 5));
-  Columns(line, len, 13, 4, r->name);
-  r->altLoc = len >= 17 ? line[16] : ' ';
-  Columns(line, len, 18, 3, r->residue);
-  r->chain = len >= 22 ? line[21] : ' ';
+  r->serial = FieldToInteger(c + 6, 5);
+  memcpy(r->name, c + 12, 4);
+  r->name[4] = 0;
+  r->altLoc = c[16];
+  memcpy(r->residue, c + 17, 3);
+  r->residue[3] = 0;
+  r->chain = c[21];
   // Residue number: columns 23-26 with their sign, then the insertion code.
-  Columns(line, len, 23, 4, buf);
   int n = 0;
-  for (int i = 0; buf[i]; i++)
-    if (buf[i] != ' ' && n < (int)sizeof r->number - 2) r->number[n++] = buf[i];
-  r->insertion = len >= 27 ? line[26] : ' ';
+  for (int i = 22; i < 26; i++)
+    if (c[i] != ' ' && n < (int)sizeof r->number - 2) r->number[n++] = c[i];
+  r->insertion = c[26];
   if (r->insertion != ' ' && isprint((unsigned char)r->insertion)) r->number[n++] = r->insertion;
   r->number[n] = 0;
-  double xyz[3] = {0, 0, 0};
+  double xyz[3];
   for (int i = 0; i < 3; i++) {
-    int from = 31 + 8 * i;
     bool read;
-    xyz[i] = FieldToReal(line + from - 1, Held(len, from, 8), &read);
+    xyz[i] = FieldToReal(c + 30 + 8 * i, 8, &read);
     if (!read) return 1;
   }
   r->position = Point3D{xyz[0], xyz[1], xyz[2]};
@@ -154,14 +150,11 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   // Occupancy and B-factor are taken only when their decimal point stands
   // where the format puts it.
   bool read;
-  r->occupancy = 100;
-  if (len >= 58 && line[57] == '.') r->occupancy = ScaledValue(FieldToReal(line + 54, Held(len, 55, 6), &read), 9999999);
-  r->bFactor = 9999;
-  if (len >= 64 && line[63] == '.') r->bFactor = ScaledValue(FieldToReal(line + 60, Held(len, 61, 6), &read), 9999999);
-  Columns(line, len, 77, 2, buf);
+  r->occupancy = c[57] == '.' ? ScaledValue(FieldToReal(c + 54, 6, &read), 9999999) : 100;
+  r->bFactor = c[63] == '.' ? ScaledValue(FieldToReal(c + 60, 6, &read), 9999999) : 9999;
   n = 0;
-  for (int i = 0; buf[i]; i++)
-    if (buf[i] != ' ') r->element[n++] = buf[i];
+  for (int i = 76; i < 78; i++)
+    if (c[i] != ' ') r->element[n++] = c[i];
   r->element[n] = 0;
   return 0;
 }
@@ -699,6 +692,9 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
     EndReader();
     return 1;
   }
+  // Read in blocks of 64 KB, not the stream's 4 KB: a tenth of the calls.
+  static char fileBuffer[1 << 16];
+  setvbuf(reader.file, fileBuffer, _IOFBF, sizeof fileBuffer);
   if (fseek(reader.file, *offset, SEEK_SET) != 0) fseek(reader.file, 0, SEEK_SET);
   *offset = 0;
   l->hydrogenCount = 0;

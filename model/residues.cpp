@@ -22,8 +22,22 @@ static int lastPlacedSlot = -1;  // slot PlaceTemplateAtom took, -1 none
 
 int TemplateIndex(const char *name) {
   for (int i = 0; i < 20; i++)
-    if (strncmp(residueTable[i].name, name, 3) == 0) return i;
+    if (residueTable[i].name[0] == name[0] && strncmp(residueTable[i].name, name, 3) == 0) return i;
   return -1;
+}
+
+// The one-letter element of a template atom type's first character, looked
+// up once per character rather than for every atom placed.
+static uint16_t TypeElement(char c) {
+  static int32_t known[256];
+  static bool filled = false;
+  if (!filled) {
+    for (int i = 0; i < 256; i++) known[i] = -1;
+    filled = true;
+  }
+  int32_t &e = known[(unsigned char)c];
+  if (e < 0) e = ElementIndex(c, ' ');
+  return uint16_t(e);
 }
 
 bool IsHydrogenName(const char *name) {
@@ -75,15 +89,21 @@ short PlaceTemplateAtom(Point3D *slot, AtomRecord *record, const char *name, con
   }
   record->hbondClass = 0;
   SetDonorAcceptorFlags(&record->hbondClass, type[0], type[1]);
-  record->element = ElementIndex(type[0], ' ');
+  record->element = TypeElement(type[0]);
   char wanted[5];
   memcpy(wanted, record->atomName, 5);
   lastPlacedSlot = -1;
   // Slot names are four characters read from the line, never a NUL among
-  // them, so memcmp compares as strncmp would.
+  // them, so comparing the first length bytes as one word compares as
+  // strncmp would.
+  uint32_t want, mask = length >= 4 ? 0xffffffffu : (1u << (8 * length)) - 1;
+  memcpy(&want, wanted, 4);
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first characters are the low bytes");
   for (int i = 0; i < reader.slotCount; i++) {
     const ResidueSlot &s = reader.slots[i];
-    if (s.hydrogen || memcmp(s.name, wanted, size_t(length)) != 0) continue;
+    uint32_t name;
+    memcpy(&name, s.name, 4);
+    if (s.hydrogen || ((name ^ want) & mask) != 0) continue;
     if (s.position.x <= 9999.98) {
       *slot = s.position;
       lastPlacedSlot = i;

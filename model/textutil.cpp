@@ -63,7 +63,21 @@ short ReadPDBLine(FILE *f, char *buf) {
       if (cr) k = size_t(static_cast<const char *>(cr) - from);
       memcpy(buf + n, from, k);
       n += int(k);
-      f->_IO_read_ptr = from + k;
+      char *at = from + k, *end = f->_IO_read_end;
+      f->_IO_read_ptr = at;
+      if (at < end && (*at == '\r' || *at == '\n')) {
+        // The line end, and the run of CR and LF it starts, passed over
+        // where the buffer holds them.
+        while (at < end && (*at == '\r' || *at == '\n')) at++;
+        f->_IO_read_ptr = at;
+        buf[n] = 0;
+        if (at < end) break;
+        int next;
+        while ((next = getc_unlocked(f)) == '\r' || next == '\n') {
+        }
+        if (next != EOF) ungetc(next, f);
+        break;
+      }
     }
 #endif
     int c = getc_unlocked(f);
@@ -106,32 +120,36 @@ double FieldToReal(const char *text, int n, bool *read) {
   // The usual form, blanks, a sign, digits and one point, is worked out
   // directly: up to 15 digits and a power of ten up to 1e15 are exact
   // doubles, and their quotient is rounded once, as strtod rounds.  A PDB
-  // file holds millions of these and strtod is the reader's largest cost.
+  // file holds millions of these and strtod was the reader's largest cost.
   static const double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  int i = 0;
-  while (i < n && text[i] == ' ') i++;
-  bool negative = false;
-  if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t digits = 0;
-  int count = 0, decimals = 0;
-  for (; i < n && text[i] >= '0' && text[i] <= '9'; i++, count++) digits = digits * 10 + (text[i] - '0');
-  if (i < n && text[i] == '.')
-    for (i++; i < n && text[i] >= '0' && text[i] <= '9'; i++, count++, decimals++)
-      digits = digits * 10 + (text[i] - '0');
-  if (count > 0 && count <= 15 && (i == n || text[i] == ' ')) {
+  const char *p = text, *end = text + (n < 0 ? 0 : n);
+  while (p < end && *p == ' ') p++;
+  bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) p++;
+  const char *first = p;
+  uint64_t digits = 0;
+  for (; p < end && unsigned(*p - '0') < 10u; p++) digits = digits * 10 + unsigned(*p - '0');
+  int count = int(p - first), decimals = 0;
+  if (p < end && *p == '.') {
+    const char *point = ++p;
+    for (; p < end && unsigned(*p - '0') < 10u; p++) digits = digits * 10 + unsigned(*p - '0');
+    decimals = int(p - point);
+    count += decimals;
+  }
+  if (count > 0 && count <= 15 && (p == end || *p == ' ')) {
     *read = true;
     double v = double(digits) / kTens[decimals];
     return negative ? -v : v;
   }
   // Anything else (an exponent, "nan", tabs, many digits) as strtod reads it.
   char field[32];
-  if (n > 31) n = 31;
-  memcpy(field, text, size_t(n < 0 ? 0 : n));
-  field[n < 0 ? 0 : n] = 0;
-  char *end;
-  double v = strtod(field, &end);
-  *read = end != field;
+  size_t k = size_t(end - text) < sizeof field ? size_t(end - text) : sizeof field - 1;
+  memcpy(field, text, k);
+  field[k] = 0;
+  char *stop;
+  double v = strtod(field, &stop);
+  *read = stop != field;
   return v;
 }
 
