@@ -102,7 +102,18 @@ void Run(const char *path) {
   std::vector<double> f(layerTable[0].groupCount);
   t0 = std::chrono::steady_clock::now();
   ComputeAccessibleFractions(0, f.data(), true);
-  std::printf("  accessibility (cell list)  %8.3f s\n", Seconds(t0));
+  double accessSeconds = Seconds(t0);
+  // A check on the values, bit for bit: their sum and a hash of their bits.
+  double sum = 0;
+  uint64_t hash = 1469598103934665603ull;
+  for (double v : f) {
+    if (v >= 0) sum += v;
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    hash = (hash ^ bits) * 1099511628211ull;
+  }
+  std::printf("  accessibility (cell list)  %8.3f s  sum %.6f, check %016llx\n", accessSeconds, sum,
+              (unsigned long long)hash);
   if (getenv("BENCH_NO_PEERS")) {
     CloseLoadedLayers();
     return;
