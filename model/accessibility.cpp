@@ -120,40 +120,57 @@ void MarkNeighbours(const Layer *l, int g) {
   }
 }
 
-bool CoveredByGroup(const Layer *l, int b, int skipAtom, Point3D point) {
-  const Group *B = l->groups[b];
-  const Point3D *pb = GroupAtoms(B);
-  for (int i = 0; i < B->atomCount; i++) {
-    if (i == skipAtom || IsMissing(pb[i])) continue;
-    double r = ExpandedRadius(l, b, i);
-    if (SquaredDistance(pb[i], point) < r * r) return true;
-  }
-  return false;
-}
-
 // A present atom of a marked group that can reach the sphere being sampled.
 struct Coverer {
   Point3D p;
   double r2;
   bool own;  // of the group being measured
 };
-std::vector<Coverer> reaching;
 
-// The test PointIsExposed (or, own true, PointIsExposedInGroup) makes, over
-// the coverers that can reach the sampled atom's sphere: only an atom closer
-// to its centre than the two radii can cover one of its points, so the others
-// are left out, and the one that covered the last point is tried first (the
-// points of a ring lie close together).  The same points are found covered.
-bool Covered(Point3D point, bool ownOnly, size_t *last) {
-  if (*last < reaching.size()) {
-    const Coverer &c = reaching[*last];
-    if ((!ownOnly || c.own) && SquaredDistance(c.p, point) < c.r2) return true;
-  }
-  for (size_t k = 0; k < reaching.size(); k++) {
-    const Coverer &c = reaching[k];
-    if (ownOnly && !c.own) continue;
-    if (SquaredDistance(c.p, point) < c.r2) {
-      if (!ownOnly) *last = k;
+// The coverers of one atom's sphere: the atoms of the marked groups closer to
+// its centre than the two radii (no other atom can cover a point of it), the
+// atom itself left out; and the one that covered the last point, tried first
+// (the points of a ring lie close together).
+struct Reach {
+  bool valid = false;  // for the marks of this group
+  short layer;
+  int group, atom;
+  std::vector<Coverer> coverers;
+  size_t last;
+};
+Reach reach;
+
+void PrepareReach(short layer, int g, int atom) {
+  reach.valid = true;
+  reach.layer = layer;
+  reach.group = g;
+  reach.atom = atom;
+  reach.coverers.clear();
+  reach.last = 0;
+  const uint32_t a = pass.first[g] + uint32_t(atom);
+  const double r = pass.r[a];
+  const Point3D pa = pass.p[a];
+  for (int b : markedGroups)
+    for (uint32_t i = pass.first[b]; i < pass.first[b + 1]; i++) {
+      const double rc = pass.r[i];
+      if (rc < 0 || i == a) continue;
+      double within = r + rc + 0.01;  // beyond rounding
+      if (SquaredDistance(pass.p[i], pa) <= within * within)
+        reach.coverers.push_back(Coverer{pass.p[i], rc * rc, b == g});
+    }
+}
+
+// Whether an atom of the coverers (of group g only, when ownOnly) covers the
+// point: the test over every atom of the marked groups, without those that
+// cannot cover it.
+bool Covered(short layer, int g, int atom, Point3D point, bool ownOnly) {
+  if (!reach.valid || reach.layer != layer || reach.group != g || reach.atom != atom) PrepareReach(layer, g, atom);
+  const std::vector<Coverer> &c = reach.coverers;
+  if (!ownOnly && reach.last < c.size() && SquaredDistance(c[reach.last].p, point) < c[reach.last].r2) return true;
+  for (size_t k = 0; k < c.size(); k++) {
+    if (ownOnly && !c[k].own) continue;
+    if (SquaredDistance(c[k].p, point) < c[k].r2) {
+      if (!ownOnly) reach.last = k;
       return true;
     }
   }
@@ -161,35 +178,25 @@ bool Covered(Point3D point, bool ownOnly, size_t *last) {
 }
 
 // Fraction of group g, or -1 without a reference count.
-double GroupFraction(const Layer *l, int g) {
+double GroupFraction(short layer, int g) {
+  const Layer *l = &layerTable[layer];
   MarkNeighbours(l, g);
+  reach.valid = false;  // the marks are this group's now
   const Group *G = l->groups[g];
   const std::vector<Point3D> &dirs = SphereDirections();
   long exposed = 0, own = 0;
   bool amino = G->code >= 'A' && G->code <= 'Y';
-  for (uint32_t a = pass.first[g]; a < pass.first[g + 1]; a++) {
-    const double r = pass.r[a];
+  for (int a = 0; a < G->atomCount; a++) {
+    const double r = pass.r[pass.first[g] + a];
     if (r < 0) continue;
-    const Point3D pa = pass.p[a];
-    // The atoms of the marked groups that can reach this atom's points, the
-    // atom itself left out.
-    reaching.clear();
-    for (int b : markedGroups)
-      for (uint32_t i = pass.first[b]; i < pass.first[b + 1]; i++) {
-        const double rc = pass.r[i];
-        if (rc < 0 || i == a) continue;
-        double reach = r + rc + 0.01;  // beyond rounding
-        if (SquaredDistance(pass.p[i], pa) <= reach * reach) reaching.push_back(Coverer{pass.p[i], rc * rc, b == g});
-      }
-    size_t last = 0;
+    const Point3D pa = pass.p[pass.first[g] + a];
     for (const Point3D &d : dirs) {
       Point3D p = {pa.x + r * d.x, pa.y + r * d.y, pa.z + r * d.z};
-      if (!Covered(p, false, &last)) {
+      if (PointIsExposed(layer, g, a, p)) {
         exposed++;
         own++;
-      } else if (!amino) {
-        size_t none = reaching.size();
-        if (!Covered(p, true, &none)) own++;
+      } else if (!amino && PointIsExposedInGroup(layer, g, a, p)) {
+        own++;
       }
     }
   }
@@ -205,14 +212,11 @@ int AccessReferenceCount(char code) {
 }
 
 bool PointIsExposed(short layer, int group, int atom, Point3D point) {
-  const Layer *l = &layerTable[layer];
-  for (int b : markedGroups)
-    if (CoveredByGroup(l, b, b == group ? atom : -1, point)) return false;
-  return true;
+  return !Covered(layer, group, atom, point, false);
 }
 
 bool PointIsExposedInGroup(short layer, int group, int atom, Point3D point) {
-  return !CoveredByGroup(&layerTable[layer], group, atom, point);
+  return !Covered(layer, group, atom, point, true);
 }
 
 RGBColor AccessibilityColour(double t) {
@@ -244,7 +248,7 @@ int ComputeAccessibleFractions(short layer, double *fractions, bool useCellList)
       EndProgress(&gate);
       return g;
     }
-    fractions[g] = GroupFraction(l, g);
+    fractions[g] = GroupFraction(layer, g);
   }
   EndProgress(&gate);
   return l->groupCount;
