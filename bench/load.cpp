@@ -10,8 +10,9 @@
 //
 // BENCH_SIZES picks rows: "1tii", "tiled", "remarks", "slow" (all by default).
 //
-// Each file is loaded in a child process so that its peak resident size is
-// its own; its page faults during the load are counted too.  Each row takes
+// Each file is loaded in a process of its own (this program run again) so
+// that its peak resident size is its own; its page faults during the load are
+// counted too.  Each row takes
 // the fastest of BENCH_RUNS (3) loads and of as many gemmi reads, run in
 // turn, and gives their ratio.  Microseconds per atom should stay about the
 // same for both files: loading is linear in the number of atoms.
@@ -52,7 +53,37 @@ long CountAtoms() {
   return n;
 }
 
-// In a child: load every model, report seconds and atoms through the pipe.
+// The load itself, in a process of its own: every model of path, with the
+// seconds, atoms and page faults written to fd.
+int LoadAndReport(int fd, const char *path) {
+  InitSessionState();
+  InitDefaults();
+  loadIgnoreSolvent = 0;
+  alertMissingConect = alertUnknownAsHetatm = alertSideChainRebuilt = 0;
+  for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+  snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", CELVANE_SOURCE_DIR);
+  if (LoadRotamerLibrary()) return 1;
+  if (!freopen("/dev/null", "w", stdout)) return 1;  // reader remarks
+  struct rusage before;
+  getrusage(RUSAGE_SELF, &before);
+  auto start = std::chrono::steady_clock::now();
+  long offset = 0;
+  modelCounter = 0;
+  do {
+    short layer = (short)(lastLayerIndex + 1);
+    if (layer >= kLayerSlots || LoadPDBLayer(layer, nullptr, path, 0, &offset, true, layer == 0)) break;
+    lastLayerIndex = layer;
+  } while (offset);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  struct rusage after;
+  getrusage(RUSAGE_SELF, &after);
+  Result r{s, CountAtoms(), 0, after.ru_minflt - before.ru_minflt};
+  return write(fd, &r, sizeof r) == (ssize_t)sizeof r ? 0 : 1;
+}
+
+// Loads path in a new process: this program run again, not a fork of it, so
+// that the load starts as a fresh program's does (as gemmi's read does in
+// its own process), not in a copy of this one's memory.
 Result Measure(const std::string &path) {
   int fd[2];
   if (pipe(fd)) return {0, 0, 0, 0};
@@ -60,30 +91,10 @@ Result Measure(const std::string &path) {
   pid_t pid = fork();
   if (pid == 0) {
     close(fd[0]);
-    InitSessionState();
-    InitDefaults();
-    loadIgnoreSolvent = 0;
-    alertMissingConect = alertUnknownAsHetatm = alertSideChainRebuilt = 0;
-    for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
-    snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", CELVANE_SOURCE_DIR);
-    if (LoadRotamerLibrary()) _exit(1);
-    freopen("/dev/null", "w", stdout);  // reader remarks
-    struct rusage before;
-    getrusage(RUSAGE_SELF, &before);
-    auto start = std::chrono::steady_clock::now();
-    long offset = 0;
-    modelCounter = 0;
-    do {
-      short layer = (short)(lastLayerIndex + 1);
-      if (layer >= kLayerSlots || LoadPDBLayer(layer, nullptr, path.c_str(), 0, &offset, true, layer == 0)) break;
-      lastLayerIndex = layer;
-    } while (offset);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    struct rusage after;
-    getrusage(RUSAGE_SELF, &after);
-    Result r{s, CountAtoms(), 0, after.ru_minflt - before.ru_minflt};
-    if (write(fd[1], &r, sizeof r) != (ssize_t)sizeof r) _exit(1);
-    _exit(0);
+    char fdText[16];
+    snprintf(fdText, sizeof fdText, "%d", fd[1]);
+    execl("/proc/self/exe", "bench_load", "--load", fdText, path.c_str(), (char *)nullptr);
+    _exit(127);
   }
   close(fd[1]);
   Result r{0, 0, 0, 0};
@@ -208,6 +219,7 @@ void PrintRow(const std::string &f, const char *label) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 4 && strcmp(argv[1], "--load") == 0) return LoadAndReport(atoi(argv[2]), argv[3]);
   std::string source = argc > 1 ? argv[1] : std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures/1tii.pdb";
   // The files of this run in a folder of its own, so runs side by side keep theirs.
   char folder[] = "/tmp/celvane-bench-load-XXXXXX";

@@ -692,8 +692,10 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
     EndReader();
     return 1;
   }
-  // Read in blocks of 64 KB, not the stream's 4 KB: a tenth of the calls.
-  static char fileBuffer[1 << 16];
+  // Read in blocks of 16 KB, not the stream's 4 KB: a quarter of the calls,
+  // for four pages of buffer (on a virtual machine a page touched for the
+  // first time can cost more than ten calls).
+  static char fileBuffer[1 << 14];
   setvbuf(reader.file, fileBuffer, _IOFBF, sizeof fileBuffer);
   if (fseek(reader.file, *offset, SEEK_SET) != 0) fseek(reader.file, 0, SEEK_SET);
   *offset = 0;
