@@ -5,7 +5,8 @@
 //   bench_analysis [PATH-TO-1tii.pdb]   (default tests/fixtures/1tii.pdb)
 //
 // BENCH_SIZES picks rows ("1tii", "large"); BENCH_NO_PEERS=1 leaves DSSP and
-// FreeSASA out (mkdssp takes minutes on the large file).
+// FreeSASA out (mkdssp takes minutes on the large file); accessibility is the
+// fastest of BENCH_ROUNDS passes (3), with a check on its values.
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -99,10 +100,18 @@ void Run(const char *path) {
   DetectSSBonds(0);
   DetectSecondaryStructure(0);
   std::printf("  secondary structure        %8.3f s\n", Seconds(t0));
+  // Accessibility: the fastest of BENCH_ROUNDS passes (3 unless set), each
+  // size alike, so that a busy machine's pauses count less.
   std::vector<double> f(layerTable[0].groupCount);
-  t0 = std::chrono::steady_clock::now();
-  ComputeAccessibleFractions(0, f.data(), true);
-  double accessSeconds = Seconds(t0);
+  const char *roundsText = getenv("BENCH_ROUNDS");
+  int rounds = roundsText ? std::atoi(roundsText) : 3;
+  double accessSeconds = -1;
+  for (int r = 0; r < (rounds < 1 ? 1 : rounds); r++) {
+    t0 = std::chrono::steady_clock::now();
+    ComputeAccessibleFractions(0, f.data(), true);
+    double s = Seconds(t0);
+    if (accessSeconds < 0 || s < accessSeconds) accessSeconds = s;
+  }
   // A check on the values, bit for bit: their sum and a hash of their bits.
   double sum = 0;
   uint64_t hash = 1469598103934665603ull;
