@@ -85,6 +85,12 @@ int LoadAndReport(int fd, const char *path) {
 // that the load starts as a fresh program's does (as gemmi's read does in
 // its own process), not in a copy of this one's memory.
 Result Measure(const std::string &path) {
+  // The program's own path, read before the fork (a tool running the bench,
+  // valgrind say, shows it there rather than itself).
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {0, 0, 0, 0};
+  self[n] = 0;
   int fd[2];
   if (pipe(fd)) return {0, 0, 0, 0};
   fflush(stdout);  // the child must not repeat what is buffered
@@ -93,7 +99,7 @@ Result Measure(const std::string &path) {
     close(fd[0]);
     char fdText[16];
     snprintf(fdText, sizeof fdText, "%d", fd[1]);
-    execl("/proc/self/exe", "bench_load", "--load", fdText, path.c_str(), (char *)nullptr);
+    execl(self, "bench_load", "--load", fdText, path.c_str(), (char *)nullptr);
     _exit(127);
   }
   close(fd[1]);
