@@ -3,12 +3,18 @@
 // (mkdssp) and FreeSASA on the same files in the same run.
 //
 //   bench_analysis [PATH-TO-1tii.pdb]   (default tests/fixtures/1tii.pdb)
+//
+// BENCH_SIZES picks rows ("1tii", "large"); BENCH_NO_PEERS=1 leaves DSSP and
+// FreeSASA out (mkdssp takes minutes on the large file); accessibility is the
+// fastest of BENCH_ROUNDS passes (3), with its processor time and a check on
+// its values.
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,6 +28,13 @@ namespace {
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Processor time of this thread.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // Runs argv with its output discarded; seconds taken, or -1 when it failed.
@@ -96,10 +109,37 @@ void Run(const char *path) {
   DetectSSBonds(0);
   DetectSecondaryStructure(0);
   std::printf("  secondary structure        %8.3f s\n", Seconds(t0));
+  // Accessibility: the fastest of BENCH_ROUNDS passes (3 unless set), each
+  // size alike, so that a busy machine's pauses count less.
   std::vector<double> f(layerTable[0].groupCount);
-  t0 = std::chrono::steady_clock::now();
-  ComputeAccessibleFractions(0, f.data(), true);
-  std::printf("  accessibility (cell list)  %8.3f s\n", Seconds(t0));
+  const char *roundsText = getenv("BENCH_ROUNDS");
+  int rounds = roundsText ? std::atoi(roundsText) : 3;
+  // The processor time of the pass beside it: on a shared machine the wall
+  // time of a long pass counts the waits for a processor.
+  double accessSeconds = -1, accessCpu = -1;
+  for (int r = 0; r < (rounds < 1 ? 1 : rounds); r++) {
+    double c0 = ThreadSeconds();
+    t0 = std::chrono::steady_clock::now();
+    ComputeAccessibleFractions(0, f.data(), true);
+    double s = Seconds(t0), c = ThreadSeconds() - c0;
+    if (accessSeconds < 0 || s < accessSeconds) accessSeconds = s;
+    if (accessCpu < 0 || c < accessCpu) accessCpu = c;
+  }
+  // A check on the values, bit for bit: their sum and a hash of their bits.
+  double sum = 0;
+  uint64_t hash = 1469598103934665603ull;
+  for (double v : f) {
+    if (v >= 0) sum += v;
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    hash = (hash ^ bits) * 1099511628211ull;
+  }
+  std::printf("  accessibility (cell list)  %8.3f s  (processor %.3f s)  sum %.6f, check %016llx\n", accessSeconds,
+              accessCpu, sum, (unsigned long long)hash);
+  if (getenv("BENCH_NO_PEERS")) {
+    CloseLoadedLayers();
+    return;
+  }
   std::string dsspOut = std::string(path) + ".dssp";
   std::printf("  mkdssp                     %8.3f s\n", TimeProgram({"mkdssp", "--output-format", "dssp", path,
                                                                      dsspOut.c_str()}));
@@ -118,8 +158,9 @@ int main(int argc, char **argv) {
   WriteStructure(source, small, 1);
   long n = WriteStructure(source, large, 18);
   std::printf("(DSSP and FreeSASA read the same files; the large one holds %ld atoms)\n", n);
-  Run(small.c_str());
-  Run(large.c_str());
+  const char *sizes = getenv("BENCH_SIZES");
+  if (!sizes || strstr(sizes, "1tii")) Run(small.c_str());
+  if (!sizes || strstr(sizes, "large")) Run(large.c_str());
   unlink(small.c_str());
   unlink(large.c_str());
   rmdir(dir);

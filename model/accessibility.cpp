@@ -40,31 +40,79 @@ const std::vector<Point3D> &SphereDirections() {
 // Marked groups of the current group, kept as a list beside flag 0x4000.
 std::vector<int> markedGroups;
 
-void MarkNeighbours(const Layer *l, int g, const CellList *cells) {
-  for (int b = 0; b < l->groupCount; b++) l->groups[b]->flags &= ~kGroupScratch;
+// Every atom of the layer, group after group, as the point tests use it:
+// its place and its expanded radius (below 0: the atom is missing), in blocks
+// of their own for the pass, so that the tests read them in order instead of
+// each group's own block and records.
+struct PassAtoms {
+  std::vector<Point3D> p;
+  std::vector<double> r;
+  std::vector<uint32_t> group;       // of each atom
+  std::vector<uint32_t> first;       // of each group, its first atom; one more at the end
+  PackedCells cells;                 // of the present atoms, when the search is by cells
+  std::vector<int> markedBy;         // of each group, the group whose neighbours last marked it; -1 none
+  bool cellSearch = false;
+};
+PassAtoms pass;
+
+void CollectPassAtoms(const Layer *l, bool cellSearch) {
+  size_t n = 0;
+  for (int g = 0; g < l->groupCount; g++) n += l->groups[g]->atomCount;
+  // Room for all of them at once: a large layer's blocks are grown once, not
+  // copied over and over into new memory.
+  pass.p.clear();
+  pass.r.clear();
+  pass.group.clear();
+  pass.p.reserve(n);
+  pass.r.reserve(n);
+  pass.group.reserve(n);
+  pass.first.assign(size_t(l->groupCount) + 1, 0);
+  for (int g = 0; g < l->groupCount; g++) {
+    pass.first[g] = uint32_t(pass.p.size());
+    const Point3D *p = GroupAtoms(l->groups[g]);
+    for (int i = 0; i < l->groups[g]->atomCount; i++) {
+      pass.p.push_back(p[i]);
+      pass.r.push_back(IsMissing(p[i]) ? -1 : ExpandedRadius(l, g, i));
+      pass.group.push_back(uint32_t(g));
+    }
+  }
+  pass.first[l->groupCount] = uint32_t(pass.p.size());
+  pass.cellSearch = cellSearch;
+  // Missing atoms have no place and are left out of the cells.
+  if (cellSearch) PackCells(&pass.cells, pass.p.data(), uint32_t(pass.p.size()), 6.6);
+  pass.markedBy.assign(l->groupCount, -1);
+}
+
+void MarkNeighbours(const Layer *l, int g) {
+  // Only the marks of the group before need clearing (the first group
+  // clears every group's): clearing every group for every group went through
+  // the whole layer each time, its blocks far apart in memory (a layer of
+  // 13,000 groups took 52 times 1tii's time for 18 times the atoms).
+  if (g == 0)
+    for (int b = 0; b < l->groupCount; b++) l->groups[b]->flags &= ~kGroupScratch;
+  else
+    for (int b : markedGroups) l->groups[b]->flags &= ~kGroupScratch;
   markedGroups.clear();
   auto mark = [&](int b) {
-    if (l->groups[b]->flags & kGroupScratch) return;
+    if (pass.markedBy[b] == g) return;
+    pass.markedBy[b] = g;
     l->groups[b]->flags |= kGroupScratch;
     markedGroups.push_back(b);
   };
   mark(g);
-  const Group *G = l->groups[g];
-  const Point3D *pa = GroupAtoms(G);
-  for (int a = 0; a < G->atomCount; a++) {
-    if (IsMissing(pa[a])) continue;
-    if (cells) {
-      ForEachNearbyAtom(*cells, pa[a], 6.6, [&](const CellAtom &c) {
-        if (SquaredDistance(c.p, pa[a]) <= kAccessNeighbourRange2) mark(c.group);
+  for (uint32_t a = pass.first[g]; a < pass.first[g + 1]; a++) {
+    if (pass.r[a] < 0) continue;
+    const Point3D pa = pass.p[a];
+    if (pass.cellSearch) {
+      ForEachPackedPoint(pass.cells, pa, 6.6, [&](uint32_t k) {
+        if (SquaredDistance(pass.p[k], pa) <= kAccessNeighbourRange2) mark(int(pass.group[k]));
       });
       continue;
     }
     for (int b = 0; b < l->groupCount; b++) {
-      const Group *B = l->groups[b];
-      if (B->flags & kGroupScratch) continue;
-      const Point3D *pb = GroupAtoms(B);
-      for (int i = 0; i < B->atomCount; i++)
-        if (!IsMissing(pb[i]) && SquaredDistance(pb[i], pa[a]) <= kAccessNeighbourRange2) {
+      if (pass.markedBy[b] == g) continue;
+      for (uint32_t i = pass.first[b]; i < pass.first[b + 1]; i++)
+        if (pass.r[i] >= 0 && SquaredDistance(pass.p[i], pa) <= kAccessNeighbourRange2) {
           mark(b);
           break;
         }
@@ -72,31 +120,78 @@ void MarkNeighbours(const Layer *l, int g, const CellList *cells) {
   }
 }
 
-bool CoveredByGroup(const Layer *l, int b, int skipAtom, Point3D point) {
-  const Group *B = l->groups[b];
-  const Point3D *pb = GroupAtoms(B);
-  for (int i = 0; i < B->atomCount; i++) {
-    if (i == skipAtom || IsMissing(pb[i])) continue;
-    double r = ExpandedRadius(l, b, i);
-    if (SquaredDistance(pb[i], point) < r * r) return true;
+// A present atom of a marked group that can reach the sphere being sampled.
+struct Coverer {
+  Point3D p;
+  double r2;
+  bool own;  // of the group being measured
+};
+
+// The coverers of one atom's sphere: the atoms of the marked groups closer to
+// its centre than the two radii (no other atom can cover a point of it), the
+// atom itself left out; and the one that covered the last point, tried first
+// (the points of a ring lie close together).
+struct Reach {
+  bool valid = false;  // for the marks of this group
+  short layer;
+  int group, atom;
+  std::vector<Coverer> coverers;
+  size_t last;
+};
+Reach reach;
+
+void PrepareReach(short layer, int g, int atom) {
+  reach.valid = true;
+  reach.layer = layer;
+  reach.group = g;
+  reach.atom = atom;
+  reach.coverers.clear();
+  reach.last = 0;
+  const uint32_t a = pass.first[g] + uint32_t(atom);
+  const double r = pass.r[a];
+  const Point3D pa = pass.p[a];
+  for (int b : markedGroups)
+    for (uint32_t i = pass.first[b]; i < pass.first[b + 1]; i++) {
+      const double rc = pass.r[i];
+      if (rc < 0 || i == a) continue;
+      double within = r + rc + 0.01;  // beyond rounding
+      if (SquaredDistance(pass.p[i], pa) <= within * within)
+        reach.coverers.push_back(Coverer{pass.p[i], rc * rc, b == g});
+    }
+}
+
+// Whether an atom of the coverers (of group g only, when ownOnly) covers the
+// point: the test over every atom of the marked groups, without those that
+// cannot cover it.
+bool Covered(short layer, int g, int atom, Point3D point, bool ownOnly) {
+  if (!reach.valid || reach.layer != layer || reach.group != g || reach.atom != atom) PrepareReach(layer, g, atom);
+  const std::vector<Coverer> &c = reach.coverers;
+  if (!ownOnly && reach.last < c.size() && SquaredDistance(c[reach.last].p, point) < c[reach.last].r2) return true;
+  for (size_t k = 0; k < c.size(); k++) {
+    if (ownOnly && !c[k].own) continue;
+    if (SquaredDistance(c[k].p, point) < c[k].r2) {
+      if (!ownOnly) reach.last = k;
+      return true;
+    }
   }
   return false;
 }
 
 // Fraction of group g, or -1 without a reference count.
-double GroupFraction(short layer, int g, const CellList *cells) {
+double GroupFraction(short layer, int g) {
   const Layer *l = &layerTable[layer];
-  MarkNeighbours(l, g, cells);
+  MarkNeighbours(l, g);
+  reach.valid = false;  // the marks are this group's now
   const Group *G = l->groups[g];
-  const Point3D *pa = GroupAtoms(G);
   const std::vector<Point3D> &dirs = SphereDirections();
   long exposed = 0, own = 0;
   bool amino = G->code >= 'A' && G->code <= 'Y';
   for (int a = 0; a < G->atomCount; a++) {
-    if (IsMissing(pa[a])) continue;
-    double r = ExpandedRadius(l, g, a);
+    const double r = pass.r[pass.first[g] + a];
+    if (r < 0) continue;
+    const Point3D pa = pass.p[pass.first[g] + a];
     for (const Point3D &d : dirs) {
-      Point3D p = {pa[a].x + r * d.x, pa[a].y + r * d.y, pa[a].z + r * d.z};
+      Point3D p = {pa.x + r * d.x, pa.y + r * d.y, pa.z + r * d.z};
       if (PointIsExposed(layer, g, a, p)) {
         exposed++;
         own++;
@@ -117,14 +212,11 @@ int AccessReferenceCount(char code) {
 }
 
 bool PointIsExposed(short layer, int group, int atom, Point3D point) {
-  const Layer *l = &layerTable[layer];
-  for (int b : markedGroups)
-    if (CoveredByGroup(l, b, b == group ? atom : -1, point)) return false;
-  return true;
+  return !Covered(layer, group, atom, point, false);
 }
 
 bool PointIsExposedInGroup(short layer, int group, int atom, Point3D point) {
-  return !CoveredByGroup(&layerTable[layer], group, atom, point);
+  return !Covered(layer, group, atom, point, true);
 }
 
 RGBColor AccessibilityColour(double t) {
@@ -148,8 +240,7 @@ RGBColor AccessibilityColour(double t) {
 
 int ComputeAccessibleFractions(short layer, double *fractions, bool useCellList) {
   const Layer *l = &layerTable[layer];
-  CellList cells;
-  if (useCellList) BuildCellList(&cells, layer, 6.6);
+  CollectPassAtoms(l, useCellList);
   ProgressGate gate = {0, false};
   for (int g = 0; g < l->groupCount; g++) fractions[g] = -1;
   for (int g = 0; g < l->groupCount; g++) {
@@ -157,7 +248,7 @@ int ComputeAccessibleFractions(short layer, double *fractions, bool useCellList)
       EndProgress(&gate);
       return g;
     }
-    fractions[g] = GroupFraction(layer, g, useCellList ? &cells : nullptr);
+    fractions[g] = GroupFraction(layer, g);
   }
   EndProgress(&gate);
   return l->groupCount;

@@ -14,7 +14,8 @@ void ComputeAccessibility(short layer, bool colour);
 // reference count.  Returns the number of groups done: groupCount unless the
 // user cancelled (the entries not reached are -1).
 int ComputeAccessibleFractions(short layer, double *fractions, bool useCellList = true);
-// Point tests over the groups ComputeAccessibleFractions marked (flag 0x4000).
+// Point tests over the groups ComputeAccessibleFractions marked (flag 0x4000)
+// for the group it is measuring; they hold only during that pass.
 bool PointIsExposed(short layer, int group, int atom, Point3D point);
 bool PointIsExposedInGroup(short layer, int group, int atom, Point3D point);
 // Ramp colour of a fraction (already scaled); t is clamped to [0, 1].

@@ -21,6 +21,7 @@ void InitLayerRecord(short layer) {
   Layer &L = layerTable[layer];
   L.groups = nullptr;
   L.atomRecords = nullptr;
+  L.groupRoom = 0;
   L.hbonds = nullptr;
   L.hbondRoom = 0;
   L.hydrogens = nullptr;
@@ -183,6 +184,7 @@ void FreeLayerData(short layer) {
   L.groups = nullptr;
   free(L.atomRecords);
   L.atomRecords = nullptr;
+  L.groupRoom = 0;
   free(L.chains);
   L.chains = nullptr;
   L.chainCount = 0;
@@ -255,12 +257,20 @@ short AllocLayerGroups(Layer *layer) {
   }
   layer->groups = groups;
   layer->atomRecords = records;
+  layer->groupRoom = kGroupStep;
   return 0;
 }
 
 short GrowLayerGroups(Layer *layer, uint16_t n) {
   if (!NeedsGrowth(n, kGroupStep)) return 0;
-  size_t entries = size_t(n) + kGroupStep;
+  size_t needed = size_t(n) + kGroupStep;
+  if (layer->groupRoom >= needed) return 0;
+  // Half as large again rather than one step: a layer of 16,000 groups had
+  // its arrays copied 64 times, each time into new memory past the groups
+  // stored since, a third of the time of reading the file.
+  size_t entries = size_t(layer->groupRoom) + layer->groupRoom / 2;
+  if (entries > 65535u + kGroupStep) entries = 65535u + kGroupStep;  // group indices are 16-bit
+  if (entries < needed) entries = needed;
   // Grow the pointer arrays one after the other; if the second fails the first
   // stays valid at its larger size, so both still hold every stored group.
   Group **groups = static_cast<Group **>(realloc(layer->groups, entries * sizeof(Group *)));
@@ -270,6 +280,7 @@ short GrowLayerGroups(Layer *layer, uint16_t n) {
       static_cast<AtomRecord **>(realloc(layer->atomRecords, entries * sizeof(AtomRecord *)));
   if (!records) return 1;
   layer->atomRecords = records;
+  layer->groupRoom = uint32_t(entries);
   return 0;
 }
 

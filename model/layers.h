@@ -201,6 +201,7 @@ inline bool Named(const Group *g, const char *name) { return g && std::strcmp(g-
 struct Layer {
   Group **groups;              // groupCount used
   AtomRecord **atomRecords;    // parallel to groups
+  uint32_t groupRoom;          // entries groups and atomRecords have room for; 0 unknown (the step rule's)
   HBondEntry *hbonds;          // hbondCount used
   uint32_t hbondRoom;          // entries the hbonds block has room for
   HydrogenEntry *hydrogens;    // hydrogenCount used
@@ -337,8 +338,10 @@ inline bool NeedsGrowth(uint32_t count, uint32_t step) { return count % step == 
 
 // Allocates groups and atomRecords with room for kGroupStep entries.  0 or 1 (out of memory).
 short AllocLayerGroups(Layer *layer);
-// Before group number n is added: enlarges both arrays to n + kGroupStep when
-// the rule asks for it.  Both grow or neither does; 0 or 1 (out of memory).
+// Before group number n is added: when the rule asks for it (n mod kGroupStep
+// is kGroupStep - 1), makes sure both arrays hold at least n + kGroupStep
+// entries, growing them by half again when they do not.  0 or 1 (out of
+// memory; the arrays then still hold every stored group).
 short GrowLayerGroups(Layer *layer, uint16_t n);
 
 // A zeroed group block with room for atoms coordinates, and its AtomRecord array.

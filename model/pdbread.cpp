@@ -48,6 +48,7 @@ static bool IsBlankLine(const char *line) {
 // per-atom records the reader has no use for (anisotropic factors and standard
 // deviations, which files put after each atom line). 1 at the end.
 short NextLine() {
+  reader.parsedValid = false;
   for (;;) {
     if (ReadPDBLine(reader.file, reader.line)) {
       reader.lineValid = false;
@@ -59,6 +60,11 @@ short NextLine() {
     reader.lineValid = true;
     return 0;
   }
+}
+
+void KeepParsedLine(const AtomLine &a) {
+  reader.parsed = a;
+  reader.parsedValid = true;
 }
 
 bool IsAtomLine(const char *line) { return Starts(line, "ATOM") || Starts(line, "HETATM"); }
@@ -100,34 +106,37 @@ static int32_t ScaledValue(double v, double limit) {
 }
 
 short ParseAtomLine(const char *line, AtomLine *r) {
-  size_t len = strlen(line);
-  char buf[16];
+  // The 80 columns, blanks past the line's end: every field is then read
+  // without a test of the line's length.
+  char c[80];
+  size_t len = strnlen(line, sizeof c);
+  memcpy(c, line, len);
+  memset(c + len, ' ', sizeof c - len);
   int k = 0;
-  while (k < 6 && line[k] && line[k] != ' ') {
-    r->keyword[k] = line[k];
+  while (k < 6 && k < (int)len && c[k] != ' ') {
+    r->keyword[k] = c[k];
     k++;
   }
   r->keyword[k] = 0;
-  Columns(line, 7, 5, buf);
-  r->serial = strtol(buf, nullptr, 10);
-  Columns(line, 13, 4, r->name);
-  r->altLoc = len >= 17 ? line[16] : ' ';
-  Columns(line, 18, 3, r->residue);
-  r->chain = len >= 22 ? line[21] : ' ';
+  r->serial = FieldToInteger(c + 6, 5);
+  memcpy(r->name, c + 12, 4);
+  r->name[4] = 0;
+  r->altLoc = c[16];
+  memcpy(r->residue, c + 17, 3);
+  r->residue[3] = 0;
+  r->chain = c[21];
   // Residue number: columns 23-26 with their sign, then the insertion code.
-  Columns(line, 23, 4, buf);
   int n = 0;
-  for (int i = 0; buf[i]; i++)
-    if (buf[i] != ' ' && n < (int)sizeof r->number - 2) r->number[n++] = buf[i];
-  r->insertion = len >= 27 ? line[26] : ' ';
+  for (int i = 22; i < 26; i++)
+    if (c[i] != ' ' && n < (int)sizeof r->number - 2) r->number[n++] = c[i];
+  r->insertion = c[26];
   if (r->insertion != ' ' && isprint((unsigned char)r->insertion)) r->number[n++] = r->insertion;
   r->number[n] = 0;
-  double xyz[3] = {0, 0, 0};
+  double xyz[3];
   for (int i = 0; i < 3; i++) {
-    Columns(line, 31 + 8 * i, 8, buf);
-    char *end;
-    xyz[i] = strtod(buf, &end);
-    if (end == buf) return 1;
+    bool read;
+    xyz[i] = FieldToReal(c + 30 + 8 * i, 8, &read);
+    if (!read) return 1;
   }
   r->position = Point3D{xyz[0], xyz[1], xyz[2]};
   // "nan" or "inf" in a coordinate column: the atom is stored as missing.
@@ -140,20 +149,12 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   }
   // Occupancy and B-factor are taken only when their decimal point stands
   // where the format puts it.
-  r->occupancy = 100;
-  if (len >= 58 && line[57] == '.') {
-    Columns(line, 55, 6, buf);
-    r->occupancy = ScaledValue(strtod(buf, nullptr), 9999999);
-  }
-  r->bFactor = 9999;
-  if (len >= 64 && line[63] == '.') {
-    Columns(line, 61, 6, buf);
-    r->bFactor = ScaledValue(strtod(buf, nullptr), 9999999);
-  }
-  Columns(line, 77, 2, buf);
+  bool read;
+  r->occupancy = c[57] == '.' ? ScaledValue(FieldToReal(c + 54, 6, &read), 9999999) : 100;
+  r->bFactor = c[63] == '.' ? ScaledValue(FieldToReal(c + 60, 6, &read), 9999999) : 9999;
   n = 0;
-  for (int i = 0; buf[i]; i++)
-    if (buf[i] != ' ') r->element[n++] = buf[i];
+  for (int i = 76; i < 78; i++)
+    if (c[i] != ' ') r->element[n++] = c[i];
   r->element[n] = 0;
   return 0;
 }
@@ -202,17 +203,26 @@ void NoteExtremes(Point3D p) {
   if (p.z > reader.maximum.z) reader.maximum.z = p.z;
 }
 
+// A table indexed by serial number, not a hashed one: a lookup is one load,
+// and only the pages of the serials a file uses are touched.
 void RememberSerial(long serial, uint16_t group, uint16_t atom) {
-  if (reader.serials) reader.serials->emplace(serial, (uint32_t)group << 16 | atom);
+  if (!reader.serials || serial < kFirstSerial || serial > kLastSerial) return;
+  uint32_t &e = reader.serials[serial - kFirstSerial];
+  if (!e) e = ((uint32_t)group << 16 | atom) + 1;
 }
 
 bool FindSerial(long serial, uint16_t *group, uint16_t *atom) {
-  if (!reader.serials) return false;
-  auto it = reader.serials->find(serial);
-  if (it == reader.serials->end()) return false;
-  *group = (uint16_t)(it->second >> 16);
-  *atom = (uint16_t)(it->second & 0xffff);
+  if (!reader.serials || serial < kFirstSerial || serial > kLastSerial) return false;
+  uint32_t e = reader.serials[serial - kFirstSerial];
+  if (!e) return false;
+  *group = (uint16_t)((e - 1) >> 16);
+  *atom = (uint16_t)((e - 1) & 0xffff);
   return true;
+}
+
+void ForgetSerial(long serial, uint16_t group) {
+  uint16_t g, a;
+  if (FindSerial(serial, &g, &a) && g == group) reader.serials[serial - kFirstSerial] = 0;
 }
 
 short GrowGroupArrays(short layer) {
@@ -296,7 +306,10 @@ static void HandleEndModel() {
 // the buffer.
 static short HandleAtomRecord(bool het) {
   Layer *l = &layerTable[reader.layer];
-  if (ParseAtomLine(reader.line, &reader.atom)) {
+  if (reader.parsedValid) {
+    reader.atom = reader.parsed;
+    reader.parsedValid = false;
+  } else if (ParseAtomLine(reader.line, &reader.atom)) {
     // A line whose coordinates cannot be read is passed over.
     return NextLine() ? kLayerEnded : kGoOn;
   }
@@ -320,8 +333,7 @@ static short HandleAtomRecord(bool het) {
     if (!het) {
       // Collect the residue's atoms: lines with the same chain, name and number.
       AtomLine first = reader.atom;
-      memset(reader.slots, 0, sizeof reader.slots);
-      reader.slotCount = 0;
+      reader.slotCount = 0;  // every slot taken is filled whole
       bool ended = false;
       long dropped = 0;
       char altLoc = ' ';  // the alternate location of this residue, once one is seen
@@ -352,12 +364,18 @@ static short HandleAtomRecord(bool het) {
             break;
           }
           if (!IsAtomLine(reader.line) || ParseAtomLine(reader.line, &next)) break;
-          if (next.chain != first.chain || strcmp(next.number, first.number) != 0) break;
+          if (next.chain != first.chain || strcmp(next.number, first.number) != 0) {
+            KeepParsedLine(next);
+            break;
+          }
           if (strncmp(next.residue, first.residue, 3) == 0) {
             more = true;
             break;
           }
-          if (next.altLoc == ' ' || next.altLoc == altLoc) break;
+          if (next.altLoc == ' ' || next.altLoc == altLoc) {
+            KeepParsedLine(next);
+            break;
+          }
         }
         if (!more) break;
         reader.atom = next;
@@ -436,20 +454,46 @@ static bool KeptHeaderRecord(const char *line) {
   return isupper((unsigned char)line[0]);
 }
 
-// Appends one header line to the layer's kept records; past the limit the
-// rest of a (hostile or odd) header is not kept, which loses nothing read.
+// Appends one header line to the layer's kept records.  The length kept so
+// far is the reader's, and the block grows by half again, so a long header
+// costs no more than its own length.  At the limit the header is cut at a
+// line: neither that line nor any later one is kept (a hostile or odd header
+// loses only its end, and nothing read).
 static void KeepHeaderRecord(Layer *l, const char *line) {
   constexpr size_t kHeaderLimit = 4u << 20;
-  size_t had = l->headerRecords ? strlen(l->headerRecords) : 0;
+  if (reader.headerFull) return;
+  size_t had = reader.headerLength;
   size_t n = strnlen(line, 80);
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) n--;
-  if (had + n + 2 > kHeaderLimit) return;
-  char *grown = static_cast<char *>(realloc(l->headerRecords, had + n + 2));
-  if (!grown) return;
-  memcpy(grown + had, line, n);
-  grown[had + n] = '\n';
-  grown[had + n + 1] = 0;
-  l->headerRecords = grown;
+  if (had + n + 2 > kHeaderLimit) {
+    reader.headerFull = true;
+    return;
+  }
+  if (had + n + 2 > reader.headerRoom) {
+    size_t room = reader.headerRoom + reader.headerRoom / 2;
+    if (room < had + n + 2) room = had + n + 2 + 4096;
+    if (room > kHeaderLimit) room = kHeaderLimit;
+    char *grown = static_cast<char *>(realloc(l->headerRecords, room));
+    if (!grown) {
+      reader.headerFull = true;
+      return;
+    }
+    l->headerRecords = grown;
+    reader.headerRoom = room;
+  }
+  char *text = l->headerRecords;
+  memcpy(text + had, line, n);
+  text[had + n] = '\n';
+  text[had + n + 1] = 0;
+  reader.headerLength = had + n + 1;
+}
+
+// The kept header's block cut to its text.
+static void TrimHeaderRecords(Layer *l) {
+  if (!l->headerRecords || reader.headerLength + 1 >= reader.headerRoom) return;
+  char *cut = static_cast<char *>(realloc(l->headerRecords, reader.headerLength + 1));
+  if (cut) l->headerRecords = cut;
+  reader.headerRoom = reader.headerLength + 1;
 }
 
 short ReadPDBRecords(bool progressSoon) {
@@ -591,8 +635,10 @@ static void ApplyPendingOrientation(short layer) {
 }
 
 static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon, bool firstLoad) {
-  delete reader.serials;
+  free(reader.serials);
   free(reader.heteroList);
+  free(reader.spareGroup);
+  free(reader.spareRecords);
   memset(&reader, 0, sizeof reader);
   reader.layer = layer;
   reader.log = log;
@@ -604,7 +650,10 @@ static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon
   for (int i = 0; i < 3; i++) reader.pendingMatrix[i][i] = 1;
   reader.aminoFlags = loadAppearance == 0 ? 0x1 : loadAppearance == 1 ? 0x3 : 0x20;
   reader.byElementColour = (int32_t)Color2Index(&defaultColour);
-  reader.serials = new std::unordered_map<long, uint32_t>();
+  reader.serials = static_cast<uint32_t *>(calloc(kLastSerial - kFirstSerial + 1, sizeof(uint32_t)));
+  const char *kept = layerTable[layer].headerRecords;
+  reader.headerLength = kept ? strlen(kept) : 0;
+  reader.headerRoom = kept ? reader.headerLength + 1 : 0;
   ResetSkippedGroups();
 }
 
@@ -612,8 +661,12 @@ static void EndReader() {
   free(reader.heteroList);
   reader.heteroList = nullptr;
   reader.heteroCount = reader.heteroCapacity = 0;
-  delete reader.serials;
+  free(reader.serials);
   reader.serials = nullptr;
+  free(reader.spareGroup);
+  free(reader.spareRecords);
+  reader.spareGroup = nullptr;
+  reader.spareRecords = nullptr;
   if (reader.file) fclose(reader.file);
   reader.file = nullptr;
 }
@@ -639,6 +692,11 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
     EndReader();
     return 1;
   }
+  // Read in blocks of 16 KB, not the stream's 4 KB: a quarter of the calls,
+  // for four pages of buffer (on a virtual machine a page touched for the
+  // first time can cost more than ten calls).
+  static char fileBuffer[1 << 14];
+  setvbuf(reader.file, fileBuffer, _IOFBF, sizeof fileBuffer);
   if (fseek(reader.file, *offset, SEEK_SET) != 0) fseek(reader.file, 0, SEEK_SET);
   *offset = 0;
   l->hydrogenCount = 0;
@@ -658,6 +716,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   short result = sequenceLoadMode ? ReadSequenceFile() : ReadPDBRecords(progressSoon);
   fclose(reader.file);
   reader.file = nullptr;
+  TrimHeaderRecords(l);
   bool cancelled = result == 2;
   if (result == -2) {
     // A refused file leaves no layer behind.

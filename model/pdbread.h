@@ -3,11 +3,12 @@
 #pragma once
 #include <cstdio>
 #include <cstdint>
-#include <unordered_map>
 #include "model/distance.h"
 #include "model/layers.h"
 
 const int kResidueSlots = 75;  // atoms of one residue collected before it is built
+// Serial numbers are read from five columns: -9999 .. 99999.
+const long kFirstSerial = -9999, kLastSerial = 99999;
 
 struct ResidueSlot {
   Point3D position;
@@ -71,14 +72,26 @@ struct PDBReaderState {
   bool modelRecord;  // a MODEL record was read for this layer
   long nextModelOffset;
 
+  Group *spareGroup;  // a hetero group's first block (kAtomStep atoms), kept between groups
+  AtomRecord *spareRecords;
+
   bool leftJustified;
   int32_t byElementColour;
   uint32_t aminoFlags;
   bool rebuildPending;
 
+  size_t headerLength;  // characters of the layer's kept header records
+  size_t headerRoom;    // bytes their block has room for
+  bool headerFull;      // the limit was met: no further header line is kept
+
   AtomLine atom;  // the last ATOM/HETATM line read
-  // Serial number of every stored atom -> group << 16 | atom index.
-  std::unordered_map<long, uint32_t> *serials;
+  // The atom line in the buffer as ParseAtomLine took it apart, when a
+  // builder looked at it and left it for the record loop (NextLine forgets it).
+  AtomLine parsed;
+  bool parsedValid;
+  // By serial number (kFirstSerial ..): 1 + (group << 16 | atom index) of
+  // the first atom stored with it, 0 none.
+  uint32_t *serials;
 };
 
 extern PDBReaderState reader;
@@ -95,6 +108,9 @@ void NotePartialOccupancy(const AtomLine &a);
 short ConnectFileHydrogens(short layer);
 // Parses an ATOM/HETATM line into record (CENMAT offset included). 0 done.
 short ParseAtomLine(const char *line, AtomLine *record);
+// Keeps the parse of the atom line in the buffer, which ends the group being
+// built, for the record loop to take instead of parsing it again.
+void KeepParsedLine(const AtomLine &a);
 // True when line is an ATOM or HETATM line.
 bool IsAtomLine(const char *line);
 // Residue names of nucleic acids in current naming map to "  A" .. "  U";
@@ -114,3 +130,5 @@ short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_
 void NoteExtremes(Point3D p);
 void RememberSerial(long serial, uint16_t group, uint16_t atom);
 bool FindSerial(long serial, uint16_t *group, uint16_t *atom);
+// Forgets the serial when it names an atom of group.
+void ForgetSerial(long serial, uint16_t group);

@@ -22,8 +22,22 @@ static int lastPlacedSlot = -1;  // slot PlaceTemplateAtom took, -1 none
 
 int TemplateIndex(const char *name) {
   for (int i = 0; i < 20; i++)
-    if (strncmp(residueTable[i].name, name, 3) == 0) return i;
+    if (residueTable[i].name[0] == name[0] && strncmp(residueTable[i].name, name, 3) == 0) return i;
   return -1;
+}
+
+// The one-letter element of a template atom type's first character, looked
+// up once per character rather than for every atom placed.
+static uint16_t TypeElement(char c) {
+  static int32_t known[256];
+  static bool filled = false;
+  if (!filled) {
+    for (int i = 0; i < 256; i++) known[i] = -1;
+    filled = true;
+  }
+  int32_t &e = known[(unsigned char)c];
+  if (e < 0) e = ElementIndex(c, ' ');
+  return uint16_t(e);
 }
 
 bool IsHydrogenName(const char *name) {
@@ -46,8 +60,13 @@ static short GrowGroup(Group **g, AtomRecord **rec, int count) {
 void InitGroupHeader(Group *g, const char *name, const char *number, char chain, uint32_t flags, uint8_t code) {
   g->bonds = nullptr;
   g->bondCount = 0;
-  snprintf(g->name, sizeof g->name, "%.3s", name);
-  snprintf(g->number, sizeof g->number, "%s", number);
+  // As snprintf with "%.3s" and "%s" would, without its cost on every group.
+  size_t n = strnlen(name, 3);
+  memcpy(g->name, name, n);
+  g->name[n] = 0;
+  n = strnlen(number, sizeof g->number - 1);
+  memcpy(g->number, number, n);
+  g->number[n] = 0;
   g->chain = chain;
   g->flags = flags;
   g->code = code;
@@ -64,16 +83,27 @@ void InitGroupHeader(Group *g, const char *name, const char *number, char chain,
 short PlaceTemplateAtom(Point3D *slot, AtomRecord *record, const char *name, const char *type, int length) {
   memcpy(record->atomName, name, 4);
   record->atomName[4] = 0;
-  for (int i = 1; i < 4; i++) record->atomName[i] = (char)toupper((unsigned char)record->atomName[i]);
+  for (int i = 1; i < 4; i++) {
+    char c = record->atomName[i];
+    if (c >= 'a' && c <= 'z') record->atomName[i] = char(c - 'a' + 'A');
+  }
   record->hbondClass = 0;
   SetDonorAcceptorFlags(&record->hbondClass, type[0], type[1]);
-  record->element = ElementIndex(type[0], ' ');
+  record->element = TypeElement(type[0]);
   char wanted[5];
   memcpy(wanted, record->atomName, 5);
   lastPlacedSlot = -1;
+  // Slot names are four characters read from the line, never a NUL among
+  // them, so comparing the first length bytes as one word compares as
+  // strncmp would.
+  uint32_t want, mask = length >= 4 ? 0xffffffffu : (1u << (8 * length)) - 1;
+  memcpy(&want, wanted, 4);
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first characters are the low bytes");
   for (int i = 0; i < reader.slotCount; i++) {
     const ResidueSlot &s = reader.slots[i];
-    if (s.hydrogen || strncmp(s.name, wanted, length) != 0) continue;
+    uint32_t name;
+    memcpy(&name, s.name, 4);
+    if (s.hydrogen || ((name ^ want) & mask) != 0) continue;
     if (s.position.x <= 9999.98) {
       *slot = s.position;
       lastPlacedSlot = i;
@@ -108,11 +138,7 @@ static short PlaceAndNote(uint16_t index, Group *g, AtomRecord *records, int i, 
 // A residue the builder drops leaves no serial behind: its group index goes
 // to the next group, which CONECT records must not reach through them.
 static void ForgetSlotSerials(uint16_t index) {
-  if (!reader.serials) return;
-  for (int i = 0; i < reader.slotCount; i++) {
-    auto it = reader.serials->find(reader.slots[i].serial);
-    if (it != reader.serials->end() && (it->second >> 16) == index) reader.serials->erase(it);
-  }
+  for (int i = 0; i < reader.slotCount; i++) ForgetSerial(reader.slots[i].serial, index);
 }
 
 static bool SlotPresent(const char *name, int length) {
@@ -401,12 +427,43 @@ static void CutGroup(Group **g, AtomRecord **rec, int count) {
   memset(&(*rec)[count], 0, sizeof(AtomRecord));
 }
 
+// A small hetero group (a water, an ion) is built in the reader's first
+// block of kAtomStep atoms, kept from group to group, and copied out at its
+// size: no first block cleared and cut again for every water.  The group
+// made is the one CutGroup would leave: the atoms, one spare atom of zero
+// coordinates and a cleared record.  0 done; -537 no memory.
+static short TakeSmallGroup(Group *built, AtomRecord *builtRecords, int count, Group **g, AtomRecord **rec) {
+  size_t atoms = size_t(count) + 1;
+  Group *copy = static_cast<Group *>(malloc(sizeof(Group) + atoms * sizeof(Point3D)));
+  AtomRecord *records = static_cast<AtomRecord *>(malloc(atoms * sizeof(AtomRecord)));
+  if (!copy || !records) {
+    free(copy);
+    free(records);
+    return -537;
+  }
+  memcpy(copy, built, sizeof(Group) + size_t(count) * sizeof(Point3D));
+  GroupAtoms(copy)[count] = Point3D{0, 0, 0};
+  memcpy(records, builtRecords, size_t(count) * sizeof(AtomRecord));
+  memset(&records[count], 0, sizeof(AtomRecord));
+  *g = copy;
+  *rec = records;
+  return 0;
+}
+
 short BuildHeteroGroup(uint16_t index) {
   Layer *l = &layerTable[reader.layer];
   AtomLine first = reader.atom;
   Group *g;
   AtomRecord *rec;
-  if (NewGroup(kAtomStep, &g, &rec)) return -537;
+  if (reader.spareGroup) {
+    g = reader.spareGroup;
+    rec = reader.spareRecords;
+    reader.spareGroup = nullptr;
+    reader.spareRecords = nullptr;
+    memset(g, 0, sizeof(Group));
+  } else if (NewGroup(kAtomStep, &g, &rec)) {
+    return -537;
+  }
   bool solvent = strncmp(first.residue, "SOL", 3) == 0 || strncmp(first.residue, "HOH", 3) == 0 ||
                  strncmp(first.residue, "WAT", 3) == 0;
   uint32_t flags = solvent ? (0x40000u | (loadShowSolvent ? 0x43u : 0x42u)) : 0x43u;
@@ -420,6 +477,7 @@ short BuildHeteroGroup(uint16_t index) {
     GroupAtoms(g)[count] = a.position;
     NoteExtremes(a.position);
     AtomRecord &r = rec[count];
+    r = AtomRecord{};  // the first block is reused: clear what another group left
     memcpy(r.atomName, a.name, 4);
     r.atomName[4] = 0;
     r.bFactor = a.bFactor;
@@ -437,14 +495,26 @@ short BuildHeteroGroup(uint16_t index) {
     AtomLine next;
     if (ParseAtomLine(reader.line, &next)) break;
     if (next.chain != first.chain || strcmp(next.keyword, first.keyword) != 0 ||
-        strncmp(next.residue, first.residue, 3) != 0 || strcmp(next.number, first.number) != 0)
+        strncmp(next.residue, first.residue, 3) != 0 || strcmp(next.number, first.number) != 0 ||
+        (solvent && loadIgnoreSolvent)) {
+      KeepParsedLine(next);
       break;
-    if (solvent && loadIgnoreSolvent) break;
+    }
     NotePartialOccupancy(next);
     a = next;
   }
   g->atomCount = (uint16_t)count;
-  CutGroup(&g, &rec, count);
+  if (count + 1 <= (int)kAtomStep) {
+    // Still in the first block: copied out, the block kept for the next group.
+    Group *built = g;
+    AtomRecord *builtRecords = rec;
+    short r = TakeSmallGroup(built, builtRecords, count, &g, &rec);
+    reader.spareGroup = built;
+    reader.spareRecords = builtRecords;
+    if (r) return r;
+  } else {
+    CutGroup(&g, &rec, count);
+  }
   l->groups[index] = g;
   l->atomRecords[index] = rec;
   l->groupCount++;

@@ -44,40 +44,123 @@ short ReadPDBLine(FILE *f, char *buf) {
   buf[5] = ' ';
   buf[57] = ' ';
   buf[63] = ' ';
+  // The stream is locked once for the line and read without a lock (and
+  // without a call) per character: a large file is millions of characters.
+  flockfile(f);
   int n = 0;
+  short result = 0;
   for (;;) {
-    int c = getc(f);
+#ifdef __GLIBC__
+    // The characters up to the line end straight from the stream's buffer,
+    // as getc_unlocked takes them one by one.
+    if (f->_IO_read_ptr < f->_IO_read_end) {
+      char *from = f->_IO_read_ptr;
+      size_t held = size_t(f->_IO_read_end - from), room = size_t(kLineSize - 1 - n);
+      size_t k = held < room ? held : room;
+      const void *lf = memchr(from, '\n', k);
+      if (lf) k = size_t(static_cast<const char *>(lf) - from);
+      const void *cr = memchr(from, '\r', k);
+      if (cr) k = size_t(static_cast<const char *>(cr) - from);
+      memcpy(buf + n, from, k);
+      n += int(k);
+      char *at = from + k, *end = f->_IO_read_end;
+      f->_IO_read_ptr = at;
+      if (at < end && (*at == '\r' || *at == '\n')) {
+        // The line end, and the run of CR and LF it starts, passed over
+        // where the buffer holds them.
+        while (at < end && (*at == '\r' || *at == '\n')) at++;
+        f->_IO_read_ptr = at;
+        buf[n] = 0;
+        if (at < end) break;
+        int next;
+        while ((next = getc_unlocked(f)) == '\r' || next == '\n') {
+        }
+        if (next != EOF) ungetc(next, f);
+        break;
+      }
+    }
+#endif
+    int c = getc_unlocked(f);
     if (c == EOF) {
-      if (n == 0) return 1;
+      if (n == 0) result = 1;
       buf[n] = 0;  // a last line without its line end is still a line
-      return 0;
+      break;
     }
     if (c == '\r' || c == '\n') {
       // Any run of CR and LF is one line end: "\r\r\n" ends and blank lines
       // between CR LF lines are no lines of their own.
       int next;
-      while ((next = getc(f)) == '\r' || next == '\n') {
+      while ((next = getc_unlocked(f)) == '\r' || next == '\n') {
       }
       if (next != EOF) ungetc(next, f);
       buf[n] = 0;
-      return 0;
+      break;
     }
     if (n == kLineSize - 1) {
       // Over-long: keep what fits and pass over the rest of the line, so the
       // lines after it are still read.
       buf[n] = 0;
-      while ((c = getc(f)) != EOF && c != '\r' && c != '\n') {
+      while ((c = getc_unlocked(f)) != EOF && c != '\r' && c != '\n') {
       }
       if (c != EOF) {
         int next;
-        while ((next = getc(f)) == '\r' || next == '\n') {
+        while ((next = getc_unlocked(f)) == '\r' || next == '\n') {
         }
         if (next != EOF) ungetc(next, f);
       }
-      return 0;
+      break;
     }
     buf[n++] = char(c);
   }
+  funlockfile(f);
+  return result;
+}
+
+double FieldToReal(const char *text, int n, bool *read) {
+  // The usual form, blanks, a sign, digits and one point, is worked out
+  // directly: up to 15 digits and a power of ten up to 1e15 are exact
+  // doubles, and their quotient is rounded once, as strtod rounds.  A PDB
+  // file holds millions of these and strtod was the reader's largest cost.
+  static const double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char *p = text, *end = text + (n < 0 ? 0 : n);
+  while (p < end && *p == ' ') p++;
+  bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) p++;
+  const char *first = p;
+  uint64_t digits = 0;
+  for (; p < end && unsigned(*p - '0') < 10u; p++) digits = digits * 10 + unsigned(*p - '0');
+  int count = int(p - first), decimals = 0;
+  if (p < end && *p == '.') {
+    const char *point = ++p;
+    for (; p < end && unsigned(*p - '0') < 10u; p++) digits = digits * 10 + unsigned(*p - '0');
+    decimals = int(p - point);
+    count += decimals;
+  }
+  if (count > 0 && count <= 15 && (p == end || *p == ' ')) {
+    *read = true;
+    double v = double(digits) / kTens[decimals];
+    return negative ? -v : v;
+  }
+  // Anything else (an exponent, "nan", tabs, many digits) as strtod reads it.
+  char field[32];
+  size_t k = size_t(end - text) < sizeof field ? size_t(end - text) : sizeof field - 1;
+  memcpy(field, text, k);
+  field[k] = 0;
+  char *stop;
+  double v = strtod(field, &stop);
+  *read = stop != field;
+  return v;
+}
+
+long FieldToInteger(const char *text, int n) {
+  int i = 0;
+  while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) i++;
+  bool negative = false;
+  if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long v = 0;
+  for (; i < n && text[i] >= '0' && text[i] <= '9'; i++) v = v * 10 + (text[i] - '0');
+  return negative ? -v : v;
 }
 
 void RealToText(double x, char *buf, short decimals) {

@@ -29,6 +29,12 @@ void IntToText(int n, char *buf);
 void AppendInt(char *buf, int n);
 // strtod of the leading number; 0 when there is none.
 double TextToReal(const char *text);
+// strtod of a fixed-width field, text[0 .. n) (n below 32; text need not be
+// terminated there), as if the field were terminated: the same double, bit
+// for bit.  *read is false, and the value 0, when no number begins it.
+double FieldToReal(const char *text, int n, bool *read);
+// strtol (base 10) of a field of at most 18 characters, likewise.
+long FieldToInteger(const char *text, int n);
 
 // baseFolder/folder[/sub]/file into pathBuffer; the folder "usrstuff" stands
 // for userFolder.  Returns pathBuffer.

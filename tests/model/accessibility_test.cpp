@@ -2,8 +2,11 @@
 // counts, the colour ramp and the selection, and the cell list.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <vector>
 #include "model/accessibility.h"
+#include "model/distance.h"
+#include "model/geometry.h"
 #include "model/layers.h"
 #include "model/settings.h"
 #include "Quickdraw.h"
@@ -129,6 +132,97 @@ TEST(AccessibilityCellList, GivesTheSameFractionsAsTheFullScan) {
   ComputeAccessibleFractions(0, b.data(), true);
   for (int g = 0; g < n; g++) EXPECT_EQ(a[g], b[g]) << g;
   CloseLoadedLayers();
+}
+
+// The fractions as the point tests read literally: every sample point of every
+// present atom against every other present atom of every group within 6.6 A
+// (and, for groups without a table count, of the group alone), nothing left
+// out and nothing reordered.
+std::vector<double> LiteralFractions(short layer) {
+  const Layer &L = layerTable[layer];
+  std::vector<Point3D> dirs;
+  for (double lat = -90; lat <= 90; lat += 20) {
+    double cl = std::cos(DegToRad(lat)), sl = std::sin(DegToRad(lat));
+    for (double lon = 360; lon >= 0; lon -= 20 / cl)
+      dirs.push_back(Point3D{cl * std::cos(DegToRad(lon)), sl, cl * std::sin(DegToRad(lon))});
+  }
+  auto radius = [&](int g, int i) { return elementTable[L.atomRecords[g][i].element].vdwRadius + kProbeRadius; };
+  auto covered = [&](int b, int g, int a, Point3D p) {
+    const Point3D *pb = GroupAtoms(L.groups[b]);
+    for (int i = 0; i < L.groups[b]->atomCount; i++) {
+      if ((b == g && i == a) || IsMissing(pb[i])) continue;
+      double r = radius(b, i);
+      if (SquaredDistance(pb[i], p) < r * r) return true;
+    }
+    return false;
+  };
+  std::vector<double> fractions;
+  for (int g = 0; g < L.groupCount; g++) {
+    const Group *G = L.groups[g];
+    const Point3D *pa = GroupAtoms(G);
+    std::vector<int> near;
+    for (int b = 0; b < L.groupCount; b++) {
+      const Point3D *pb = GroupAtoms(L.groups[b]);
+      bool in = false;
+      for (int a = 0; a < G->atomCount && !in; a++)
+        for (int i = 0; i < L.groups[b]->atomCount && !in; i++)
+          in = !IsMissing(pa[a]) && !IsMissing(pb[i]) && SquaredDistance(pb[i], pa[a]) <= kAccessNeighbourRange2;
+      if (in || b == g) near.push_back(b);
+    }
+    long exposed = 0, own = 0;
+    bool amino = G->code >= 'A' && G->code <= 'Y';
+    for (int a = 0; a < G->atomCount; a++) {
+      if (IsMissing(pa[a])) continue;
+      double r = radius(g, a);
+      for (const Point3D &d : dirs) {
+        Point3D p = {pa[a].x + r * d.x, pa[a].y + r * d.y, pa[a].z + r * d.z};
+        bool hit = false;
+        for (int b : near) hit = hit || covered(b, g, a, p);
+        if (!hit) {
+          exposed++;
+          own++;
+        } else if (!amino && !covered(g, g, a, p)) {
+          own++;
+        }
+      }
+    }
+    long reference = amino ? AccessReferenceCount(char(G->code)) : own;
+    fractions.push_back(reference ? double(exposed) / double(reference) : -1);
+  }
+  return fractions;
+}
+
+// The pass leaves out the atoms that cannot reach a sphere and tries the last
+// covering atom first; its fractions are those of the literal tests, bit for
+// bit: a ligand and waters (each group its own reference), hetero groups of
+// several atoms, and an atom moved onto another atom of its residue, which
+// that atom covers whole.
+TEST(AccessibilityPass, FractionsAreThoseOfTheLiteralPointTests) {
+  struct {
+    const char *what;
+    std::function<void()> make;
+  } cases[] = {
+      {"1hpv", [] { ASSERT_GE(LoadAllModels(FixturePath("1hpv.pdb").c_str()), 1); }},
+      {"3al1", [] { ASSERT_GE(LoadAllModels(FixturePath("3al1.pdb").c_str()), 1); }},
+      {"O on N",
+       [] {
+         short layer = NewTestLayer();
+         int g = AddUniformPeptide(layer, "AAA", {-60, -45, 180}) + 1;
+         Point3D *p = GroupAtoms(layerTable[layer].groups[g]);
+         p[3] = p[0];
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetForLoading();
+    c.make();
+    ASSERT_GE(layerTable[0].groupCount, 1);
+    std::vector<double> got(layerTable[0].groupCount);
+    ComputeAccessibleFractions(0, got.data());
+    std::vector<double> want = LiteralFractions(0);
+    for (int g = 0; g < layerTable[0].groupCount; g++) EXPECT_EQ(want[g], got[g]) << "group " << g;
+    CloseLoadedLayers();
+  }
 }
 
 }  // namespace

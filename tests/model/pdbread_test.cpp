@@ -14,6 +14,7 @@
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/pdbread.h"
+#include "model/pdbwrite.h"
 #include "model/settings.h"
 #include "support/fixtures.h"
 #include "support/dialogs.h"
@@ -745,6 +746,59 @@ TEST_F(Reader, LigatingRebuildsTheCarbonylOxygens) {
   }
   EXPECT_GE(checked, 74);
   EXPECT_LT(sum / checked, 0.1);
+}
+
+// The header kept for the writer stops at 4 MB (text and its NUL), cut at a
+// line: a header that fills the limit exactly is kept whole; past it neither
+// the line that does not fit nor any later one is kept, even one short enough
+// to fit in what is left.  Seen in the saved file.
+TEST_F(Reader, KeptHeaderIsCutAtTheLimitAtALine) {
+  const size_t kLimit = 4u << 20;
+  auto line = [](size_t i, size_t length) {
+    char head[32];
+    snprintf(head, sizeof head, "REMARK 999 %zu ", i);
+    std::string l = head;
+    l.resize(length, 'x');
+    return l;
+  };
+  struct {
+    const char *what;
+    size_t room;  // what the last kept line leaves of the limit
+  } cases[] = {{"exactly at the limit", 0}, {"20 bytes short of it", 20}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetForLoading();
+    // Lines of 80 characters, and one shorter, so that the kept text with its
+    // NUL leaves room bytes of the limit.
+    std::vector<std::string> kept;
+    size_t used = 1;
+    while (used + 81 <= kLimit - c.room) {
+      kept.push_back(line(kept.size(), 80));
+      used += 81;
+    }
+    if (used < kLimit - c.room) {
+      kept.push_back(line(kept.size(), kLimit - c.room - used - 1));
+      used = kLimit - c.room;
+    }
+    ASSERT_EQ(used, kLimit - c.room);
+    std::string text;
+    for (const std::string &l : kept) text += l + "\n";
+    text += line(kept.size(), 80) + "\n";  // does not fit
+    text += "REMARK 1\n";                  // would fit where room is left
+    int serial = 1;
+    ASSERT_EQ(1, Load(text + Residue(serial, "GLY", "   1", 0)));
+    std::string saved = dir + "/saved.pdb";
+    ASSERT_EQ(0, SaveLayerToFile(0, saved.c_str(), true));
+    std::vector<std::string> remarks;
+    std::ifstream in(saved);
+    for (std::string l; std::getline(in, l);)
+      if (l.compare(0, 7, "REMARK ") == 0 && l.find("Celvane") == std::string::npos &&
+          l.find("http") == std::string::npos)
+        remarks.push_back(l);
+    ASSERT_EQ(remarks.size(), kept.size());
+    EXPECT_TRUE(remarks == kept);
+    EXPECT_EQ(remarks.back(), kept.back());
+  }
 }
 
 }  // namespace
