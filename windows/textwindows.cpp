@@ -25,6 +25,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
 TextFile textFiles[kTextWindowCount];
@@ -89,10 +90,21 @@ void CreateTextWindow(short slot) {
   if (width < 90) width = 90;
   // The window opens below the menu bar and keeps a title bar on the screen.
   const short lowest = short(GetMBarHeight() + kTitleBarHeight);
-  const short top = s.savedTop < lowest ? short(lowest + s.savedTop) : s.savedTop;
-  int height = kTextLineHeight * (t.count + 5);
-  if (height > screenHeight - top - 50) height = screenHeight - top - 50;
-  if (height < 50) height = 50;
+  short top = s.savedTop < lowest ? short(lowest + s.savedTop) : s.savedTop;
+  const int lines = kTextLineHeight * (t.count + 5);
+  auto heightAt = [&](short at) {
+    const int fits = screenHeight - at - 50;
+    return lines > fits ? (fits < 50 ? 50 : fits) : (lines < 50 ? 50 : lines);
+  };
+  if (AtDefaultPlace(s)) {
+    // Off the tool window, whose prompt line shows results and requests, and
+    // the Control Panel's header; each further window a step lower.
+    constexpr int kClear = kClearOfToolWindow | kClearOfPanelHeader;
+    const short first = TopClearOfWindows(nullptr, s.savedLeft, lowest, short(width), short(heightAt(lowest)), kClear);
+    const short stepped = short(first + 16 * slot);
+    top = TopClearOfWindows(nullptr, s.savedLeft, stepped, short(width), short(heightAt(stepped)), kClear);
+  }
+  const int height = heightAt(top);
   s.rect = {0, 0, short(height), short(width)};
   int visible = height / kTextLineHeight - (IsLoopKind(t.kind) ? 4 : 0);
   s.visibleRows = uint16_t(visible < 1 ? 1 : visible);
