@@ -280,18 +280,24 @@ int32_t FindSpaceGroupLine(const TextFile *t, int number, const char *symbol) {
   return -1;
 }
 
-short OpenTextWindow(unsigned short newCount) {
-  if (newCount > kTextWindowCount) {
-    ShowMessage("Sorry can't open antother text window. Close some text windows first.", false);
-    return 1;
-  }
+namespace {
+
+// No text window left.  A command that may ask for many (a load of many
+// files asks one for each) hears it once, when it is over; one that asks
+// for a single window hears it at once, before what it says itself then.
+short RefuseTextWindow(bool now) {
+  constexpr char kNoneLeft[] = "Sorry can't open antother text window. Close some text windows first.";
+  if (now) ShowMessage(kNoneLeft, false);
+  else ShowMessageWhenIdle(kNoneLeft);
+  return 1;
+}
+
+short OpenTextWindowSaying(unsigned short newCount, bool refuseNow) {
+  if (newCount > kTextWindowCount) return RefuseTextWindow(refuseNow);
   short slot = -1;
   for (short i = 0; i < kTextWindowCount && slot < 0; i++)
     if (!textWindows[i].window) slot = i;
-  if (slot < 0) {
-    ShowMessage("Sorry can't open antother text window. Close some text windows first.", false);
-    return 1;
-  }
+  if (slot < 0) return RefuseTextWindow(refuseNow);
   TextFile &t = textFiles[slot];
   ForgetFile(&t);
   char message[kPathSize + 32];
@@ -381,6 +387,10 @@ short OpenTextWindow(unsigned short newCount) {
   return 0;
 }
 
+}  // namespace
+
+short OpenTextWindow(unsigned short newCount) { return OpenTextWindowSaying(newCount, false); }
+
 short OpenTextWindow(const char *path) {
   // path may be pathBuffer itself.
   char wanted[kPathSize], saved[kPathSize];
@@ -388,7 +398,7 @@ short OpenTextWindow(const char *path) {
   snprintf(saved, sizeof saved, "%s", pathBuffer);
   snprintf(pathBuffer, sizeof pathBuffer, "%s", wanted);
   textWindowCount++;
-  short failed = OpenTextWindow(uint16_t(textWindowCount));
+  short failed = OpenTextWindowSaying(uint16_t(textWindowCount), true);
   if (failed) textWindowCount--;
   snprintf(pathBuffer, sizeof pathBuffer, "%s", saved);
   return failed;
