@@ -11,7 +11,7 @@ constexpr int kLongestMessage = 147;  // longest text of the message table
 short ShowMessage(const char *text, bool fatal);
 // ShowMessage once the event loop is idle again, for a note at the end of
 // work that runs while the program starts or the view is busy (a load).  At
-// most eight wait; later ones are dropped.
+// most eight wait; later ones, and one already waiting, are dropped.
 void ShowMessageWhenIdle(const char *text);
 // As ShowMessage with "  (n)" after the text.
 void ShowMessageNumber(const char *text, long n, bool fatal);

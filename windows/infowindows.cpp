@@ -10,6 +10,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "windows/textwindows.h"
+#include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
 void DrawTextAt(short h, short v, const char *text) {
@@ -83,18 +84,38 @@ static short ContentTop(const WindowSlot *slot) {
 short PlacedInfoLeft(const WindowSlot *slot, short width) {
   short left = slot->savedLeft;
   if (screenWidth <= 0) return left;  // no screen read yet
+  // Frames as the screen shows them (the window manager's, when there is one).
+  Rect own, panelWidths;
+  GetWindowStructureWidths(slot->window, &own);
+  const WindowSlot &panel = controlPanelSlot;
+  GetWindowStructureWidths(panel.window, &panelWidths);
   // The frame's right edge on the screen.
-  if (left + width + 1 > screenWidth) left = short(screenWidth - width - 1);
+  if (left + width + own.right > screenWidth) left = short(screenWidth - width - own.right);
   // Off the Control Panel's header (its layer menu, check boxes and column
   // titles), where the panel stands or will open: the table goes left of it.
-  const WindowSlot &panel = controlPanelSlot;
-  const short panelTop = short(panel.savedTop - 32 < GetMBarHeight() ? GetMBarHeight() : panel.savedTop - 32);
-  const short panelLeft = short(panel.savedLeft - 1), panelRight = short(panel.savedLeft + panel.rect.right + 16);
+  Rect content;
+  if (panel.window) {
+    GetWindowContentBounds(panel.window, &content);
+  } else {
+    const short top = short(panel.savedTop - 32 < GetMBarHeight() ? GetMBarHeight() : panel.savedTop - 32);
+    content = Rect{top, panel.savedLeft, short(top + panel.rect.bottom), short(panel.savedLeft + panel.rect.right + 15)};
+  }
+  const short panelLeft = short(content.left - panelWidths.left), panelRight = short(content.right + panelWidths.right);
   const short top = ContentTop(slot);
-  const bool acrossHeader = top - kTitleBarHeight < panelTop + kPanelHeaderHeight &&
-                            top + ContentHeight(slot) + 1 > panelTop - kTitleBarHeight;
-  if (acrossHeader && left + width + 1 > panelLeft && left - 1 < panelRight) left = short(panelLeft - width - 2);
-  return left < 0 ? short(0) : left;
+  const bool acrossHeader = top - own.top < content.top + kPanelHeaderHeight &&
+                            top + ContentHeight(slot) + own.bottom > content.top - panelWidths.top;
+  if (acrossHeader && left + width + own.right > panelLeft && left - own.left < panelRight)
+    left = short(panelLeft - width - own.right);
+  return left < own.left ? own.left : left;
+}
+
+// The content top of an info window: at its default place, also clear of
+// the tool window and the other auxiliary windows.
+static short PlacedInfoTop(const WindowSlot *slot, short left, short width, short height) {
+  const short top = ContentTop(slot);
+  if (!AtDefaultPlace(*slot)) return top;
+  return TopClearOfWindows(slot->window, left, top, width, height,
+                           kClearOfToolWindow | kClearOfPanel | kClearOfInfoWindows);
 }
 
 short OpenInfoWindow(WindowSlot *slot, const char *title, short width, short height) {
@@ -102,9 +123,9 @@ short OpenInfoWindow(WindowSlot *slot, const char *title, short width, short hei
     SelectWindow(slot->window);
     return 0;
   }
-  const short top = ContentTop(slot);
   slot->rect = {0, 0, height, width};
   const short left = PlacedInfoLeft(slot, width);
+  const short top = PlacedInfoTop(slot, left, width, height);
   Rect r = {top, left, short(top + height), short(left + width)};
   Str255 t;
   t[0] = uint8_t(strlen(title));
@@ -122,7 +143,8 @@ bool RefitInfoWindow(WindowSlot *slot, short width, short height) {
   SizeWindow(slot->window, width, height, true);
   slot->rect = {0, 0, height, width};
   if (screenHeight > 0 && ContentTop(slot) + height > screenHeight - 8) slot->savedTop = short(slot->savedTop - 10);
-  MoveWindow(slot->window, PlacedInfoLeft(slot, width), ContentTop(slot), false);
+  const short left = PlacedInfoLeft(slot, width);
+  MoveWindow(slot->window, left, PlacedInfoTop(slot, left, width, height), false);
   return true;
 }
 

@@ -117,6 +117,9 @@ short ShowMessage(const char *text, bool fatal) {
 }
 
 void ShowMessageWhenIdle(const char *text) {
+  // Said once however often the work met it.
+  for (int i = 0; i < waitingCount; i++)
+    if (strncmp(waitingMessages[i], text, sizeof waitingMessages[0] - 1) == 0) return;
   if (waitingCount == kWaitingMessages) return;
   snprintf(waitingMessages[waitingCount++], sizeof waitingMessages[0], "%s", text);
 }

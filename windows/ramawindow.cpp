@@ -23,6 +23,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/torsions.h"
+#include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
 int16_t *ramaPlotPoints = nullptr;
@@ -143,7 +144,12 @@ short OpenRamaWindow(short layer) {
   if (!s.window) {
     Rect bounds = s.rect;
     const short lowest = short(GetMBarHeight() + kTitleBarHeight);
-    OffsetRect(&bounds, s.savedLeft, s.savedTop < lowest ? lowest : s.savedTop);
+    short top = s.savedTop < lowest ? lowest : s.savedTop;
+    // Its default place would cover the tool window's buttons.
+    if (AtDefaultPlace(s))
+      top = TopClearOfWindows(nullptr, s.savedLeft, top, s.rect.right, s.rect.bottom,
+                              kClearOfToolWindow | kClearOfPanel | kClearOfInfoWindows);
+    OffsetRect(&bounds, s.savedLeft, top);
     s.window = NewCWindow(nullptr, &bounds, PSTR("Ramachandran Plot"), false, documentProc, (WindowPtr)-1, true, 0);
     if (!s.window) return 1;
     ShowWindow(s.window);

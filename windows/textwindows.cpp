@@ -25,6 +25,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
 TextFile textFiles[kTextWindowCount];
@@ -89,10 +90,21 @@ void CreateTextWindow(short slot) {
   if (width < 90) width = 90;
   // The window opens below the menu bar and keeps a title bar on the screen.
   const short lowest = short(GetMBarHeight() + kTitleBarHeight);
-  const short top = s.savedTop < lowest ? short(lowest + s.savedTop) : s.savedTop;
-  int height = kTextLineHeight * (t.count + 5);
-  if (height > screenHeight - top - 50) height = screenHeight - top - 50;
-  if (height < 50) height = 50;
+  short top = s.savedTop < lowest ? short(lowest + s.savedTop) : s.savedTop;
+  const int lines = kTextLineHeight * (t.count + 5);
+  auto heightAt = [&](short at) {
+    const int fits = screenHeight - at - 50;
+    return lines > fits ? (fits < 50 ? 50 : fits) : (lines < 50 ? 50 : lines);
+  };
+  if (AtDefaultPlace(s)) {
+    // Off the tool window, whose prompt line shows results and requests, and
+    // the Control Panel's header; each further window a step lower.
+    constexpr int kClear = kClearOfToolWindow | kClearOfPanelHeader;
+    const short first = TopClearOfWindows(nullptr, s.savedLeft, lowest, short(width), short(heightAt(lowest)), kClear);
+    const short stepped = short(first + 16 * slot);
+    top = TopClearOfWindows(nullptr, s.savedLeft, stepped, short(width), short(heightAt(stepped)), kClear);
+  }
+  const int height = heightAt(top);
   s.rect = {0, 0, short(height), short(width)};
   int visible = height / kTextLineHeight - (IsLoopKind(t.kind) ? 4 : 0);
   s.visibleRows = uint16_t(visible < 1 ? 1 : visible);
@@ -268,18 +280,24 @@ int32_t FindSpaceGroupLine(const TextFile *t, int number, const char *symbol) {
   return -1;
 }
 
-short OpenTextWindow(unsigned short newCount) {
-  if (newCount > kTextWindowCount) {
-    ShowMessage("Sorry can't open antother text window. Close some text windows first.", false);
-    return 1;
-  }
+namespace {
+
+// No text window left.  A command that may ask for many (a load of many
+// files asks one for each) hears it once, when it is over; one that asks
+// for a single window hears it at once, before what it says itself then.
+short RefuseTextWindow(bool now) {
+  constexpr char kNoneLeft[] = "Sorry can't open antother text window. Close some text windows first.";
+  if (now) ShowMessage(kNoneLeft, false);
+  else ShowMessageWhenIdle(kNoneLeft);
+  return 1;
+}
+
+short OpenTextWindowSaying(unsigned short newCount, bool refuseNow) {
+  if (newCount > kTextWindowCount) return RefuseTextWindow(refuseNow);
   short slot = -1;
   for (short i = 0; i < kTextWindowCount && slot < 0; i++)
     if (!textWindows[i].window) slot = i;
-  if (slot < 0) {
-    ShowMessage("Sorry can't open antother text window. Close some text windows first.", false);
-    return 1;
-  }
+  if (slot < 0) return RefuseTextWindow(refuseNow);
   TextFile &t = textFiles[slot];
   ForgetFile(&t);
   char message[kPathSize + 32];
@@ -369,6 +387,10 @@ short OpenTextWindow(unsigned short newCount) {
   return 0;
 }
 
+}  // namespace
+
+short OpenTextWindow(unsigned short newCount) { return OpenTextWindowSaying(newCount, false); }
+
 short OpenTextWindow(const char *path) {
   // path may be pathBuffer itself.
   char wanted[kPathSize], saved[kPathSize];
@@ -376,7 +398,7 @@ short OpenTextWindow(const char *path) {
   snprintf(saved, sizeof saved, "%s", pathBuffer);
   snprintf(pathBuffer, sizeof pathBuffer, "%s", wanted);
   textWindowCount++;
-  short failed = OpenTextWindow(uint16_t(textWindowCount));
+  short failed = OpenTextWindowSaying(uint16_t(textWindowCount), true);
   if (failed) textWindowCount--;
   snprintf(pathBuffer, sizeof pathBuffer, "%s", saved);
   return failed;

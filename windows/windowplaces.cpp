@@ -1,7 +1,14 @@
 // The preference file's window places, applied to the window slots and read
-// back from them.
-#include "prefs/windowplaces.h"
+// back from them; and the places of windows that open at their defaults.
+#include "windows/windowplaces.h"
+
+#include <vector>
+
+#include "Menus.h"
+#include "Windows.h"
 #include "display/glwindow.h"
+#include "model/settings.h"
+#include "prefs/windowplaces.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -19,6 +26,43 @@ WindowSlot *SlotOf(WindowPlaceName place) {
     case kFirstTextWindowPlace: return &textWindows[0];
     default: return nullptr;
   }
+}
+
+// The content's frame as the screen shows it.
+Rect FrameOf(const Rect &content, WindowPtr w) {
+  Rect widths;
+  GetWindowStructureWidths(w, &widths);
+  return Rect{short(content.top - widths.top), short(content.left - widths.left),
+              short(content.bottom + widths.bottom), short(content.right + widths.right)};
+}
+
+bool OpenFrame(const WindowSlot &slot, WindowPtr self, Rect *frame) {
+  WindowPtr w = slot.window;
+  if (!w || w == self || w == reinterpret_cast<WindowPtr>(1) || !IsWindowVisible(w)) return false;
+  Rect content;
+  GetWindowContentBounds(w, &content);
+  *frame = FrameOf(content, w);
+  return true;
+}
+
+std::vector<Rect> FramesToClear(WindowPtr self, int which) {
+  std::vector<Rect> frames;
+  frames.push_back(Rect{0, 0, GetMBarHeight(), screenWidth});
+  Rect frame;
+  if ((which & kClearOfToolWindow) && OpenFrame(toolbarSlot, self, &frame)) frames.push_back(frame);
+  if ((which & (kClearOfPanel | kClearOfPanelHeader)) && OpenFrame(controlPanelSlot, self, &frame)) {
+    if (!(which & kClearOfPanel)) {
+      // The header: down to the column titles' line, 66 below the content's top.
+      Rect content;
+      GetWindowContentBounds(controlPanelSlot.window, &content);
+      frame.bottom = short(content.top + 66);
+    }
+    frames.push_back(frame);
+  }
+  if (which & kClearOfInfoWindows)
+    for (const WindowSlot *s : {&layersInfoSlot, &edmInfoSlot, &cavitiesSlot, &ramaWindowSlot, &alignWindowSlot})
+      if (OpenFrame(*s, self, &frame)) frames.push_back(frame);
+  return frames;
 }
 
 }  // namespace
@@ -46,3 +90,25 @@ void SetWindowPlace(WindowPlaceName place, bool stereo, const WindowRect &r) {
 }
 
 void TakeGraphicWindowGeometry() { ReadGLWindowGeometry(); }
+
+short TopClearOfWindows(WindowPtr self, short left, short top, short width, short height, int which) {
+  const std::vector<Rect> frames = FramesToClear(self, which);
+  Rect widths;
+  GetWindowStructureWidths(self, &widths);
+  Rect content = {top, left, short(top + height), short(left + width)};
+  // Each step goes below a frame it meets: at most one step a frame.
+  for (size_t step = 0; step <= frames.size(); step++) {
+    const Rect frame = FrameOf(content, self);
+    const Rect *met = nullptr;
+    Rect common;
+    for (const Rect &f : frames)
+      if (SectRect(&frame, &f, &common)) {
+        met = &f;
+        break;
+      }
+    if (!met) return content.top;
+    OffsetRect(&content, 0, short(met->bottom - frame.top));
+    if (screenHeight > 0 && content.top + 50 > screenHeight) break;
+  }
+  return top;
+}

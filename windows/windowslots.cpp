@@ -7,8 +7,26 @@
 WindowSlot ramaWindowSlot, alignWindowSlot, layersInfoSlot, edmInfoSlot, controlPanelSlot, cavitiesSlot;
 WindowSlot textWindows[kTextWindowCount];
 
+namespace {
+
+// Each slot's place as the defaults gave it.
+struct DefaultPlace {
+  const WindowSlot *slot;
+  short top, left;
+};
+DefaultPlace defaultPlaces[8 + kTextWindowCount];
+int defaultPlaceCount;
+
+}  // namespace
+
 static void SetSlot(WindowSlot *s, short width, short height, short top, short left,
                     short stereoTop, short stereoWidth, short stereoHeight) {
+  DefaultPlace *place = nullptr;
+  for (int i = 0; i < defaultPlaceCount && !place; i++)
+    if (defaultPlaces[i].slot == s) place = &defaultPlaces[i];
+  if (!place && defaultPlaceCount < int(sizeof defaultPlaces / sizeof defaultPlaces[0]))
+    place = &defaultPlaces[defaultPlaceCount++];
+  if (place) *place = DefaultPlace{s, top, left};
   memset(s, 0, sizeof *s);
   s->rect = {0, 0, height, width};
   s->savedTop = top;
@@ -40,3 +58,10 @@ static void SetWindowSlotDefaults(int16_t width, int16_t height) {
 // Kept in every link by name (see the top CMakeLists.txt).
 extern const bool slotsRegistered;
 const bool slotsRegistered = AddScreenDefaultsStep(SetWindowSlotDefaults);
+
+bool AtDefaultPlace(const WindowSlot &slot) {
+  for (int i = 0; i < defaultPlaceCount; i++)
+    if (defaultPlaces[i].slot == &slot)
+      return slot.savedTop == defaultPlaces[i].top && slot.savedLeft == defaultPlaces[i].left;
+  return false;
+}

@@ -15,3 +15,7 @@ extern WindowSlot textWindows[kTextWindowCount];
 // Closes the window of a slot and clears it; nothing when it holds none.
 void DisposeWindowRef(WindowSlot *slot);
 
+// Whether the slot stands at the place the screen's defaults gave it: not
+// one the user moved it to, nor a different one the preference file kept.
+bool AtDefaultPlace(const WindowSlot &slot);
+

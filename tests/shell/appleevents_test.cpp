@@ -19,6 +19,7 @@
 #include "support/layer_state.h"
 #include "support/pdb_text.h"
 #include "windows/messages.h"
+#include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -117,6 +118,34 @@ TEST_F(AppleEventHandlers, AFullLayerTableStopsTheList) {
   ASSERT_EQ(Post(kAEOpenDocuments, {Structure("c")}), noErr);
   EXPECT_STREQ(layerTable[31].name, "c");
   EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
+}
+
+// Documents enough to fill every text window with load logs: the further
+// loads are refused a window, and the user hears so once for the whole
+// command, once it is over (as the event loop shows waiting notes), and
+// once again for the next command.
+TEST_F(AppleEventHandlers, RunningOutOfTextWindowsIsSaidOncePerCommand) {
+  const std::string refusal = "Sorry can't open antother text window. Close some text windows first.";
+  auto refusals = [&] {
+    int n = 0;
+    for (const std::string &m : shownMessages) n += m == refusal;
+    return n;
+  };
+  std::string one = folder + "/one.pdb";
+  WriteWholeFile(one, PdbAtom(false, 1, " N  ", "GLY", 'A', 1, 0, 0, 0) + PdbAtom(false, 2, " CA ", "GLY", 'A', 1, 1.45, 0, 0) +
+                          PdbAtom(false, 3, " C  ", "GLY", 'A', 1, 2, 1.4, 0) +
+                          PdbAtom(false, 4, " O  ", "GLY", 'A', 1, 1.3, 2.4, 0));
+  loadLogFlags |= 1u;
+  textWindowCount = 0;
+  ASSERT_EQ(Post(kAEOpenDocuments, std::vector<std::string>(kTextWindowCount + 12, one)), noErr);
+  EXPECT_EQ(lastLayerIndex, kTextWindowCount + 11);
+  EXPECT_EQ(TextWindowTitles().size(), size_t(kTextWindowCount));
+  ShowWaitingMessages();  // as the event loop does after the event
+  EXPECT_EQ(refusals(), 1);
+  ASSERT_EQ(Post(kAEOpenDocuments, {Structure("a"), Structure("b")}), noErr);
+  ShowWaitingMessages();
+  EXPECT_EQ(refusals(), 2);
+  for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
 }
 
 TEST_F(AppleEventHandlers, PrintIsIgnoredAndQuitClosesEverything) {

@@ -1,8 +1,7 @@
 // The real program under a window manager (twm, on an Xvfb of the test's
-// own): the windows docked under the menu bar (tool window, Control Panel,
-// Layers Infos) moved by the window manager reach the program, the linked
-// 3D window follows the tool window, and each new place is what the
-// preference file keeps at quit.
+// own): the tool window, Control Panel and Layers Infos moved by the window
+// manager reach the program, the linked 3D window follows the tool window,
+// and each new place is what the preference file keeps at quit.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -38,12 +37,8 @@ TEST(WindowManagerMoveOnX, DockedWindowsMovedByTheWindowManagerAreFollowedAndSav
   const std::string folder = ScratchFolder("wmmove_gui"), user = ScratchFolder("wmmove_gui_user");
   std::ifstream in(FixturePath("1ubq.pdb"));
   std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
-  const pid_t wm = StartTwm(folder);
-  ASSERT_GT(wm, 0) << "twm did not start";
-  struct StopWm {
-    pid_t pid;
-    ~StopWm() { StopProcess(pid); }
-  } stopWm{wm};
+  const TwmRun wm(folder);
+  ASSERT_GT(wm.pid, 0) << "twm did not start";
 
   InitDefaultsForThisDisplay();
   loadLogFlags &= ~1u;
@@ -68,8 +63,8 @@ TEST(WindowManagerMoveOnX, DockedWindowsMovedByTheWindowManagerAreFollowedAndSav
     const std::string window = FindWindowNamed(c.title);
     ASSERT_NE(window, "") << c.title;
     const WindowPlace before = PlaceOf(window), viewBefore = PlaceOf(view);
-    // Docked: the middle of its title bar (9 above the content) is in the menu bar.
-    ASSERT_LT(before.y - 9, 20) << c.title << " is not docked under the menu bar";
+    // Opened below the menu bar, title bar and all.
+    ASSERT_GE(FramePlaceOf(window).y, 20) << c.title << "'s title bar reaches into the menu bar";
     Shell("xdotool windowmove " + window + " " + std::to_string(before.x + c.dx) + " " +
           std::to_string(before.y + c.dy));
     ASSERT_TRUE(WaitUntil([&] { return PlaceOf(window).y != before.y; }, 10)) << "twm did not move " << c.title;

@@ -35,6 +35,35 @@ WindowPlace PlaceOf(const std::string &window) {
   return p;
 }
 
+WindowPlace FramePlaceOf(const std::string &window) {
+  // Up the parents to the one on the root: the frame, or the window itself.
+  std::string id = window;
+  for (int level = 0; level < 8; level++) {
+    std::istringstream lines(Shell("xwininfo -tree -id " + id + " 2>/dev/null"));
+    std::string root, parent;
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string a, b, c, value;
+      words >> a >> b >> c >> value;
+      if (a == "Root" && b == "window" && c == "id:") root = value;
+      if (a == "Parent" && b == "window" && c == "id:") parent = value;
+    }
+    if (parent.empty() || parent == root) break;
+    id = parent;
+  }
+  // Its outer corner and its size with the border on both sides.
+  WindowPlace p = PlaceOf(id);
+  std::istringstream lines(Shell("xwininfo -id " + id + " 2>/dev/null"));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("Border width:");
+    if (at == std::string::npos) continue;
+    const int border = atoi(line.c_str() + at + strlen("Border width:"));
+    p.width += 2 * border;
+    p.height += 2 * border;
+  }
+  return p;
+}
+
 int CountColour(const WindowImage &image, int left, int top, int right, int bottom, unsigned char r,
                 unsigned char g, unsigned char b) {
   int n = 0;

@@ -17,6 +17,9 @@ struct WindowPlace {
   int x = 0, y = 0, width = 0, height = 0;
 };
 WindowPlace PlaceOf(const std::string &window);
+// The frame a window manager draws around the window (title bar and border
+// included) where the screen shows it: the window's own place without one.
+WindowPlace FramePlaceOf(const std::string &window);
 
 // The pixels of exactly the colour (8-bit channels) in the image's
 // rectangle [left, right) x [top, bottom), clipped to the image.
@@ -60,3 +63,11 @@ bool AnswerAlert();
 // within 20 s.  StopProcess ends it.
 pid_t StartTwm(const std::string &folder);
 void StopProcess(pid_t pid);
+// twm started in folder for as long as it lives (pid -1 when it did not start).
+struct TwmRun {
+  pid_t pid;
+  explicit TwmRun(const std::string &folder) : pid(StartTwm(folder)) {}
+  ~TwmRun() { StopProcess(pid); }
+  TwmRun(const TwmRun &) = delete;
+  TwmRun &operator=(const TwmRun &) = delete;
+};

@@ -398,6 +398,32 @@ TEST_F(Windows, FrameRequestsBecomeFrameClicks) {
   EXPECT_FALSE(GetNextEvent(mDownMask, &e));
 }
 
+// A place the host chose in place of the one asked for (a frame kept clear
+// of the menu bar) is taken as it is: no click for the program, no move
+// asked of the host again.
+TEST_F(Windows, AHostPlacedWindowIsFollowedSilently) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  HeadlessWindowState before;
+  ASSERT_TRUE(HeadlessGetWindow(w, &before));
+  tbhost::PostFrameRequest(w, tbhost::kFramePlaced, 120, 90);
+  EventRecord e;
+  EXPECT_FALSE(GetNextEvent(everyEvent & ~(updateMask | activMask), &e));
+  Rect c;
+  GetWindowContentBounds(w, &c);
+  EXPECT_EQ(c.left, 120);
+  EXPECT_EQ(c.top, 90);
+  EXPECT_EQ(c.right - c.left, kBounds.right - kBounds.left);
+  HeadlessWindowState after;
+  ASSERT_TRUE(HeadlessGetWindow(w, &after));
+  EXPECT_EQ(after.content.top, before.content.top) << "the host was asked to move it again";
+  // The headless host's frame is the classic one.
+  Rect widths;
+  ASSERT_EQ(GetWindowStructureWidths(w, &widths), noErr);
+  EXPECT_EQ(widths.top, kTitleBarHeight);
+  EXPECT_EQ(widths.left, 1);
+}
+
 TEST_F(Windows, ExposeRepresentsWithoutAnUpdateEvent) {
   WindowPtr w = Make(kBounds, documentProc);
   Drain();

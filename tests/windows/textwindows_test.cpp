@@ -129,6 +129,7 @@ TEST_F(TextWindows, ANinthWindowIsRefusedAndClosingOneAllowsItAgain) {
   for (int i = 0; i < kTextWindowCount; i++) ASSERT_EQ(Open(path), 0) << i;
   ResetHeadlessDialogs();
   EXPECT_EQ(Open(path), 1);
+  ShowWaitingMessages();  // said once the command is over
   EXPECT_EQ(shownMessages,
             std::vector<std::string>{"Sorry can't open antother text window. Close some text windows first."});
   EXPECT_EQ(textWindowCount, kTextWindowCount);

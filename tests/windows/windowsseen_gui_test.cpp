@@ -20,8 +20,6 @@
 namespace {
 
 constexpr short kViewFrom = 4, kViewTop = 2, kSelectAll = 2, kRamaItem = 6;
-// Title bar above a window's content, as the Toolbox draws it.
-constexpr int kTitleBar = 19;
 // The Control Panel's header: the layer menu, check boxes, column titles.
 constexpr int kPanelHeader = 66;
 
@@ -60,14 +58,16 @@ TEST_F(WindowsOnX, LayersInfosOpensOnTheScreenAndOffTheControlPanelsHeader) {
   std::istringstream size(Shell("xdotool getdisplaygeometry"));
   int screenWidth = 0, screenHeight = 0;
   size >> screenWidth >> screenHeight;
-  const WindowPlace p = PlaceOf(panel), i = PlaceOf(infos);
+  // Frames as the screen shows them (the windows themselves without a
+  // window manager).
+  const WindowPlace p = FramePlaceOf(panel), i = FramePlaceOf(infos);
   ASSERT_GT(i.width, 300) << "Layers Infos is narrower than its columns";
-  EXPECT_GE(i.x - 1, 0);
-  EXPECT_LE(i.x + i.width + 1, screenWidth) << "columns of Layers Infos are off the screen";
-  EXPECT_LE(i.y + i.height + 1, screenHeight);
-  // The frame (title bar included) and the panel's header do not meet.
-  const bool apart = i.x + i.width + 1 <= p.x - 1 || i.x - 1 >= p.x + p.width + 1 ||
-                     i.y + i.height + 1 <= p.y - kTitleBar || i.y - kTitleBar >= p.y + kPanelHeader;
+  EXPECT_GE(i.x, 0);
+  EXPECT_LE(i.x + i.width, screenWidth) << "columns of Layers Infos are off the screen";
+  EXPECT_LE(i.y + i.height, screenHeight);
+  // The frame and the panel's header do not meet.
+  const int headerBottom = PlaceOf(panel).y + kPanelHeader;
+  const bool apart = i.x + i.width <= p.x || i.x >= p.x + p.width || i.y + i.height <= p.y || i.y >= headerBottom;
   EXPECT_TRUE(apart) << "Layers Infos at " << i.x << "," << i.y << " " << i.width << "x" << i.height
                      << " covers the Control Panel's header at " << p.x << "," << p.y;
   EXPECT_EQ(QuitFromFileMenu(run), 0);

@@ -52,6 +52,10 @@ struct Host {
   void (*beep)();
   // Cursor: 16x16 1-bit image and mask (rows of 16 bits, MSB left) and hot spot.
   void (*setCursor)(const UInt16 data[16], const UInt16 mask[16], Point hotSpot);
+  // How far the frame the host draws around a window's content reaches past
+  // it on each side (top: the title bar, and the border); w null: what a new
+  // window will get.  All 0 where windows have no frame.
+  void (*frameWidths)(NativeWindow *w, Rect *widths);
 };
 
 // The host in force; chosen by StartLatitude (X11 when a display opens and
@@ -86,8 +90,11 @@ void PostHostEvent(const EventRecord &e, void *cookie);
 // kFrameMoved: (h, v) is the content's new global top-left, already moved;
 // kFrameResized: (h, v) is the content's new width and height, which the
 //   program accepts (clamped to its limits) through GrowWindow and SizeWindow;
-// kFrameClose: the close button; TrackGoAway answers true.
-enum FrameRequest { kFrameMoved = 1, kFrameResized = 2, kFrameClose = 3 };
+// kFrameClose: the close button; TrackGoAway answers true;
+// kFramePlaced: (h, v) is where the host put the content in place of where
+//   the Toolbox asked, so that its frame clears the menu bar: the Toolbox
+//   takes the new place without telling the program.
+enum FrameRequest { kFrameMoved = 1, kFrameResized = 2, kFrameClose = 3, kFramePlaced = 4 };
 void PostFrameRequest(void *cookie, FrameRequest request, short h, short v);
 
 // What StartLatitude was given, for a host that needs it (the X11 host's

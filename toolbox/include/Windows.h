@@ -119,3 +119,8 @@ Boolean IsWindowVisible(WindowPtr w);
 CGrafPtr GetWindowPort(WindowPtr w);
 // The window's content in global coordinates.
 Rect *GetWindowContentBounds(WindowPtr w, Rect *r);
+// How far the frame the screen shows around the window's content (the
+// window manager's title bar and border) reaches past it on each side; w
+// null: what a new window will get.  Places that must stay clear of other
+// windows count with it.
+OSStatus GetWindowStructureWidths(WindowPtr w, Rect *widths);

@@ -332,3 +332,10 @@ Rect *GetWindowContentBounds(WindowPtr w, Rect *r) {
   else *r = Rect{0, 0, 0, 0};
   return r;
 }
+
+OSStatus GetWindowStructureWidths(WindowPtr w, Rect *widths) {
+  *widths = Rect{0, 0, 0, 0};
+  if (w && !tbwin::IsWindow(w)) return -50;  // paramErr
+  tbhost::CurrentHost()->frameWidths(w ? Peek(w)->native : nullptr, widths);
+  return noErr;
+}

@@ -140,8 +140,8 @@ short FindWindow(Point thePoint, WindowPtr *theWindow) {
   return inDesk;
 }
 
-void MoveWindow(WindowPtr w, short hGlobal, short vGlobal, Boolean front) {
-  if (!tbwin::IsWindow(w)) return;
+// The Toolbox's record of where the content is; the host is told apart.
+static void PlaceContent(WindowPtr w, short hGlobal, short vGlobal) {
   WindowPeek p = Peek(w);
   Rect c = tbwin::ContentRect(w);
   short dh = short(hGlobal - c.left), dv = short(vGlobal - c.top);
@@ -149,7 +149,12 @@ void MoveWindow(WindowPtr w, short hGlobal, short vGlobal, Boolean front) {
   SetFrameRects(p, c);
   OffsetRgn(p->updateRgn, dh, dv);
   SetPortGlobalTopLeft(w, hGlobal, vGlobal);
-  tbhost::CurrentHost()->moveWindow(p->native, hGlobal, vGlobal);
+}
+
+void MoveWindow(WindowPtr w, short hGlobal, short vGlobal, Boolean front) {
+  if (!tbwin::IsWindow(w)) return;
+  PlaceContent(w, hGlobal, vGlobal);
+  tbhost::CurrentHost()->moveWindow(Peek(w)->native, hGlobal, vGlobal);
   if (front) SelectWindow(w);
 }
 
@@ -229,6 +234,9 @@ void tbhost::PostFrameRequest(void *cookie, FrameRequest request, short h, short
   Point where;
   short part;
   switch (request) {
+    case kFramePlaced:
+      PlaceContent(w, h, v);
+      return;
     case kFrameMoved:
       if (!tbwin::HasTitleBar(p->procID)) {  // nothing the program could drag
         MoveWindow(w, h, v, false);

@@ -182,10 +182,14 @@ void SetCursorImage(const UInt16 data[16], const UInt16 *, Point hotSpot) {
   memcpy(state.cursorData, data, sizeof state.cursorData);
 }
 
+// The classic frame: a title bar above the content and a one-pixel border.
+void FrameWidths(NativeWindow *, Rect *widths) { *widths = Rect{kTitleBarHeight, 1, 1, 1}; }
+
 tbhost::Host headlessHost = {
     "headless", ScreenInfo, CreateWindow, DestroyWindow, ShowNative, MoveNative, SizeNative, SetTitle,
     Raise, Lower, Present, Pump, MouseState, KeyMapOf, Modifiers, Ticks, Beep,
-    [](const UInt16 data[16], const UInt16 mask[16], Point hotSpot) { SetCursorImage(data, mask, hotSpot); }};
+    [](const UInt16 data[16], const UInt16 mask[16], Point hotSpot) { SetCursorImage(data, mask, hotSpot); },
+    FrameWidths};
 
 NativeWindow *NativeOf(WindowPtr w) {
   if (!tbwin::IsWindow(w) || tbhost::CurrentHost() != &headlessHost) return nullptr;

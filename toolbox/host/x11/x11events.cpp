@@ -61,28 +61,74 @@ bool Settled(NativeWindow *w, bool matches) {
   return matches || SInt32(X11Ticks() - w->askedTicks) > 30;
 }
 
-// The content's place and size as X has them now.  A window manager's move or
-// resize of a Toolbox window goes to the Toolbox as a frame request.
-void ConfigureEvent(NativeWindow *w, const XConfigureEvent &c) {
-  if (!XtIsRealized(w->area)) return;
+// The Toolbox takes the place the host gave the content in place of the
+// one it asked for.
+void FollowHostPlace(NativeWindow *w) {
+  w->hostPlaced = false;
+  w->left = short(w->actualX);
+  w->top = short(w->actualY);
+  w->offsetX = w->offsetY = 0;
+  PostFrameRequest(w->cookie, kFramePlaced, w->left, w->top);
+}
+
+// Where X shows the content now, into actualX and actualY; false when it
+// cannot be read.
+bool ReadPlace(NativeWindow *w, bool *moved) {
   int x = 0, y = 0;
   Window child;
-  if (!XTranslateCoordinates(x11.display, XtWindow(w->area), DefaultRootWindow(x11.display), 0, 0, &x, &y,
-                             &child))
-    return;
-  bool moved = x != w->actualX || y != w->actualY;
+  if (!XtIsRealized(w->area) ||
+      !XTranslateCoordinates(x11.display, XtWindow(w->area), DefaultRootWindow(x11.display), 0, 0, &x, &y, &child))
+    return false;
+  *moved = x != w->actualX || y != w->actualY;
   w->actualX = x;
   w->actualY = y;
   w->offsetX = x - w->left;
   w->offsetY = y - w->top;
-  if (w->layer != kLayerNormal) return;
-  if (w->moveAsked) {
-    w->moveAsked = !Settled(w, x == w->left && y == w->top);
-  } else if (moved && (x != w->left || y != w->top)) {
+  return true;
+}
+
+// Our own move: once X shows it, the Toolbox takes a place the host chose.
+void TakeArrival(NativeWindow *w) {
+  const bool there = w->actualX == w->askX && w->actualY == w->askY;
+  if (w->hostPlaced && there) FollowHostPlace(w);
+  if (w->moveAsked) w->moveAsked = !Settled(w, there);
+}
+
+// A window the program placed, now in a window manager's frame: its content
+// goes where the program asked, lowered just enough for the frame to clear
+// the menu bar (a place guessed before the frame was known is put right),
+// once: where the user or the window manager puts it later stands.
+void LowerUnderMenuBar(NativeWindow *w) {
+  w->placing = false;
+  const int top = TopClearOfMenuBar(w, w->wantedTop);
+  if (top == w->actualY) return;
+  w->askX = w->actualX;
+  w->askY = top;
+  w->hostPlaced = true;
+  w->moveAsked = true;
+  w->askedTicks = X11Ticks();
+  XtVaSetValues(w->shell, XtNx, Position(w->askX), XtNy, Position(w->askY), NULL);
+  SettleOwnMove(w);
+}
+
+// The content's place and size as X has them now.  A window manager's move or
+// resize of a Toolbox window goes to the Toolbox as a frame request.
+void ConfigureEvent(NativeWindow *w, const XEvent &e) {
+  bool moved = false;
+  if (!ReadPlace(w, &moved) || w->layer != kLayerNormal) return;
+  if (e.type == MapNotify) w->mapped = true;
+  const XConfigureEvent &c = e.xconfigure;
+  const bool configured = e.type == ConfigureNotify;
+  ReadFrame(w, configured ? c.width : w->actualWidth, configured ? c.height : w->actualHeight);
+  const bool ours = w->moveAsked;
+  TakeArrival(w);
+  if (!ours && moved && (w->actualX != w->left || w->actualY != w->top)) {
+    w->placing = false;  // the user's place stands
     x11.posted++;
-    PostFrameRequest(w->cookie, kFrameMoved, short(x), short(y));
+    PostFrameRequest(w->cookie, kFrameMoved, short(w->actualX), short(w->actualY));
   }
-  if (c.type != ConfigureNotify) return;
+  if (w->placing && w->framed && !w->moveAsked) LowerUnderMenuBar(w);
+  if (!configured) return;
   w->actualWidth = c.width;
   w->actualHeight = c.height;
   if (w->sizeAsked) {
@@ -176,7 +222,7 @@ void ShellHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
   switch (e->type) {
     case ConfigureNotify:
     case MapNotify:
-      ConfigureEvent(w, e->xconfigure);
+      ConfigureEvent(w, *e);
       break;
     case FocusIn:
     case FocusOut:
@@ -210,14 +256,29 @@ void DispatchPending() {
       // A key let go over another window (the 3D view) is up all the same,
       // so its next press is no repeat.
       if (e.type == KeyRelease) x11.keyDown[e.xkey.keycode & 0xFF] = false;
+      // A window on the root mapped, moved or restacked (ours or a frame).
+      if (e.xany.window == x11.root &&
+          (e.type == ConfigureNotify || e.type == MapNotify || e.type == CirculateNotify))
+        x11.restacked = true;
       XtDispatchEvent(&e);
     } else {
       XtAppProcessEvent(x11.app, mask);
     }
   }
+  if (x11.restacked) {
+    x11.restacked = false;
+    KeepOverlaysOnTop();
+  }
 }
 
 }  // namespace
+
+void SettleOwnMove(NativeWindow *w) {
+  // Xt may have waited for the window manager's answer and taken its
+  // configure event: read the place itself.
+  bool moved = false;
+  if (ReadPlace(w, &moved)) TakeArrival(w);
+}
 
 void AddWindowHandlers(NativeWindow *w) {
   XtAddEventHandler(w->area, ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask,

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <initializer_list>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,9 +106,13 @@ NativeWindow *WindowOfCookie(void *cookie) {
   return nullptr;
 }
 
+// Oldest first (the list holds the newest first), so that a menu stays
+// above the menu bar and a sub-menu above its menu.
 void RaiseOverlays() {
+  std::vector<NativeWindow *> overlays;
   for (NativeWindow *w = x11.windows; w; w = w->next)
-    if (!w->dead && w->visible && w->layer == kLayerOverlay) XRaiseWindow(x11.display, XtWindow(w->shell));
+    if (!w->dead && w->visible && w->layer == kLayerOverlay) overlays.push_back(w);
+  for (auto w = overlays.rbegin(); w != overlays.rend(); ++w) XRaiseWindow(x11.display, XtWindow((*w)->shell));
 }
 
 // Window titles are Mac Roman.  WM_NAME (STRING) is Latin-1, so characters
@@ -179,8 +184,16 @@ NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer,
   w->layer = layer;
   w->left = content->left;
   w->top = content->top;
-  w->actualX = w->left;
-  w->actualY = w->top;
+  // Under a window manager's frame, which would reach into the menu bar,
+  // the window opens lower; the Toolbox follows once X shows it there.
+  w->askX = w->left;
+  w->askY = TopClearOfMenuBar(w, w->top);
+  w->hostPlaced = w->askY != w->top;
+  w->placing = layer == kLayerNormal;
+  w->wantedTop = w->top;
+  w->actualX = w->askX;
+  w->actualY = w->askY;
+  w->offsetY = w->askY - w->top;
   w->width = short(content->right - content->left > 0 ? content->right - content->left : 1);
   w->height = short(content->bottom - content->top > 0 ? content->bottom - content->top : 1);
   w->actualWidth = w->width;
@@ -188,12 +201,12 @@ NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer,
   char name[256];
   Latin1OfMacRoman(title ? title : "", name, sizeof name);
   char geometry[64];
-  snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", w->width, w->height, w->left, w->top);
+  snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", w->width, w->height, w->askX, w->askY);
 
   Arg args[16];
   Cardinal n = 0;
-  XtSetArg(args[n], XtNx, w->left); n++;
-  XtSetArg(args[n], XtNy, w->top); n++;
+  XtSetArg(args[n], XtNx, w->askX); n++;
+  XtSetArg(args[n], XtNy, w->askY); n++;
   XtSetArg(args[n], XtNwidth, w->width); n++;
   XtSetArg(args[n], XtNheight, w->height); n++;
   XtSetArg(args[n], XtNborderWidth, 0); n++;
@@ -256,6 +269,7 @@ void ShowWindow(NativeWindow *w, bool visible) {
       XtAddGrab(w->shell, False, False);
       XRaiseWindow(x11.display, XtWindow(w->shell));
     } else {
+      AwaitFirstFrame(w);
       RaiseOverlays();
     }
   } else {
@@ -267,14 +281,24 @@ void ShowWindow(NativeWindow *w, bool visible) {
 
 void MoveWindow(NativeWindow *w, short left, short top) {
   if (!w || w->dead) return;
+  // The Toolbox following a move X already shows (the window manager's)
+  // keeps that place; a move of the program's own keeps the frame out of
+  // the menu bar.
+  const bool shown = left == w->actualX && top == w->actualY;
   w->left = left;
   w->top = top;
+  w->askX = left;
+  w->askY = shown ? top : TopClearOfMenuBar(w, top);
+  w->hostPlaced = w->askY != top;
+  w->placing = !shown && w->layer == kLayerNormal;
+  w->wantedTop = top;
   w->offsetX = w->actualX - left;
   w->offsetY = w->actualY - top;
   // X reports nothing for a move to where the window already is.
-  w->moveAsked = left != w->actualX || top != w->actualY;
+  w->moveAsked = w->askX != w->actualX || w->askY != w->actualY;
   w->askedTicks = X11Ticks();
-  XtVaSetValues(w->shell, XtNx, Position(left), XtNy, Position(top), NULL);
+  XtVaSetValues(w->shell, XtNx, Position(w->askX), XtNy, Position(w->askY), NULL);
+  if (w->hostPlaced) SettleOwnMove(w);
   XFlush(x11.display);
 }
 
@@ -334,7 +358,7 @@ Host x11Host = {
     "x11",          ScreenInfo, CreateWindow, DestroyWindow, ShowWindow,
     MoveWindow,     SizeWindow, SetTitle,     RaiseWindow,   LowerWindow,
     Present,        X11Pump,    X11MouseState, X11KeyMap,    X11CurrentModifiers,
-    X11Ticks,       Beep,       X11SetCursor,
+    X11Ticks,       Beep,       X11SetCursor,  FrameWidths,
 };
 
 }  // namespace
@@ -389,6 +413,12 @@ Host *X11Host() {
     XFreePixmap(x11.display, p);
   }
   x11.wmDeleteWindow = XInternAtom(x11.display, "WM_DELETE_WINDOW", False);
+  // Windows mapped and restacked on the root (a window manager's frames
+  // among them) are reported, so the overlays can be kept on top.
+  x11.root = DefaultRootWindow(x11.display);
+  XWindowAttributes rootAttributes;
+  long rootMask = XGetWindowAttributes(x11.display, x11.root, &rootAttributes) ? rootAttributes.your_event_mask : 0;
+  XSelectInput(x11.display, x11.root, rootMask | SubstructureNotifyMask);
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(x11.display, True, &detectable);
   ReadModifierMapping();

@@ -19,6 +19,13 @@ struct NativeWindow {
   int offsetX, offsetY;  // actual minus (left, top) until the Toolbox follows a frame move
   bool moveAsked, sizeAsked;  // our own move or resize is on its way through X
   UInt32 askedTicks;
+  int askX, askY;      // where X was last asked to show the content
+  bool hostPlaced;     // asked for (askX, askY) in place of (left, top): the Toolbox follows once X shows it
+  bool placing;        // put where the program asked, not yet seen in a window manager's frame...
+  int wantedTop;       // ...at this content top, before the host kept its frame off the menu bar
+  bool mapped;         // X has shown it
+  bool framed;         // a window manager's frame holds it...
+  Rect frameWidths;    // ...reaching this far past the content on each side
   const UInt32 *shownPixels;  // overlays: last presented buffer, copied again on Expose
   int shownRowPixels;
   bool visible;
@@ -47,6 +54,11 @@ struct X11State {
   int dispatchDepth;         // nested pumps (callbacks may wait for the user)
   unsigned long posted;      // Toolbox events posted so far
   bool keyDown[256];         // X key codes held, for autoKey
+  Window root;
+  bool framesAwaited;         // the first window shown has been waited for: its frame is known, if any
+  bool framesSeen;           // a window manager has framed one of our windows...
+  Rect lastFrameWidths;      // ...with a frame this wide: what a new window will get
+  bool restacked;            // the server reported windows on the root stacked anew
 };
 
 extern X11State x11;
@@ -59,6 +71,31 @@ void X11SetCursor(const UInt16 data[16], const UInt16 mask[16], Point hotSpot);
 
 // x11events.cpp
 void AddWindowHandlers(NativeWindow *w);
+// After asking X to move the window: takes where X shows it now.
+void SettleOwnMove(NativeWindow *w);
+
+// x11frames.cpp
+// The menu bar's strip: its height, or the bottom of the overlays shown
+// along the top of the screen when lower.
+int MenuBarBottom();
+// The content top at or below `top` at which the window's frame (as the
+// window manager draws it, or as the last one it framed) starts below the
+// menu bar; `top` itself where windows have no frame.
+int TopClearOfMenuBar(const NativeWindow *w, int top);
+// Raises the overlays again when a window of ours has come above one of
+// them, whoever restacked it (the window manager raises frames on its own).
+void KeepOverlaysOnTop();
+// Reads the window manager's frame around the content (width x height at
+// actualX, actualY) into framed and frameWidths.
+void ReadFrame(NativeWindow *w, int width, int height);
+// The host entry: how far a window's frame reaches past its content.
+void FrameWidths(NativeWindow *w, Rect *widths);
+// Once, for the first window shown: waits (two seconds at most) until a
+// window manager has framed and placed it, so that the windows opened next
+// are placed knowing the frames.
+void AwaitFirstFrame(NativeWindow *w);
+
+// x11events.cpp
 void X11Pump(long maxTicks);
 UInt16 X11Modifiers(unsigned int xState, bool buttonUp);
 UInt16 X11CurrentModifiers();

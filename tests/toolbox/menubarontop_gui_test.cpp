@@ -1,0 +1,108 @@
+// The real program under a window manager that titles its windows (twm, on
+// an Xvfb of the test's own): whatever the window manager raises (the
+// windows uncovered when the splash goes, the window in front after an
+// alert, a window it moved), a press on "File" opens the File menu; the
+// docked windows' title bars start below the menu bar.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Menus.h"
+#include "model/settings.h"
+#include "shell/menubar.h"
+#include "shell/menus.h"
+#include "support/celvanerun.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/ownserver.h"
+#include "support/windowwatch.h"
+#include "toolbox/menus/menus_internal.h"
+
+namespace {
+
+constexpr char kOwnDisplay[] = "CELVANE_MENUBAR_TWM_DISPLAY";
+// Tools > Energy Minimisation with nothing selected: an alert.
+constexpr short kMinimiseItem = 7;
+
+// The File title and its pull-down menu as the program lays them out.
+void FilePlaces(Rect *title, Rect *menu) {
+  UseProgramDialogs();
+  InitMenus();
+  ClearMenuBar();
+  BuildMenuBar();
+  ASSERT_TRUE(tbmenu::MenuTitleRect(kFileMenu, title));
+  *menu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), *title);
+}
+
+bool MenuShown(const Rect &menu) {
+  for (const ScreenArea &a : OverrideWindows())
+    if (a.left == menu.left && a.top == menu.top) return true;
+  return false;
+}
+
+// Presses on "File" as a user does once the program is idle; true when the
+// File menu opened.  Let go on the title, so nothing is chosen.
+bool FileMenuOpensOnPress() {
+  Rect title{}, menu{};
+  FilePlaces(&title, &menu);
+  WaitForProgramIdle();
+  const std::string at = std::to_string((title.left + title.right) / 2) + " " +
+                         std::to_string((title.top + title.bottom) / 2);
+  Shell("xdotool mousemove " + at + " mousedown 1");
+  const bool opened = WaitUntil([&] { return MenuShown(menu); }, 20);
+  Shell("xdotool mouseup 1");
+  WaitUntil([&] { return !MenuShown(menu); }, 20);
+  return opened;
+}
+
+TEST(MenuBarUnderTwmOnX, AFileMenuPressOpensTheMenuWhateverTheWindowManagerRaised) {
+  if (!getenv(kOwnDisplay)) {
+    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, "MenuBarUnderTwmOnX.*", "-screen 0 1280x1024x24 +extension GLX"), 0);
+    return;
+  }
+  const std::string folder = ScratchFolder("menubar_twm_gui"), user = ScratchFolder("menubar_twm_gui_user");
+  std::ifstream in(FixturePath("1ubq.pdb"));
+  std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
+  const TwmRun wm(folder);
+  ASSERT_GT(wm.pid, 0) << "twm did not start";
+
+  // As a new user starts: the load log shown, the Control Panel and Layers
+  // Infos docked under the menu bar.
+  InitDefaultsForThisDisplay();
+  controlPanelWasOpen = 1;
+  layersInfoWasOpen = 1;
+  ProgramRun run = StartWithSettings(user, {folder + "/1ubq.pdb"}, folder);
+  ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
+  const std::string tools = FindWindowNamed("Celvane");
+  ASSERT_NE(FindWindowNamed(user + "/inputlog1.txt"), "") << "no load log";
+  ASSERT_NE(FindWindowNamed("Layers Infos"), "");
+
+  // Their title bars are below the menu bar, not across it.
+  for (const char *title : {"Celvane", "Control Panel", "Layers Infos"})
+    EXPECT_GE(FramePlaceOf(FindWindowNamed(title)).y, GetMBarHeight()) << title;
+
+  EXPECT_TRUE(FileMenuOpensOnPress()) << "after the splash";
+
+  ChooseMenuItem(kToolsMenu, kMinimiseItem);
+  ASSERT_TRUE(WaitUntil([] { return AnswerAlert(); }, 30)) << "no alert came";
+  EXPECT_TRUE(FileMenuOpensOnPress()) << "after an alert";
+
+  // The window manager moves the tool window up under the menu bar, title
+  // bar and all, and raises it.
+  Shell("xdotool windowmove " + tools + " 40 20");
+  ASSERT_TRUE(WaitUntil([&] {
+    const WindowPlace p = PlaceOf(tools);
+    return p.x == 40 && p.y == 20;
+  }, 20)) << "twm did not move the tool window";
+  EXPECT_TRUE(FileMenuOpensOnPress()) << "after the window manager moved the tool window";
+  const WindowPlace after = PlaceOf(tools);
+  EXPECT_EQ(after.x, 40) << "the press moved the tool window";
+  EXPECT_EQ(after.y, 20) << "the press moved the tool window";
+
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Where the windows open on the headless host's 1280 x 1024 screen, with the
+// classic frame it reports (a 19-pixel title bar, a 1-pixel border): at
+// their default places the load log keeps off the tool window, the menu bar
+// and the Control Panel's header, and the auxiliary windows off the tool
+// window, the Control Panel and each other; a place the user saved is kept
+// even where it covers them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HeadlessTest.h"
+#include "Menus.h"
+#include "Windows.h"
+#include "model/layers.h"
+#include "model/load.h"
+#include "model/settings.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "windows/cavitieswindow.h"
+#include "windows/controlpanel.h"
+#include "windows/edminfo.h"
+#include "windows/layersinfos.h"
+#include "windows/ramawindow.h"
+#include "windows/textwindows.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+struct FramedWindow {
+  const char *name;
+  Rect frame;
+};
+
+Rect ContentOf(WindowPtr w) {
+  Rect r;
+  GetWindowContentBounds(w, &r);
+  return r;
+}
+
+// The frame the headless host stands for: the title bar over the content
+// and a 1-pixel border.
+FramedWindow FrameOfWindow(const char *name, WindowPtr w) {
+  Rect content = ContentOf(w);
+  return FramedWindow{name, Rect{short(content.top - kTitleBarHeight), short(content.left - 1),
+                                 short(content.bottom + 1), short(content.right + 1)}};
+}
+
+bool FramesMeet(const Rect &a, const Rect &b) {
+  Rect common;
+  return SectRect(&a, &b, &common);
+}
+
+std::string Where(const FramedWindow &w) {
+  return std::string(w.name) + " at " + std::to_string(w.frame.left) + "," + std::to_string(w.frame.top) + " to " +
+         std::to_string(w.frame.right) + "," + std::to_string(w.frame.bottom);
+}
+
+class WindowPlaces : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLayerState("windowplaces");
+    SetScreenDefaults(1280, 1024);
+    controlPanelWasOpen = 1;
+    layersInfoWasOpen = 0;
+    loadLogFlags |= 1u;
+  }
+  void TearDown() override {
+    for (WindowSlot *s : {&layersInfoSlot, &edmInfoSlot, &cavitiesSlot, &ramaWindowSlot, &controlPanelSlot})
+      DisposeWindowRef(s);
+    for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
+    CloseAllLayers();
+    DisposeWindowRef(&toolbarSlot);
+  }
+  // A load (its log, the tool window, the Control Panel) and then the
+  // auxiliary windows, each at its slot's place.
+  void OpenAll() {
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    ASSERT_NE(toolbarSlot.window, nullptr);
+    ASSERT_NE(controlPanelSlot.window, nullptr);
+    ASSERT_NE(textWindows[0].window, nullptr) << "no load log";
+    OpenLayersInfos();
+    OpenRamaWindow(0);
+    OpenCavitiesWindow(0);
+    OpenEdmInfo();
+  }
+};
+
+TEST_F(WindowPlaces, AtTheirDefaultsWindowsOpenClearOfTheToolWindowThePanelAndEachOther) {
+  OpenAll();
+  const FramedWindow tools = FrameOfWindow("the tool window", toolbarSlot.window);
+  const FramedWindow log = FrameOfWindow("the load log", textWindows[0].window);
+  FramedWindow header = FrameOfWindow("the Control Panel's header", controlPanelSlot.window);
+  header.frame.bottom = short(ContentOf(controlPanelSlot.window).top + 66);
+  const std::vector<FramedWindow> auxiliary = {
+      FrameOfWindow("Layers Infos", layersInfoSlot.window), FrameOfWindow("the Ramachandran plot", ramaWindowSlot.window),
+      FrameOfWindow("Cavities", cavitiesSlot.window), FrameOfWindow("EDM Infos", edmInfoSlot.window),
+      FrameOfWindow("the Control Panel", controlPanelSlot.window)};
+  const Rect menuBar = {0, 0, GetMBarHeight(), 1280};
+  EXPECT_FALSE(FramesMeet(log.frame, tools.frame)) << Where(log);
+  EXPECT_FALSE(FramesMeet(log.frame, header.frame)) << Where(log);
+  EXPECT_FALSE(FramesMeet(log.frame, menuBar)) << Where(log);
+  for (size_t i = 0; i < auxiliary.size(); i++) {
+    EXPECT_FALSE(FramesMeet(auxiliary[i].frame, tools.frame)) << Where(auxiliary[i]) << " covers " << Where(tools);
+    // The panel (the last) is docked under the bar; a window manager's
+    // frame around it is the X host's to keep below the bar.
+    if (i + 1 < auxiliary.size()) EXPECT_FALSE(FramesMeet(auxiliary[i].frame, menuBar)) << Where(auxiliary[i]);
+    EXPECT_LE(auxiliary[i].frame.bottom, 1024) << Where(auxiliary[i]);
+    for (size_t j = i + 1; j < auxiliary.size(); j++)
+      EXPECT_FALSE(FramesMeet(auxiliary[i].frame, auxiliary[j].frame))
+          << Where(auxiliary[i]) << " and " << Where(auxiliary[j]);
+  }
+  // A second log steps below the first.
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_NE(textWindows[1].window, nullptr);
+  EXPECT_EQ(ContentOf(textWindows[1].window).top, ContentOf(textWindows[0].window).top + 16);
+  EXPECT_FALSE(FramesMeet(FrameOfWindow("the second log", textWindows[1].window).frame, tools.frame));
+  // Layers Infos grown by the load stays clear of the tool window.
+  EXPECT_FALSE(FramesMeet(FrameOfWindow("Layers Infos", layersInfoSlot.window).frame, tools.frame));
+}
+
+// Places the user gave (or the preference file kept) stand, also over the
+// tool window.
+TEST_F(WindowPlaces, SavedPlacesAreKeptWhereTheyCoverOtherWindows) {
+  layersInfoSlot.savedTop = 52;  // 32 below the frame's top: content at 20
+  layersInfoSlot.savedLeft = 100;
+  ramaWindowSlot.savedTop = 60;
+  ramaWindowSlot.savedLeft = 40;
+  textWindows[0].savedTop = 50;
+  textWindows[0].savedLeft = 30;
+  OpenAll();
+  EXPECT_EQ(ContentOf(layersInfoSlot.window).top, 20);
+  EXPECT_EQ(ContentOf(layersInfoSlot.window).left, 100);
+  EXPECT_EQ(ContentOf(ramaWindowSlot.window).top, 60);
+  EXPECT_EQ(ContentOf(ramaWindowSlot.window).left, 40);
+  EXPECT_EQ(ContentOf(textWindows[0].window).top, 50);
+  EXPECT_EQ(ContentOf(textWindows[0].window).left, 30);
+}
+
+}  // namespace

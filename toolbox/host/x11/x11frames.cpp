@@ -1,0 +1,179 @@
+// Window-manager frames and the stacking of the overlays.  A window manager
+// draws its own frame (title bar, border) around each of our windows and
+// raises frames on its own; the menu bar is an override-redirect strip it
+// never sees.  So the host reads each frame to keep it below the menu bar
+// when the program places a window, and raises the menu bar and its menus
+// again whenever a window of ours has come above them, whoever raised it.
+#include "XToolkit.h"
+
+#include <sys/select.h>
+
+#include <vector>
+
+#include "Menus.h"
+#include "Windows.h"
+#include "toolbox/host/x11/x11state.h"
+
+namespace tbhost {
+
+namespace {
+
+int IgnoreXError(Display *, XErrorEvent *) { return 0; }
+
+// Runs queries on windows that may go at any moment (another client's
+// frame, one of ours being destroyed): an error there only means "gone".
+template <typename F>
+void Quietly(F work) {
+  XSync(x11.display, False);
+  XErrorHandler before = XSetErrorHandler(IgnoreXError);
+  work();
+  XSync(x11.display, False);
+  XSetErrorHandler(before);
+}
+
+bool IsShownOverlay(Window win) {
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (!w->dead && w->visible && w->layer == kLayerOverlay && XtIsRealized(w->shell) && XtWindow(w->shell) == win)
+      return true;
+  return false;
+}
+
+// One of this program's widgets' windows, or a window that holds one (a
+// window manager nests the client a level or two down in its frame).
+bool HoldsOurWindow(Window win, int depth) {
+  if (XtWindowToWidget(x11.display, win)) return true;
+  if (depth == 0) return false;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x11.display, win, &root, &parent, &children, &count)) return false;
+  bool ours = false;
+  for (unsigned i = 0; i < count && !ours; i++) ours = HoldsOurWindow(children[i], depth - 1);
+  if (children) XFree(children);
+  return ours;
+}
+
+// A window of this program shown on the root that the overlays must stay
+// above; no pop-up (override-redirect: a Motif menu stays above the bar).
+bool CoversOverlays(Window win) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(x11.display, win, &a) || a.override_redirect || a.map_state != IsViewable) return false;
+  return HoldsOurWindow(win, 2);
+}
+
+bool WindowManagerRuns() {
+  XWindowAttributes root;
+  return XGetWindowAttributes(x11.display, x11.root, &root) && (root.all_event_masks & SubstructureRedirectMask);
+}
+
+Rect FrameGuess() {
+  if (x11.framesSeen) return x11.lastFrameWidths;
+  // A window manager that has framed nothing of ours yet: the classic frame.
+  if (WindowManagerRuns()) return Rect{kTitleBarHeight, 1, 1, 1};
+  return Rect{0, 0, 0, 0};
+}
+
+}  // namespace
+
+int MenuBarBottom() {
+  // The bar's strip also before the bar is first drawn (the first windows
+  // open before it).
+  int bottom = GetMBarHeight();
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (!w->dead && w->visible && w->layer == kLayerOverlay && w->top <= 0 && w->top + w->height > bottom)
+      bottom = w->top + w->height;
+  return bottom;
+}
+
+int TopClearOfMenuBar(const NativeWindow *w, int top) {
+  if (w->layer != kLayerNormal) return top;
+  const int above = w->framed ? w->frameWidths.top : FrameGuess().top;
+  if (above <= 0) return top;  // no frame: the content itself is placed as asked
+  const int lowest = MenuBarBottom() + above;
+  return top < lowest ? lowest : top;
+}
+
+// The frame around the content (width x height at actualX, actualY): the
+// window's ancestor just below the root, when that is not the window itself.
+void ReadFrame(NativeWindow *w, int width, int height) {
+  if (w->layer != kLayerNormal || !XtIsRealized(w->shell)) return;
+  const Window self = XtWindow(w->shell);
+  Quietly([&] {
+    Window top = self;
+    for (int level = 0; level < 8; level++) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(x11.display, top, &root, &parent, &children, &count)) return;
+      if (children) XFree(children);
+      if (!parent || parent == root) break;
+      top = parent;
+    }
+    if (top == self) {
+      w->framed = false;
+      return;
+    }
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned fw = 0, fh = 0, border = 0, depth = 0;
+    if (!XGetGeometry(x11.display, top, &root, &x, &y, &fw, &fh, &border, &depth)) return;
+    const int right = x + int(fw + 2 * border), bottom = y + int(fh + 2 * border);
+    auto width_ = [](int v) { return short(v < 0 ? 0 : v > 400 ? 400 : v); };
+    w->frameWidths = Rect{width_(w->actualY - y), width_(w->actualX - x), width_(bottom - (w->actualY + height)),
+                          width_(right - (w->actualX + width))};
+    w->framed = true;
+    x11.lastFrameWidths = w->frameWidths;
+    x11.framesSeen = true;
+  });
+}
+
+void FrameWidths(NativeWindow *w, Rect *widths) {
+  if (w && (w->dead || w->layer != kLayerNormal)) *widths = Rect{0, 0, 0, 0};
+  else if (w && w->framed) *widths = w->frameWidths;
+  else *widths = FrameGuess();
+}
+
+void AwaitFirstFrame(NativeWindow *w) {
+  if (x11.framesAwaited || w->layer != kLayerNormal) return;
+  x11.framesAwaited = true;
+  if (!WindowManagerRuns()) return;
+  // Only this window's own events: what else waits stays for the pump.
+  Window self = XtWindow(w->shell);
+  auto ofSelf = [](Display *, XEvent *e, XPointer arg) -> Bool {
+    return e->xany.window == *reinterpret_cast<Window *>(arg);
+  };
+  const UInt32 start = X11Ticks();
+  const int fd = ConnectionNumber(x11.display);
+  while (SInt32(X11Ticks() - start) < 120 && !w->dead) {
+    XEvent e;
+    while (XCheckIfEvent(x11.display, &e, ofSelf, reinterpret_cast<XPointer>(&self))) XtDispatchEvent(&e);
+    if (w->mapped && !(w->framed && (w->hostPlaced || w->moveAsked))) return;
+    XFlush(x11.display);
+    fd_set in;
+    FD_ZERO(&in);
+    FD_SET(fd, &in);
+    timeval wait{0, 20000};
+    select(fd + 1, &in, nullptr, nullptr, &wait);
+  }
+}
+
+void KeepOverlaysOnTop() {
+  Quietly([] {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x11.display, x11.root, &root, &parent, &children, &count)) return;
+    // Bottom to top: is anything of ours above the lowest overlay?
+    unsigned lowest = count;
+    for (unsigned i = 0; i < count && lowest == count; i++)
+      if (IsShownOverlay(children[i])) lowest = i;
+    bool covered = false;
+    for (unsigned i = lowest + 1; i < count && !covered; i++)
+      covered = !IsShownOverlay(children[i]) && CoversOverlays(children[i]);
+    // Raised in their own order, so a menu stays above the bar.  Raising
+    // them reports a restack again, which then finds nothing to do.
+    if (covered)
+      for (unsigned i = 0; i < count; i++)
+        if (IsShownOverlay(children[i])) XRaiseWindow(x11.display, children[i]);
+    if (children) XFree(children);
+  });
+}
+
+}  // namespace tbhost
