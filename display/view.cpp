@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include "display/gldraw.h"
+#include "display/glrender.h"
 #include "display/layerrange.h"
 #include "model/transform.h"
 #include "model/bounds.h"
@@ -146,6 +147,17 @@ double CornerExtreme(short layer, int axis, bool maximum) {
     best = maximum ? std::fmax(best, v) : std::fmin(best, v);
   }
   return best;
+}
+
+// Whether the corner e of a box centred on the origin (e.y >= 0, e.z its
+// near side) shows inside the top of the picture at the current zoom; the
+// box is symmetric, so its bottom is inside too.
+bool TopCornerInView(const Point3D &e) {
+  SetViewGL();
+  short at[2];
+  ProjectPointGL(at, &e);
+  const int top = viewHeight - (viewMatrices.viewport[1] + viewMatrices.viewport[3]);
+  return at[1] >= top;
 }
 
 }  // namespace
@@ -358,6 +370,15 @@ void AdjustView(Point3D e) {
     }
     viewZoom *= 1.1;
   } while (viewZoom < 10000);
+  // The width fit above takes the larger half-extent and tests the height
+  // only against the whole window from the top, which leaves a scene taller
+  // than wide cut at the top and bottom.  Where that zoom leaves the box's
+  // nearest top corner outside the picture, the zoom steps down until it is
+  // inside, with the same margin of one step the width fit keeps.
+  if (!TopCornerInView(e)) {
+    while (viewZoom > 1e-6 && !TopCornerInView(e)) viewZoom /= 1.1;
+    viewZoom /= 1.1;
+  }
 }
 
 double LayerMinX(short layer) { return CornerExtreme(layer, 0, false); }
