@@ -12,6 +12,7 @@
 #include "model/layers.h"
 #include "model/records.h"
 #include "model/secstruct.h"
+#include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/notices.h"
@@ -160,6 +161,8 @@ bool TopCornerInView(const Point3D &e) {
   return at[1] >= top;
 }
 
+bool StoredTransformActsOn(short layer) { return matrixAllLayers || layer == controlLayer; }
+
 }  // namespace
 
 void TranslateLayerX(short layer, double d) { TranslateLayer(layer, d, 0, 0); }
@@ -238,9 +241,21 @@ void ApplyStoredTransform(bool askFirst) {
     oldOrigin = t;
   }
   for (short i = 0; i <= lastLayerIndex; i++)
-    if (matrixAllLayers || i == controlLayer) TransformLayer(i, newOrigin, oldOrigin, &m, true);
+    if (StoredTransformActsOn(i) && CountSelectedGroups(i) > 0) TransformLayer(i, newOrigin, oldOrigin, &m, true);
   undoKind = 8;
   redoKind = 0;
+}
+
+bool StoredTransformFindsSelection() {
+  bool found = false;
+  for (short i = 0; i <= lastLayerIndex; i++) {
+    if (!StoredTransformActsOn(i)) continue;
+    if (CountSelectedGroups(i) > 0)
+      found = true;
+    else
+      ShowMessage(kNothingSelectedMessage, false);
+  }
+  return found;
 }
 
 void CentreViewAfterLoad(bool intoEmptyWorkspace) {

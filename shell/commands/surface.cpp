@@ -9,6 +9,7 @@
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "shell/commands/electrostatics.h"
 #include "surfaces/surface.h"
 #include "windows/messages.h"
 
@@ -20,6 +21,10 @@ void ComputeMolecularSurfaceCommand() {
     return;
   }
   const short layer = controlLayer;
+  // The colouring by potential says it uses Coulomb: said before the
+  // computation holds the view and moves the layer to its file frame, so
+  // that the scene, not a progress window's hole, is behind the notice.
+  if (surfaceColourMode == 2) SwitchToCoulomb();
   drawingBusy = 1;
   Point3D frame[7];
   memcpy(frame, layerTable[layer].framePoints, sizeof frame);

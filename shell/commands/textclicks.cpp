@@ -203,7 +203,7 @@ void LoadMatrixLines(short slot, int32_t line, const char *text) {
   }
   memcpy(transformMatrix, m, sizeof m);
   // Asked before anything moves, as for Tools > Apply Transformation.
-  if (!LayerValid(controlLayer) || AskTransformMatrix() != 0) return;
+  if (!LayerValid(controlLayer) || AskTransformMatrix() != 0 || !StoredTransformFindsSelection()) return;
   Point3D saved[7];
   memcpy(saved, layerTable[controlLayer].framePoints, sizeof saved);
   ResetOrientation(controlLayer, true);
