@@ -90,11 +90,10 @@ void ClearGL() {
 static bool DrawAllEyes() {
   if (drawingBusy || !GLWindowOpen() || !GLContextReady()) return false;
   EndDragWithoutButton();
-  drawingBusy = 1;
+  HeldValue<uint8_t> busy(drawingBusy, 1);
   // A redraw can come in the middle of another pass (an expose while a
   // density fit shows its progress): that pass gets its target back.
-  const uint16_t savedTarget = renderTarget;
-  renderTarget = kRenderGL;
+  HeldValue<uint16_t> target(renderTarget, kRenderGL);
   openGLRendering = 1;
   if (!StereoDrawn()) {
     currentEye = 0;
@@ -116,8 +115,6 @@ static bool DrawAllEyes() {
     DrawEyeGL();
   }
   currentEye = 0;
-  renderTarget = savedTarget;
-  drawingBusy = 0;
   return true;
 }
 

@@ -330,15 +330,13 @@ short WritePovScene(const char *path) {
     return 1;
   }
   // No redraw may take the render target while the two files are written.
-  uint8_t wasBusy = drawingBusy;
-  drawingBusy = 1;
+  HeldValue<uint8_t> busy(drawingBusy, 1);
   caAtomDrawn = 0;
   InitExportProgress();
   memset(povLayerHBonds, 0, sizeof povLayerHBonds);
   ShowWatchCursor();
   // The target goes back afterwards, as every walk leaves it.
-  const uint16_t savedTarget = renderTarget;
-  renderTarget = kRenderPov;
+  HeldValue<uint16_t> target(renderTarget, kRenderPov);
   GrafPtr savedPort;
   GetPort(&savedPort);
   short result = WriteIncFile(incPath);
@@ -346,7 +344,5 @@ short WritePovScene(const char *path) {
   DisposeProgressWindow();
   SetPort(savedPort);
   InitCursor();
-  renderTarget = savedTarget;
-  drawingBusy = wasBusy;
   return result;
 }

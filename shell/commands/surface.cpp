@@ -25,7 +25,7 @@ void ComputeMolecularSurfaceCommand() {
   // computation holds the view and moves the layer to its file frame, so
   // that the scene, not a progress window's hole, is behind the notice.
   if (surfaceColourMode == 2) SwitchToCoulomb();
-  drawingBusy = 1;
+  HeldValue<uint8_t> busy(drawingBusy, 1);
   Point3D frame[7];
   memcpy(frame, layerTable[layer].framePoints, sizeof frame);
   ResetOrientation(layer, true);
@@ -50,5 +50,4 @@ void ComputeMolecularSurfaceCommand() {
   }
   RestoreFrame(frame, layer, 1);
   currentMapSlot = 0;
-  drawingBusy = 0;
 }

@@ -83,7 +83,6 @@ short ReloadCurrentLayerFile() {
   }
   const short before = lastLayerIndex;
   OpenRecentFile(entry, false);
-  drawingBusy = 0;
   return lastLayerIndex == before + 1 ? lastLayerIndex : -1;
 }
 
@@ -121,7 +120,6 @@ short BuildSymmetryCopy(const char *op) {
     ApplySymOpToLayer(source, copy, op);
   }
   RestoreFrame(saved, referenceLayer, 1);
-  drawingBusy = 0;
   if (copy < 0) return 1;
   RefreshLayerWindows();
   return 0;
