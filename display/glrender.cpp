@@ -20,6 +20,7 @@
 #include "display/viewinput.h"
 
 uint8_t openGLRendering;
+uint32_t viewPicturesDrawn;
 float sphereColour[3], bondColour[3];
 float glColourTable[11][3];
 
@@ -95,6 +96,7 @@ static bool DrawAllEyes() {
   // density fit shows its progress): that pass gets its target back.
   HeldValue<uint16_t> target(renderTarget, kRenderGL);
   openGLRendering = 1;
+  viewPicturesDrawn++;
   if (!StereoDrawn()) {
     currentEye = 0;
     DrawEyeGL();
