@@ -26,6 +26,7 @@
 #include <GL/gl.h>
 #include "Windows.h"
 #include "display/colouring.h"
+#include "display/colours.h"
 #include "display/glbatch.h"
 #include "display/glrender.h"
 #include "display/glwindow.h"
@@ -39,6 +40,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "shell/commands/surface.h"
 #include "surfaces/surface.h"
 #include "resources/programresources.h"
 #include "support/guistart.h"
@@ -197,17 +199,22 @@ double OurFrameTime(const std::string &path, DrawStyle style, long *atoms, Drawn
   WindowSlot tools = toolbarSlot;  // the defaults forget the window slots
   InitSessionState();
   InitDefaults();
+  // The colour table start-up builds from the settings: without it every
+  // colour by index (element colours of the surface, the ribbon's carbon
+  // colour) is black.
+  UpdateColorIndices();
   toolbarSlot = tools;
   for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
   if (LoadAllModelsQuietly(path.c_str()) < 1) return 0;
   *atoms = Atoms();
-  // The surface is built in the file's frame, as the Tools command builds it.
+  // The surface is built and coloured by the Tools command.
   if (style == kSurface) {
     // The surface's scratch file goes to this run's folder.
     snprintf(userFolder, sizeof userFolder, "%s", scratch.c_str());
     surfaceQuality = kSurfaceQuality;
     controlLayer = 0;
-    if (ComputeMolecularSurface(0) != 0) return 0;
+    ComputeMolecularSurfaceCommand();
+    if (!layerTable[0].surfaceVertices) return 0;
   }
   linkToolAndGraphicWindow = 0;
   OpenGLWindow(kWidth, kHeight);

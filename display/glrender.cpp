@@ -20,6 +20,7 @@
 #include "display/viewinput.h"
 
 uint8_t openGLRendering;
+uint32_t viewPicturesDrawn;
 float sphereColour[3], bondColour[3];
 float glColourTable[11][3];
 
@@ -90,12 +91,12 @@ void ClearGL() {
 static bool DrawAllEyes() {
   if (drawingBusy || !GLWindowOpen() || !GLContextReady()) return false;
   EndDragWithoutButton();
-  drawingBusy = 1;
+  HeldValue<uint8_t> busy(drawingBusy, 1);
   // A redraw can come in the middle of another pass (an expose while a
   // density fit shows its progress): that pass gets its target back.
-  const uint16_t savedTarget = renderTarget;
-  renderTarget = kRenderGL;
+  HeldValue<uint16_t> target(renderTarget, kRenderGL);
   openGLRendering = 1;
+  viewPicturesDrawn++;
   if (!StereoDrawn()) {
     currentEye = 0;
     DrawEyeGL();
@@ -116,8 +117,6 @@ static bool DrawAllEyes() {
     DrawEyeGL();
   }
   currentEye = 0;
-  renderTarget = savedTarget;
-  drawingBusy = 0;
   return true;
 }
 

@@ -15,6 +15,7 @@ extern ViewMatrices viewMatrices;
 
 extern int32_t currentEye;        // 0 first (or only) image, 1 second stereo image
 extern uint8_t openGLRendering;   // set by every RedrawGL
+extern uint32_t viewPicturesDrawn;  // pictures of the view drawn since start (tests count frames by it)
 // contourDashed (surfaces/cubecases.h): the contour being drawn is dashed.
 extern float sphereColour[3], bondColour[3];  // 0..1
 extern float glColourTable[11][3];            // C H N O P S other, SS-bond, strong/weak H-bond, clash

@@ -204,18 +204,75 @@ static void InitMotionAction(Widget, XEvent *e, String *, Cardinal *) {
                     b.state & Mod1Mask);
 }
 
-static void DoMotionAction(Widget, XEvent *e, String *, Cardinal *) {
+// Takes a motion event of the window off the queue when no press, release or
+// key of the window comes before it: those must reach their actions with the
+// pointer where it was then.
+struct MotionAhead {
+  Window window;
+  bool stopped;
+};
+static Bool TakeMotionAhead(Display *, XEvent *e, XPointer arg) {
+  MotionAhead *ahead = reinterpret_cast<MotionAhead *>(arg);
+  if (ahead->stopped || e->xany.window != ahead->window) return False;
+  if (e->type == MotionNotify) return True;
+  if (e->type == ButtonPress || e->type == ButtonRelease || e->type == KeyPress || e->type == KeyRelease)
+    ahead->stopped = true;
+  return False;
+}
+
+// Notes, taking nothing off the queue, whether a press or release of the
+// window waits there.
+struct ButtonAhead {
+  Window window;
+  bool found;
+};
+static Bool NoteButtonAhead(Display *, XEvent *e, XPointer arg) {
+  ButtonAhead *ahead = reinterpret_cast<ButtonAhead *>(arg);
+  if (e->xany.window == ahead->window && (e->type == ButtonPress || e->type == ButtonRelease)) ahead->found = true;
+  return False;
+}
+static bool ButtonWaiting(Widget w) {
+  ButtonAhead ahead = {XtWindow(w), false};
+  XEvent unused;
+  XCheckIfEvent(XtDisplay(w), &unused, NoteButtonAhead, reinterpret_cast<XPointer>(&ahead));
+  return ahead.found;
+}
+
+// One step of the drag, drawn unless the drag's release (or a later press)
+// already waits: that picture would be shown for no time, and on a large
+// structure each one drawn kept the view turning long after the mouse had
+// stopped.  The step still moves the view.
+static void DragStep(Widget w, short phase, int x, int y, unsigned state) {
+  if (!ButtonWaiting(w)) {
+    CallDrag(phase, x, y, state);
+    return;
+  }
+  HeldValue<uint8_t> undrawn(drawingBusy, 1);
+  CallDrag(phase, x, y, state);
+}
+
+static void DoMotionAction(Widget w, XEvent *e, String *, Cardinal *) {
   if (drawingBusy || e->type != MotionNotify || motionBusy) return;
-  const XMotionEvent &m = e->xmotion;
+  // A frame of a large structure can take longer than the pointer's steps:
+  // only the latest of the motions queued meanwhile is drawn, so the view
+  // follows the pointer and stops when it stops.
+  XEvent latest = *e;
+  for (;;) {
+    MotionAhead ahead = {XtWindow(w), false};
+    XEvent next;
+    if (!XCheckIfEvent(XtDisplay(w), &next, TakeMotionAhead, reinterpret_cast<XPointer>(&ahead))) break;
+    latest = next;
+  }
+  const XMotionEvent &m = latest.xmotion;
   lastPointerState = m.state;
   motionBusy = 1;
-  if (m.state & (Button1Mask | Button2Mask | Button3Mask)) CallDrag(0, m.x, m.y, m.state);
+  if (m.state & (Button1Mask | Button2Mask | Button3Mask)) DragStep(w, 0, m.x, m.y, m.state);
   lastPointerX = m.x;
   lastPointerY = m.y;
   motionBusy = 0;
 }
 
-static void FinishMotionAction(Widget, XEvent *e, String *, Cardinal *) {
+static void FinishMotionAction(Widget w, XEvent *e, String *, Cardinal *) {
   if (e->type != ButtonRelease) return;
   if (drawingBusy) {
     // The drag ends with the button whatever holds the drawing: the idle
@@ -230,7 +287,12 @@ static void FinishMotionAction(Widget, XEvent *e, String *, Cardinal *) {
   lastPointerX = b.x;
   lastPointerY = b.y;
   mouseDragging = 0;
-  RedrawGL();
+  // The next drag already waiting draws the view when it ends; a pick it
+  // makes meanwhile finds the view's matrices as they now stand.
+  if (ButtonWaiting(w))
+    SetViewGL();
+  else
+    RedrawGL();
   if (viewInput.release) viewInput.release();
   motionBusy = 0;
 }

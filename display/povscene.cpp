@@ -234,6 +234,32 @@ static void WriteObjects(FILE *f) {
   }
 }
 
+// Radius of the sphere round the camera's look-at point (the origin) that
+// holds the box of every shown layer; 0 without one.
+static double SceneRadius() {
+  double r2 = 0;
+  for (short l = 0; l <= lastLayerIndex && l < kLayerSlots; l++) {
+    if (!(layerTable[l].flags & kLayerVisible)) continue;
+    for (const Point3D &c : layerTable[l].boxCorners) {
+      const double d2 = c.x * c.x + c.y * c.y + c.z * c.z;
+      if (std::isfinite(d2) && d2 > r2) r2 = d2;
+    }
+  }
+  return std::sqrt(r2);
+}
+
+// Where a light of the view is placed in the scene.  The view's lights are
+// directions: a point light at the direction vector itself stands inside a
+// protein and leaves part of it in the protein's own shadow.  It goes out
+// along its direction to ten times the scene's radius, where its rays cross
+// the scene nearly parallel, as in the view.
+static Point3D PovLightPosition(const LightSetting &l) {
+  const double length = std::sqrt(double(l.x) * l.x + double(l.y) * l.y + double(l.z) * l.z);
+  const double out = 10 * SceneRadius();
+  const double scale = length > 0 && out > length ? out / length : 1;
+  return Point3D{l.x * scale, l.y * scale, l.z * scale};
+}
+
 static void WriteCameraAndLights(FILE *f) {
   fputs("\n//************ CAMERA *********\n\n", f);
   double zoom = viewZoom != 0 ? viewZoom : 1;
@@ -254,9 +280,11 @@ static void WriteCameraAndLights(FILE *f) {
   fprintf(f, "background { color rgb < %.3f, %.3f, %.3f >} \n", defaultColour.red / 65535.0,
           defaultColour.green / 65535.0, defaultColour.blue / 65535.0);
   for (const LightSetting &l : lights)
-    if (l.on)
-      fprintf(f, "object { light_source {< %.3f, %.3f, %.3f > color rgb Intensity*%.3f }}\n", l.x, l.y, -l.z,
+    if (l.on) {
+      const Point3D at = PovLightPosition(l);
+      fprintf(f, "object { light_source {< %.3f, %.3f, %.3f > color rgb Intensity*%.3f }}\n", at.x, at.y, -at.z,
               l.intensity);
+    }
 }
 
 // Opens a scene file through a temporary beside it; null after the message.
@@ -330,15 +358,13 @@ short WritePovScene(const char *path) {
     return 1;
   }
   // No redraw may take the render target while the two files are written.
-  uint8_t wasBusy = drawingBusy;
-  drawingBusy = 1;
+  HeldValue<uint8_t> busy(drawingBusy, 1);
   caAtomDrawn = 0;
   InitExportProgress();
   memset(povLayerHBonds, 0, sizeof povLayerHBonds);
   ShowWatchCursor();
   // The target goes back afterwards, as every walk leaves it.
-  const uint16_t savedTarget = renderTarget;
-  renderTarget = kRenderPov;
+  HeldValue<uint16_t> target(renderTarget, kRenderPov);
   GrafPtr savedPort;
   GetPort(&savedPort);
   short result = WriteIncFile(incPath);
@@ -346,7 +372,5 @@ short WritePovScene(const char *path) {
   DisposeProgressWindow();
   SetPort(savedPort);
   InitCursor();
-  renderTarget = savedTarget;
-  drawingBusy = wasBusy;
   return result;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include "display/gldraw.h"
+#include "display/glrender.h"
 #include "display/layerrange.h"
 #include "model/transform.h"
 #include "model/bounds.h"
@@ -149,6 +150,19 @@ double CornerExtreme(short layer, int axis, bool maximum) {
   return best;
 }
 
+// Whether the corner e of a box centred on the origin (e.y >= 0, e.z its
+// near side) shows inside the top of the picture at the current zoom; the
+// box is symmetric, so its bottom is inside too.
+bool TopCornerInView(const Point3D &e) {
+  SetViewGL();
+  short at[2];
+  ProjectPointGL(at, &e);
+  const int top = viewHeight - (viewMatrices.viewport[1] + viewMatrices.viewport[3]);
+  return at[1] >= top;
+}
+
+bool StoredTransformActsOn(short layer) { return matrixAllLayers || layer == controlLayer; }
+
 }  // namespace
 
 void TranslateLayerX(short layer, double d) { TranslateLayer(layer, d, 0, 0); }
@@ -230,13 +244,25 @@ void ApplyStoredTransform(bool askFirst) {
   for (int r = 0; r < 3; r++)
     for (int k = 0; k < 3; k++) identity = identity && m.m[r][k] == (r == k ? 1 : 0);
   for (short i = 0; i <= lastLayerIndex; i++)
-    if (matrixAllLayers || i == controlLayer) {
+    if (StoredTransformActsOn(i) && CountSelectedGroups(i) > 0) {
       TransformLayer(i, newOrigin, oldOrigin, &m, true);
       // Its selected groups moved: an edit a save has to keep.
-      if (!identity && CountSelectedGroups(i) > 0) MarkLayerModified(i);
+      if (!identity) MarkLayerModified(i);
     }
   undoKind = 8;
   redoKind = 0;
+}
+
+bool StoredTransformFindsSelection() {
+  bool found = false;
+  for (short i = 0; i <= lastLayerIndex; i++) {
+    if (!StoredTransformActsOn(i)) continue;
+    if (CountSelectedGroups(i) > 0)
+      found = true;
+    else
+      ShowMessage(kNothingSelectedMessage, false);
+  }
+  return found;
 }
 
 void CentreViewAfterLoad(bool intoEmptyWorkspace) {
@@ -366,6 +392,15 @@ void AdjustView(Point3D e) {
     }
     viewZoom *= 1.1;
   } while (viewZoom < 10000);
+  // The width fit above takes the larger half-extent and tests the height
+  // only against the whole window from the top, which leaves a scene taller
+  // than wide cut at the top and bottom.  Where that zoom leaves the box's
+  // nearest top corner outside the picture, the zoom steps down until it is
+  // inside, with the same margin of one step the width fit keeps.
+  if (!TopCornerInView(e)) {
+    while (viewZoom > 1e-6 && !TopCornerInView(e)) viewZoom /= 1.1;
+    viewZoom /= 1.1;
+  }
 }
 
 double LayerMinX(short layer) { return CornerExtreme(layer, 0, false); }

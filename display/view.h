@@ -18,8 +18,13 @@ void TranslateMovable(bool selectedOnly);
 void SetRotationAndRotate(double ax, double ay, double az, bool selectedOnly);
 // Turns the movable layers by rotationAngleX, Y, Z (degrees) in that order.
 void RotateMovable(bool selectedOnly);
-// Tools > Apply Transformation on the current layer (or all layers).
+// Tools > Apply Transformation on the current layer (or all layers): the
+// layers it acts on that have groups selected.
 void ApplyStoredTransform(bool askFirst);
+// Whether a layer Apply Transformation acts on has groups selected; each one
+// without says so.  Asked before the layers go to a file frame for the move,
+// so that the view behind the message is the scene the user left.
+bool StoredTransformFindsSelection();
 void CenterAndFitVisible();
 // After a load: centres and fits the view when the load brought the first
 // layers into an empty workspace (they would sit at their file coordinates,

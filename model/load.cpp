@@ -199,22 +199,20 @@ static void RestoreSavedFrame(bool saved, const Point3D frame[7]) {
 }
 
 void LoadStructureFiles(short kind, bool ask, bool complete) {
-  drawingBusy = 1;
+  HeldValue<uint8_t> busy(drawingBusy, 1);
   long size = 0;
   Point3D savedFrame[7];
   bool framesSaved = false;
   if (kind != kLoadMerge) {
     if (ChooseFileToOpen(ask, kind, &size)) {
       DisposeProgressWindow();
-      drawingBusy = 0;
       return;
     }
     if (ask) {
       // The chooser's place in the view is drawn again before the load's
       // messages come, which the busy flag set above would hold back.
-      drawingBusy = 0;
+      HeldValue<uint8_t> released(drawingBusy, 0);
       RedrawGraphicWindow();
-      drawingBusy = 1;
     }
     if (lastLayerIndex >= 0 && referenceLayer >= 0 && referenceLayer <= lastLayerIndex) {
       memcpy(savedFrame, layerTable[referenceLayer].framePoints, sizeof savedFrame);
@@ -241,7 +239,6 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     snprintf(text, sizeof text, "Cannot open file: %s (it is not a regular file)", chosen);
     ShowMessage(text, false);
     RestoreSavedFrame(framesSaved, savedFrame);
-    drawingBusy = 0;
     return;
   }
 
@@ -268,7 +265,6 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       RestoreSavedFrame(framesSaved, savedFrame);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
       DisposeProgressWindow();
-      drawingBusy = 0;
       return;
     }
     unpacked = true;
@@ -307,7 +303,6 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       if (unpacked) unlink(readPath);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
       DisposeProgressWindow();
-      drawingBusy = 0;
       return;
     }
     if (log) {
@@ -362,7 +357,6 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
   }
   DisposeProgressWindow();
-  drawingBusy = 0;
 }
 
 // ---- Ending layers ------------------------------------------------------------

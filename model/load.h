@@ -8,8 +8,9 @@ enum { kLoadStructure = 0, kLoadSequence = 9, kLoadMerge = 100 };
 
 // Loads the file named by pathBuffer, or the one the user chooses when ask is
 // set, one new layer per model.  With complete false only the first model is
-// read and the windows, recent files and log window are left alone; the
-// caller then clears drawingBusy.  pathBuffer holds the file's path on return.
+// read and the windows, recent files and log window are left alone.  The
+// busy flag is held meanwhile and left as it was found.  pathBuffer holds the
+// file's path on return.
 void LoadStructureFiles(short kind, bool ask, bool complete);
 
 // Unpacks a gzip file into name in the user folder (pathBuffer then holds its

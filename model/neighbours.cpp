@@ -190,8 +190,7 @@ long MarkInterLayerNeighbours(bool askFirst) {
   if (askFirst && AskNeighborRadius(false) != 0) return 0;
   if (!Searchable(controlLayer)) return 0;
   // The search holds off the redraws until its marks are complete.
-  const uint8_t wasBusy = drawingBusy;
-  drawingBusy = 1;
+  HeldValue<uint8_t> busy(drawingBusy, 1);
   ShowWatchCursor();
   for (short l = 0; l <= lastLayerIndex; l++) ClearForAction(l);
   std::vector<std::vector<Ball>> balls(lastLayerIndex + 1);
@@ -230,6 +229,5 @@ long MarkInterLayerNeighbours(bool askFirst) {
   }
   EndProgress(&gate);
   InitCursor();
-  drawingBusy = wasBusy;
   return pairs;
 }

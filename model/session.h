@@ -3,6 +3,7 @@
 // building tools' current groups, and the numbered-output counters.
 #pragma once
 #include <cstdint>
+#include "model/heldvalue.h"  // drawingBusy is switched for a scope with HeldValue
 #include "model/types.h"
 
 struct RamaZone;

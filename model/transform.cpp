@@ -51,13 +51,15 @@ void TransformLayersEuler(uint32_t layerMask, Point3D pre, Point3D post, double 
   }
 }
 
+const char kNothingSelectedMessage[] = "Nothing has been selected. Only Selected Groups are transformed";
+
 void TransformLayer(short layer, Point3D newOrigin, Point3D oldOrigin, const FrameTransform *m, bool selectedOnly) {
   if (layer < 0 || layer >= kLayerSlots || !m) return;
   Layer &L = layerTable[layer];
   uint32_t moved = MoveLayerPoints(L, m->m, oldOrigin, newOrigin, selectedOnly, !selectedOnly);
   if (!selectedOnly) return;
   if (moved == 0) {
-    ShowMessage("Nothing has been selected. Only Selected Groups are transformed", false);
+    ShowMessage(kNothingSelectedMessage, false);
     return;
   }
   DropLabels(L);

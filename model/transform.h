@@ -20,4 +20,7 @@ void TransformLayersEuler(uint32_t layerMask, Point3D pre, Point3D post, double 
 // p := newOrigin + M (p - oldOrigin) for the layer's atoms and hydrogen points
 // (only of selected groups when selectedOnly) and, for a whole layer, its
 // seven frame points.  A whole-layer move leaves box and labels to the caller.
+// A selection-only move with nothing selected moves nothing and shows
+// kNothingSelectedMessage.
 void TransformLayer(short layer, Point3D newOrigin, Point3D oldOrigin, const FrameTransform *m, bool selectedOnly);
+extern const char kNothingSelectedMessage[];

@@ -70,13 +70,12 @@ short ElectrostaticPreferences() {
 // The stereo preferences, drawn over by nothing while they run; a new kind of
 // stereo ends the hardware stereo shown.
 void StereoPreferences() {
-  drawingBusy |= 0x5;
+  HeldValue<uint8_t> busy(drawingBusy, uint8_t(drawingBusy | 0x5));
   const uint16_t hardware = hardwareStereo;
   if (EditStereoPrefs() == 0) {
     if (hardware != hardwareStereo && stereoOn && stereoMode >= 1 && stereoMode <= 3) LeaveHardwareStereo();
     redrawFlags |= 0x1;
   }
-  drawingBusy &= uint8_t(~0x5);
 }
 
 void AskLineWidth() {

@@ -106,7 +106,7 @@ void ExchangeDisplay() {
 // current layer's file frame, where it was applied; then the reference layer
 // is put back where it was.
 void ReverseTransformation(bool redo) {
-  if (!Loaded(referenceLayer) || !Loaded(controlLayer)) return;
+  if (!Loaded(referenceLayer) || !Loaded(controlLayer) || !StoredTransformFindsSelection()) return;
   const uint8_t reverse = matrixReverse;
   if (!redo) matrixReverse = !matrixReverse;
   Point3D kept[7];

@@ -241,13 +241,11 @@ short ContourSurfaceGrid(short layer, float level) {
   }
   char path[kPathSize];
   snprintf(path, sizeof path, "%s", pathBuffer);
-  const uint16_t savedTarget = renderTarget;
-  const int16_t savedControl = controlLayer;
-  controlLayer = layer;
-  renderTarget = kRenderSurfaceFile;
-  ContourMap(level);
-  renderTarget = savedTarget;
-  controlLayer = savedControl;
+  {
+    HeldValue<int16_t> control(controlLayer, layer);
+    HeldValue<uint16_t> target(renderTarget, kRenderSurfaceFile);
+    ContourMap(level);
+  }
   const bool written = fflush(surfaceFile) == 0;
   fclose(surfaceFile);
   surfaceFile = nullptr;

@@ -6,6 +6,7 @@
 // by them.
 #pragma once
 #include <cstdint>
+#include "model/heldvalue.h"  // a pass switches renderTarget for a scope with HeldValue
 
 // Destinations of the primitives.
 enum : uint16_t {

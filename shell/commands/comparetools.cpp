@@ -47,10 +47,11 @@ void ToolsSetStdDevIntoBFactors() {
 
 // The stored transformation acts in the current layer's file frame; the
 // reference layer then goes back where it was, so the view does not turn.
-// The matrix is asked first: moving into the file frame before would show
-// the layers jumping behind the dialog, and back again on Cancel.
+// The matrix is asked first and the selection checked: moving into the file
+// frame before would show the layers jumping behind the dialog or the
+// message, and back again.
 void ToolsApplyTransformation() {
-  if (!HaveLayer() || AskTransformMatrix() != 0) return;
+  if (!HaveLayer() || AskTransformMatrix() != 0 || !StoredTransformFindsSelection()) return;
   Point3D kept[7];
   memcpy(kept, layerTable[referenceLayer].framePoints, sizeof kept);
   ResetOrientation(controlLayer, true);

@@ -16,14 +16,17 @@
 #include "windows/generalprefs.h"
 #include "windows/messages.h"
 
+void SwitchToCoulomb() {
+  if (electrostaticMethod == 0) return;
+  ShowMessage("Poisson-Boltzman not yet available. You have been switched to Coulomb", false);
+  electrostaticMethod = 0;
+}
+
 short ComputeElectrostaticPotential(short layer, short slot) {
   if (layer < 0 || layer > lastLayerIndex) return 1;
   slabOn = 0;
   messageLine[0] = 0;
-  if (electrostaticMethod != 0) {
-    ShowMessage("Poisson-Boltzman not yet available. You have been switched to Coulomb", false);
-    electrostaticMethod = 0;
-  }
+  SwitchToCoulomb();
   chargeModel = usePartialCharges == 1 ? 1 : 2;
   FreeForceField();
   AddCTerminalOxygens(layer);

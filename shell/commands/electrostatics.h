@@ -7,5 +7,7 @@
 // Poisson-Boltzmann setting is switched back to Coulomb first.  0 done, 1
 // failed or cancelled (a map made for the run is removed again).
 short ComputeElectrostaticPotential(short layer, short slot);
+// A Poisson-Boltzmann setting is switched to Coulomb, which is said.
+void SwitchToCoulomb();
 // Tools > Compute Electrostatic Potential.
 void ComputeElectrostaticPotentialCommand();

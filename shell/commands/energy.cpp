@@ -28,12 +28,11 @@ void ToolsComputeForceFieldEnergy() {
 void ToolsEnergyMinimisation() {
   if (controlLayer < 0 || controlLayer > lastLayerIndex) return;
   if (!RawSequenceConfirmed()) return;
-  drawingBusy = 1;
   if (CountSelectedGroups(controlLayer) == 0) {
-    drawingBusy = 0;
     ShowMessage("No residues selected for minimization", false);
     return;
   }
+  HeldValue<uint8_t> busy(drawingBusy, 1);
   if (PrepareEnergy(controlLayer) == 0) {
     bool ran = false;
     for (const JobStep &pass : emSchedule) {
@@ -56,5 +55,4 @@ void ToolsEnergyMinimisation() {
   // The minimiser stored the new per-residue energies: the Align window's
   // plot shows them now, not at some later redraw.
   redrawFlags |= 0x1 | 0x4;
-  drawingBusy = 0;
 }

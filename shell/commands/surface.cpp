@@ -9,6 +9,7 @@
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "shell/commands/electrostatics.h"
 #include "surfaces/surface.h"
 #include "windows/messages.h"
 
@@ -20,7 +21,11 @@ void ComputeMolecularSurfaceCommand() {
     return;
   }
   const short layer = controlLayer;
-  drawingBusy = 1;
+  // The colouring by potential says it uses Coulomb: said before the
+  // computation holds the view and moves the layer to its file frame, so
+  // that the scene, not a progress window's hole, is behind the notice.
+  if (surfaceColourMode == 2) SwitchToCoulomb();
+  HeldValue<uint8_t> busy(drawingBusy, 1);
   Point3D frame[7];
   memcpy(frame, layerTable[layer].framePoints, sizeof frame);
   ResetOrientation(layer, true);
@@ -45,5 +50,4 @@ void ComputeMolecularSurfaceCommand() {
   }
   RestoreFrame(frame, layer, 1);
   currentMapSlot = 0;
-  drawingBusy = 0;
 }

@@ -83,7 +83,6 @@ short ReloadCurrentLayerFile() {
   }
   const short before = lastLayerIndex;
   OpenRecentFile(entry, false);
-  drawingBusy = 0;
   return lastLayerIndex == before + 1 ? lastLayerIndex : -1;
 }
 
@@ -123,7 +122,6 @@ short BuildSymmetryCopy(const char *op) {
     MarkLayerModified(copy);
   }
   RestoreFrame(saved, referenceLayer, 1);
-  drawingBusy = 0;
   if (copy < 0) return 1;
   RefreshLayerWindows();
   return 0;
@@ -207,7 +205,7 @@ void LoadMatrixLines(short slot, int32_t line, const char *text) {
   }
   memcpy(transformMatrix, m, sizeof m);
   // Asked before anything moves, as for Tools > Apply Transformation.
-  if (!LayerValid(controlLayer) || AskTransformMatrix() != 0) return;
+  if (!LayerValid(controlLayer) || AskTransformMatrix() != 0 || !StoredTransformFindsSelection()) return;
   Point3D saved[7];
   memcpy(saved, layerTable[controlLayer].framePoints, sizeof saved);
   ResetOrientation(controlLayer, true);

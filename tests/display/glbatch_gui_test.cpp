@@ -415,7 +415,7 @@ TEST_F(GLBatchOnX, LeavingOutTheFarFacesChangesNoPixel) {
       {"as loaded", [] {}},
       {"turned", [] { SetRotationAndRotate(35, -70, 12, false); }},
       {"turned a half", [] { SetRotationAndRotate(180, 0, 0, false); }},
-      {"seen small", [=] { viewZoom = fitted * 0.2; }},
+      {"seen small", [=] { viewZoom = fitted * 0.3; }},  // two bands a residue
       {"moved off centre, seen large", [=] {
          viewZoom = fitted * 2;
          TranslateLayerX(0, 12);

@@ -35,6 +35,7 @@
 #include "display/scene.h"
 #include "display/view.h"
 #include "display/splash.h"
+#include "display/viewinput.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -479,6 +480,76 @@ TEST_F(GLViewOnX, ButtonsChooseTheDrag) {
   Xdotool("keydown shift mousedown 1");
   EXPECT_EQ(dragHandler, DragSlab);
   Xdotool("mouseup 1 keyup shift");
+}
+
+// The pointer motion the drag handler was given (the program's own handler
+// runs for each step).
+int draggedX;
+void (*realDrag)(short, short, short, bool, bool);
+void SummedDrag(short phase, short dx, short dy, bool control, bool alt) {
+  if (phase == 0) draggedX += dx;
+  realDrag(phase, dx, dy, control, alt);
+}
+
+// Button 1 pressed at (x, y) of the view, moves of one pixel to the right
+// and the release, as the server reports them, queued without dispatch.
+void QueueDrag(int x, int y, int moves) {
+  Window w = XtWindow(glDrawingArea);
+  auto send = [&](XEvent e, long mask) {
+    e.xany.display = display();
+    e.xany.window = w;
+    XSendEvent(display(), w, False, mask, &e);
+  };
+  XEvent press{};
+  press.xbutton.type = ButtonPress;
+  press.xbutton.root = DefaultRootWindow(display());
+  press.xbutton.x = x;
+  press.xbutton.y = y;
+  press.xbutton.button = Button1;
+  press.xbutton.same_screen = True;
+  send(press, ButtonPressMask);
+  for (int i = 1; i <= moves; i++) {
+    XEvent m{};
+    m.xmotion.type = MotionNotify;
+    m.xmotion.root = DefaultRootWindow(display());
+    m.xmotion.x = x + i;
+    m.xmotion.y = y;
+    m.xmotion.state = Button1Mask;
+    m.xmotion.same_screen = True;
+    send(m, Button1MotionMask | ButtonMotionMask | PointerMotionMask);
+  }
+  XEvent release = press;
+  release.xbutton.type = ButtonRelease;
+  release.xbutton.x = x + moves;
+  release.xbutton.state = Button1Mask;
+  send(release, ButtonReleaseMask);
+}
+
+// Drags that queue while a frame is drawn (a large structure on software GL)
+// are drawn once, at the end of the last: two drags of 20 one-pixel moves,
+// both queued before the program looks, turn the view by 40 degrees in one
+// picture, not in a picture for each drag's motion and release drawn long
+// after the mouse has stopped.
+TEST_F(GLViewOnX, QueuedDragsAreDrawnOnceAtTheLastPosition) {
+  constexpr int kMoves = 20;
+  Pump(10);
+  realDrag = viewInput.drag;
+  ASSERT_NE(realDrag, nullptr);
+  viewInput.drag = SummedDrag;
+  draggedX = 0;
+  const Point3D before = GroupAtoms(layerTable[0].groups[0])[1];
+  const uint32_t pictures = viewPicturesDrawn;
+  QueueDrag(200, 200, kMoves);
+  QueueDrag(200, 200, kMoves);
+  XSync(display(), False);
+  Pump(60);
+  viewInput.drag = realDrag;
+  EXPECT_EQ(draggedX, 2 * kMoves) << "the view did not follow the pointer to its last position";
+  EXPECT_EQ(viewPicturesDrawn - pictures, 1u) << "pictures drawn for drags already over";
+  EXPECT_EQ(mouseDragging, 0);
+  // One degree per pixel about y: the first alpha carbon has turned.
+  const Point3D after = GroupAtoms(layerTable[0].groups[0])[1];
+  EXPECT_GT(std::hypot(after.x - before.x, after.z - before.z), 1.0);
 }
 
 TEST_F(GLViewOnX, TheMutationPopupTakesAClickOnVAL) {

@@ -2,6 +2,7 @@
 // small and without a display: every scene must parse, render with exit
 // status 0 and give a picture that is not only background.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "shell/launch.h"
+#include "shell/menus.h"
 #include "shell/startup.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
@@ -73,10 +75,15 @@ class PovRayPeer : public ::testing::Test {
       TranslateLayerZ(l, -sum[2] / n);
     }
   }
-  // Exports name.pov, renders it and checks the run and the picture.
-  void RenderScene(const std::string &name) {
+  // Exports name.pov and renders it (RenderFile).
+  void RenderScene(const std::string &name, std::vector<unsigned char> *rgb = nullptr) {
+    ASSERT_EQ(WritePovScene((folder + "/" + name + ".pov").c_str()), 0);
+    RenderFile(name, rgb);
+  }
+  // Renders name.pov and checks the run and the picture, which goes to *rgb
+  // when asked (8 bits a channel, rows from the top).
+  void RenderFile(const std::string &name, std::vector<unsigned char> *rgb = nullptr) {
     std::string pov = folder + "/" + name + ".pov", picture = folder + "/" + name + ".ppm";
-    ASSERT_EQ(WritePovScene(pov.c_str()), 0);
     std::string out;
     int status = RunCommand("cd '" + folder + "' && povray -D +FP +W" + std::to_string(povWidth) + " +H" +
                                 std::to_string(povHeight) + " +I'" + pov + "' +O'" + picture + "' 2>&1",
@@ -111,6 +118,8 @@ class PovRayPeer : public ::testing::Test {
     for (unsigned char c : pixels) lit += c > 8;
     EXPECT_GT(lit, long(pixels.size() / 100)) << name << ": the picture is background only";
     printf("%s: %ld of %zu channel values lit\n", name.c_str(), lit, pixels.size());
+    if (rgb)
+      for (size_t i = 0; i < pixels.size() / size_t(bytes); i++) rgb->push_back(pixels[i * size_t(bytes)]);
   }
 
   std::string folder;
@@ -157,6 +166,74 @@ TEST_F(PovRayPeer, TwoLayersWithLabels) {
   CentreAll();
   eyeDistance = 200;
   RenderScene("two_layers");
+}
+
+// Tools > Compute Molecular Surface on 1ubq, exported with the view's default
+// light (up, left and towards the eye) and rendered: the light is placed
+// outside the molecule, so the surface is lit on its right half as on its
+// left, as the view lights it, not left in its own shadow.
+TEST_F(PovRayPeer, TheDefaultLightLightsBothHalvesOfASurface) {
+  InitDefaults();  // the default light, surface quality and colours
+  povWidth = 160;
+  povHeight = 120;
+  short l = Load("1ubq.pdb");
+  CentreAll();
+  controlLayer = l;
+  snprintf(userFolder, sizeof userFolder, "%s", folder.c_str());
+  HandleToolsMenu(2);
+  Layer &L = layerTable[l];
+  ASSERT_NE(L.surfaceVertices, nullptr) << "no surface";
+  L.flags |= kLayerVdwDots;
+  surfaceDrawStyle = 2;
+  surfaceTransparency = 0;
+  for (int g = 0; g < L.groupCount; g++) L.groups[g]->flags &= ~uint32_t(kGroupShown | kGroupSideChainShown);
+  eyeDistance = 110;  // the whole surface in the picture
+  std::vector<unsigned char> scene, parallel;
+  RenderScene("ubq_surface", &scene);
+  // The same scene under POV-Ray's own parallel light along the view's
+  // light direction (x, y, -z), from far beyond the molecule, as the view
+  // lights it: the reference.
+  std::string text = ReadWholeFile(folder + "/ubq_surface.pov");
+  const size_t light = text.find("object { light_source");
+  ASSERT_NE(light, std::string::npos);
+  char reference[200];
+  snprintf(reference, sizeof reference,
+           "light_source { <%.3f, %.3f, %.3f> color rgb Intensity*%.3f parallel point_at <0, 0, 0> }",
+           100 * lights[0].x, 100 * lights[0].y, -100 * lights[0].z, lights[0].intensity);
+  text.replace(light, text.find('\n', light) - light, reference);
+  WriteWholeFile(folder + "/ubq_parallel.pov", text);
+  RenderFile("ubq_parallel", &parallel);
+  ASSERT_EQ(scene.size(), size_t(povWidth) * povHeight * 3);
+  ASSERT_EQ(parallel.size(), scene.size());
+  // Of the surface's pixels (not the background's colour) in each half, the
+  // share that the light reaches: its strongest channel (whatever the
+  // colour) above the ambient light's tenth, a fifth of the brightest's.
+  auto litShares = [&](const std::vector<unsigned char> &rgb, double share[2]) {
+    auto strongest = [&](size_t i) { return int(std::max({rgb[i], rgb[i + 1], rgb[i + 2]})); };
+    auto surface = [&](size_t i) { return rgb[i] != rgb[0] || rgb[i + 1] != rgb[1] || rgb[i + 2] != rgb[2]; };
+    int brightest = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+      if (surface(i)) brightest = std::max(brightest, strongest(i));
+    long shown[2] = {0, 0}, lit[2] = {0, 0};
+    for (int y = 0; y < povHeight; y++)
+      for (int x = 0; x < povWidth; x++) {
+        const size_t i = 3 * (size_t(y) * povWidth + x);
+        if (!surface(i)) continue;
+        const int half = x < povWidth / 2 ? 0 : 1;
+        shown[half]++;
+        lit[half] += strongest(i) * 5 > brightest;
+      }
+    ASSERT_GT(shown[0], 500);
+    ASSERT_GT(shown[1], 500);
+    for (int h = 0; h < 2; h++) share[h] = double(lit[h]) / shown[h];
+  };
+  double ours[2], theirs[2];
+  litShares(scene, ours);
+  litShares(parallel, theirs);
+  printf("lit share, left and right: the scene's %.2f %.2f, under a parallel light %.2f %.2f\n", ours[0], ours[1],
+         theirs[0], theirs[1]);
+  EXPECT_NEAR(ours[0], theirs[0], 0.05) << "the left half is in shadow";
+  EXPECT_NEAR(ours[1], theirs[1], 0.05) << "the right half is in shadow";
 }
 
 // The program's own launch: POV-Ray 3.7 renders the exported scene at the

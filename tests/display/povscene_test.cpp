@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include "display/povscene.h"
+#include "model/bounds.h"
 #include "model/frames.h"
 #include "display/povwrite.h"
 #include "model/session.h"
@@ -75,6 +76,7 @@ class PovScene : public ::testing::Test {
     Place(gly, {{3.5, 1.5, 1}, {4, 3, 0}, {5.5, 3, 0}, {6, 4, 0}});
     gly->colourBackbone = gly->colourSideChain = ColourIndex(RGBColor{0xFFFF, 0x8080, 0});
     AddHBond(l, 1, 0, 0, 3);
+    ComputeLayerBounds(l);  // the scene's extent places the lights
     return l;
   }
   static int Count(const std::string &text, const std::string &what) {
@@ -165,7 +167,9 @@ TEST_F(PovScene, GoldenTwoResidueSceneFile) {
                      "//************ LIGHTS *********\n\n"
                      "#declare Intensity = 2\n"
                      "background { color rgb < 0.000, 0.000, 0.125 >} \n"
-                     "object { light_source {< -15.000, 15.000, -20.000 > color rgb Intensity*0.500 }}\n"
+                     // The light's direction, ten times as far out as the box's
+                     // farthest corner (6, 4, 1): 72.80 / 29.15 times (-15, 15, 20).
+                     "object { light_source {< -37.456, 37.456, -49.941 > color rgb Intensity*0.500 }}\n"
                      "//END\n";
   ASSERT_NE(pov.find("//************ OBJECTS"), std::string::npos);
   EXPECT_EQ(pov.substr(pov.find("//************ OBJECTS")), tail);

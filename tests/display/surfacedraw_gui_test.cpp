@@ -1,14 +1,17 @@
 // DrawSurfaceGL on a real X display (Xvfb with GLX, Mesa): ubiquitin's
 // computed surface alone in the view (atoms hidden), drawn in its three
 // styles, coloured by group or by vertex, blended, and culled by the
-// surface bit of its groups, by the cavity table's shown marks and by the slab.
+// surface bit of its groups, by the cavity table's shown marks and by the
+// slab; and lit, with the solid ribbon, as the space-filling spheres are.
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 #include "Windows.h"
+#include "display/colours.h"
 #include "display/gldraw.h"
 #include "display/glbatch.h"
 #include "display/glrender.h"
@@ -18,6 +21,7 @@
 #include "display/view.h"
 #include "model/layers.h"
 #include "model/records.h"
+#include "model/secstruct.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -61,28 +65,42 @@ int Lit(const std::vector<unsigned char> &bgr) {
   return Count(bgr, [](int r, int g, int b) { return r + g + b > 120; });
 }
 
+// The defaults, 1ubq loaded and centred in a kW x kH view with a tool
+// window under it; the view's 3D window open.
+void OpenUbiquitinView() {
+  setenv("GALLIUM_DRIVER", "softpipe", 0);
+  static const LatitudeResourceFile files[] = {
+      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
+      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
+  ASSERT_TRUE(StartToolboxOnX("surfacedraw_gui_test", files, 2));
+  CloseLoadedLayers();
+  InitSessionState();
+  InitDefaults();
+  for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
+  snprintf(userFolder, sizeof userFolder, "%s", ScratchFolder("surfacedraw_user").c_str());
+  Rect r = {40, 20, 140, 420};
+  toolbarSlot.window = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true,
+                                  noGrowDocProc, WindowPtr(-1), false, 0);
+  ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
+  controlLayer = 0;
+  linkToolAndGraphicWindow = 0;
+  OpenGLWindow(kW, kH);
+  ASSERT_TRUE(GLWindowOpen());
+  CenterAndFitVisible();
+}
+
+void CloseUbiquitinView() {
+  CloseGLWindow();
+  CloseLoadedLayers();
+  if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
+  toolbarSlot.window = nullptr;
+}
+
 class SurfaceDrawOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("GALLIUM_DRIVER", "softpipe", 0);
-    static const LatitudeResourceFile files[] = {
-        {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
-        {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-    ASSERT_TRUE(StartToolboxOnX("surfacedraw_gui_test", files, 2));
-    CloseLoadedLayers();
-    InitSessionState();
-    InitDefaults();
-    for (short i = 0; i < kLayerSlots; i++) InitLayerRecord(i);
-    snprintf(userFolder, sizeof userFolder, "%s", ScratchFolder("surfacedraw_user").c_str());
-    Rect r = {40, 20, 140, 420};
-    toolbarSlot.window = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x05Tools"), true,
-                                    noGrowDocProc, WindowPtr(-1), false, 0);
-    ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
-    controlLayer = 0;
-    linkToolAndGraphicWindow = 0;
-    OpenGLWindow(kW, kH);
-    ASSERT_TRUE(GLWindowOpen());
-    CenterAndFitVisible();
+    OpenUbiquitinView();
+    if (HasFatalFailure()) return;
     surfaceQuality = 1;
     surfaceColourMode = 1;
     ComputeMolecularSurfaceCommand();  // in the file frame, as Tools does
@@ -101,12 +119,7 @@ class SurfaceDrawOnX : public ::testing::Test {
     surfaceTransparency = 0;
     slabOn = 0;
   }
-  void TearDown() override {
-    CloseGLWindow();
-    CloseLoadedLayers();
-    if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
-    toolbarSlot.window = nullptr;
-  }
+  void TearDown() override { CloseUbiquitinView(); }
 };
 
 TEST_F(SurfaceDrawOnX, StylesFillLinesAndStipple) {
@@ -250,6 +263,94 @@ TEST_F(SurfaceDrawOnX, CullingTheFarSideChangesNoPixel) {
   }
   surfaceTransparency = 0;
   viewZoom = fitted;
+}
+
+// Mean brightness (0..255, the mean of the three channels) of the pixels
+// that are not the background's colour, and how many there are.
+struct Drawn {
+  double brightness = 0;
+  int pixels = 0;
+};
+
+Drawn DrawnPixels(const std::string &name) {
+  static const std::string folder = ScratchFolder("surfacedraw_lit");
+  const std::string path = folder + "/" + name + ".tga";
+  Drawn d;
+  RedrawGL();
+  if (DumpScreenTGA(path.c_str()) != 0) return d;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return d;
+  std::vector<unsigned char> bgr(size_t(kW) * kH * 3);
+  fseek(f, 18, SEEK_SET);
+  const size_t got = fread(bgr.data(), 1, bgr.size(), f);
+  fclose(f);
+  if (got != bgr.size()) return d;
+  const int background[3] = {defaultColour.blue >> 8, defaultColour.green >> 8, defaultColour.red >> 8};
+  double sum = 0;
+  for (size_t i = 0; i + 2 < bgr.size(); i += 3) {
+    int off = 0;
+    for (int c = 0; c < 3; c++) off += std::abs(bgr[i + c] - background[c]);
+    if (off <= 12) continue;
+    d.pixels++;
+    sum += (bgr[i] + bgr[i + 1] + bgr[i + 2]) / 3.0;
+  }
+  if (d.pixels) d.brightness = sum / d.pixels;
+  printf("%s: %d pixels, mean brightness %.1f\n", name.c_str(), d.pixels, d.brightness);
+  return d;
+}
+
+// Solid surfaces and solid ribbons are lit as the space-filling spheres of
+// the same structure are: 1ubq drawn as spheres, then as the filled
+// molecular surface Tools > Compute Molecular Surface makes in the default
+// colours, then as Display's solid ribbon; the mean brightness of each
+// picture's drawn pixels against the spheres'.  The colours by index (the
+// surface's element colours, the ribbon's carbon colour) come from the
+// colour table start-up builds: without it they are black, which is how a
+// benchmark drew them.
+class LitSolidsOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenUbiquitinView();
+    UpdateColorIndices();  // the colour table, as start-up builds it
+  }
+  void TearDown() override { CloseUbiquitinView(); }
+  // Every group shown with the flags given (and nothing else).
+  static void ShowGroups(uint32_t flags) {
+    Layer &L = layerTable[0];
+    for (int g = 0; g < L.groupCount; g++) {
+      uint32_t &f = L.groups[g]->flags;
+      f = (f & ~uint32_t(kGroupShown | kGroupSideChainShown | kGroupVdwDots | kGroupRibbon)) | flags;
+    }
+  }
+};
+
+TEST_F(LitSolidsOnX, SurfaceAndRibbonAreLitAsTheSpheresAre) {
+  Layer &L = layerTable[0];
+  render3D = 1;
+  ShowGroups(kGroupShown | kGroupSideChainShown | kGroupVdwDots);
+  const Drawn spheres = DrawnPixels("spheres");
+  ASSERT_GT(spheres.pixels, kW * kH / 10);
+
+  // Prefs > Surfaces... Filled Triangles, then Tools > Compute Molecular Surface.
+  surfaceDrawStyle = 2;
+  ComputeMolecularSurfaceCommand();
+  ASSERT_NE(L.surfaceVertices, nullptr);
+  L.flags |= kLayerVdwDots;
+  ShowGroups(0);
+  const Drawn surface = DrawnPixels("surface");
+  ASSERT_GT(surface.pixels, kW * kH / 10);
+
+  // Display's solid ribbon.
+  L.flags &= ~uint32_t(kLayerVdwDots);
+  DetectSecondaryStructure(0);
+  ShowGroups(kGroupRibbon);
+  L.flags |= kLayerHasRibbon;
+  ribbonSettings->solidRibbon = 1;
+  const Drawn ribbon = DrawnPixels("ribbon");
+  ASSERT_GT(ribbon.pixels, 2000);
+
+  EXPECT_GT(surface.brightness, spheres.brightness * 0.7) << "the surface is drawn dark";
+  EXPECT_GT(ribbon.brightness, spheres.brightness * 0.7) << "the ribbon is drawn dark";
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ TEST_F(LoadTest, AnIncompleteLoadReadsOneModelAndAddsNoRecentFile) {
   LoadStructureFiles(kLoadStructure, false, false);
   EXPECT_EQ(lastLayerIndex, 0);
   EXPECT_EQ(recentFiles[0].path[0], 0);
-  EXPECT_EQ(drawingBusy, 1);  // the caller clears it
+  EXPECT_EQ(drawingBusy, 0);  // left as it was found
   EXPECT_TRUE(windowCalls.empty() || windowCalls == std::vector<std::string>{"ChooseFileToOpen"});
 }
 
