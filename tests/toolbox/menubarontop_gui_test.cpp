@@ -2,11 +2,13 @@
 // an Xvfb of the test's own): whatever the window manager raises (the
 // windows uncovered when the splash goes, the window in front after an
 // alert, a window it moved), a press on "File" opens the File menu; the
-// docked windows' title bars start below the menu bar.
+// docked windows' title bars start below the menu bar.  The menu bar also
+// stays usable after the tool window was hidden and shown again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@
 namespace {
 
 constexpr char kOwnDisplay[] = "CELVANE_MENUBAR_TWM_DISPLAY";
+constexpr char kToolbarDisplay[] = "CELVANE_MENUBAR_TOOLBAR_DISPLAY";
+// Window > Toolbar; File > Close (of the only layer, with the tool window in front).
+constexpr short kToolbarItem = 1;
+constexpr short kCloseItem = 11;
 // Tools > Energy Minimisation with nothing selected: an alert.
 constexpr short kMinimiseItem = 7;
 
@@ -103,6 +109,53 @@ TEST(MenuBarUnderTwmOnX, AFileMenuPressOpensTheMenuWhateverTheWindowManagerRaise
   EXPECT_EQ(after.y, 20) << "the press moved the tool window";
 
   EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// Window > Toolbar with no other window open hides the tool window and shows
+// it again; the menu bar still opens its menus afterwards, and again once
+// the 3D view has gone too (File > Close of the only layer), with no window manager
+// and under twm with title bars.
+TEST(MenuBarAfterToolbarOnX, AFileMenuPressOpensTheMenuAfterWindowToolbar) {
+  if (!getenv(kToolbarDisplay)) {
+    EXPECT_EQ(RunOnOwnDisplay(kToolbarDisplay, "MenuBarAfterToolbarOnX.*", "-screen 0 1280x1024x24 +extension GLX"), 0);
+    return;
+  }
+  for (const bool underTwm : {false, true}) {
+    SCOPED_TRACE(underTwm ? "under twm" : "without a window manager");
+    const std::string name = underTwm ? "toolbar_twm_gui" : "toolbar_bare_gui";
+    const std::string folder = ScratchFolder(name), user = ScratchFolder(name + "_user");
+    std::ifstream in(FixturePath("1ubq.pdb"));
+    std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
+    std::optional<TwmRun> wm;
+    if (underTwm) {
+      wm.emplace(folder);
+      ASSERT_GT(wm->pid, 0) << "twm did not start";
+    }
+    // One layer, and no window besides the tool window and the 3D view.
+    InitDefaultsForThisDisplay();
+    controlPanelWasOpen = 0;
+    layersInfoWasOpen = 0;
+    alignWindowWasOpen = 0;
+    loadLogFlags &= ~1u;
+    ProgramRun run = StartWithSettings(user, {folder + "/1ubq.pdb"}, folder);
+    ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
+    ASSERT_NE(GraphicWindow(), "");
+    WaitForProgramIdle();
+    for (const char *other : {"Control Panel", "Layers Infos", "Align"})
+      ASSERT_FALSE(WindowShown(other)) << other;
+    ASSERT_FALSE(WindowShown(user + "/inputlog1.txt"));
+
+    ChooseMenuItem(kWindowMenu, kToolbarItem);
+    ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not come back";
+    EXPECT_TRUE(FileMenuOpensOnPress()) << "after Window > Toolbar";
+
+    ChooseMenuItem(kFileMenu, kCloseItem);
+    EXPECT_TRUE(WaitUntil([] { return !WindowShown("Celvane accellerated with OpenGL"); }, 60))
+        << "the 3D view stayed";
+    EXPECT_TRUE(FileMenuOpensOnPress()) << "after the 3D view closed";
+
+    EXPECT_EQ(QuitFromFileMenu(run), 0);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,15 @@
 #include "toolbox/quickdraw/macroman.h"
 #include "toolbox/host/x11/x11state.h"
 
+// Motif's own list of grabs, which its menus join.  When a shell that
+// joined Xt's grab list earlier goes (hidden or destroyed), Xt drops every
+// grab made after it; Motif then puts back those on its own list, so the
+// menu bar's grab made this way survives a tool window hidden and shown
+// again, where one made with XtAddGrab was lost.  Exported by libXm, not
+// declared by its installed headers.
+extern "C" void _XmAddGrab(Widget wid, XtBoolean exclusive, XtBoolean springLoaded);
+extern "C" void _XmRemoveGrab(Widget wid);
+
 namespace tbhost {
 
 X11State x11;
@@ -265,15 +274,16 @@ void ShowWindow(NativeWindow *w, bool visible) {
     if (w->layer == kLayerOverlay) {
       // Motif puts every top-level window it pops up on Xt's grab list, and Xt
       // then drops clicks on shells that are not: the menu bar and pull-downs
-      // join the list so that they still take the mouse.
-      XtAddGrab(w->shell, False, False);
+      // join the list (through Motif, which keeps them there) so that they
+      // still take the mouse.
+      _XmAddGrab(w->shell, False, False);
       XRaiseWindow(x11.display, XtWindow(w->shell));
     } else {
       AwaitFirstFrame(w);
       RaiseOverlays();
     }
   } else {
-    if (w->layer == kLayerOverlay) XtRemoveGrab(w->shell);
+    if (w->layer == kLayerOverlay) _XmRemoveGrab(w->shell);
     XtPopdown(w->shell);
   }
   XFlush(x11.display);
