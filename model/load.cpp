@@ -337,22 +337,23 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   RefitLayerWindows();
   redrawFlags |= 0x4;
 
+  // Said once the load is over and the view drawn, not while it is busy; the
+  // loads of one command (many files at once) say it once, naming the first
+  // and the last log.
   const bool logWritten = CloseLog(&log);
   if ((loadLogFlags & 1) && !logWritten) {
     // Nothing to show nor point to (an older log of that name would mislead).
-    char text[kPathSize + 128];
-    snprintf(text, sizeof text, "The loading details could not be written to your 'usrstuff' directory: %s", logPath);
-    ShowMessageWhenIdle(text);
+    ShowSeriesNoteWhenIdle("The loading details could not be written to your 'usrstuff' directory: ",
+                           "The loading details could not be written to your 'usrstuff' directory: ", logPath);
   } else if (loadLogFlags & 1) {
     snprintf(pathBuffer, sizeof pathBuffer, "%s", logPath);
     textWindowCount++;
     if (OpenTextWindow(uint16_t(textWindowCount))) {
       textWindowCount--;
-      char name[kPathSize], text[kPathSize + 128];
+      char name[kPathSize];
       SplitPath(logPath, name, nullptr);
-      snprintf(text, sizeof text, "Loading details can be found in your 'usrstuff' directory in the file: %s", name);
-      // Said once the load is over and the view drawn, not while it is busy.
-      ShowMessageWhenIdle(text);
+      ShowSeriesNoteWhenIdle("Loading details can be found in your 'usrstuff' directory in the file: ",
+                             "Loading details can be found in your 'usrstuff' directory in the files: ", name);
     }
     snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
   }

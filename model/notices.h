@@ -13,6 +13,12 @@ short ShowMessage(const char *text, bool fatal);
 // work that runs while the program starts or the view is busy (a load).  At
 // most eight wait; later ones, and one already waiting, are dropped.
 void ShowMessageWhenIdle(const char *text);
+// A note naming one of a series (the log of each load of many files) that
+// the event loop shows once idle: lead followed by name.  While a note of
+// the same lead still waits, the two become one: leadOfMany, the first name,
+// " to " and this one (without the first's folder when it is the same), so
+// that a command which meets the same case again and again says it once.
+void ShowSeriesNoteWhenIdle(const char *lead, const char *leadOfMany, const char *name);
 // As ShowMessage with "  (n)" after the text.
 void ShowMessageNumber(const char *text, long n, bool fatal);
 // True for Yes (the default: Return and Enter), false for No (Esc).

@@ -24,6 +24,10 @@ std::vector<std::string> shownMessages;
 namespace {
 constexpr int kWaitingMessages = 8;
 char waitingMessages[kWaitingMessages][256];
+// A note of a series (ShowSeriesNoteWhenIdle): its lead and the first name
+// it gave; the lead is empty for any other note.
+char waitingLeads[kWaitingMessages][128];
+char waitingFirsts[kWaitingMessages][256];
 int waitingCount = 0;
 }  // namespace
 
@@ -121,7 +125,28 @@ void ShowMessageWhenIdle(const char *text) {
   for (int i = 0; i < waitingCount; i++)
     if (strncmp(waitingMessages[i], text, sizeof waitingMessages[0] - 1) == 0) return;
   if (waitingCount == kWaitingMessages) return;
+  waitingLeads[waitingCount][0] = 0;
   snprintf(waitingMessages[waitingCount++], sizeof waitingMessages[0], "%s", text);
+}
+
+void ShowSeriesNoteWhenIdle(const char *lead, const char *leadOfMany, const char *name) {
+  int i = 0;
+  while (i < waitingCount && strncmp(waitingLeads[i], lead, sizeof waitingLeads[0] - 1) != 0) i++;
+  if (i == waitingCount) {
+    if (waitingCount == kWaitingMessages) return;
+    waitingCount++;
+    snprintf(waitingLeads[i], sizeof waitingLeads[0], "%s", lead);
+    snprintf(waitingFirsts[i], sizeof waitingFirsts[0], "%s", name);
+    snprintf(waitingMessages[i], sizeof waitingMessages[0], "%s%s", lead, name);
+    return;
+  }
+  const char *first = waitingFirsts[i];
+  if (strcmp(first, name) == 0) return;
+  // The last in the folder of the first is named without it.
+  const char *slash = strrchr(first, '/');
+  const size_t folder = slash ? size_t(slash - first) + 1 : 0;
+  const char *last = folder && strncmp(first, name, folder) == 0 ? name + folder : name;
+  snprintf(waitingMessages[i], sizeof waitingMessages[0], "%s%s to %s", leadOfMany, first, last);
 }
 
 void ShowWaitingMessages() {
@@ -131,6 +156,8 @@ void ShowWaitingMessages() {
     snprintf(text, sizeof text, "%s", waitingMessages[0]);
     waitingCount--;
     memmove(waitingMessages[0], waitingMessages[1], size_t(waitingCount) * sizeof waitingMessages[0]);
+    memmove(waitingLeads[0], waitingLeads[1], size_t(waitingCount) * sizeof waitingLeads[0]);
+    memmove(waitingFirsts[0], waitingFirsts[1], size_t(waitingCount) * sizeof waitingFirsts[0]);
     ShowMessage(text, false);
   }
 }

@@ -181,18 +181,24 @@ TEST_F(LoadTest, NumberedLoadLog) {
 // With the log shown after each load, a log the user folder could not take
 // (a full disk; a folder replaced by a file, as a read-only one fails for
 // any user) is said to be missing, once the load is over, and no window
-// shows an empty log or an older one of that name.
+// shows an empty log or an older one of that name.  The loads of one
+// command say it once, naming the first and the last log.
 TEST_F(LoadTest, ALoadLogTheFolderCannotTakeIsSaidMissing) {
   for (FolderRefusal how : {FolderRefusal::kFullDisk, FolderRefusal::kNoFolder}) {
-    SCOPED_TRACE(int(how));
-    const std::string log = folder + "/inputlog" + std::to_string(loadLogCounter + 1) + ".txt";
-    const std::string report = SaveIntoRefusingFolder(folder, how, [] {
-      loadLogFlags |= 1;
-      if (LoadForTest(FixturePath("1ubq.pdb")) != 1) return short(-1);
-      ShowWaitingMessages();
-      return short(TextWindowTitles().size());
-    });
-    EXPECT_EQ(report, "0\nThe loading details could not be written to your 'usrstuff' directory: " + log + "\n");
+    for (int loads : {1, 3}) {
+      SCOPED_TRACE(std::to_string(int(how)) + " " + std::to_string(loads));
+      const std::string log = folder + "/inputlog" + std::to_string(loadLogCounter + 1) + ".txt";
+      const std::string report = SaveIntoRefusingFolder(folder, how, [loads] {
+        loadLogFlags |= 1;
+        for (int i = 0; i < loads; i++)
+          if (LoadForTest(FixturePath("1ubq.pdb")) != 1) return short(-1);
+        ShowWaitingMessages();
+        return short(TextWindowTitles().size());
+      });
+      const std::string named =
+          loads == 1 ? log : log + " to inputlog" + std::to_string(loadLogCounter + unsigned(loads)) + ".txt";
+      EXPECT_EQ(report, "0\nThe loading details could not be written to your 'usrstuff' directory: " + named + "\n");
+    }
   }
 }
 

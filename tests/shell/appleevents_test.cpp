@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr char kNoTextWindowLeft[] = "Sorry can't open antother text window. Close some text windows first.";
+
 // As the event loop does: the high-level event to AEProcessAppleEvent.
 OSErr ProcessNextEvent() {
   EventRecord e;
@@ -72,6 +74,15 @@ class AppleEventHandlers : public testing::Test {
     quitRequested = 0;
   }
   std::string Structure(const char *name) const { return folder + "/" + name + ".pdb"; }
+  // A structure of one residue, quick to load many times over.
+  std::string OneGlycine() const {
+    const std::string one = folder + "/one.pdb";
+    WriteWholeFile(one, PdbAtom(false, 1, " N  ", "GLY", 'A', 1, 0, 0, 0) +
+                            PdbAtom(false, 2, " CA ", "GLY", 'A', 1, 1.45, 0, 0) +
+                            PdbAtom(false, 3, " C  ", "GLY", 'A', 1, 2, 1.4, 0) +
+                            PdbAtom(false, 4, " O  ", "GLY", 'A', 1, 1.3, 2.4, 0));
+    return one;
+  }
   std::string folder;
 };
 
@@ -100,10 +111,7 @@ TEST_F(AppleEventHandlers, APreferenceDocumentIsReadWhereItStandsInTheList) {
 }
 
 TEST_F(AppleEventHandlers, AFullLayerTableStopsTheList) {
-  std::string one = folder + "/one.pdb";
-  WriteWholeFile(one, PdbAtom(false, 1, " N  ", "GLY", 'A', 1, 0, 0, 0) + PdbAtom(false, 2, " CA ", "GLY", 'A', 1, 1.45, 0, 0) +
-                          PdbAtom(false, 3, " C  ", "GLY", 'A', 1, 2, 1.4, 0) +
-                          PdbAtom(false, 4, " O  ", "GLY", 'A', 1, 1.3, 2.4, 0));
+  const std::string one = OneGlycine();
   loadLogFlags &= ~1u;  // 31 load logs would not find text windows enough
   for (int i = 0; i < 31; i++) ASSERT_EQ(LoadForTest(one), 1) << i;
   ASSERT_EQ(lastLayerIndex, 30);
@@ -125,16 +133,12 @@ TEST_F(AppleEventHandlers, AFullLayerTableStopsTheList) {
 // command, once it is over (as the event loop shows waiting notes), and
 // once again for the next command.
 TEST_F(AppleEventHandlers, RunningOutOfTextWindowsIsSaidOncePerCommand) {
-  const std::string refusal = "Sorry can't open antother text window. Close some text windows first.";
   auto refusals = [&] {
     int n = 0;
-    for (const std::string &m : shownMessages) n += m == refusal;
+    for (const std::string &m : shownMessages) n += m == kNoTextWindowLeft;
     return n;
   };
-  std::string one = folder + "/one.pdb";
-  WriteWholeFile(one, PdbAtom(false, 1, " N  ", "GLY", 'A', 1, 0, 0, 0) + PdbAtom(false, 2, " CA ", "GLY", 'A', 1, 1.45, 0, 0) +
-                          PdbAtom(false, 3, " C  ", "GLY", 'A', 1, 2, 1.4, 0) +
-                          PdbAtom(false, 4, " O  ", "GLY", 'A', 1, 1.3, 2.4, 0));
+  const std::string one = OneGlycine();
   loadLogFlags |= 1u;
   textWindowCount = 0;
   ASSERT_EQ(Post(kAEOpenDocuments, std::vector<std::string>(kTextWindowCount + 12, one)), noErr);
@@ -145,6 +149,34 @@ TEST_F(AppleEventHandlers, RunningOutOfTextWindowsIsSaidOncePerCommand) {
   ASSERT_EQ(Post(kAEOpenDocuments, {Structure("a"), Structure("b")}), noErr);
   ShowWaitingMessages();
   EXPECT_EQ(refusals(), 2);
+  for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
+}
+
+// The logs of those further loads are pointed to in one note for the
+// command, naming the first and the last log that found no window; the next
+// command has a note of its own, in the usual words for one log.
+TEST_F(AppleEventHandlers, TheLogsOfALoadOfManyFilesWithoutWindowsAreNamedInOneNote) {
+  const std::string lead = "Loading details can be found in your 'usrstuff' directory in the ";
+  const std::string one = OneGlycine();
+  loadLogFlags |= 1u;
+  textWindowCount = 0;
+  const unsigned before = loadLogCounter;
+  auto log = [&](int n) { return "inputlog" + std::to_string(before + unsigned(n)) + ".txt"; };
+  const int files = kTextWindowCount + 12;
+  ASSERT_EQ(Post(kAEOpenDocuments, std::vector<std::string>(size_t(files), one)), noErr);
+  ASSERT_EQ(lastLayerIndex, files - 1);
+  ShowWaitingMessages();  // as the event loop does after the event
+  EXPECT_EQ(shownMessages, (std::vector<std::string>{
+                               kNoTextWindowLeft, lead + "files: " + log(kTextWindowCount + 1) + " to " + log(files)}));
+  ResetHeadlessDialogs();
+  ASSERT_EQ(Post(kAEOpenDocuments, {one, one}), noErr);
+  ShowWaitingMessages();
+  EXPECT_EQ(shownMessages,
+            (std::vector<std::string>{kNoTextWindowLeft, lead + "files: " + log(files + 1) + " to " + log(files + 2)}));
+  ResetHeadlessDialogs();
+  ASSERT_EQ(Post(kAEOpenDocuments, {one}), noErr);
+  ShowWaitingMessages();
+  EXPECT_EQ(shownMessages, (std::vector<std::string>{kNoTextWindowLeft, lead + "file: " + log(files + 3)}));
   for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
 }
 

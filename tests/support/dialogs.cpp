@@ -48,7 +48,7 @@ Point PointInPlacedDialogItem(short dialogId, short item) {
 std::vector<std::string> MessagesBesidesLoadLogs() {
   std::vector<std::string> others;
   for (const std::string &m : shownMessages)
-    if (m.rfind("Loading details can be found in your 'usrstuff' directory in the file: ", 0) != 0) others.push_back(m);
+    if (m.rfind("Loading details can be found in your 'usrstuff' directory in the file", 0) != 0) others.push_back(m);
   return others;
 }
 

@@ -185,6 +185,27 @@ TEST_F(Messages, NotesForLaterWaitForTheEventLoop) {
   EXPECT_EQ(shownMessages.size(), 8u);
 }
 
+// Notes of one series that wait together (the logs of a load of many files
+// with no window left for them) become one naming the first and the last;
+// other notes keep their places, and once shown a series starts afresh.
+TEST_F(Messages, NotesOfASeriesWaitAsOneNamingTheFirstAndTheLast) {
+  ShowSeriesNoteWhenIdle("in the file: ", "in the files: ", "/logs/a.txt");
+  ShowMessageWhenIdle("other");
+  for (const char *name : {"/logs/b.txt", "/logs/a.txt", "/elsewhere/c.txt"})
+    ShowSeriesNoteWhenIdle("in the file: ", "in the files: ", name);
+  ShowSeriesNoteWhenIdle("not written: ", "not written: ", "/logs/d.txt");
+  for (int i = 0; i < 3; i++) HeadlessAnswerAlert(1);
+  ShowWaitingMessages();
+  EXPECT_EQ(shownMessages, (std::vector<std::string>{"in the files: /logs/a.txt to /elsewhere/c.txt", "other",
+                                                     "not written: /logs/d.txt"}));
+  ResetHeadlessDialogs();
+  ShowSeriesNoteWhenIdle("in the file: ", "in the files: ", "/logs/e.txt");
+  ShowSeriesNoteWhenIdle("in the file: ", "in the files: ", "/logs/e.txt");
+  HeadlessAnswerAlert(1);
+  ShowWaitingMessages();
+  EXPECT_EQ(shownMessages, std::vector<std::string>{"in the file: /logs/e.txt"});
+}
+
 TEST_F(Messages, ConfirmationsNameTheGroup) {
   std::string folder = ResetLayerState("confirm");
   UseProgramDialogs();
