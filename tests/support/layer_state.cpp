@@ -25,11 +25,10 @@ std::string ResetLayerState(const std::string &tag) {
   std::string user = ScratchFolder(tag);
   snprintf(userFolder, sizeof userFolder, "%s", user.c_str());
   snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
-  static bool libraryLoaded = false;
-  if (!libraryLoaded) {
-    MakeDataPath("_stuff_", "", "Rotolib.aa");
-    libraryLoaded = LoadRotamerLibrary() == 0;
-  }
+  // Read again each time: a test before may have freed it or read another.
+  FreeRotamerLibrary();
+  MakeDataPath("_stuff_", "", "Rotolib.aa");
+  LoadRotamerLibrary();
   return user;
 }
 
