@@ -29,6 +29,7 @@
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/messages.h"
 

@@ -19,6 +19,7 @@
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "support/loading.h"
 #include "windows/messages.h"
 
 namespace {
