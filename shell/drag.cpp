@@ -27,9 +27,15 @@
 
 DragHandler dragHandler = DragRotate;
 
-// Start-up (and every reset to the defaults) makes the drag rotate again.
+namespace {
+void ForgetDragPress();
+}
+
+// Start-up (and every reset to the defaults) makes the drag rotate again,
+// with no press still waiting for its release.
 static short ResetDragHandler() {
   dragHandler = DragRotate;
+  ForgetDragPress();
   return 1;
 }
 // Kept in every link by name (see the top CMakeLists.txt).
@@ -126,6 +132,8 @@ struct DragSoFar {
   Point3D previousDragFrames[kLayerSlots][7];  // dragFramePoints before the press
 };
 DragSoFar dragSoFar;
+
+void ForgetDragPress() { dragSoFar = DragSoFar{}; }
 
 void StartDragRecord() {
   dragSoFar.pressed = dragSoFar.moved = false;

@@ -61,7 +61,7 @@ extern MapReaderEntry mapReaderEntries[3];
 // and sets quitRequested (the 'quit' Apple event ends the same way).
 void QuitProgram();
 
-// Handlers of menus still to be built; each says "not yet implemented".
+// Handlers of the other menus and sub-menus, each in the file of its commands.
 void HandleEditMenu(short item);
 void HandleSelectMenu(short item);
 void HandleGroupKindMenu(short item);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the unit test programs of a build folder side by side, a process for
-# the tests of each test file rather than one per test: under AddressSanitizer
-# a process takes about a third of a second to start, which for some 1,400
-# tests cost more than the tests themselves.  A program holds the test files
-# of a folder, whose tests leave state behind for the next (as one file's
-# fixture never expected another's), so each process keeps to one file.  A
-# file of many tests is cut into shards of a dozen or so, and the tests known
-# to take longest (a minute or more each) run one to a process and start
-# first, so that no one of them holds up the end.  The gui and peer programs
+# about a hundred tests rather than one per test: under AddressSanitizer a
+# process takes about a third of a second to start, which for some 1,400
+# tests cost more than the tests themselves.  Every fixture starts from the
+# same reset, so a process may take any tests of its program: each program is
+# cut by GoogleTest's own sharding.  The tests known to take longest (a minute
+# or more each) run one to a process and start first, so that no one of them
+# holds up the end.  (Measured on 8 cores, idle: 132-169 s and 553-608 s of
+# processor time against 180 s and 704 s with a process per test file; at a
+# load of 10 to 40: 133-217 s against 298-509 s.)  The gui and peer programs
 # are left to ctest.
 #   tools/unit-programs.sh BUILD-DIR [JOBS]
 # Prints the output of every shard that fails; exits 1 when any does.
@@ -17,7 +18,7 @@ jobs=${2:-$(nproc)}
 # GoogleTest suites of the longest tests under the sanitizers.
 export LONG_SUITES="LoadScale KeptNonBonded SidechainFixTest DebianPackages ClashCellList HBondTableRoom
   PackedSearch PackedSearchEdges QuickFixCells MapReadTest"
-export PER_SHARD=12
+export PER_SHARD=100
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
@@ -33,8 +34,9 @@ fi
 printf '%s\n' "${programs[@]}" | xargs -P "$jobs" -I{} sh -c \
   '"$1" --gtest_list_tests --gtest_output="json:$2/$(basename "$1").json" >/dev/null 2>&1' _ {} "$logs"
 
-# One line per process: the program, its filter (the suites of one file),
-# its shard and how many shards; the long tests first.
+# One line per process: its number, the program, its filter (a long test, or
+# every test but the long ones), its shard and how many shards; the long
+# tests first.
 plan="$logs/plan"
 /usr/bin/python3 - "$logs" "${programs[@]}" >"$plan" <<'PLAN'
 import json, os, sys
@@ -47,29 +49,30 @@ for program in programs:
     if not os.path.exists(listing):  # it could not list: run it whole, to show why
         rest.append((program, "*", 1, 1))
         continue
-    files = {}  # file -> [suites, test count], in the order of the listing
+    long, count = [], 0
     for suite in json.load(open(listing))["testsuites"]:
-        entry = files.setdefault(suite["testsuite"][0]["file"], [[], 0])
-        entry[0].append(suite["name"])
-        entry[1] += len(suite["testsuite"])
-    for suites, count in files.values():
-        pattern = ":".join(s + ".*" for s in suites)
-        if any(s.split("/")[-1] in long_suites for s in suites):
-            first.append((program, pattern, count, count))
+        if suite["name"].split("/")[-1] in long_suites:
+            long += [suite["name"] + "." + t["name"] for t in suite["testsuite"]]
         else:
-            rest.append((program, pattern, -(-count // per_shard), count))
+            count += len(suite["testsuite"])
+    first += [(program, name, 1, 1) for name in long]
+    if count:
+        pattern = "*" + ("-" + ":".join(long) if long else "")
+        rest.append((program, pattern, -(-count // per_shard), count))
 rest.sort(key=lambda r: -r[3])
+n = 0
 for program, pattern, shards, _ in first + rest:
     for s in range(shards):
-        print(program, pattern, s, shards)
+        n += 1
+        print(n, program, pattern, s, shards)
 PLAN
 
 (cd "$dir" && xargs -P "$jobs" -L 1 sh -c '
-  log="'"$logs"'/$(basename "$0").$(echo "$1" | cut -d. -f1 | tr / _).$2.log"
-  if GTEST_FILTER="$1" GTEST_TOTAL_SHARDS="$3" GTEST_SHARD_INDEX="$2" timeout 900 "$0" --gtest_brief=1 >"$log" 2>&1; then
+  log="'"$logs"'/$0.$(basename "$1").log"
+  if GTEST_FILTER="$2" GTEST_TOTAL_SHARDS="$4" GTEST_SHARD_INDEX="$3" timeout 900 "$1" --gtest_brief=1 >"$log" 2>&1; then
     echo ok >>"$log"
   else
-    echo "FAILED: $(basename "$0") $1 shard $2 of $3" >>"$log"
+    echo "FAILED: $(basename "$1") $2 shard $3 of $4" >>"$log"
   fi' <"$plan")
 
 failed=0

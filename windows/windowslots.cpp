@@ -1,7 +1,8 @@
-// The window slot globals.
+// The window slot globals, their default places and the closing of a slot's window.
 #include "windows/windowslots.h"
 #include "model/settings.h"
 #include <cstring>
+#include "Windows.h"
 #include "model/hooks.h"
 
 WindowSlot ramaWindowSlot, alignWindowSlot, layersInfoSlot, edmInfoSlot, controlPanelSlot, cavitiesSlot;
@@ -64,4 +65,11 @@ bool AtDefaultPlace(const WindowSlot &slot) {
     if (defaultPlaces[i].slot == &slot)
       return slot.savedTop == defaultPlaces[i].top && slot.savedLeft == defaultPlaces[i].left;
   return false;
+}
+
+void DisposeWindowRef(WindowSlot *slot) {
+  if (!slot || !slot->window) return;
+  // The 3D view's slot holds a marker, not a Toolbox window.
+  if (slot->window != reinterpret_cast<WindowPtr>(1)) DisposeWindow(slot->window);
+  slot->window = nullptr;
 }

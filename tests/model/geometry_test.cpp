@@ -7,6 +7,7 @@
 #include <random>
 #include "model/geometry.h"
 #include "model/layers.h"
+#include "support/loading.h"
 
 namespace {
 
@@ -233,6 +234,7 @@ TEST(Geometry, InvertMatrix4) {
 }
 
 TEST(Geometry, RotateLayerMovesAtomsHydrogensAndBoxOnly) {
+  ResetForLoading();
   const short k = 5;
   Layer &L = layerTable[k];
   InitLayerRecord(k);
@@ -271,6 +273,7 @@ TEST(Geometry, RotateLayerMovesAtomsHydrogensAndBoxOnly) {
 }
 
 TEST(Geometry, ShiftSurfaceGroupIndices) {
+  ResetForLoading();
   const short k = 6;
   Layer &L = layerTable[k];
   InitLayerRecord(k);

@@ -11,6 +11,7 @@
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "support/loading.h"
 
 namespace {
 
@@ -88,7 +89,10 @@ TEST(ResidueTable, EveryRow) {
 
 class LayerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(InitDefaults(), 1); }
+  void SetUp() override {
+    ResetForLoading();
+    ASSERT_EQ(InitDefaults(), 1);
+  }
   void TearDown() override {
     for (short i = 0; i < kLayerSlots; i++) {
       FreeLayerData(i);

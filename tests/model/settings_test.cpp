@@ -9,13 +9,17 @@
 #include "model/records.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "support/loading.h"
 #include "windows/windowslots.h"
 
 namespace {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(InitDefaults(), 1); }
+  void SetUp() override {
+    ResetForLoading();
+    ASSERT_EQ(InitDefaults(), 1);
+  }
 };
 
 struct Expected {

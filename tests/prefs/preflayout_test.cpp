@@ -1,11 +1,13 @@
 // A written Default.prf against the preference file's layout, kept apart from
 // the program's section tables in tests/prefs/golden/pref_layout.txt: every
-// named setting takes a value no other one has, and the file must show it on
-// its own line of its own section.  Reading and writing share the program's
-// tables, so a round trip cannot see two lines swapped; this can.
+// setting (the fields of the repeated records too: lights, schedules, colour
+// runs) and every window place takes a value no other one has, and the file
+// must show it on its own line of its own section.  Reading and writing share
+// the program's tables, so a round trip cannot see two lines swapped; this can.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -17,6 +19,7 @@
 #include "model/settings.h"
 #include "prefs/preffile.h"
 #include "prefs/prefsections.h"
+#include "prefs/windowplaces.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -66,15 +69,50 @@ double Distinct(SettingType type, int k) {
   }
 }
 
+// The windows of the layout's place and stereo lines.
+const std::map<std::string, WindowPlaceName> kWindows = {
+    {"graphicWindow", kGraphicWindowPlace}, {"toolbar", kToolbarPlace},     {"ramaWindow", kRamaWindowPlace},
+    {"alignWindow", kAlignWindowPlace},     {"layersInfo", kLayersInfoPlace}, {"edmInfo", kEdmInfoPlace},
+    {"controlPanel", kControlPanelPlace},   {"cavities", kCavitiesPlace},   {"firstTextWindow", kFirstTextWindowPlace},
+};
+
+// The four numbers of the k-th window's place (top, left, width, height), or
+// of its stereo place (top, width, height and a left the file does not keep).
+WindowRect DistinctPlace(int k, bool stereo) {
+  const int16_t base = int16_t(stereo ? 2000 + 10 * k : 1000 + 10 * k);
+  return WindowRect{base, int16_t(base + 1), int16_t(base + 2), int16_t(base + 3)};
+}
+
+int LinesOf(const std::string &kind) {
+  if (kind == "colour" || kind == "stereo") return 3;
+  return kind == "place" ? 4 : 1;
+}
+
 TEST(PreferenceLayout, EveryNamedSettingIsWrittenOnItsOwnLine) {
   const std::vector<LayoutLine> layout = ReadLayout();
   ASSERT_GT(layout.size(), 150u);
   ASSERT_EQ(InitDefaults(), 1) << "the defaults";
   // The same setting on two lines (centreOnLoad, accessibilityThreshold...)
-  // keeps its one value.
-  std::map<std::string, int> index;
-  for (const LayoutLine &l : layout) index.emplace(l.name, int(index.size()));
+  // keeps its one value.  Settings are numbered within their type, windows
+  // among windows, so that no two of a kind meet on one value.
+  std::map<std::string, int> index, ofKind;
+  for (const LayoutLine &l : layout) {
+    if (index.count(l.name)) continue;
+    std::string kind = l.kind == "stereo" ? "place" : l.kind;
+    if (kind == "number") {
+      const SettingRow *row = PrefSettingRow(l.name.c_str());
+      ASSERT_NE(row, nullptr) << l.name;
+      kind += std::to_string(int(row->type));
+    }
+    index[l.name] = ofKind[kind]++;
+  }
+  for (const LayoutLine &l : layout) {
+    if (l.kind != "place" && l.kind != "stereo") continue;
+    ASSERT_TRUE(kWindows.count(l.name)) << l.name;
+    SetWindowPlace(kWindows.at(l.name), l.kind == "stereo", DistinctPlace(index[l.name], l.kind == "stereo"));
+  }
   for (const auto &[name, k] : index) {
+    if (kWindows.count(name)) continue;
     const SettingRow *row = PrefSettingRow(name.c_str());
     ASSERT_NE(row, nullptr) << name;
     if (row->type == kSetColour) {
@@ -82,6 +120,8 @@ TEST(PreferenceLayout, EveryNamedSettingIsWrittenOnItsOwnLine) {
       ASSERT_NE(c, nullptr) << name;
       // Each component its own number of 128ths: fractions of 65535 at 3 decimals tell them apart.
       *c = RGBColor{uint16_t(128 * (3 * k + 1)), uint16_t(128 * (3 * k + 2)), uint16_t(128 * (3 * k + 3))};
+    } else if (row->type == kSetText) {
+      snprintf(static_cast<char *>(SettingAddress(*row)), row->capacity, "t%d", k);
     } else {
       SetSettingValue(*row, Distinct(row->type, k));
     }
@@ -93,11 +133,22 @@ TEST(PreferenceLayout, EveryNamedSettingIsWrittenOnItsOwnLine) {
     const int header = HeaderLine(lines, l.section);
     ASSERT_GE(header, 0) << l.section;
     const int at = header + l.line;
-    ASSERT_LT(at + (l.kind == "colour" ? 2 : 0), int(lines.size())) << l.section << " " << l.line;
-    const SettingRow *row = PrefSettingRow(l.name.c_str());
+    ASSERT_LT(at + LinesOf(l.kind) - 1, int(lines.size())) << l.section << " " << l.line;
     const int k = index[l.name];
     const std::string where = l.section + " line " + std::to_string(l.line) + " " + l.name;
-    if (l.kind == "colour") {
+    if (l.kind == "place" || l.kind == "stereo") {
+      const WindowRect r = DistinctPlace(k, l.kind == "stereo");
+      const std::vector<int> want = l.kind == "place" ? std::vector<int>{r.top, r.left, r.width, r.height}
+                                                      : std::vector<int>{r.top, r.width, r.height};
+      for (size_t i = 0; i < want.size(); i++)
+        EXPECT_EQ(lines[size_t(at) + i], std::to_string(want[i])) << where << " line " << i;
+      continue;
+    }
+    const SettingRow *row = PrefSettingRow(l.name.c_str());
+    ASSERT_NE(row, nullptr) << where;
+    if (l.kind == "text") {
+      EXPECT_EQ(lines[size_t(at)], "t" + std::to_string(k)) << where;
+    } else if (l.kind == "colour") {
       for (int c = 0; c < 3; c++)
         EXPECT_NEAR(atof(lines[size_t(at + c)].c_str()), 128.0 * (3 * k + c + 1) / 65535, 0.0006)
             << where << " component " << c;

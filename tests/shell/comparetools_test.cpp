@@ -29,6 +29,7 @@
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/messages.h"
 
@@ -398,6 +399,7 @@ TEST_F(CompareTools, TyrToLysCheckKeepsTheSelectionWhenDeclined) {
 // A hand-made Asp whose OD1 lies 2 A from the N of a hand-made Ala, and whose
 // OD2 is then moved about the Ala's CA.
 TEST(SidechainClashes, CountsPlantedContactsOnly) {
+  ResetForLoading();
   short layer = NewTestLayer();
   const Point3D asp[8] = {{0, 0, 0}, {1.5, 0, 0}, {2, 1.4, 0}, {1.4, 2.4, 0},
                           {1.5, -1.5, 0}, {1.5, -3, 0}, {1, -4, 0}, {2.5, -4, 0}};

@@ -19,6 +19,7 @@
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "support/loading.h"
 #include "windows/messages.h"
 
 namespace {
@@ -76,8 +77,7 @@ std::vector<std::vector<std::string>> Records(const std::string &dir, size_t cou
 class Launch : public testing::Test {
  protected:
   void SetUp() override {
-    UseProgramDialogs();
-    ResetHeadlessDialogs();
+    ResetForLoading();
     dir = ScratchFolder("launch");
     snprintf(userFolder, sizeof userFolder, "%s/user", dir.c_str());
     snprintf(baseFolder, sizeof baseFolder, "%s/base", dir.c_str());

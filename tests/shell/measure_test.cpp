@@ -95,6 +95,40 @@ TEST_F(Measure, AngleAtTheCentreAtomRefusesArmsWithoutLength) {
   EXPECT_EQ(0, pickStage);
 }
 
+// A fixed geometry whose answers are known without the program: the angle
+// at the origin between an arm of 2 A along x and one of 3 A at theta from it
+// in the xy plane is theta; the torsion of (1, 0, 0), the origin, (0, 0, 1.5)
+// and a fourth atom turned by theta about z from the first (1.2 A off the
+// axis, at z 1.5) is theta, by the sign gemmi and the IUPAC rule give.
+TEST_F(Measure, AngleAndTorsionOfAFixedGeometryAreTheOnesWorkedOutByHand) {
+  for (double theta : {30.0, 120.0, 175.0}) {
+    pickStage = kNoPick;
+    MeasureAngleTool();
+    const double r = DegToRad(theta);
+    Pick(MeasureAngleTool, {0, 0, 0});
+    Pick(MeasureAngleTool, {2, 0, 0});
+    Pick(MeasureAngleTool, {3 * std::cos(r), 3 * std::sin(r), 0});
+    char text[32];
+    RealToText(theta, text, 2);
+    ASSERT_GT(layerTable[layer].labelCount, 0);
+    EXPECT_EQ(" " + std::string(text) + " \xA1", Label(layerTable[layer].labelCount - 1)) << theta;
+  }
+  Point3D *p = GroupAtoms(layerTable[layer].groups[0]);
+  for (double theta : {-60.0, 150.0, 95.0}) {
+    const double r = DegToRad(theta);
+    p[0] = {1, 0, 0};
+    p[1] = {0, 0, 0};
+    p[2] = {0, 0, 1.5};
+    p[3] = {1.2 * std::cos(r), 1.2 * std::sin(r), 1.5};
+    pickStage = kNoPick;
+    MeasureTorsionTool();
+    for (int a = 0; a < 4; a++) Pick(MeasureTorsionTool, p[a], a);
+    char text[32];
+    RealToText(theta, text, 2);
+    EXPECT_EQ(std::string(text) + " \xA1", messageLine) << theta;
+  }
+}
+
 TEST_F(Measure, TorsionAtomsMustShareTheLayerAndStandAPartFromTheFirst) {
   short other = NewTestLayer();
   MeasureTorsionTool();

@@ -38,10 +38,8 @@ std::string Trimmed(std::string s) {
 
 using Spot = AtomSpot;
 
-void Click(const std::string &window, int x, int y) {
-  Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-        " sleep 0.15 click 1 sleep 0.25");
-}
+// What a click changed is read once the program has done with it.
+void Click(const std::string &window, int x, int y) { ClickAndWaitForProgram(window, x, y); }
 
 // Atoms are tried, densest drawn pixels first, until one is picked: the
 // pop-up of residue types appears ("" when none did).
@@ -67,16 +65,18 @@ void WindowSize(const std::string &window, int *width, int *height) {
 // Save > Layer... as mutated.pdb in the layer's folder.
 void AcceptAndSaveAsMutated(const std::string &tools) {
   Click(tools, kMutationButtonH, kButtonV);
-  sleep(1);
   const std::string alert =
       Trimmed(Shell("xdotool search --onlyvisible --classname '^window$' | grep -vx " + tools + " | head -1"));
   ASSERT_NE(alert, "") << "no Accept/Discard alert";
-  Shell("xdotool mousemove --window " + alert + " 60 60 sleep 0.3 key Return sleep 0.5");
+  Shell("xdotool mousemove --window " + alert + " 60 60 sleep 0.3 key Return");
+  WaitForProgramIdle();  // the mutation accepted before the menu is pressed
   ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, 1);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
+  WaitForProgramIdle();  // the chooser takes keys once it has drawn
   Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
         "type --delay 30 mutated.pdb");
-  Shell("xdotool key Return sleep 1");
+  Shell("xdotool key Return");
+  WaitForProgramIdle();
 }
 
 // A run of the program with 1ubq.pdb (copied into its own folder) loaded
@@ -140,7 +140,7 @@ int YellowNear(const Image &image, int x, int y, int reach) {
 TEST_F(ToolsOnX, TwoPickedAtomsGetADistanceLabelBetweenThemAndEscEndsThePick) {
   const Image toolsBefore = CaptureWindow(tools);
   Click(tools, kDistanceButtonH, kButtonV);
-  const Image viewBefore = CaptureWindow(view);
+  const Image viewBefore = SettledView(view);
   std::vector<Spot> spots = AtomCandidates(viewBefore);
   ASSERT_FALSE(spots.empty()) << "nothing drawn in the 3D view";
   // A pick changes the prompt of the tool window; a miss only beeps.
@@ -156,13 +156,15 @@ TEST_F(ToolsOnX, TwoPickedAtomsGetADistanceLabelBetweenThemAndEscEndsThePick) {
     if (picked.size() == 2) break;
   }
   ASSERT_EQ(picked.size(), 2u) << "no two clicks on the drawn atoms were picked";
-  const Image viewAfter = CaptureWindow(view);
+  // The label is drawn with the next redraw of the view, after the prompt.
+  const Image viewAfter = SettledView(view);
   const int midX = (picked[0].x + picked[1].x) / 2, midY = (picked[0].y + picked[1].y) / 2;
   EXPECT_GT(YellowNear(viewAfter, midX, midY, 40), YellowNear(viewBefore, midX, midY, 40) + 10)
       << "no label drawn between the picked atoms";
 
   // Esc, with the pointer in the view, ends the pick: the tool window is as before the tool.
-  Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.2 key Escape sleep 0.5");
+  Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.2 key Escape");
+  WaitForProgramIdle();
   EXPECT_TRUE(CaptureWindow(tools).rgb == toolsBefore.rgb) << "the pick mode did not end";
   Quit();
 }

@@ -409,6 +409,12 @@ void ClickIn(const std::string &window, int h, int v, int clicks) {
         " sleep 0.3 click --repeat " + std::to_string(clicks) + " --delay 60 1 sleep 0.5");
 }
 
+void ClickAndWaitForProgram(const std::string &window, int h, int v) {
+  Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v) +
+        " sleep 0.15 click 1");
+  WaitForProgramIdle();
+}
+
 std::vector<AtomSpot> AtomCandidates(const WindowImage &view) {
   std::vector<AtomSpot> spots;
   if (view.width < 20 || view.height < 20) return spots;

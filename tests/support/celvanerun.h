@@ -127,3 +127,8 @@ std::vector<AtomSpot> AtomCandidates(const WindowImage &view);
 
 // Clicks (h, v) of the window, clicks times.
 void ClickIn(const std::string &window, int h, int v, int clicks = 1);
+// Clicks (h, v) of the window once and returns when the program has done
+// with the click (idle for a second), so that what the click changed (a
+// prompt, a label, a pop-up) can be read; a click that changes nothing
+// (a miss) cannot be waited for in any other way.
+void ClickAndWaitForProgram(const std::string &window, int h, int v);

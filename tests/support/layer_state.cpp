@@ -25,12 +25,10 @@ std::string ResetLayerState(const std::string &tag) {
   std::string user = ScratchFolder(tag);
   snprintf(userFolder, sizeof userFolder, "%s", user.c_str());
   snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
-  // Loaded again when a test before (a start-up without a library) left
-  // none.
-  if (!rotamerPoints) {
-    MakeDataPath("_stuff_", "", "Rotolib.aa");
-    LoadRotamerLibrary();
-  }
+  // Read again each time: a test before may have freed it or read another.
+  FreeRotamerLibrary();
+  MakeDataPath("_stuff_", "", "Rotolib.aa");
+  LoadRotamerLibrary();
   return user;
 }
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <string>
 
-// Settings to their defaults, every layer slot empty, headless dialogs and
-// window stand-ins reset, the user folder a fresh scratch folder (returned),
-// the rotamer library loaded from the source tree.
+// ResetForLoading (a fresh program's state), and besides: no recent files,
+// the user folder a fresh scratch folder (returned), the rotamer library read
+// again from the source tree.
 std::string ResetLayerState(const std::string &tag);
 // LoadStructureFiles on path without a chooser; the number of new layers.
 int LoadForTest(const std::string &path);

@@ -2,7 +2,9 @@
 // every model of a file into new layers, each slot given back when it fails.
 #pragma once
 
-// Resets the settings, the layer table and the headless dialogs.
+// The state a fresh program starts in, which every test fixture starts from:
+// the settings, the session, every layer slot and the alignment they share,
+// the text windows and the headless dialogs.
 void ResetForLoading();
 // Loads every model of path (the layer name is the file name without folder
 // and extension); returns the number of layers added.

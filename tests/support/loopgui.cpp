@@ -44,10 +44,9 @@ void AnswerNotes(const std::set<std::string> &before, const std::set<std::string
   }
 }
 
-void Click(const std::string &window, int x, int y) {
-  Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-        " sleep 0.15 click 1 sleep 0.4");
-}
+// A pick changes the prompt, a miss nothing: what a click did is read once
+// the program has done with it.
+void Click(const std::string &window, int x, int y) { ClickAndWaitForProgram(window, x, y); }
 
 // The list's title is its file; it can take a while to appear while the
 // search runs.
@@ -78,7 +77,7 @@ void OpenLoopListOnStrand(short buildItem, const std::string &tag, LoopListOnX *
   x->run = StartCelvane(user, {x->folder + "/strand.pdb"}, x->folder);
   const std::string tools = FindWindowNamed("Celvane");
   ASSERT_NE(tools, "") << "the tool window did not appear";
-  sleep(2);
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   ASSERT_TRUE(DismissSplash());
   CloseLoadLogWindow();
   const std::string view = GraphicWindow();
@@ -86,7 +85,7 @@ void OpenLoopListOnStrand(short buildItem, const std::string &tag, LoopListOnX *
   const WindowImage image = SettledView(view);
 
   ChooseMenuItem(kBuildMenu, buildItem);
-  sleep(1);
+  WaitForProgramIdle();
   // Anchors at the two ends of the strand as drawn: the first pick is taken
   // when the tool window's prompt changes, the second starts the search.
   std::vector<AtomSpot> spots = AtomCandidates(image);

@@ -14,7 +14,8 @@ std::string MutationPopup() {
 
 std::string ClickAtomsUntilMutationPopup(const std::string &view, const WindowImage &image) {
   for (const AtomSpot &s : AtomCandidates(image)) {
-    ClickIn(view, s.x, s.y);
+    // A miss shows nothing: the pop-up is looked for once the program is idle.
+    ClickAndWaitForProgram(view, s.x, s.y);
     std::string popup = MutationPopup();
     if (!popup.empty()) return popup;
   }

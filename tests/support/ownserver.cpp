@@ -10,6 +10,9 @@ int RunOnOwnDisplay(const char *env, const char *filter, const char *serverArgs)
   if (pid < 0) return -1;
   if (pid == 0) {
     setenv(env, "1", 1);
+    // The one test runs whatever share of the tests this process was given.
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) _exit(3);

@@ -1,7 +1,7 @@
 // A test double of the Align-window editing and of the EDM Infos window
 // calls (shell/alignedit.h and the like), recording each call.  Included by
-// exactly one source of a test program, its definitions take the place of the program's (shell/pending.cpp,
-// windows/pending.cpp) in that program only.
+// exactly one source of a test program, its definitions take the place of the program's own in that
+// program only.
 #pragma once
 #include <cstdio>
 #include <string>

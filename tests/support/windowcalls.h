@@ -1,8 +1,8 @@
 // A test double of the 3D view's clear and redraw and of the Control Panel,
 // Align and Layers Infos entry points (windows/alignwindow.h and the like), recording
 // each call.  Included by exactly one source of a test program, its
-// definitions take the place of the program's own (windows/graphicwindow.cpp,
-// windows/pending.cpp) in that program only.
+// definitions take the place of the program's own (windows/graphicwindow.cpp
+// and the like) in that program only.
 #pragma once
 #include <string>
 #include <vector>

@@ -111,6 +111,9 @@ TEST_F(Files, FolderIdsHoldInAnotherProcess) {
       setenv("FILES_TEST_VOL", std::to_string(e.vol).c_str(), 1);
       setenv("FILES_TEST_DIR", std::to_string(e.id).c_str(), 1);
       setenv("FILES_TEST_FOLDER", e.folder.c_str(), 1);
+      // The one test runs whatever share of the tests this process was given.
+      unsetenv("GTEST_TOTAL_SHARDS");
+      unsetenv("GTEST_SHARD_INDEX");
       execl("/proc/self/exe", "files_test", "--gtest_filter=FilesChild.FindsTheFolderOfItsIds", (char *)nullptr);
       _exit(127);
     }

@@ -17,7 +17,12 @@
 inline short OpenUiTestResources() {
   static std::vector<unsigned char> image;
   static short ref = kResFileNotOpened;
-  if (ref != kResFileNotOpened) return ref;
+  // Opened once; made the current file again for each test, as another
+  // test's file may have become the current one since.
+  if (ref != kResFileNotOpened) {
+    UseResFile(ref);
+    return ref;
+  }
   std::string out = ScratchFolder("ui-resources") + "/ui.bin";
   std::string cmd = std::string(CELVANE_BINARY_DIR) + "/tools/rescomp/rescomp -b " + out + " " +
                     FixturePath("toolbox/ui.r");

@@ -26,6 +26,7 @@
 // z, occupancy, B-factor ("-" none), group flags (hex); then "bond" and
 // "hydrogen" lines, then "message" lines for every alert the load raised.
 // Reader remarks (standard output of the program) go to standard error.
+// `celvane-probe --help` lists every command with its arguments.
 // The loop commands (loops, dbloops) are described in loop_commands.cpp.
 // The analysis commands (hbonds, ss, access, phipsi, rama, select, symop) are
 // described in analysis_commands.cpp, the display command (scene) in
@@ -158,6 +159,65 @@ static void SelectedCAPairs(std::vector<Point3D> *a, std::vector<Point3D> *b) {
       if (layerTable[l].groups[i]->flags & 0x10) sides[l]->push_back(GroupAtoms(layerTable[l].groups[i])[1]);
 }
 
+// Every command with its arguments, as --help lists them.  A command that is
+// not here is refused, so the list cannot leave one out.
+namespace {
+
+struct ProbeCommand {
+  const char *name, *arguments, *what;
+};
+const ProbeCommand probeCommands[] = {
+    {"dump", "[--models N] [--keep-solvent] [--sequence] [--library PATH] [--no-rebuild] FILE...",
+     "load the files; every atom, bond and hydrogen of every layer, and the alerts"},
+    {"write", "[--sequence] FILE OUT", "load FILE (a raw sequence with --sequence), save layer 0 as OUT"},
+    {"project", "OUT FILE...", "load the files, save every layer as the project OUT"},
+    {"reset", "[--seed N] FILE", "move the layer at random, reset its orientation; its atoms"},
+    {"thread", "FILE FASTA", "thread the raw sequence FASTA onto FILE; the model's atoms"},
+    {"fit", "FILE1 FILE2", "fit the second file's alpha carbons onto the first's; rms and angles"},
+    {"align", "FILE1 FILE2", "the SIM alignments of the two sequences and each layer's columns"},
+    {"salign", "FILE1 FILE2", "fit the second onto the first by sequence; its structural alignment and rms"},
+    {"hbonds", "FILE", "the hydrogen bonds"},
+    {"ss", "FILE", "the secondary structure and the disulfide pairs"},
+    {"access", "FILE", "each residue's accessible fraction"},
+    {"phipsi", "FILE", "the phi/psi table"},
+    {"rama", "FILE [ANCHOR SPAN SEQ]", "the Ramachandran outliers and the loop-check counts"},
+    {"select", "FILE EXPR", "the selection the comma-separated steps of EXPR make"},
+    {"symop", "FILE OP", "the symmetry operator OP applied in the file's cell; its atoms"},
+    {"scene", "FILE [MODE] [--export]", "the primitives drawn after colouring by MODE (cpk by default)"},
+    {"map", "FILE", "read a density map; its header and every third value"},
+    {"contour", "MAP LEVEL [MODEL]", "contour MAP at LEVEL; its triangles"},
+    {"mutate", "FILE CHAIN:RES|all TYPE|all [ROTAMER]", "mutate the residue; the score, rotamer and atoms"},
+    {"measure", "FILE A B [C [D]]", "distance, angle at B or torsion of the atoms CHAIN:RESIDUE:ATOM"},
+    {"energy", "FILE [TERMS]", "the energy report of the first layer"},
+    {"minimize", "FILE STEPS", "steepest descent; each step's energy and the final atoms"},
+    {"ffdump", "FILE", "the prepared layer as the energy terms see it"},
+    {"ffsetup", "FILE", "each atom's force-field type and charge, the excluded and 1-4 pairs"},
+    {"hydrogens", "FILE", "the hydrogens placed"},
+    {"loops", "FILE CHAIN FIRST LAST", "Build Loop over residues FIRST..LAST; each line's closure and rmsd"},
+    {"dbloops", "FILE CHAIN FIRST LAST", "the same with Scan Loop Database"},
+};
+
+const ProbeCommand *FindProbeCommand(const char *name) {
+  for (const ProbeCommand &c : probeCommands)
+    if (strcmp(c.name, name) == 0) return &c;
+  return nullptr;
+}
+
+void PrintUsage(FILE *out) {
+  fprintf(out, "usage: celvane-probe COMMAND ARGUMENTS (a chain written _ is blank)\n");
+  for (const ProbeCommand &c : probeCommands)
+    fprintf(out, "  celvane-probe %s %s\n      %s\n", c.name, c.arguments, c.what);
+}
+
+// The usage of the command named.
+int CommandUsage(const char *name) {
+  const ProbeCommand *c = FindProbeCommand(name);
+  fprintf(stderr, "usage: celvane-probe %s %s\n", c ? c->name : name, c ? c->arguments : "");
+  return 2;
+}
+
+}  // namespace
+
 static int RunCommand(const char *command, const std::vector<const char *> &args, unsigned seed) {
   if (strcmp(command, "write") == 0 && args.size() == 3 && strcmp(args[0], "--sequence") == 0) {
     LoadThroughFrontEnd(args[1], true);
@@ -230,8 +290,7 @@ static int RunCommand(const char *command, const std::vector<const char *> &args
     printf("angles\t%.9f\t%.9f\t%.9f\n", angles.a1, angles.a2, angles.a3);
     return 0;
   }
-  fprintf(stderr, "usage: celvane-probe write [--sequence] FILE OUT | project OUT FILE... | reset [--seed N] FILE | thread FILE FASTA | fit FILE1 FILE2 | align FILE1 FILE2 | salign FILE1 FILE2\n");
-  return 2;
+  return CommandUsage(command);
 }
 
 int ForceFieldProbe(const char *command, const char *file);
@@ -240,6 +299,15 @@ int RunMeasureCommand(int argc, char **argv);
 int RunEnergyCommand(int argc, char **argv);
 
 int main(int argc, char **argv) {
+  if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+    PrintUsage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  if (!FindProbeCommand(argv[1])) {
+    fprintf(stderr, "celvane-probe: no command \"%s\"\n", argv[1]);
+    PrintUsage(stderr);
+    return 2;
+  }
   if (argc == 3 && (strcmp(argv[1], "ffsetup") == 0 || strcmp(argv[1], "hydrogens") == 0))
     return ForceFieldProbe(argv[1], argv[2]);
   if (argc >= 2) {
@@ -280,11 +348,7 @@ int main(int argc, char **argv) {
     for (const std::string &m : shownMessages) printf("message\t%s\n", m.c_str());
     return result;
   }
-  if (argc < 3 || strcmp(argv[1], "dump") != 0) {
-    fprintf(stderr, "usage: celvane-probe dump [--models N] [--keep-solvent] [--sequence] [--library PATH] "
-                    "[--no-rebuild] FILE...\n");
-    return 2;
-  }
+  if (argc < 3 || strcmp(argv[1], "dump") != 0) return CommandUsage(argv[1]);
   ResetForLoading();
   std::vector<const char *> files;
   std::string library;
