@@ -188,11 +188,14 @@ static void ShiftPickedGroups(short layer, uint16_t start, int delta) {
 static const bool pickedGroupsFollow = AddGroupsShiftedStep(ShiftPickedGroups);
 
 short EndPickMode() {
+  // Only a pick that is on gives back the tool mode it saved: with none on,
+  // that mode is an old one, and the user may have chosen another since.
+  const bool picking = pickStage != kNoPick || pickMode != kNoPick;
   redrawFlags |= kRedrawToolWindow | kRedrawPrompt;
   pickStage = kNoPick;
   pickMode = kNoPick;
   strcpy(promptText, moveSelectionOnly ? "     Move Selection" : "        Move All");
   messageLine[0] = 0;
-  if (savedToolMode != 0) toolMode = int16_t(savedToolMode);
+  if (picking && savedToolMode != 0) toolMode = int16_t(savedToolMode);
   return short(savedToolMode);
 }

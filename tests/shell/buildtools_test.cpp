@@ -130,6 +130,23 @@ TEST_F(BuildTools, AddWaterAndAddResidueBuildOnThePickedAtom) {
   EXPECT_EQ(3, toolMode);
 }
 
+// A pick gives back the drag mode chosen last: zoom, a water added (the
+// pick ends in zoom), then rotate chosen on the tool window (its button ends
+// any pick, then sets the mode); the next pick tool ends in rotate, not in
+// the zoom the earlier pick had saved.
+TEST_F(BuildTools, APickToolEndsInTheDragModeChosenLast) {
+  toolMode = 2;
+  HandleBuildMenu(12);
+  EXPECT_EQ(0, toolMode);
+  EXPECT_EQ(0, Click(AddWaterTool, Atom(0, 1, 3)));
+  EXPECT_EQ(2, toolMode);
+  EndPickMode();  // the rotate button's steps
+  toolMode = 3;
+  HandleBuildMenu(12);
+  EXPECT_EQ(0, Click(AddWaterTool, Atom(0, 1, 3)));
+  EXPECT_EQ(3, toolMode);
+}
+
 TEST_F(BuildTools, BreakBackboneWaitsForNOrCAndLigateLinksAgain) {
   Layer &L = layerTable[0];
   HandleBuildMenu(6);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "building/aligncolumns.h"
+#include "building/mutation.h"
 #include "display/colours.h"
 #include "model/hooks.h"
 #include "model/layers.h"
@@ -84,6 +85,9 @@ void ResetForLoading() {
   for (short i = 0; i < kLayerSlots; i++) alignRows[i] = savedAlignLengths[i] = 0;
   alignSecondaryMode = 0;
   movableLayerMask = 0;
+  // The step that ends a mutation's pick is the opening tool's to set: none
+  // is left from the tool an earlier test opened (Add Residue's accepts at once).
+  mutationPickEnded = nullptr;
   UseProgramDialogs();
   ResetHeadlessDialogs();
   fileFromThisProgram = false;

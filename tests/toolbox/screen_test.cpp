@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 TEST(Screen, AfterStartLatitude) {
+  // A start as from fresh: no handler or event left by a test before.
+  HeadlessReset();
   setenv("CELVANE_HEADLESS", "1", 1);
   LatitudeResourceFile files[] = {
       {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize},
