@@ -1,8 +1,11 @@
 // StartLatitude on a real display: the X11 host is chosen, X toolkit options
 // leave the argument list, and the program's structure files stay in it.
+// StartLatitude is what a process calls first, and the X host opens once per
+// process, so each test runs again in a process of its own (on this display).
 #include "PortingKit.h"
 #include "Events.h"
 #include "Windows.h"
+#include "support/ownserver.h"
 #include "toolbox/host/host.h"
 
 #include <cstdlib>
@@ -10,6 +13,11 @@
 #include <gtest/gtest.h>
 
 TEST(StartLatitudeGui, ChoosesTheX11HostWhenADisplayOpens) {
+  if (!getenv("CELVANE_START_X11")) {
+    EXPECT_EQ(RunOnOwnDisplay("CELVANE_START_X11", "StartLatitudeGui.ChoosesTheX11HostWhenADisplayOpens", nullptr),
+              0);
+    return;
+  }
   unsetenv("CELVANE_HEADLESS");
   ASSERT_NE(getenv("DISPLAY"), nullptr);
   LatitudeResourceFile files[] = {
@@ -39,6 +47,12 @@ TEST(StartLatitudeGui, ChoosesTheX11HostWhenADisplayOpens) {
 }
 
 TEST(StartLatitudeGui, HeadlessWhenAsked) {
+  // The headless host it leaves current would take the windows of the tests
+  // that follow.
+  if (!getenv("CELVANE_START_HEADLESS")) {
+    EXPECT_EQ(RunOnOwnDisplay("CELVANE_START_HEADLESS", "StartLatitudeGui.HeadlessWhenAsked", nullptr), 0);
+    return;
+  }
   setenv("CELVANE_HEADLESS", "1", 1);
   LatitudeStartupRecord rec = {kLatitudeAllFlags, FOUR_CHAR("Kw7m"), "Latitude", nullptr, nullptr, 0};
   int argc = 1;

@@ -190,7 +190,13 @@ class X11Toolbox : public ::testing::Test {
 
 // The X toolkit takes its options out of the command line, leaving the
 // program's own arguments, and the start-up record's fallback resources apply.
+// The X host opens once per process: this start-up must be its first.
 TEST_F(X11Toolbox, StartUpHandsXtItsOptionsAndFallbackResources) {
+  if (!getenv("CELVANE_X11_START")) {
+    EXPECT_EQ(RunOnOwnDisplay("CELVANE_X11_START", "X11Toolbox.StartUpHandsXtItsOptionsAndFallbackResources", nullptr),
+              0);
+    return;
+  }
   EXPECT_EQ(argc, 2);
   EXPECT_STREQ(startArgv[1], "1ubq.pdb");
   XrmDatabase db = XrmGetDatabase(display());
