@@ -34,6 +34,7 @@
 #include "shell/startup.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "support/menucommands.h"
 #include "support/run_command.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
@@ -189,6 +190,9 @@ class FileMenuOnX : public testing::Test {
     quitRequested = 0;
   }
   std::string Path(const char *name) const { return folder + "/" + name; }
+  // The choosers leave the process in the scratch folder the next test
+  // removes; a test that starts a process after them needs a folder.
+  KeepWorkingFolder workingFolder;
   std::string folder;
   MenuHandle file = nullptr, save = nullptr;
 };

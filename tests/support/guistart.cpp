@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "Events.h"
+#include "HeadlessTest.h"
 #include "Menus.h"
 #include "Quickdraw.h"
 #include "TextEdit.h"
@@ -13,6 +14,12 @@
 
 bool StartToolboxOnX(const char *name, const LatitudeResourceFile *files, short fileCount) {
   static int state = 0;
+  if (state == 1 && tbhost::CurrentHost() != tbhost::X11Host()) {
+    // A test since worked the program's menus and dialogs on the headless
+    // host: its windows go with it, and the X host is current again.
+    HeadlessReset();
+    tbhost::UseHost(tbhost::X11Host());
+  }
   if (state) return state == 1;
   static int argc = 1;
   static char programName[64];

@@ -201,10 +201,12 @@ NativeWindow *NativeOf(WindowPtr w) {
 tbhost::Host *tbhost::HeadlessHost() { return &headlessHost; }
 
 void HeadlessReset() {
+  // Windows go while the host that made them is current: in a process that
+  // drove the X host first, they are X windows, not buffers of this host.
+  tbwin::DisposeAllWindows();
   tbhost::UseHost(&headlessHost);
   tbhost::ResetAnswers();
   tbhost::ResetChooserAnswers();
-  tbwin::DisposeAllWindows();
   tbevt::ResetEvents();
   for (NativeWindow *w : state.stack) delete w;
   state = HeadlessState();
