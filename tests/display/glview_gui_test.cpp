@@ -153,6 +153,9 @@ class GLViewOnX : public ::testing::Test {
     CloseMutationMenu(false);
     CloseGLWindow();
     CloseLoadedLayers();
+    // A load through the program opens its Control Panel: left on the
+    // display, it stood over the panel of a program a later test starts.
+    DisposeWindowRef(&controlPanelSlot);
     if (toolbarSlot.window) DisposeWindow(toolbarSlot.window);
     toolbarSlot.window = nullptr;
     Pump(3);
