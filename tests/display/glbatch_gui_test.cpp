@@ -103,10 +103,7 @@ class GLBatchOnX : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("GALLIUM_DRIVER", "softpipe", 0);
-    static const LatitudeResourceFile files[] = {
-        {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
-        {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-    ASSERT_TRUE(StartToolboxOnX("glbatch_gui_test", files, 2));
+    ASSERT_TRUE(StartProgramOnX("glbatch_gui_test"));
     CloseLoadedLayers();
     InitSessionState();
     InitDefaults();

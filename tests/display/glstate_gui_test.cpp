@@ -24,17 +24,10 @@ namespace {
 
 bool StartProgram() {
   setenv("GALLIUM_DRIVER", "softpipe", 0);
-  static const LatitudeResourceFile files[] = {
-      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
-      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-  return StartToolboxOnX("glstate_gui_test", files, 2);
+  return StartProgramOnX("glstate_gui_test");
 }
 
-void Pump(int ticks) {
-  EventRecord e;
-  UInt32 end = TickCount() + UInt32(ticks);
-  while (SInt32(end - TickCount()) > 0) WaitNextEvent(everyEvent & ~updateMask, &e, 1, nullptr);
-}
+void Pump(int ticks) { PumpEventsFor(ticks); }
 
 // The 3D view open under a tool window, as the program opens it.
 class GLState : public testing::Test {

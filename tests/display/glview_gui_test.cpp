@@ -60,19 +60,12 @@ namespace {
 bool StartProgram() {
   // Mesa's softpipe reads back exactly what it drew.
   setenv("GALLIUM_DRIVER", "softpipe", 0);
-  static const LatitudeResourceFile files[] = {
-      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
-      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-  return StartToolboxOnX("glview_gui_test", files, 2);
+  return StartProgramOnX("glview_gui_test");
 }
 
 Display *display() { return XtDisplay(GetApplicationShell()); }
 
-void Pump(int ticks) {
-  EventRecord e;
-  UInt32 end = TickCount() + UInt32(ticks);
-  while (SInt32(end - TickCount()) > 0) WaitNextEvent(everyEvent & ~updateMask, &e, 1, nullptr);
-}
+void Pump(int ticks) { PumpEventsFor(ticks); }
 
 void Xdotool(const std::string &args) {
   XSync(display(), False);

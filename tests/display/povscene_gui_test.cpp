@@ -24,10 +24,7 @@
 namespace {
 
 bool StartProgram() {
-  static const LatitudeResourceFile files[] = {
-      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
-      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-  return StartToolboxOnX("povscene_gui_test", files, 2);
+  return StartProgramOnX("povscene_gui_test");
 }
 
 // Runs xdotool steps in the background while the dialog waits.

@@ -69,10 +69,7 @@ int Lit(const std::vector<unsigned char> &bgr) {
 // window under it; the view's 3D window open.
 void OpenUbiquitinView() {
   setenv("GALLIUM_DRIVER", "softpipe", 0);
-  static const LatitudeResourceFile files[] = {
-      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
-      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-  ASSERT_TRUE(StartToolboxOnX("surfacedraw_gui_test", files, 2));
+  ASSERT_TRUE(StartProgramOnX("surfacedraw_gui_test"));
   CloseLoadedLayers();
   InitSessionState();
   InitDefaults();

@@ -9,6 +9,7 @@
 #include "Quickdraw.h"
 #include "TextEdit.h"
 #include "Windows.h"
+#include "resources/programresources.h"
 #include "shell/hooks.h"
 #include "toolbox/host/host.h"
 
@@ -42,4 +43,17 @@ bool StartToolboxOnX(const char *name, const LatitudeResourceFile *files, short 
     InstallShellHooks();
   }
   return state == 1;
+}
+
+bool StartProgramOnX(const char *name) {
+  static const LatitudeResourceFile files[] = {
+      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
+      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
+  return StartToolboxOnX(name, files, 2);
+}
+
+void PumpEventsFor(int ticks) {
+  EventRecord e;
+  UInt32 end = TickCount() + UInt32(ticks);
+  while (SInt32(end - TickCount()) > 0) WaitNextEvent(everyEvent & ~updateMask, &e, 1, nullptr);
 }

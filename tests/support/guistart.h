@@ -6,3 +6,10 @@
 // True once the X host is running; the first call starts it, later calls
 // only report how that went.  `name` is the program name X sees.
 bool StartToolboxOnX(const char *name, const LatitudeResourceFile *files, short fileCount);
+
+// StartToolboxOnX with the program's own resource file and the System file,
+// as the program starts.
+bool StartProgramOnX(const char *name);
+
+// Hands out events for `ticks` ticks, update events left to the windows.
+void PumpEventsFor(int ticks);

@@ -25,10 +25,7 @@ namespace {
 
 // The start-up the program makes, with its own resource file.
 bool StartProgram() {
-  static const LatitudeResourceFile files[] = {
-      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
-      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-  return StartToolboxOnX("dialogs_gui_test", files, 2);
+  return StartProgramOnX("dialogs_gui_test");
 }
 
 // Runs xdotool steps in the background while the program's modal call waits.
@@ -36,11 +33,7 @@ void Later(const std::string &steps) {
   ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0);
 }
 
-void Pump(int ticks) {
-  EventRecord e;
-  UInt32 end = TickCount() + UInt32(ticks);
-  while (SInt32(end - TickCount()) > 0) WaitNextEvent(everyEvent & ~updateMask, &e, 1, nullptr);
-}
+void Pump(int ticks) { PumpEventsFor(ticks); }
 
 class DialogsOnX : public ::testing::Test {
  protected:

@@ -22,10 +22,7 @@
 namespace {
 
 bool StartProgram() {
-  static const LatitudeResourceFile files[] = {
-      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
-      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-  return StartToolboxOnX("energydialogs_gui_test", files, 2);
+  return StartProgramOnX("energydialogs_gui_test");
 }
 
 void Later(const std::string &steps) { ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0); }

@@ -19,10 +19,7 @@
 namespace {
 
 bool StartProgram() {
-  static const LatitudeResourceFile files[] = {
-      {"qorta", FOUR_CHAR("APPL"), qortaResourceFork, qortaResourceForkSize},
-      {"System", FOUR_CHAR("SYSM"), latitudeSystemFork, latitudeSystemForkSize}};
-  return StartToolboxOnX("mapdialog_gui_test", files, 2);
+  return StartProgramOnX("mapdialog_gui_test");
 }
 
 TEST(MapDialogOnX, TypedSectionAndModeAreStoredOnOk) {
