@@ -26,15 +26,6 @@ uint64_t PruningFnv(const std::string &text) {
   return h;
 }
 
-uint16_t PruningGroupOf(int number) {
-  const Layer &L = layerTable[0];
-  for (uint16_t g = 0; g < L.groupCount; g++)
-    if (L.groups[g]->code <= 'Y' && !(L.groups[g]->flags & (kGroupNTermPseudo | kGroupCTermPseudo)) &&
-        atoi(L.groups[g]->number) == number)
-      return g;
-  return 0xFFFF;
-}
-
 struct PruningCase {
   const char *file;
   int anchor, span;
@@ -66,7 +57,7 @@ TEST(LoopPruning, ResultFilesAreThoseOfTheWholeSearch) {
     controlLayer = 0;
     AddCTerminalOxygens(0);
     AddNTerminalHydrogens(0);
-    const uint16_t first = PruningGroupOf(c.anchor);
+    const uint16_t first = AminoAcidNumbered(c.anchor);
     ASSERT_NE(first, 0xFFFF) << c.file << " " << c.anchor;
     ASSERT_EQ(0, BuildLoopByPhiPsi(0, first, uint16_t(c.span))) << c.file << " " << c.anchor;
     const std::string text = ReadWholeFile(pathBuffer);

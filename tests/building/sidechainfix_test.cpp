@@ -28,15 +28,6 @@
 
 namespace {
 
-uint16_t GroupNumbered(int number) {
-  const Layer &L = layerTable[0];
-  for (uint16_t g = 0; g < L.groupCount; g++)
-    if (L.groups[g]->code <= 'Y' && !(L.groups[g]->flags & (kGroupNTermPseudo | kGroupCTermPseudo)) &&
-        atoi(L.groups[g]->number) == number)
-      return g;
-  return 0xFFFF;
-}
-
 std::vector<Point3D> SideChain(uint16_t g) {
   const Group *G = layerTable[0].groups[g];
   return std::vector<Point3D>(GroupAtoms(G) + 4, GroupAtoms(G) + G->atomCount);
@@ -100,7 +91,7 @@ TEST_F(SidechainFixTest, RandomisedSideChainsFixToFewerClashes) {
 }
 
 TEST_F(SidechainFixTest, RangeModeStoresTheBestScoreOfTheRange) {
-  uint16_t g = GroupNumbered(27);  // Lys 27
+  uint16_t g = AminoAcidNumbered(27);  // Lys 27
   ASSERT_NE(g, 0xFFFF);
   // The best score by hand: every rotamer tried on the residue alone.
   mutationLayer = 0;
@@ -126,13 +117,13 @@ TEST_F(SidechainFixTest, RangeModeStoresTheBestScoreOfTheRange) {
 
 TEST_F(SidechainFixTest, ExhaustiveSearchEqualsBruteForce) {
   // Three neighbouring residues of few rotamers: Val 5, Thr 7 and Thr 66.
-  std::vector<uint16_t> groups = {GroupNumbered(5), GroupNumbered(7), GroupNumbered(66)};
+  std::vector<uint16_t> groups = {AminoAcidNumbered(5), AminoAcidNumbered(7), AminoAcidNumbered(66)};
   for (uint16_t g : groups) ASSERT_NE(g, 0xFFFF);
   SelectOnly(groups);
   // What the menu command does before the search.
   AddCTerminalOxygens(0);
   BuildHydrogenTable(0);
-  groups = {GroupNumbered(5), GroupNumbered(7), GroupNumbered(66)};
+  groups = {AminoAcidNumbered(5), AminoAcidNumbered(7), AminoAcidNumbered(66)};
   // Brute force over the same allowed rotamers, with the program's own
   // placement and energy.
   mutationLayer = 0;
@@ -195,7 +186,7 @@ TEST_F(SidechainFixTest, ElevenSideChainsAreRefusedAndNothingChanges) {
     if (L.groups[g]->code <= 'Y' && L.groups[g]->code != 'G') groups.push_back(g);
   // Glycines and hetero groups do not count.
   std::vector<uint16_t> selected = groups;
-  selected.push_back(GroupNumbered(10));  // Gly 10
+  selected.push_back(AminoAcidNumbered(10));  // Gly 10
   SelectOnly(selected);
   std::string before = DumpLayerText(0);
   EXPECT_EQ(1, ExhaustiveFixSidechains(0));

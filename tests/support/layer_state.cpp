@@ -1,5 +1,6 @@
 #include "support/layer_state.h"
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include "building/rotamers.h"
@@ -89,4 +90,13 @@ std::string ReadWholeFile(const std::string &path) {
 void WriteWholeFile(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+uint16_t AminoAcidNumbered(int number) {
+  const Layer &L = layerTable[0];
+  for (uint16_t g = 0; g < L.groupCount; g++)
+    if (L.groups[g]->code <= 'Y' && !(L.groups[g]->flags & (kGroupNTermPseudo | kGroupCTermPseudo)) &&
+        atoi(L.groups[g]->number) == number)
+      return g;
+  return 0xFFFF;
 }

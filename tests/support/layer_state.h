@@ -2,6 +2,7 @@
 // with a scratch user folder, loading through the load front end, and a text
 // dump of a layer that round-trip tests compare.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // ResetForLoading (a fresh program's state), and besides: no recent files,
@@ -15,6 +16,9 @@ int LoadForTest(const std::string &path);
 // column, its bonds and the layer's hydrogens.  The layer name and path are
 // left out so that files of another name compare equal.
 std::string DumpLayerText(short layer);
+// The amino acid of layer 0 whose residue number is `number` (terminal
+// pseudo-groups left out); 0xFFFF when there is none.
+uint16_t AminoAcidNumbered(int number);
 // The whole file as a string.
 std::string ReadWholeFile(const std::string &path);
 void WriteWholeFile(const std::string &path, const std::string &text);
