@@ -58,16 +58,32 @@ ProgramRun StartWithSettings(const std::string &user, const std::vector<std::str
 // when there was one.
 bool AnswerAlert();
 
-// Starts twm on the current display, moving windows whole and without
-// grabbing the server; its pid, or -1 when it has not taken the screen
-// within 20 s.  StopProcess ends it.
+// The window managers the desktop tests run under, each from its Debian
+// package with its default settings (twm with the settings of a user who
+// wants windows where their program puts them).
+enum class WindowManagerKind { kTwm, kTwmNoTitles, kOpenbox, kFluxbox, kMetacity, kIcewm };
+constexpr WindowManagerKind kDesktopWindowManagers[] = {
+    WindowManagerKind::kTwm, WindowManagerKind::kOpenbox, WindowManagerKind::kFluxbox,
+    WindowManagerKind::kMetacity, WindowManagerKind::kIcewm};
+const char *WindowManagerName(WindowManagerKind kind);
+
+// Starts the window manager on the current display with a home of its own
+// under folder; its pid, or -1 when it has not taken the screen within 60 s.
+// StopProcess ends it.
+pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder);
+// twm with title bars, moving windows whole and without grabbing the server.
 pid_t StartTwm(const std::string &folder);
 void StopProcess(pid_t pid);
-// twm started in folder for as long as it lives (pid -1 when it did not start).
-struct TwmRun {
+// A window manager started in folder for as long as this lives (pid -1 when
+// it did not start).
+struct WindowManagerRun {
   pid_t pid;
-  explicit TwmRun(const std::string &folder) : pid(StartTwm(folder)) {}
-  ~TwmRun() { StopProcess(pid); }
-  TwmRun(const TwmRun &) = delete;
-  TwmRun &operator=(const TwmRun &) = delete;
+  WindowManagerRun(WindowManagerKind kind, const std::string &folder) : pid(StartWindowManager(kind, folder)) {}
+  ~WindowManagerRun() { StopProcess(pid); }
+  WindowManagerRun(const WindowManagerRun &) = delete;
+  WindowManagerRun &operator=(const WindowManagerRun &) = delete;
+};
+// twm with title bars started in folder for as long as it lives.
+struct TwmRun : WindowManagerRun {
+  explicit TwmRun(const std::string &folder) : WindowManagerRun(WindowManagerKind::kTwm, folder) {}
 };

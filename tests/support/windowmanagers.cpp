@@ -1,0 +1,111 @@
+// The window managers people run, on the test's display: twm (with and
+// without title bars) and the EWMH desktops' openbox, fluxbox, metacity and
+// icewm, each with its packaged defaults.  Apart from windowwatch.cpp since
+// Xlib and the Toolbox headers name the same types.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/windowmanager.h"
+#include "support/windowwatch.h"
+
+namespace {
+
+// True once a window manager has taken the root window's redirection and,
+// for the EWMH ones, named its check window: they take the redirection
+// before they have read their settings and managed the windows already up.
+bool WindowManagerOnDisplay(bool ewmh) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  bool running = WindowManagerRunning(d);
+  if (running && ewmh) {
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    running = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                 &after, &data) == Success &&
+              type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+  }
+  XCloseDisplay(d);
+  return running;
+}
+
+bool WriteFile(const std::string &path, const char *text) {
+  FILE *f = fopen(path.c_str(), "w");
+  if (!f) return false;
+  fputs(text, f);
+  return fclose(f) == 0;
+}
+
+}  // namespace
+
+const char *WindowManagerName(WindowManagerKind kind) {
+  switch (kind) {
+    case WindowManagerKind::kTwm: return "twm";
+    case WindowManagerKind::kTwmNoTitles: return "twm without title bars";
+    case WindowManagerKind::kOpenbox: return "openbox";
+    case WindowManagerKind::kFluxbox: return "fluxbox";
+    case WindowManagerKind::kMetacity: return "metacity";
+    case WindowManagerKind::kIcewm: return "icewm";
+  }
+  return "?";
+}
+
+pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
+  // A home of its own: the packaged defaults, never a user's settings, and
+  // whatever the manager writes there stays in the test's folder.
+  const std::string home = folder + "/wmhome";
+  mkdir(home.c_str(), 0700);
+  std::string rc;
+  bool ewmh = true;
+  if (kind == WindowManagerKind::kTwm || kind == WindowManagerKind::kTwmNoTitles) {
+    ewmh = false;
+    rc = folder + (kind == WindowManagerKind::kTwm ? "/twmrc" : "/twmrc-notitles");
+    // Windows go where their program asks, moved whole, the server never grabbed.
+    std::string text = "NoGrabServer\nOpaqueMove\nUsePPosition \"on\"\nRandomPlacement\nButton1 = : title : f.move\n";
+    if (kind == WindowManagerKind::kTwmNoTitles) text += "NoTitle\n";
+    if (!WriteFile(rc, text.c_str())) return -1;
+  }
+  pid_t wm = fork();
+  if (wm < 0) return -1;
+  if (wm == 0) {
+    setenv("HOME", home.c_str(), 1);
+    // No session bus: the managers that look for one go on without it.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);  // font and settings warnings
+    switch (kind) {
+      case WindowManagerKind::kTwm:
+      case WindowManagerKind::kTwmNoTitles:
+        execlp("twm", "twm", "-f", rc.c_str(), (char *)nullptr);
+        break;
+      case WindowManagerKind::kOpenbox: execlp("openbox", "openbox", (char *)nullptr); break;
+      case WindowManagerKind::kFluxbox: execlp("fluxbox", "fluxbox", (char *)nullptr); break;
+      case WindowManagerKind::kMetacity: execlp("metacity", "metacity", (char *)nullptr); break;
+      case WindowManagerKind::kIcewm: execlp("icewm", "icewm", (char *)nullptr); break;
+    }
+    _exit(127);
+  }
+  if (WaitUntil([ewmh] { return WindowManagerOnDisplay(ewmh); }, 60)) return wm;
+  StopProcess(wm);
+  return -1;
+}
+
+pid_t StartTwm(const std::string &folder) { return StartWindowManager(WindowManagerKind::kTwm, folder); }
+
+void StopProcess(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
