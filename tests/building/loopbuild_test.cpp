@@ -323,7 +323,7 @@ TEST_F(LoopBuildTest, BuildLoopFromTheMenuPicksTwoAnchorsAndWritesTheResults) {
   EXPECT_FALSE(layerTable[0].groups[first + kSpan]->flags & kGroupSelected);
 }
 
-// A table that is damaged (an angle that is not a number or out of range,
+// A table that is damaged (a phi or a psi that is not a number or out of range,
 // a row short of its count, the file cut short) is refused with its file and
 // line when Build Loop… starts, before any search or result file: loops
 // built from damage would look like any others.
@@ -348,6 +348,10 @@ TEST_F(LoopBuildTest, ADamagedTableIsRefusedWithItsFileAndLine) {
       {firstPairOfT("   nan   nan"), 21, "an angle is not a number of degrees from -360 to 360"},
       {firstPairOfT("  -inf  10.0"), 21, "an angle is not a number of degrees from -360 to 360"},
       {firstPairOfT(" 999.0  10.0"), 21, "an angle is not a number of degrees from -360 to 360"},
+      // A good phi does not vouch for the psi after it.
+      {firstPairOfT(" -60.0   nan"), 21, "an angle is not a number of degrees from -360 to 360"},
+      {firstPairOfT(" -60.0 999.0"), 21, "an angle is not a number of degrees from -360 to 360"},
+      {firstPairOfT(" -60.0-400.0"), 21, "an angle is not a number of degrees from -360 to 360"},
       {firstPairOfT("  10.0 abcde"), 21, "a phi/psi pair is not two numbers"},
       {withRowT(rows[t].substr(0, 19)), 21, "the row holds fewer phi/psi pairs than its count"},
       {withRowT("T"), 21, "a row begins with its letter and its number of phi/psi pairs"},

@@ -14,6 +14,7 @@
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "model/textutil.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
