@@ -24,9 +24,11 @@
 
 namespace {
 
-// A program that records "$PWD" and each argument on a line of its own in
-// record.<pid> of dir; it exits with remoteStatus when given "-remote".  A
-// holding one then stays, as a browser with its window open does, until the
+// A program that records the folder it runs in and each argument on a line
+// of its own in record.<pid> of dir (the folder with its links resolved: a
+// plain pwd gives back the $PWD it inherited, the path the tests were started
+// from, which may reach the build folder through a link); it exits with
+// remoteStatus when given "-remote".  A holding one then stays, as a browser with its window open does, until the
 // file "release" appears in dir (or half a minute has passed), and leaves the
 // file "ended" behind.
 std::string WriteRecorder(const std::string &dir, const std::string &name, int remoteStatus, bool hold = false) {
@@ -34,7 +36,7 @@ std::string WriteRecorder(const std::string &dir, const std::string &name, int r
   std::ofstream out(path);
   out << "#!/bin/sh\n"
       << "rec='" << dir << "/record.'$$\n"
-      << "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$rec.tmp\"\n"
+      << "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$rec.tmp\"\n"
       << "mv \"$rec.tmp\" \"$rec\"\n"
       << "for a in \"$@\"; do [ \"$a\" = -remote ] && exit " << remoteStatus << "; done\n";
   if (hold)
@@ -54,7 +56,9 @@ void ForgetRecords(const std::string &dir) {
     if (entry.path().filename().string().rfind("record.", 0) == 0) std::filesystem::remove(entry.path());
 }
 
-std::string CurrentFolder() { return std::filesystem::current_path().string(); }
+// A folder as the recorder gives it: every link on the way resolved.
+std::string Resolved(const std::string &folder) { return std::filesystem::canonical(folder).string(); }
+std::string CurrentFolder() { return Resolved(std::filesystem::current_path().string()); }
 
 std::vector<std::vector<std::string>> Records(const std::string &dir, size_t count) {
   std::vector<std::vector<std::string>> runs;
@@ -128,7 +132,7 @@ TEST_F(Launch, RunProgramGivesTheExitStatusOrTheFailureToStart) {
   EXPECT_EQ(RunProgram({rec, "one arg"}, (dir + "/work").c_str(), false), 0);
   auto runs = Records(dir, 1);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{dir + "/work", "one arg"}));
+  EXPECT_EQ(runs[0], (std::vector<std::string>{Resolved(dir + "/work"), "one arg"}));
 }
 
 TEST(FileURL, EscapesWhatAURLGivesAMeaning) {
@@ -229,7 +233,7 @@ TEST_F(Launch, PovRayRendersTheSceneInItsFolder) {
   LaunchPovRay();
   auto runs = Records(dir, 1);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{scenes, "+W640", "+H480", "+FN", "+I\"x; touch pwned.pov\"",
+  EXPECT_EQ(runs[0], (std::vector<std::string>{Resolved(scenes), "+W640", "+H480", "+FN", "+I\"x; touch pwned.pov\"",
                                                "+O\"x; touch pwned.png\""}));
   // The stand-in ray tracer makes no picture: that is reported once it has ended.
   WaitForRenders();
@@ -241,7 +245,7 @@ TEST_F(Launch, PovRayRendersTheSceneInItsFolder) {
   LaunchPovRay();
   runs = Records(dir, 1);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{scenes, "+A", "+W640", "+H480", "+FN", "+I\"x; touch pwned.pov\"",
+  EXPECT_EQ(runs[0], (std::vector<std::string>{Resolved(scenes), "+A", "+W640", "+H480", "+FN", "+I\"x; touch pwned.pov\"",
                                                "+O\"x; touch pwned.png\""}));
   WaitForRenders();
   EXPECT_FALSE(FileExists((scenes + "/pwned").c_str()));
@@ -305,7 +309,7 @@ TEST_F(Launch, JobCommandsRunOnTheJobFileInItsFolder) {
   LaunchJobCommand((job + " -i").c_str(), "QORTA_MINIMIZE_CHARMM", (dir + "/a 'b'.inp").c_str());
   auto runs = Records(dir, 1);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{dir, "-i", "./a 'b'.inp"}));
+  EXPECT_EQ(runs[0], (std::vector<std::string>{Resolved(dir), "-i", "./a 'b'.inp"}));
   EXPECT_TRUE(shownMessages.empty());
   LaunchJobCommand((dir + "/no-charmm").c_str(), "QORTA_MINIMIZE_CHARMM", (dir + "/a.inp").c_str());
   ASSERT_EQ(shownMessages.size(), 1u);
@@ -318,7 +322,7 @@ TEST_F(Launch, JobFileNamedLikeAnOptionStaysAFile) {
   LaunchJobCommand(job.c_str(), "QORTA_MINIMIZE_GROMOS", (dir + "/-rf.job").c_str());
   auto runs = Records(dir, 1);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::string>{dir, "./-rf.job"}));
+  EXPECT_EQ(runs[0], (std::vector<std::string>{Resolved(dir), "./-rf.job"}));
 }
 
 }  // namespace

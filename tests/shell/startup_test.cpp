@@ -186,6 +186,44 @@ TEST_F(StartAndQuit, QuitSaysWhenThePreferencesCannotBeSaved) {
   }
 }
 
+// Either file failing alone is said too, naming the one whose changes are
+// lost: a locked preference file beside a writable list loses the
+// preferences only, and the other way round.  The file that failed keeps
+// what it held; the other one is written.
+TEST_F(StartAndQuit, QuitNamesEachFileThatCouldNotBeSaved) {
+  const std::string prefs = user + "/Default.prf", list = user + "/recfiles.ini";
+  struct Case {
+    const char *name;
+    bool prefsLocked, listLocked;
+    const char *lost;
+  } cases[] = {
+      {"preferences alone", true, false, "the preferences (Default.prf)"},
+      {"recent files alone", false, true, "the recent-files list (recfiles.ini)"},
+      {"both", true, true, "the preferences (Default.prf) and the recent-files list (recfiles.ini)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    chmod(prefs.c_str(), 0644);
+    chmod(list.c_str(), 0644);
+    std::ofstream(prefs) << "older preferences\n";
+    std::ofstream(list) << "an older list\n";
+    // A file made read-only by its owner, which the program will not replace.
+    if (c.prefsLocked) chmod(prefs.c_str(), 0444);
+    if (c.listLocked) chmod(list.c_str(), 0444);
+    const std::string report = SaveWithFileSizeLimit(1L << 30, [] {
+      DoMenuCommand(int32_t((uint32_t(kFileMenu) << 16) | 19));
+      EndRun();
+      return short(quitRequested);
+    });
+    EXPECT_EQ(report, std::string("1\nCould not save ") + c.lost + " in " + user +
+                          ": this session's changes to them are lost (is the disk full or the folder read-only?)\n");
+    EXPECT_EQ(ReadWholeFile(prefs) == "older preferences\n", c.prefsLocked);
+    EXPECT_EQ(ReadWholeFile(list) == "an older list\n", c.listLocked);
+  }
+  chmod(prefs.c_str(), 0644);
+  chmod(list.c_str(), 0644);
+}
+
 TEST_F(StartAndQuit, EnergyReportsAreRemovedWithoutAShell) {
   // Names a shell would take apart are removed as they are and run nothing.
   const std::string odd[] = {"a b; touch pwned.E", "$(touch x).E", "-rf .E"};
