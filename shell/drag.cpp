@@ -94,8 +94,12 @@ bool TorsionGroupValid() {
   return torsionLayer >= 0 && torsionLayer <= lastLayerIndex && torsionGroup < layerTable[torsionLayer].groupCount;
 }
 
+// A turn changes the layer: marked, so that Quit and Close ask before it is
+// lost (RotateAtomsAfter marks it for a chi turn; the backbone and hetero
+// turns do not of themselves).
 void TurnBackbone(bool phi, double radians) {
   torsionBackboneChanged = 1;
+  MarkLayerModified(torsionLayer);
   DiscardHBonds(torsionLayer);
   layerTable[torsionLayer].flags &= ~uint32_t(kLayerTemplateLib);
   if (phi)
@@ -108,12 +112,14 @@ void TurnBackbone(bool phi, double radians) {
 }
 
 void TurnSideChain(double radians) {
-  if (torsionHetEdit)
+  if (torsionHetEdit) {
     RotateMaskedAtoms(torsionLayer, torsionGroup, torsionHetFrom, torsionHetTo, radians);
-  else if (torsionChi == 1)
+    MarkLayerModified(torsionLayer);
+  } else if (torsionChi == 1) {
     RotateAtomsAfter(torsionLayer, torsionGroup, 1, 4, radians);
-  else
+  } else {
     RotateAtomsAfter(torsionLayer, torsionGroup, uint16_t(torsionChi + 2), uint16_t(torsionChi + 3), radians);
+  }
   long hbonds, contacts;
   EvaluateGroupContacts(torsionLayer, torsionGroup, true, &hbonds, &contacts);
   RedrawIfLoaded();

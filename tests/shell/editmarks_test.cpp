@@ -1,27 +1,46 @@
-// The edit mark of a layer follows what changed it: the fits and the
-// transformation that move a layer among the others mark it, so File > Quit
-// asks before the moved layer is lost; a minimisation that cannot start
-// (its energy is no number) says so once, writes no report and leaves the
-// layer unmarked, so Quit asks nothing; and colouring by the force-field
-// energy of such a layer says why once.
+// The edit mark of a layer follows what changed it: every command that moves
+// atoms or layers (the fits, Apply Transformation, the three-pair
+// superposition, Shake, Set Phi/Psi, a minimisation that moved, a loop, a
+// mutation, a torsion turn, Add Residue, side-chain fixing) marks the layer,
+// so File > Quit asks before the change is lost; commands that change
+// nothing (an RMS, a fit or minimisation with nothing to act on, a dialog
+// cancelled) leave it unmarked and Quit asks nothing.  A minimisation that
+// cannot start (its energy is no number) says so once, writes no report and
+// leaves the layer unmarked; colouring by the force-field energy of such a
+// layer says why once.
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
+#include "Events.h"
 #include "HeadlessTest.h"
+#include "building/mutation.h"
+#include "building/torsiontool.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "shell/menubar.h"
+#include "shell/commands/textclicks.h"
+#include "shell/drag.h"
 #include "shell/menus.h"
+#include "shell/picking.h"
+#include "shell/pickstate.h"
+#include "shell/picktools.h"
 #include "shell/startup.h"
+#include "shell/tools/mutationtool.h"
+#include "shell/tools/torsiontool.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/menucommands.h"
 #include "support/pdb_text.h"
 #include "windows/messages.h"
+#include "windows/textwindows.h"
+#include "windows/windowslots.h"
 
 namespace {
 
@@ -100,12 +119,191 @@ TEST_F(EditMarks, ColouringByTheEnergyOfALayerWithoutOneSaysWhyOnce) {
   EXPECT_NE(messages[0].find("not a finite number"), std::string::npos) << messages[0];
 }
 
+// ---- A table of the commands that move atoms or layers, and of some that
+// change nothing: each is driven as the program calls it (the menu dispatch,
+// the pick tools with the slot of each click filled as the pick dispatch
+// fills it, the tool window's arrows, a click in a loop list).  Layer 1, a
+// copy of layer 0 turned a little, is the current layer; every residue of
+// both is selected.
+
+constexpr short kFitMoleculesItem = 10, kRmsItem = 15, kApplyTransformationItem = 18, kShakeItem = 24;
+constexpr short kBuildLoopItem = 1, kAddResidueItem = 9;
+
+// The group of layer 1 whose residue number is number.
+uint16_t MovedLayerResidue(const char *number) {
+  const Layer &L = layerTable[1];
+  for (uint16_t g = 0; g < L.groupCount; g++)
+    if (std::strcmp(L.groups[g]->number, number) == 0 && !(L.groups[g]->flags & (kGroupNTermPseudo | kGroupCTermPseudo)))
+      return g;
+  ADD_FAILURE() << "no residue " << number;
+  return 0;
+}
+
+PickSlot MovedLayerAtom(short layer, uint16_t g, int16_t a) {
+  return PickSlot{layer, GroupAtoms(layerTable[layer].groups[g])[a], g, a};
+}
+
+void SelectOnlyResidues(short layer, int from, int to) {
+  const Layer &L = layerTable[layer];
+  for (uint32_t g = 0; g < L.groupCount; g++) {
+    const int n = std::atoi(L.groups[g]->number);
+    if (n >= from && n <= to) L.groups[g]->flags |= kGroupSelected;
+    else L.groups[g]->flags &= ~uint32_t(kGroupSelected);
+  }
+}
+
+void ChooseFromToolsMenuWithOK(short item) {
+  HeadlessAnswerDialog(1);  // the command's dialog: OK
+  ChooseMenuCommand(kToolsMenu, item);
+}
+
+void FitMoleculesCommand() { ChooseFromToolsMenuWithOK(kFitMoleculesItem); }
+void ImproveFitCommand() { ChooseFromToolsMenuWithOK(11); }
+void MagicFitCommand() { ChooseFromToolsMenuWithOK(12); }
+void IterativeMagicFitCommand() { ChooseFromToolsMenuWithOK(13); }
+void ApplyTransformationCommand() { ChooseFromToolsMenuWithOK(kApplyTransformationItem); }
+void ShakeCommand() { ChooseFromToolsMenuWithOK(kShakeItem); }
+
+// Three atoms of layer 0 and their partners of layer 1, picked in turn.
+void SuperposeByThreePairs() {
+  SuperposeByThreePairsTool();
+  const struct {
+    short layer;
+    uint16_t group;
+    int16_t atom;
+  } picks[] = {{0, 5, 1}, {1, 12, 1}, {0, 40, 1}, {1, 33, 3}, {0, 60, 2}, {1, 70, 0}};
+  for (const auto &p : picks) {
+    pickSlots[pickStage] = MovedLayerAtom(p.layer, p.group, p.atom);
+    SuperposeByThreePairsTool();
+  }
+}
+
+void SetPhiPsiHelix() { ChooseMenuCommand(kSetPhiPsiMenu, 1); }
+void SetPhiPsiStrand() { ChooseMenuCommand(kSetPhiPsiMenu, 2); }
+void SetPhiPsiOther() {
+  HeadlessAnswerDialogText(5, "100");  // psi; phi and omega left empty
+  HeadlessAnswerDialog(1);
+  ChooseMenuCommand(kSetPhiPsiMenu, 3);
+}
+
+// One short steepest-descent pass over three residues.
+void MinimiseThreeResidues() {
+  SelectOnlyResidues(1, 20, 22);
+  for (JobStep &pass : emSchedule) pass.enabled = 0;
+  emSchedule[0] = JobStep{1, 3, 1};
+  emTerms &= ~0x80;  // no report window
+  ChooseMenuCommand(kToolsMenu, kMinimiseItem);
+}
+
+// Build > Build Loop…, the anchors Leu 8 and Thr 12 picked: the list opens
+// with its first loop built; then its second line is clicked.
+void BuildLoop() {
+  ChooseMenuCommand(kBuildMenu, kBuildLoopItem);
+  const uint16_t from = MovedLayerResidue("8"), to = MovedLayerResidue("12");
+  pickSlots[pickStage] = MovedLayerAtom(1, from, 1);
+  LoopAnchorPick(pickOption != 0);
+  pickSlots[pickStage] = MovedLayerAtom(1, to, 1);
+  ASSERT_EQ(0, LoopAnchorPick(pickOption != 0)) << "no loop list opened";
+  for (short slot = 0; slot < kTextWindowCount; slot++)
+    if (textWindows[slot].window && textFiles[slot].kind == kTextPhiPsiLoops && textFiles[slot].count > 1) {
+      TextWindowClick(slot, 20, short(kLoopHeaderHeight + kTextLineHeight + 5));
+      return;
+    }
+  ADD_FAILURE() << "no list of two loops or more";
+}
+
+// Lys 27 picked with the mutation tool (without the pop-up on this host its
+// own type is built from the rotamers), then the tool clicked again: Accept.
+void MutateLys27() {
+  MutateTool(true, -1);
+  pickStage = 0;
+  pickSlots[0] = MovedLayerAtom(1, MovedLayerResidue("27"), 1);
+  MutateTool(true, -1);
+  ASSERT_TRUE(mutationActive);
+  HeadlessAnswerAlert(1);
+  MutateTool(true, -1);
+}
+
+// The torsion tool on Lys 27: the tool window's arrow held for a few ticks
+// (x, y in the tool window), then the tool clicked again: Accept.
+void TurnTorsionOfLys27(short x, short y) {
+  TorsionTool();
+  pickStage = 0;
+  pickSlots[0] = MovedLayerAtom(1, MovedLayerResidue("27"), 1);
+  TorsionTool();
+  ASSERT_TRUE(torsionToolActive);
+  HeadlessMouseDown(Point{y, x});
+  EventRecord press;
+  // The press itself has been handled (the events queued before it with it).
+  while (GetNextEvent(everyEvent, &press) && press.what != mouseDown) {
+  }
+  HeadlessSchedule(TickCount() + 10, HeadlessInput{HeadlessInput::kMouseUp, Point{y, x}, 0, 0, 0});
+  ASSERT_EQ(0, TorsionArrowClick(x, y));
+  HeadlessAnswerAlert(1);
+  TorsionTool();
+}
+void TurnChi1() { TurnTorsionOfLys27(488, 5); }
+void TurnPhi() { TurnTorsionOfLys27(425, 40); }
+void TurnPsi() { TurnTorsionOfLys27(425, 50); }
+
+// Build > Add Residue, the C of the last residue picked.
+void AddResidueAfterGly76() {
+  ChooseMenuCommand(kBuildMenu, kAddResidueItem);
+  pickSlots[pickStage] = MovedLayerAtom(1, MovedLayerResidue("76"), 2);
+  AddResidueTool();
+}
+
+void QuickFixSidechainsCommand() { ChooseMenuCommand(kFixSidechainsMenu, 1); }
+void ExhaustiveFixSidechainsCommand() {
+  SelectOnlyResidues(1, 20, 22);
+  ChooseMenuCommand(kFixSidechainsMenu, 2);
+}
+
+// Commands that change nothing.
+void CalculateRms() { ChooseFromToolsMenuWithOK(kRmsItem); }
+void FitWithNothingSelected() {
+  SelectOnlyResidues(1, 0, -1);
+  ChooseFromToolsMenuWithOK(kFitMoleculesItem);
+}
+void MinimiseWithNothingSelected() {
+  SelectOnlyResidues(1, 0, -1);
+  ChooseMenuCommand(kToolsMenu, kMinimiseItem);
+}
+void ShakeCancelled() {
+  HeadlessAnswerDialog(2);  // Cancel
+  ChooseMenuCommand(kToolsMenu, kShakeItem);
+}
+void SetPhiPsiOtherCancelled() {
+  HeadlessAnswerDialogText(5, "100");
+  HeadlessAnswerDialog(2);
+  ChooseMenuCommand(kSetPhiPsiMenu, 3);
+}
+
 struct Move {
   const char *name;
-  short item;  // of the Tools menu
+  void (*command)();
+  bool moves;  // false: the command changes nothing
 };
 
-class EditMarksOfMoves : public EditMarks, public testing::WithParamInterface<Move> {};
+void PrintTo(const Move &m, std::ostream *os) { *os << m.name; }
+
+class EditMarksOfMoves : public EditMarks, public testing::WithParamInterface<Move> {
+ protected:
+  void TearDown() override {
+    EndPickMode();
+    EditMarks::TearDown();
+  }
+};
+
+// The atoms of a layer as text (their names, coordinates and records, the
+// bonds and hydrogens), without the group and layer lines that hold the
+// selection and the alignment.
+std::string AtomsOfLayer(short layer) {
+  std::string out;
+  for (const std::string &line : TextLines(DumpLayerText(layer)))
+    if (line.rfind("group ", 0) != 0 && line.rfind("layer ", 0) != 0) out += line + "\n";
+  return out;
+}
 
 TEST_P(EditMarksOfMoves, MarkTheLayerTheyMoveAndQuitAsks) {
   const std::string copy = FixtureWithoutHetatms("1ubq.pdb", folder);
@@ -123,20 +321,42 @@ TEST_P(EditMarksOfMoves, MarkTheLayerTheyMoveAndQuitAsks) {
   const double turn[12] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};
   std::copy(turn, turn + 12, transformMatrix);
   matrixAllLayers = 0;
-  const Point3D before = GroupAtoms(layerTable[1].groups[10])[1];
-  HeadlessAnswerDialog(1);  // the fit's or the matrix's dialog: OK
-  ChooseMenuCommand(kToolsMenu, GetParam().item);
-  const Point3D after = GroupAtoms(layerTable[1].groups[10])[1];
-  ASSERT_GT(std::abs(after.x - before.x) + std::abs(after.y - before.y) + std::abs(after.z - before.z), 0.01)
-      << "the layer did not move";
-  EXPECT_TRUE(layerTable[1].modified);
+  const std::string before = AtomsOfLayer(1), reference = AtomsOfLayer(0);
+  GetParam().command();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(AtomsOfLayer(0) == reference) << "the reference layer changed";
   EXPECT_FALSE(layerTable[0].modified);
-  EXPECT_TRUE(QuitAsks());
+  if (GetParam().moves) {
+    ASSERT_TRUE(AtomsOfLayer(1) != before) << "the layer did not change";
+    EXPECT_TRUE(layerTable[1].modified);
+    EXPECT_TRUE(QuitAsks());
+  } else {
+    ASSERT_TRUE(AtomsOfLayer(1) == before) << "the layer changed";
+    EXPECT_FALSE(layerTable[1].modified);
+    EXPECT_FALSE(QuitAsks());
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, EditMarksOfMoves,
-                         testing::Values(Move{"FitMolecules", 10}, Move{"ImproveFit", 11}, Move{"MagicFit", 12},
-                                         Move{"IterativeMagicFit", 13}, Move{"ApplyTransformation", 18}),
-                         [](const testing::TestParamInfo<Move> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tools, EditMarksOfMoves,
+    testing::Values(Move{"FitMolecules", FitMoleculesCommand, true}, Move{"ImproveFit", ImproveFitCommand, true},
+                    Move{"MagicFit", MagicFitCommand, true},
+                    Move{"IterativeMagicFit", IterativeMagicFitCommand, true},
+                    Move{"ApplyTransformation", ApplyTransformationCommand, true},
+                    Move{"SuperposeByThreePairs", SuperposeByThreePairs, true}, Move{"Shake", ShakeCommand, true},
+                    Move{"SetPhiPsiHelix", SetPhiPsiHelix, true}, Move{"SetPhiPsiStrand", SetPhiPsiStrand, true},
+                    Move{"SetPhiPsiOther", SetPhiPsiOther, true},
+                    Move{"MinimisationThatMoved", MinimiseThreeResidues, true}, Move{"BuildLoop", BuildLoop, true},
+                    Move{"Mutation", MutateLys27, true}, Move{"TorsionChi1", TurnChi1, true},
+                    Move{"TorsionPhi", TurnPhi, true}, Move{"TorsionPsi", TurnPsi, true},
+                    Move{"AddResidue", AddResidueAfterGly76, true},
+                    Move{"QuickFixSidechains", QuickFixSidechainsCommand, true},
+                    Move{"ExhaustiveFixSidechains", ExhaustiveFixSidechainsCommand, true},
+                    Move{"CalculateRms", CalculateRms, false},
+                    Move{"FitWithNothingSelected", FitWithNothingSelected, false},
+                    Move{"MinimisationWithNothingSelected", MinimiseWithNothingSelected, false},
+                    Move{"ShakeCancelled", ShakeCancelled, false},
+                    Move{"SetPhiPsiOtherCancelled", SetPhiPsiOtherCancelled, false}),
+    [](const testing::TestParamInfo<Move> &info) { return std::string(info.param.name); });
 
 }  // namespace
