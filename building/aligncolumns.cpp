@@ -67,13 +67,15 @@ void OpenEditedColumns(short layer) {
     if (p->alignColumn < 0) continue;
     if (size_t(p->alignColumn) >= refHolds.size()) refHolds.resize(size_t(p->alignColumn) + 1);
     refHolds[size_t(p->alignColumn)] = true;
-    // Residues and terminal groups an edit built (an "HHT" always is), and
-    // an "OXT" between chains, which a project read back cannot tell from
-    // one its file had (a layer read with one there keeps its column).  The
-    // "OXT" after the last chain opens nothing: after it this layer's
+    // Residues and terminal groups an edit built, and an "OXT" between
+    // chains, which a project read back cannot tell from one its file had
+    // (a layer read with one there keeps its column).  An "HHT" is always
+    // built, never read (a project gives its pair as hydrogens of the
+    // residue and the group is built again), so it carries the edit's mark.
+    // The "OXT" after the last chain opens nothing: after it this layer's
     // residues face no residue of the reference anyway.
     const bool between = (p->flags & kGroupCTermPseudo) && p->alignColumn < refLast;
-    if (!between && !(p->flags & (kGroupAddedByEdit | kGroupNTermPseudo))) continue;
+    if (!between && !(p->flags & kGroupAddedByEdit)) continue;
     note(p->alignColumn, p->flags & kPseudo);
     // Columns between an "HHT" and its residue were opened by the chain
     // starts of other layers.

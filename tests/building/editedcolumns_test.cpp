@@ -29,15 +29,10 @@ int ColumnOf(short layer, char chain, const char *number) {
   return -2;
 }
 
-TEST(EditedColumns, ALayerLoadedAfterTheTerminiWereAddedMeetsTheSameResidues) {
-  ResetLayerState("editedcolumns");
-  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
-  // What the potential command adds first.
-  ASSERT_EQ(AddCTerminalOxygens(0), 0);
-  ASSERT_EQ(AddNTerminalHydrogens(0), 0);
-  ASSERT_TRUE(layerTable[0].groups[0]->flags & kGroupNTermPseudo);
-  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
-  const Layer &L = layerTable[1];
+// Every residue of layer meets the residue of layer 0 with its chain and
+// number in the same column; the number compared.
+int ExpectSameColumnsAsLayer0(short layer) {
+  const Layer &L = layerTable[layer];
   int compared = 0;
   for (uint32_t g = 0; g < L.groupCount; g++) {
     const Group *G = L.groups[g];
@@ -45,7 +40,33 @@ TEST(EditedColumns, ALayerLoadedAfterTheTerminiWereAddedMeetsTheSameResidues) {
     EXPECT_EQ(G->alignColumn, ColumnOf(0, G->chain, G->number)) << G->name << " " << G->number;
     compared++;
   }
-  EXPECT_EQ(compared, 76);
+  return compared;
+}
+
+// Every "HHT" of a layer bears the mark of a group an edit built: a later
+// load opens the columns of such groups.
+void ExpectHHTGroupsMarkedAsBuilt(short layer) {
+  int hht = 0;
+  const Layer &L = layerTable[layer];
+  for (uint32_t g = 0; g < L.groupCount; g++)
+    if (L.groups[g]->flags & kGroupNTermPseudo) {
+      hht++;
+      EXPECT_TRUE(L.groups[g]->flags & kGroupAddedByEdit) << "group " << g;
+    }
+  EXPECT_GT(hht, 0);
+}
+
+TEST(EditedColumns, ALayerLoadedAfterTheTerminiWereAddedMeetsTheSameResidues) {
+  ResetLayerState("editedcolumns");
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  // What the potential command adds first.
+  ASSERT_EQ(AddCTerminalOxygens(0), 0);
+  ASSERT_EQ(AddNTerminalHydrogens(0), 0);
+  ASSERT_TRUE(layerTable[0].groups[0]->flags & kGroupNTermPseudo);
+  ExpectHHTGroupsMarkedAsBuilt(0);
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  const Layer &L = layerTable[1];
+  EXPECT_EQ(ExpectSameColumnsAsLayer0(1), 76);
   EXPECT_GE(L.alignLength, 77);
   // A third layer as well, and the first layer's own columns untouched.
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
@@ -96,6 +117,25 @@ TEST(EditedColumns, AReopenedProjectHasItsHHTGroupsBackInTheirColumns) {
     EXPECT_EQ(ReadWholeFile(again), text);
     CloseAllLayers();
   }
+}
+
+// The reopened project's "HHT" is built again, not read: a layer loaded
+// after it (a plain file, in sequence order) has the "HHT" column opened and
+// meets the project's residues one for one.
+TEST(EditedColumns, ALayerLoadedAfterAReopenedProjectWithAnHHTMeetsTheSameResidues) {
+  const std::string folder = ResetLayerState("editedcolumns_later");
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_EQ(AddNTerminalHydrogens(0), 0);
+  const std::string path = folder + "/project.pdb";
+  ASSERT_EQ(SaveProjectToFile(path.c_str()), 0);
+  CloseAllLayers();
+  ASSERT_EQ(LoadForTest(path), 1);
+  ASSERT_TRUE(layerTable[0].groups[0]->flags & kGroupNTermPseudo);
+  ASSERT_EQ(ColumnOf(0, 'A', "1"), 1) << "the reopened project's first residue is after its HHT";
+  ExpectHHTGroupsMarkedAsBuilt(0);
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  EXPECT_EQ(ExpectSameColumnsAsLayer0(1), 76);
+  CloseAllLayers();
 }
 
 }  // namespace
