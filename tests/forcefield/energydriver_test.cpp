@@ -10,6 +10,7 @@
 
 #include "HeadlessTest.h"
 #include "shell/commands/energy.h"
+#include "shell/menus.h"
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
 #include "model/layers.h"
@@ -516,6 +517,40 @@ TEST_F(EnergyDriver, ToolsCommands) {
   ToolsEnergyMinimisation();
   EXPECT_EQ(energyReportCounter, 1u);
   EXPECT_TRUE(steps.empty());
+}
+
+// The energy commands over every layer (Shift) with no text window left say
+// so once and name the first and the last report, once the command is over:
+// not two alerts a layer.
+TEST_F(EnergyDriver, EveryLayerWithNoTextWindowLeftIsToldOnce) {
+  struct Command {
+    const char *name;
+    void (*handler)(short);
+    short item;
+  };
+  for (const Command &c : {Command{"Compute Energy", HandleToolsMenu, 6},
+                           Command{"Color by force-field energy", HandleColorMenu, 17}}) {
+    Load(false);
+    for (int i = 1; i < 9; i++) ASSERT_EQ(LoadAllModelsQuietly((folder + "/tri.pdb").c_str()), 1) << c.name;
+    ASSERT_EQ(lastLayerIndex, 8) << c.name;
+    energyReportCounter = 0;
+    forceFieldTerms = 0xEF;
+    textWindowCount = kTextWindowCount;
+    ResetHeadlessDialogs();
+    HeadlessAnswerDialog(1);  // the terms dialog of Compute Energy
+    for (int i = 0; i < 2; i++) HeadlessAnswerAlert(1);
+    currentEvent.modifiers = shiftKey;
+    c.handler(c.item);
+    currentEvent.modifiers = 0;
+    EXPECT_TRUE(shownMessages.empty()) << c.name << ": " << (shownMessages.empty() ? "" : shownMessages[0]);
+    ShowWaitingMessages();  // as the event loop does after the command
+    EXPECT_EQ(shownMessages, (std::vector<std::string>{
+                                 "Sorry can't open antother text window. Close some text windows first.",
+                                 "The computed energies are in the files: " + folder + "/tri.E1 to tri.E9"}))
+        << c.name;
+    textWindowCount = 1;
+    CloseLoadedLayers();
+  }
 }
 
 }  // namespace
