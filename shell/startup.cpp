@@ -291,6 +291,10 @@ void LoadCommandLineFiles(int count, char **args) {
       left += std::string(left.empty() ? "" : ", ") + name;
     } else if (strlen(args[i]) >= sizeof pathBuffer) {
       ShowMessageWhenIdle(("Path too long, file not loaded: " + name).c_str());
+    } else if (CanOpenFile(args[i]) == 1) {
+      // Not left to the loader, whose alert would come over a view the
+      // earlier files' load has opened but not drawn yet.
+      ShowMessageWhenIdle((std::string("Cannot open file: ") + args[i]).c_str());
     } else {
       snprintf(pathBuffer, sizeof pathBuffer, "%s", args[i]);
       LoadStructureFiles(kLoadStructure, false, true);
