@@ -553,4 +553,37 @@ TEST_F(EnergyDriver, EveryLayerWithNoTextWindowLeftIsToldOnce) {
   }
 }
 
+// The alerts shown, each with whether the view was held (drawingBusy) while
+// it was up: an exposure then is not repaired, so what an earlier alert
+// uncovered stays a grey hole under the next.
+std::vector<std::pair<std::string, bool>> alertsSeen;
+void NoteAlertUp() {
+  if (!shownMessages.empty() && (alertsSeen.empty() || alertsSeen.back().first != shownMessages.back()))
+    alertsSeen.push_back({shownMessages.back(), drawingBusy != 0});
+}
+
+// Energy Minimisation holds the view while it works; where its report is,
+// with no text window left, is said after it lets go, not under the hold.
+TEST_F(EnergyDriver, TheMinimisationReportIsNotSaidWhileTheViewIsHeld) {
+  for (int g = 0; g < Count(); g++) layerTable[0].groups[g]->flags |= kGroupSelected;
+  emTerms = 0xEF;
+  emSchedule[0] = {1, 2, 1};
+  emSchedule[1].enabled = 0;
+  emSchedule[2].enabled = 0;
+  textWindowCount = kTextWindowCount;
+  ResetHeadlessDialogs();
+  alertsSeen.clear();
+  // Unscripted, each alert runs its event loop, which the hook watches, and
+  // is answered with its default.
+  HeadlessSetPumpHook(NoteAlertUp);
+  ToolsEnergyMinimisation();
+  EXPECT_EQ(drawingBusy, 0);
+  ShowWaitingMessages();  // as the event loop does once the view is drawn
+  HeadlessSetPumpHook(nullptr);
+  textWindowCount = 1;
+  EXPECT_EQ(alertsSeen, (std::vector<std::pair<std::string, bool>>{
+                            {"Sorry can't open antother text window. Close some text windows first.", false},
+                            {"The computed energies are in the file: " + folder + "/tri.E1", false}}));
+}
+
 }  // namespace
