@@ -266,9 +266,11 @@ void ColorByForceFieldEnergy(short firstLayer, short lastLayer, bool redraw) {
   // A layer whose total is no number keeps no energies and is left
   // uncoloured; the user is told why, once.
   uint32_t told = 0;
+  const uint16_t series = r.first < r.last ? kEnergyOneOfMany : 0;
   for (short layer = r.first; layer <= r.last; layer++)
     if (CheckEnergyTotal(ComputeEnergy(layer, 0, layerTable[layer].groupCount,
-                                       uint16_t(forceFieldTerms | kEnergyReport | kEnergyPrepare | kEnergyRestore))))
+                                       uint16_t(forceFieldTerms | kEnergyReport | kEnergyPrepare | kEnergyRestore |
+                                                series))))
       told |= 1u << layer;
   forceFieldTerms = terms;
   ColourByEnergies(r, kEnergyForceField, [](float v, float lo, float hi) {

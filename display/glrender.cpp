@@ -1,6 +1,7 @@
 // The OpenGL renderer: one redraw of every visible layer per eye, the shared
 // display lists, the lights, and the primitives the scene walk draws with.
 #include "display/glrender.h"
+#include "PortingKit.h"
 #include "surfaces/cubecases.h"
 #include "model/records.h"
 #include <GL/gl.h>
@@ -439,8 +440,12 @@ void DrawTextGL(double x, double y, double z, const char *text, RGBColor colour)
     glGetIntegerv(names[i], &saved[i]);
     glPixelStorei(names[i], wanted[i]);
   }
-  for (const char *c = text; *c; c++)
-    if (static_cast<signed char>(*c) >= 0) glCallList(base + GLuint(*c));
+  // The text is Mac Roman (distances end in 0x81, angles in 0xA1), the
+  // label fonts' lists ISO 8859-1: a character the font lacks is left out.
+  for (const char *c = text; *c; c++) {
+    const UInt32 code = LatitudeUnicodeOf(static_cast<unsigned char>(*c));
+    if (code <= 0xFF) glCallList(base + GLuint(code));
+  }
   for (int i = 0; i < 6; i++) glPixelStorei(names[i], saved[i]);
   glColor4fv(before);
   if (lit) glEnable(GL_LIGHTING);

@@ -414,9 +414,12 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
     PutBackFileHydrogens(layer, fileHydrogens);
   }
   redrawFlags |= 0x1;
-  if (energyReportPath[0] && OpenTextWindow(energyReportPath) != 0) {
-    std::string text = std::string("The computed energies are in the file: ") + energyReportPath;
-    ShowMessage(text.c_str(), false);
+  constexpr char kReportIn[] = "The computed energies are in the file: ";
+  if (energyReportPath[0] && (flags & kEnergyOneOfMany)) {
+    if (OpenTextWindowOfSeries(energyReportPath) != 0)
+      ShowSeriesNoteWhenIdle(kReportIn, "The computed energies are in the files: ", energyReportPath);
+  } else if (energyReportPath[0] && OpenTextWindow(energyReportPath) != 0) {
+    ShowMessage((std::string(kReportIn) + energyReportPath).c_str(), false);
   }
   return total;
 }

@@ -21,6 +21,10 @@ enum : uint16_t {
   // Per-residue results stored in the layer's EnergyRecord without a report
   // (the Align window's plot asks for them).
   kEnergyStoreResidues = 0x4000,
+  // One report of a command that writes many (a layer each, a minimisation
+  // pass each): "no text window left" and where the reports are wait for
+  // the end of the command, when the view is drawn again, and are said once.
+  kEnergyOneOfMany = 0x8000,
 };
 constexpr uint32_t kCutoffMark = 0x08000000;  // group flag: partner within the cut-off
 

@@ -115,9 +115,11 @@ float MinimizeSteepest(short layer, uint16_t steps, bool *moved) {
     return std::nanf("");
   }
   // The per-residue energies are stored whether or not a report is asked
-  // for, so the Align window's plot follows the minimised layer.
+  // for, so the Align window's plot follows the minimised layer.  Where the
+  // report is, when no window can show it, is said once the command has let
+  // go of the view (a pass each: said once).
   ComputeEnergy(layer, 0, L.groupCount,
-                uint16_t(word | (emTerms & kEnergyReport) | kEnergyStoreResidues | kEnergyRestore));
+                uint16_t(word | (emTerms & kEnergyReport) | kEnergyStoreResidues | kEnergyRestore | kEnergyOneOfMany));
   keptNonBonded = nullptr;
   return last;
 }

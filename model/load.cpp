@@ -199,21 +199,23 @@ static void RestoreSavedFrame(bool saved, const Point3D frame[7]) {
 }
 
 void LoadStructureFiles(short kind, bool ask, bool complete) {
-  HeldValue<uint8_t> busy(drawingBusy, 1);
   long size = 0;
   Point3D savedFrame[7];
   bool framesSaved = false;
+  // The view is held only once a file is chosen: while the chooser is up,
+  // what the menu or the chooser uncovers is drawn again at once.
+  if (kind != kLoadMerge && ChooseFileToOpen(ask, kind, &size)) {
+    DisposeProgressWindow();
+    return;
+  }
+  // The chooser's place in the view is drawn again before the load's
+  // messages come, which a busy flag would hold back.
+  if (kind != kLoadMerge && ask) {
+    HeldValue<uint8_t> released(drawingBusy, 0);
+    RedrawGraphicWindow();
+  }
+  HeldValue<uint8_t> busy(drawingBusy, 1);
   if (kind != kLoadMerge) {
-    if (ChooseFileToOpen(ask, kind, &size)) {
-      DisposeProgressWindow();
-      return;
-    }
-    if (ask) {
-      // The chooser's place in the view is drawn again before the load's
-      // messages come, which the busy flag set above would hold back.
-      HeldValue<uint8_t> released(drawingBusy, 0);
-      RedrawGraphicWindow();
-    }
     if (lastLayerIndex >= 0 && referenceLayer >= 0 && referenceLayer <= lastLayerIndex) {
       memcpy(savedFrame, layerTable[referenceLayer].framePoints, sizeof savedFrame);
       framesSaved = true;

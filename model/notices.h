@@ -102,6 +102,10 @@ short AskTransformMatrix();
 // Opens a text window on the file (a report or an error list); 0 opened, 1 no
 // window could be opened (the caller tells the user where the file is).
 short OpenTextWindow(const char *path);
+// The same for one report of a command that writes many (a layer each, a
+// minimisation pass each): the refusal waits, as ShowMessageWhenIdle, and
+// is said once.
+short OpenTextWindowOfSeries(const char *path);
 // The Align window's scroll range follows the alignment's new length.
 void SetAlignScrollRange();
 // A real value asked in a small dialog (title and label at most 127

@@ -3,5 +3,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
-"$top/tools/build.sh"
+# Only the program: its data folder is committed and its resources are built
+# with it; the tests and benchmarks wait for tools/test.sh.
+BUILD_TARGET=celvane "$top/tools/build.sh"
 exec "$top/tools/celvane" "${@:-$top/tests/fixtures/1ubq.pdb}"

@@ -96,12 +96,18 @@ int32_t PickPanelColour() {
   return ColourIndex(chosen);
 }
 
+// The name column: from just after the structure letter to the first dotted
+// separator, room for eight characters of Geneva 9 (5 pixels each).
+constexpr short kNameLeft = 22;
+constexpr int kNameLength = 8;
+
 // The name of a row: the residue name's first three letters and its number,
-// cut to six characters.
-void RowName(const Group *g, char out[8]) {
+// whole for every number a PDB file holds (four columns and an insertion
+// code: "SER-999A", "SER9999Z"); a longer one is cut at the column's end.
+void RowName(const Group *g, char out[kNameLength + 1]) {
   char text[32];
   snprintf(text, sizeof text, "%.3s%s", g->name, g->number);
-  snprintf(out, 8, "%.6s", text);
+  snprintf(out, kNameLength + 1, "%s", text);
 }
 
 // Saves the column's bit of every group for undo kind 6 (every layer: 999).
@@ -551,9 +557,9 @@ void DrawControlPanelRows(short layer, short first, short last) {
     const char chain[2] = {g->chain, 0};
     DrawTextAt(3, base, chain);
     if (g->flags & (kGroupHelix | kGroupStrand)) DrawTextAt(16, base, g->flags & kGroupHelix ? "h" : "s");
-    char name[8];
+    char name[kNameLength + 1];
     RowName(g, name);
-    DrawTextAt(26, base, name);
+    DrawTextAt(kNameLeft, base, name);
     TextFace(normal);
     for (short x : {65, 85, 105, 125, 145}) DrawDottedSeparator(x, top, short(top + kRowHeight));
     static const struct { short x; uint32_t bit; } kMarks[] = {

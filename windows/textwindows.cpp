@@ -391,18 +391,26 @@ short OpenTextWindowSaying(unsigned short newCount, bool refuseNow) {
 
 short OpenTextWindow(unsigned short newCount) { return OpenTextWindowSaying(newCount, false); }
 
-short OpenTextWindow(const char *path) {
+namespace {
+
+short OpenTextWindowOnPath(const char *path, bool refuseNow) {
   // path may be pathBuffer itself.
   char wanted[kPathSize], saved[kPathSize];
   snprintf(wanted, sizeof wanted, "%s", path);
   snprintf(saved, sizeof saved, "%s", pathBuffer);
   snprintf(pathBuffer, sizeof pathBuffer, "%s", wanted);
   textWindowCount++;
-  short failed = OpenTextWindowSaying(uint16_t(textWindowCount), true);
+  short failed = OpenTextWindowSaying(uint16_t(textWindowCount), refuseNow);
   if (failed) textWindowCount--;
   snprintf(pathBuffer, sizeof pathBuffer, "%s", saved);
   return failed;
 }
+
+}  // namespace
+
+short OpenTextWindow(const char *path) { return OpenTextWindowOnPath(path, true); }
+
+short OpenTextWindowOfSeries(const char *path) { return OpenTextWindowOnPath(path, false); }
 
 void CloseTextWindow(short slot) {
   if (!ValidSlot(slot)) return;

@@ -39,6 +39,9 @@ extern uint16_t resultLineWidth;  // '!' column of loop lists; line width of fra
 void CloseLoopResultWindows();
 // Opens a text window on the file; 0 opened, 1 no window could be opened.
 short OpenTextWindow(const char *path);
+// As OpenTextWindow(path), for one of the reports of a command that writes
+// many: "no window left" is said once, when the command is over.
+short OpenTextWindowOfSeries(const char *path);
 // Opens the file named by pathBuffer in text window slot newCount - 1.
 // 0 opened, 1 failed (the caller gives the slot back and tells the user).
 short OpenTextWindow(unsigned short newCount);

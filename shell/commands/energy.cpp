@@ -17,10 +17,11 @@ void ToolsComputeForceFieldEnergy() {
   if (EditForceFieldTerms() != 0) return;
   bool all = (currentEvent.modifiers & shiftKey) != 0;
   short first = all ? 0 : controlLayer, last = all ? lastLayerIndex : controlLayer;
+  const uint16_t series = first < last ? kEnergyOneOfMany : 0;
   for (short l = first; l <= last; l++)
     if (layerTable[l].groups &&
         CheckEnergyTotal(ComputeEnergy(l, 0, layerTable[l].groupCount,
-                                       uint16_t(forceFieldTerms | kEnergyPrepare | kEnergyRestore))) != 0)
+                                       uint16_t(forceFieldTerms | kEnergyPrepare | kEnergyRestore | series))) != 0)
       break;
   if (energyPlotKind == kEnergyForceField) redrawFlags |= 0x4;
 }

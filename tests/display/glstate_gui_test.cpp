@@ -4,9 +4,14 @@
 // and unlit lines went dark); an exposure that comes while an operation holds
 // the view is redrawn once it lets go, not left grey.
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
+#include <cstring>
+#include <string>
+#include <vector>
 #include "XToolkit.h"
 #include "Events.h"
 #include "Windows.h"
+#include "QDOffscreen.h"
+#include "Quickdraw.h"
 #include <GL/gl.h>
 #include "display/gldraw.h"
 #include "display/glrender.h"
@@ -89,6 +94,93 @@ TEST_F(GLState, DrawTextGLRestoresColourAndLighting) {
     EXPECT_FLOAT_EQ(0.5f, colour[1]);
     EXPECT_FLOAT_EQ(0.1f, colour[2]);
     EXPECT_EQ(c.lit, bool(glIsEnabled(GL_LIGHTING))) << int(c.render3D);
+  }
+}
+
+// Rows of '#' (ink) and '.', cut to the ink's bounding box.
+using InkRows = std::vector<std::string>;
+InkRows Cropped(const std::vector<std::string> &rows) {
+  size_t top = rows.size(), bottom = 0, left = std::string::npos, right = 0;
+  for (size_t y = 0; y < rows.size(); y++) {
+    const size_t first = rows[y].find('#');
+    if (first == std::string::npos) continue;
+    top = std::min(top, y);
+    bottom = y + 1;
+    left = std::min(left, first);
+    right = std::max(right, rows[y].rfind('#') + 1);
+  }
+  InkRows out;
+  for (size_t y = top; y < bottom; y++) out.push_back(rows[y].substr(left, right - left));
+  return out;
+}
+
+// A label of the smallest size as the 3D view draws it, white on black.
+InkRows LabelInk(const char *text) {
+  labelTextSize = 8;
+  glViewport(0, 0, 300, 200);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawTextGL(-0.5, 0, 0, text, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+  glFinish();
+  std::vector<unsigned char> pixels(300 * 200 * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 300, 200, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  std::vector<std::string> rows;
+  for (int y = 199; y >= 0; y--) {
+    std::string row;
+    for (int x = 0; x < 300; x++) row += pixels[size_t(y * 300 + x) * 3 + 1] > 128 ? '#' : '.';
+    rows.push_back(row);
+  }
+  return Cropped(rows);
+}
+
+// The same text drawn by QuickDraw in the face cut from the same misc-fixed
+// font (Geneva 10), which maps Mac Roman to its glyphs.
+InkRows QuickDrawInk(const char *text) {
+  GWorldPtr world = nullptr;
+  Rect bounds = {0, 0, 30, 120};
+  if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr || !world) return {};
+  CGrafPtr savedPort;
+  GDHandle savedDevice;
+  GetGWorld(&savedPort, &savedDevice);
+  SetGWorld(world, nullptr);
+  EraseRect(&bounds);
+  TextFont(3);
+  TextSize(10);
+  MoveTo(4, 20);
+  DrawText(text, 0, short(strlen(text)));
+  PixMapHandle map = GetGWorldPixMap(world);
+  LockPixels(map);
+  const char *base = GetPixBaseAddr(map);
+  const long rowBytes = GetPixRowBytes(map);
+  std::vector<std::string> rows;
+  for (int y = 0; y < 30; y++) {
+    std::string row;
+    for (int x = 0; x < 120; x++) {
+      uint32_t p;
+      memcpy(&p, base + y * rowBytes + x * 4, 4);
+      row += (p & 0xFFFFFF) == 0 ? '#' : '.';
+    }
+    rows.push_back(row);
+  }
+  UnlockPixels(map);
+  SetGWorld(savedPort, savedDevice);
+  DisposeGWorld(world);
+  return Cropped(rows);
+}
+
+// Distances end in the angstrom sign, angles in the degree sign (Mac Roman
+// 0x81 and 0xA1): the labels of the 3D view draw them, as their glyphs.
+TEST_F(GLState, LabelsDrawTheAngstromAndDegreeSigns) {
+  ASSERT_TRUE(GLContextReady());
+  for (const char *text : {"\x81", "\xA1", "2.87\x81", "109.5\xA1"}) {
+    const InkRows expected = QuickDrawInk(text);
+    ASSERT_FALSE(expected.empty()) << text;
+    EXPECT_EQ(LabelInk(text), expected) << text;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "model/settings.h"
+#include "prefs/preffile.h"
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
@@ -143,6 +144,43 @@ TEST_F(ViewBehindAlertsOnX, ThePoissonBoltzmannNoticeOfTheSurfaceCommand) {
   Start();
   ExpectSceneBehindAlert("the surface's Poisson-Boltzmann notice",
                          [&] { ChooseMenuItem(kToolsMenu, kComputeSurfaceItem); }, "Return");
+}
+
+// The program's message alert (396 x 193) when one is shown ("" when none).
+std::string MessageAlert() {
+  for (const std::string &id : ShownWindows())
+    if (Shell("xdotool getwindowgeometry " + id).find("396x193") != std::string::npos) return id;
+  return "";
+}
+
+// A later file named on the command line that cannot be opened: its alert
+// comes over the view with the earlier file's molecule drawn, not over a
+// view that was opened but never drawn.
+TEST(ViewBehindStartUpAlertOnX, AFileThatCannotBeOpened) {
+  InitDefaultsForThisDisplay();
+  loadLogFlags &= ~1u;
+  const std::string folder = ScratchFolder("viewbehindalerts_gui_start"),
+                    user = ScratchFolder("viewbehindalerts_gui_start_user");
+  Shell("cp '" + FixturePath("1ubq.pdb") + "' '" + folder + "/1ubq.pdb'");
+  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb", folder + "/missing.pdb"}, folder);
+  ASSERT_GT(run.pid, 0);
+  // The splash waits for a click wherever it comes; the alert is the one
+  // about the missing file.
+  std::string alert;
+  WaitUntil([&] {
+    if (SplashShown()) ClickSplashAway();
+    alert = MessageAlert();
+    return !alert.empty();
+  }, 120);
+  ASSERT_NE(alert, "") << "no alert about the missing file";
+  const std::string view = GraphicWindow();
+  ASSERT_NE(view, "") << "no 3D view";
+  const ViewContent content = ReadViewContent(Outside(SettledView(view), view, PlaceOf(alert)));
+  EXPECT_GT(content.pixels, 5000) << "the view behind the alert lacks the molecule";
+  EXPECT_GE(content.colours, 3);
+  ASSERT_TRUE(AnswerAlert());
+  WaitForExit(run, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "HeadlessTest.h"
 #include "shell/commands/energy.h"
+#include "shell/menus.h"
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
 #include "model/layers.h"
@@ -516,6 +517,73 @@ TEST_F(EnergyDriver, ToolsCommands) {
   ToolsEnergyMinimisation();
   EXPECT_EQ(energyReportCounter, 1u);
   EXPECT_TRUE(steps.empty());
+}
+
+// The energy commands over every layer (Shift) with no text window left say
+// so once and name the first and the last report, once the command is over:
+// not two alerts a layer.
+TEST_F(EnergyDriver, EveryLayerWithNoTextWindowLeftIsToldOnce) {
+  struct Command {
+    const char *name;
+    void (*handler)(short);
+    short item;
+  };
+  for (const Command &c : {Command{"Compute Energy", HandleToolsMenu, 6},
+                           Command{"Color by force-field energy", HandleColorMenu, 17}}) {
+    Load(false);
+    for (int i = 1; i < 9; i++) ASSERT_EQ(LoadAllModelsQuietly((folder + "/tri.pdb").c_str()), 1) << c.name;
+    ASSERT_EQ(lastLayerIndex, 8) << c.name;
+    energyReportCounter = 0;
+    forceFieldTerms = 0xEF;
+    textWindowCount = kTextWindowCount;
+    ResetHeadlessDialogs();
+    HeadlessAnswerDialog(1);  // the terms dialog of Compute Energy
+    for (int i = 0; i < 2; i++) HeadlessAnswerAlert(1);
+    currentEvent.modifiers = shiftKey;
+    c.handler(c.item);
+    currentEvent.modifiers = 0;
+    EXPECT_TRUE(shownMessages.empty()) << c.name << ": " << (shownMessages.empty() ? "" : shownMessages[0]);
+    ShowWaitingMessages();  // as the event loop does after the command
+    EXPECT_EQ(shownMessages, (std::vector<std::string>{
+                                 "Sorry can't open antother text window. Close some text windows first.",
+                                 "The computed energies are in the files: " + folder + "/tri.E1 to tri.E9"}))
+        << c.name;
+    textWindowCount = 1;
+    CloseLoadedLayers();
+  }
+}
+
+// The alerts shown, each with whether the view was held (drawingBusy) while
+// it was up: an exposure then is not repaired, so what an earlier alert
+// uncovered stays a grey hole under the next.
+std::vector<std::pair<std::string, bool>> alertsSeen;
+void NoteAlertUp() {
+  if (!shownMessages.empty() && (alertsSeen.empty() || alertsSeen.back().first != shownMessages.back()))
+    alertsSeen.push_back({shownMessages.back(), drawingBusy != 0});
+}
+
+// Energy Minimisation holds the view while it works; where its report is,
+// with no text window left, is said after it lets go, not under the hold.
+TEST_F(EnergyDriver, TheMinimisationReportIsNotSaidWhileTheViewIsHeld) {
+  for (int g = 0; g < Count(); g++) layerTable[0].groups[g]->flags |= kGroupSelected;
+  emTerms = 0xEF;
+  emSchedule[0] = {1, 2, 1};
+  emSchedule[1].enabled = 0;
+  emSchedule[2].enabled = 0;
+  textWindowCount = kTextWindowCount;
+  ResetHeadlessDialogs();
+  alertsSeen.clear();
+  // Unscripted, each alert runs its event loop, which the hook watches, and
+  // is answered with its default.
+  HeadlessSetPumpHook(NoteAlertUp);
+  ToolsEnergyMinimisation();
+  EXPECT_EQ(drawingBusy, 0);
+  ShowWaitingMessages();  // as the event loop does once the view is drawn
+  HeadlessSetPumpHook(nullptr);
+  textWindowCount = 1;
+  EXPECT_EQ(alertsSeen, (std::vector<std::pair<std::string, bool>>{
+                            {"Sorry can't open antother text window. Close some text windows first.", false},
+                            {"The computed energies are in the file: " + folder + "/tri.E1", false}}));
 }
 
 }  // namespace

@@ -85,4 +85,32 @@ TEST(OpenRedrawOnX, TheViewUnderTheChooserIsDrawnAgainBeforeTheLoadAsksForTheMod
   Shell("xdotool key Escape");
 }
 
+// While the chooser is up, the view it does not cover shows the scene: the
+// File menu's place is drawn again at once, not left grey until the chooser
+// closes.
+TEST(OpenRedrawOnX, TheViewAroundTheChooserShowsTheSceneWhileItIsUp) {
+  const std::string folder = ScratchFolder("openredraw_gui_open"), user = ScratchFolder("openredraw_gui_open_user");
+  {
+    std::ifstream in(FixturePath("1ubq.pdb"));
+    std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
+  }
+  InitDefaultsForThisDisplay();
+  loadLogFlags &= ~1u;
+  ProgramRun run = StartWithSettings(user, {folder + "/1ubq.pdb"}, folder);
+  ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
+  const std::string view = GraphicWindow();
+  ASSERT_NE(view, "") << "the 3D view did not appear";
+  const WindowPlace v = PlaceOf(view);
+  const WindowImage before = SettledView(view);
+
+  ChooseMenuItem(kFileMenu, kOpenItem);
+  const std::string chooser = FindWindowNamed("Open");
+  ASSERT_NE(chooser, "") << "no chooser";
+  const Box covered = FrameInView(PlaceOf(chooser), v), whole = {0, 0, v.width, v.height};
+  double alike = 0;
+  WaitUntil([&] { return (alike = AlikeShare(CaptureWindow(view), before, whole, covered)) > 0.99; }, 10);
+  EXPECT_GT(alike, 0.99) << "the view around the chooser is not the scene (the menu's place left undrawn)";
+  Shell("xdotool key Escape");
+}
+
 }  // namespace

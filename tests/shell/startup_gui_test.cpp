@@ -2,7 +2,8 @@
 // the menu bar and the tool window appear, File > Quit chosen with the mouse
 // ends the run after writing the preference and recent-files lists, a
 // missing user folder stops it with status 1, an unreadable first file ends
-// it at once, and of six files on the command line five are loaded.
+// it at once, and of six files on the command line five are loaded and
+// the sixth is said not to be.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include "shell/menus.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
+#include "support/windowwatch.h"
 
 namespace {
 
@@ -95,6 +97,9 @@ TEST(CelvaneOnX, OfSixFilesTheFirstFiveAreLoaded) {
   ASSERT_NE(FindWindowNamed("Celvane"), "");
   WaitForProgramIdle();  // the five files load before the event loop takes the mouse
   DismissSplash();
+  // The sixth is not dropped without a word: an alert says so once the
+  // view is drawn.
+  ASSERT_TRUE(WaitUntil([] { return AnswerAlert(); }, 60.0)) << "nothing said of the file not loaded";
   for (int i = 0; i < 5; i++) ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the log of load " << i;
   ChooseFileQuit();
   ASSERT_EQ(WaitForExit(run, 60), 0);

@@ -317,6 +317,27 @@ TEST_F(WholeStartUp, ReachesTheLoopWithTheToolWindowAndTheFiles) {
 }
 
 // The message names the path searched and the variable that chooses it.
+// Files named beyond the fifth are not read, and the user is told which,
+// once the view is up; so is a later path too long to open.
+TEST_F(WholeStartUp, FilesNotLoadedFromTheCommandLineAreNamedOnce) {
+  std::vector<std::string> files;
+  for (const char *name : {"one", "two", "three", "four", "five", "six", "seven"}) {
+    files.push_back(user + "/" + name + ".pdb");
+    WriteWholeFile(files.back(), ReadWholeFile(FixturePath("1ubq.pdb")));
+  }
+  files[3] = user + "/" + std::string(1100, 'x') + "/four.pdb";
+  Start(files);
+  EXPECT_EQ(quitRequested, 0);
+  EXPECT_EQ(lastLayerIndex, 3);
+  EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
+  for (int i = 0; i < 2; i++) HeadlessAnswerAlert(1);
+  ShowWaitingMessages();  // as the event loop does once the view is drawn
+  EXPECT_EQ(MessagesBesidesLoadLogs(),
+            (std::vector<std::string>{"Path too long, file not loaded: four.pdb",
+                                      "Only the first 5 files named on the command line are loaded; 2 more were "
+                                      "not: six.pdb, seven.pdb"}));
+}
+
 TEST_F(WholeStartUp, AMissingRotamerLibraryIsReportedAndEndsTheRunAfterTheOtherSteps) {
   struct Case {
     bool baseSet;

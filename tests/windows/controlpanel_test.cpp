@@ -3,7 +3,12 @@
 // column over every layer, and the scroll kept per layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "Controls.h"
 #include "Events.h"
@@ -15,6 +20,8 @@
 #include "model/notices.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
 #include "support/loading.h"
 #include "support/peptides.h"
 #include "windows/controlpanel.h"
@@ -285,6 +292,95 @@ TEST_F(ControlPanel, ALoadLeavesTheOpenPanelBehindTheWindowInFront) {
   EXPECT_EQ(log, FrontWindow());
   EXPECT_EQ(controlPanelSlot.window, GetNextWindow(log));
   DisposeWindow(log);
+}
+
+}  // namespace
+
+namespace {
+
+// Ink (black) of text drawn in the panel's font in a window of its own: the
+// pattern each row name must show whole.
+struct Ink {
+  short width = 0, height = 0;
+  std::vector<bool> black;
+  bool At(short h, short v) const { return black[size_t(v * width + h)]; }
+};
+
+// What is drawn reaches the screen (the host) when events are polled.
+void ShowDrawing() {
+  EventRecord e;
+  EventAvail(everyEvent, &e);
+}
+
+Ink InkOf(const char *text) {
+  Rect r = {100, 100, 130, 200};
+  Str255 title = {3, 'i', 'n', 'k'};
+  WindowPtr w = NewCWindow(nullptr, &r, title, true, 4, (WindowPtr)-1, false, 0);
+  SetPort(w);
+  TextFont(3);
+  TextSize(9);
+  Ink ink;
+  ink.width = TextWidth(text, 0, short(strlen(text)));
+  ink.height = 12;
+  MoveTo(0, 10);
+  DrawText(text, 0, short(strlen(text)));
+  ShowDrawing();
+  for (short v = 0; v < ink.height; v++)
+    for (short h = 0; h < ink.width; h++) ink.black.push_back((HeadlessPixel(w, h, v) & 0xFFFFFF) == 0);
+  DisposeWindow(w);
+  return ink;
+}
+
+// Where in the panel's rows the ink shows exactly (h of its left edge), or -1.
+short FindInPanel(const Ink &ink, short rows) {
+  WindowPtr w = controlPanelSlot.window;
+  for (short top = 68; top < 68 + 12 * rows; top++)
+    for (short left = 0; left + ink.width <= 178; left++) {
+      bool same = true;
+      for (short v = 0; v < ink.height && same; v++)
+        for (short h = 0; h < ink.width && same; h++)
+          same = ink.At(h, v) == ((HeadlessPixel(w, short(left + h), short(top + v)) & 0xFFFFFF) == 0);
+      if (same) return left;
+    }
+  return -1;
+}
+
+// Residue numbers as wide as a PDB file holds them, four columns with a
+// sign and an insertion code, show whole in the name column, left of its
+// separator.
+TEST(ControlPanelNames, EveryNumberAPdbFileHoldsShowsWhole) {
+  HeadlessReset();
+  ResetForLoading();
+  const char *numbers[] = {"1856 ", "-999A", "9999Z"};
+  std::string text, line;
+  std::ifstream in(FixturePath("1ubq.pdb"));
+  while (std::getline(in, line)) {
+    if (line.compare(0, 4, "ATOM") != 0) continue;
+    const int residue = atoi(line.substr(22, 4).c_str());
+    if (residue > 3) break;
+    text += line.replace(22, 5, numbers[residue - 1]) + "\n";
+  }
+  text += "END\n";
+  const std::string path = ScratchFolder("panelnames") + "/numbers.pdb";
+  WriteWholeFile(path, text);
+  ASSERT_EQ(LoadAllModelsQuietly(path.c_str()), 1);
+  controlLayer = controlPanelLayer = 0;
+  for (int g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags &= ~uint32_t(kGroupSelected);
+  centreLayer = -1;
+  controlPanelSlot.rect = {0, 0, 300, 185};
+  OpenControlPanel(0);
+  ASSERT_NE(controlPanelSlot.window, nullptr);
+  DrawControlPanelRows(0, 0, 0);
+  ShowDrawing();
+  for (const char *name : {"MET1856", "GLN-999A", "ILE9999Z"}) {
+    const Ink ink = InkOf(name);
+    ASSERT_GT(std::count(ink.black.begin(), ink.black.end(), true), 20) << name;
+    const short left = FindInPanel(ink, layerTable[0].groupCount);
+    EXPECT_GE(left, 0) << name << " is not shown whole";
+    EXPECT_LE(left + ink.width, 65) << name << " runs into the next column";
+  }
+  DisposeWindowRef(&controlPanelSlot);
+  CloseLoadedLayers();
 }
 
 }  // namespace

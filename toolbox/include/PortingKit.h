@@ -37,6 +37,11 @@ OSType LatitudeCreator();
 ConstStr255Param PLstrIntern(const char *cString);
 #define PSTR(literal) PLstrIntern(literal)
 
+// The Unicode code point of a Mac Roman character (the program's text), for
+// text drawn with fonts outside the Toolbox: those of the 3D view's labels
+// are ISO 8859-1, whose codes are the first 256 code points.
+UInt32 LatitudeUnicodeOf(unsigned char macRoman);
+
 // The kit's own resource files, for the start-up record.
 extern const unsigned char latitudeSystemFork[];
 extern const long latitudeSystemForkSize;
