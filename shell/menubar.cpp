@@ -96,16 +96,14 @@ void AdjustMenus() {
 
   MenuHandle m = ProgramMenu(kFileMenu);
   Enable(m, 11, L >= 0 || textOpen);
-  // Close All Layers and Discard are offered while any layer is loaded, one
-  // as well as many; the Discard sub-menu then shows what there is to discard.
-  Enable(m, 12, L >= 0);
+  Enable(m, 12, L >= 1);
   Enable(m, 1, L <= 30);
   Enable(m, 5, L <= 30);
   Enable(m, 15, W && G);
   Check(m, 15, saveInOriginalOrientation);
   Enable(m, 16, L >= 0);
   Enable(m, 17, L >= 0);
-  Enable(m, 13, L >= 0 || (W && M) || curSurface);
+  Enable(m, 13, (W && M) || curSurface);
 
   m = ProgramMenu(kDiscardMenu);
   Enable(m, 1, W && curSurface);

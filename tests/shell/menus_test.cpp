@@ -119,7 +119,7 @@ TEST_F(MenuBar, EnablingRulesOverTheSessionStates) {
     int expected[kSessionStates];  // none, one layer, two layers, a map, Align open
   } rules[] = {
       {kFileMenu, 1, {1, 1, 1, 1, 1}},       {kFileMenu, 11, {0, 1, 1, 1, 1}},
-      {kFileMenu, 12, {0, 1, 1, 1, 1}},      {kFileMenu, 13, {0, 1, 1, 1, 1}},
+      {kFileMenu, 12, {0, 0, 1, 0, 1}},      {kFileMenu, 13, {0, 0, 0, 1, 0}},
       {kFileMenu, 15, {0, 1, 1, 1, 1}},      {kFileMenu, 16, {0, 1, 1, 1, 1}},
       {kDiscardMenu, 1, {0, 0, 0, 0, 0}},    {kDiscardMenu, 3, {0, 0, 0, 1, 0}},
       {kOpenEdmMenu, 1, {0, 1, 1, 1, 1}},    {kOpenPotentialMenu, 2, {0, 1, 1, 1, 1}},
