@@ -176,15 +176,17 @@ TEST(TorsionSteps, OneFiveAndTenDegreesByTheTurnsMade) {
 // Holding the phi arrow of the tool window turns phi of the group under edit.
 class TorsionArrows : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { EditMiddleOf("AAA", 1); }
+  // A chain of three, its middle residue under the torsion tool.
+  void EditMiddleOf(const char *sequence, uint16_t chiCount) {
     HeadlessReset();
     ResetForLoading();
     short l = NewTestLayer();
-    AddUniformPeptide(l, "AAA", {-60, -45, 180});
+    AddUniformPeptide(l, sequence, {-60, -45, 180});
     layerTable[l].flags = kLayerVisible | kLayerMovable;
     torsionLayer = l;
     torsionGroup = 1;
-    torsionChiCount = 1;
+    torsionChiCount = chiCount;
     torsionHetEdit = 0;
     moveCTermPart = 1;
     phis.clear();
@@ -239,24 +241,11 @@ struct PressedArrow {
   double reads;  // the change the torsion reads for one degree turned by the arrow
 };
 
-class TorsionArrowPresses : public testing::Test {
+class TorsionArrowPresses : public TorsionArrows {
  protected:
   void SetUp() override {
-    HeadlessReset();
-    ResetForLoading();
-    short l = NewTestLayer();
-    AddUniformPeptide(l, "ADA", {-60, -45, 180});
-    layerTable[l].flags = kLayerVisible | kLayerMovable;
-    torsionLayer = l;
-    torsionGroup = 1;
-    torsionChiCount = 2;
-    torsionHetEdit = 0;
-    moveCTermPart = 1;
+    EditMiddleOf("ADA", 2);
     turnsSeen.clear();
-  }
-  void TearDown() override {
-    HeadlessSetPumpHook(nullptr);
-    CloseLoadedLayers();
   }
   static bool phiArrow;
   static double Angle() {
