@@ -181,28 +181,13 @@ TEST_F(LoopBuildTest, NativeAnglesFirstGiveALoopNearTheNativeOne) {
 // when first applied, to the last digit a PDB file writes: the hydrogens of
 // the loop stayed where the loop built before had left them.
 TEST_F(LoopBuildTest, ALineBuildsTheSameLayerWhateverWasBuiltBefore) {
-  const auto written = [] {
-    std::string text;
-    const Layer &L = layerTable[0];
-    for (uint16_t g = 0; g < L.groupCount; g++) {
-      const Group *G = L.groups[g];
-      for (int a = 0; a < AllAtoms(G); a++) {
-        const Point3D p = GroupAtoms(G)[a];
-        char xyz[64];
-        if (IsMissing(p)) snprintf(xyz, sizeof xyz, "%s %s %d missing\n", G->name, G->number, a);
-        else snprintf(xyz, sizeof xyz, "%s %s %d %8.3f%8.3f%8.3f\n", G->name, G->number, a, p.x, p.y, p.z);
-        text += xyz;
-      }
-    }
-    return text;
-  };
   const uint16_t span = kSpan + 2;
   ASSERT_EQ(0, BuildLoopByPhiPsi(0, first, span));
   ASSERT_GT(loopsFoundCount, 2u);
   const std::string path = pathBuffer;
   const size_t line = 1;
   ApplyLine(path, line);  // built and rated
-  const std::string once = written();
+  const std::string once = LayerAsWritten(0);
   // Other searches over the same residues, each leaving a loop of its own.
   struct Other {
     uint16_t from, span;
@@ -214,9 +199,9 @@ TEST_F(LoopBuildTest, ALineBuildsTheSameLayerWhateverWasBuiltBefore) {
     ASSERT_EQ(0, BuildLoopByPhiPsi(0, o.from, o.span));
     ASSERT_GT(loopsFoundCount, o.line);
     ApplyLine(pathBuffer, o.line);
-    ASSERT_NE(once, written()) << "the other loop is the same";
+    ASSERT_NE(once, LayerAsWritten(0)) << "the other loop is the same";
     ApplyLine(path, line);
-    EXPECT_EQ(once, written());
+    EXPECT_EQ(once, LayerAsWritten(0));
   }
 }
 
