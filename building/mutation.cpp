@@ -269,8 +269,9 @@ uint16_t ChooseBestRotamer(int16_t *bestScore, const CellList *cells) {
     currentRotamer = k;
     const int16_t score = ApplyRotamer();
     if (score > best) continue;
-    // The score counts a contact only well inside 2.2 A, so most rotamers
-    // tie at 0; of those the one standing clear of the rest goes first (of
+    // The score counts a contact only closer than the shortest H-bond
+    // (about 2.2 A), so most rotamers tie at 0 however near they come; of
+    // equal scores the one standing clearest of the rest goes first (of
     // equal clearances, the lowest number).
     const double clearance = SideChainClearance(mutationLayer, mutationGroup, cells);
     if (score < best || clearance > keptClearance) {
