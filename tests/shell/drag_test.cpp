@@ -12,6 +12,11 @@
 #include "model/settings.h"
 #include "model/torsions.h"
 #include "shell/drag.h"
+#include "building/mutation.h"
+#include "windows/windowslots.h"
+#include "windows/toolwindow.h"
+#include "shell/menus.h"
+#include "shell/eventloop.h"
 #include "building/torsiontool.h"
 #include "display/glrender.h"
 #include "support/loading.h"
@@ -243,9 +248,27 @@ struct PressedArrow {
 
 class TorsionArrowPresses : public TorsionArrows {
  protected:
+  // The tool window's content starts here on the screen.
+  static constexpr short kToolTop = 60, kToolLeft = 20;
   void SetUp() override {
     EditMiddleOf("ADA", 2);
     turnsSeen.clear();
+    InitMenus();
+    ClearMenuBar();
+    BuildMenuBar();
+    toolbarSlot.window = nullptr;
+    toolbarSlot.savedTop = kToolTop;
+    toolbarSlot.savedLeft = kToolLeft;
+    ASSERT_EQ(OpenToolWindow(), 0);
+    mutationActive = 0;
+    StartTorsionEdit();  // the torsion tool on the Asp
+    ASSERT_TRUE(torsionToolActive);
+    ASSERT_EQ(2, torsionChiCount);
+  }
+  void TearDown() override {
+    EndTorsionTool();
+    DisposeWindowRef(&toolbarSlot);
+    TorsionArrows::TearDown();
   }
   static bool phiArrow;
   static double Angle() {
@@ -279,15 +302,15 @@ class TorsionArrowPresses : public TorsionArrows {
     const double before = Angle();
     lastAngle = before;
     turnsSeen.clear();
-    const Point where = {arrow.y, arrow.x};
+    // The press in the tool window, handed on as the event loop does.
+    const Point where = {short(kToolTop + arrow.y), short(kToolLeft + arrow.x)};
     HeadlessMouseDown(where);
-    EventRecord e;
-    GetNextEvent(everyEvent, &e);  // the press itself has been handled
+    EXPECT_TRUE(GetNextEvent(mDownMask, &currentEvent));
     pressTick = TickCount();
     if (holdTicks == 0) HeadlessMouseUp(where);
     else HeadlessSchedule(TickCount() + holdTicks, {HeadlessInput::kMouseUp, where, 0, 0, 0});
     HeadlessSetPumpHook(Watch);
-    EXPECT_EQ(0, TorsionArrowClick(arrow.x, arrow.y)) << arrow.name;
+    DispatchEvent();
     HeadlessSetPumpHook(nullptr);
     Watch();
     return std::remainder(Angle() - before, 360);
