@@ -90,7 +90,8 @@ short AskRmsOptions() {
   const bool sameLayer = hit == 1 && lastLayerIndex > 0 && rmsLayerA == rmsLayerB;
   if (hit == 1 && !sameLayer) fitAtomSet = uint16_t(CheckedRadio(d, 6, 9));
   EndDialogRun(&run);
-  if (sameLayer) ShowMessage("Please choose two different layers: a layer cannot be fitted onto itself.", false);
+  if (sameLayer)
+    ShowMessage("Please choose two different layers: a layer cannot be fitted onto or compared with itself.", false);
   return hit == 1 && !sameLayer ? 0 : 1;
 }
 
