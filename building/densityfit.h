@@ -6,9 +6,6 @@
 // Places and returns the rotamer of the residue under mutation that fits the
 // current map best; 0 when the map has no values.
 uint16_t FitRotamerToDensity();
-// Places the rotamer with the best contact score and returns it (of equal
-// scores the lowest number).
-uint16_t ChooseBestRotamer();
 // Inside a fit pass: tries every rotamer of the group's own type, leaves the
 // best placed in *best and its counts and score in bestFitInCount,
 // bestFitOutCount, bestFitScore.  1 when the library holds none.

@@ -233,17 +233,54 @@ int16_t ApplyRotamer() {
   return int16_t(2 * contacts - hbonds);
 }
 
-uint16_t ChooseBestRotamer() {
-  int16_t best = 9999;
-  uint16_t kept = 0;
-  for (uint16_t k = 0; k < mutationRotamerCount; k++) {
-    currentRotamer = k;
-    int16_t score = ApplyRotamer();
-    if (score < best) {  // strictly lower: of equal scores the first stays
-      best = score;
-      kept = k;
+double SideChainClearance(short layer, uint16_t g, const CellList *cells) {
+  const Layer &L = layerTable[layer];
+  const Group *G = L.groups[g];
+  const Point3D *p = GroupAtoms(G);
+  double closest2 = kClearanceReach * kClearanceReach;
+  auto take = [&](Point3D a, Point3D b) {
+    const double d2 = SquaredDistance(a, b);
+    if (d2 < closest2) closest2 = d2;
+  };
+  for (int a = 4; a < G->atomCount; a++) {
+    if (IsMissing(p[a])) continue;
+    if (cells) {
+      ForEachNearbyAtom(*cells, p[a], kClearanceReach, [&](const CellAtom &c) {
+        if (c.group != g && c.group < L.groupCount && c.atom < L.groups[c.group]->atomCount) take(p[a], c.p);
+      });
+      continue;
+    }
+    for (uint16_t o = 0; o < L.groupCount; o++) {
+      if (o == g) continue;
+      const Group *O = L.groups[o];
+      const Point3D *q = GroupAtoms(O);
+      for (int b = 0; b < O->atomCount; b++)
+        if (IsPlacedPoint(q[b])) take(p[a], q[b]);
     }
   }
+  return std::sqrt(closest2);
+}
+
+uint16_t ChooseBestRotamer(int16_t *bestScore, const CellList *cells) {
+  int16_t best = 9999;
+  uint16_t kept = 0;
+  double keptClearance = 0;
+  for (uint16_t k = 0; k < mutationRotamerCount; k++) {
+    currentRotamer = k;
+    const int16_t score = ApplyRotamer();
+    if (score > best) continue;
+    // The score counts a contact only closer than the shortest H-bond
+    // (about 2.2 A), so most rotamers tie at 0 however near they come; of
+    // equal scores the one standing clearest of the rest goes first (of
+    // equal clearances, the lowest number).
+    const double clearance = SideChainClearance(mutationLayer, mutationGroup, cells);
+    if (score < best || clearance > keptClearance) {
+      best = score;
+      kept = k;
+      keptClearance = clearance;
+    }
+  }
+  if (bestScore) *bestScore = best;
   return kept;
 }
 

@@ -95,16 +95,7 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
     mutationRotamerCount = count;
     before.assign(GroupAtoms(G), GroupAtoms(G) + G->atomCount);
     int16_t best = 9999;
-    uint16_t kept = 0;
-    for (uint16_t k = 0; k < count; k++) {
-      currentRotamer = k;
-      int16_t score = ApplyRotamer();
-      if (score < best) {
-        best = score;
-        kept = k;
-      }
-    }
-    currentRotamer = kept;
+    currentRotamer = ChooseBestRotamer(&best, useCellList ? &cells : nullptr);
     ApplyRotamer();
     sum = int16_t(sum + best);
     if (!useCellList) return;

@@ -317,13 +317,19 @@ void DragTorsion(short direction) {
   int turns = 0;
   Point last;
   GetMouse(&last);
-  while (WaitMouseUp()) {
+  const bool arrow = direction != kTorsionFollowPointer;
+  const unsigned long pressed = TickCount();
+  // An arrow's first turn is the press itself, even when the release is
+  // already queued behind it; each later one waits for its tick, not for
+  // the last redraw (a quick machine turned a click by tens of steps).
+  for (bool press = arrow; press || WaitMouseUp(); press = false) {
     if (!TorsionGroupValid()) break;
     Point now;
     GetMouse(&now);
     short dx = short(now.h - last.h);
     last = now;
-    if (direction == kTorsionFollowPointer && dx == 0) continue;
+    if (!arrow && dx == 0) continue;
+    if (arrow && !press && TickCount() - pressed < TorsionTurnDue(turns)) continue;
     const double radians = DegToRad(TorsionDragStep(direction, turns, dx));
     KeyMap keys;
     GetKeys(keys);

@@ -34,6 +34,15 @@ enum : short { kTorsionFollowPointer = 0, kTorsionBackward = 1, kTorsionForward 
 // when following the pointer; else 1, 5 or 10 by the turns made so far
 // (negative backwards).
 double TorsionDragStep(short direction, int turnsMade, short dxPixels);
+// An arrow turns its torsion once at the press and, held past
+// kTorsionRepeatDelay ticks, once more every kTorsionRepeatTicks: turn n
+// (from 0) is due kTorsionTurnDue(n) ticks after the press.  So a click is
+// one step, and a hold runs through the steps at the same pace on any
+// machine, however fast it turns and redraws.
+constexpr unsigned long kTorsionRepeatDelay = 15, kTorsionRepeatTicks = 4;
+constexpr unsigned long TorsionTurnDue(int turn) {
+  return turn <= 0 ? 0 : kTorsionRepeatDelay + kTorsionRepeatTicks * (unsigned long)(turn - 1);
+}
 // Turns the chosen torsion until the button is released.
 void DragTorsion(short direction);
 // A click at (x, y) of the tool window while the torsion tool is active: 0

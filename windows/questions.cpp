@@ -71,6 +71,11 @@ short AskRmsOptions() {
   if (lastLayerIndex <= 1) {
     rmsLayerA = 0;
     rmsLayerB = 1;
+  } else {
+    // The pair offered is two layers, as with two: the current layer may be
+    // the reference itself.
+    if (rmsLayerA < 0 || rmsLayerA > lastLayerIndex) rmsLayerA = 0;
+    if (rmsLayerB < 0 || rmsLayerB > lastLayerIndex || rmsLayerB == rmsLayerA) rmsLayerB = rmsLayerA == 0 ? 1 : 0;
   }
   DialogRun run;
   DialogPtr d = BeginDialogRun(138, &run);
@@ -80,9 +85,14 @@ short AskRmsOptions() {
   InstallUserItem(d, 12, DrawDialogPopup);
   SetItemValue(d, short(6 + (fitAtomSet <= 3 ? fitAtomSet : 0)), 1);
   short hit = RunOkCancel(d, RmsPopupFilter);
-  if (hit == 1) fitAtomSet = uint16_t(CheckedRadio(d, 6, 9));
+  // A layer fitted onto itself or compared with itself would change nothing
+  // but its edit mark.
+  const bool sameLayer = hit == 1 && lastLayerIndex > 0 && rmsLayerA == rmsLayerB;
+  if (hit == 1 && !sameLayer) fitAtomSet = uint16_t(CheckedRadio(d, 6, 9));
   EndDialogRun(&run);
-  return hit == 1 ? 0 : 1;
+  if (sameLayer)
+    ShowMessage("Please choose two different layers: a layer cannot be fitted onto or compared with itself.", false);
+  return hit == 1 && !sameLayer ? 0 : 1;
 }
 
 static void ParamTexts(const char *p0, const char *p1) {

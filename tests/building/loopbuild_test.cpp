@@ -175,6 +175,36 @@ TEST_F(LoopBuildTest, NativeAnglesFirstGiveALoopNearTheNativeOne) {
   EXPECT_NEAR(rms, BackboneRmsToNative(), 1e-9);
 }
 
+// A result line names its loop alone.  Applied again after other searches
+// and their lines, a line already rated (its ratings then come from the
+// line) gives every atom of the layer, hydrogens included, the place it had
+// when first applied, to the last digit a PDB file writes: the hydrogens of
+// the loop stayed where the loop built before had left them.
+TEST_F(LoopBuildTest, ALineBuildsTheSameLayerWhateverWasBuiltBefore) {
+  const uint16_t span = kSpan + 2;
+  ASSERT_EQ(0, BuildLoopByPhiPsi(0, first, span));
+  ASSERT_GT(loopsFoundCount, 2u);
+  const std::string path = pathBuffer;
+  const size_t line = 1;
+  ApplyLine(path, line);  // built and rated
+  const std::string once = LayerAsWritten(0);
+  // Other searches over the same residues, each leaving a loop of its own.
+  struct Other {
+    uint16_t from, span;
+    size_t line;
+  } others[] = {{uint16_t(first), span, 0}, {uint16_t(first), uint16_t(span - 2), 0},
+                {uint16_t(first + 1), uint16_t(span - 2), 0}};
+  for (const Other &o : others) {
+    SCOPED_TRACE("after a search of " + std::to_string(o.span) + " from group " + std::to_string(o.from));
+    ASSERT_EQ(0, BuildLoopByPhiPsi(0, o.from, o.span));
+    ASSERT_GT(loopsFoundCount, o.line);
+    ApplyLine(pathBuffer, o.line);
+    ASSERT_NE(once, LayerAsWritten(0)) << "the other loop is the same";
+    ApplyLine(path, line);
+    EXPECT_EQ(once, LayerAsWritten(0));
+  }
+}
+
 TEST_F(LoopBuildTest, ResultFileHasTheHeaderAndLineLayout) {
   // One entry per letter: for the loop's letters the entries of the first
   // loop a search with the native entries first finds (L, T, G, K each stand

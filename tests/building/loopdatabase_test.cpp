@@ -23,6 +23,7 @@
 #include "model/session.h"
 #include "model/torsions.h"
 #include "model/textutil.h"
+#include "shell/undo.h"
 #include "support/loopresults.h"
 #include "support/pdb_text.h"
 #include "support/dialogs.h"
@@ -225,6 +226,22 @@ TEST_F(LoopDatabaseTest, ATurnedSegmentIsReproducedAtTheSpinThatFoundIt) {
   ASSERT_GT(nativeLines, 0);
   std::printf("native segment: %d closing spins, best backbone rms %.3f A\n", nativeLines, best);
   EXPECT_LT(best, 3.0);
+}
+
+// A line already rated, applied again after Edit > Undo gave the user's
+// loop back, gives every atom of the layer, hydrogens included, the place it
+// had when first applied (to the last digit a PDB file writes): the
+// hydrogens stayed where the loop before had left them.
+TEST_F(LoopDatabaseTest, ALineBuildsTheSameLayerWhateverWasBuiltBefore) {
+  MakeOwnLoopDatabase();
+  const std::string path = Scan();
+  ASSERT_GT(loopsFoundCount, 0u);
+  ApplyLine(path, 0);  // built and rated
+  const std::string once = LayerAsWritten(0);
+  UndoLastAction();
+  ASSERT_NE(once, LayerAsWritten(0)) << "the user's loop is the same";
+  ApplyLine(path, 0);
+  EXPECT_EQ(once, LayerAsWritten(0));
 }
 
 TEST_F(LoopDatabaseTest, RefusedDatabasesSayWhyAndChangeNothing) {

@@ -4,6 +4,7 @@
 // Tyr-to-Lys check, on two layers of ubiquitin and small built chains.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Events.h"
@@ -100,6 +101,58 @@ TEST_F(CompareTools, CalculateRMSAsksTheOptionsAndReportsTheDeviation) {
   HeadlessAnswerDialog(2);
   HandleToolsMenu(15);
   EXPECT_EQ(-1, rmsShown) << "Cancel computes nothing";
+}
+
+// With three layers and the current layer the reference itself, the RMS
+// dialog of Fit Molecules, Magic Fit and Calculate RMS Deviation offers two
+// different layers, as it does with two; a layer chosen in both pop-ups and
+// OK is refused with a message, and no layer moves or is marked edited.
+TEST_F(CompareTools, TheRmsDialogOffersTwoLayersAndRefusesALayerOntoItself) {
+  ASSERT_EQ(1, LoadForTest(FixturePath("1ubq.pdb")));
+  ASSERT_EQ(2, lastLayerIndex);
+  for (short l = 0; l <= 2; l++) SelectAll(l);
+  selectionRMSShown = NoteRMS;
+  struct Case {
+    short item;
+    const char *command;
+  } cases[] = {{10, "Fit Molecules"}, {12, "Magic Fit"}, {13, "Iterative Magic Fit"}, {15, "Calculate RMS Deviation"}};
+  for (const Case &c : cases)
+    for (short l = 0; l <= 2; l++) {
+      SCOPED_TRACE(std::string(c.command) + " with layer " + std::to_string(l) + " current and reference");
+      controlLayer = referenceLayer = l;
+      std::vector<std::vector<Point3D>> before;
+      for (short k = 0; k <= 2; k++) {
+        layerTable[k].modified = false;
+        before.push_back(Atoms(k));
+      }
+      HeadlessAnswerDialog(2);  // Cancel: only the pair offered is looked at
+      HandleToolsMenu(c.item);
+      EXPECT_NE(rmsLayerA, rmsLayerB) << "the pop-ups offer one layer twice";
+      EXPECT_TRUE(rmsLayerA >= 0 && rmsLayerA <= 2 && rmsLayerB >= 0 && rmsLayerB <= 2);
+
+      // The second pop-up set to the first one's layer, then OK.
+      const short chosen = rmsLayerA;
+      const Point down = PointInPlacedDialogItem(138, 12);
+      // The list opens 10 x 2 - 5 above the item; row r lies 12 r + 1 to
+      // 12 r + 13 below its top.
+      const Point up = {short(down.v - 5 - 15 + 12 * chosen + 6), down.h};
+      HeadlessMouseDown(down);
+      HeadlessSchedule(TickCount() + 20, HeadlessInput{HeadlessInput::kMouseUp, up, 0, 0, 0});
+      HeadlessAnswerDialog(1);
+      shownMessages.clear();
+      rmsShown = -1;
+      HandleToolsMenu(c.item);
+      ASSERT_EQ(chosen, rmsLayerB) << "the pop-up's row";
+      EXPECT_EQ(1u, shownMessages.size()) << "refused without a word";
+      EXPECT_EQ(-1, rmsShown) << "a deviation of the layer from itself";
+      for (short k = 0; k <= 2; k++) {
+        EXPECT_FALSE(layerTable[k].modified) << "layer " << k << " marked edited";
+        const std::vector<Point3D> now = Atoms(k);
+        EXPECT_TRUE(now.size() == before[size_t(k)].size() &&
+                    memcmp(now.data(), before[size_t(k)].data(), now.size() * sizeof(Point3D)) == 0)
+            << "layer " << k << " moved";
+      }
+    }
 }
 
 TEST_F(CompareTools, StdDevIntoBFactorsOfTwoShiftedLayers) {

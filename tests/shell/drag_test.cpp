@@ -2,6 +2,7 @@
 // drag of the torsion tool's arrows.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
 #include <vector>
 #include "Events.h"
 #include "HeadlessTest.h"
@@ -11,6 +12,11 @@
 #include "model/settings.h"
 #include "model/torsions.h"
 #include "shell/drag.h"
+#include "building/mutation.h"
+#include "windows/windowslots.h"
+#include "windows/toolwindow.h"
+#include "shell/menus.h"
+#include "shell/eventloop.h"
 #include "building/torsiontool.h"
 #include "display/glrender.h"
 #include "support/loading.h"
@@ -175,15 +181,17 @@ TEST(TorsionSteps, OneFiveAndTenDegreesByTheTurnsMade) {
 // Holding the phi arrow of the tool window turns phi of the group under edit.
 class TorsionArrows : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { EditMiddleOf("AAA", 1); }
+  // A chain of three, its middle residue under the torsion tool.
+  void EditMiddleOf(const char *sequence, uint16_t chiCount) {
     HeadlessReset();
     ResetForLoading();
     short l = NewTestLayer();
-    AddUniformPeptide(l, "AAA", {-60, -45, 180});
+    AddUniformPeptide(l, sequence, {-60, -45, 180});
     layerTable[l].flags = kLayerVisible | kLayerMovable;
     torsionLayer = l;
     torsionGroup = 1;
-    torsionChiCount = 1;
+    torsionChiCount = chiCount;
     torsionHetEdit = 0;
     moveCTermPart = 1;
     phis.clear();
@@ -211,7 +219,8 @@ TEST_F(TorsionArrows, HoldingAnArrowSpeedsUpFromOneToFiveToTenDegrees) {
   HeadlessMouseDown({40, 425});
   EventRecord e;
   GetNextEvent(everyEvent, &e);  // the press itself has been handled
-  HeadlessSchedule(TickCount() + 60, {HeadlessInput::kMouseUp, {40, 425}, 0, 0, 0});
+  // Held two seconds: turns 0 to 13 are due within the first one.
+  HeadlessSchedule(TickCount() + 120, {HeadlessInput::kMouseUp, {40, 425}, 0, 0, 0});
   HeadlessSetPumpHook(Watch);
   EXPECT_EQ(0, TorsionArrowClick(425, 40));  // phi, forwards
   HeadlessSetPumpHook(nullptr);
@@ -223,6 +232,124 @@ TEST_F(TorsionArrows, HoldingAnArrowSpeedsUpFromOneToFiveToTenDegrees) {
     double step = std::remainder(phis[i - 1] - phis[i], 360);
     double want = i <= 6 ? 1 : i <= 11 ? 5 : 10;
     EXPECT_NEAR(want, step, 1e-6) << "turn " << i;
+  }
+}
+
+// The arrows of phi and of chi 1 (an Asp between two Ala) pressed as a user
+// does: a click, however quick or slow below the repeat delay, turns by the
+// schedule's first step, and a hold turns by its steps in order, each turn
+// no sooner than its tick, however fast the machine turns and redraws (one
+// click was seen to turn chi 1 by 99 degrees).
+struct PressedArrow {
+  const char *name;
+  short x, y;    // in the tool window
+  double reads;  // the change the torsion reads for one degree turned by the arrow
+};
+
+class TorsionArrowPresses : public TorsionArrows {
+ protected:
+  // The tool window's content starts here on the screen.
+  static constexpr short kToolTop = 60, kToolLeft = 20;
+  void SetUp() override {
+    EditMiddleOf("ADA", 2);
+    turnsSeen.clear();
+    InitMenus();
+    ClearMenuBar();
+    BuildMenuBar();
+    toolbarSlot.window = nullptr;
+    toolbarSlot.savedTop = kToolTop;
+    toolbarSlot.savedLeft = kToolLeft;
+    ASSERT_EQ(OpenToolWindow(), 0);
+    mutationActive = 0;
+    StartTorsionEdit();  // the torsion tool on the Asp
+    ASSERT_TRUE(torsionToolActive);
+    ASSERT_EQ(2, torsionChiCount);
+  }
+  void TearDown() override {
+    EndTorsionTool();
+    DisposeWindowRef(&toolbarSlot);
+    TorsionArrows::TearDown();
+  }
+  static bool phiArrow;
+  static double Angle() {
+    const Point3D *p = GroupAtoms(layerTable[torsionLayer].groups[torsionGroup]);
+    if (phiArrow) {
+      double phi, psi;
+      GetPhiPsi(torsionLayer, torsionGroup, &phi, &psi);
+      return phi;
+    }
+    return DihedralAngle(p[0], p[1], p[4], p[5]);  // N-CA-CB-CG
+  }
+  // Each change of the torsion while the button is held: its size in degrees
+  // and the tick after the press it was seen at.
+  struct Turn {
+    double degrees;
+    unsigned long tick;
+  };
+  static std::vector<Turn> turnsSeen;
+  static double lastAngle;
+  static unsigned long pressTick;
+  static void Watch() {
+    const double a = Angle();
+    if (std::fabs(std::remainder(a - lastAngle, 360)) > 1e-9)
+      turnsSeen.push_back({std::remainder(a - lastAngle, 360), TickCount() - pressTick});
+    lastAngle = a;
+  }
+  // Presses the arrow, the release coming holdTicks later (0: queued with
+  // the press, as a quick click leaves it), and returns the torsion's change.
+  double Press(const PressedArrow &arrow, unsigned long holdTicks) {
+    phiArrow = arrow.x < 440;
+    const double before = Angle();
+    lastAngle = before;
+    turnsSeen.clear();
+    // The press in the tool window, handed on as the event loop does.
+    const Point where = {short(kToolTop + arrow.y), short(kToolLeft + arrow.x)};
+    HeadlessMouseDown(where);
+    EXPECT_TRUE(GetNextEvent(mDownMask, &currentEvent));
+    pressTick = TickCount();
+    if (holdTicks == 0) HeadlessMouseUp(where);
+    else HeadlessSchedule(TickCount() + holdTicks, {HeadlessInput::kMouseUp, where, 0, 0, 0});
+    HeadlessSetPumpHook(Watch);
+    DispatchEvent();
+    HeadlessSetPumpHook(nullptr);
+    Watch();
+    return std::remainder(Angle() - before, 360);
+  }
+};
+bool TorsionArrowPresses::phiArrow;
+std::vector<TorsionArrowPresses::Turn> TorsionArrowPresses::turnsSeen;
+double TorsionArrowPresses::lastAngle;
+unsigned long TorsionArrowPresses::pressTick;
+
+// Forwards reads as minus (RotatePhiCTerm and RotateAtomsAfter read their
+// angle so).
+const PressedArrow kPressedArrows[] = {
+    {"phi forwards", 425, 40, -1}, {"phi backwards", 405, 40, 1}, {"chi 1 forwards", 486, 5, -1},
+    {"chi 1 backwards", 475, 5, 1}};
+
+TEST_F(TorsionArrowPresses, AClickTurnsByTheFirstStep) {
+  for (const PressedArrow &arrow : kPressedArrows)
+    for (unsigned long hold : {0ul, 1ul, 5ul, kTorsionRepeatDelay - 3}) {
+      SCOPED_TRACE(std::string(arrow.name) + ", released after " + std::to_string(hold) + " ticks");
+      EXPECT_NEAR(arrow.reads * TorsionDragStep(kTorsionForward, 0, 0), Press(arrow, hold), 1e-6);
+      EXPECT_EQ(1u, turnsSeen.size());
+    }
+}
+
+TEST_F(TorsionArrowPresses, HoldingTurnsByTheScheduleOneStepAtATime) {
+  // Released a tick before turn 31 is due: turns 0 to 30 have come.
+  const unsigned long hold = TorsionTurnDue(31) - 1;
+  for (const PressedArrow &arrow : kPressedArrows) {
+    SCOPED_TRACE(arrow.name);
+    double total = 0;
+    for (int n = 0; n <= 30; n++) total += TorsionDragStep(kTorsionForward, n, 0);
+    EXPECT_NEAR(std::remainder(arrow.reads * total, 360), Press(arrow, hold), 1e-6);
+    ASSERT_EQ(31u, turnsSeen.size());
+    for (size_t n = 0; n < turnsSeen.size(); n++) {
+      const double step = n <= 5 ? 1 : n <= 10 ? 5 : 10;
+      EXPECT_NEAR(arrow.reads * step, turnsSeen[n].degrees, 1e-6) << "turn " << n;
+      EXPECT_GT(turnsSeen[n].tick, TorsionTurnDue(int(n))) << "turn " << n << " came before its tick";
+    }
   }
 }
 

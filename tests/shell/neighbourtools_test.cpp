@@ -45,6 +45,10 @@ class PickTools : public testing::Test {
   void TearDown() override {
     EndPickMode();
     CloseLoadedLayers();
+    // A test holds Control through the event record; the next test of the
+    // program must not find it held (a type-ahead search then kept the
+    // earlier selection).
+    currentEvent.modifiers = 0;
   }
   // The dispatch's part: the atom picked into the slot of the stage.
   void Pick(short layer, uint16_t group, int16_t atom) {

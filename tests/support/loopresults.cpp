@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include "building/loopsearch.h"
+#include "model/layers.h"
 
 namespace {
 
@@ -26,4 +27,20 @@ void ApplyLoopResultLine(const std::string &path, short kind, size_t index,
   ASSERT_NE(f, nullptr);
   ApplyOpenLine(f, kind, index, apply);
   fclose(f);
+}
+
+std::string LayerAsWritten(short layer) {
+  std::string text;
+  const Layer &L = layerTable[layer];
+  for (uint16_t g = 0; g < L.groupCount; g++) {
+    const Group *G = L.groups[g];
+    for (int a = 0; a < AllAtoms(G); a++) {
+      const Point3D p = GroupAtoms(G)[a];
+      char xyz[64];
+      if (IsMissing(p)) snprintf(xyz, sizeof xyz, "%s %s %d missing\n", G->name, G->number, a);
+      else snprintf(xyz, sizeof xyz, "%s %s %d %8.3f%8.3f%8.3f\n", G->name, G->number, a, p.x, p.y, p.z);
+      text += xyz;
+    }
+  }
+  return text;
 }

@@ -11,3 +11,6 @@
 // header or the line is missing.
 void ApplyLoopResultLine(const std::string &path, short kind, size_t index,
                          void (*apply)(FILE *file, const char *line, long lineStart));
+// Every atom of the layer, hydrogens included, as a PDB file writes its
+// place (three decimals), one line each named by residue and atom index.
+std::string LayerAsWritten(short layer);
