@@ -118,6 +118,8 @@ struct HydrogenEntry {
   bool fromFile;
   int32_t occupancy;       // x 100, as AtomRecord
   int32_t bFactor;         // x 100, kNoBFactor none
+  char elementField[2];    // the file's columns 77-78 (element) as read; blanks or zeros when none
+  char chargeField[2];     // the file's columns 79-80 (charge) as read
 };
 
 // An atom a measure was taken on.
@@ -159,6 +161,8 @@ struct AtomRecord {
   int32_t bFactor;           // B-factor x 100, truncated; kNoBFactor = no value
   int32_t occupancy;         // occupancy x 100; 100 when the file gives none
   uint16_t hbondClass;       // 0x1 donor, 0x2 acceptor
+  char elementField[2];      // the file's columns 77-78 (element) as read; zeros for an atom no file gave
+  char chargeField[2];       // the file's columns 79-80 (charge) as read
 };
 enum : uint16_t { kDonor = 0x1, kAcceptor = 0x2 };
 

@@ -156,6 +156,7 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   for (int i = 76; i < 78; i++)
     if (c[i] != ' ') r->element[n++] = c[i];
   r->element[n] = 0;
+  memcpy(r->columns, c + 76, 4);
   return 0;
 }
 
@@ -235,7 +236,8 @@ short GrowGroupArrays(short layer) {
   return GrowLayerGroups(l, l->groupCount);
 }
 
-short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor) {
+short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor,
+                      const char columns[4]) {
   Layer *l = &layerTable[reader.layer];
   if (reader.hydrogenOverflow) return 1;
   if (l->hydrogenCount >= 65535 - kHydrogenStep || GrowHydrogenTable(l)) {
@@ -250,6 +252,8 @@ short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_
   e->fromFile = true;
   e->occupancy = occupancy;
   e->bFactor = bFactor;
+  memcpy(e->elementField, columns, 2);
+  memcpy(e->chargeField, columns + 2, 2);
   return 0;
 }
 
@@ -348,6 +352,7 @@ static short HandleAtomRecord(bool het) {
           s.insertion = a.insertion;
           s.chain = a.chain;
           s.serial = a.serial;
+          memcpy(s.columns, a.columns, 4);
           s.hydrogen = strcmp(a.element, "H") == 0 || strcmp(a.element, "D") == 0;
         } else {
           dropped++;
@@ -458,21 +463,26 @@ static bool KeptHeaderRecord(const char *line) {
 // far is the reader's, and the block grows by half again, so a long header
 // costs no more than its own length.  At the limit the header is cut at a
 // line: neither that line nor any later one is kept (a hostile or odd header
-// loses only its end, and nothing read).
+// loses only its end, and nothing read).  The records that place the
+// coordinates in the crystal frame (ORIGX, SCALE, MTRIX) are kept past it,
+// within an allowance of their own: a long REMARK block must not cost a
+// saved file its frame.
 static void KeepHeaderRecord(Layer *l, const char *line) {
-  constexpr size_t kHeaderLimit = 4u << 20;
-  if (reader.headerFull) return;
+  constexpr size_t kHeaderLimit = 4u << 20, kFrameAllowance = 64u << 10;
+  const bool frame = Starts(line, "ORIGX") || Starts(line, "SCALE") || Starts(line, "MTRIX");
+  if (reader.headerFull && !frame) return;
+  const size_t limit = kHeaderLimit + (frame ? kFrameAllowance : 0);
   size_t had = reader.headerLength;
   size_t n = strnlen(line, 80);
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) n--;
-  if (had + n + 2 > kHeaderLimit) {
-    reader.headerFull = true;
+  if (had + n + 2 > limit) {
+    if (!frame) reader.headerFull = true;
     return;
   }
   if (had + n + 2 > reader.headerRoom) {
     size_t room = reader.headerRoom + reader.headerRoom / 2;
     if (room < had + n + 2) room = had + n + 2 + 4096;
-    if (room > kHeaderLimit) room = kHeaderLimit;
+    if (room > limit) room = limit;
     char *grown = static_cast<char *>(realloc(l->headerRecords, room));
     if (!grown) {
       reader.headerFull = true;

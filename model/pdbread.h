@@ -19,6 +19,7 @@ struct ResidueSlot {
   char chain;
   bool hydrogen;  // named or typed as a hydrogen in the file
   long serial;
+  char columns[4];  // columns 77-80 (element, charge) as read
 };
 
 // One ATOM or HETATM line taken apart.
@@ -35,6 +36,7 @@ struct AtomLine {
   int32_t occupancy;
   int32_t bFactor;
   char element[3];  // columns 77-78 without blanks
+  char columns[4];  // columns 77-80 as read (element and charge; blanks past the line's end)
 };
 
 struct PDBReaderState {
@@ -126,7 +128,9 @@ short NextAtomRunLine();
 short GrowGroupArrays(short layer);  // before a group is added at count n with n mod 250 = 249
 // The tick clock (60 per second) until the Toolbox's TickCount is merged in.
 unsigned long ReaderTicks();
-short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor);
+// columns: the file's columns 77-80 (element and charge), written back as read.
+short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor,
+                      const char columns[4]);
 void NoteExtremes(Point3D p);
 void RememberSerial(long serial, uint16_t group, uint16_t atom);
 bool FindSerial(long serial, uint16_t *group, uint16_t *atom);
