@@ -120,8 +120,11 @@ static void SavePotentialMap() {
 static void SavePicture() {
   Str255 prompt, name;
   CopyCStringToPascal("save picture as", prompt);
+  // The current layer's name: currentFileName may still name a file whose
+  // load was refused.
   char defaultName[300];
-  snprintf(defaultName, sizeof defaultName, "%s.tga", currentFileName);
+  snprintf(defaultName, sizeof defaultName, "%s.tga",
+           HasCurrentLayer() ? layerTable[controlLayer].name : currentFileName);
   CopyCStringToPascal(defaultName, name);
   SFReply reply;
   SFPutFile(Point{-1, -1}, prompt, name, nullptr, &reply);

@@ -299,6 +299,20 @@ TEST_F(FileMenu, SaveLayerOffersTheCurrentLayersNameAndFolder) {
   EXPECT_TRUE(shownMessages.empty());
 }
 
+// Save > Picture... offers the current layer's name, not that of a file
+// whose load was refused since.
+TEST_F(FileMenu, SavePictureOffersTheCurrentLayersName) {
+  LoadNamed({"1ubq"});
+  controlLayer = 0;
+  const std::string bad = Scratch("bad.pdb");
+  WriteWholeFile(bad, "not a structure\n");
+  ASSERT_EQ(LoadForTest(bad), 0);
+  ASSERT_EQ(lastLayerIndex, 0);
+  HeadlessAnswerFile(nullptr);  // the chooser is cancelled once it is up
+  PickMenuItem(141, 13);
+  EXPECT_STREQ(HeadlessOfferedSaveName(), "1ubq.tga");
+}
+
 // Save > Project over an existing file: the file holds the project and
 // nothing of what it held before; reopened it gives the same two layers.
 TEST_F(FileMenu, SaveProjectReplacesTheChosenFile) {

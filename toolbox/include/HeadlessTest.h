@@ -85,6 +85,9 @@ bool HeadlessInputPending();
 // dialog (item 1 Cancel, 2 Replace) answered by HeadlessAnswerDialog.  With
 // nothing scripted the chooser is shown and runs on injected input.
 void HeadlessAnswerFile(const char *unixPath);
+// The name the save chooser last offered (SFPutFile's origName), whether it
+// was scripted or shown; empty before any.
+const char *HeadlessOfferedSaveName();
 // GetColor answers OK with this colour without showing the picker, or
 // Cancel (null).
 void HeadlessAnswerColor(const RGBColor *color);

@@ -360,6 +360,9 @@ std::string StartFolder() {
 void RunChooser(Point where, ConstStr255Param prompt, ConstStr255Param origName, bool save, short numTypes,
                 ConstSFTypeListPtr typeList, SFReply *reply) {
   memset(reply, 0, sizeof *reply);
+  if (save)
+    tbhost::NoteOfferedSaveName(origName ? std::string(reinterpret_cast<const char *>(origName + 1), origName[0])
+                                         : std::string());
   std::string scripted;
   bool cancel = false;
   if (tbhost::TakeFileAnswer(&scripted, &cancel)) {

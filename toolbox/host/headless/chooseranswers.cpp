@@ -17,6 +17,7 @@ struct ColorAnswer {
 };
 std::deque<FileAnswer> fileAnswers;
 std::deque<ColorAnswer> colorAnswers;
+std::string offeredSaveName;
 
 bool Headless() { return tbhost::CurrentHost() == tbhost::HeadlessHost(); }
 
@@ -43,7 +44,10 @@ bool TakeColorAnswer(RGBColor *color, bool *cancel) {
 void ResetChooserAnswers() {
   fileAnswers.clear();
   colorAnswers.clear();
+  offeredSaveName.clear();
 }
+
+void NoteOfferedSaveName(const std::string &name) { offeredSaveName = name; }
 
 }  // namespace tbhost
 
@@ -54,3 +58,5 @@ void HeadlessAnswerFile(const char *unixPath) {
 void HeadlessAnswerColor(const RGBColor *color) {
   colorAnswers.push_back(color ? ColorAnswer{false, *color} : ColorAnswer{true, {0, 0, 0}});
 }
+
+const char *HeadlessOfferedSaveName() { return offeredSaveName.c_str(); }

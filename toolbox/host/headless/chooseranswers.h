@@ -11,5 +11,7 @@ namespace tbhost {
 bool TakeFileAnswer(std::string *unixPath, bool *cancel);
 bool TakeColorAnswer(RGBColor *color, bool *cancel);
 void ResetChooserAnswers();
+// The name the save chooser was last opened with (for HeadlessOfferedSaveName).
+void NoteOfferedSaveName(const std::string &name);
 
 }  // namespace tbhost
