@@ -236,7 +236,7 @@ short ReadSurfaceTriangles(short layer) {
 // in TMPDIR.  Its name goes to path; null when none can be made.
 static FILE *OpenPrivateSurfaceFile(char *path, size_t size) {
   const char *tmp = getenv("TMPDIR");
-  std::string user = MakeDataPath("usrstuff", nullptr, "tmpsrf.XXXXXX");
+  std::string user = MakeDataPath("usrstuff", nullptr, "celvane-tmpsrf.XXXXXX");
   for (const std::string &name : {user, std::string(tmp && *tmp ? tmp : "/tmp") + "/celvane-tmpsrf.XXXXXX"}) {
     if (name.size() >= size) continue;
     snprintf(path, size, "%s", name.c_str());

@@ -565,7 +565,7 @@ TEST_F(MolSurfaceTest, TheTriangleFileIsPrivateAndGoesOnceRead) {
   unlink(planted.c_str());
   DIR *d = opendir(folder.c_str());
   ASSERT_NE(d, nullptr);
-  while (struct dirent *e = readdir(d)) EXPECT_NE(strncmp(e->d_name, "tmpsrf", 6), 0) << e->d_name;
+  while (struct dirent *e = readdir(d)) EXPECT_EQ(strstr(e->d_name, "tmpsrf"), nullptr) << e->d_name;
   closedir(d);
 }
 
