@@ -157,6 +157,7 @@ short ParseAtomLine(const char *line, AtomLine *r) {
     if (c[i] != ' ') r->element[n++] = c[i];
   r->element[n] = 0;
   memcpy(r->columns, c + 76, 4);
+  r->hhtMark = memcmp(c + 72, kHHTPairSegment, 4) == 0;
   return 0;
 }
 
@@ -237,7 +238,7 @@ short GrowGroupArrays(short layer) {
 }
 
 short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor,
-                      const char columns[4]) {
+                      const char columns[4], bool hhtMark) {
   Layer *l = &layerTable[reader.layer];
   if (reader.hydrogenOverflow) return 1;
   if (l->hydrogenCount >= 65535 - kHydrogenStep || GrowHydrogenTable(l)) {
@@ -254,6 +255,7 @@ short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_
   e->bFactor = bFactor;
   memcpy(e->elementField, columns, 2);
   memcpy(e->chargeField, columns + 2, 2);
+  e->hhtMark = hhtMark;
   return 0;
 }
 
@@ -353,6 +355,7 @@ static short HandleAtomRecord(bool het) {
           s.chain = a.chain;
           s.serial = a.serial;
           memcpy(s.columns, a.columns, 4);
+          s.hhtMark = a.hhtMark;
           s.hydrogen = strcmp(a.element, "H") == 0 || strcmp(a.element, "D") == 0;
         } else {
           dropped++;

@@ -20,6 +20,7 @@ struct ResidueSlot {
   bool hydrogen;  // named or typed as a hydrogen in the file
   long serial;
   char columns[4];  // columns 77-80 (element, charge) as read
+  bool hhtMark;     // segment "HHT": the pair of an "HHT" group the writer wrote
 };
 
 // One ATOM or HETATM line taken apart.
@@ -37,7 +38,13 @@ struct AtomLine {
   int32_t bFactor;
   char element[3];  // columns 77-78 without blanks
   char columns[4];  // columns 77-80 as read (element and charge; blanks past the line's end)
+  bool hhtMark;     // columns 73-76 hold "HHT ", the writer's mark of an "HHT" group's pair
 };
+
+// The segment (columns 73-76) the writer gives the two hydrogens that stand
+// for an "HHT" group, so that a reader tells them from a file's own
+// ammonium hydrogens of the same names ("2H", "3H").
+constexpr char kHHTPairSegment[] = "HHT ";
 
 struct PDBReaderState {
   FILE *file;
@@ -130,7 +137,7 @@ short GrowGroupArrays(short layer);  // before a group is added at count n with 
 unsigned long ReaderTicks();
 // columns: the file's columns 77-80 (element and charge), written back as read.
 short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor,
-                      const char columns[4]);
+                      const char columns[4], bool hhtMark);
 void NoteExtremes(Point3D p);
 void RememberSerial(long serial, uint16_t group, uint16_t atom);
 bool FindSerial(long serial, uint16_t *group, uint16_t *atom);

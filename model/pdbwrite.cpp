@@ -189,7 +189,8 @@ static void WriteAtomStart(WriterState &w, const char *keyword, const char *name
 // readers expect ("CA" calcium, " C" carbon), and the file's charge ("2+").
 // Older files hold a line number in those columns: what is no element or
 // charge is not written back as one.
-static void WriteElementColumns(FILE *f, const char field[2], const char charge[2], uint16_t element) {
+static void WriteElementColumns(FILE *f, const char field[2], const char charge[2], uint16_t element,
+                                const char *segment = "    ") {
   auto letter = [](char c) { return isalpha((unsigned char)c) != 0; };
   char symbol[3] = "  ";
   if ((letter(field[0]) || field[0] == ' ') && letter(field[1])) {
@@ -207,11 +208,13 @@ static void WriteElementColumns(FILE *f, const char field[2], const char charge[
   }
   char sign[3] = "  ";
   if (isdigit((unsigned char)charge[0]) && (charge[1] == '+' || charge[1] == '-')) memcpy(sign, charge, 2);
-  fprintf(f, "%10s%s%s\n", "", symbol, sign);
+  fprintf(f, "%6s%-4.4s%s%s\n", "", segment, symbol, sign);
 }
 
+// hhtPair: one of the two hydrogens that stand for an "HHT" group, marked
+// as such (as is one read with that mark).
 static void WriteHydrogen(WriterState &w, const char *name, const Group *g, Point3D p,
-                          const HydrogenEntry *read = nullptr) {
+                          const HydrogenEntry *read = nullptr, bool hhtPair = false) {
   if (IsMissing(p) && !w.rawSequence) return;
   WriteAtomStart(w, "ATOM  ", name, g->name, g);
   WriteCoordinates(w, p, name, g);
@@ -221,7 +224,8 @@ static void WriteHydrogen(WriterState &w, const char *name, const Group *g, Poin
     fprintf(w.file, "%6.2f%6.2f", ColumnValue(read->occupancy), ColumnValue(read->bFactor));
   else
     fputs("  1.00 99.99", w.file);
-  WriteElementColumns(w.file, fromFile ? read->elementField : kNone, fromFile ? read->chargeField : kNone, 1);
+  WriteElementColumns(w.file, fromFile ? read->elementField : kNone, fromFile ? read->chargeField : kNone, 1,
+                      hhtPair || (fromFile && read->hhtMark) ? kHHTPairSegment : "    ");
   w.serial++;
 }
 
@@ -296,8 +300,8 @@ static void WriteGroup(WriterState &w, short layer, uint32_t gi) {
     // the group again from it): it is written whether or not the layer's
     // hydrogens are there.
     if (w.hhtPending) {
-      WriteHydrogen(w, "2H  ", g, w.hht[0]);
-      WriteHydrogen(w, "3H  ", g, w.hht[1]);
+      WriteHydrogen(w, "2H  ", g, w.hht[0], nullptr, true);
+      WriteHydrogen(w, "3H  ", g, w.hht[1], nullptr, true);
     }
   }
   if (!oxt) snprintf(w.previousName, sizeof w.previousName, "%.3s", g->name);

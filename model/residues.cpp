@@ -167,7 +167,7 @@ static void TakeSlotHydrogens(uint16_t index) {
   for (int i = 0; i < reader.slotCount; i++) {
     const ResidueSlot &s = reader.slots[i];
     if (!SlotIsHydrogen(s)) continue;
-    if (AddFileHydrogen(index, s.name, s.position, s.occupancy, s.bFactor, s.columns)) return;
+    if (AddFileHydrogen(index, s.name, s.position, s.occupancy, s.bFactor, s.columns, s.hhtMark)) return;
     RememberSerial(s.serial, index, 0xffff);
   }
 }
@@ -500,7 +500,7 @@ short BuildHeteroGroup(uint16_t index) {
     bool hydrogen = (a.name[1] == 'H' && !isupper((unsigned char)a.name[0])) || strcmp(a.element, "H") == 0;
     if (hydrogen) {
       if (strcmp(a.element, "H") == 0) r.element = 1;
-      AddFileHydrogen(index, a.name, a.position, a.occupancy, a.bFactor, a.columns);
+      AddFileHydrogen(index, a.name, a.position, a.occupancy, a.bFactor, a.columns, a.hhtMark);
     }
     RememberSerial(a.serial, index, (uint16_t)count);
     count++;

@@ -293,11 +293,13 @@ TEST_F(WriterTest, TerminalHydrogensOfAnHHTGroup) {
   std::string out = Scratch("hht.pdb");
   ASSERT_EQ(SaveLayerToFile(0, out.c_str(), true), 0);
   std::string text = ReadWholeFile(out);
-  // The hydrogen read from the file keeps its own columns; the group's pair are placed ones.
+  // The hydrogen read from the file keeps its own columns; the group's pair
+  // are placed ones, marked as the pair (segment "HHT").
   EXPECT_NE(text.find("ATOM      5 1H   GLY A   1      -0.500  -0.800   0.000  1.00 20.00           H  \n"), std::string::npos);
-  EXPECT_NE(text.find("ATOM      6 2H   GLY A   1      -0.500   0.800   0.300  1.00 99.99           H  \n"), std::string::npos);
-  EXPECT_NE(text.find("ATOM      7 3H   GLY A   1      -0.600   0.100  -0.900  1.00 99.99           H  \n"), std::string::npos);
-  EXPECT_EQ(text.find("HHT"), std::string::npos);
+  EXPECT_NE(text.find("ATOM      6 2H   GLY A   1      -0.500   0.800   0.300  1.00 99.99      HHT  H  \n"), std::string::npos);
+  EXPECT_NE(text.find("ATOM      7 3H   GLY A   1      -0.600   0.100  -0.900  1.00 99.99      HHT  H  \n"), std::string::npos);
+  // No group of that name is written.
+  for (const std::string &line : Lines(text)) EXPECT_EQ(line.substr(0, 26).find("HHT"), std::string::npos) << line;
   std::vector<std::string> flags = LinesWithPrefix(text, "QORTAf");
   ASSERT_EQ(flags.size(), 1u);
   EXPECT_EQ(flags[0], "QORTAf  3");  // the HHT group is not listed
