@@ -366,6 +366,31 @@ TEST_F(FileMenu, SavingOverTheLayersOwnFileAsksWhatItWouldLose) {
   loadIgnoreSolvent = 0;
 }
 
+// A save under a name whose folder does not exist says so, naming the path
+// and the reason, whatever is saved through the chooser.
+TEST_F(FileMenu, EverySaveSaysWhyItCannotSaveInAMissingFolder) {
+  LoadNamed({"a"});
+  controlLayer = 0;
+  for (int g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags |= kGroupSelected;
+  const struct {
+    short item;
+    const char *what;
+  } kinds[] = {{1, "layer"}, {2, "project"}, {3, "selection"}, {9, "sequence"},
+               {10, "alignment"}, {11, "phi/psi values"}, {13, "picture"}};
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(k.what);
+    ResetHeadlessDialogs();
+    const int unanswered = HeadlessUnansweredCount();
+    HeadlessAnswerFile("/proc/nope/pic.tga");
+    HeadlessAnswerDialog(1);  // OK to what is said
+    PickMenuItem(141, k.item);
+    EXPECT_STREQ(HeadlessChooserRefusal(),
+                 "Cannot save as /proc/nope/pic.tga: the folder /proc/nope: No such file or directory.");
+    EXPECT_EQ(HeadlessUnansweredCount(), unanswered) << "no question was left unanswered";
+    EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
+  }
+}
+
 // Save > Picture... offers the current layer's name, not that of a file
 // whose load was refused since.
 TEST_F(FileMenu, SavePictureOffersTheCurrentLayersName) {

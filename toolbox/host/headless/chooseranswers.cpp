@@ -18,6 +18,7 @@ struct ColorAnswer {
 std::deque<FileAnswer> fileAnswers;
 std::deque<ColorAnswer> colorAnswers;
 std::string offeredSaveName;
+std::string chooserRefusal;
 
 bool Headless() { return tbhost::CurrentHost() == tbhost::HeadlessHost(); }
 
@@ -45,9 +46,11 @@ void ResetChooserAnswers() {
   fileAnswers.clear();
   colorAnswers.clear();
   offeredSaveName.clear();
+  chooserRefusal.clear();
 }
 
 void NoteOfferedSaveName(const std::string &name) { offeredSaveName = name; }
+void NoteChooserRefusal(const std::string &text) { chooserRefusal = text; }
 
 }  // namespace tbhost
 
@@ -60,3 +63,9 @@ void HeadlessAnswerColor(const RGBColor *color) {
 }
 
 const char *HeadlessOfferedSaveName() { return offeredSaveName.c_str(); }
+const char *HeadlessChooserRefusal() {
+  static std::string taken;
+  taken = chooserRefusal;
+  chooserRefusal.clear();
+  return taken.c_str();
+}
