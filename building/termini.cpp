@@ -178,7 +178,7 @@ short RestoreSavedHHTGroups(short layer) {
     if (!R || R->code > 'Y' || R->code == 'X' || IsTerminalPseudo(R) || R->atomCount < 4) continue;
     if (gi > 0 && (L.groups[gi - 1]->flags & kGroupNTermPseudo)) continue;
     // A project gives the pair as the hydrogens "2H" and "3H" of the
-    // residue, after its own, marked as the pair.  A file's own ammonium
+    // residue, after its own, marked as the pair (columns 68-70).  A file's own ammonium
     // hydrogens may have those names too: unmarked ones are the pair only
     // as projects of earlier versions wrote it, as placed hydrogens
     // (occupancy 1, no B-factor).

@@ -120,7 +120,7 @@ struct HydrogenEntry {
   int32_t bFactor;         // x 100, kNoBFactor none
   char elementField[2];    // the file's columns 77-78 (element) as read; blanks or zeros when none
   char chargeField[2];     // the file's columns 79-80 (charge) as read
-  bool hhtMark;            // read with the writer's mark of an "HHT" group's pair (segment "HHT")
+  bool hhtMark;            // read with the writer's mark of an "HHT" group's pair ("HHT" in columns 68-70)
 };
 
 // An atom a measure was taken on.

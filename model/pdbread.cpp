@@ -157,7 +157,7 @@ short ParseAtomLine(const char *line, AtomLine *r) {
     if (c[i] != ' ') r->element[n++] = c[i];
   r->element[n] = 0;
   memcpy(r->columns, c + 76, 4);
-  r->hhtMark = memcmp(c + 72, kHHTPairSegment, 4) == 0;
+  r->hhtMark = memcmp(c + kHHTPairMarkColumn - 1, kHHTPairMark, 3) == 0;
   return 0;
 }
 

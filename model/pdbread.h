@@ -20,7 +20,7 @@ struct ResidueSlot {
   bool hydrogen;  // named or typed as a hydrogen in the file
   long serial;
   char columns[4];  // columns 77-80 (element, charge) as read
-  bool hhtMark;     // segment "HHT": the pair of an "HHT" group the writer wrote
+  bool hhtMark;     // marked "HHT" (columns 68-70): the pair of an "HHT" group the writer wrote
 };
 
 // One ATOM or HETATM line taken apart.
@@ -38,13 +38,15 @@ struct AtomLine {
   int32_t bFactor;
   char element[3];  // columns 77-78 without blanks
   char columns[4];  // columns 77-80 as read (element and charge; blanks past the line's end)
-  bool hhtMark;     // columns 73-76 hold "HHT ", the writer's mark of an "HHT" group's pair
+  bool hhtMark;     // columns 68-70 hold "HHT", the writer's mark of an "HHT" group's pair
 };
 
-// The segment (columns 73-76) the writer gives the two hydrogens that stand
-// for an "HHT" group, so that a reader tells them from a file's own
-// ammonium hydrogens of the same names ("2H", "3H").
-constexpr char kHHTPairSegment[] = "HHT ";
+// The mark (columns 68-70, which the format leaves unused and readers pass
+// over) the writer gives the two hydrogens that stand for an "HHT" group, so
+// that a reader tells them from a file's own ammonium hydrogens of the same
+// names ("2H", "3H").  Not the segment: readers split a residue there.
+constexpr char kHHTPairMark[] = "HHT";
+constexpr int kHHTPairMarkColumn = 68;
 
 struct PDBReaderState {
   FILE *file;

@@ -190,7 +190,7 @@ static void WriteAtomStart(WriterState &w, const char *keyword, const char *name
 // Older files hold a line number in those columns: what is no element or
 // charge is not written back as one.
 static void WriteElementColumns(FILE *f, const char field[2], const char charge[2], uint16_t element,
-                                const char *segment = "    ") {
+                                bool hhtPair = false) {
   auto letter = [](char c) { return isalpha((unsigned char)c) != 0; };
   char symbol[3] = "  ";
   if ((letter(field[0]) || field[0] == ' ') && letter(field[1])) {
@@ -208,7 +208,8 @@ static void WriteElementColumns(FILE *f, const char field[2], const char charge[
   }
   char sign[3] = "  ";
   if (isdigit((unsigned char)charge[0]) && (charge[1] == '+' || charge[1] == '-')) memcpy(sign, charge, 2);
-  fprintf(f, "%6s%-4.4s%s%s\n", "", segment, symbol, sign);
+  static_assert(kHHTPairMarkColumn == 68, "columns 67-76 are written as one field");
+  fprintf(f, " %-3s%6s%s%s\n", hhtPair ? kHHTPairMark : "", "", symbol, sign);
 }
 
 // hhtPair: one of the two hydrogens that stand for an "HHT" group, marked
@@ -225,7 +226,7 @@ static void WriteHydrogen(WriterState &w, const char *name, const Group *g, Poin
   else
     fputs("  1.00 99.99", w.file);
   WriteElementColumns(w.file, fromFile ? read->elementField : kNone, fromFile ? read->chargeField : kNone, 1,
-                      hhtPair || (fromFile && read->hhtMark) ? kHHTPairSegment : "    ");
+                      hhtPair || (fromFile && read->hhtMark));
   w.serial++;
 }
 

@@ -76,10 +76,11 @@ TEST(HHTPair, AProjectsHHTGroupComesBackMarkedOrAsEarlierVersionsWroteIt) {
     for (size_t at = text.find(" MET A   1 "); at != std::string::npos; at = text.find(" MET A   1 ", at + 1)) {
       const size_t start = text.rfind('\n', at) + 1;
       const std::string line = text.substr(start, text.find('\n', at) - start);
-      if (line.size() < 76 || line.compare(72, 4, "HHT ") != 0) continue;
+      if (line.size() < 76 || line.compare(67, 3, "HHT") != 0) continue;
       EXPECT_TRUE(line.compare(12, 4, "2H  ") == 0 || line.compare(12, 4, "3H  ") == 0) << line;
+      EXPECT_EQ(line.substr(72, 4), "    ") << "no segment: readers would split the residue there";
       marks++;
-      if (!marked) text.replace(start + 72, 4, "    ");
+      if (!marked) text.replace(start + 67, 3, "   ");
     }
     EXPECT_EQ(marks, 2u);
     WriteWholeFile(path, text);

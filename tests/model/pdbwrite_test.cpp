@@ -294,10 +294,11 @@ TEST_F(WriterTest, TerminalHydrogensOfAnHHTGroup) {
   ASSERT_EQ(SaveLayerToFile(0, out.c_str(), true), 0);
   std::string text = ReadWholeFile(out);
   // The hydrogen read from the file keeps its own columns; the group's pair
-  // are placed ones, marked as the pair (segment "HHT").
+  // are placed ones, marked as the pair ("HHT" in columns 68-70, which
+  // readers pass over).
   EXPECT_NE(text.find("ATOM      5 1H   GLY A   1      -0.500  -0.800   0.000  1.00 20.00           H  \n"), std::string::npos);
-  EXPECT_NE(text.find("ATOM      6 2H   GLY A   1      -0.500   0.800   0.300  1.00 99.99      HHT  H  \n"), std::string::npos);
-  EXPECT_NE(text.find("ATOM      7 3H   GLY A   1      -0.600   0.100  -0.900  1.00 99.99      HHT  H  \n"), std::string::npos);
+  EXPECT_NE(text.find("ATOM      6 2H   GLY A   1      -0.500   0.800   0.300  1.00 99.99 HHT       H  \n"), std::string::npos);
+  EXPECT_NE(text.find("ATOM      7 3H   GLY A   1      -0.600   0.100  -0.900  1.00 99.99 HHT       H  \n"), std::string::npos);
   // No group of that name is written.
   for (const std::string &line : Lines(text)) EXPECT_EQ(line.substr(0, 26).find("HHT"), std::string::npos) << line;
   std::vector<std::string> flags = LinesWithPrefix(text, "QORTAf");
