@@ -178,11 +178,15 @@ short RestoreSavedHHTGroups(short layer) {
     if (!R || R->code > 'Y' || R->code == 'X' || IsTerminalPseudo(R) || R->atomCount < 4) continue;
     if (gi > 0 && (L.groups[gi - 1]->flags & kGroupNTermPseudo)) continue;
     // A project gives the pair as the hydrogens "2H" and "3H" of the
-    // residue, after its own.
+    // residue, after its own, marked as the pair (columns 68-70).  A file's own ammonium
+    // hydrogens may have those names too: unmarked ones are the pair only
+    // as projects of earlier versions wrote it, as placed hydrogens
+    // (occupancy 1, no B-factor).
     int pair[2] = {-1, -1};
     for (uint32_t h = 0; L.hydrogens && h < L.hydrogenCount; h++) {
       const HydrogenEntry &e = L.hydrogens[h];
       if (e.group != gi || !e.fromFile) continue;
+      if (!e.hhtMark && (e.bFactor != kNoBFactor || e.occupancy != 100)) continue;
       if (memcmp(e.name, "2H  ", 4) == 0) pair[0] = int(h);
       if (memcmp(e.name, "3H  ", 4) == 0) pair[1] = int(h);
     }

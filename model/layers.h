@@ -118,6 +118,9 @@ struct HydrogenEntry {
   bool fromFile;
   int32_t occupancy;       // x 100, as AtomRecord
   int32_t bFactor;         // x 100, kNoBFactor none
+  char elementField[2];    // the file's columns 77-78 (element) as read; blanks or zeros when none
+  char chargeField[2];     // the file's columns 79-80 (charge) as read
+  bool hhtMark;            // read with the writer's mark of an "HHT" group's pair ("HHT" in columns 68-70)
 };
 
 // An atom a measure was taken on.
@@ -159,6 +162,8 @@ struct AtomRecord {
   int32_t bFactor;           // B-factor x 100, truncated; kNoBFactor = no value
   int32_t occupancy;         // occupancy x 100; 100 when the file gives none
   uint16_t hbondClass;       // 0x1 donor, 0x2 acceptor
+  char elementField[2];      // the file's columns 77-78 (element) as read; zeros for an atom no file gave
+  char chargeField[2];       // the file's columns 79-80 (charge) as read
 };
 enum : uint16_t { kDonor = 0x1, kAcceptor = 0x2 };
 
@@ -235,6 +240,13 @@ struct Layer {
   char *headerRecords;         // the file's records before its first atom that the writer does
                                // not make itself, one per line; null when none (malloc block)
   char path[1024];             // file the layer was read from
+  // What that file holds that the layer left out, counted as it was read,
+  // and the file itself (device and inode): a save over that very file asks
+  // before losing it.
+  uint64_t sourceDevice, sourceInode;  // both 0: no file
+  uint32_t leftOutWaters;      // water molecules under Ignore solvent
+  uint32_t leftOutModels;      // models of the file besides the layer's own
+  uint32_t leftOutAltAtoms;    // atoms of alternate conformers not kept
   uint16_t chainCount;         // chains, without the closing entry
   ChainEntry *chains;
 };

@@ -307,6 +307,11 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       DisposeProgressWindow();
       return;
     }
+    struct stat source;
+    if (stat(chosen, &source) == 0) {
+      L.sourceDevice = uint64_t(source.st_dev);
+      L.sourceInode = uint64_t(source.st_ino);
+    }
     if (log) {
       fprintf(log, "/done loading layer %d:%s\n", layer, L.name);
       fputs("/-------------------------------------------------------\n", log);

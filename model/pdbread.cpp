@@ -156,6 +156,8 @@ short ParseAtomLine(const char *line, AtomLine *r) {
   for (int i = 76; i < 78; i++)
     if (c[i] != ' ') r->element[n++] = c[i];
   r->element[n] = 0;
+  memcpy(r->columns, c + 76, 4);
+  r->hhtMark = memcmp(c + kHHTPairMarkColumn - 1, kHHTPairMark, 3) == 0;
   return 0;
 }
 
@@ -235,7 +237,8 @@ short GrowGroupArrays(short layer) {
   return GrowLayerGroups(l, l->groupCount);
 }
 
-short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor) {
+short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor,
+                      const char columns[4], bool hhtMark) {
   Layer *l = &layerTable[reader.layer];
   if (reader.hydrogenOverflow) return 1;
   if (l->hydrogenCount >= 65535 - kHydrogenStep || GrowHydrogenTable(l)) {
@@ -250,6 +253,9 @@ short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_
   e->fromFile = true;
   e->occupancy = occupancy;
   e->bFactor = bFactor;
+  memcpy(e->elementField, columns, 2);
+  memcpy(e->chargeField, columns + 2, 2);
+  e->hhtMark = hhtMark;
   return 0;
 }
 
@@ -348,11 +354,14 @@ static short HandleAtomRecord(bool het) {
           s.insertion = a.insertion;
           s.chain = a.chain;
           s.serial = a.serial;
+          memcpy(s.columns, a.columns, 4);
+          s.hhtMark = a.hhtMark;
           s.hydrogen = strcmp(a.element, "H") == 0 || strcmp(a.element, "D") == 0;
         } else {
           dropped++;
         }
         if (altLoc == ' ') altLoc = a.altLoc;
+        else if (a.altLoc != ' ' && a.altLoc != altLoc) reader.altAtomsLeftOut++;  // the first location's atom is kept
         // The next line of this residue; lines of another residue in another
         // alternate location at the same place are passed over (the first
         // location's residue is kept, as the first of alternate atoms is).
@@ -376,6 +385,7 @@ static short HandleAtomRecord(bool het) {
             KeepParsedLine(next);
             break;
           }
+          reader.altAtomsLeftOut++;
         }
         if (!more) break;
         reader.atom = next;
@@ -458,21 +468,26 @@ static bool KeptHeaderRecord(const char *line) {
 // far is the reader's, and the block grows by half again, so a long header
 // costs no more than its own length.  At the limit the header is cut at a
 // line: neither that line nor any later one is kept (a hostile or odd header
-// loses only its end, and nothing read).
+// loses only its end, and nothing read).  The records that place the
+// coordinates in the crystal frame (ORIGX, SCALE, MTRIX) are kept past it,
+// within an allowance of their own: a long REMARK block must not cost a
+// saved file its frame.
 static void KeepHeaderRecord(Layer *l, const char *line) {
-  constexpr size_t kHeaderLimit = 4u << 20;
-  if (reader.headerFull) return;
+  constexpr size_t kHeaderLimit = 4u << 20, kFrameAllowance = 64u << 10;
+  const bool frame = Starts(line, "ORIGX") || Starts(line, "SCALE") || Starts(line, "MTRIX");
+  if (reader.headerFull && !frame) return;
+  const size_t limit = kHeaderLimit + (frame ? kFrameAllowance : 0);
   size_t had = reader.headerLength;
   size_t n = strnlen(line, 80);
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) n--;
-  if (had + n + 2 > kHeaderLimit) {
-    reader.headerFull = true;
+  if (had + n + 2 > limit) {
+    if (!frame) reader.headerFull = true;
     return;
   }
   if (had + n + 2 > reader.headerRoom) {
     size_t room = reader.headerRoom + reader.headerRoom / 2;
     if (room < had + n + 2) room = had + n + 2 + 4096;
-    if (room > kHeaderLimit) room = kHeaderLimit;
+    if (room > limit) room = limit;
     char *grown = static_cast<char *>(realloc(l->headerRecords, room));
     if (!grown) {
       reader.headerFull = true;
@@ -671,6 +686,24 @@ static void EndReader() {
   reader.file = nullptr;
 }
 
+// MODEL records of the file at path: counted once for the models a load
+// reads one after the other (each from the end of the one before).
+static uint32_t ModelsInFile(const char *path, long startOffset) {
+  static uint32_t counted = 0;
+  if (startOffset != 0 && counted > 0) return counted;
+  counted = 0;
+  FILE *f = OpenRegularFile(path);
+  if (!f) return 0;
+  char *line = static_cast<char *>(malloc(1024));
+  if (line) {
+    while (!ReadPDBLine(f, line))
+      if (strncmp(line, "MODEL", 5) == 0) counted++;
+    free(line);
+  }
+  fclose(f);
+  return counted;
+}
+
 static void AppendLayerNumber(char *text, size_t size, const char *name, const char *rest) {
   snprintf(text, size, "%s%s", name, rest);
 }
@@ -683,6 +716,7 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   }
   ResetReader(layer, log, fileSize, progressSoon, firstLoad);
   Layer *l = &layerTable[layer];
+  const long startOffset = *offset;
   reader.file = OpenRegularFile(path);
   if (!reader.file) {
     char text[300];
@@ -813,6 +847,12 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   if (reader.anotherModel) *offset = reader.nextModelOffset;
   l->flags |= 0x20000 | 0x40000;
   l->modified = false;  // side chains rebuilt while reading are part of the read
+  l->leftOutWaters = uint32_t(reader.watersLeftOut);
+  l->leftOutAltAtoms = uint32_t(reader.altAtomsLeftOut);
+  if (reader.modelRecord) {
+    const uint32_t models = ModelsInFile(path, startOffset);
+    l->leftOutModels = models > 1 ? models - 1 : 0;
+  }
   DetectSSBonds(layer);
   EndReader();
   return 0;

@@ -19,6 +19,8 @@ struct ResidueSlot {
   char chain;
   bool hydrogen;  // named or typed as a hydrogen in the file
   long serial;
+  char columns[4];  // columns 77-80 (element, charge) as read
+  bool hhtMark;     // marked "HHT" (columns 68-70): the pair of an "HHT" group the writer wrote
 };
 
 // One ATOM or HETATM line taken apart.
@@ -35,7 +37,16 @@ struct AtomLine {
   int32_t occupancy;
   int32_t bFactor;
   char element[3];  // columns 77-78 without blanks
+  char columns[4];  // columns 77-80 as read (element and charge; blanks past the line's end)
+  bool hhtMark;     // columns 68-70 hold "HHT", the writer's mark of an "HHT" group's pair
 };
+
+// The mark (columns 68-70, which the format leaves unused and readers pass
+// over) the writer gives the two hydrogens that stand for an "HHT" group, so
+// that a reader tells them from a file's own ammonium hydrogens of the same
+// names ("2H", "3H").  Not the segment: readers split a residue there.
+constexpr char kHHTPairMark[] = "HHT";
+constexpr int kHHTPairMarkColumn = 68;
 
 struct PDBReaderState {
   FILE *file;
@@ -63,6 +74,7 @@ struct PDBReaderState {
 
   long unknownAsHetero;
   long watersLeftOut;   // solvent groups skipped by the ignore-solvent setting
+  long altAtomsLeftOut;  // atom lines of alternate conformers not kept
   char lastWaterLeftOut[sizeof(AtomLine::number) + 1];  // chain and number of the last one counted
   long ignoredConect;
   bool hydrogenOverflow;
@@ -126,7 +138,9 @@ short NextAtomRunLine();
 short GrowGroupArrays(short layer);  // before a group is added at count n with n mod 250 = 249
 // The tick clock (60 per second) until the Toolbox's TickCount is merged in.
 unsigned long ReaderTicks();
-short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor);
+// columns: the file's columns 77-80 (element and charge), written back as read.
+short AddFileHydrogen(uint16_t group, const char *name, Point3D position, int32_t occupancy, int32_t bFactor,
+                      const char columns[4], bool hhtMark);
 void NoteExtremes(Point3D p);
 void RememberSerial(long serial, uint16_t group, uint16_t atom);
 bool FindSerial(long serial, uint16_t *group, uint16_t *atom);

@@ -184,15 +184,49 @@ static void WriteAtomStart(WriterState &w, const char *keyword, const char *name
           insertion);
 }
 
+// Columns 67-80 after the B-factor: the element the file gave (columns
+// 77-78), or the one the reader took the atom for, right-justified as
+// readers expect ("CA" calcium, " C" carbon), and the file's charge ("2+").
+// Older files hold a line number in those columns: what is no element or
+// charge is not written back as one.
+static void WriteElementColumns(FILE *f, const char field[2], const char charge[2], uint16_t element,
+                                bool hhtPair = false) {
+  auto letter = [](char c) { return isalpha((unsigned char)c) != 0; };
+  char symbol[3] = "  ";
+  if ((letter(field[0]) || field[0] == ' ') && letter(field[1])) {
+    memcpy(symbol, field, 2);
+  } else if (letter(field[0]) && field[1] == ' ') {
+    symbol[1] = field[0];
+  } else if (element > 0 && element < kElementCount) {
+    const char *e = elementTable[element].symbol;
+    if (e[1]) {
+      symbol[0] = e[0];
+      symbol[1] = char(toupper((unsigned char)e[1]));
+    } else {
+      symbol[1] = e[0];
+    }
+  }
+  char sign[3] = "  ";
+  if (isdigit((unsigned char)charge[0]) && (charge[1] == '+' || charge[1] == '-')) memcpy(sign, charge, 2);
+  static_assert(kHHTPairMarkColumn == 68, "columns 67-76 are written as one field");
+  fprintf(f, " %-3s%6s%s%s\n", hhtPair ? kHHTPairMark : "", "", symbol, sign);
+}
+
+// hhtPair: one of the two hydrogens that stand for an "HHT" group, marked
+// as such (as is one read with that mark).
 static void WriteHydrogen(WriterState &w, const char *name, const Group *g, Point3D p,
-                          const HydrogenEntry *read = nullptr) {
+                          const HydrogenEntry *read = nullptr, bool hhtPair = false) {
   if (IsMissing(p) && !w.rawSequence) return;
   WriteAtomStart(w, "ATOM  ", name, g->name, g);
   WriteCoordinates(w, p, name, g);
-  if (read && read->fromFile)
-    fprintf(w.file, "%6.2f%6.2f\n", ColumnValue(read->occupancy), ColumnValue(read->bFactor));
+  static const char kNone[2] = {0, 0};
+  bool fromFile = read && read->fromFile;
+  if (fromFile)
+    fprintf(w.file, "%6.2f%6.2f", ColumnValue(read->occupancy), ColumnValue(read->bFactor));
   else
-    fputs("  1.00 99.99\n", w.file);
+    fputs("  1.00 99.99", w.file);
+  WriteElementColumns(w.file, fromFile ? read->elementField : kNone, fromFile ? read->chargeField : kNone, 1,
+                      hhtPair || (fromFile && read->hhtMark));
   w.serial++;
 }
 
@@ -230,8 +264,11 @@ static void WriteGroup(WriterState &w, short layer, uint32_t gi) {
       memcpy(name, w.jobFormat == kJobCharmm ? " CD " : " CD1", 4);
     WriteAtomStart(w, keyword, name, oxt ? w.previousName : g->name, g);
     WriteCoordinates(w, p[a], name, g);
-    fprintf(w.file, "%6.2f%6.2f%s\n", ColumnValue(rec[a].occupancy), ColumnValue(rec[a].bFactor),
-            w.jobFormat ? "      X " : "");
+    fprintf(w.file, "%6.2f%6.2f", ColumnValue(rec[a].occupancy), ColumnValue(rec[a].bFactor));
+    if (w.jobFormat)
+      fputs("      X \n", w.file);
+    else
+      WriteElementColumns(w.file, rec[a].elementField, rec[a].chargeField, rec[a].element);
     serialOf[a] = w.serial;
     w.serial++;
   }
@@ -264,8 +301,8 @@ static void WriteGroup(WriterState &w, short layer, uint32_t gi) {
     // the group again from it): it is written whether or not the layer's
     // hydrogens are there.
     if (w.hhtPending) {
-      WriteHydrogen(w, "2H  ", g, w.hht[0]);
-      WriteHydrogen(w, "3H  ", g, w.hht[1]);
+      WriteHydrogen(w, "2H  ", g, w.hht[0], nullptr, true);
+      WriteHydrogen(w, "3H  ", g, w.hht[1], nullptr, true);
     }
   }
   if (!oxt) snprintf(w.previousName, sizeof w.previousName, "%.3s", g->name);

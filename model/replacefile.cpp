@@ -59,6 +59,14 @@ void RemoveStaleReplacements(const std::string &folder) {
   closedir(d);
 }
 
+// A walk through links that ends on a link went round a loop (or further
+// than any sane chain): renaming over it would put a plain file where the
+// user's link was.
+static bool StillALink(const std::string &target) {
+  struct stat st;
+  return lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 static void SetProblem(std::string *problem, const char *what, const char *path) {
   if (problem) *problem = std::string(what) + path;
 }
@@ -76,6 +84,10 @@ FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem,
   }
   std::string target = TargetOf(path, kind);
   struct stat st;
+  if (kind == kSavedFile && StillALink(target)) {
+    if (problem) *problem = std::string("Cannot save ") + path + ": " + strerror(ELOOP);
+    return nullptr;
+  }
   // Checked first: the rename would replace a file the user has locked.
   if (lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
@@ -109,6 +121,10 @@ FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem,
 short PutReplacement(const std::string &temp, const char *path, ReplaceKind kind) {
   std::string target = TargetOf(path, kind);
   struct stat st;
+  if (kind == kSavedFile && StillALink(target)) {
+    unlink(temp.c_str());
+    return 1;
+  }
   mode_t mode;
   if (kind == kSavedFile && stat(target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;

@@ -114,11 +114,15 @@ short PlaceTemplateAtom(Point3D *slot, AtomRecord *record, const char *name, con
     }
     record->bFactor = s.bFactor;
     record->occupancy = s.occupancy;
+    memcpy(record->elementField, s.columns, 2);
+    memcpy(record->chargeField, s.columns + 2, 2);
     return 0;
   }
   *slot = MissingPoint();
   record->bFactor = 9999;
   record->occupancy = 100;
+  memset(record->elementField, 0, 2);
+  memset(record->chargeField, 0, 2);
   printf("Missing Atom: %s for residue %s %s of chain '%c'\n", wanted, reader.atom.residue, reader.atom.number,
          reader.atom.chain);
   return 1;
@@ -163,7 +167,7 @@ static void TakeSlotHydrogens(uint16_t index) {
   for (int i = 0; i < reader.slotCount; i++) {
     const ResidueSlot &s = reader.slots[i];
     if (!SlotIsHydrogen(s)) continue;
-    if (AddFileHydrogen(index, s.name, s.position, s.occupancy, s.bFactor)) return;
+    if (AddFileHydrogen(index, s.name, s.position, s.occupancy, s.bFactor, s.columns, s.hhtMark)) return;
     RememberSerial(s.serial, index, 0xffff);
   }
 }
@@ -194,6 +198,8 @@ static short AddReadOXTGroup(uint16_t residueIndex) {
   SetDonorAcceptorFlags(&rec[0].hbondClass, 'O', '2');
   rec[0].bFactor = reader.slots[slot].bFactor;
   rec[0].occupancy = reader.slots[slot].occupancy;
+  memcpy(rec[0].elementField, reader.slots[slot].columns, 2);
+  memcpy(rec[0].chargeField, reader.slots[slot].columns + 2, 2);
   l->groups[index] = g;
   l->atomRecords[index] = rec;
   l->groupCount++;
@@ -483,10 +489,18 @@ short BuildHeteroGroup(uint16_t index) {
     r.bFactor = a.bFactor;
     r.occupancy = a.occupancy;
     HeteroElement(a.name, &r);
+    // The element the file states is the one it means: a calcium named
+    // " CA " is no carbon.
+    if (a.element[0]) {
+      uint16_t stated = ElementIndex(a.element[0], a.element[1] ? a.element[1] : ' ');
+      if (stated) r.element = stated;
+    }
+    memcpy(r.elementField, a.columns, 2);
+    memcpy(r.chargeField, a.columns + 2, 2);
     bool hydrogen = (a.name[1] == 'H' && !isupper((unsigned char)a.name[0])) || strcmp(a.element, "H") == 0;
     if (hydrogen) {
       if (strcmp(a.element, "H") == 0) r.element = 1;
-      AddFileHydrogen(index, a.name, a.position, a.occupancy, a.bFactor);
+      AddFileHydrogen(index, a.name, a.position, a.occupancy, a.bFactor, a.columns, a.hhtMark);
     }
     RememberSerial(a.serial, index, (uint16_t)count);
     count++;

@@ -22,8 +22,9 @@ const struct {
     {"_loops_", ""},
 };
 
-// Files whose name begins so: the gzip files a load unpacks into the user folder.
-const char *const kPrefixes[] = {"celvane-unpacked-"};
+// Files whose name begins so: the gzip files a load unpacks into the user folder,
+// the private triangle files of a molecular surface.
+const char *const kPrefixes[] = {"celvane-unpacked-", "celvane-tmpsrf."};
 
 bool BeginsWith(const char *name, const char *prefix) { return strncasecmp(name, prefix, strlen(prefix)) == 0; }
 

@@ -1,10 +1,15 @@
 // Reading and writing the preference file by walking the section tables.
 #include "prefs/preffile.h"
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "model/layers.h"
+#include "model/notices.h"
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "prefs/prefsections.h"
@@ -18,6 +23,8 @@ constexpr size_t kPrefLineSize = 1024;
 FILE *prefReadStream;
 FILE *prefWriteStream;
 char lineBuffer[kPrefLineSize];
+long lineNumber;                 // of the line in lineBuffer, counted from 1
+std::vector<long> ignoredLines;  // integer lines the reading refused, to be told once
 
 // ---- Lines ------------------------------------------------------------------
 
@@ -47,9 +54,11 @@ bool ReadPrefLine() {
     if (n < kPrefLineSize - 1) lineBuffer[n++] = char(c);
   }
   lineBuffer[n] = 0;
+  lineNumber++;
   ConsumeLineEnd(f, c);
   int next = getc(f);
   if (next == '\r' || next == '\n') {
+    lineNumber++;  // the empty line is the file's all the same
     ConsumeLineEnd(f, next);
   } else if (next != EOF) {
     ungetc(next, f);
@@ -69,6 +78,36 @@ bool ReadHeaderLine() {
 }
 
 long LineInteger() { return strtol(lineBuffer, nullptr, 10); }
+
+// The line as an integer within [low, high] when it is one whole: "1e308",
+// "nan" or "12px" are not read as the number they begin with.  A line that
+// is not is noted for the message after the reading.
+bool WholeInteger(long low, long high, long *value) {
+  errno = 0;
+  char *end;
+  long v = strtol(lineBuffer, &end, 10);
+  bool digits = end != lineBuffer && isdigit((unsigned char)end[-1]);
+  while (*end == ' ' || *end == '\t') end++;
+  bool whole = digits && *end == 0 && errno == 0;
+  if (whole && v >= low && v <= high) {
+    *value = v;
+    return true;
+  }
+  ignoredLines.push_back(lineNumber);
+  return false;
+}
+
+// What an integer setting's storage holds (a 32-bit word is written signed,
+// so both readings).  The dialogs' limits are not the file's: a value set
+// elsewhere comes back as it was.
+void IntegerRange(const SettingRow &row, long *low, long *high) {
+  switch (row.type) {
+    case kSetU8: *low = 0, *high = UINT8_MAX; break;
+    case kSetI16: *low = INT16_MIN, *high = INT16_MAX; break;
+    case kSetU16: *low = 0, *high = UINT16_MAX; break;
+    default: *low = INT32_MIN, *high = long(UINT32_MAX); break;
+  }
+}
 
 // Writes lineBuffer ("$" when empty) and '\n'.
 void WriteLineBuffer() {
@@ -95,16 +134,11 @@ bool IsPlainFileName(const char *text) {
 
 // Whether a line read may replace the setting.
 bool Acceptable(PrefCheck check, const SettingRow &row) {
+  long v;
   switch (check) {
     case kCheckNone: return true;
-    case kCheckPixels: {
-      long v = LineInteger();
-      return v >= 1 && v <= 32767;
-    }
-    case kCheckPort: {
-      long v = LineInteger();
-      return v >= 0 && v <= 65535;  // 0: not set
-    }
+    case kCheckPixels: return WholeInteger(1, 32767, &v);
+    case kCheckPort: return WholeInteger(0, 65535, &v);  // 0: not set
     case kCheckIPv4: return IsServerAddress(lineBuffer, row.capacity);
     case kCheckFileName: return IsPlainFileName(lineBuffer) && strlen(lineBuffer) < row.capacity;
     case kCheckNotEmpty: return lineBuffer[0] != 0;
@@ -123,7 +157,14 @@ void StoreText(const SettingRow &row, const char *text) {
 
 void ReadNumberLine(const PrefLine &line, const SettingRow &row) {
   if (!ReadPrefLine() || !Acceptable(line.check, row)) return;
-  SetSettingValue(row, IsReal(row) ? TextToReal(lineBuffer) : double(LineInteger()));
+  if (IsReal(row)) {
+    SetSettingValue(row, TextToReal(lineBuffer));
+    return;
+  }
+  long low, high, v;
+  IntegerRange(row, &low, &high);
+  if (line.check == kCheckNone && !WholeInteger(low, high, &v)) return;
+  SetSettingValue(row, double(LineInteger()));
 }
 
 void WriteNumberLine(const SettingRow &row) {
@@ -152,12 +193,12 @@ RGBColor *ColourOf(const SettingRow *row) {
   return row ? static_cast<RGBColor *>(SettingAddress(*row)) : nullptr;
 }
 
-// Four integer lines, all present, or none is taken.
+// Integer lines of a window's place, all present and whole numbers of
+// pixels, or none is taken.
 bool ReadIntegers(long *values, int count) {
   bool all = true;
   for (int i = 0; i < count; i++) {
-    if (ReadPrefLine()) values[i] = LineInteger();
-    else all = false;
+    if (!ReadPrefLine() || !WholeInteger(-32768, 65535, &values[i])) all = false;
   }
   return all;
 }
@@ -178,10 +219,12 @@ void ReadRow(const PrefLine &line) {
     case kPrefText:
       if (ReadPrefLine() && row && Acceptable(line.check, *row)) StoreText(*row, lineBuffer);
       break;
-    case kPrefBit:
-      if (ReadPrefLine() && row && (LineInteger() & 0xFF))
+    case kPrefBit: {
+      long v;
+      if (ReadPrefLine() && WholeInteger(LONG_MIN, LONG_MAX, &v) && row && (v & 0xFF))
         SetSettingValue(*row, double(uint32_t(ToInteger(SettingValue(*row))) | line.bit));
       break;
+    }
     case kPrefClearBits:
       if (row) SetSettingValue(*row, 0);
       if (const SettingRow *other = PrefSettingRow(line.other)) SetSettingValue(*other, 0);
@@ -200,8 +243,11 @@ void ReadRow(const PrefLine &line) {
       if (!ReadIntegers(v, 4)) break;
       if (line.forceWidth) v[2] = line.forceWidth;
       if (line.forceHeight) v[3] = line.forceHeight;
-      if (line.check == kCheckPixels && (v[2] < 1 || v[2] > 32767 || v[3] < 1 || v[3] > 32767))
+      if (line.check == kCheckPixels && (v[2] < 1 || v[2] > 32767 || v[3] < 1 || v[3] > 32767)) {
+        if (!line.forceWidth && (v[2] < 1 || v[2] > 32767)) ignoredLines.push_back(lineNumber - 1);
+        if (!line.forceHeight && (v[3] < 1 || v[3] > 32767)) ignoredLines.push_back(lineNumber);
         break;
+      }
       ClampWindowRect(line.place, short(v[1]), short(v[0]), (unsigned short)v[2],
                       (unsigned short)v[3]);
       break;
@@ -320,6 +366,8 @@ short WriteSection(int k, FILE *stream) {
 short ReadPreferences(const char *path) {
   prefReadStream = path ? fopen(path, "rb") : nullptr;
   if (!prefReadStream) return 1;
+  lineNumber = 0;
+  ignoredLines.clear();
   ReadPrefLine();  // the empty first line
   short result = 1;
   const PrefSection &first = prefSections[0];
@@ -330,6 +378,19 @@ short ReadPreferences(const char *path) {
   }
   fclose(prefReadStream);
   prefReadStream = nullptr;
+  if (!ignoredLines.empty()) {
+    // Said once for the file: a damaged file must not leave a setting at a
+    // value nobody chose without a word.
+    std::string text = std::string("Some lines of ") + path +
+                       " are not whole numbers the settings can hold and were ignored (the settings keep their "
+                       "values): line";
+    if (ignoredLines.size() > 1) text += "s";
+    for (size_t i = 0; i < ignoredLines.size() && i < 20; i++)
+      text += (i ? ", " : " ") + std::to_string(ignoredLines[i]);
+    if (ignoredLines.size() > 20) text += ", ...";
+    ShowMessage(text.c_str(), false);
+    ignoredLines.clear();
+  }
   return result;
 }
 

@@ -1,8 +1,11 @@
 // The Save sub-menu: layers, projects and selections as PDB files (each
 // replacing the chosen file only once it is written whole), sequences,
 // alignments, Ramachandran values, the picture of the view and POV-Ray scenes.
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Files.h"
 #include "StandardFile.h"
@@ -53,12 +56,58 @@ static void OfferLayerToSave(short layer) {
   SetChooserDirectory(directory);
 }
 
+// "5 waters", "1 further model": a count and its noun.
+static std::string Counted(uint32_t n, const char *one, const char *many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Whether path is the very file the layer was read from, whatever its name
+// (device and inode).
+static bool IsSourceFile(const Layer &L, const char *path) {
+  struct stat st;
+  return (L.sourceDevice || L.sourceInode) && stat(path, &st) == 0 && uint64_t(st.st_dev) == L.sourceDevice &&
+         uint64_t(st.st_ino) == L.sourceInode;
+}
+
+// A save over the file the layer was read from loses what the layer left
+// out of it.  True when the file may be replaced: nothing left out, or the
+// user agrees.
+static bool ConfirmReplacingSource(const Layer &L, const char *path) {
+  std::vector<std::string> lost;
+  if (L.leftOutWaters) lost.push_back(Counted(L.leftOutWaters, "water", "waters"));
+  if (L.leftOutModels) lost.push_back(Counted(L.leftOutModels, "further model", "further models"));
+  if (L.leftOutAltAtoms)
+    lost.push_back(Counted(L.leftOutAltAtoms, "atom of alternate conformers", "atoms of alternate conformers"));
+  if (lost.empty()) return true;
+  const char *slash = strrchr(path, '/');
+  std::string text = std::string(slash ? slash + 1 : path) + " holds ";
+  for (size_t i = 0; i < lost.size(); i++) text += (i == 0 ? "" : i + 1 == lost.size() ? " and " : ", ") + lost[i];
+  text += " that this layer left out: replace it anyway?";
+  return AskYesNo(text.c_str());
+}
+
+// Saves the layer over the chosen file, asking first when that is the file
+// it came from.  Saved whole there, the file holds what the layer holds.
+static short SaveLayerAsked(short layer, const char *path, bool allGroups) {
+  Layer &L = layerTable[layer];
+  const bool source = IsSourceFile(L, path);
+  if (source && !ConfirmReplacingSource(L, path)) return 1;
+  if (SaveLayerToFile(layer, path, allGroups) != 0) return 1;
+  struct stat st;
+  if (source && allGroups && stat(path, &st) == 0) {
+    L.sourceDevice = uint64_t(st.st_dev);
+    L.sourceInode = uint64_t(st.st_ino);
+    L.leftOutWaters = L.leftOutModels = L.leftOutAltAtoms = 0;
+  }
+  return 0;
+}
+
 static void SaveLayer(bool allGroups) {
   char path[kPathSize];
   if (!HasCurrentLayer()) return;
   OfferLayerToSave(controlLayer);
   if (!AskSavePath(kPDBChooser, path)) return;
-  SaveLayerToFile(controlLayer, path, allGroups);
+  SaveLayerAsked(controlLayer, path, allGroups);
 }
 
 bool ConfirmDiscardLayers(short first, short last) {
@@ -69,7 +118,7 @@ bool ConfirmDiscardLayers(short first, short last) {
       case kSaveChangesSave: {
         char path[kPathSize];
         OfferLayerToSave(l);
-        if (!AskSavePath(kPDBChooser, path) || SaveLayerToFile(l, path, true) != 0) return false;
+        if (!AskSavePath(kPDBChooser, path) || SaveLayerAsked(l, path, true) != 0) return false;
         break;
       }
       case kSaveChangesDiscard: break;
@@ -120,8 +169,11 @@ static void SavePotentialMap() {
 static void SavePicture() {
   Str255 prompt, name;
   CopyCStringToPascal("save picture as", prompt);
+  // The current layer's name: currentFileName may still name a file whose
+  // load was refused.
   char defaultName[300];
-  snprintf(defaultName, sizeof defaultName, "%s.tga", currentFileName);
+  snprintf(defaultName, sizeof defaultName, "%s.tga",
+           HasCurrentLayer() ? layerTable[controlLayer].name : currentFileName);
   CopyCStringToPascal(defaultName, name);
   SFReply reply;
   SFPutFile(Point{-1, -1}, prompt, name, nullptr, &reply);

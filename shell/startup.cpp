@@ -154,6 +154,7 @@ void LoadMatrixAndRotamers() {
   if (failure) {
     ShowMessage(failure, false);
     quitRequested = 1;
+    runExitStatus = 1;  // a start that could not read its data failed, whoever answered the note
     return;
   }
   quitRequested = uint8_t(AllocWorkBuffer());

@@ -7,7 +7,7 @@
 #include "windows/jobdialogs.h"   // minimizeJobPath, read here
 
 extern uint8_t quitRequested;  // the event loop runs while this is 0
-extern int runExitStatus;      // the process's exit status: 1 when the first command-line file failed
+extern int runExitStatus;      // the process's exit status: 1 when the first command-line file or the data folder failed
 
 extern char browserCommand[100];     // "QORTA_WWW"
 extern char povCommand[100];         // "QORTA_POV"

@@ -1,12 +1,13 @@
 // The molecular surface of a layer: a distance field on a grid, a probe
 // sphere rolled over it, the field contoured through the surface sink, and
-// the vertex lists and "tmpsrf.bin" read back into the layer.
+// the vertex lists and the private triangle file read back into the layer.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "Events.h"
 #include "model/layers.h"
 #include "model/notices.h"
@@ -229,18 +230,35 @@ short ReadSurfaceTriangles(short layer) {
   return result;
 }
 
+// A new private file for the triangles (mode 0600, made by mkstemp: never
+// a link or file planted under a fixed name, nor one another program using
+// the same user folder writes at the same time), in the user folder or else
+// in TMPDIR.  Its name goes to path; null when none can be made.
+static FILE *OpenPrivateSurfaceFile(char *path, size_t size) {
+  const char *tmp = getenv("TMPDIR");
+  std::string user = MakeDataPath("usrstuff", nullptr, "celvane-tmpsrf.XXXXXX");
+  for (const std::string &name : {user, std::string(tmp && *tmp ? tmp : "/tmp") + "/celvane-tmpsrf.XXXXXX"}) {
+    if (name.size() >= size) continue;
+    snprintf(path, size, "%s", name.c_str());
+    int fd = mkstemp(path);
+    if (fd < 0) continue;
+    if (FILE *f = fdopen(fd, "wb")) return f;
+    close(fd);
+    unlink(path);
+  }
+  return nullptr;
+}
+
 short ContourSurfaceGrid(short layer, float level) {
   Layer &L = layerTable[layer];
   FreeGroupLists(L);
   L.triangleCount = 0;
-  MakeDataPath("usrstuff", nullptr, "tmpsrf.bin");
-  surfaceFile = fopen(pathBuffer, "wb");
+  char path[kPathSize];
+  surfaceFile = OpenPrivateSurfaceFile(path, sizeof path);
   if (!surfaceFile) {
     ShowMessage("Cannot write temporary file", false);
     return 1;
   }
-  char path[kPathSize];
-  snprintf(path, sizeof path, "%s", pathBuffer);
   {
     HeldValue<int16_t> control(controlLayer, layer);
     HeldValue<uint16_t> target(renderTarget, kRenderSurfaceFile);

@@ -785,6 +785,19 @@ TEST_F(Reader, KeptHeaderIsCutAtTheLimitAtALine) {
     for (const std::string &l : kept) text += l + "\n";
     text += line(kept.size(), 80) + "\n";  // does not fit
     text += "REMARK 1\n";                  // would fit where room is left
+    // The crystal frame after the long REMARK block is kept whatever the limit.
+    const std::vector<std::string> frame = {
+        "CRYST1   50.840   42.770   28.950  90.00  90.00  90.00 P 21 21 21    4",
+        "ORIGX1      1.000000  0.000000  0.000000        0.00000",
+        "ORIGX2      0.000000  1.000000  0.000000        0.00000",
+        "ORIGX3      0.000000  0.000000  1.000000        0.00000",
+        "SCALE1      0.019670  0.000000  0.000000        0.00000",
+        "SCALE2      0.000000  0.023381  0.000000        0.00000",
+        "SCALE3      0.000000  0.000000  0.034542        0.00000",
+        "MTRIX1   1 -0.999000  0.010000  0.040000       10.00000    1",
+        "MTRIX2   1  0.010000  0.999000  0.000000        0.00000    1",
+        "MTRIX3   1 -0.040000  0.000000 -0.999000        0.00000    1"};
+    for (const std::string &l : frame) text += l + "\n";
     int serial = 1;
     ASSERT_EQ(1, Load(text + Residue(serial, "GLY", "   1", 0)));
     std::string saved = dir + "/saved.pdb";
@@ -798,6 +811,12 @@ TEST_F(Reader, KeptHeaderIsCutAtTheLimitAtALine) {
     ASSERT_EQ(remarks.size(), kept.size());
     EXPECT_TRUE(remarks == kept);
     EXPECT_EQ(remarks.back(), kept.back());
+    std::vector<std::string> frameSaved;
+    std::ifstream again(saved);
+    for (std::string l; std::getline(again, l);)
+      for (const char *key : {"CRYST1", "ORIGX", "SCALE", "MTRIX"})
+        if (l.compare(0, strlen(key), key) == 0) frameSaved.push_back(l);
+    EXPECT_TRUE(frameSaved == frame) << frameSaved.size() << " frame records saved";
   }
 }
 

@@ -293,11 +293,14 @@ TEST_F(WriterTest, TerminalHydrogensOfAnHHTGroup) {
   std::string out = Scratch("hht.pdb");
   ASSERT_EQ(SaveLayerToFile(0, out.c_str(), true), 0);
   std::string text = ReadWholeFile(out);
-  // The hydrogen read from the file keeps its own columns; the group's pair are placed ones.
-  EXPECT_NE(text.find("ATOM      5 1H   GLY A   1      -0.500  -0.800   0.000  1.00 20.00\n"), std::string::npos);
-  EXPECT_NE(text.find("ATOM      6 2H   GLY A   1      -0.500   0.800   0.300  1.00 99.99\n"), std::string::npos);
-  EXPECT_NE(text.find("ATOM      7 3H   GLY A   1      -0.600   0.100  -0.900  1.00 99.99\n"), std::string::npos);
-  EXPECT_EQ(text.find("HHT"), std::string::npos);
+  // The hydrogen read from the file keeps its own columns; the group's pair
+  // are placed ones, marked as the pair ("HHT" in columns 68-70, which
+  // readers pass over).
+  EXPECT_NE(text.find("ATOM      5 1H   GLY A   1      -0.500  -0.800   0.000  1.00 20.00           H  \n"), std::string::npos);
+  EXPECT_NE(text.find("ATOM      6 2H   GLY A   1      -0.500   0.800   0.300  1.00 99.99 HHT       H  \n"), std::string::npos);
+  EXPECT_NE(text.find("ATOM      7 3H   GLY A   1      -0.600   0.100  -0.900  1.00 99.99 HHT       H  \n"), std::string::npos);
+  // No group of that name is written.
+  for (const std::string &line : Lines(text)) EXPECT_EQ(line.substr(0, 26).find("HHT"), std::string::npos) << line;
   std::vector<std::string> flags = LinesWithPrefix(text, "QORTAf");
   ASSERT_EQ(flags.size(), 1u);
   EXPECT_EQ(flags[0], "QORTAf  3");  // the HHT group is not listed
@@ -572,7 +575,10 @@ TEST_F(WriterTest, AtomSerialsBeyond99999AreHybrid36) {
   EXPECT_EQ(atoms[99999].substr(6, 5), "A0000");
   EXPECT_EQ(atoms[100007].substr(6, 5), "A0008");
   EXPECT_EQ(atoms[100007].substr(22, 5), "ABKQ ");  // residue 25002
-  for (const std::string &a : atoms) ASSERT_EQ(a.size(), 66u) << a;
+  for (const std::string &a : atoms) {
+    ASSERT_EQ(a.size(), 80u) << a;
+    ASSERT_NE(a.substr(76, 2), "  ") << a;
+  }
 }
 
 // Occupancy and B-factor beyond their six columns are written at the
@@ -596,7 +602,7 @@ TEST_F(WriterTest, OccupancyAndBFactorStayInTheirColumns) {
   std::string path = Scratch("columns.pdb");
   ASSERT_EQ(SaveLayerToFile(0, path.c_str(), true), 0);
   std::vector<std::string> atoms = LinesWithPrefix(ReadWholeFile(path), "ATOM");
-  for (const std::string &a : atoms) ASSERT_EQ(a.size(), 66u) << a;
+  for (const std::string &a : atoms) ASSERT_EQ(a.size(), 80u) << a;
   std::vector<std::string> firstAtoms;
   for (const std::string &a : atoms)
     if (a.substr(12, 4) == " N  ") firstAtoms.push_back(a);

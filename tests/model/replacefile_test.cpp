@@ -152,6 +152,26 @@ TEST_F(Replacing, AReadOnlyFileIsRefusedByName) {
   EXPECT_NE(ReadWholeFile(target), "kept\n");
 }
 
+// A loop of symbolic links is refused with its reason, and stays as it was,
+// for a layer and a project alike.
+TEST_F(Replacing, ALoopOfLinksIsRefusedWithItsReason) {
+  std::string a = At("loopA"), b = At("loopB");
+  ASSERT_EQ(symlink("loopB", a.c_str()), 0);
+  ASSERT_EQ(symlink("loopA", b.c_str()), 0);
+  std::vector<std::string> before = FolderListing(folder);
+  for (bool project : {false, true}) {
+    SCOPED_TRACE(project ? "project" : "layer");
+    ResetHeadlessDialogs();
+    EXPECT_EQ(project ? SaveProjectToFile(a.c_str()) : SaveLayerToFile(0, a.c_str(), true), 1);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0], "Cannot save " + a + ": " + strerror(ELOOP));
+    struct stat st;
+    ASSERT_EQ(lstat(a.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a plain file";
+    EXPECT_EQ(FolderListing(folder), before);
+  }
+}
+
 // A write that fails (the file-size limit here) names the chosen file, not
 // the temporary one, and leaves the old file.
 TEST_F(Replacing, AFailedWriteNamesTheChosenFile) {

@@ -10,14 +10,17 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 #include "model/layers.h"
 #include "model/records.h"
 #include "model/settings.h"
 #include "prefs/preffile.h"
 #include "prefs/prefsections.h"
+#include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "windows/messages.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -396,8 +399,8 @@ TEST_F(PrefFileTest, LineContentsAndEmptyLines) {
   struct Case {
     const char *line;
     int16_t value;
-  } cases[] = {{"$", 0},      {"$12", 0},   {"letters", 0},
-               {"42abc", 42}, {"  -7", -7}, {"70000", int16_t(70000 - 65536)}};
+  } cases[] = {{"$", 100},      {"$12", 100},  {"letters", 100},  // not whole integers: the default stays
+               {"42abc", 100}, {"  -7", -7}, {"70000", 100}};      // nor one the setting cannot hold
   for (const Case &c : cases) {
     ASSERT_EQ(InitDefaults(), 1);
     ASSERT_EQ(ReadText(EditedDefault({{1, 1, c.line}})), 0);
@@ -414,7 +417,7 @@ TEST_F(PrefFileTest, LineContentsAndEmptyLines) {
   lines.insert(lines.begin() + ValueIndex(1, 24), "");
   ASSERT_EQ(InitDefaults(), 1);
   ASSERT_EQ(ReadText(JoinLines(lines)), 0);
-  EXPECT_EQ(gapOpenPenalty, 0);
+  EXPECT_EQ(gapOpenPenalty, 6);  // the empty value line left out
   EXPECT_EQ(gapExtendPenalty, 8);
 }
 
@@ -628,6 +631,51 @@ TEST_F(PrefFileTest, HostileValuesAreRefused) {
   EXPECT_STREQ(serverSettings.address, "192.168.1.20");
   EXPECT_EQ(serverSettings.port, 65535);
   EXPECT_STREQ(matrixFileName, "pam250.txt");
+}
+
+// An integer line is taken only when the whole line is an integer the
+// setting can hold: "1e308" is no 1 (a 3D view one pixel wide), "nan" no 0.
+// The lines left out are told once, by file and line; the settings keep
+// their values.
+TEST_F(PrefFileTest, IntegerLinesThatAreNotWholeNumbersAreToldAndLeftOut) {
+  struct Case {
+    std::vector<std::tuple<int, int, const char *>> edits;
+  } cases[] = {
+      {{{7, 72, "1e308"}, {7, 73, "nan"}}},  // the picture (and view) size
+      {{{7, 92, "1e308"}, {7, 93, "1.5"}}},  // the 3D window's rectangle
+      {{{7, 72, "12px"}, {7, 128, "99999999999999999999"}}},
+      {{{7, 72, "0"}, {7, 92, "-3"}}},  // whole, but no size
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::get<2>(c.edits[0]));
+    ASSERT_EQ(InitDefaults(), 1);
+    serverSettings.port = 4000;
+    std::vector<std::string> lines = SplitLines(WriteDefaultText());
+    std::string expectedLines;
+    for (const auto &e : c.edits) {
+      const int index = ValueIndex(std::get<0>(e), std::get<1>(e));
+      lines[size_t(index)] = std::get<2>(e);
+      expectedLines += (expectedLines.empty() ? " " : ", ") + std::to_string(index + 1);
+    }
+    ResetHeadlessDialogs();
+    ASSERT_EQ(ReadText(JoinLines(lines)), 0);
+    EXPECT_EQ(pictureWidth, 600);
+    EXPECT_EQ(pictureHeight, 400);
+    EXPECT_EQ(viewWidth, 600);
+    EXPECT_EQ(viewHeight, 400);
+    // The 3D window keeps a size of its own (the file's or the picture's), never one pixel.
+    EXPECT_GE(graphicWindowSlot.rect.right, 600);
+    EXPECT_GE(graphicWindowSlot.rect.bottom, 400);
+    EXPECT_EQ(serverSettings.port, 4000);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_NE(shownMessages[0].find(path), std::string::npos) << shownMessages[0];
+    EXPECT_NE(shownMessages[0].find("lines" + expectedLines), std::string::npos) << shownMessages[0];
+  }
+  // A sound file says nothing.
+  ASSERT_EQ(InitDefaults(), 1);
+  ResetHeadlessDialogs();
+  ASSERT_EQ(ReadText(WriteDefaultText()), 0);
+  EXPECT_TRUE(shownMessages.empty());
 }
 
 // Only "$" itself is the empty text: a text that begins with '$' comes back.

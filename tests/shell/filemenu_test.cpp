@@ -1,6 +1,7 @@
 // The menu dispatch and the Apple, File, Save, Discard and Open sub-menus,
 // driven through DoMenuCommand as a menu choice reaches them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -297,6 +298,111 @@ TEST_F(FileMenu, SaveLayerOffersTheCurrentLayersNameAndFolder) {
     EXPECT_STREQ(path, real);
   }
   EXPECT_TRUE(shownMessages.empty());
+}
+
+// Save > Layer... over the very file the layer was read from (by whatever
+// name) asks first when the layer left records of it out, and says what the
+// file would lose; another file, or nothing left out, is saved as before.
+TEST_F(FileMenu, SavingOverTheLayersOwnFileAsksWhatItWouldLose) {
+  struct Case {
+    const char *what;
+    const char *fixture;
+    bool ignoreSolvent;
+    const char *savedAs;  // "same", "link" (another name of the file) or "other"
+    const char *question;  // null: none asked
+  } cases[] = {
+      {"waters", "1ubq.pdb", true, "same", "1ubq.pdb holds 58 waters that this layer left out: replace it anyway?"},
+      {"by another name", "1ubq.pdb", true, "link",
+       "other-name.pdb holds 58 waters that this layer left out: replace it anyway?"},
+      {"models", "1d3z.pdb", false, "same", "1d3z.pdb holds 9 further models that this layer left out: replace it anyway?"},
+      {"alternate conformers", "3al1.pdb", false, "same",
+       "3al1.pdb holds 149 atoms of alternate conformers that this layer left out: replace it anyway?"},
+      {"another file", "1ubq.pdb", true, "other", nullptr},
+      {"nothing left out", "1ubq.pdb", false, "same", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseAllLayers();
+    const std::string dir = ScratchFolder(std::string("filemenu-own-") + c.fixture);
+    const std::string read = dir + "/" + c.fixture, original = ReadWholeFile(FixturePath(c.fixture));
+    WriteWholeFile(read, original);
+    std::string target = read;
+    if (!strcmp(c.savedAs, "link")) {
+      target = dir + "/other-name.pdb";
+      ASSERT_EQ(link(read.c_str(), target.c_str()), 0);
+    } else if (!strcmp(c.savedAs, "other")) {
+      target = dir + "/other.pdb";
+      WriteWholeFile(target, original);
+    }
+    loadIgnoreSolvent = c.ignoreSolvent;
+    if (!strcmp(c.fixture, "1d3z.pdb")) ScriptModelCount(true, 1);  // of its ten models, the first
+    ASSERT_EQ(LoadForTest(read), 1);
+    controlLayer = 0;
+    for (bool agree : {false, true}) {
+      ResetHeadlessDialogs();
+      HeadlessAnswerFile(target.c_str());
+      HeadlessAnswerDialog(2);  // the chooser's question: replace it
+      if (c.question) HeadlessAnswerAlert(agree ? 1 : 2);
+      PickMenuItem(141, 1);
+      const std::vector<std::string> asked = MessagesBesidesLoadLogs();
+      if (c.question) {
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], c.question);
+      } else {
+        EXPECT_TRUE(asked.empty()) << asked[0];
+      }
+      const bool replaced = !c.question || agree;
+      EXPECT_EQ(ReadWholeFile(target) == original, !replaced) << (agree ? "agreed" : "declined");
+      if (!c.question) break;
+    }
+    if (!c.question) continue;
+    // Once saved over, the file holds what the layer holds: nothing to ask.
+    ResetHeadlessDialogs();
+    HeadlessAnswerFile(target.c_str());
+    HeadlessAnswerDialog(2);
+    PickMenuItem(141, 1);
+    EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
+  }
+  loadIgnoreSolvent = 0;
+}
+
+// A save under a name whose folder does not exist says so, naming the path
+// and the reason, whatever is saved through the chooser.
+TEST_F(FileMenu, EverySaveSaysWhyItCannotSaveInAMissingFolder) {
+  LoadNamed({"a"});
+  controlLayer = 0;
+  for (int g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags |= kGroupSelected;
+  const struct {
+    short item;
+    const char *what;
+  } kinds[] = {{1, "layer"}, {2, "project"}, {3, "selection"}, {9, "sequence"},
+               {10, "alignment"}, {11, "phi/psi values"}, {13, "picture"}};
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(k.what);
+    ResetHeadlessDialogs();
+    const int unanswered = HeadlessUnansweredCount();
+    HeadlessAnswerFile("/proc/nope/pic.tga");
+    HeadlessAnswerDialog(1);  // OK to what is said
+    PickMenuItem(141, k.item);
+    EXPECT_STREQ(HeadlessChooserRefusal(),
+                 "Cannot save as /proc/nope/pic.tga: the folder /proc/nope: No such file or directory.");
+    EXPECT_EQ(HeadlessUnansweredCount(), unanswered) << "no question was left unanswered";
+    EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
+  }
+}
+
+// Save > Picture... offers the current layer's name, not that of a file
+// whose load was refused since.
+TEST_F(FileMenu, SavePictureOffersTheCurrentLayersName) {
+  LoadNamed({"1ubq"});
+  controlLayer = 0;
+  const std::string bad = Scratch("bad.pdb");
+  WriteWholeFile(bad, "not a structure\n");
+  ASSERT_EQ(LoadForTest(bad), 0);
+  ASSERT_EQ(lastLayerIndex, 0);
+  HeadlessAnswerFile(nullptr);  // the chooser is cancelled once it is up
+  PickMenuItem(141, 13);
+  EXPECT_STREQ(HeadlessOfferedSaveName(), "1ubq.tga");
 }
 
 // Save > Project over an existing file: the file holds the project and

@@ -191,13 +191,25 @@ std::string BaseWithWrongRotamerVersion(const std::string &tag) {
 
 }  // namespace
 
-// "Wrong Rotolib.aa version." with a file on the command line: the note is
-// the only question; once it is answered the run ends, with the file's
-// layer still loaded, without asking about closing the 3D window.
-TEST(CelvaneOnX, AWrongRotamerLibraryEndsTheRunAfterItsNoteAlone) {
-  const std::string user = ScratchFolder("gui_rotolib_user");
-  ProgramRun run = StartCelvaneFromBase(BaseWithWrongRotamerVersion("gui_rotolib_base"), user,
-                                        {FixturePath("1ubq.pdb")});
+// A data folder without the rotamer library: the folder QORTA_BASE names is
+// empty.
+static std::string BaseWithoutDataFolder(const std::string &tag) { return ScratchFolder(tag); }
+
+struct DataFolderCase {
+  const char *name;
+  std::string (*makeBase)(const std::string &tag);
+};
+
+class DataFolderFailure : public testing::TestWithParam<DataFolderCase> {};
+
+// "Wrong Rotolib.aa version." or "Cannot Open Rotolib.aa ..." with a file on
+// the command line: the note is the only question; once it is answered the
+// run ends, with the file's layer still loaded, without asking about closing
+// the 3D window, and with the status of a failed start.
+TEST_P(DataFolderFailure, EndsTheRunAfterItsNoteAloneAsAFailedStart) {
+  const std::string user = ScratchFolder(std::string("gui_rotolib_user_") + GetParam().name);
+  ProgramRun run = StartCelvaneFromBase(GetParam().makeBase(std::string("gui_rotolib_base_") + GetParam().name),
+                                        user, {FixturePath("1ubq.pdb")});
   const std::string tools = FindWindowNamed("Celvane");
   ASSERT_NE(tools, "") << "the tool window did not appear";
   std::string alert;
@@ -208,5 +220,10 @@ TEST(CelvaneOnX, AWrongRotamerLibraryEndsTheRunAfterItsNoteAlone) {
   }
   ASSERT_NE(alert, "") << "no note about the library";
   Shell("xdotool mousemove --window " + alert + " 60 60 sleep 0.5 key Return");
-  EXPECT_EQ(WaitForExit(run, 60), 0) << "the run did not end after the note";
+  EXPECT_EQ(WaitForExit(run, 60), 1) << "the run did not end after the note, or ended as a success";
 }
+
+INSTANTIATE_TEST_SUITE_P(Libraries, DataFolderFailure,
+                         testing::Values(DataFolderCase{"wrongVersion", BaseWithWrongRotamerVersion},
+                                         DataFolderCase{"missing", BaseWithoutDataFolder}),
+                         [](const testing::TestParamInfo<DataFolderCase> &i) { return std::string(i.param.name); });

@@ -2,6 +2,9 @@
 // small made-up molecules (one atom, a hollow shell), patch numbering against
 // the plain pass-by-pass labelling, cavity areas and volumes.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include "model/textutil.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
+#include "support/layer_state.h"
 #include "support/loading.h"
 #include "support/pdb_text.h"
 #include "surfaces/cavities.h"
@@ -540,6 +544,29 @@ TEST_F(MolSurfaceTest, QualityTableAndCoarseAxis) {
     EXPECT_GT(layerTable[0].triangleCount, 10u) << c.quality;
     EXPECT_EQ(mapSlots[0].coarseZ, 0);  // flags of the slot restored
   }
+}
+
+// The triangles go through a private file of their own: a link planted
+// under the old fixed name (or a file another program writes there) is
+// neither written through nor removed, and no temporary file is left.
+TEST_F(MolSurfaceTest, TheTriangleFileIsPrivateAndGoesOnceRead) {
+  Load(PdbAtom(true, 1, " C1 ", "LIG", 'A', 1, 0, 0, 0));
+  surfaceQuality = 1;
+  const std::string victim = ScratchFolder("molsurface-victim") + "/victim.txt";
+  WriteWholeFile(victim, "not to be written\n");
+  const std::string planted = folder + "/tmpsrf.bin";
+  ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(ComputeMolecularSurface(0), 0) << (shownMessages.empty() ? "" : shownMessages.back());
+  EXPECT_GT(layerTable[0].triangleCount, 10u);
+  EXPECT_EQ(ReadWholeFile(victim), "not to be written\n");
+  struct stat st;
+  ASSERT_EQ(lstat(planted.c_str(), &st), 0) << "the planted link was removed";
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  unlink(planted.c_str());
+  DIR *d = opendir(folder.c_str());
+  ASSERT_NE(d, nullptr);
+  while (struct dirent *e = readdir(d)) EXPECT_EQ(strstr(e->d_name, "tmpsrf"), nullptr) << e->d_name;
+  closedir(d);
 }
 
 // A held button cancels the grid passes: no surface, the slot free, the

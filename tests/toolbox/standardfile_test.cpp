@@ -264,6 +264,32 @@ TEST_F(Choosers, SaveChooserTakesATypedName) {
   EXPECT_EQ(ReplyPath(reply), dir + "/sub/1ubq.pdb");
 }
 
+// A typed name the chooser cannot save under is said, with the reason, and
+// the chooser stays for another name; the name is not taken.
+TEST_F(Choosers, SaveChooserSaysWhyItCannotSaveThere) {
+  struct Case {
+    std::string typed, said;
+  } cases[] = {
+      {"/proc/nope/pic.tga", "Cannot save as /proc/nope/pic.tga: the folder /proc/nope: No such file or directory."},
+      {"b.pdb/pic.tga", "Cannot save as " + dir + "/b.pdb/pic.tga: the folder " + dir + "/b.pdb: Not a directory."},
+      {std::string(64, 'n'), "Cannot save as " + dir + "/" + std::string(64, 'n') +
+                                 ": the name is longer than 63 characters."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    int beeps = HeadlessBeepCount();
+    HeadlessAnswerDialogText(6, c.typed.c_str());
+    HeadlessAnswerDialog(1);  // Save
+    HeadlessAnswerDialog(1);  // OK to what is said
+    HeadlessAnswerDialog(2);  // then Cancel
+    SFReply reply;
+    SFPutFile(Point{-1, -1}, PSTR("Save as"), PSTR("out.pdb"), nullptr, &reply);
+    EXPECT_FALSE(reply.good);
+    EXPECT_EQ(HeadlessChooserRefusal(), c.said);
+    EXPECT_EQ(HeadlessBeepCount(), beeps);
+  }
+}
+
 TEST_F(Choosers, ColourPicker) {
   RGBColor in = {0x1000, 0x2000, 0x3000}, out = {1, 2, 3};
   // Scripted.

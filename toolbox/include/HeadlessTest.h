@@ -85,6 +85,13 @@ bool HeadlessInputPending();
 // dialog (item 1 Cancel, 2 Replace) answered by HeadlessAnswerDialog.  With
 // nothing scripted the chooser is shown and runs on injected input.
 void HeadlessAnswerFile(const char *unixPath);
+// The name the save chooser last offered (SFPutFile's origName), whether it
+// was scripted or shown; empty before any.
+const char *HeadlessOfferedSaveName();
+// What the save chooser last said when it could not save under the name
+// given ("Cannot save as ...: the folder ...: No such file or directory."),
+// forgotten once asked; empty when it said nothing since.
+const char *HeadlessChooserRefusal();
 // GetColor answers OK with this colour without showing the picker, or
 // Cancel (null).
 void HeadlessAnswerColor(const RGBColor *color);

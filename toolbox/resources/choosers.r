@@ -103,3 +103,23 @@ resource 'DITL' -6045 {
     user-disabled     170 272 198 350  ""         0
   }
 }
+
+// Why the save chooser cannot save under the name given (a folder that does
+// not exist, a name too long): OK, the text, the default ring.
+resource 'DLOG' -6046 "save refusal" {
+  rect 0 0 110 360
+  procid 1
+  visible off
+  goaway off
+  refcon 0
+  items -6046
+  title ""
+}
+
+resource 'DITL' -6046 {
+  items {
+    button            76 270 96 346    "OK"       0
+    text-disabled     14 20 62 346     ""         0
+    user-disabled     72 266 100 350   ""         0
+  }
+}

@@ -13,6 +13,7 @@
 #include "toolbox/standardfile/sf_internal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,9 @@ enum {
 const short kGetDialogID = -6042, kPutDialogID = -6043, kReplaceDialogID = -6044;
 // DITL -6044.
 enum { kReplaceCancel = 1, kReplaceReplace = 2, kReplaceText = 3, kReplaceRing = 4 };
+// DITL -6046.
+const short kRefusalDialogID = -6046;
+enum { kRefusalOK = 1, kRefusalText = 2, kRefusalRing = 3 };
 const short kRowHeight = 16;
 const UInt8 kUpArrow = 30, kDownArrow = 31;
 
@@ -193,21 +197,36 @@ void ScrollAction(ControlHandle control, short part) {
   }
 }
 
-// "Replace the existing file?": true for Replace.
-bool AskReplace(const std::string &name) {
-  DialogPtr q = GetNewDialog(kReplaceDialogID, nullptr, reinterpret_cast<WindowPtr>(-1));
-  if (!q) return false;
-  tbsf::SetItemString(q, kReplaceText, "\xD2" + name + "\xD3 already exists. Do you want to replace it?");
-  SetDialogDefaultItem(q, kReplaceCancel);
-  SetDialogCancelItem(q, kReplaceCancel);
-  tbsf::InstallDefaultRing(q, kReplaceRing);
+// Shows the kit's dialog id with text in its text item until one of its
+// first buttons items is hit (defaultItem, which Return and Esc answer, in
+// the ring); that item.
+short RunKitQuestion(short id, short textItem, const std::string &text, short defaultItem, short ring,
+                     short buttons) {
+  DialogPtr q = GetNewDialog(id, nullptr, reinterpret_cast<WindowPtr>(-1));
+  if (!q) return 0;
+  tbsf::SetItemString(q, textItem, text);
+  SetDialogDefaultItem(q, defaultItem);
+  SetDialogCancelItem(q, defaultItem);
+  tbsf::InstallDefaultRing(q, ring);
   tbsf::PlaceKitDialog(q, Point{-1, -1});
   ShowWindow(q);
   SelectWindow(q);
   short item = 0;
-  while (item != kReplaceCancel && item != kReplaceReplace) ModalDialog(nullptr, &item);
+  while (item < 1 || item > buttons) ModalDialog(nullptr, &item);
   DisposeDialog(q);
-  return item == kReplaceReplace;
+  return item;
+}
+
+// "Replace the existing file?": true for Replace.
+bool AskReplace(const std::string &name) {
+  return RunKitQuestion(kReplaceDialogID, kReplaceText, "\xD2" + name + "\xD3 already exists. Do you want to replace it?",
+                        kReplaceCancel, kReplaceRing, 2) == kReplaceReplace;
+}
+
+// Says why the save chooser cannot save under the name given; answered OK.
+void TellRefusal(const std::string &text) {
+  tbhost::NoteChooserRefusal(text);
+  RunKitQuestion(kRefusalDialogID, kRefusalText, text, kRefusalOK, kRefusalRing, 1);
 }
 
 void Answer(SFReply *reply, const std::string &folder, const std::string &name) {
@@ -226,12 +245,26 @@ void Answer(SFReply *reply, const std::string &folder, const std::string &name) 
 }
 
 // The file to save at path, when it can be one: its folder exists and its
-// name fits; an existing file only when the user agrees to replace it.
+// name fits; an existing file only when the user agrees to replace it.  A
+// path refused for what it is (not by the user) is said, with the reason.
 bool AcceptSaveTarget(const std::string &path, std::string *folder, std::string *name) {
   size_t slash = path.find_last_of('/');
   *folder = slash == 0 ? "/" : path.substr(0, slash);
   *name = path.substr(slash + 1);
-  if (name->empty() || *name == "." || *name == ".." || name->size() > 63 || !IsFolder(*folder)) return false;
+  std::string reason;
+  struct stat st;
+  if (name->empty() || *name == "." || *name == "..")
+    reason = "no file name is given";
+  else if (name->size() > 63)
+    reason = "the name is longer than 63 characters";
+  else if (stat(folder->c_str(), &st) != 0)
+    reason = "the folder " + *folder + ": " + strerror(errno);
+  else if (!S_ISDIR(st.st_mode))
+    reason = "the folder " + *folder + ": " + strerror(ENOTDIR);
+  if (!reason.empty()) {
+    TellRefusal("Cannot save as " + path + ": " + reason + ".");
+    return false;
+  }
   *folder = Canonical(*folder);
   if (IsRegularFile(Join(*folder, *name))) return AskReplace(*name);
   return !IsFolder(Join(*folder, *name));
@@ -262,10 +295,7 @@ bool Act(Chooser &c, SFReply *reply) {
       return true;
     }
     std::string folder, name;
-    if (!AcceptSaveTarget(path, &folder, &name)) {
-      if (!IsFolder(path)) SysBeep(1);
-      return false;
-    }
+    if (!AcceptSaveTarget(path, &folder, &name)) return false;  // said, or the user kept the file
     Answer(reply, folder, name);
     return true;
   }
@@ -360,6 +390,9 @@ std::string StartFolder() {
 void RunChooser(Point where, ConstStr255Param prompt, ConstStr255Param origName, bool save, short numTypes,
                 ConstSFTypeListPtr typeList, SFReply *reply) {
   memset(reply, 0, sizeof *reply);
+  if (save)
+    tbhost::NoteOfferedSaveName(origName ? std::string(reinterpret_cast<const char *>(origName + 1), origName[0])
+                                         : std::string());
   std::string scripted;
   bool cancel = false;
   if (tbhost::TakeFileAnswer(&scripted, &cancel)) {

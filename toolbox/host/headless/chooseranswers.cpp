@@ -17,6 +17,8 @@ struct ColorAnswer {
 };
 std::deque<FileAnswer> fileAnswers;
 std::deque<ColorAnswer> colorAnswers;
+std::string offeredSaveName;
+std::string chooserRefusal;
 
 bool Headless() { return tbhost::CurrentHost() == tbhost::HeadlessHost(); }
 
@@ -43,7 +45,12 @@ bool TakeColorAnswer(RGBColor *color, bool *cancel) {
 void ResetChooserAnswers() {
   fileAnswers.clear();
   colorAnswers.clear();
+  offeredSaveName.clear();
+  chooserRefusal.clear();
 }
+
+void NoteOfferedSaveName(const std::string &name) { offeredSaveName = name; }
+void NoteChooserRefusal(const std::string &text) { chooserRefusal = text; }
 
 }  // namespace tbhost
 
@@ -53,4 +60,12 @@ void HeadlessAnswerFile(const char *unixPath) {
 
 void HeadlessAnswerColor(const RGBColor *color) {
   colorAnswers.push_back(color ? ColorAnswer{false, *color} : ColorAnswer{true, {0, 0, 0}});
+}
+
+const char *HeadlessOfferedSaveName() { return offeredSaveName.c_str(); }
+const char *HeadlessChooserRefusal() {
+  static std::string taken;
+  taken = chooserRefusal;
+  chooserRefusal.clear();
+  return taken.c_str();
 }

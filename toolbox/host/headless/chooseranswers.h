@@ -11,5 +11,9 @@ namespace tbhost {
 bool TakeFileAnswer(std::string *unixPath, bool *cancel);
 bool TakeColorAnswer(RGBColor *color, bool *cancel);
 void ResetChooserAnswers();
+// The name the save chooser was last opened with (for HeadlessOfferedSaveName).
+void NoteOfferedSaveName(const std::string &name);
+// The text of the save chooser's last refusal (for HeadlessChooserRefusal).
+void NoteChooserRefusal(const std::string &text);
 
 }  // namespace tbhost
