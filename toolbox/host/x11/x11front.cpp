@@ -10,6 +10,8 @@
 
 #include <X11/Xatom.h>
 
+#include <sys/select.h>
+
 #include <vector>
 
 #include "toolbox/host/x11/x11state.h"
@@ -76,14 +78,15 @@ bool OwnRaiseOnItsWay(const std::vector<NativeWindow *> &order) {
 }
 
 // A timestamp of the server's now, as the ICCCM asks for a focus change:
-// from the property notification of an empty append to one of our windows.
+// from the property notification of an empty append to one of our windows
+// (CurrentTime should none come within a second).
 Time ServerTime(Window window) {
   Atom atom = XInternAtom(x11.display, "_CELVANE_TIME", False);
   XWindowAttributes a;
   if (!XGetWindowAttributes(x11.display, window, &a)) return CurrentTime;
   XSelectInput(x11.display, window, a.your_event_mask | PropertyChangeMask);
   XChangeProperty(x11.display, window, atom, XA_STRING, 8, PropModeAppend, nullptr, 0);
-  XEvent e;
+  XFlush(x11.display);
   struct Wanted {
     Window window;
     Atom atom;
@@ -92,9 +95,22 @@ Time ServerTime(Window window) {
     const Wanted *w = reinterpret_cast<const Wanted *>(arg);
     return ev->type == PropertyNotify && ev->xproperty.window == w->window && ev->xproperty.atom == w->atom;
   };
-  XIfEvent(x11.display, &e, match, reinterpret_cast<XPointer>(&wanted));
+  Time now = CurrentTime;
+  const UInt32 start = X11Ticks();
+  XEvent e;
+  while (now == CurrentTime && SInt32(X11Ticks() - start) < 60) {
+    if (XCheckIfEvent(x11.display, &e, match, reinterpret_cast<XPointer>(&wanted))) {
+      now = e.xproperty.time;
+      break;
+    }
+    fd_set in;
+    FD_ZERO(&in);
+    FD_SET(ConnectionNumber(x11.display), &in);
+    timeval wait{0, 10000};
+    select(ConnectionNumber(x11.display) + 1, &in, nullptr, nullptr, &wait);
+  }
   XSelectInput(x11.display, window, a.your_event_mask);
-  return e.xproperty.time;
+  return now;
 }
 
 bool Viewable(Window window) {
