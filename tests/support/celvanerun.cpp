@@ -181,21 +181,20 @@ bool DismissSplash() {
   }, kPatience);
 }
 
-// How many load-log windows are shown: they are titled with their path,
-// "inputlog" and a number.
-static int LoadLogWindows() {
+std::vector<std::string> LoadLogWindows() {
   std::istringstream ids(Shell("xdotool search --onlyvisible --name 'inputlog[0-9]+\\.txt$'"));
-  int n = 0;
-  for (std::string id; std::getline(ids, id);) n += !id.empty();
-  return n;
+  std::vector<std::string> shown;
+  for (std::string id; std::getline(ids, id);)
+    if (!id.empty()) shown.push_back(id);
+  return shown;
 }
 
 bool CloseLoadLogWindow() {
-  int shown = 0;
-  if (!WaitUntil([&] { return (shown = LoadLogWindows()) > 0; }, kPatience)) return false;
+  size_t shown = 0;
+  if (!WaitUntil([&] { return (shown = LoadLogWindows().size()) > 0; }, kPatience)) return false;
   // The load leaves its log window in front: File > Close closes it.
   ChooseMenuItem(129, 11);
-  return WaitUntil([&] { return LoadLogWindows() < shown; }, kPatience);
+  return WaitUntil([&] { return LoadLogWindows().size() < shown; }, kPatience);
 }
 
 bool SplashShown() { return !SplashWindow().empty(); }

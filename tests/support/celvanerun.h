@@ -61,6 +61,10 @@ bool DismissSplash();
 // True while the splash is shown.
 bool SplashShown();
 
+// The load-log text windows shown now (X ids), titled with their path,
+// "inputlog" and a number.
+std::vector<std::string> LoadLogWindows();
+
 // A load with the default preferences shows its log in a text window in
 // front: closes it with File > Close as a user does.  False when no log window
 // came within two minutes or it stayed.

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/windowmanager.h"
 #include "support/windowwatch.h"
@@ -100,6 +102,41 @@ pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
   if (WaitUntil([ewmh] { return WindowManagerOnDisplay(ewmh); }, 60)) return wm;
   StopProcess(wm);
   return -1;
+}
+
+std::string FrontmostOf(const std::vector<std::string> &windows) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return "";
+  const Window rootWindow = DefaultRootWindow(d);
+  // Each window's ancestor on the root: its frame, or the window itself.
+  std::vector<Window> tops;
+  for (const std::string &id : windows) {
+    Window top = Window(strtoul(id.c_str(), nullptr, 0));
+    for (int level = 0; level < 8 && top; level++) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(d, top, &root, &parent, &children, &count)) top = 0;
+      if (children) XFree(children);
+      if (!top || !parent || parent == root) break;
+      top = parent;
+    }
+    tops.push_back(top);
+  }
+  std::string front;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(d, rootWindow, &root, &parent, &children, &count)) {
+    // Bottom to top: the last one found is in front.
+    for (unsigned i = 0; i < count; i++) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+      for (size_t k = 0; k < tops.size(); k++)
+        if (tops[k] && tops[k] == children[i]) front = windows[k];
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(d);
+  return front;
 }
 
 pid_t StartTwm(const std::string &folder) { return StartWindowManager(WindowManagerKind::kTwm, folder); }

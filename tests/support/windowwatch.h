@@ -74,6 +74,10 @@ pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder);
 // twm with title bars, moving windows whole and without grabbing the server.
 pid_t StartTwm(const std::string &folder);
 void StopProcess(pid_t pid);
+// Of the windows (X ids as xdotool gives them), the one shown in front of
+// the others as X stacks them (by their frames under a window manager); ""
+// when none is shown.
+std::string FrontmostOf(const std::vector<std::string> &windows);
 // A window manager started in folder for as long as this lives (pid -1 when
 // it did not start).
 struct WindowManagerRun {

@@ -4,7 +4,9 @@
 #include "HeadlessTest.h"
 #include "Memory.h"
 #include "OSUtils.h"
+#include "PortingKit.h"
 #include "TextUtils.h"
+#include "toolbox/host/host.h"
 #include "uitestutil.h"
 
 #include <gtest/gtest.h>
@@ -483,3 +485,36 @@ TEST(DialogResources, MissingOrDamagedResourcesGiveNoDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+WindowPtr frontSeenInFilter = nullptr;
+
+// The window manager puts a document window in front while the dialog runs.
+Boolean RestackedUnderTheDialog(DialogPtr d, EventRecord *, short *itemHit) {
+  WindowPtr document = GetNextWindow(d);
+  void *order[] = {document, d};
+  tbhost::PostWindowOrder(order, 2);
+  frontSeenInFilter = FrontWindow();
+  *itemHit = kOK;
+  return true;
+}
+
+}  // namespace
+
+// A modal dialog stays the front window whatever the window manager raises
+// meanwhile; once no dialog runs, the host's order is taken.
+TEST_F(DialogTest, AModalDialogStaysInFrontOfAWindowTheHostRaised) {
+  const Rect r = {200, 200, 300, 400};
+  WindowPtr document = NewCWindow(nullptr, &r, PSTR("Doc"), true, documentProc, nullptr, true, 0);
+  ASSERT_EQ(GetNextWindow(d), document);
+  HeadlessKeyDown('x', 0x07, 0);
+  short hit = 0;
+  ModalDialog(RestackedUnderTheDialog, &hit);
+  EXPECT_EQ(hit, kOK);
+  EXPECT_EQ(frontSeenInFilter, d) << "the dialog went behind the window the host raised";
+  void *order[] = {document, d};
+  tbhost::PostWindowOrder(order, 2);
+  EXPECT_EQ(FrontWindow(), document);
+  DisposeWindow(document);
+}

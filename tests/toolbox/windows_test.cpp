@@ -195,6 +195,34 @@ TEST_F(Windows, WindowListOrderMatchesTheHost) {
   EXPECT_EQ(GetWindowList(), c);
 }
 
+// The host's window manager restacked the shown windows on its own: the
+// list takes its order (a hidden window keeps its place), the new front
+// window is activated, and the host is asked for no restack in return.
+TEST_F(Windows, TheHostsOrderBecomesTheWindowList) {
+  WindowPtr a = Make(kBounds, documentProc);
+  WindowPtr hidden = Make(kBounds, documentProc, true, false);
+  WindowPtr b = Make(kBounds, documentProc);
+  WindowPtr c = Make(kBounds, documentProc);  // list: c b hidden a
+  Drain();
+  HeadlessWindowState before;
+  ASSERT_TRUE(HeadlessGetWindow(c, &before));
+  void *shown[] = {a, c, b};
+  tbhost::PostWindowOrder(shown, 3);
+  EXPECT_EQ(FrontWindow(), a);
+  EXPECT_EQ(GetNextWindow(a), c);
+  EXPECT_EQ(GetNextWindow(c), hidden);
+  EXPECT_EQ(GetNextWindow(hidden), b);
+  EXPECT_EQ(GetNextWindow(b), nullptr);
+  const std::vector<Fetched> want = {{activateEvt, c, false}, {activateEvt, a, true}};
+  EXPECT_EQ(Drain(), want);
+  HeadlessWindowState after;
+  ASSERT_TRUE(HeadlessGetWindow(c, &after));
+  EXPECT_EQ(after.stackIndex, before.stackIndex) << "the host was asked to restack";
+  // The same order again changes nothing.
+  tbhost::PostWindowOrder(shown, 3);
+  EXPECT_TRUE(Drain().empty());
+}
+
 TEST_F(Windows, UpdateRegionsAndEvents) {
   WindowPtr w = Ready(kBounds);
   Rect bad = {10, 10, 20, 30};

@@ -188,6 +188,10 @@ void ModalDialog(ModalFilterUPP filterProc, short *itemHit) {
   ModalRun running;
   DialogPeek p = tbdlg::Peek(d);
   if (p->textH && FrontWindow() == d) TEActivate(p->textH);
+  // The keyboard is the dialog's wherever the pointer rests.
+  tbhost::Host *host = tbhost::CurrentHost();
+  WindowPeek shown = reinterpret_cast<WindowPeek>(d);
+  if (host->takeFocus && shown->visible) host->takeFocus(shown->native);
   for (;;) {
     EventRecord e;
     if (!tbdlg::alertDepth && tbevt::Queue().empty()) {

@@ -56,6 +56,11 @@ struct Host {
   // it on each side (top: the title bar, and the border); w null: what a new
   // window will get.  All 0 where windows have no frame.
   void (*frameWidths)(NativeWindow *w, Rect *widths);
+  // Gives the shown window the keyboard (a modal dialog as it comes up,
+  // wherever the pointer rests), once for each showing; when it is hidden or
+  // destroyed holding it, the keyboard goes back to the window that had it.
+  // Null where the host has no keyboard focus to give.
+  void (*takeFocus)(NativeWindow *w);
 };
 
 // The host in force; chosen by StartLatitude (X11 when a display opens and
@@ -96,6 +101,14 @@ void PostHostEvent(const EventRecord &e, void *cookie);
 //   takes the new place without telling the program.
 enum FrameRequest { kFrameMoved = 1, kFrameResized = 2, kFrameClose = 3, kFramePlaced = 4 };
 void PostFrameRequest(void *cookie, FrameRequest request, short h, short v);
+
+// The host's window manager restacked windows on its own (the user clicked a
+// frame, or a window under a click-to-raise manager): `cookies` names the
+// Toolbox windows the host shows, front to back.  The Toolbox takes that
+// order for them, so that FrontWindow is the window the user sees in front;
+// windows not named (hidden ones) keep their places in the list.  The host
+// is not asked to restack anything in return.
+void PostWindowOrder(void *const *cookies, int count);
 
 // What StartLatitude was given, for a host that needs it (the X11 host's
 // application shell takes the X toolkit options out of argv and uses the

@@ -4,6 +4,7 @@
 // activate event for the new one are pending until the program fetches them.
 #include "Windows.h"
 #include "Controls.h"
+#include "Dialogs.h"
 #include "Memory.h"
 #include "toolbox/events/events_internal.h"
 #include "toolbox/host/host.h"
@@ -289,6 +290,45 @@ WindowPtr FrontWindow() {
   for (WindowPeek p = windowList; p; p = p->nextWindow)
     if (p->visible) return reinterpret_cast<WindowPtr>(p);
   return nullptr;
+}
+
+void tbhost::PostWindowOrder(void *const *cookies, int count) {
+  // The windows named, in the host's order, take the places in the list
+  // those same windows hold now; every other window stays where it is.
+  WindowPeek order[256], slots[256];
+  int n = 0;
+  // A modal dialog stays in front of the program's windows, as on the Mac,
+  // wherever the window manager put another one.
+  WindowPeek modal = windowList;
+  while (ModalDialogRunning() && modal && (!modal->visible || modal->windowKind == dialogKind))
+    modal = modal->nextWindow;
+  for (int i = 0; i < count && n < 256; i++) {
+    WindowPtr w = static_cast<WindowPtr>(cookies[i]);
+    bool named = false;
+    for (WindowPeek p = windowList; p != modal; p = p->nextWindow) named = named || p == Peek(w);
+    for (int k = 0; k < n; k++) named = named || order[k] == Peek(w);
+    if (!named && tbwin::IsWindow(w) && Peek(w)->visible) order[n++] = Peek(w);
+  }
+  WindowPeek list[256];
+  int total = 0, placed = 0;
+  for (WindowPeek p = windowList; p && total < 256; p = p->nextWindow) {
+    list[total] = p;
+    for (int k = 0; k < n; k++)
+      if (order[k] == p) slots[placed++] = p;
+    total++;
+  }
+  if (placed != n || total == 256) return;
+  bool changed = false;
+  for (int i = 0, k = 0; i < total; i++) {
+    if (k < n && list[i] == slots[k]) {
+      changed = changed || list[i] != order[k];
+      list[i] = order[k++];
+    }
+  }
+  if (!changed) return;
+  windowList = list[0];
+  for (int i = 0; i < total; i++) list[i]->nextWindow = i + 1 < total ? list[i + 1] : nullptr;
+  tbwin::UpdateActivation();
 }
 
 WindowPtr GetWindowList() { return reinterpret_cast<WindowPtr>(windowList); }

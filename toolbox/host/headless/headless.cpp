@@ -189,7 +189,7 @@ tbhost::Host headlessHost = {
     "headless", ScreenInfo, CreateWindow, DestroyWindow, ShowNative, MoveNative, SizeNative, SetTitle,
     Raise, Lower, Present, Pump, MouseState, KeyMapOf, Modifiers, Ticks, Beep,
     [](const UInt16 data[16], const UInt16 mask[16], Point hotSpot) { SetCursorImage(data, mask, hotSpot); },
-    FrameWidths};
+    FrameWidths, nullptr};
 
 NativeWindow *NativeOf(WindowPtr w) {
   if (!tbwin::IsWindow(w) || tbhost::CurrentHost() != &headlessHost) return nullptr;

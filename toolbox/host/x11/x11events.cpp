@@ -223,6 +223,7 @@ void ShellHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
     case ConfigureNotify:
     case MapNotify:
       ConfigureEvent(w, *e);
+      if (e->type == MapNotify) FocusOnceShown(w);
       break;
     case FocusIn:
     case FocusOut:
@@ -265,9 +266,11 @@ void DispatchPending() {
       XtAppProcessEvent(x11.app, mask);
     }
   }
-  if (x11.restacked) {
+  if (x11.restacked || OwnRaiseExpired()) {
     x11.restacked = false;
     KeepOverlaysOnTop();
+    ReportWindowOrder();
+    for (NativeWindow *w = x11.windows; w; w = w->next) FocusOnceShown(w);
   }
 }
 

@@ -18,19 +18,6 @@ namespace tbhost {
 
 namespace {
 
-int IgnoreXError(Display *, XErrorEvent *) { return 0; }
-
-// Runs queries on windows that may go at any moment (another client's
-// frame, one of ours being destroyed): an error there only means "gone".
-template <typename F>
-void Quietly(F work) {
-  XSync(x11.display, False);
-  XErrorHandler before = XSetErrorHandler(IgnoreXError);
-  work();
-  XSync(x11.display, False);
-  XSetErrorHandler(before);
-}
-
 bool IsShownOverlay(Window win) {
   for (NativeWindow *w = x11.windows; w; w = w->next)
     if (!w->dead && w->visible && w->layer == kLayerOverlay && XtIsRealized(w->shell) && XtWindow(w->shell) == win)

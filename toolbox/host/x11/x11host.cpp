@@ -259,7 +259,9 @@ NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer,
 
 void DestroyWindow(NativeWindow *w) {
   if (!w || w->dead) return;
+  GiveBackFocus(w);
   w->dead = true;
+  if (x11.raised == w) x11.raised = nullptr;
   if (x11.grabWindow == w) x11.grabWindow = nullptr;
   w->shownPixels = nullptr;
   XtDestroyWidget(w->shell);
@@ -284,6 +286,7 @@ void ShowWindow(NativeWindow *w, bool visible) {
     }
   } else {
     if (w->layer == kLayerOverlay) _XmRemoveGrab(w->shell);
+    GiveBackFocus(w);
     XtPopdown(w->shell);
   }
   XFlush(x11.display);
@@ -335,7 +338,10 @@ void SetTitle(NativeWindow *w, const char *title) {
 void RaiseWindow(NativeWindow *w) {
   if (!w || w->dead) return;
   XRaiseWindow(x11.display, XtWindow(w->shell));
-  if (w->layer != kLayerOverlay) RaiseOverlays();
+  if (w->layer != kLayerOverlay) {
+    NoteOwnRaise(w);
+    RaiseOverlays();
+  }
   XFlush(x11.display);
 }
 
@@ -368,7 +374,7 @@ Host x11Host = {
     "x11",          ScreenInfo, CreateWindow, DestroyWindow, ShowWindow,
     MoveWindow,     SizeWindow, SetTitle,     RaiseWindow,   LowerWindow,
     Present,        X11Pump,    X11MouseState, X11KeyMap,    X11CurrentModifiers,
-    X11Ticks,       Beep,       X11SetCursor,  FrameWidths,
+    X11Ticks,       Beep,       X11SetCursor,  FrameWidths,   TakeFocus,
 };
 
 }  // namespace

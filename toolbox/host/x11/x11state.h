@@ -30,6 +30,10 @@ struct NativeWindow {
   int shownRowPixels;
   bool visible;
   bool focused;        // holds the X input focus
+  bool focusAwaited;   // to take the keyboard once X shows it
+  bool focusTaken;     // took the keyboard from...
+  Window focusBefore;  // ...this window (or PointerRoot), given back when it goes
+  int revertBefore;
   bool dead;           // destroyed; freed once no dispatch is running
   NativeWindow *next;
 };
@@ -59,9 +63,25 @@ struct X11State {
   bool framesSeen;           // a window manager has framed one of our windows...
   Rect lastFrameWidths;      // ...with a frame this wide: what a new window will get
   bool restacked;            // the server reported windows on the root stacked anew
+  NativeWindow *raised;      // the last window the Toolbox raised, until X shows it in front...
+  UInt32 raisedTicks;        // ...or a second after this
 };
 
 extern X11State x11;
+
+inline int IgnoreXError(Display *, XErrorEvent *) { return 0; }
+
+// Runs requests on windows that may go at any moment (another client's
+// frame, one of ours being destroyed, a window the keyboard goes back to):
+// an error there only means "gone".
+template <typename F>
+void Quietly(F work) {
+  XSync(x11.display, False);
+  XErrorHandler before = XSetErrorHandler(IgnoreXError);
+  work();
+  XSync(x11.display, False);
+  XSetErrorHandler(before);
+}
 
 // x11cursor.cpp
 // X bitmaps (leftmost pixel in bit 0) of a Mac cursor's image and mask (rows of
@@ -94,6 +114,19 @@ void FrameWidths(NativeWindow *w, Rect *widths);
 // window manager has framed and placed it, so that the windows opened next
 // are placed knowing the frames.
 void AwaitFirstFrame(NativeWindow *w);
+
+// x11front.cpp
+// The Toolbox raised the window: X's order waits until it shows that.
+void NoteOwnRaise(NativeWindow *w);
+// A raise noted has waited longer than it may.
+bool OwnRaiseExpired();
+// Tells the Toolbox the order in which X stacks our shown windows.
+void ReportWindowOrder();
+// The keyboard to the shown window (now, or once X shows it), given back
+// when it is hidden or destroyed (GiveBackFocus, before that).
+void TakeFocus(NativeWindow *w);
+void FocusOnceShown(NativeWindow *w);
+void GiveBackFocus(NativeWindow *w);
 
 // x11events.cpp
 void X11Pump(long maxTicks);

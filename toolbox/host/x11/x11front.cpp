@@ -1,0 +1,186 @@
+// Which of our windows is in front and which holds the keyboard.  A window
+// manager raises frames on its own (a click on a title bar, or anywhere in a
+// window under a click-to-raise manager), so after every restack the Toolbox
+// is told the order X shows; it never restacks anything in answer, so no
+// raise comes back to us.  A raise of the Toolbox's own is on its way
+// through the window manager until X shows it: until then X still shows the
+// old order, which must not undo the raise.  A modal dialog takes the
+// keyboard when it appears and gives it back when it goes.
+#include "XToolkit.h"
+
+#include <X11/Xatom.h>
+
+#include <sys/select.h>
+
+#include <vector>
+
+#include "toolbox/host/x11/x11state.h"
+
+namespace tbhost {
+
+namespace {
+
+bool Shown(const NativeWindow *w) {
+  return !w->dead && w->visible && w->layer == kLayerNormal && XtIsRealized(w->shell);
+}
+
+// The window holding w's shell just below the root: the window manager's
+// frame, or the shell itself.
+Window TopLevelOf(const NativeWindow *w) {
+  Window top = XtWindow(w->shell);
+  for (int level = 0; level < 8; level++) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x11.display, top, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (!parent || parent == root) return top;
+    top = parent;
+  }
+  return top;
+}
+
+// Our shown windows as X stacks them, front to back.
+std::vector<NativeWindow *> StackedFrontToBack() {
+  std::vector<NativeWindow *> order;
+  Quietly([&] {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x11.display, x11.root, &root, &parent, &children, &count)) return;
+    std::vector<std::pair<Window, NativeWindow *>> tops;
+    for (NativeWindow *w = x11.windows; w; w = w->next) {
+      if (!Shown(w)) continue;
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(x11.display, XtWindow(w->shell), &a) || a.map_state != IsViewable) continue;
+      if (Window top = TopLevelOf(w)) tops.push_back({top, w});
+    }
+    for (unsigned i = count; i-- > 0;)
+      for (const auto &t : tops)
+        if (t.first == children[i]) order.push_back(t.second);
+    if (children) XFree(children);
+  });
+  return order;
+}
+
+// Our own raise has arrived once X shows the window in front of all of ours,
+// or after a second (a window manager that refused it, or put a window it
+// mapped meanwhile in front).
+bool OwnRaiseOnItsWay(const std::vector<NativeWindow *> &order) {
+  NativeWindow *raised = x11.raised;
+  if (!raised) return false;
+  bool ours = false;
+  for (NativeWindow *w = x11.windows; w; w = w->next) ours = ours || w == raised;
+  if (!ours || !Shown(raised) || (!order.empty() && order.front() == raised) ||
+      SInt32(X11Ticks() - x11.raisedTicks) > 60) {
+    x11.raised = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// A timestamp of the server's now, as the ICCCM asks for a focus change:
+// from the property notification of an empty append to one of our windows
+// (CurrentTime should none come within a second).
+Time ServerTime(Window window) {
+  Atom atom = XInternAtom(x11.display, "_CELVANE_TIME", False);
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(x11.display, window, &a)) return CurrentTime;
+  XSelectInput(x11.display, window, a.your_event_mask | PropertyChangeMask);
+  XChangeProperty(x11.display, window, atom, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XFlush(x11.display);
+  struct Wanted {
+    Window window;
+    Atom atom;
+  } wanted{window, atom};
+  auto match = [](Display *, XEvent *ev, XPointer arg) -> Bool {
+    const Wanted *w = reinterpret_cast<const Wanted *>(arg);
+    return ev->type == PropertyNotify && ev->xproperty.window == w->window && ev->xproperty.atom == w->atom;
+  };
+  Time now = CurrentTime;
+  const UInt32 start = X11Ticks();
+  XEvent e;
+  while (now == CurrentTime && SInt32(X11Ticks() - start) < 60) {
+    if (XCheckIfEvent(x11.display, &e, match, reinterpret_cast<XPointer>(&wanted))) {
+      now = e.xproperty.time;
+      break;
+    }
+    fd_set in;
+    FD_ZERO(&in);
+    FD_SET(ConnectionNumber(x11.display), &in);
+    timeval wait{0, 10000};
+    select(ConnectionNumber(x11.display) + 1, &in, nullptr, nullptr, &wait);
+  }
+  XSelectInput(x11.display, window, a.your_event_mask);
+  return now;
+}
+
+bool Viewable(Window window) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(x11.display, window, &a) && a.map_state == IsViewable;
+}
+
+// The keyboard goes to the content, which takes the keys, wherever the
+// pointer rests.
+void FocusNow(NativeWindow *w) {
+  w->focusAwaited = false;
+  Quietly([&] {
+    Window area = XtWindow(w->area);
+    if (!Viewable(area)) {
+      w->focusAwaited = true;  // once X shows it
+      return;
+    }
+    if (!w->focusTaken) {
+      XGetInputFocus(x11.display, &w->focusBefore, &w->revertBefore);
+      w->focusTaken = true;
+    }
+    XSetInputFocus(x11.display, area, RevertToParent, ServerTime(XtWindow(w->shell)));
+  });
+}
+
+}  // namespace
+
+void NoteOwnRaise(NativeWindow *w) {
+  if (!Shown(w)) return;
+  x11.raised = w;
+  x11.raisedTicks = X11Ticks();
+}
+
+bool OwnRaiseExpired() {
+  return x11.raised && SInt32(X11Ticks() - x11.raisedTicks) > 60;
+}
+
+void ReportWindowOrder() {
+  std::vector<NativeWindow *> order = StackedFrontToBack();
+  if (OwnRaiseOnItsWay(order) || order.empty()) return;
+  std::vector<void *> cookies;
+  for (NativeWindow *w : order) cookies.push_back(w->cookie);
+  PostWindowOrder(cookies.data(), int(cookies.size()));
+}
+
+void TakeFocus(NativeWindow *w) {
+  if (!w || !Shown(w) || w->focusTaken) return;
+  FocusNow(w);
+}
+
+void FocusOnceShown(NativeWindow *w) {
+  if (w->focusAwaited && Shown(w)) FocusNow(w);
+}
+
+void GiveBackFocus(NativeWindow *w) {
+  const bool taken = w->focusTaken;
+  w->focusTaken = w->focusAwaited = false;
+  if (!taken) return;
+  Quietly([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x11.display, &focus, &revert);
+    // Only when the keyboard is still the dialog's: the user may have given
+    // it to another window meanwhile.
+    if (focus != XtWindow(w->area) && focus != XtWindow(w->shell)) return;
+    Window back = w->focusBefore;
+    if (back == None || (back != PointerRoot && !Viewable(back))) back = PointerRoot;
+    XSetInputFocus(x11.display, back, back == PointerRoot ? RevertToPointerRoot : w->revertBefore,
+                   ServerTime(XtWindow(w->shell)));
+  });
+}
+
+}  // namespace tbhost
