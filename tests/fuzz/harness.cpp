@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Dialogs.h"
+#include "HeadlessTest.h"
+#include "Memory.h"
+#include "Resources.h"
 #include "building/matrix.h"
 #include "building/rotamers.h"
 #include "forcefield/forcefield.h"
@@ -28,6 +32,33 @@ namespace {
 std::string folder;      // the private folder: base/ and usr/ inside
 std::string shipped;     // the source tree
 bool shippedLibrary = false;
+
+// Alerts an input may raise before they are drawn again: a bad file says a
+// few hundred things at most, and queueing the answers costs next to nothing.
+constexpr int kAnsweredAlerts = 2048;
+
+// Every stage of every alert of the program takes item 1 as its default, so
+// answering 1 is what a user pressing Return does -- checked once here, as a
+// changed resource would make the answered alerts take another path.
+void CheckAlertDefaults() {
+  for (short i = 1; i <= CountResources('ALRT'); i++) {
+    Handle h = GetIndResource('ALRT', i);
+    if (!h || GetHandleSize(h) < Size(sizeof(AlertTemplate))) continue;
+    const AlertTemplate *t = reinterpret_cast<const AlertTemplate *>(*h);
+    for (int stage = 0; stage < 4; stage++)
+      if ((t->stages >> (4 * stage)) & 8) {
+        fprintf(stderr, "an alert's stage %d defaults to item 2: the fuzz harness answers 1\n", stage);
+        abort();
+      }
+  }
+}
+
+// The alerts an input raises are answered as Return would answer them,
+// without building and drawing the dialog (which cost most of an input's
+// time); ShowMessage and the questions still log their text in shownMessages.
+void AnswerAlerts() {
+  for (int i = 0; i < kAnsweredAlerts; i++) HeadlessAnswerAlert(1);
+}
 
 int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) {
   remove(path);
@@ -108,6 +139,7 @@ void FuzzSetUp() {
   // folder, which the fuzz script makes a small one): home is the private folder.
   setenv("HOME", folder.c_str(), 1);
   ResetForLoading();
+  CheckAlertDefaults();
   FuzzUseShippedLibrary();
 }
 
@@ -119,6 +151,7 @@ void FuzzUseShippedLibrary() {
 
 void FuzzBegin() {
   ResetForLoading();
+  AnswerAlerts();
   controlLayer = 0;
   referenceLayer = 0;
   snprintf(baseFolder, sizeof baseFolder, "%s/base", folder.c_str());
