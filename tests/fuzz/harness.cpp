@@ -32,6 +32,7 @@ namespace {
 std::string folder;      // the private folder: base/ and usr/ inside
 std::string shipped;     // the source tree
 bool shippedLibrary = false;
+std::string fewRotamers;  // the shipped library cut to a rotamer a residue
 
 // Alerts an input may raise before they are drawn again: a bad file says a
 // few hundred things at most, and queueing the answers costs next to nothing.
@@ -53,11 +54,14 @@ void CheckAlertDefaults() {
   }
 }
 
-// The alerts an input raises are answered as Return would answer them,
-// without building and drawing the dialog (which cost most of an input's
-// time); ShowMessage and the questions still log their text in shownMessages.
-void AnswerAlerts() {
+// What only a user would see costs no time: the alerts an input raises are
+// answered as Return would answer them, without building and drawing the
+// dialog (which cost most of an input's time; ShowMessage and the questions
+// still log their text in shownMessages), and the windows the program opens
+// and draws are not copied to the host's screen.
+void QuietHost() {
   for (int i = 0; i < kAnsweredAlerts; i++) HeadlessAnswerAlert(1);
+  HeadlessSetPresenting(false);
 }
 
 int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) {
@@ -106,6 +110,45 @@ void WriteFile(const std::string &path, const uint8_t *data, size_t size) {
   fclose(f);
 }
 
+// The shipped rotamer library with only the first rotamer of each residue:
+// a load that rebuilds side chains (every sequence, every PDB entry missing
+// atoms) scores each rotamer against the neighbours, and with the eighteen
+// of an arginine that was most of an input's time.  Every step of the
+// rebuild still runs.
+void WriteFewRotamers(const char *from, const char *to) {
+  FILE *in = fopen(from, "r");
+  if (!in) {
+    perror(from);
+    abort();
+  }
+  std::string body;
+  char line[256];
+  long points = 0, rotamers = 0, lines = 0;
+  bool keep = false;
+  char previous = 0;
+  while (fgets(line, sizeof line, in)) {
+    if (lines++ == 0) continue;  // the head line, written anew below
+    if (line[0] >= 'A' && line[0] <= 'Z') {
+      keep = line[0] != previous;
+      previous = line[0];
+      if (keep) rotamers++;
+    } else if (line[0] == ' ' && (lines <= 4 || keep)) {
+      points++;  // the three frame points, then the kept rotamers' atoms
+    } else {
+      continue;
+    }
+    if (lines <= 4 || keep) body += line;
+  }
+  fclose(in);
+  FILE *out = fopen(to, "w");
+  if (!out) {
+    perror(to);
+    abort();
+  }
+  fprintf(out, "%6ld atoms. Rotolib qorta 350 %6ld rotamers\n%s", points, rotamers, body.c_str());
+  fclose(out);
+}
+
 }  // namespace
 
 const FuzzTarget *FindFuzzTarget(const char *name) {
@@ -140,18 +183,24 @@ void FuzzSetUp() {
   setenv("HOME", folder.c_str(), 1);
   ResetForLoading();
   CheckAlertDefaults();
+  fewRotamers = folder + "/Rotolib-few.aa";
+  WriteFewRotamers((shipped + "/_stuff_/Rotolib.aa").c_str(), fewRotamers.c_str());
   FuzzUseShippedLibrary();
+  if (!shippedLibrary) {
+    fprintf(stderr, "%s does not load: %s\n", fewRotamers.c_str(), rotamerLibraryProblem);
+    abort();
+  }
 }
 
 void FuzzUseShippedLibrary() {
   if (shippedLibrary) return;
-  snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", shipped.c_str());
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", fewRotamers.c_str());
   shippedLibrary = LoadRotamerLibrary() == 0;
 }
 
 void FuzzBegin() {
   ResetForLoading();
-  AnswerAlerts();
+  QuietHost();
   controlLayer = 0;
   referenceLayer = 0;
   snprintf(baseFolder, sizeof baseFolder, "%s/base", folder.c_str());

@@ -52,15 +52,21 @@ struct HeadlessState {
   long scheduledCount = 0;
   std::vector<NativeWindow *> stack;  // front first
   void (*pumpHook)() = nullptr;
+  bool presenting = true;  // HeadlessSetPresenting
 };
 HeadlessState state;
 
 short Width(const NativeWindow *w) { return short(w->content.right - w->content.left); }
 short Height(const NativeWindow *w) { return short(w->content.bottom - w->content.top); }
 
+size_t BufferSize(const NativeWindow *w) {
+  return size_t(std::max<int>(Width(w), 0)) * size_t(std::max<int>(Height(w), 0));
+}
+
+// A screen that shows nothing holds nothing.
 void ResizeBuffer(NativeWindow *w) {
-  size_t n = size_t(std::max<int>(Width(w), 0)) * size_t(std::max<int>(Height(w), 0));
-  w->shown.assign(n, kNeverPresented);
+  if (state.presenting) w->shown.assign(BufferSize(w), kNeverPresented);
+  else w->shown.clear();
 }
 
 void Apply(const HeadlessInput &in) {
@@ -147,6 +153,8 @@ void Lower(NativeWindow *w) {
 }
 
 void Present(NativeWindow *w, const UInt32 *pixels, int rowPixels, const Rect *local) {
+  if (!state.presenting) return;
+  if (w->shown.size() != BufferSize(w)) ResizeBuffer(w);
   const int width = Width(w), height = Height(w);
   const int left = std::max<int>(local->left, 0), right = std::min<int>(local->right, width);
   if (left >= right) return;
@@ -256,8 +264,10 @@ UInt32 HeadlessPixel(WindowPtr w, short h, short v) {
   NativeWindow *n = NativeOf(w);
   if (!n || h < 0 || v < 0 || h >= Width(n) || v >= Height(n)) return kNeverPresented;
   size_t i = size_t(v) * size_t(Width(n)) + size_t(h);
-  return n->shown[i];
+  return i < n->shown.size() ? n->shown[i] : kNeverPresented;
 }
+
+void HeadlessSetPresenting(bool on) { state.presenting = on; }
 
 void HeadlessSetPumpHook(void (*hook)()) { state.pumpHook = hook; }
 
