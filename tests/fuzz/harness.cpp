@@ -32,6 +32,7 @@ namespace {
 std::string folder;      // the private folder: base/ and usr/ inside
 std::string shipped;     // the source tree
 bool shippedLibrary = false;
+bool fresh = false;       // nothing has run since the last reset
 std::string fewRotamers;  // the shipped library cut to a rotamer a residue
 
 // Alerts an input may raise before they are drawn again: a bad file says a
@@ -182,6 +183,7 @@ void FuzzSetUp() {
   // folder, which the fuzz script makes a small one): home is the private folder.
   setenv("HOME", folder.c_str(), 1);
   ResetForLoading();
+  fresh = true;
   CheckAlertDefaults();
   fewRotamers = folder + "/Rotolib-few.aa";
   WriteFewRotamers((shipped + "/_stuff_/Rotolib.aa").c_str(), fewRotamers.c_str());
@@ -199,7 +201,9 @@ void FuzzUseShippedLibrary() {
 }
 
 void FuzzBegin() {
-  ResetForLoading();
+  // The previous input's end (or the set-up) left the program fresh.
+  if (!fresh) ResetForLoading();
+  fresh = false;
   QuietHost();
   controlLayer = 0;
   referenceLayer = 0;
@@ -223,6 +227,7 @@ void FuzzEnd() {
   EmptyFolder(folder + "/usr");
   EmptyFolder(folder + "/usr/matrix");
   EmptyFolder(folder + "/in");
+  fresh = true;
 }
 
 std::string FuzzWriteInput(const char *name, const uint8_t *data, size_t size) {
