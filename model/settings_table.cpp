@@ -2,6 +2,8 @@
 // limits.  InitDefaults applies it; the preference file and the dialogs read it.
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include "model/settings.h"
 #include "model/records.h"
 
@@ -534,9 +536,16 @@ void *SettingAddress(const SettingRow &row) {
 const SettingRow *FindSetting(const char *name) {
   for (const auto &a : kSettingAliases)
     if (strcmp(a.alias, name) == 0) name = a.name;
-  for (int i = 0; i < settingCount; i++)
-    if (strcmp(settingsTable[i].name, name) == 0) return &settingsTable[i];
-  return nullptr;
+  // Reading and writing the preference file looks up every row by name: an
+  // index instead of a scan of the whole table each time (the first row of a
+  // name wins, as the scan found it).
+  static const std::unordered_map<std::string, const SettingRow *> index = [] {
+    std::unordered_map<std::string, const SettingRow *> byName;
+    for (int i = 0; i < settingCount; i++) byName.emplace(settingsTable[i].name, &settingsTable[i]);
+    return byName;
+  }();
+  const auto found = index.find(name);
+  return found == index.end() ? nullptr : found->second;
 }
 
 double SettingValue(const SettingRow &row) {

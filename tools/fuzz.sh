@@ -50,7 +50,10 @@ run_one() {
       -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$found/" >"$log" 2>&1) || status=$?
   rm -rf "$tmp"
   if [ $status -eq 0 ]; then
-    echo "== $t: no finding in ${seconds}s ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs)"
+    local runs rate
+    runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    rate=$(grep -m1 -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    echo "== $t: no finding in ${seconds}s (${runs:-?} runs, ${rate:-?} inputs a second)"
   else
     echo "== $t: FINDING (see $log and $found/)"
     grep -E 'ERROR|runtime error|SUMMARY|Test unit written' "$log" | head -20

@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Dialogs.h"
+#include "HeadlessTest.h"
+#include "Memory.h"
+#include "Resources.h"
 #include "building/matrix.h"
 #include "building/rotamers.h"
 #include "forcefield/forcefield.h"
@@ -28,6 +32,38 @@ namespace {
 std::string folder;      // the private folder: base/ and usr/ inside
 std::string shipped;     // the source tree
 bool shippedLibrary = false;
+bool fresh = false;       // nothing has run since the last reset
+std::string fewRotamers;  // the shipped library cut to a rotamer a residue
+
+// Alerts an input may raise before they are drawn again: a bad file says a
+// few hundred things at most, and queueing the answers costs next to nothing.
+constexpr int kAnsweredAlerts = 2048;
+
+// Every stage of every alert of the program takes item 1 as its default, so
+// answering 1 is what a user pressing Return does -- checked once here, as a
+// changed resource would make the answered alerts take another path.
+void CheckAlertDefaults() {
+  for (short i = 1; i <= CountResources('ALRT'); i++) {
+    Handle h = GetIndResource('ALRT', i);
+    if (!h || GetHandleSize(h) < Size(sizeof(AlertTemplate))) continue;
+    const AlertTemplate *t = reinterpret_cast<const AlertTemplate *>(*h);
+    for (int stage = 0; stage < 4; stage++)
+      if ((t->stages >> (4 * stage)) & 8) {
+        fprintf(stderr, "an alert's stage %d defaults to item 2: the fuzz harness answers 1\n", stage);
+        abort();
+      }
+  }
+}
+
+// What only a user would see costs no time: the alerts an input raises are
+// answered as Return would answer them, without building and drawing the
+// dialog (which cost most of an input's time; ShowMessage and the questions
+// still log their text in shownMessages), and the windows the program opens
+// and draws are not copied to the host's screen.
+void QuietHost() {
+  for (int i = 0; i < kAnsweredAlerts; i++) HeadlessAnswerAlert(1);
+  HeadlessSetPresenting(false);
+}
 
 int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) {
   remove(path);
@@ -75,6 +111,45 @@ void WriteFile(const std::string &path, const uint8_t *data, size_t size) {
   fclose(f);
 }
 
+// The shipped rotamer library with only the first rotamer of each residue:
+// a load that rebuilds side chains (every sequence, every PDB entry missing
+// atoms) scores each rotamer against the neighbours, and with the eighteen
+// of an arginine that was most of an input's time.  Every step of the
+// rebuild still runs.
+void WriteFewRotamers(const char *from, const char *to) {
+  FILE *in = fopen(from, "r");
+  if (!in) {
+    perror(from);
+    abort();
+  }
+  std::string body;
+  char line[256];
+  long points = 0, rotamers = 0, lines = 0;
+  bool keep = false;
+  char previous = 0;
+  while (fgets(line, sizeof line, in)) {
+    if (lines++ == 0) continue;  // the head line, written anew below
+    if (line[0] >= 'A' && line[0] <= 'Z') {
+      keep = line[0] != previous;
+      previous = line[0];
+      if (keep) rotamers++;
+    } else if (line[0] == ' ' && (lines <= 4 || keep)) {
+      points++;  // the three frame points, then the kept rotamers' atoms
+    } else {
+      continue;
+    }
+    if (lines <= 4 || keep) body += line;
+  }
+  fclose(in);
+  FILE *out = fopen(to, "w");
+  if (!out) {
+    perror(to);
+    abort();
+  }
+  fprintf(out, "%6ld atoms. Rotolib qorta 350 %6ld rotamers\n%s", points, rotamers, body.c_str());
+  fclose(out);
+}
+
 }  // namespace
 
 const FuzzTarget *FindFuzzTarget(const char *name) {
@@ -108,17 +183,28 @@ void FuzzSetUp() {
   // folder, which the fuzz script makes a small one): home is the private folder.
   setenv("HOME", folder.c_str(), 1);
   ResetForLoading();
+  fresh = true;
+  CheckAlertDefaults();
+  fewRotamers = folder + "/Rotolib-few.aa";
+  WriteFewRotamers((shipped + "/_stuff_/Rotolib.aa").c_str(), fewRotamers.c_str());
   FuzzUseShippedLibrary();
+  if (!shippedLibrary) {
+    fprintf(stderr, "%s does not load: %s\n", fewRotamers.c_str(), rotamerLibraryProblem);
+    abort();
+  }
 }
 
 void FuzzUseShippedLibrary() {
   if (shippedLibrary) return;
-  snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", shipped.c_str());
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", fewRotamers.c_str());
   shippedLibrary = LoadRotamerLibrary() == 0;
 }
 
 void FuzzBegin() {
-  ResetForLoading();
+  // The previous input's end (or the set-up) left the program fresh.
+  if (!fresh) ResetForLoading();
+  fresh = false;
+  QuietHost();
   controlLayer = 0;
   referenceLayer = 0;
   snprintf(baseFolder, sizeof baseFolder, "%s/base", folder.c_str());
@@ -141,6 +227,7 @@ void FuzzEnd() {
   EmptyFolder(folder + "/usr");
   EmptyFolder(folder + "/usr/matrix");
   EmptyFolder(folder + "/in");
+  fresh = true;
 }
 
 std::string FuzzWriteInput(const char *name, const uint8_t *data, size_t size) {

@@ -32,7 +32,8 @@ std::string FuzzWriteInput(const char *name, const uint8_t *data, size_t size);
 // read; FuzzRestoreDataFile links the shipped one back.
 void FuzzReplaceDataFile(const char *relative, const uint8_t *data, size_t size);
 void FuzzRestoreDataFile(const char *relative);
-// The shipped rotamer library loaded (a target may have replaced it).
+// The shipped rotamer library loaded, cut to the first rotamer of each
+// residue (a target may have replaced it).
 void FuzzUseShippedLibrary();
 // The private folder and the user folder inside it.
 const std::string &FuzzFolder();

@@ -40,6 +40,29 @@ void ClickThrough(const char *path) {
   }
 }
 
+// The scan finds the same loops in the peptide for every input, and the
+// lists take nothing from it but the loop it names: it runs for the first
+// input, and each later one starts from the search it left.
+struct LoopSearch {
+  bool done = false;
+  int16_t layer = -1;
+  uint16_t first = 0, span = 0;
+  uint32_t found = 0;
+};
+LoopSearch peptideSearch;
+
+void SearchPeptideLoops() {
+  if (!peptideSearch.done) {
+    ScanLoopDatabase(0, 1, 2);
+    peptideSearch = {true, loopLayer, loopFirstGroup, loopGroupSpan, loopsFoundCount};
+    return;
+  }
+  loopLayer = peptideSearch.layer;
+  loopFirstGroup = peptideSearch.first;
+  loopGroupSpan = peptideSearch.span;
+  loopsFoundCount = peptideSearch.found;
+}
+
 void CloseTextWindows() {
   for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
   textWindowCount = 0;
@@ -59,7 +82,7 @@ int FuzzTextWindow(const uint8_t *data, size_t size) {
   FuzzBegin();
   if (FuzzLoadPeptide()) {
     // The loop lists are checked against a search of the peptide.
-    ScanLoopDatabase(0, 1, 2);
+    SearchPeptideLoops();
     CloseTextWindows();
     std::string path = FuzzWriteInput("result.txt", data, size);
     ClickThrough(path.c_str());

@@ -280,6 +280,28 @@ TEST_F(Windows, BeginUpdateLimitsDrawingAndPixelsArePresented) {
   EXPECT_EQ(HeadlessPixel(w, 5, 5), 0x000000u);
 }
 
+// With presenting off the window is still drawn into its port but nothing
+// reaches the screen; on again (or after a reset), drawing is presented.
+TEST_F(Windows, PresentingOffShowsNothingUntilOnAgain) {
+  HeadlessSetPresenting(false);
+  WindowPtr w = Ready(kBounds);
+  PaintRect(&w->portRect);
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);
+  EXPECT_EQ(HeadlessPixel(w, 5, 5), 0xFF000000u);
+  HeadlessSetPresenting(true);
+  PaintRect(&w->portRect);
+  GetNextEvent(everyEvent, &e);
+  EXPECT_EQ(HeadlessPixel(w, 5, 5), 0x000000u);
+  // A reset presents again.
+  HeadlessSetPresenting(false);
+  HeadlessReset();
+  WindowPtr fresh = Ready(kBounds);
+  PaintRect(&fresh->portRect);
+  GetNextEvent(everyEvent, &e);
+  EXPECT_EQ(HeadlessPixel(fresh, 5, 5), 0x000000u);
+}
+
 TEST_F(Windows, MoveAndSizeReachTheHost) {
   WindowPtr w = Make(kBounds, documentProc, true, true, "Align");
   Drain();

@@ -46,6 +46,11 @@ bool HeadlessGetWindow(WindowPtr w, HeadlessWindowState *state);
 // The pixel (0x00RRGGBB) the host last received for local point (h, v) of the
 // window's content; 0xFF000000 when outside or never presented.
 UInt32 HeadlessPixel(WindowPtr w, short h, short v);
+// Off, windows are still drawn into their ports but nothing is presented to
+// the host's screen (HeadlessPixel reports every pixel never presented): for
+// runs that read no pixel, such as the fuzz targets.  On again after
+// HeadlessReset.
+void HeadlessSetPresenting(bool on);
 
 // Called inside every pump, as the X host runs the callbacks of foreign
 // windows there (the 3D view); null to stop.

@@ -20,14 +20,17 @@ struct NativeWindow {
   WindowLayer layer;
   std::string title;
   bool visible;
-  std::vector<UInt32> shown;  // what was presented, width x height
-  std::vector<bool> presented;
+  // What was presented, width x height; kNeverPresented where nothing was
+  // (a presented pixel has its top byte clear).
+  std::vector<UInt32> shown;
 };
 }  // namespace tbhost
 
 namespace {
 
 using tbhost::NativeWindow;
+
+constexpr UInt32 kNeverPresented = 0xFF000000u;
 
 struct Scheduled {
   UInt32 atTick;
@@ -49,16 +52,21 @@ struct HeadlessState {
   long scheduledCount = 0;
   std::vector<NativeWindow *> stack;  // front first
   void (*pumpHook)() = nullptr;
+  bool presenting = true;  // HeadlessSetPresenting
 };
 HeadlessState state;
 
 short Width(const NativeWindow *w) { return short(w->content.right - w->content.left); }
 short Height(const NativeWindow *w) { return short(w->content.bottom - w->content.top); }
 
+size_t BufferSize(const NativeWindow *w) {
+  return size_t(std::max<int>(Width(w), 0)) * size_t(std::max<int>(Height(w), 0));
+}
+
+// A screen that shows nothing holds nothing.
 void ResizeBuffer(NativeWindow *w) {
-  size_t n = size_t(std::max<int>(Width(w), 0)) * size_t(std::max<int>(Height(w), 0));
-  w->shown.assign(n, 0xFF000000u);
-  w->presented.assign(n, false);
+  if (state.presenting) w->shown.assign(BufferSize(w), kNeverPresented);
+  else w->shown.clear();
 }
 
 void Apply(const HeadlessInput &in) {
@@ -108,7 +116,7 @@ void ScreenInfo(short *width, short *height, short *depth) {
 }
 
 NativeWindow *CreateWindow(void *cookie, const Rect *content, tbhost::WindowLayer layer, const char *title) {
-  NativeWindow *w = new NativeWindow{cookie, *content, layer, title ? title : "", false, {}, {}};
+  NativeWindow *w = new NativeWindow{cookie, *content, layer, title ? title : "", false, {}};
   ResizeBuffer(w);
   state.stack.insert(state.stack.begin(), w);
   return w;
@@ -145,13 +153,17 @@ void Lower(NativeWindow *w) {
 }
 
 void Present(NativeWindow *w, const UInt32 *pixels, int rowPixels, const Rect *local) {
-  short width = Width(w), height = Height(w);
+  if (!state.presenting) return;
+  if (w->shown.size() != BufferSize(w)) ResizeBuffer(w);
+  const int width = Width(w), height = Height(w);
+  const int left = std::max<int>(local->left, 0), right = std::min<int>(local->right, width);
+  if (left >= right) return;
+  // Row by row: every load and alert presents whole windows, pixel by pixel
+  // was most of a headless test's time.
   for (int v = std::max<int>(local->top, 0); v < std::min<int>(local->bottom, height); v++) {
-    for (int h = std::max<int>(local->left, 0); h < std::min<int>(local->right, width); h++) {
-      size_t i = size_t(v) * size_t(width) + size_t(h);
-      w->shown[i] = pixels[size_t(v) * size_t(rowPixels) + size_t(h)] & 0x00FFFFFFu;
-      w->presented[i] = true;
-    }
+    const UInt32 *from = pixels + size_t(v) * size_t(rowPixels) + size_t(left);
+    UInt32 *to = w->shown.data() + size_t(v) * size_t(width) + size_t(left);
+    for (int h = 0; h < right - left; h++) to[h] = from[h] & 0x00FFFFFFu;
   }
 }
 
@@ -250,10 +262,12 @@ bool HeadlessGetWindow(WindowPtr w, HeadlessWindowState *out) {
 
 UInt32 HeadlessPixel(WindowPtr w, short h, short v) {
   NativeWindow *n = NativeOf(w);
-  if (!n || h < 0 || v < 0 || h >= Width(n) || v >= Height(n)) return 0xFF000000u;
+  if (!n || h < 0 || v < 0 || h >= Width(n) || v >= Height(n)) return kNeverPresented;
   size_t i = size_t(v) * size_t(Width(n)) + size_t(h);
-  return n->presented[i] ? n->shown[i] : 0xFF000000u;
+  return i < n->shown.size() ? n->shown[i] : kNeverPresented;
 }
+
+void HeadlessSetPresenting(bool on) { state.presenting = on; }
 
 void HeadlessSetPumpHook(void (*hook)()) { state.pumpHook = hook; }
 
