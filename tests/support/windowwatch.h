@@ -48,6 +48,15 @@ bool ClickSplashAway();
 // it, then down to the sub-item.
 void ChooseFromSubMenu(short menuId, short item, short subId, short subItem);
 
+// Presses on "File" as a user does once the program is idle and lets go on
+// the title, so nothing is chosen; true when the File menu opened.
+bool FileMenuOpensOnPress();
+
+// True once the program has taken at most a fifth of a processor over three
+// seconds on end, within a minute: one that goes on answering its window
+// manager (a configure loop) never does, however loaded the machine.
+bool ProgramComesToRest(const ProgramRun &run);
+
 // Writes the settings as they stand into the user folder's preference file,
 // starts the program on the files in folder, and waits for the tool window
 // and the splash's end (ClickSplashAway); pid -1 when any of that failed.

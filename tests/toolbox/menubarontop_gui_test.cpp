@@ -21,7 +21,6 @@
 #include "support/fixtures.h"
 #include "support/ownserver.h"
 #include "support/windowwatch.h"
-#include "toolbox/menus/menus_internal.h"
 
 namespace {
 
@@ -32,37 +31,6 @@ constexpr short kToolbarItem = 1;
 constexpr short kCloseItem = 11;
 // Tools > Energy Minimisation with nothing selected: an alert.
 constexpr short kMinimiseItem = 7;
-
-// The File title and its pull-down menu as the program lays them out.
-void FilePlaces(Rect *title, Rect *menu) {
-  UseProgramDialogs();
-  InitMenus();
-  ClearMenuBar();
-  BuildMenuBar();
-  ASSERT_TRUE(tbmenu::MenuTitleRect(kFileMenu, title));
-  *menu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), *title);
-}
-
-bool MenuShown(const Rect &menu) {
-  for (const ScreenArea &a : OverrideWindows())
-    if (a.left == menu.left && a.top == menu.top) return true;
-  return false;
-}
-
-// Presses on "File" as a user does once the program is idle; true when the
-// File menu opened.  Let go on the title, so nothing is chosen.
-bool FileMenuOpensOnPress() {
-  Rect title{}, menu{};
-  FilePlaces(&title, &menu);
-  WaitForProgramIdle();
-  const std::string at = std::to_string((title.left + title.right) / 2) + " " +
-                         std::to_string((title.top + title.bottom) / 2);
-  Shell("xdotool mousemove " + at + " mousedown 1");
-  const bool opened = WaitUntil([&] { return MenuShown(menu); }, 20);
-  Shell("xdotool mouseup 1");
-  WaitUntil([&] { return !MenuShown(menu); }, 20);
-  return opened;
-}
 
 TEST(MenuBarUnderTwmOnX, AFileMenuPressOpensTheMenuWhateverTheWindowManagerRaised) {
   if (!getenv(kOwnDisplay)) {

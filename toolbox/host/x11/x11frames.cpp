@@ -92,33 +92,47 @@ int TopClearOfMenuBar(const NativeWindow *w, int top) {
   return top < lowest ? lowest : top;
 }
 
+// The window's ancestor just below the root (a window manager's frame, or
+// the window itself); 0 when the tree cannot be read.  Call Quietly.
+Window TopAncestor(Window self) {
+  Window top = self;
+  for (int level = 0; level < 8; level++) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x11.display, top, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (!parent || parent == root) break;
+    top = parent;
+  }
+  return top;
+}
+
+// How far the frame `top` reaches past content of width x height at (x, y);
+// false when it cannot be read.  Call Quietly.
+bool WidthsOfFrame(Window top, int x, int y, int width, int height, Rect *widths) {
+  Window root = 0;
+  int fx = 0, fy = 0;
+  unsigned fw = 0, fh = 0, border = 0, depth = 0;
+  if (!XGetGeometry(x11.display, top, &root, &fx, &fy, &fw, &fh, &border, &depth)) return false;
+  const int right = fx + int(fw + 2 * border), bottom = fy + int(fh + 2 * border);
+  auto width_ = [](int v) { return short(v < 0 ? 0 : v > 400 ? 400 : v); };
+  *widths = Rect{width_(y - fy), width_(x - fx), width_(bottom - (y + height)), width_(right - (x + width))};
+  return true;
+}
+
 // The frame around the content (width x height at actualX, actualY): the
 // window's ancestor just below the root, when that is not the window itself.
 void ReadFrame(NativeWindow *w, int width, int height) {
   if (w->layer != kLayerNormal || !XtIsRealized(w->shell)) return;
   const Window self = XtWindow(w->shell);
   Quietly([&] {
-    Window top = self;
-    for (int level = 0; level < 8; level++) {
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(x11.display, top, &root, &parent, &children, &count)) return;
-      if (children) XFree(children);
-      if (!parent || parent == root) break;
-      top = parent;
-    }
+    const Window top = TopAncestor(self);
+    if (!top) return;
     if (top == self) {
       w->framed = false;
       return;
     }
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned fw = 0, fh = 0, border = 0, depth = 0;
-    if (!XGetGeometry(x11.display, top, &root, &x, &y, &fw, &fh, &border, &depth)) return;
-    const int right = x + int(fw + 2 * border), bottom = y + int(fh + 2 * border);
-    auto width_ = [](int v) { return short(v < 0 ? 0 : v > 400 ? 400 : v); };
-    w->frameWidths = Rect{width_(w->actualY - y), width_(w->actualX - x), width_(bottom - (w->actualY + height)),
-                          width_(right - (w->actualX + width))};
+    if (!WidthsOfFrame(top, w->actualX, w->actualY, width, height, &w->frameWidths)) return;
     w->framed = true;
     x11.lastFrameWidths = w->frameWidths;
     x11.framesSeen = true;
@@ -177,3 +191,24 @@ void KeepOverlaysOnTop() {
 }
 
 }  // namespace tbhost
+
+// ---- Porting-kit X access -------------------------------------------------
+
+bool GetShellPlace(Widget shell, int *x, int *y, Rect *frameWidths) {
+  using namespace tbhost;
+  if (!x11.display || !shell || !XtIsRealized(shell)) return false;
+  const Window self = XtWindow(shell);
+  bool read = false;
+  Quietly([&] {
+    Window child = 0;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x11.display, self, &a) ||
+        !XTranslateCoordinates(x11.display, self, x11.root, 0, 0, x, y, &child))
+      return;
+    *frameWidths = Rect{0, 0, 0, 0};
+    const Window top = TopAncestor(self);
+    if (!top) return;
+    read = top == self || WidthsOfFrame(top, *x, *y, a.width, a.height, frameWidths);
+  });
+  return read;
+}
