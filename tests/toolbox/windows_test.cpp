@@ -398,6 +398,26 @@ TEST_F(Windows, FrameRequestsBecomeFrameClicks) {
   EXPECT_FALSE(GetNextEvent(mDownMask, &e));
 }
 
+// A window manager's drag reports each step; the steps that come while the
+// program has not yet taken the first make one click, which leaves the
+// window at the last place, and no click later tracks the mouse anew.
+TEST_F(Windows, TheStepsOfAFrameDragMakeOneClickToTheLastPlace) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  for (short step = 1; step <= 3; step++) tbhost::PostFrameRequest(w, tbhost::kFrameMoved, short(100 + 10 * step), 200);
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  WindowPtr found = nullptr;
+  ASSERT_EQ(FindWindow(e.where, &found), inDrag);
+  Rect limit = {24, 4, 1020, 1276};
+  DragWindow(w, e.where, &limit);
+  Rect c;
+  GetWindowContentBounds(w, &c);
+  EXPECT_EQ(c.left, 130);
+  EXPECT_EQ(c.top, 200);
+  EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "a step made a click of its own";
+}
+
 // A place the host chose in place of the one asked for (a frame kept clear
 // of the menu bar) is taken as it is: no click for the program, no move
 // asked of the host again.
