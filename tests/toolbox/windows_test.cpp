@@ -359,6 +359,15 @@ TEST_F(Windows, TrackGoAwayNeedsTheReleaseInTheBox) {
   }
 }
 
+// The window's content once the drag that the click at `where` starts is done.
+Rect ContentAfterDrag(WindowPtr w, Point where) {
+  Rect limit = {24, 4, 1020, 1276};
+  DragWindow(w, where, &limit);
+  Rect c;
+  GetWindowContentBounds(w, &c);
+  return c;
+}
+
 // Moves, resizes and closes done by the host's window manager reach the
 // program as clicks on the frame parts, completed by the tracking calls.
 TEST_F(Windows, FrameRequestsBecomeFrameClicks) {
@@ -371,10 +380,7 @@ TEST_F(Windows, FrameRequestsBecomeFrameClicks) {
   ASSERT_TRUE(GetNextEvent(mDownMask, &e));
   ASSERT_EQ(FindWindow(e.where, &found), inDrag);
   ASSERT_EQ(found, w);
-  Rect limit = {24, 4, 1020, 1276};
-  DragWindow(w, e.where, &limit);
-  Rect c;
-  GetWindowContentBounds(w, &c);
+  Rect c = ContentAfterDrag(w, e.where);
   EXPECT_EQ(c.left, 400);
   EXPECT_EQ(c.top, 300);
 
@@ -409,10 +415,7 @@ TEST_F(Windows, TheStepsOfAFrameDragMakeOneClickToTheLastPlace) {
   ASSERT_TRUE(GetNextEvent(mDownMask, &e));
   WindowPtr found = nullptr;
   ASSERT_EQ(FindWindow(e.where, &found), inDrag);
-  Rect limit = {24, 4, 1020, 1276};
-  DragWindow(w, e.where, &limit);
-  Rect c;
-  GetWindowContentBounds(w, &c);
+  const Rect c = ContentAfterDrag(w, e.where);
   EXPECT_EQ(c.left, 130);
   EXPECT_EQ(c.top, 200);
   EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "a step made a click of its own";
