@@ -4,6 +4,7 @@
 #include "XToolkit.h"
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <Xm/DrawingA.h>
 #include <cstdio>
 #include "Dialogs.h"
@@ -251,8 +252,40 @@ static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
   if (e->type == ConfigureNotify && GLWindowOpen()) GLConfigureCallback(e->xconfigure.width, e->xconfigure.height);
 }
 
+// The desktop's work area (_NET_WORKAREA of the current desktop) into
+// graphicWorkArea; empty where no desktop names one.
+static void ReadWorkArea() {
+  graphicWorkArea = Rect{0, 0, 0, 0};
+  Widget any = glShell ? glShell : GetApplicationShell();
+  if (!any) return;
+  Display *d = XtDisplay(any);
+  const Window root = DefaultRootWindow(d);
+  auto cardinals = [&](const char *name, long count, long *out) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    const bool read = XGetWindowProperty(d, root, XInternAtom(d, name, False), 0, count, False, XA_CARDINAL, &type,
+                                         &format, &n, &after, &data) == Success &&
+                      type == XA_CARDINAL && format == 32 && long(n) == count;
+    if (read)
+      for (long i = 0; i < count; i++) out[i] = reinterpret_cast<long *>(data)[i];
+    if (data) XFree(data);
+    return read;
+  };
+  long desktop = 0, area[4];
+  if (!cardinals("_NET_CURRENT_DESKTOP", 1, &desktop)) desktop = 0;
+  if (desktop < 0 || desktop > 64) return;
+  long all[4 * 65];
+  if (!cardinals("_NET_WORKAREA", 4 * (desktop + 1), all)) return;
+  for (int i = 0; i < 4; i++) area[i] = all[4 * desktop + i];
+  if (area[2] <= 0 || area[3] <= 0) return;
+  graphicWorkArea = Rect{short(area[1]), short(area[0]), short(area[1] + area[3]), short(area[0] + area[2])};
+}
+
 void PlaceGLWindowBelowToolbar() {
   if (!linkToolAndGraphicWindow) return;
+  ReadWorkArea();
   // Under the tool window as far as the screen lets it: smaller, and higher
   // where even the smallest view would run off the screen.
   FitGraphicWindowToScreen();
@@ -447,6 +480,15 @@ void OpenGLWindow(short width, short height) {
   if (GLWindowOpen() && glShell) return;
   // The size asked for may be of a larger screen, or reach below this one.
   graphicWindowSlot.rect = {0, 0, height, width};
+  ReadWorkArea();
+  // Until its own frame is seen: the tool window's, as the desktop states it.
+  Widget tools = toolbarSlot.window ? GetMacWindowWidget(toolbarSlot.window) : nullptr;
+  int x = 0, y = 0;
+  Rect frame;
+  if (!graphicFrameRead && tools && GetShellPlace(XtParent(tools), &x, &y, &frame)) {
+    graphicFrameWidths = frame;
+    graphicFrameRead = true;
+  }
   FitGraphicWindowToScreen();
   if (!CreateGLWindow(viewWidth, viewHeight)) {
     fprintf(stderr, "could not determine an open window to draw to it with OpenGL!\n");

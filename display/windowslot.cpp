@@ -9,6 +9,7 @@ bool slotsAtStereoPlaces;
 
 Rect graphicFrameWidths;
 bool graphicFrameRead;
+Rect graphicWorkArea;
 
 Rect GraphicFrameWidths() {
   if (graphicFrameRead) return graphicFrameWidths;
@@ -39,7 +40,7 @@ short GraphicWindowTopUnderTools() {
   return short(below + (frames > 100 ? frames : 100));
 }
 
-short GraphicWindowLeftUnderTools() { return toolbarSlot.savedLeft; }
+short GraphicWindowLeftUnderTools() { return ToolContent().left; }
 
 void FitGraphicWindowToScreen() {
   constexpr short kSmallest = 100;  // a view still worth drawing into
@@ -55,10 +56,14 @@ void FitGraphicWindowToScreen() {
     g.savedLeft = GraphicWindowLeftUnderTools();
   }
   auto within = [](short v, short lo, short hi) { return v < lo ? lo : v > hi ? hi : v; };
-  // The frame stays on the screen too, its title bar below the menu bar.
+  // The frame stays on the screen too, its title bar below the menu bar,
+  // and clear of a desktop's panels.
+  Rect area = {0, 0, screenHeight, screenWidth};
+  if (!EmptyRect(&graphicWorkArea)) SectRect(&area, &graphicWorkArea, &area);
   const Rect f = GraphicFrameWidths();
-  const short left = f.left, top = short(GetMBarHeight() + f.top);
-  const short right = short(screenWidth - f.right), bottom = short(screenHeight - f.bottom);
+  const short menuBar = GetMBarHeight();
+  const short left = short(area.left + f.left), top = short((area.top > menuBar ? area.top : menuBar) + f.top);
+  const short right = short(area.right - f.right), bottom = short(area.bottom - f.bottom);
   g.savedLeft = within(g.savedLeft, left, short(right - kSmallest > left ? right - kSmallest : left));
   g.savedTop = within(g.savedTop, top, short(bottom - kSmallest > top ? bottom - kSmallest : top));
   const short width = within(g.rect.right, 1, short(right - g.savedLeft > 1 ? right - g.savedLeft : 1));

@@ -28,12 +28,18 @@ extern WindowSlot graphicWindowSlot, toolbarSlot;
 extern bool slotsAtStereoPlaces;
 
 // How far the window manager's frame reaches past the 3D window's content on
-// each side, as read once the window was shown; until then (graphicFrameRead
-// false) the frame of the Toolbox's windows stands in for it.
+// each side, as read once the window was shown (or the tool window's, before
+// it opens); until then (graphicFrameRead false) the frame of the Toolbox's
+// windows stands in for it.
 extern Rect graphicFrameWidths;
 extern bool graphicFrameRead;
 // The 3D window's frame widths as known now (the stand-in until read).
 Rect GraphicFrameWidths();
+
+// The part of the screen a desktop leaves to windows, its panels and task
+// bars left out (an empty rectangle: the whole screen); the 3D window's frame
+// is kept inside it.
+extern Rect graphicWorkArea;
 
 // The top of the 3D window's content when it is kept under the tool window:
 // 100 pixels below the tool window's content as the screen shows it, and
@@ -41,7 +47,7 @@ Rect GraphicFrameWidths();
 // the tool window's prompt line).
 short GraphicWindowTopUnderTools();
 // The left of the 3D window's content when it is kept under the tool window:
-// the tool window's saved left.
+// the tool window's content's, as the screen shows it.
 short GraphicWindowLeftUnderTools();
 // Keeps the 3D window on the screen, frame and all: under the tool window
 // while the two are linked, its size (viewWidth, viewHeight and the slot's

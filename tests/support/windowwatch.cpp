@@ -37,6 +37,19 @@ WindowPlace PlaceOf(const std::string &window) {
 }
 
 WindowPlace FramePlaceOf(const std::string &window) {
+  // A desktop's own word for the frame it draws, where it gives one:
+  // metacity's frame window reaches past it with borders nobody sees.
+  std::istringstream extents(Shell("xprop -id " + window + " _NET_FRAME_EXTENTS 2>/dev/null"));
+  std::string text;
+  std::getline(extents, text);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  const size_t equals = text.find('=');
+  if (equals != std::string::npos &&
+      sscanf(text.c_str() + equals + 1, " %d , %d , %d , %d", &left, &right, &top, &bottom) == 4) {
+    const WindowPlace content = PlaceOf(window);
+    return WindowPlace{content.x - left, content.y - top, content.width + left + right,
+                       content.height + top + bottom};
+  }
   // Up the parents to the one on the root: the frame, or the window itself.
   std::string id = window;
   for (int level = 0; level < 8; level++) {

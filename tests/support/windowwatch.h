@@ -18,7 +18,9 @@ struct WindowPlace {
 };
 WindowPlace PlaceOf(const std::string &window);
 // The frame a window manager draws around the window (title bar and border
-// included) where the screen shows it: the window's own place without one.
+// included) where the screen shows it, as the window manager states it
+// (_NET_FRAME_EXTENTS) or else its frame window: the window's own place
+// without one.
 WindowPlace FramePlaceOf(const std::string &window);
 
 // The pixels of exactly the colour (8-bit channels) in the image's

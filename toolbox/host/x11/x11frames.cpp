@@ -6,6 +6,8 @@
 // again whenever a window of ours has come above them, whoever raised it.
 #include "XToolkit.h"
 
+#include <X11/Xatom.h>
+
 #include <sys/select.h>
 
 #include <vector>
@@ -209,6 +211,20 @@ bool GetShellPlace(Widget shell, int *x, int *y, Rect *frameWidths) {
     const Window top = TopAncestor(self);
     if (!top) return;
     read = top == self || WidthsOfFrame(top, *x, *y, a.width, a.height, frameWidths);
+    // A desktop's own word for the frame it draws: metacity's frame window
+    // reaches past it with borders nobody sees.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (read && top != self &&
+        XGetWindowProperty(x11.display, self, XInternAtom(x11.display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 4) {
+      const long *e = reinterpret_cast<const long *>(data);  // left, right, top, bottom
+      *frameWidths = Rect{short(e[2]), short(e[0]), short(e[3]), short(e[1])};
+    }
+    if (data) XFree(data);
   });
   return read;
 }
