@@ -67,6 +67,18 @@ bool WindowManagerRuns() {
   return XGetWindowAttributes(x11.display, x11.root, &root) && (root.all_event_masks & SubstructureRedirectMask);
 }
 
+// Sends what waits and sleeps until the server has more to say, or for the
+// milliseconds at most.
+void AwaitServer(long ms) {
+  XFlush(x11.display);
+  const int fd = ConnectionNumber(x11.display);
+  fd_set in;
+  FD_ZERO(&in);
+  FD_SET(fd, &in);
+  timeval wait{0, ms * 1000};
+  select(fd + 1, &in, nullptr, nullptr, &wait);
+}
+
 Rect FrameGuess() {
   if (x11.framesSeen) return x11.lastFrameWidths;
   // A window manager that has framed nothing of ours yet: the classic frame.
@@ -157,17 +169,33 @@ void AwaitFirstFrame(NativeWindow *w) {
     return e->xany.window == *reinterpret_cast<Window *>(arg);
   };
   const UInt32 start = X11Ticks();
-  const int fd = ConnectionNumber(x11.display);
   while (SInt32(X11Ticks() - start) < 120 && !w->dead) {
     XEvent e;
     while (XCheckIfEvent(x11.display, &e, ofSelf, reinterpret_cast<XPointer>(&self))) XtDispatchEvent(&e);
     if (w->mapped && !(w->framed && (w->hostPlaced || w->moveAsked))) return;
-    XFlush(x11.display);
-    fd_set in;
-    FD_ZERO(&in);
-    FD_SET(fd, &in);
-    timeval wait{0, 20000};
-    select(fd + 1, &in, nullptr, nullptr, &wait);
+    AwaitServer(20);
+  }
+}
+
+void AwaitWithdrawal(NativeWindow *w) {
+  if (w->layer != kLayerNormal || !XtIsRealized(w->shell)) return;
+  const Window self = XtWindow(w->shell);
+  const Atom wmState = XInternAtom(x11.display, "WM_STATE", False);
+  // Still managed: WM_STATE names a state other than withdrawn (0).
+  auto managed = [&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool held = XGetWindowProperty(x11.display, self, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
+                                   &data) == Success &&
+                type == wmState && format == 32 && count >= 1 && reinterpret_cast<long *>(data)[0] != 0;
+    if (data) XFree(data);
+    return held;
+  };
+  const UInt32 start = X11Ticks();
+  while (managed() && SInt32(X11Ticks() - start) < 60) {
+    AwaitServer(10);
   }
 }
 

@@ -95,6 +95,12 @@ void FrameWidths(NativeWindow *w, Rect *widths);
 // are placed knowing the frames.
 void AwaitFirstFrame(NativeWindow *w);
 
+// A window shown again right after it was hidden: waits (a second at most)
+// until the window manager has let go of it (WM_STATE withdrawn), which it
+// does in its own time; a window mapped before that stays hidden under some
+// (icewm).
+void AwaitWithdrawal(NativeWindow *w);
+
 // x11events.cpp
 void X11Pump(long maxTicks);
 UInt16 X11Modifiers(unsigned int xState, bool buttonUp);
