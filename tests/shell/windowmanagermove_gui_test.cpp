@@ -3,8 +3,9 @@
 // manager reach the program, the linked 3D window follows the tool window,
 // and each new place is what the preference file keeps at quit (twm); under
 // each desktop's window manager the program comes to rest after a start
-// with a file and after the tool window was moved, its menus open, and the
-// 3D view's frame lies on the screen clear of the tool window.
+// with a file, after the tool window was moved and after the link of the two
+// was turned off and on, its menus open, and the 3D view's frame lies on the
+// screen clear of the tool window.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -102,6 +103,8 @@ TEST(WindowManagerMoveOnX, DockedWindowsMovedByTheWindowManagerAreFollowedAndSav
 }
 
 constexpr char kDesktopsDisplay[] = "CELVANE_WM_DESKTOPS_DISPLAY";
+// Wind > Link Tool and Graphic Wind.
+constexpr short kLinkItem = 10;
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
 bool Overlap(const WindowPlace &a, const WindowPlace &b) {
@@ -192,6 +195,16 @@ TEST(WindowManagerMoveOnX, UnderEachDesktopTheProgramRestsAndTheViewStaysOnTheSc
     Shell(drag + " sleep 0.3 mouseup 1");
     ASSERT_TRUE(WaitUntil([&] { return PlaceOf(tools).x != before.x; }, 20)) << "the drag did not move the tool window";
     ExpectFollowedOnUsableDesktop("after a title-bar drag", run, tools, view);
+
+    // Wind > Link Tool and Graphic Wind off, the view moved away, and the
+    // link on again: the view comes back under the tool window.
+    ChooseMenuItem(kWindowMenu, kLinkItem);
+    WaitForProgramIdle();
+    const WindowPlace away = PlaceOf(view);
+    Shell("xdotool windowmove " + view + " " + std::to_string(away.x + 100) + " " + std::to_string(away.y + 60));
+    ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).x != away.x; }, 20)) << "the 3D view was not moved";
+    ChooseMenuItem(kWindowMenu, kLinkItem);
+    ExpectFollowedOnUsableDesktop("after the link was turned off and on", run, tools, view);
 
     // The place the window manager shows is the one the program keeps.
     const WindowPlace last = PlaceOf(tools);
