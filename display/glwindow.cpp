@@ -4,9 +4,11 @@
 #include "XToolkit.h"
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <Xm/DrawingA.h>
 #include <cstdio>
 #include "Dialogs.h"
+#include "Menus.h"
 #include "OSUtils.h"
 #include "PortingKitX.h"
 #include "display/glkeys.h"
@@ -74,13 +76,27 @@ bool TakeWaitingKeyPressGL() {
   return XCheckTypedWindowEvent(XtDisplay(glDrawingArea), XtWindow(glDrawingArea), KeyPress, &e);
 }
 
+// Where the screen shows the 3D window's content, its frame read on the way;
+// false when X cannot tell.
+static bool ReadGLPlace(int *x, int *y) {
+  Rect frame;
+  if (!glShell || !GetShellPlace(glShell, x, y, &frame)) return false;
+  graphicFrameWidths = frame;
+  graphicFrameRead = true;
+  return true;
+}
+
 void ReadGLWindowGeometry() {
   if (!glDrawingArea || !XtIsRealized(glDrawingArea)) return;
-  Position x = 0, y = 0;
   Dimension w = 0, h = 0;
-  XtVaGetValues(glDrawingArea, XmNx, &x, XmNy, &y, XmNwidth, &w, XmNheight, &h, nullptr);
-  graphicWindowSlot.savedLeft = x;
-  graphicWindowSlot.savedTop = y;
+  XtVaGetValues(glDrawingArea, XmNwidth, &w, XmNheight, &h, nullptr);
+  // The place on the screen, not the drawing area's within its shell (0, 0
+  // always), which the preference file would keep as the window's place.
+  int x = 0, y = 0;
+  if (ReadGLPlace(&x, &y)) {
+    graphicWindowSlot.savedLeft = int16_t(x);
+    graphicWindowSlot.savedTop = int16_t(y);
+  }
   pictureWidth = glWindowWidth = viewWidth = graphicWindowSlot.rect.right = int16_t(w);
   pictureHeight = glWindowHeight = viewHeight = graphicWindowSlot.rect.bottom = int16_t(h);
 }
@@ -140,6 +156,75 @@ static void GLExposeCallback(Widget w, XtPointer, XEvent *e, XtBoolean *) {
   waitingForExpose = 0;
 }
 
+// ---- Place ------------------------------------------------------------------------
+//
+// A window manager answers every request to move the window with a configure
+// event, also one it refuses (the old place again) or carries out its own
+// way (the frame's corner, not the content's, at the place asked).  The
+// configure handler places the window, so it asks only when the window does
+// not stand where it is wanted, and never twice for the same place: asking
+// again would bring the same answer, for ever.
+
+namespace {
+
+struct GLAsk {
+  bool open;          // asked, and not shown there yet
+  short left, top;    // content place asked for
+  short width, height;
+};
+GLAsk lastAsk;
+// How far the window manager put the content off the place asked, when it
+// took that place for the frame's corner: later asks allow for it.
+int askShiftX, askShiftY;
+bool askShiftLearnt;
+
+// The window manager's answer to the last ask: the window is there (the ask
+// is done), or its frame's corner is (the next ask allows for the frame, once).
+void NoteAnswer(int x, int y) {
+  if (!lastAsk.open) return;
+  if (x == lastAsk.left && y == lastAsk.top) {
+    lastAsk.open = false;
+    return;
+  }
+  const Rect f = graphicFrameWidths;
+  if (!askShiftLearnt && (f.left || f.top) && x == lastAsk.left - askShiftX + f.left &&
+      y == lastAsk.top - askShiftY + f.top) {
+    askShiftLearnt = true;
+    askShiftX = f.left;
+    askShiftY = f.top;
+    lastAsk.open = false;
+  }
+}
+
+// Asks for the content at (left, top), width x height, unless the window
+// shows it so already or that was asked before and not granted.
+void AskGLWindowPlace(short left, short top, short width, short height) {
+  int x = 0, y = 0;
+  if (!glShell || !GLWindowOpen() || !ReadGLPlace(&x, &y)) return;
+  const bool placed = x == left && y == top, sized = width == glWindowWidth && height == glWindowHeight;
+  if (placed && sized) {
+    lastAsk.open = false;
+    return;
+  }
+  if (lastAsk.open && lastAsk.left == left && lastAsk.top == top && lastAsk.width == width &&
+      lastAsk.height == height)
+    return;
+  lastAsk = {true, left, top, width, height};
+  // Place and size in one request: a window manager keeps a window on the
+  // screen, and would push one moved down at its old height back up.  The
+  // shell's own configure handling sizes the drawing area.
+  Display *d = XtDisplay(glShell);
+  XWindowChanges c;
+  c.x = left - askShiftX;
+  c.y = top - askShiftY;
+  c.width = width;
+  c.height = height;
+  XConfigureWindow(d, XtWindow(glShell), (placed ? 0 : CWX | CWY) | (sized ? 0 : CWWidth | CWHeight), &c);
+  XFlush(d);
+}
+
+}  // namespace
+
 void GLConfigureCallback(int width, int height) {
   if (width < viewWidth && height < viewHeight) {
     glWindowWidth = viewWidth = int16_t(width);
@@ -148,10 +233,17 @@ void GLConfigureCallback(int width, int height) {
   } else {
     glWindowWidth = viewWidth = int16_t(width);
     glWindowHeight = viewHeight = int16_t(height);
-    if (screenHeight - height < 40) {
-      linkToolAndGraphicWindow = 0;
-      if (glShell) XtVaSetValues(glShell, XmNx, 8, XmNy, 32, nullptr);
-    }
+  }
+  graphicWindowSlot.rect = {0, 0, viewHeight, viewWidth};
+  int x = 0, y = 0;
+  if (ReadGLPlace(&x, &y)) NoteAnswer(x, y);
+  if (linkToolAndGraphicWindow && screenHeight - height < 40) {
+    // Too tall to follow the tool window: it goes up to the top, and stays
+    // where the user puts it.
+    linkToolAndGraphicWindow = 0;
+    const Rect f = GraphicFrameWidths();
+    AskGLWindowPlace(short(f.left > 8 ? f.left : 8), short(GetMBarHeight() + f.top > 32 ? GetMBarHeight() + f.top : 32),
+                     glWindowWidth, glWindowHeight);
   }
   PlaceGLWindowBelowToolbar();
 }
@@ -160,12 +252,45 @@ static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
   if (e->type == ConfigureNotify && GLWindowOpen()) GLConfigureCallback(e->xconfigure.width, e->xconfigure.height);
 }
 
+// The desktop's work area (_NET_WORKAREA of the current desktop) into
+// graphicWorkArea; empty where no desktop names one.
+static void ReadWorkArea() {
+  graphicWorkArea = Rect{0, 0, 0, 0};
+  Widget any = glShell ? glShell : GetApplicationShell();
+  if (!any) return;
+  Display *d = XtDisplay(any);
+  const Window root = DefaultRootWindow(d);
+  auto cardinals = [&](const char *name, long count, long *out) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    const bool read = XGetWindowProperty(d, root, XInternAtom(d, name, False), 0, count, False, XA_CARDINAL, &type,
+                                         &format, &n, &after, &data) == Success &&
+                      type == XA_CARDINAL && format == 32 && long(n) == count;
+    if (read)
+      for (long i = 0; i < count; i++) out[i] = reinterpret_cast<long *>(data)[i];
+    if (data) XFree(data);
+    return read;
+  };
+  long desktop = 0, area[4];
+  if (!cardinals("_NET_CURRENT_DESKTOP", 1, &desktop)) desktop = 0;
+  if (desktop < 0 || desktop > 64) return;
+  long all[4 * 65];
+  if (!cardinals("_NET_WORKAREA", 4 * (desktop + 1), all)) return;
+  for (int i = 0; i < 4; i++) area[i] = all[4 * desktop + i];
+  if (area[2] <= 0 || area[3] <= 0) return;
+  graphicWorkArea = Rect{short(area[1]), short(area[0]), short(area[1] + area[3]), short(area[0] + area[2])};
+}
+
 void PlaceGLWindowBelowToolbar() {
   if (!linkToolAndGraphicWindow) return;
-  graphicWindowSlot.savedTop = GraphicWindowTopUnderTools();
-  graphicWindowSlot.savedLeft = toolbarSlot.savedLeft;
-  if (glShell && GLWindowOpen())
-    XtVaSetValues(glShell, XmNx, graphicWindowSlot.savedLeft, XmNy, graphicWindowSlot.savedTop, nullptr);
+  ReadWorkArea();
+  // Under the tool window as far as the screen lets it: smaller, and higher
+  // where even the smallest view would run off the screen.
+  FitGraphicWindowToScreen();
+  const WindowSlot &g = graphicWindowSlot;
+  AskGLWindowPlace(g.savedLeft, g.savedTop, g.rect.right, g.rect.bottom);
 }
 
 WindowPtr BringGLWindowToFront(WindowPtr w) {
@@ -355,6 +480,15 @@ void OpenGLWindow(short width, short height) {
   if (GLWindowOpen() && glShell) return;
   // The size asked for may be of a larger screen, or reach below this one.
   graphicWindowSlot.rect = {0, 0, height, width};
+  ReadWorkArea();
+  // Until its own frame is seen: the tool window's, as the desktop states it.
+  Widget tools = toolbarSlot.window ? GetMacWindowWidget(toolbarSlot.window) : nullptr;
+  int x = 0, y = 0;
+  Rect frame;
+  if (!graphicFrameRead && tools && GetShellPlace(XtParent(tools), &x, &y, &frame)) {
+    graphicFrameWidths = frame;
+    graphicFrameRead = true;
+  }
   FitGraphicWindowToScreen();
   if (!CreateGLWindow(viewWidth, viewHeight)) {
     fprintf(stderr, "could not determine an open window to draw to it with OpenGL!\n");
@@ -374,9 +508,17 @@ short CreateGLWindow(short width, short height) {
   }
   XtAppContext *app = GetXtAppContextPtr();
   XtAppAddActions(*app, glActions, XtNumber(glActions));
+  // As the Toolbox's windows: the content, not the frame, where it is asked
+  // (static gravity), and a place of the user's, which window managers keep.
+  char geometry[64];
+  snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", width, height, graphicWindowSlot.savedLeft,
+           graphicWindowSlot.savedTop);
   glShell = XtVaCreatePopupShell("Celvane accellerated with OpenGL", topLevelShellWidgetClass, toolWindowWidget,
                                  XmNtitle, "Celvane accellerated with OpenGL", XmNdeleteResponse, XmDO_NOTHING,
-                                 nullptr);
+                                 XmNx, Position(graphicWindowSlot.savedLeft), XmNy,
+                                 Position(graphicWindowSlot.savedTop), XmNgeometry, geometry, XmNwinGravity,
+                                 StaticGravity, nullptr);
+  lastAsk.open = false;
   XtAddCallback(glShell, XmNdestroyCallback, GLDestroyCallback, nullptr);
   viewWidth = glWindowWidth = width;
   viewHeight = glWindowHeight = height;

@@ -27,12 +27,34 @@ extern WindowSlot graphicWindowSlot, toolbarSlot;
 // True while hardware stereo holds the windows at their stereo places.
 extern bool slotsAtStereoPlaces;
 
-// The top of the 3D window when it is kept under the tool window.
+// How far the window manager's frame reaches past the 3D window's content on
+// each side, as read once the window was shown (or the tool window's, before
+// it opens); until then (graphicFrameRead false) the frame of the Toolbox's
+// windows stands in for it.
+extern Rect graphicFrameWidths;
+extern bool graphicFrameRead;
+// The 3D window's frame widths as known now (the stand-in until read).
+Rect GraphicFrameWidths();
+
+// The part of the screen a desktop leaves to windows, its panels and task
+// bars left out (an empty rectangle: the whole screen); the 3D window's frame
+// is kept inside it.
+extern Rect graphicWorkArea;
+
+// The top of the 3D window's content when it is kept under the tool window:
+// 100 pixels below the tool window's content as the screen shows it, and
+// always low enough for both frames (the 3D window's title bar never covers
+// the tool window's prompt line).
 short GraphicWindowTopUnderTools();
-// Keeps the 3D window on the screen: under the tool window while the two are
-// linked, its size (viewWidth, viewHeight and the slot's rectangle) cut to the
-// screen left below and right of its place.  A size that fits is kept, also
-// one from the preference file; a place or size of a larger screen is not.
-// Under hardware stereo the place and size are kept as they are: the view
-// reaches past the screen's edges on purpose, its frame hidden above it.
+// The left of the 3D window's content when it is kept under the tool window:
+// the tool window's content's, as the screen shows it.
+short GraphicWindowLeftUnderTools();
+// Keeps the 3D window on the screen, frame and all: under the tool window
+// while the two are linked, its size (viewWidth, viewHeight and the slot's
+// rectangle) cut to the screen left below and right of its place, and its
+// place brought back onto the screen where even the smallest view would not
+// fit (a linked window then stops where it fits).  A size that fits is kept,
+// also one from the preference file; a place or size of a larger screen is
+// not.  Under hardware stereo the place and size are kept as they are: the
+// view reaches past the screen's edges on purpose, its frame hidden above it.
 void FitGraphicWindowToScreen();

@@ -165,6 +165,8 @@ TEST_F(DisplayMenus, LinkToolAndGraphicWindowTogglesAndPlacesThe3DWindow) {
   linkToolAndGraphicWindow = linkWindowsSaved = 0;
   toolbarSlot.savedTop = 30;
   toolbarSlot.savedLeft = 12;
+  // Where the screen shows the tool window, as a move by the user leaves it.
+  if (toolbarSlot.window) MoveWindow(toolbarSlot.window, 12, 30, false);
   ChooseFromClearEvent(kWind, 10);
   EXPECT_EQ(linkToolAndGraphicWindow, 1);
   EXPECT_EQ(linkWindowsSaved, 1);

@@ -27,6 +27,9 @@
 #include "support/fullwrites.h"
 #include "support/layer_state.h"
 #include "windows/messages.h"
+#include "Menus.h"
+#include "Windows.h"
+#include "display/windowslot.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -103,13 +106,24 @@ TEST_F(StartAndQuit, TheViewWindowLiesInsideTheScreen) {
     if (linkToolAndGraphicWindow) EXPECT_EQ(g.savedTop, GraphicWindowTopUnderTools()) << "where it is shown";
     EXPECT_LE(g.savedLeft + g.rect.right, c.width);
     EXPECT_LE(g.savedTop + g.rect.bottom, c.height);
+    // The window manager's frame too: its title bar below the menu bar, clear
+    // of the tool window's frame while the two are linked.
+    const Rect frame = GraphicFrameWidths();
+    Rect toolFrame;
+    GetWindowStructureWidths(toolbarSlot.window, &toolFrame);
+    EXPECT_GE(g.savedLeft - frame.left, 0);
+    EXPECT_GE(g.savedTop - frame.top, GetMBarHeight());
+    EXPECT_LE(g.savedLeft + g.rect.right + frame.right, c.width);
+    EXPECT_LE(g.savedTop + g.rect.bottom + frame.bottom, c.height);
+    if (linkToolAndGraphicWindow)
+      EXPECT_GE(g.savedTop - frame.top, toolbarSlot.savedTop + toolbarSlot.rect.bottom + toolFrame.bottom);
     EXPECT_EQ(viewWidth, g.rect.right);
     EXPECT_EQ(viewHeight, g.rect.bottom);
     if (c.savedWidth && c.savedWidth < c.width) {
       EXPECT_EQ(g.rect.right, c.savedWidth) << "a size that fits is kept";
       EXPECT_EQ(g.rect.bottom, c.savedHeight);
     } else if (c.savedWidth) {
-      EXPECT_EQ(g.rect.right, c.width - g.savedLeft) << "cut to the screen";
+      EXPECT_EQ(g.rect.right, c.width - g.savedLeft - GraphicFrameWidths().right) << "cut to the screen, frame and all";
     } else {
       EXPECT_EQ(g.rect.right, c.width - 225) << "the default width fits";
     }

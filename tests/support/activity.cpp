@@ -65,3 +65,9 @@ ProcessActivity ChildActivity() {
   closedir(tasks);
   return a;
 }
+
+ProcessActivity ActivityOf(int pid) {
+  ProcessActivity a;
+  AddProcess(pid_t(pid), &a);
+  return a;
+}

@@ -9,3 +9,5 @@ struct ProcessActivity {
 };
 
 ProcessActivity ChildActivity();
+// The same of one process (and what it started).
+ProcessActivity ActivityOf(int pid);

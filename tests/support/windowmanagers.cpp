@@ -36,6 +36,17 @@ bool WindowManagerOnDisplay(bool ewmh) {
     running = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
                                  &after, &data) == Success &&
               type == XA_WINDOW && count == 1;
+    // A window manager stopped before leaves its property behind, naming a
+    // window that has gone with it.
+    if (running) {
+      const Window named = *reinterpret_cast<Window *>(data);
+      XSync(d, False);
+      XErrorHandler before = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+      XWindowAttributes a;
+      running = XGetWindowAttributes(d, named, &a) != 0;
+      XSync(d, False);
+      XSetErrorHandler(before);
+    }
     if (data) XFree(data);
   }
   XCloseDisplay(d);

@@ -15,6 +15,7 @@
 #include "prefs/preffile.h"
 #include "shell/menubar.h"
 #include "shell/menus.h"
+#include "support/activity.h"
 #include "support/dialogs.h"
 #include "toolbox/menus/menus_internal.h"
 
@@ -36,6 +37,19 @@ WindowPlace PlaceOf(const std::string &window) {
 }
 
 WindowPlace FramePlaceOf(const std::string &window) {
+  // A desktop's own word for the frame it draws, where it gives one:
+  // metacity's frame window reaches past it with borders nobody sees.
+  std::istringstream extents(Shell("xprop -id " + window + " _NET_FRAME_EXTENTS 2>/dev/null"));
+  std::string text;
+  std::getline(extents, text);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  const size_t equals = text.find('=');
+  if (equals != std::string::npos &&
+      sscanf(text.c_str() + equals + 1, " %d , %d , %d , %d", &left, &right, &top, &bottom) == 4) {
+    const WindowPlace content = PlaceOf(window);
+    return WindowPlace{content.x - left, content.y - top, content.width + left + right,
+                       content.height + top + bottom};
+  }
   // Up the parents to the one on the root: the frame, or the window itself.
   std::string id = window;
   for (int level = 0; level < 8; level++) {
@@ -136,6 +150,46 @@ void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
         " sleep 0.3 mousedown 1 sleep 0.5 mousemove" + at(inside, title.bottom + 4) + " sleep 0.3 mousemove" +
         at(inside, itemV) + " sleep 0.5 mousemove" + at(inSub, itemV) + " sleep 0.5 mousemove" +
         at(inSub, middle(sub, subItem)) + " sleep 0.5 mouseup 1");
+}
+
+namespace {
+
+bool MenuShownAt(const Rect &menu) {
+  for (const ScreenArea &a : OverrideWindows())
+    if (a.left == menu.left && a.top == menu.top) return true;
+  return false;
+}
+
+}  // namespace
+
+bool FileMenuOpensOnPress() {
+  UseProgramDialogs();
+  InitMenus();
+  ClearMenuBar();
+  BuildMenuBar();
+  Rect title{};
+  if (!tbmenu::MenuTitleRect(kFileMenu, &title)) return false;
+  const Rect menu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), title);
+  WaitForProgramIdle();
+  const std::string at = std::to_string((title.left + title.right) / 2) + " " +
+                         std::to_string((title.top + title.bottom) / 2);
+  Shell("xdotool mousemove " + at + " mousedown 1");
+  const bool opened = WaitUntil([&] { return MenuShownAt(menu); }, 20);
+  Shell("xdotool mouseup 1");
+  WaitUntil([&] { return !MenuShownAt(menu); }, 20);
+  return opened;
+}
+
+bool ProgramComesToRest(const ProgramRun &run) {
+  const long long allowed = 3 * sysconf(_SC_CLK_TCK) / 5;
+  for (int tries = 0; tries < 20 && run.pid > 0; tries++) {
+    const ProcessActivity before = ActivityOf(run.pid);
+    sleep(3);
+    const ProcessActivity after = ActivityOf(run.pid);
+    if (!before.found || !after.found) return false;
+    if (after.ticks - before.ticks <= allowed) return true;
+  }
+  return false;
 }
 
 ProgramRun StartWithSettings(const std::string &user, const std::vector<std::string> &files,

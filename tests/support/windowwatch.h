@@ -18,7 +18,9 @@ struct WindowPlace {
 };
 WindowPlace PlaceOf(const std::string &window);
 // The frame a window manager draws around the window (title bar and border
-// included) where the screen shows it: the window's own place without one.
+// included) where the screen shows it, as the window manager states it
+// (_NET_FRAME_EXTENTS) or else its frame window: the window's own place
+// without one.
 WindowPlace FramePlaceOf(const std::string &window);
 
 // The pixels of exactly the colour (8-bit channels) in the image's
@@ -47,6 +49,15 @@ bool ClickSplashAway();
 // user does: along the item into the sub-menu where the Menu Manager puts
 // it, then down to the sub-item.
 void ChooseFromSubMenu(short menuId, short item, short subId, short subItem);
+
+// Presses on "File" as a user does once the program is idle and lets go on
+// the title, so nothing is chosen; true when the File menu opened.
+bool FileMenuOpensOnPress();
+
+// True once the program has taken at most a fifth of a processor over three
+// seconds on end, within a minute: one that goes on answering its window
+// manager (a configure loop) never does, however loaded the machine.
+bool ProgramComesToRest(const ProgramRun &run);
 
 // Writes the settings as they stand into the user folder's preference file,
 // starts the program on the files in folder, and waits for the tool window

@@ -1,9 +1,10 @@
-// The real program under a window manager that titles its windows (twm, on
-// an Xvfb of the test's own): whatever the window manager raises (the
-// windows uncovered when the splash goes, the window in front after an
-// alert, a window it moved), a press on "File" opens the File menu; the
-// docked windows' title bars start below the menu bar.  The menu bar also
-// stays usable after the tool window was hidden and shown again.
+// The real program under each window manager that titles its windows (twm,
+// openbox, fluxbox, metacity, icewm, on an Xvfb of the test's own): whatever
+// the window manager raises (the windows uncovered when the splash goes, the
+// window in front after an alert, a window it moved), the program comes to
+// rest and a press on "File" opens the File menu; the docked windows' title
+// bars start below the menu bar.  The menu bar also stays usable after the
+// tool window was hidden and shown again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,11 +22,10 @@
 #include "support/fixtures.h"
 #include "support/ownserver.h"
 #include "support/windowwatch.h"
-#include "toolbox/menus/menus_internal.h"
 
 namespace {
 
-constexpr char kOwnDisplay[] = "CELVANE_MENUBAR_TWM_DISPLAY";
+constexpr char kOwnDisplay[] = "CELVANE_MENUBAR_WM_DISPLAY";
 constexpr char kToolbarDisplay[] = "CELVANE_MENUBAR_TOOLBAR_DISPLAY";
 // Window > Toolbar; File > Close (of the only layer, with the tool window in front).
 constexpr short kToolbarItem = 1;
@@ -33,47 +33,15 @@ constexpr short kCloseItem = 11;
 // Tools > Energy Minimisation with nothing selected: an alert.
 constexpr short kMinimiseItem = 7;
 
-// The File title and its pull-down menu as the program lays them out.
-void FilePlaces(Rect *title, Rect *menu) {
-  UseProgramDialogs();
-  InitMenus();
-  ClearMenuBar();
-  BuildMenuBar();
-  ASSERT_TRUE(tbmenu::MenuTitleRect(kFileMenu, title));
-  *menu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), *title);
-}
-
-bool MenuShown(const Rect &menu) {
-  for (const ScreenArea &a : OverrideWindows())
-    if (a.left == menu.left && a.top == menu.top) return true;
-  return false;
-}
-
-// Presses on "File" as a user does once the program is idle; true when the
-// File menu opened.  Let go on the title, so nothing is chosen.
-bool FileMenuOpensOnPress() {
-  Rect title{}, menu{};
-  FilePlaces(&title, &menu);
-  WaitForProgramIdle();
-  const std::string at = std::to_string((title.left + title.right) / 2) + " " +
-                         std::to_string((title.top + title.bottom) / 2);
-  Shell("xdotool mousemove " + at + " mousedown 1");
-  const bool opened = WaitUntil([&] { return MenuShown(menu); }, 20);
-  Shell("xdotool mouseup 1");
-  WaitUntil([&] { return !MenuShown(menu); }, 20);
-  return opened;
-}
-
-TEST(MenuBarUnderTwmOnX, AFileMenuPressOpensTheMenuWhateverTheWindowManagerRaised) {
-  if (!getenv(kOwnDisplay)) {
-    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, "MenuBarUnderTwmOnX.*", "-screen 0 1280x1024x24 +extension GLX"), 0);
-    return;
-  }
-  const std::string folder = ScratchFolder("menubar_twm_gui"), user = ScratchFolder("menubar_twm_gui_user");
+// Under one window manager: a start with a file, an alert, the tool window
+// moved up under the menu bar by the window manager.
+void ExpectMenuBarUsableUnder(WindowManagerKind kind) {
+  const std::string name = std::string("menubar_wm_gui_") + std::to_string(int(kind));
+  const std::string folder = ScratchFolder(name), user = ScratchFolder(name + "_user");
   std::ifstream in(FixturePath("1ubq.pdb"));
   std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
-  const TwmRun wm(folder);
-  ASSERT_GT(wm.pid, 0) << "twm did not start";
+  const WindowManagerRun wm(kind, folder);
+  ASSERT_GT(wm.pid, 0) << "the window manager did not start";
 
   // As a new user starts: the load log shown, the Control Panel and Layers
   // Infos docked under the menu bar.
@@ -86,10 +54,13 @@ TEST(MenuBarUnderTwmOnX, AFileMenuPressOpensTheMenuWhateverTheWindowManagerRaise
   ASSERT_NE(FindWindowNamed(user + "/inputlog1.txt"), "") << "no load log";
   ASSERT_NE(FindWindowNamed("Layers Infos"), "");
 
-  // Their title bars are below the menu bar, not across it.
+  // Their title bars are below the menu bar, not across it (the tool
+  // window's under every desktop; the tall Control Panel is twm's case).
   for (const char *title : {"Celvane", "Control Panel", "Layers Infos"})
-    EXPECT_GE(FramePlaceOf(FindWindowNamed(title)).y, GetMBarHeight()) << title;
+    if (kind == WindowManagerKind::kTwm || title == std::string("Celvane"))
+      EXPECT_GE(FramePlaceOf(FindWindowNamed(title)).y, GetMBarHeight()) << title;
 
+  EXPECT_TRUE(ProgramComesToRest(run)) << "the program keeps working after the start";
   EXPECT_TRUE(FileMenuOpensOnPress()) << "after the splash";
 
   ChooseMenuItem(kToolsMenu, kMinimiseItem);
@@ -97,39 +68,55 @@ TEST(MenuBarUnderTwmOnX, AFileMenuPressOpensTheMenuWhateverTheWindowManagerRaise
   EXPECT_TRUE(FileMenuOpensOnPress()) << "after an alert";
 
   // The window manager moves the tool window up under the menu bar, title
-  // bar and all, and raises it.
-  Shell("xdotool windowmove " + tools + " 40 20");
+  // bar and all (as high as the desktops let a title bar go), and raises it.
+  const int titleBar = PlaceOf(tools).y - FramePlaceOf(tools).y, top = titleBar > 20 ? titleBar : 20;
+  Shell("xdotool windowmove " + tools + " 40 " + std::to_string(top));
   ASSERT_TRUE(WaitUntil([&] {
     const WindowPlace p = PlaceOf(tools);
-    return p.x == 40 && p.y == 20;
-  }, 20)) << "twm did not move the tool window";
+    return p.x == 40 && p.y == top;
+  }, 20)) << "the window manager did not move the tool window";
+  EXPECT_TRUE(ProgramComesToRest(run)) << "the program keeps working after the move";
   EXPECT_TRUE(FileMenuOpensOnPress()) << "after the window manager moved the tool window";
   const WindowPlace after = PlaceOf(tools);
   EXPECT_EQ(after.x, 40) << "the press moved the tool window";
-  EXPECT_EQ(after.y, 20) << "the press moved the tool window";
+  EXPECT_EQ(after.y, top) << "the press moved the tool window";
 
   EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+TEST(MenuBarUnderWindowManagersOnX, AFileMenuPressOpensTheMenuWhateverTheWindowManagerRaised) {
+  if (!getenv(kOwnDisplay)) {
+    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, "MenuBarUnderWindowManagersOnX.*", "-screen 0 1280x1024x24 +extension GLX"),
+              0);
+    return;
+  }
+  for (const WindowManagerKind kind : kDesktopWindowManagers) {
+    SCOPED_TRACE(WindowManagerName(kind));
+    ExpectMenuBarUsableUnder(kind);
+  }
 }
 
 // Window > Toolbar with no other window open hides the tool window and shows
 // it again; the menu bar still opens its menus afterwards, and again once
 // the 3D view has gone too (File > Close of the only layer), with no window manager
-// and under twm with title bars.
+// and under each desktop's window manager.
 TEST(MenuBarAfterToolbarOnX, AFileMenuPressOpensTheMenuAfterWindowToolbar) {
   if (!getenv(kToolbarDisplay)) {
     EXPECT_EQ(RunOnOwnDisplay(kToolbarDisplay, "MenuBarAfterToolbarOnX.*", "-screen 0 1280x1024x24 +extension GLX"), 0);
     return;
   }
-  for (const bool underTwm : {false, true}) {
-    SCOPED_TRACE(underTwm ? "under twm" : "without a window manager");
-    const std::string name = underTwm ? "toolbar_twm_gui" : "toolbar_bare_gui";
+  std::vector<std::optional<WindowManagerKind>> desktops = {std::nullopt};
+  for (const WindowManagerKind kind : kDesktopWindowManagers) desktops.push_back(kind);
+  for (const std::optional<WindowManagerKind> &kind : desktops) {
+    SCOPED_TRACE(kind ? WindowManagerName(*kind) : "without a window manager");
+    const std::string name = kind ? "toolbar_wm_gui_" + std::to_string(int(*kind)) : "toolbar_bare_gui";
     const std::string folder = ScratchFolder(name), user = ScratchFolder(name + "_user");
     std::ifstream in(FixturePath("1ubq.pdb"));
     std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
-    std::optional<TwmRun> wm;
-    if (underTwm) {
-      wm.emplace(folder);
-      ASSERT_GT(wm->pid, 0) << "twm did not start";
+    std::optional<WindowManagerRun> wm;
+    if (kind) {
+      wm.emplace(*kind, folder);
+      ASSERT_GT(wm->pid, 0) << "the window manager did not start";
     }
     // One layer, and no window besides the tool window and the 3D view.
     InitDefaultsForThisDisplay();
@@ -147,6 +134,7 @@ TEST(MenuBarAfterToolbarOnX, AFileMenuPressOpensTheMenuAfterWindowToolbar) {
 
     ChooseMenuItem(kWindowMenu, kToolbarItem);
     ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not come back";
+    EXPECT_TRUE(ProgramComesToRest(run)) << "the program keeps working after Window > Toolbar";
     EXPECT_TRUE(FileMenuOpensOnPress()) << "after Window > Toolbar";
 
     ChooseMenuItem(kFileMenu, kCloseItem);

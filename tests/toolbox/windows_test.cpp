@@ -409,6 +409,15 @@ TEST_F(Windows, TrackGoAwayNeedsTheReleaseInTheBox) {
   }
 }
 
+// The window's content once the drag that the click at `where` starts is done.
+Rect ContentAfterDrag(WindowPtr w, Point where) {
+  Rect limit = {24, 4, 1020, 1276};
+  DragWindow(w, where, &limit);
+  Rect c;
+  GetWindowContentBounds(w, &c);
+  return c;
+}
+
 // Moves, resizes and closes done by the host's window manager reach the
 // program as clicks on the frame parts, completed by the tracking calls.
 TEST_F(Windows, FrameRequestsBecomeFrameClicks) {
@@ -421,10 +430,7 @@ TEST_F(Windows, FrameRequestsBecomeFrameClicks) {
   ASSERT_TRUE(GetNextEvent(mDownMask, &e));
   ASSERT_EQ(FindWindow(e.where, &found), inDrag);
   ASSERT_EQ(found, w);
-  Rect limit = {24, 4, 1020, 1276};
-  DragWindow(w, e.where, &limit);
-  Rect c;
-  GetWindowContentBounds(w, &c);
+  Rect c = ContentAfterDrag(w, e.where);
   EXPECT_EQ(c.left, 400);
   EXPECT_EQ(c.top, 300);
 
@@ -446,6 +452,23 @@ TEST_F(Windows, FrameRequestsBecomeFrameClicks) {
   Drain();
   tbhost::PostFrameRequest(plain, tbhost::kFrameClose, 0, 0);
   EXPECT_FALSE(GetNextEvent(mDownMask, &e));
+}
+
+// A window manager's drag reports each step; the steps that come while the
+// program has not yet taken the first make one click, which leaves the
+// window at the last place, and no click later tracks the mouse anew.
+TEST_F(Windows, TheStepsOfAFrameDragMakeOneClickToTheLastPlace) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  for (short step = 1; step <= 3; step++) tbhost::PostFrameRequest(w, tbhost::kFrameMoved, short(100 + 10 * step), 200);
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  WindowPtr found = nullptr;
+  ASSERT_EQ(FindWindow(e.where, &found), inDrag);
+  const Rect c = ContentAfterDrag(w, e.where);
+  EXPECT_EQ(c.left, 130);
+  EXPECT_EQ(c.top, 200);
+  EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "a step made a click of its own";
 }
 
 // A place the host chose in place of the one asked for (a frame kept clear

@@ -6,6 +6,7 @@
 typedef struct _WidgetRec *Widget;
 typedef struct _XtAppStruct *XtAppContext;
 struct GrafPort;  // a WindowPtr
+struct Rect;
 
 // The drawing widget of a Toolbox window; null without a display or window.
 Widget GetMacWindowWidget(GrafPort *window);
@@ -13,3 +14,7 @@ Widget GetMacWindowWidget(GrafPort *window);
 Widget GetApplicationShell();
 // The Xt application context whose events the Toolbox's waiting calls dispatch.
 XtAppContext *GetXtAppContextPtr();
+// Where the screen shows a top-level shell's content (root coordinates)
+// and how far a window manager's frame reaches past it on each side (all 0
+// without one); false when X cannot tell (not realized, or gone).
+bool GetShellPlace(Widget shell, int *x, int *y, Rect *frameWidths);

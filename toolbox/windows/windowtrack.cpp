@@ -242,6 +242,15 @@ void tbhost::PostFrameRequest(void *cookie, FrameRequest request, short h, short
         MoveWindow(w, h, v, false);
         return;
       }
+      // A window manager's drag reports every step: while the click of an
+      // earlier step waits, it completes at the latest place.  A second click
+      // would find no place waiting and track the mouse from the title bar's
+      // middle, moving the window by wherever the pointer had got to.
+      if (pendingFrame.window == w && pendingFrame.request == kFrameMoved) {
+        pendingFrame.h = h;
+        pendingFrame.v = v;
+        return;
+      }
       where = Point{short(c.top - kTitleBarHeight / 2), short((c.left + c.right) / 2)};
       part = inDrag;
       break;

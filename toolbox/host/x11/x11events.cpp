@@ -122,7 +122,9 @@ void ConfigureEvent(NativeWindow *w, const XEvent &e) {
   ReadFrame(w, configured ? c.width : w->actualWidth, configured ? c.height : w->actualHeight);
   const bool ours = w->moveAsked;
   TakeArrival(w);
-  if (!ours && moved && (w->actualX != w->left || w->actualY != w->top)) {
+  // A move of our own that ended elsewhere (a window manager put the window
+  // its own way, or moved it on) is the window manager's too.
+  if ((!ours || !w->moveAsked) && moved && (w->actualX != w->left || w->actualY != w->top)) {
     w->placing = false;  // the user's place stands
     x11.posted++;
     PostFrameRequest(w->cookie, kFrameMoved, short(w->actualX), short(w->actualY));

@@ -6,6 +6,8 @@
 // again whenever a window of ours has come above them, whoever raised it.
 #include "XToolkit.h"
 
+#include <X11/Xatom.h>
+
 #include <sys/select.h>
 
 #include <vector>
@@ -52,6 +54,18 @@ bool WindowManagerRuns() {
   return XGetWindowAttributes(x11.display, x11.root, &root) && (root.all_event_masks & SubstructureRedirectMask);
 }
 
+// Sends what waits and sleeps until the server has more to say, or for the
+// milliseconds at most.
+void AwaitServer(long ms) {
+  XFlush(x11.display);
+  const int fd = ConnectionNumber(x11.display);
+  fd_set in;
+  FD_ZERO(&in);
+  FD_SET(fd, &in);
+  timeval wait{0, ms * 1000};
+  select(fd + 1, &in, nullptr, nullptr, &wait);
+}
+
 Rect FrameGuess() {
   if (x11.framesSeen) return x11.lastFrameWidths;
   // A window manager that has framed nothing of ours yet: the classic frame.
@@ -79,33 +93,47 @@ int TopClearOfMenuBar(const NativeWindow *w, int top) {
   return top < lowest ? lowest : top;
 }
 
+// The window's ancestor just below the root (a window manager's frame, or
+// the window itself); 0 when the tree cannot be read.  Call Quietly.
+Window TopAncestor(Window self) {
+  Window top = self;
+  for (int level = 0; level < 8; level++) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x11.display, top, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (!parent || parent == root) break;
+    top = parent;
+  }
+  return top;
+}
+
+// How far the frame `top` reaches past content of width x height at (x, y);
+// false when it cannot be read.  Call Quietly.
+bool WidthsOfFrame(Window top, int x, int y, int width, int height, Rect *widths) {
+  Window root = 0;
+  int fx = 0, fy = 0;
+  unsigned fw = 0, fh = 0, border = 0, depth = 0;
+  if (!XGetGeometry(x11.display, top, &root, &fx, &fy, &fw, &fh, &border, &depth)) return false;
+  const int right = fx + int(fw + 2 * border), bottom = fy + int(fh + 2 * border);
+  auto width_ = [](int v) { return short(v < 0 ? 0 : v > 400 ? 400 : v); };
+  *widths = Rect{width_(y - fy), width_(x - fx), width_(bottom - (y + height)), width_(right - (x + width))};
+  return true;
+}
+
 // The frame around the content (width x height at actualX, actualY): the
 // window's ancestor just below the root, when that is not the window itself.
 void ReadFrame(NativeWindow *w, int width, int height) {
   if (w->layer != kLayerNormal || !XtIsRealized(w->shell)) return;
   const Window self = XtWindow(w->shell);
   Quietly([&] {
-    Window top = self;
-    for (int level = 0; level < 8; level++) {
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(x11.display, top, &root, &parent, &children, &count)) return;
-      if (children) XFree(children);
-      if (!parent || parent == root) break;
-      top = parent;
-    }
+    const Window top = TopAncestor(self);
+    if (!top) return;
     if (top == self) {
       w->framed = false;
       return;
     }
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned fw = 0, fh = 0, border = 0, depth = 0;
-    if (!XGetGeometry(x11.display, top, &root, &x, &y, &fw, &fh, &border, &depth)) return;
-    const int right = x + int(fw + 2 * border), bottom = y + int(fh + 2 * border);
-    auto width_ = [](int v) { return short(v < 0 ? 0 : v > 400 ? 400 : v); };
-    w->frameWidths = Rect{width_(w->actualY - y), width_(w->actualX - x), width_(bottom - (w->actualY + height)),
-                          width_(right - (w->actualX + width))};
+    if (!WidthsOfFrame(top, w->actualX, w->actualY, width, height, &w->frameWidths)) return;
     w->framed = true;
     x11.lastFrameWidths = w->frameWidths;
     x11.framesSeen = true;
@@ -128,17 +156,33 @@ void AwaitFirstFrame(NativeWindow *w) {
     return e->xany.window == *reinterpret_cast<Window *>(arg);
   };
   const UInt32 start = X11Ticks();
-  const int fd = ConnectionNumber(x11.display);
   while (SInt32(X11Ticks() - start) < 120 && !w->dead) {
     XEvent e;
     while (XCheckIfEvent(x11.display, &e, ofSelf, reinterpret_cast<XPointer>(&self))) XtDispatchEvent(&e);
     if (w->mapped && !(w->framed && (w->hostPlaced || w->moveAsked))) return;
-    XFlush(x11.display);
-    fd_set in;
-    FD_ZERO(&in);
-    FD_SET(fd, &in);
-    timeval wait{0, 20000};
-    select(fd + 1, &in, nullptr, nullptr, &wait);
+    AwaitServer(20);
+  }
+}
+
+void AwaitWithdrawal(NativeWindow *w) {
+  if (w->layer != kLayerNormal || !XtIsRealized(w->shell)) return;
+  const Window self = XtWindow(w->shell);
+  const Atom wmState = XInternAtom(x11.display, "WM_STATE", False);
+  // Still managed: WM_STATE names a state other than withdrawn (0).
+  auto managed = [&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool held = XGetWindowProperty(x11.display, self, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
+                                   &data) == Success &&
+                type == wmState && format == 32 && count >= 1 && reinterpret_cast<long *>(data)[0] != 0;
+    if (data) XFree(data);
+    return held;
+  };
+  const UInt32 start = X11Ticks();
+  while (managed() && SInt32(X11Ticks() - start) < 60) {
+    AwaitServer(10);
   }
 }
 
@@ -164,3 +208,38 @@ void KeepOverlaysOnTop() {
 }
 
 }  // namespace tbhost
+
+// ---- Porting-kit X access -------------------------------------------------
+
+bool GetShellPlace(Widget shell, int *x, int *y, Rect *frameWidths) {
+  using namespace tbhost;
+  if (!x11.display || !shell || !XtIsRealized(shell)) return false;
+  const Window self = XtWindow(shell);
+  bool read = false;
+  Quietly([&] {
+    Window child = 0;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x11.display, self, &a) ||
+        !XTranslateCoordinates(x11.display, self, x11.root, 0, 0, x, y, &child))
+      return;
+    *frameWidths = Rect{0, 0, 0, 0};
+    const Window top = TopAncestor(self);
+    if (!top) return;
+    read = top == self || WidthsOfFrame(top, *x, *y, a.width, a.height, frameWidths);
+    // A desktop's own word for the frame it draws: metacity's frame window
+    // reaches past it with borders nobody sees.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (read && top != self &&
+        XGetWindowProperty(x11.display, self, XInternAtom(x11.display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 4) {
+      const long *e = reinterpret_cast<const long *>(data);  // left, right, top, bottom
+      *frameWidths = Rect{short(e[2]), short(e[0]), short(e[3]), short(e[1])};
+    }
+    if (data) XFree(data);
+  });
+  return read;
+}

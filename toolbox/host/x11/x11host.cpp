@@ -272,6 +272,7 @@ void ShowWindow(NativeWindow *w, bool visible) {
   if (!w || w->dead || w->visible == visible) return;
   w->visible = visible;
   if (visible) {
+    AwaitWithdrawal(w);
     XtPopup(w->shell, XtGrabNone);
     if (w->layer == kLayerOverlay) {
       // Motif puts every top-level window it pops up on Xt's grab list, and Xt

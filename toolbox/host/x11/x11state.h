@@ -114,6 +114,11 @@ void FrameWidths(NativeWindow *w, Rect *widths);
 // window manager has framed and placed it, so that the windows opened next
 // are placed knowing the frames.
 void AwaitFirstFrame(NativeWindow *w);
+// A window shown again right after it was hidden: waits (a second at most)
+// until the window manager has let go of it (WM_STATE withdrawn), which it
+// does in its own time; a window mapped before that stays hidden under some
+// (icewm).
+void AwaitWithdrawal(NativeWindow *w);
 
 // x11front.cpp
 // The Toolbox raised the window: X's order waits until it shows that.
