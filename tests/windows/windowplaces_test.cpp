@@ -164,7 +164,8 @@ TEST_F(WindowPlaces, AtTheirDefaultsFramesLieOnTheScreen) {
         FrameOfWindow("the tool window", toolbarSlot.window), FrameOfWindow("the first log", textWindows[0].window),
         FrameOfWindow("the second log", textWindows[1].window), FrameOfWindow("the report", textWindows[2].window),
         FrameOfWindow("Layers Infos", layersInfoSlot.window),
-        FrameOfWindow("the Ramachandran plot", ramaWindowSlot.window), FrameOfWindow("Cavities", cavitiesSlot.window), FrameOfWindow("EDM Infos", edmInfoSlot.window),
+        FrameOfWindow("the Ramachandran plot", ramaWindowSlot.window), FrameOfWindow("Cavities", cavitiesSlot.window),
+        FrameOfWindow("EDM Infos", edmInfoSlot.window),
         FrameOfWindow("the Control Panel", controlPanelSlot.window)};
     for (const FramedWindow &w : all) {
       EXPECT_GE(w.frame.left, 0) << Where(w);
