@@ -62,10 +62,13 @@ short OpenToolWindow() {
   toolbarSlot.rect = {0, 0, kToolWindowHeight, kToolWindowWidth};
   ShowWindow(w);
   // The first window opens before the window manager's frame is known: where
-  // that frame turns out to reach off the screen, the window moves onto it.
-  Rect content;
+  // that frame turns out to reach off the screen or into the menu bar, the
+  // window moves onto the screen below the bar.
+  Rect content, widths;
   GetWindowContentBounds(w, &content);
-  const Rect fitted = FitOnScreen(w, content, kToolWindowWidth, kToolWindowHeight);
+  GetWindowStructureWidths(w, &widths);
+  Rect fitted = FitOnScreen(w, content, kToolWindowWidth, kToolWindowHeight);
+  if (fitted.top - widths.top < GetMBarHeight()) fitted.top = short(GetMBarHeight() + widths.top);
   if (fitted.left != content.left || fitted.top != content.top) MoveWindow(w, fitted.left, fitted.top, false);
   return 0;
 }
