@@ -8,6 +8,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "windows/alignwindow.h"
+#include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -26,7 +27,9 @@ void OpenAlignWindow(short scroll) {
   s.rect.bottom = AlignRowAreaBottom(rows, plot);
   const short width = s.rect.right < 250 ? 250 : s.rect.right, height = AlignWindowHeight(rows, plot);
   s.rect.right = width;
-  Rect r = {short(top - 32), s.savedLeft, short(top - 32 + height), short(s.savedLeft + width)};
+  // Its frame on the screen: a place kept from another screen comes back.
+  const Rect wanted = {short(top - 32), s.savedLeft, short(top - 32 + height), short(s.savedLeft + width)};
+  const Rect r = FitOnScreen(nullptr, wanted, width, height);
   WindowPtr w = NewCWindow(nullptr, &r, PSTR("Align"), false, documentProc, reinterpret_cast<WindowPtr>(-1), true, 0);
   if (!w) return;
   s.window = w;

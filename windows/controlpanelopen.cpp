@@ -6,6 +6,7 @@
 #include "Windows.h"
 #include "model/layers.h"
 #include "windows/controlpanel.h"
+#include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
 void OpenControlPanel(short layer) {
@@ -14,10 +15,14 @@ void OpenControlPanel(short layer) {
     SelectWindow(s.window);
     return;
   }
-  const short W = s.rect.right, height = s.rect.bottom;
+  const short W = s.rect.right;
   short top = short(s.savedTop - 32);
   if (top < GetMBarHeight()) top = GetMBarHeight();
-  Rect r = {top, s.savedLeft, short(top + height), short(s.savedLeft + W + 15)};
+  // Its frame on the screen: the rows shown are those the screen holds, so
+  // the last rows and the scroll bar's lower end can be reached.
+  const Rect r = FitOnScreen(nullptr, Rect{top, s.savedLeft, short(top + s.rect.bottom), short(s.savedLeft + W + 15)},
+                             short(W + 15), 180);
+  const short height = short(r.bottom - r.top);
   WindowPtr w = NewCWindow(nullptr, &r, PSTR("Control Panel"), false, documentProc, reinterpret_cast<WindowPtr>(-1),
                            true, 0);
   if (!w) return;

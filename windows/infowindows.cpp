@@ -126,7 +126,7 @@ short OpenInfoWindow(WindowSlot *slot, const char *title, short width, short hei
   slot->rect = {0, 0, height, width};
   const short left = PlacedInfoLeft(slot, width);
   const short top = PlacedInfoTop(slot, left, width, height);
-  Rect r = {top, left, short(top + height), short(left + width)};
+  const Rect r = FitOnScreen(nullptr, Rect{top, left, short(top + height), short(left + width)}, width, 40);
   Str255 t;
   t[0] = uint8_t(strlen(title));
   memcpy(t + 1, title, t[0]);
@@ -140,11 +140,15 @@ short OpenInfoWindow(WindowSlot *slot, const char *title, short width, short hei
 
 bool RefitInfoWindow(WindowSlot *slot, short width, short height) {
   if (!slot->window) return false;
-  SizeWindow(slot->window, width, height, true);
+  // The window stays where the user sees it while it grows, as long as its
+  // frame fits on the screen; else it moves up (or shrinks) just enough.
+  Rect shown;
+  GetWindowContentBounds(slot->window, &shown);
+  const Rect wanted = {shown.top, shown.left, short(shown.top + height), short(shown.left + width)};
+  const Rect r = FitOnScreen(slot->window, wanted, width, 40);
+  SizeWindow(slot->window, short(r.right - r.left), short(r.bottom - r.top), true);
   slot->rect = {0, 0, height, width};
-  if (screenHeight > 0 && ContentTop(slot) + height > screenHeight - 8) slot->savedTop = short(slot->savedTop - 10);
-  const short left = PlacedInfoLeft(slot, width);
-  MoveWindow(slot->window, left, PlacedInfoTop(slot, left, width, height), false);
+  if (r.top != shown.top || r.left != shown.left) MoveWindow(slot->window, r.left, r.top, false);
   return true;
 }
 

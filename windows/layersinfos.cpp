@@ -67,10 +67,12 @@ void DrawLayersInfos() {
   DrawTextAt(10, 10, "Layer");
   for (const FlagColumn &c : kFlagColumns) DrawTextAt(c.x, 10, c.title);
   DrawTextAt(430, 10, "Sel");
+  // The whole area below the titles: a closed layer's line reaches below
+  // the lines left.
+  Rect rows = {15, 0, layersInfoSlot.window->portRect.bottom, kWidth};
+  EraseRect(&rows);
   for (short i = 0; i <= lastLayerIndex; i++) {
     const short top = short(15 + kRowHeight * i), base = short(25 + kRowHeight * i);
-    Rect band = {top, 0, short(top + kRowHeight), kWidth};
-    EraseRect(&band);
     const Layer &l = layerTable[i];
     char name[12];
     snprintf(name, sizeof name, "%.10s", l.name);

@@ -145,11 +145,13 @@ short OpenRamaWindow(short layer) {
     Rect bounds = s.rect;
     const short lowest = short(GetMBarHeight() + kTitleBarHeight);
     short top = s.savedTop < lowest ? lowest : s.savedTop;
-    // Its default place would cover the tool window's buttons.
+    // Its default place would cover the tool window's buttons and the logs.
+    short left = s.savedLeft;
     if (AtDefaultPlace(s))
-      top = TopClearOfWindows(nullptr, s.savedLeft, top, s.rect.right, s.rect.bottom,
-                              kClearOfToolWindow | kClearOfPanel | kClearOfInfoWindows);
-    OffsetRect(&bounds, s.savedLeft, top);
+      top = PlaceClearOfWindows(nullptr, &left, top, s.rect.right, s.rect.bottom, s.rect.bottom,
+                                kClearOfToolWindow | kClearOfPanel | kClearOfInfoWindows | kClearOfTextWindows);
+    OffsetRect(&bounds, left, top);
+    bounds = FitOnScreen(nullptr, bounds, 100, 100);
     s.window = NewCWindow(nullptr, &bounds, PSTR("Ramachandran Plot"), false, documentProc, (WindowPtr)-1, true, 0);
     if (!s.window) return 1;
     ShowWindow(s.window);

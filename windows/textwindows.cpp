@@ -87,6 +87,12 @@ void CreateTextWindow(short slot) {
   }
   int width = kCharWidth * columns + 25;
   if (width > screenWidth - 20) width = screenWidth - 20;
+  // At its default place a wide window keeps its step from the others and
+  // is cut at the screen's right edge, its frame and scroll bar on it.
+  Rect widths;
+  GetWindowStructureWidths(nullptr, &widths);
+  if (AtDefaultPlace(s) && screenWidth > 0 && s.savedLeft + width + widths.right > screenWidth)
+    width = screenWidth - s.savedLeft - widths.right;
   if (width < 90) width = 90;
   // The window opens below the menu bar and keeps a title bar on the screen.
   const short lowest = short(GetMBarHeight() + kTitleBarHeight);
@@ -96,20 +102,23 @@ void CreateTextWindow(short slot) {
     const int fits = screenHeight - at - 50;
     return lines > fits ? (fits < 50 ? 50 : fits) : (lines < 50 ? 50 : lines);
   };
+  short left = s.savedLeft;
   if (AtDefaultPlace(s)) {
-    // Off the tool window, whose prompt line shows results and requests, and
-    // the Control Panel's header; each further window a step lower.
-    constexpr int kClear = kClearOfToolWindow | kClearOfPanelHeader;
+    // Off the tool window, whose prompt line shows results and requests, the
+    // Control Panel's header and the auxiliary windows; each further window a
+    // step lower.
+    constexpr int kClear = kClearOfToolWindow | kClearOfPanelHeader | kClearOfInfoWindows;
     const short first = TopClearOfWindows(nullptr, s.savedLeft, lowest, short(width), short(heightAt(lowest)), kClear);
     const short stepped = short(first + 16 * slot);
-    top = TopClearOfWindows(nullptr, s.savedLeft, stepped, short(width), short(heightAt(stepped)), kClear);
+    top = PlaceClearOfWindows(nullptr, &left, stepped, short(width), short(heightAt(stepped)), 50, kClear);
   }
-  const int height = heightAt(top);
+  // A place kept from another screen is brought back onto this one.
+  const Rect bounds = FitOnScreen(nullptr, Rect{top, left, short(top + heightAt(top)), short(left + width)}, 90, 50);
+  width = bounds.right - bounds.left;
+  const int height = bounds.bottom - bounds.top;
   s.rect = {0, 0, short(height), short(width)};
   int visible = height / kTextLineHeight - (IsLoopKind(t.kind) ? 4 : 0);
   s.visibleRows = uint16_t(visible < 1 ? 1 : visible);
-  Rect bounds = s.rect;
-  OffsetRect(&bounds, s.savedLeft, top);
   Str255 title;
   CopyCStringToPascal(pathBuffer, title);
   s.window = NewCWindow(nullptr, &bounds, title, false, documentProc, (WindowPtr)-1, true, 0);

@@ -12,6 +12,7 @@
 #include "model/session.h"
 #include "PortingKit.h"
 #include "model/settings.h"
+#include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
 int16_t currentStandardView = 0;
@@ -60,6 +61,15 @@ short OpenToolWindow() {
   toolbarSlot.window = w;
   toolbarSlot.rect = {0, 0, kToolWindowHeight, kToolWindowWidth};
   ShowWindow(w);
+  // The first window opens before the window manager's frame is known: where
+  // that frame turns out to reach off the screen or into the menu bar, the
+  // window moves onto the screen below the bar.
+  Rect content, widths;
+  GetWindowContentBounds(w, &content);
+  GetWindowStructureWidths(w, &widths);
+  Rect fitted = FitOnScreen(w, content, kToolWindowWidth, kToolWindowHeight);
+  if (fitted.top - widths.top < GetMBarHeight()) fitted.top = short(GetMBarHeight() + widths.top);
+  if (fitted.left != content.left || fitted.top != content.top) MoveWindow(w, fitted.left, fitted.top, false);
   return 0;
 }
 

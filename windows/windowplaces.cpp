@@ -2,6 +2,7 @@
 // back from them; and the places of windows that open at their defaults.
 #include "windows/windowplaces.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Menus.h"
@@ -62,6 +63,9 @@ std::vector<Rect> FramesToClear(WindowPtr self, int which) {
   if (which & kClearOfInfoWindows)
     for (const WindowSlot *s : {&layersInfoSlot, &edmInfoSlot, &cavitiesSlot, &ramaWindowSlot, &alignWindowSlot})
       if (OpenFrame(*s, self, &frame)) frames.push_back(frame);
+  if (which & kClearOfTextWindows)
+    for (const WindowSlot &s : textWindows)
+      if (OpenFrame(s, self, &frame)) frames.push_back(frame);
   return frames;
 }
 
@@ -91,10 +95,13 @@ void SetWindowPlace(WindowPlaceName place, bool stereo, const WindowRect &r) {
 
 void TakeGraphicWindowGeometry() { ReadGLWindowGeometry(); }
 
-short TopClearOfWindows(WindowPtr self, short left, short top, short width, short height, int which) {
-  const std::vector<Rect> frames = FramesToClear(self, which);
-  Rect widths;
-  GetWindowStructureWidths(self, &widths);
+namespace {
+
+// The content top at or below top at which the frame of the window (content
+// width x height at left) meets none of frames; -1 when no such place shows
+// the frame's top and least rows of content on the screen.
+int ClearTop(const std::vector<Rect> &frames, WindowPtr self, short left, short top, short width, short height,
+             short least) {
   Rect content = {top, left, short(top + height), short(left + width)};
   // Each step goes below a frame it meets: at most one step a frame.
   for (size_t step = 0; step <= frames.size(); step++) {
@@ -108,7 +115,66 @@ short TopClearOfWindows(WindowPtr self, short left, short top, short width, shor
       }
     if (!met) return content.top;
     OffsetRect(&content, 0, short(met->bottom - frame.top));
-    if (screenHeight > 0 && content.top + 50 > screenHeight) break;
+    if (screenHeight > 0 && content.top + least > screenHeight) return -1;
   }
+  return -1;
+}
+
+}  // namespace
+
+short TopClearOfWindows(WindowPtr self, short left, short top, short width, short height, int which) {
+  const int clear = ClearTop(FramesToClear(self, which), self, left, top, width, height, 50);
+  return clear < 0 ? top : short(clear);
+}
+
+short PlaceClearOfWindows(WindowPtr self, short *left, short top, short width, short height, short least, int which) {
+  const std::vector<Rect> frames = FramesToClear(self, which);
+  Rect widths;
+  GetWindowStructureWidths(self, &widths);
+  // Places right of what is in the way.
+  std::vector<short> lefts;
+  for (const Rect &f : frames) {
+    const short beside = short(f.right + widths.left);
+    if (beside > *left && (screenWidth <= 0 || beside + width + widths.right <= screenWidth)) lefts.push_back(beside);
+  }
+  std::sort(lefts.begin(), lefts.end());
+  lefts.insert(lefts.begin(), *left);
+  // First beside them at the same height (a window a step below the last
+  // keeps that step), then lower down.
+  for (bool lower : {false, true})
+    for (short at : lefts) {
+      const int clear = ClearTop(frames, self, at, top, width, height, short(least + widths.bottom));
+      if (clear >= 0 && (lower || clear == top)) {
+        *left = at;
+        return short(clear);
+      }
+    }
   return top;
+}
+
+Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight) {
+  if (screenWidth <= 0 || screenHeight <= 0) return r;  // no screen read yet
+  Rect widths;
+  GetWindowStructureWidths(self, &widths);
+  // Along one axis: the content from low to high, its frame first..last.
+  // shownLow is where the content's low edge shows: the host lowers a
+  // frame reaching into the menu bar, but moves nothing back from an edge.
+  auto fit = [](short &low, short &high, int first, int last, int least, bool lowered) {
+    if (!lowered && low < first) {
+      high = short(high + first - low);
+      low = short(first);
+    }
+    const int shownLow = low < first ? first : low;
+    if (high + (shownLow - low) > last && low > first) {
+      int by = high + (shownLow - low) - last;
+      if (by > low - first) by = low - first;
+      low = short(low - by);
+      high = short(high - by);
+    }
+    const int room = last - (low < first ? first : low);
+    if (high - low > room) high = short(low + (room < least ? least : room));
+  };
+  fit(r.left, r.right, widths.left, screenWidth - widths.right, minWidth, false);
+  fit(r.top, r.bottom, GetMBarHeight() + widths.top, screenHeight - widths.bottom, minHeight, true);
+  return r;
 }

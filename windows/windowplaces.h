@@ -11,6 +11,7 @@ enum WindowsToClear {
   kClearOfPanelHeader = 0x2,  // the Control Panel's layer menu, check boxes and column titles
   kClearOfPanel = 0x4,        // the whole Control Panel
   kClearOfInfoWindows = 0x8,  // Layers Infos, EDM Infos, Cavities, the Ramachandran plot, Align
+  kClearOfTextWindows = 0x10, // the load logs and the other text windows
 };
 
 // The content top, at or below top, at which a window width x height at
@@ -18,3 +19,17 @@ enum WindowsToClear {
 // windows named by which; top itself when no such place shows the frame's
 // top and 50 pixels of content on the screen.
 short TopClearOfWindows(WindowPtr self, short left, short top, short width, short height, int which);
+// The same for a window that may also go right: the first place whose frame
+// meets none of the windows and shows least rows of its content on the
+// screen, trying top at *left and right of each window in the way, then
+// lower at each of those; its top, its left into *left.  top itself (and
+// *left kept) when there is none.
+short PlaceClearOfWindows(WindowPtr self, short *left, short top, short width, short height, short least, int which);
+
+// The content rectangle r of a window (self, or null for one not made yet)
+// with its frame (the window manager's, when there is one) on the screen
+// below the menu bar: moved back from an edge it reaches past, then shrunk
+// to what the screen holds, to no less than minWidth x minHeight.  A frame
+// reaching into the menu bar stays where it is asked (the host lowers it
+// under the bar): the height is counted from where it will show.
+Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight);

@@ -155,5 +155,12 @@ pid_t StartTwm(const std::string &folder) { return StartWindowManager(WindowMana
 void StopProcess(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
+  // fluxbox now and then lets SIGTERM go by (its wallpaper message up), and
+  // the test would wait for it for ever: ten seconds, then SIGKILL.
+  for (int i = 0; i < 500; i++) {
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return;
+    usleep(20000);
+  }
+  kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }

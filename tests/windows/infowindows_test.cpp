@@ -9,6 +9,7 @@
 #include "HeadlessTest.h"
 #include "Windows.h"
 #include "model/layers.h"
+#include "model/load.h"
 #include "model/records.h"
 #include "model/session.h"
 #include "support/loading.h"
@@ -64,6 +65,31 @@ TEST_F(InfoWindows, LayersInfosFollowsTheLayerCount) {
   ResizeLayersInfos();
   EXPECT_EQ(56, ContentHeight(layersInfoSlot.window));
   EXPECT_EQ(0x20u, redrawFlags);
+}
+
+// A closed layer's line goes whole: the window shrinks by a line, and what
+// it still shows below the lines left is blank (no part of the old line).
+TEST_F(InfoWindows, AClosedLayersLineIsErasedWhole) {
+  AddLayers(3);
+  OpenLayersInfos();
+  ASSERT_NE(nullptr, layersInfoSlot.window);
+  DrawLayersInfos();
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);  // what is drawn reaches the host when events are polled
+  // As File > Close does for the current layer, then the idle redraw.
+  RemoveLayer(lastLayerIndex);
+  ResizeLayersInfos();
+  DrawLayersInfos();
+  GetNextEvent(everyEvent, &e);
+  const WindowPtr w = layersInfoSlot.window;
+  // The last line's column separators end on the row below it.
+  const short linesEnd = short(15 + 11 * (lastLayerIndex + 1) + 1);
+  ASSERT_LT(linesEnd, ContentHeight(w));
+  int marked = 0;
+  for (short v = linesEnd; v < ContentHeight(w); v++)
+    for (short h = 0; h < 460; h++)
+      if (HeadlessPixel(w, h, v) != 0xFFFFFFu) marked++;
+  EXPECT_EQ(marked, 0) << "pixels of the closed layer's line left below the lines";
 }
 
 TEST_F(InfoWindows, LayersInfosColumnsMapToTheLayerFlags) {

@@ -4,9 +4,13 @@
 // the load logs keep off the tool window (whose prompt line shows results
 // and requests), the menu bar and the Control Panel's header; Layers Infos,
 // Cavities and the Ramachandran plot keep off the tool window, the menu bar,
-// the Control Panel and each other.
+// the Control Panel and each other.  Under each desktop window manager, on
+// a large and a small screen, every window's frame lies on the screen, the
+// load logs and the Ramachandran plot keep clear of each other, and Layers
+// Infos stays where it is while a load grows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -16,8 +20,10 @@
 
 #include "Menus.h"
 #include "model/settings.h"
+#include "prefs/preffile.h"
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/ownserver.h"
 #include "support/windowwatch.h"
@@ -25,7 +31,9 @@
 namespace {
 
 constexpr char kOwnDisplay[] = "CELVANE_WINDOW_PLACES_DISPLAY";
+constexpr char kDeskCase[] = "CELVANE_WINDOW_PLACES_DESK";
 constexpr short kRamaItem = 6, kCavitiesItem = 8, kComputeSurfaceItem = 2;
+constexpr short kOpenPdbItem = 1, kOpenTextItem = 4;
 // The Control Panel's header below its content's top: layer menu, check
 // boxes, column titles.
 constexpr int kPanelHeader = 66;
@@ -121,6 +129,126 @@ void CheckDesk(const Desk &desk) {
           << Describe(auxiliary[i]) << " and " << Describe(auxiliary[j]) << " overlap";
   }
   EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+struct ManagedDesk {
+  WindowManagerKind manager;
+  int width, height;
+};
+
+// Fails for each side of the frame off the screen or in the menu bar.
+void ExpectOnScreen(const Shown &s, int width, int height) {
+  EXPECT_GE(s.frame.x, 0) << Describe(s) << " reaches off the left edge";
+  EXPECT_GE(s.frame.y, GetMBarHeight()) << Describe(s) << " reaches into the menu bar";
+  EXPECT_LE(s.frame.x + s.frame.width, width) << Describe(s) << " reaches off the right edge";
+  EXPECT_LE(s.frame.y + s.frame.height, height) << Describe(s) << " reaches off the bottom";
+}
+
+// The file a user opens from File > item, chosen from folder.
+void OpenFromFileMenu(short item, const std::string &folder, const std::string &name) {
+  ChooseMenuItem(kFileMenu, item);
+  EXPECT_TRUE(OpenFromChooser(folder, name)) << "no chooser, or no " << name << " in it";
+}
+
+void CheckManagedDesk(const ManagedDesk &desk) {
+  const std::string folder = ScratchFolder("windowplaces_wm"), user = ScratchFolder("windowplaces_wm_user");
+  for (const char *name : {"a", "b", "c"}) {
+    std::ifstream in(FixturePath("1ubq.pdb"));
+    std::ofstream(folder + "/" + name + ".pdb") << in.rdbuf();
+  }
+  // A short report whose first line (its column titles) is wider than the
+  // screen, as the energy reports' is.
+  {
+    std::ofstream report(folder + "/report.E");
+    report << "//" << std::string(220, '-') << "\n";
+    for (int i = 1; i <= 30; i++) report << "ALA " << i << "   1.000   2.000   3.000   4.000\n";
+  }
+  WindowManagerRun wm(desk.manager, folder);
+  ASSERT_GT(wm.pid, 0) << WindowManagerName(desk.manager) << " did not start";
+
+  // A new user's settings, without the splash (whose dismissal is no
+  // business of this test).
+  InitDefaultsForThisDisplay();
+  ASSERT_NE(loadLogFlags & 1u, 0u);
+  controlPanelWasOpen = 1;
+  layersInfoWasOpen = 1;
+  showSplash = 0;
+  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  ProgramRun run = StartCelvane(user, {folder + "/a.pdb", folder + "/b.pdb"}, folder);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "no tool window";
+  std::vector<Shown> logs;
+  for (int n = 1; n <= 2; n++) logs.push_back(Frame(user + "/inputlog" + std::to_string(n) + ".txt"));
+  for (const Shown &s : {Frame("Celvane"), Frame("Control Panel"), Frame("Layers Infos"), logs[0], logs[1]})
+    ExpectOnScreen(s, desk.width, desk.height);
+
+  // The plot keeps off the logs where the screen has room for it below
+  // them or between them and the Control Panel; the next load's log keeps
+  // off the plot.
+  OpenFromWindowMenu(kRamaItem, "Ramachandran Plot");
+  const Shown rama = Frame("Ramachandran Plot"), panel = Frame("Control Panel");
+  ExpectOnScreen(rama, desk.width, desk.height);
+  int logsRight = 0, logsBottom = 0;
+  for (const Shown &log : logs) {
+    logsRight = std::max(logsRight, log.frame.x + log.frame.width);
+    logsBottom = std::max(logsBottom, log.frame.y + log.frame.height);
+  }
+  const bool room =
+      logsBottom + rama.frame.height <= desk.height || logsRight + rama.frame.width <= panel.frame.x;
+  if (room)
+    for (const Shown &log : logs)
+      EXPECT_FALSE(Meet(log.frame, rama.frame)) << Describe(log) << " and " << Describe(rama);
+  // Cavities (of the current layer's surface) opens below Layers Infos,
+  // where the layer's line will grow it.
+  ChooseMenuItem(kToolsMenu, kComputeSurfaceItem);
+  WaitForProgramIdle();
+  OpenFromWindowMenu(kCavitiesItem, "Surface Infos");
+  WaitForProgramIdle();
+  const std::string layersId = FindWindowNamed("Layers Infos");
+  const WindowPlace layersBefore = PlaceOf(layersId);
+  OpenFromFileMenu(kOpenPdbItem, folder, "c.pdb");
+  logs.push_back(Frame(user + "/inputlog3.txt"));
+  ExpectOnScreen(logs.back(), desk.width, desk.height);
+  if (room) EXPECT_FALSE(Meet(logs.back().frame, rama.frame)) << Describe(logs.back()) << " covers " << Describe(rama);
+  // Layers Infos grew by the layer where it stood.
+  EXPECT_TRUE(WaitUntil([&] { return PlaceOf(layersId).height > layersBefore.height; }, 60))
+      << "Layers Infos did not grow";
+  WaitForProgramIdle();
+  const WindowPlace layersAfter = PlaceOf(layersId);
+  EXPECT_EQ(layersAfter.x, layersBefore.x) << "Layers Infos moved while it grew";
+  EXPECT_EQ(layersAfter.y, layersBefore.y) << "Layers Infos moved while it grew";
+
+  OpenFromFileMenu(kOpenTextItem, folder, "report.E");
+  const Shown report = Frame(folder + "/report.E");
+  WaitForProgramIdle();
+  for (const Shown &s : {Frame("Celvane"), Frame("Control Panel"), Frame("Layers Infos"), Frame("Surface Infos"), rama,
+                         logs[0], logs[1], logs[2], report})
+    ExpectOnScreen(s, desk.width, desk.height);
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// One program run for each manager on each screen, each on an X server of
+// its own; the case to run goes to the inner run by its number.
+TEST(WindowPlacesOnX, FramesLieOnTheScreenUnderEachWindowManager) {
+  std::vector<ManagedDesk> desks;
+  for (WindowManagerKind manager : kDesktopWindowManagers)
+    for (const auto &size : {std::make_pair(1280, 1024), std::make_pair(1024, 768)})
+      desks.push_back(ManagedDesk{manager, size.first, size.second});
+  if (getenv(kOwnDisplay)) {
+    const char *which = getenv(kDeskCase);
+    ASSERT_NE(which, nullptr);
+    CheckManagedDesk(desks.at(size_t(atoi(which))));
+    return;
+  }
+  for (size_t i = 0; i < desks.size(); i++) {
+    const ManagedDesk &desk = desks[i];
+    setenv(kDeskCase, std::to_string(i).c_str(), 1);
+    const std::string server =
+        "-screen 0 " + std::to_string(desk.width) + "x" + std::to_string(desk.height) + "x24 +extension GLX";
+    const char *self = "WindowPlacesOnX.FramesLieOnTheScreenUnderEachWindowManager";
+    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, self, server.c_str()), 0)
+        << "under " << WindowManagerName(desk.manager) << " on " << desk.width << "x" << desk.height;
+  }
+  unsetenv(kDeskCase);
 }
 
 TEST(WindowPlacesOnX, WithoutAWindowManager) {

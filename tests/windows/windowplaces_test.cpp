@@ -6,6 +6,7 @@
 // even where it covers them.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -110,13 +111,92 @@ TEST_F(WindowPlaces, AtTheirDefaultsWindowsOpenClearOfTheToolWindowThePanelAndEa
       EXPECT_FALSE(FramesMeet(auxiliary[i].frame, auxiliary[j].frame))
           << Where(auxiliary[i]) << " and " << Where(auxiliary[j]);
   }
-  // A second log steps below the first.
+  // A second log keeps off them too: the plot stands where its step below
+  // the first would be.
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_NE(textWindows[1].window, nullptr);
+  const FramedWindow second = FrameOfWindow("the second log", textWindows[1].window);
+  EXPECT_FALSE(FramesMeet(second.frame, tools.frame)) << Where(second);
+  for (const FramedWindow &a : auxiliary)
+    EXPECT_FALSE(FramesMeet(second.frame, a.frame)) << Where(second) << " covers " << Where(a);
+  // Layers Infos grown by the load stays clear of the tool window.
+  EXPECT_FALSE(FramesMeet(FrameOfWindow("Layers Infos", layersInfoSlot.window).frame, tools.frame));
+}
+
+// With nothing in the way each further log opens a step below the last.
+TEST_F(WindowPlaces, LogsStepBelowEachOtherWhereNothingIsInTheWay) {
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
   ASSERT_NE(textWindows[1].window, nullptr);
   EXPECT_EQ(ContentOf(textWindows[1].window).top, ContentOf(textWindows[0].window).top + 16);
-  EXPECT_FALSE(FramesMeet(FrameOfWindow("the second log", textWindows[1].window).frame, tools.frame));
-  // Layers Infos grown by the load stays clear of the tool window.
-  EXPECT_FALSE(FramesMeet(FrameOfWindow("Layers Infos", layersInfoSlot.window).frame, tools.frame));
+  EXPECT_EQ(ContentOf(textWindows[1].window).left, ContentOf(textWindows[0].window).left + 16);
+}
+
+// On a large and a small screen every window at its default place has its
+// frame on the screen, a short report whose first line is wider than the
+// screen too; Layers Infos stays where it is while a load grows it.
+TEST_F(WindowPlaces, AtTheirDefaultsFramesLieOnTheScreen) {
+  const std::string folder = ScratchFolder("windowplaces_report");
+  const std::string report = folder + "/report.E";
+  {
+    std::ofstream out(report);
+    out << std::string(222, '=') << "\n";
+    for (int i = 1; i <= 20; i++) out << "residue " << i << "    1.0    2.0    3.0\n";
+  }
+  const struct Screen {
+    short width, height;
+  } screens[] = {{1280, 1024}, {1024, 768}};
+  for (const Screen &screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    TearDown();
+    SetUp();
+    SetScreenDefaults(screen.width, screen.height);
+    OpenAll();
+    const Rect layersBefore = ContentOf(layersInfoSlot.window);
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    ASSERT_EQ(OpenTextWindow(report.c_str()), 0);
+    ASSERT_NE(textWindows[2].window, nullptr) << "the report is the third text window";
+    const Rect layersAfter = ContentOf(layersInfoSlot.window);
+    EXPECT_EQ(layersAfter.top, layersBefore.top) << "Layers Infos moved while it grew";
+    EXPECT_EQ(layersAfter.left, layersBefore.left) << "Layers Infos moved while it grew";
+    EXPECT_GT(layersAfter.bottom - layersAfter.top, layersBefore.bottom - layersBefore.top);
+    const std::vector<FramedWindow> all = {
+        FrameOfWindow("the tool window", toolbarSlot.window), FrameOfWindow("the first log", textWindows[0].window),
+        FrameOfWindow("the second log", textWindows[1].window), FrameOfWindow("the report", textWindows[2].window),
+        FrameOfWindow("Layers Infos", layersInfoSlot.window),
+        FrameOfWindow("the Ramachandran plot", ramaWindowSlot.window), FrameOfWindow("Cavities", cavitiesSlot.window),
+        FrameOfWindow("EDM Infos", edmInfoSlot.window),
+        FrameOfWindow("the Control Panel", controlPanelSlot.window)};
+    for (const FramedWindow &w : all) {
+      EXPECT_GE(w.frame.left, 0) << Where(w);
+      EXPECT_GE(w.frame.top, 0) << Where(w);
+      EXPECT_LE(w.frame.right, screen.width) << Where(w);
+      EXPECT_LE(w.frame.bottom, screen.height) << Where(w);
+    }
+  }
+}
+
+// A place kept from a larger screen is brought back onto this one, frame
+// and all; the window keeps its size where it fits.
+TEST_F(WindowPlaces, StoredPlacesOffTheScreenAreBroughtBack) {
+  SetScreenDefaults(1024, 768);
+  for (WindowSlot *s : {&layersInfoSlot, &ramaWindowSlot, &textWindows[0], &controlPanelSlot, &edmInfoSlot}) {
+    s->savedTop = 1150;
+    s->savedLeft = 1500;
+  }
+  OpenAll();
+  const std::vector<FramedWindow> all = {
+      FrameOfWindow("the load log", textWindows[0].window), FrameOfWindow("Layers Infos", layersInfoSlot.window),
+      FrameOfWindow("the Ramachandran plot", ramaWindowSlot.window), FrameOfWindow("EDM Infos", edmInfoSlot.window),
+      FrameOfWindow("the Control Panel", controlPanelSlot.window)};
+  for (const FramedWindow &w : all) {
+    EXPECT_GE(w.frame.left, 0) << Where(w);
+    EXPECT_GE(w.frame.top, GetMBarHeight()) << Where(w);
+    EXPECT_LE(w.frame.right, 1024) << Where(w);
+    EXPECT_LE(w.frame.bottom, 768) << Where(w);
+  }
+  EXPECT_EQ(ContentOf(ramaWindowSlot.window).right - ContentOf(ramaWindowSlot.window).left, 300);
+  EXPECT_EQ(ContentOf(ramaWindowSlot.window).bottom - ContentOf(ramaWindowSlot.window).top, 300);
 }
 
 // Places the user gave (or the preference file kept) stand, also over the
