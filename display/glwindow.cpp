@@ -4,7 +4,6 @@
 #include "XToolkit.h"
 #include <GL/gl.h>
 #include <GL/glx.h>
-#include <X11/Xatom.h>
 #include <Xm/DrawingA.h>
 #include <cstdio>
 #include "Dialogs.h"
@@ -252,36 +251,8 @@ static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
   if (e->type == ConfigureNotify && GLWindowOpen()) GLConfigureCallback(e->xconfigure.width, e->xconfigure.height);
 }
 
-// The desktop's work area (_NET_WORKAREA of the current desktop) into
-// graphicWorkArea; empty where no desktop names one.
-static void ReadWorkArea() {
-  graphicWorkArea = Rect{0, 0, 0, 0};
-  Widget any = glShell ? glShell : GetApplicationShell();
-  if (!any) return;
-  Display *d = XtDisplay(any);
-  const Window root = DefaultRootWindow(d);
-  auto cardinals = [&](const char *name, long count, long *out) {
-    Atom type = None;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char *data = nullptr;
-    const bool read = XGetWindowProperty(d, root, XInternAtom(d, name, False), 0, count, False, XA_CARDINAL, &type,
-                                         &format, &n, &after, &data) == Success &&
-                      type == XA_CARDINAL && format == 32 && long(n) == count;
-    if (read)
-      for (long i = 0; i < count; i++) out[i] = reinterpret_cast<long *>(data)[i];
-    if (data) XFree(data);
-    return read;
-  };
-  long desktop = 0, area[4];
-  if (!cardinals("_NET_CURRENT_DESKTOP", 1, &desktop)) desktop = 0;
-  if (desktop < 0 || desktop > 64) return;
-  long all[4 * 65];
-  if (!cardinals("_NET_WORKAREA", 4 * (desktop + 1), all)) return;
-  for (int i = 0; i < 4; i++) area[i] = all[4 * desktop + i];
-  if (area[2] <= 0 || area[3] <= 0) return;
-  graphicWorkArea = Rect{short(area[1]), short(area[0]), short(area[1] + area[3]), short(area[0] + area[2])};
-}
+// The part of the screen the desktop leaves to windows into graphicWorkArea.
+static void ReadWorkArea() { GetWindowWorkArea(&graphicWorkArea); }
 
 void PlaceGLWindowBelowToolbar() {
   if (!linkToolAndGraphicWindow) return;

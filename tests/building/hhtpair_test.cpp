@@ -25,8 +25,8 @@ std::string FirstModelWithOlderNames(const std::string &folder) {
     if (line.compare(0, 6, "ENDMDL") == 0) break;
     if (line.compare(0, 5, "MODEL") == 0 || line.compare(0, 6, "NUMMDL") == 0) continue;
     if (line.compare(0, 4, "ATOM") == 0 && line.compare(17, 9, "MET A   1") == 0) {
-      for (const char *const *n : {(const char *const[]){" H1 ", "1H  "}, (const char *const[]){" H2 ", "2H  "},
-                                   (const char *const[]){" H3 ", "3H  "}})
+      static const char *const kNames[][2] = {{" H1 ", "1H  "}, {" H2 ", "2H  "}, {" H3 ", "3H  "}};
+      for (const auto &n : kNames)
         if (line.compare(12, 4, n[0]) == 0) {
           line.replace(12, 4, n[1]);
           renamed++;

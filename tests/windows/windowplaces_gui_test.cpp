@@ -144,6 +144,15 @@ void ExpectOnScreen(const Shown &s, int width, int height) {
   EXPECT_LE(s.frame.y + s.frame.height, height) << Describe(s) << " reaches off the bottom";
 }
 
+// The bottom of the part of the screen the desktop leaves to windows: its
+// work area (_NET_WORKAREA, a task bar taken off), or the screen's.
+int UsableBottom(int screenHeight) {
+  std::istringstream in(Shell("xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^.*= //p' | tr ',' ' '"));
+  int x = 0, y = 0, width = 0, height = 0;
+  if (in >> x >> y >> width >> height && height > 0 && y + height <= screenHeight) return y + height;
+  return screenHeight;
+}
+
 // The file a user opens from File > item, chosen from folder.
 void OpenFromFileMenu(short item, const std::string &folder, const std::string &name) {
   ChooseMenuItem(kFileMenu, item);
@@ -165,6 +174,8 @@ void CheckManagedDesk(const ManagedDesk &desk) {
   }
   WindowManagerRun wm(desk.manager, folder);
   ASSERT_GT(wm.pid, 0) << WindowManagerName(desk.manager) << " did not start";
+  // Frames stay above a desktop's task bar (icewm's, fluxbox's).
+  const int bottom = UsableBottom(desk.height);
 
   // A new user's settings, without the splash (whose dismissal is no
   // business of this test).
@@ -179,21 +190,21 @@ void CheckManagedDesk(const ManagedDesk &desk) {
   std::vector<Shown> logs;
   for (int n = 1; n <= 2; n++) logs.push_back(Frame(user + "/inputlog" + std::to_string(n) + ".txt"));
   for (const Shown &s : {Frame("Celvane"), Frame("Control Panel"), Frame("Layers Infos"), logs[0], logs[1]})
-    ExpectOnScreen(s, desk.width, desk.height);
+    ExpectOnScreen(s, desk.width, bottom);
 
   // The plot keeps off the logs where the screen has room for it below
   // them or between them and the Control Panel; the next load's log keeps
   // off the plot.
   OpenFromWindowMenu(kRamaItem, "Ramachandran Plot");
   const Shown rama = Frame("Ramachandran Plot"), panel = Frame("Control Panel");
-  ExpectOnScreen(rama, desk.width, desk.height);
+  ExpectOnScreen(rama, desk.width, bottom);
   int logsRight = 0, logsBottom = 0;
   for (const Shown &log : logs) {
     logsRight = std::max(logsRight, log.frame.x + log.frame.width);
     logsBottom = std::max(logsBottom, log.frame.y + log.frame.height);
   }
   const bool room =
-      logsBottom + rama.frame.height <= desk.height || logsRight + rama.frame.width <= panel.frame.x;
+      logsBottom + rama.frame.height <= bottom || logsRight + rama.frame.width <= panel.frame.x;
   if (room)
     for (const Shown &log : logs)
       EXPECT_FALSE(Meet(log.frame, rama.frame)) << Describe(log) << " and " << Describe(rama);
@@ -207,8 +218,12 @@ void CheckManagedDesk(const ManagedDesk &desk) {
   const WindowPlace layersBefore = PlaceOf(layersId);
   OpenFromFileMenu(kOpenPdbItem, folder, "c.pdb");
   logs.push_back(Frame(user + "/inputlog3.txt"));
-  ExpectOnScreen(logs.back(), desk.width, desk.height);
-  if (room) EXPECT_FALSE(Meet(logs.back().frame, rama.frame)) << Describe(logs.back()) << " covers " << Describe(rama);
+  ExpectOnScreen(logs.back(), desk.width, bottom);
+  // ...where it has room for a log of the least height (50 rows and its
+  // frame) below the plot.
+  const int logFrame = logs[0].frame.height - PlaceOf(FindWindowNamed(logs[0].title)).height;
+  if (room && rama.frame.y + rama.frame.height + logFrame + 50 <= bottom)
+    EXPECT_FALSE(Meet(logs.back().frame, rama.frame)) << Describe(logs.back()) << " covers " << Describe(rama);
   // Layers Infos grew by the layer where it stood.
   EXPECT_TRUE(WaitUntil([&] { return PlaceOf(layersId).height > layersBefore.height; }, 60))
       << "Layers Infos did not grow";
@@ -222,7 +237,7 @@ void CheckManagedDesk(const ManagedDesk &desk) {
   WaitForProgramIdle();
   for (const Shown &s : {Frame("Celvane"), Frame("Control Panel"), Frame("Layers Infos"), Frame("Surface Infos"), rama,
                          logs[0], logs[1], logs[2], report})
-    ExpectOnScreen(s, desk.width, desk.height);
+    ExpectOnScreen(s, desk.width, bottom);
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 

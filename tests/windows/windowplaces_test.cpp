@@ -143,14 +143,19 @@ TEST_F(WindowPlaces, AtTheirDefaultsFramesLieOnTheScreen) {
     out << std::string(222, '=') << "\n";
     for (int i = 1; i <= 20; i++) out << "residue " << i << "    1.0    2.0    3.0\n";
   }
+  // The last: a desktop whose task bar keeps the screen's bottom 30 rows
+  // (icewm's), which the windows' frames leave free.
   const struct Screen {
-    short width, height;
-  } screens[] = {{1280, 1024}, {1024, 768}};
+    short width, height, taskBar;
+  } screens[] = {{1280, 1024, 0}, {1024, 768, 0}, {1280, 1024, 30}};
   for (const Screen &screen : screens) {
-    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + ", task bar " +
+                 std::to_string(screen.taskBar));
     TearDown();
     SetUp();
     SetScreenDefaults(screen.width, screen.height);
+    const Rect workArea = {0, 0, short(screen.height - screen.taskBar), screen.width};
+    HeadlessSetWorkArea(screen.taskBar ? &workArea : nullptr);
     OpenAll();
     const Rect layersBefore = ContentOf(layersInfoSlot.window);
     ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
@@ -171,8 +176,9 @@ TEST_F(WindowPlaces, AtTheirDefaultsFramesLieOnTheScreen) {
       EXPECT_GE(w.frame.left, 0) << Where(w);
       EXPECT_GE(w.frame.top, 0) << Where(w);
       EXPECT_LE(w.frame.right, screen.width) << Where(w);
-      EXPECT_LE(w.frame.bottom, screen.height) << Where(w);
+      EXPECT_LE(w.frame.bottom, workArea.bottom) << Where(w);
     }
+    HeadlessSetWorkArea(nullptr);
   }
 }
 

@@ -61,6 +61,10 @@ struct Host {
   // destroyed holding it, the keyboard goes back to the window that had it.
   // Null where the host has no keyboard focus to give.
   void (*takeFocus)(NativeWindow *w);
+  // The part of the screen the desktop leaves to windows, its panels and
+  // task bars taken off (global coordinates); empty where the desktop
+  // names none.  Null: the whole screen is theirs.
+  void (*workArea)(Rect *area);
 };
 
 // The host in force; chosen by StartLatitude (X11 when a display opens and

@@ -51,6 +51,9 @@ UInt32 HeadlessPixel(WindowPtr w, short h, short v);
 // runs that read no pixel, such as the fuzz targets.  On again after
 // HeadlessReset.
 void HeadlessSetPresenting(bool on);
+// The part of the screen a desktop's panels leave to windows (a task bar
+// along an edge); null: the whole screen, as after HeadlessReset.
+void HeadlessSetWorkArea(const Rect *area);
 
 // Called inside every pump, as the X host runs the callbacks of foreign
 // windows there (the 3D view); null to stop.

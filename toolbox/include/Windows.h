@@ -127,3 +127,6 @@ Rect *GetWindowContentBounds(WindowPtr w, Rect *r);
 // null: what a new window will get.  Places that must stay clear of other
 // windows count with it.
 OSStatus GetWindowStructureWidths(WindowPtr w, Rect *widths);
+// The part of the screen windows may take, in global coordinates: the whole
+// screen less what the desktop keeps for its panels and task bars.
+void GetWindowWorkArea(Rect *area);

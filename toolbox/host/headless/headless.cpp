@@ -53,6 +53,7 @@ struct HeadlessState {
   std::vector<NativeWindow *> stack;  // front first
   void (*pumpHook)() = nullptr;
   bool presenting = true;  // HeadlessSetPresenting
+  Rect workArea = {0, 0, 0, 0};  // HeadlessSetWorkArea; empty: the whole screen
 };
 HeadlessState state;
 
@@ -196,12 +197,13 @@ void SetCursorImage(const UInt16 data[16], const UInt16 *, Point hotSpot) {
 
 // The classic frame: a title bar above the content and a one-pixel border.
 void FrameWidths(NativeWindow *, Rect *widths) { *widths = Rect{kTitleBarHeight, 1, 1, 1}; }
+void WorkArea(Rect *area) { *area = state.workArea; }
 
 tbhost::Host headlessHost = {
     "headless", ScreenInfo, CreateWindow, DestroyWindow, ShowNative, MoveNative, SizeNative, SetTitle,
     Raise, Lower, Present, Pump, MouseState, KeyMapOf, Modifiers, Ticks, Beep,
     [](const UInt16 data[16], const UInt16 mask[16], Point hotSpot) { SetCursorImage(data, mask, hotSpot); },
-    FrameWidths, nullptr};
+    FrameWidths, nullptr, WorkArea};
 
 NativeWindow *NativeOf(WindowPtr w) {
   if (!tbwin::IsWindow(w) || tbhost::CurrentHost() != &headlessHost) return nullptr;
@@ -268,6 +270,7 @@ UInt32 HeadlessPixel(WindowPtr w, short h, short v) {
 }
 
 void HeadlessSetPresenting(bool on) { state.presenting = on; }
+void HeadlessSetWorkArea(const Rect *area) { state.workArea = area ? *area : Rect{0, 0, 0, 0}; }
 
 void HeadlessSetPumpHook(void (*hook)()) { state.pumpHook = hook; }
 

@@ -207,6 +207,35 @@ void KeepOverlaysOnTop() {
   });
 }
 
+// _NET_WORKAREA of the current desktop: the screen less the panels and task
+// bars an EWMH desktop keeps (icewm's task bar along the bottom).
+void WorkArea(Rect *area) {
+  *area = Rect{0, 0, 0, 0};
+  if (!x11.display) return;
+  const Window root = DefaultRootWindow(x11.display);
+  auto cardinals = [&](const char *name, long count, long *out) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    const bool read = XGetWindowProperty(x11.display, root, XInternAtom(x11.display, name, False), 0, count, False,
+                                         XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+                      type == XA_CARDINAL && format == 32 && long(n) == count;
+    if (read)
+      for (long i = 0; i < count; i++) out[i] = reinterpret_cast<long *>(data)[i];
+    if (data) XFree(data);
+    return read;
+  };
+  long desktop = 0;
+  if (!cardinals("_NET_CURRENT_DESKTOP", 1, &desktop)) desktop = 0;
+  if (desktop < 0 || desktop > 64) return;
+  long all[4 * 65];
+  if (!cardinals("_NET_WORKAREA", 4 * (desktop + 1), all)) return;
+  const long *a = all + 4 * desktop;
+  if (a[2] <= 0 || a[3] <= 0 || a[0] < 0 || a[1] < 0 || a[0] + a[2] > 32767 || a[1] + a[3] > 32767) return;
+  *area = Rect{short(a[1]), short(a[0]), short(a[1] + a[3]), short(a[0] + a[2])};
+}
+
 }  // namespace tbhost
 
 // ---- Porting-kit X access -------------------------------------------------

@@ -110,6 +110,8 @@ void KeepOverlaysOnTop();
 void ReadFrame(NativeWindow *w, int width, int height);
 // The host entry: how far a window's frame reaches past its content.
 void FrameWidths(NativeWindow *w, Rect *widths);
+// The host entry: the desktop's work area (empty where it names none).
+void WorkArea(Rect *area);
 // Once, for the first window shown: waits (two seconds at most) until a
 // window manager has framed and placed it, so that the windows opened next
 // are placed knowing the frames.
