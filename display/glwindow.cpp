@@ -251,7 +251,8 @@ static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
   if (e->type == ConfigureNotify && GLWindowOpen()) GLConfigureCallback(e->xconfigure.width, e->xconfigure.height);
 }
 
-// The part of the screen the desktop leaves to windows into graphicWorkArea.
+// The part of the screen the desktop leaves to windows into graphicWorkArea
+// (empty where it names none).
 static void ReadWorkArea() { GetWindowWorkArea(&graphicWorkArea); }
 
 void PlaceGLWindowBelowToolbar() {

@@ -177,8 +177,7 @@ Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight) {
   // The screen less the desktop's panels (a task bar along an edge).
   Rect area = {0, 0, screenHeight, screenWidth}, desktop;
   GetWindowWorkArea(&desktop);
-  SectRect(&area, &desktop, &area);
-  if (EmptyRect(&area)) area = Rect{0, 0, screenHeight, screenWidth};
+  if (!EmptyRect(&desktop) && !SectRect(&area, &desktop, &area)) area = Rect{0, 0, screenHeight, screenWidth};
   const short barBottom = area.top > GetMBarHeight() ? area.top : GetMBarHeight();
   fit(r.left, r.right, area.left + widths.left, area.right - widths.right, minWidth, false);
   fit(r.top, r.bottom, barBottom + widths.top, area.bottom - widths.bottom, minHeight, true);

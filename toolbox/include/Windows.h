@@ -127,6 +127,7 @@ Rect *GetWindowContentBounds(WindowPtr w, Rect *r);
 // null: what a new window will get.  Places that must stay clear of other
 // windows count with it.
 OSStatus GetWindowStructureWidths(WindowPtr w, Rect *widths);
-// The part of the screen windows may take, in global coordinates: the whole
-// screen less what the desktop keeps for its panels and task bars.
+// The part of the screen the desktop leaves to windows, in global
+// coordinates: the screen less its panels and task bars.  Empty where the
+// desktop names none (the whole screen is theirs).
 void GetWindowWorkArea(Rect *area);

@@ -374,13 +374,9 @@ Rect *GetWindowContentBounds(WindowPtr w, Rect *r) {
 }
 
 void GetWindowWorkArea(Rect *area) {
-  short width = 0, height = 0, depth = 0;
+  *area = Rect{0, 0, 0, 0};
   tbhost::Host *host = tbhost::CurrentHost();
-  host->screenInfo(&width, &height, &depth);
-  *area = Rect{0, 0, height, width};
-  Rect desktop = {0, 0, 0, 0};
-  if (host->workArea) host->workArea(&desktop);
-  if (!EmptyRect(&desktop)) SectRect(area, &desktop, area);
+  if (host->workArea) host->workArea(area);
 }
 
 OSStatus GetWindowStructureWidths(WindowPtr w, Rect *widths) {
