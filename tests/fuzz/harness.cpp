@@ -95,10 +95,11 @@ void CheckAlertDefaults() {
 // answered as Return would answer them, without building and drawing the
 // dialog (which cost most of an input's time; ShowMessage and the questions
 // still log their text in shownMessages), and the windows the program opens
-// and draws are not copied to the host's screen.
+// are neither painted nor copied to the host's screen.
 void QuietHost() {
   for (int i = 0; i < kAnsweredAlerts; i++) HeadlessAnswerAlert(1);
   HeadlessSetPresenting(false);
+  HeadlessSetDrawingWindows(false);
 }
 
 // Settings a user may choose that keep a load to its reading: no load log,
