@@ -1,5 +1,5 @@
 // The rotamer library (then every rotamer it holds placed on a chain of all
-// twenty residues) and the substitution matrices (then every pair scored).
+// twenty residues, built before it is read) and the substitution matrices (then every pair scored).
 #include <cstdio>
 #include <cstring>
 
@@ -13,23 +13,26 @@
 
 int FuzzRotamers(const uint8_t *data, size_t size) {
   FuzzBegin();
+  // The chain is built with the harness's cut library: rebuilding twenty side
+  // chains by scoring every rotamer of a full-size library against their
+  // neighbours was most of an input's time, and none of it reads the library.
+  FuzzUseShippedLibrary();
+  static const char kChain[] = ">all\nACDEFGHIKLMNPQRSTVWY\n";
+  std::string path = FuzzWriteInput("all.seq", reinterpret_cast<const uint8_t *>(kChain), strlen(kChain));
+  snprintf(pathBuffer, sizeof pathBuffer, "%s", path.c_str());
+  sequenceLoadMode = 1;
+  LoadStructureFiles(kLoadSequence, false, true);
+  sequenceLoadMode = 0;
+  drawingBusy = 0;
+  FreeRotamerLibrary();
   FuzzReplaceDataFile("Rotolib.aa", data, size);
   snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", baseFolder);
-  if (LoadRotamerLibrary() == 0) {
-    static const char kChain[] = ">all\nACDEFGHIKLMNPQRSTVWY\n";
-    std::string path = FuzzWriteInput("all.seq", reinterpret_cast<const uint8_t *>(kChain), strlen(kChain));
-    snprintf(pathBuffer, sizeof pathBuffer, "%s", path.c_str());
-    sequenceLoadMode = 1;
-    LoadStructureFiles(kLoadSequence, false, true);
-    sequenceLoadMode = 0;
-    drawingBusy = 0;
-    if (lastLayerIndex >= 0) {
-      Layer &L = layerTable[0];
-      for (int g = 0; g < L.groupCount; g++) {
-        char letter = char(L.groups[g]->code);
-        if (letter < 'A' || letter > 'Z') continue;
-        for (int k = 0; k < rotamerIndex[letter - 'A'].count; k++) PlaceRotamer(L.groups[g], letter, k);
-      }
+  if (LoadRotamerLibrary() == 0 && lastLayerIndex >= 0) {
+    Layer &L = layerTable[0];
+    for (int g = 0; g < L.groupCount; g++) {
+      char letter = char(L.groups[g]->code);
+      if (letter < 'A' || letter > 'Z') continue;
+      for (int k = 0; k < rotamerIndex[letter - 'A'].count; k++) PlaceRotamer(L.groups[g], letter, k);
     }
   }
   FreeRotamerLibrary();
