@@ -8,14 +8,21 @@
 #include "fuzz/harness.h"
 #include "model/layers.h"
 #include "model/load.h"
+#include "model/pdbwrite.h"
 #include "model/session.h"
 #include "model/textutil.h"
+#include "support/loading.h"
 
-int FuzzRotamers(const uint8_t *data, size_t size) {
-  FuzzBegin();
-  // The chain is built with the harness's cut library: rebuilding twenty side
-  // chains by scoring every rotamer of a full-size library against their
-  // neighbours was most of an input's time, and none of it reads the library.
+namespace {
+
+// The chain of all twenty residues the rotamers are placed on.  Built from
+// its sequence, the load rebuilds its side chains by scoring rotamers against
+// the neighbours, which was most of an input's time and reads nothing of the
+// library: it is built once, with the harness's cut library, and saved; later
+// inputs load the saved entry, whose side chains are complete.
+bool LoadTwentyResidueChain() {
+  static std::string saved;
+  if (!saved.empty()) return LoadAllModels(saved.c_str()) >= 1;
   FuzzUseShippedLibrary();
   static const char kChain[] = ">all\nACDEFGHIKLMNPQRSTVWY\n";
   std::string path = FuzzWriteInput("all.seq", reinterpret_cast<const uint8_t *>(kChain), strlen(kChain));
@@ -24,10 +31,20 @@ int FuzzRotamers(const uint8_t *data, size_t size) {
   LoadStructureFiles(kLoadSequence, false, true);
   sequenceLoadMode = 0;
   drawingBusy = 0;
-  FreeRotamerLibrary();
+  if (lastLayerIndex < 0) return false;
+  std::string chain = FuzzFolder() + "/all.pdb";
+  if (SaveLayerToFile(0, chain.c_str(), true) == 0) saved = chain;
+  return true;
+}
+
+}  // namespace
+
+int FuzzRotamers(const uint8_t *data, size_t size) {
+  FuzzBegin();
+  bool chain = LoadTwentyResidueChain();
   FuzzReplaceDataFile("Rotolib.aa", data, size);
   snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", baseFolder);
-  if (LoadRotamerLibrary() == 0 && lastLayerIndex >= 0) {
+  if (LoadRotamerLibrary() == 0 && chain) {
     Layer &L = layerTable[0];
     for (int g = 0; g < L.groupCount; g++) {
       char letter = char(L.groups[g]->code);
