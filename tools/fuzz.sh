@@ -41,12 +41,16 @@ run_one() {
   mkdir -p "$corpus" "$found" "$dir/logs" "$tmp"
   local dict=()
   [ -f "$top/tests/fuzz/$t/dict" ] && dict=(-dict="$top/tests/fuzz/$t/dict")
+  # A target whose seeds are whole entries may cap its inputs: past a few
+  # thousand bytes an entry only repeats the records before.
+  local max_len=70000
+  [ -f "$top/tests/fuzz/$t/max_len" ] && max_len=$(cat "$top/tests/fuzz/$t/max_len")
   local extra=()
   [ -d "$top/tests/fuzz/$t/regressions" ] && extra=("$top/tests/fuzz/$t/regressions")
   # The program's remarks go to standard output and error: only the fuzzer's own lines are kept.
   local status=0
   (cd "$tmp" && TMPDIR="$tmp" exec "$dir/tests/fuzz/fuzz_$t" "$corpus" "$top/tests/fuzz/$t/seeds" "${extra[@]}" "${dict[@]}" \
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=70000 \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
       -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$found/" >"$log" 2>&1) || status=$?
   rm -rf "$tmp"
   if [ $status -eq 0 ]; then

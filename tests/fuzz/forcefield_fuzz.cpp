@@ -33,6 +33,7 @@ int ReplaceAndSetUp(const char *const *files, size_t count, const uint8_t *data,
   if (size < 1) return 0;
   FuzzBegin();
   FuzzUseShippedLibrary();
+  FuzzUseKeptNonBondedTables();
   const char *file = files[data[0] % count];
   FuzzReplaceDataFile(file, data + 1, size - 1);
   PeptideEnergy();

@@ -33,6 +33,42 @@ std::string folder;      // the private folder: base/ and usr/ inside
 std::string shipped;     // the source tree
 bool shippedLibrary = false;
 bool fresh = false;       // nothing has run since the last reset
+bool keepNonBonded = false;      // this input takes the kept non-bonded tables
+
+// The non-bonded tables read from the shipped files, kept from one input of
+// the force-field targets to the next as they stay between a user's energy
+// computations: reading them again was a fifth of a topology input's time.
+// The reset between inputs forgets them (as a start-up does), so they are
+// held here and handed back.
+struct KeptNonBonded {
+  NonBondParam *params = nullptr;
+  uint32_t count = 0;
+  int16_t *selection = nullptr;
+};
+KeptNonBonded kept;
+
+void DropKeptNonBonded() {
+  if (nonBondParams == kept.params) nonBondParams = nullptr, nonBondParamCount = 0;
+  if (nonBondSelection == kept.selection) nonBondSelection = nullptr;
+  free(kept.params);
+  free(kept.selection);
+  kept = KeptNonBonded();
+}
+
+// At the end of an input that took them: the tables read from the shipped
+// files are kept; when the input dropped them, the ones now read go.
+void KeepNonBondedTables() {
+  if (keepNonBonded && nonBondParams) {
+    if (kept.params != nonBondParams) free(kept.params);
+    if (kept.selection != nonBondSelection) free(kept.selection);
+    kept = {nonBondParams, nonBondParamCount, nonBondSelection};
+    nonBondParams = nullptr;
+    nonBondSelection = nullptr;
+    nonBondParamCount = 0;
+  }
+  keepNonBonded = false;
+  FreeForceField();
+}
 std::string fewRotamers;  // the shipped library cut to a rotamer a residue
 
 // Alerts an input may raise before they are drawn again: a bad file says a
@@ -59,10 +95,22 @@ void CheckAlertDefaults() {
 // answered as Return would answer them, without building and drawing the
 // dialog (which cost most of an input's time; ShowMessage and the questions
 // still log their text in shownMessages), and the windows the program opens
-// and draws are not copied to the host's screen.
+// are neither painted nor copied to the host's screen.
 void QuietHost() {
   for (int i = 0; i < kAnsweredAlerts; i++) HeadlessAnswerAlert(1);
   HeadlessSetPresenting(false);
+  HeadlessSetDrawingWindows(false);
+}
+
+// Settings a user may choose that keep a load to its reading: no load log,
+// and the Control Panel, alignment and Layers Infos windows left closed (the
+// defaults reopen the Control Panel after every load, and building and
+// drawing it and the log was a third of a structure's time).
+void QuietLoads() {
+  loadLogFlags &= ~1u;
+  controlPanelWasOpen = 0;
+  alignWindowWasOpen = 0;
+  layersInfoWasOpen = 0;
 }
 
 int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) {
@@ -205,6 +253,7 @@ void FuzzBegin() {
   if (!fresh) ResetForLoading();
   fresh = false;
   QuietHost();
+  QuietLoads();
   controlLayer = 0;
   referenceLayer = 0;
   snprintf(baseFolder, sizeof baseFolder, "%s/base", folder.c_str());
@@ -215,7 +264,7 @@ void FuzzEnd() {
   CloseAllLayers();
   // The host's reset before the next input disposes every window.
   DisposeWindowRef(&toolbarSlot);
-  FreeForceField();
+  KeepNonBondedTables();
   ResetSubstitutionMatrix();
   mapSlotCount = 0;
   currentMapSlot = 0;
@@ -241,6 +290,18 @@ void FuzzReplaceDataFile(const char *relative, const uint8_t *data, size_t size)
   unlink(path.c_str());
   WriteFile(path, data, size);
   if (strcmp(relative, "Rotolib.aa") == 0) shippedLibrary = false;
+  // The input's table is read, not the one kept from the shipped file.
+  if (strcmp(relative, "grmparam/nonbonds.prm") == 0 || strcmp(relative, "grmparam/nbondsel.prm") == 0) {
+    DropKeptNonBonded();
+    keepNonBonded = false;
+  }
+}
+
+void FuzzUseKeptNonBondedTables() {
+  keepNonBonded = true;
+  nonBondParams = kept.params;
+  nonBondParamCount = kept.count;
+  nonBondSelection = kept.selection;
 }
 
 void FuzzRestoreDataFile(const char *relative) {

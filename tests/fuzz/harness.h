@@ -32,6 +32,11 @@ std::string FuzzWriteInput(const char *name, const uint8_t *data, size_t size);
 // read; FuzzRestoreDataFile links the shipped one back.
 void FuzzReplaceDataFile(const char *relative, const uint8_t *data, size_t size);
 void FuzzRestoreDataFile(const char *relative);
+// The non-bonded force-field tables an earlier input read from the shipped
+// files handed back to the program (kept at this input's end when it read
+// them anew); replacing a non-bonded file drops them.  Only for inputs that
+// free no force field themselves.
+void FuzzUseKeptNonBondedTables();
 // The shipped rotamer library loaded, cut to the first rotamer of each
 // residue (a target may have replaced it).
 void FuzzUseShippedLibrary();

@@ -15,6 +15,8 @@
 
 int FuzzLoopDatabase(const uint8_t *data, size_t size) {
   FuzzBegin();
+  // The loop applied is rated by its energy.
+  FuzzUseKeptNonBondedTables();
   FuzzReplaceDataFile("_loopDB_", data, size);
   std::string path =
       FuzzWriteInput("peptide.pdb", reinterpret_cast<const uint8_t *>(kFuzzPeptide), sizeof kFuzzPeptide - 1);

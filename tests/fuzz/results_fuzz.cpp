@@ -21,8 +21,10 @@
 
 namespace {
 
-// Clicks on this many lines at most: every symmetry click loads a copy.
-constexpr int32_t kClickedLines = 24;
+// Clicks on this many lines at most: every symmetry click loads a copy and
+// every loop click builds and rates a loop, and the same click code reads
+// each line (all of them were read when the window opened).
+constexpr int32_t kClickedLines = 6;
 
 // Opens path in a text window and clicks its lines (and, for loop lists, the
 // sort keys above them).
@@ -80,6 +82,8 @@ bool FuzzLoadPeptide() {
 
 int FuzzTextWindow(const uint8_t *data, size_t size) {
   FuzzBegin();
+  // A loop clicked is rated by its energy.
+  FuzzUseKeptNonBondedTables();
   if (FuzzLoadPeptide()) {
     // The loop lists are checked against a search of the peptide.
     SearchPeptideLoops();
@@ -94,6 +98,7 @@ int FuzzTextWindow(const uint8_t *data, size_t size) {
 
 int FuzzLoopTable(const uint8_t *data, size_t size) {
   FuzzBegin();
+  FuzzUseKeptNonBondedTables();
   // Spans below 6 take "tinyloop.txt", 6 to 8 "smalloop.txt".
   FuzzReplaceDataFile("tinyloop.txt", data, size);
   if (FuzzLoadPeptide() && BuildLoopByPhiPsi(0, 1, 2) == 0 && loopsFoundCount > 0) {

@@ -3,6 +3,7 @@
 #include "Windows.h"
 #include "HeadlessTest.h"
 #include "PortingKit.h"
+#include "QDOffscreen.h"
 #include "toolbox/host/host.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +301,31 @@ TEST_F(Windows, PresentingOffShowsNothingUntilOnAgain) {
   PaintRect(&fresh->portRect);
   GetNextEvent(everyEvent, &e);
   EXPECT_EQ(HeadlessPixel(fresh, 5, 5), 0x000000u);
+}
+
+// With window drawing off nothing is painted into a window's port (an
+// offscreen world still is); on again, or after a reset, windows are painted.
+TEST_F(Windows, DrawingWindowsOffPaintsOnlyOffscreenWorlds) {
+  WindowPtr w = Ready(kBounds);
+  GWorldPtr world = nullptr;
+  Rect r = {0, 0, 10, 10};
+  ASSERT_EQ(NewGWorld(&world, 32, &r, nullptr, nullptr, 0), noErr);
+  auto painted = [](GrafPtr port) {
+    SetPort(port);
+    Rect all = {0, 0, 10, 10};
+    PaintRect(&all);
+    return port->pixels[5 * port->rowPixels + 5] == 0x000000u;
+  };
+  HeadlessSetDrawingWindows(false);
+  EXPECT_FALSE(painted(w));
+  EXPECT_TRUE(painted(world));
+  HeadlessSetDrawingWindows(true);
+  EXPECT_TRUE(painted(w));
+  HeadlessSetDrawingWindows(false);
+  HeadlessReset();
+  WindowPtr fresh = Ready(kBounds);
+  EXPECT_TRUE(painted(fresh));
+  DisposeGWorld(world);
 }
 
 TEST_F(Windows, MoveAndSizeReachTheHost) {

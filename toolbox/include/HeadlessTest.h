@@ -55,6 +55,13 @@ void HeadlessSetPresenting(bool on);
 // along an edge); null: the whole screen, as after HeadlessReset.
 void HeadlessSetWorkArea(const Rect *area);
 
+// Off, QuickDraw paints nothing into the ports of windows, as into a window
+// wholly covered (what was drawn before stays; offscreen worlds are painted
+// as ever): for runs that neither present nor read a window's pixels, such
+// as the fuzz targets, where drawing windows no one sees was most of the
+// time.  On again after HeadlessReset.
+void HeadlessSetDrawingWindows(bool on);
+
 // Called inside every pump, as the X host runs the callbacks of foreign
 // windows there (the 3D view); null to stop.
 void HeadlessSetPumpHook(void (*hook)());

@@ -7,9 +7,14 @@
 
 namespace qdi {
 
+static bool (*undrawnPorts)(GrafPtr) = nullptr;
+
+void SetUndrawnPorts(bool (*undrawn)(GrafPtr port)) { undrawnPorts = undrawn; }
+
 bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask, bool portClip) {
   p = Painter();
   if (!port || !port->pixels) return false;
+  if (undrawnPorts && undrawnPorts(port)) return false;
   p.port = port;
   Rect box = port->pixBounds;
   if (portClip && !SectRect(&port->portRect, &port->pixBounds, &box)) return false;

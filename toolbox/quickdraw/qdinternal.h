@@ -43,6 +43,10 @@ struct Painter {
   Rect touched{0, 0, 0, 0};
   bool any = false;
 };
+// A host that shows nothing of some ports (the headless host told not to
+// draw windows) names them here; painting into them is skipped as into a port
+// wholly clipped away.  Null: every port is painted.
+void SetUndrawnPorts(bool (*undrawn)(GrafPtr port));
 // portClip false limits drawing to the buffer and the mask only (CopyBits into
 // a port that is not the current one).
 bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask = nullptr,

@@ -6,6 +6,7 @@
 #include "toolbox/host/headless/answers.h"
 #include "toolbox/host/headless/chooseranswers.h"
 #include "toolbox/events/events_internal.h"
+#include "toolbox/quickdraw/qdinternal.h"
 #include "toolbox/windows/windows_internal.h"
 
 #include <algorithm>
@@ -205,6 +206,8 @@ tbhost::Host headlessHost = {
     [](const UInt16 data[16], const UInt16 mask[16], Point hotSpot) { SetCursorImage(data, mask, hotSpot); },
     FrameWidths, nullptr, WorkArea};
 
+bool IsWindowPort(GrafPtr port) { return tbwin::IsWindow(reinterpret_cast<WindowPtr>(port)); }
+
 NativeWindow *NativeOf(WindowPtr w) {
   if (!tbwin::IsWindow(w) || tbhost::CurrentHost() != &headlessHost) return nullptr;
   return reinterpret_cast<WindowPeek>(w)->native;
@@ -224,6 +227,7 @@ void HeadlessReset() {
   tbevt::ResetEvents();
   for (NativeWindow *w : state.stack) delete w;
   state = HeadlessState();
+  qdi::SetUndrawnPorts(nullptr);
 }
 
 void HeadlessSetTicks(UInt32 ticks) { state.ticks = ticks; }
@@ -271,6 +275,8 @@ UInt32 HeadlessPixel(WindowPtr w, short h, short v) {
 
 void HeadlessSetPresenting(bool on) { state.presenting = on; }
 void HeadlessSetWorkArea(const Rect *area) { state.workArea = area ? *area : Rect{0, 0, 0, 0}; }
+
+void HeadlessSetDrawingWindows(bool on) { qdi::SetUndrawnPorts(on ? nullptr : IsWindowPort); }
 
 void HeadlessSetPumpHook(void (*hook)()) { state.pumpHook = hook; }
 
