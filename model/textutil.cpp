@@ -16,14 +16,14 @@ char userFolder[kPathSize];
 short ReadTextLine(FILE *f, char *buf) {
   int n = 0;
   for (;;) {
-    int c = getc(f);
+    int c = getc_unlocked(f);
     if (c == EOF) {
       buf[n] = 0;
       // A last line without its line end is still a line.
       return n > 0 ? 0 : 1;
     }
     if (c == '\r') {
-      int next = getc(f);
+      int next = getc_unlocked(f);
       if (next != '\n' && next != EOF) ungetc(next, f);
       break;
     }

@@ -36,6 +36,19 @@ static GDevice mainDevice;
 static GDPtr mainDevicePtr = &mainDevice;
 static GDHandle currentDevice = &mainDevicePtr;
 
+// Fills n pixels with one value: a few set one by one, the rest copied from
+// what is already filled in doubling blocks (a window's buffer is a few
+// hundred thousand pixels, and every window made fills one).
+static void FillPixels(UInt32 *pixels, size_t n, UInt32 value) {
+  size_t done = std::min<size_t>(n, 64);
+  for (size_t i = 0; i < done; i++) pixels[i] = value;
+  while (done < n) {
+    size_t step = std::min(done, n - done);
+    memcpy(pixels + done, pixels, step * sizeof(UInt32));
+    done += step;
+  }
+}
+
 static void InitGlobalsOnce() {
   static bool done = false;
   if (done) return;
@@ -137,7 +150,7 @@ OSErr InitPortForBuffer(GrafPtr port, short width, short height) {
   size_t n = size_t(std::max<short>(width, 1)) * size_t(std::max<short>(height, 1));
   port->pixels = static_cast<UInt32 *>(malloc(n * sizeof(UInt32)));
   if (!port->pixels) return -108;
-  for (size_t i = 0; i < n; i++) port->pixels[i] = 0xFFFFFF;
+  FillPixels(port->pixels, n, 0xFFFFFF);
   port->ownsPixels = true;
   port->rowPixels = std::max<short>(width, 1);
   SetRect(&port->pixBounds, 0, 0, width, height);
