@@ -4,6 +4,7 @@
 #include <cstring>
 #include "forcefield/forcefield.h"
 #include "model/hooks.h"
+#include "model/textfile.h"
 #include "model/textutil.h"
 #include "model/notices.h"
 
@@ -51,31 +52,33 @@ void BadFormat(const ParamFile &pf) {
   ShowMessage(text, false);
 }
 
-// Opens the file, checks the header and reads the count; skips the four
-// title lines.  Null (message shown) on failure.
-FILE *OpenParamFile(const ParamFile &pf, long *count) {
-  FILE *f = fopen(MakeDataPath("_stuff_", "grmparam", pf.file), "rb");
-  if (!f) {
+// The file's lines, read whole (and kept while the file stays the same: every
+// set-up of a layer needs the bonded tables) when the header is right and the
+// count readable; the entries follow the four title lines, from line 6 on.
+// Null (message shown) on failure.
+constexpr size_t kFirstEntryLine = 6;
+
+const TextLines *OpenParamFile(const ParamFile &pf, long *count) {
+  const TextLines *lines = KeptTextLines(MakeDataPath("_stuff_", "grmparam", pf.file));
+  if (!lines) {
     char text[128];
     snprintf(text, sizeof text, "Cannot open file %s", pf.file);
     ShowMessage(text, false);
     return nullptr;
   }
-  char line[kLineSize];
-  char *end = nullptr;
-  bool ok = ReadTextLine(f, line) == 0 && strncmp(line, pf.header, strlen(pf.header)) == 0 &&
-            ReadTextLine(f, line) == 0;
+  bool ok = LineCount(*lines) >= kFirstEntryLine &&
+            strncmp(LineAt(*lines, 0).text, pf.header, strlen(pf.header)) == 0;
   if (ok) {
+    const char *line = LineAt(*lines, 1).text;
+    char *end = nullptr;
     *count = strtol(line, &end, 10);
     ok = end != line && *count >= 0 && *count <= kMaxParamCount;
   }
-  for (int i = 0; ok && i < 4; i++) ok = ReadTextLine(f, line) == 0;
   if (!ok) {
     BadFormat(pf);
-    fclose(f);
     return nullptr;
   }
-  return f;
+  return lines;
 }
 
 void CopyName(char *to, const char *line, int column) {
@@ -105,25 +108,22 @@ template <typename T, typename Fill>
 T *ReadEntries(const ParamFile &pf, uint32_t *countOut, Fill fill) {
   *countOut = 0;
   long count;
-  FILE *f = OpenParamFile(pf, &count);
-  if (!f) return nullptr;
+  const TextLines *lines = OpenParamFile(pf, &count);
+  if (!lines) return nullptr;
   T *table = static_cast<T *>(calloc(size_t(count ? count : 1), sizeof(T)));
   if (!table) {
     ShowMessage(pf.memoryMessage, false);
-    fclose(f);
     return nullptr;
   }
-  char line[kLineSize];
   for (long i = 0; i < count; i++) {
-    if (ReadTextLine(f, line) != 0 || !fill(line, &table[i])) {
+    size_t k = kFirstEntryLine + size_t(i);
+    if (k >= LineCount(*lines) || !fill(LineAt(*lines, k).text, &table[i])) {
       // A short file or an entry that does not parse is a damaged file.
       free(table);
       BadFormat(pf);
-      fclose(f);
       return nullptr;
     }
   }
-  fclose(f);
   *countOut = uint32_t(count);
   return table;
 }
@@ -205,39 +205,36 @@ void LoadNonBondParams() {
 void LoadNonBondSelection() {
   if (nonBondSelection) return;
   long count;
-  FILE *f = OpenParamFile(kSelectionFile, &count);
-  if (!f) return;
+  const TextLines *lines = OpenParamFile(kSelectionFile, &count);
+  if (!lines) return;
   if (count != long(nonBondParamCount)) {
     ShowMessage("The file nbondsel.prm does not contain the same number of params as nonbonds.prm", false);
-    fclose(f);
     return;
   }
   size_t n = size_t(count) * size_t(count);
   int16_t *m = static_cast<int16_t *>(calloc(n ? n : 1, sizeof(int16_t)));
   if (!m) {
     ShowMessage(kSelectionFile.memoryMessage, false);
-    fclose(f);
     return;
   }
-  char line[kLineSize];
   for (size_t k = 0; k < n; k++) {
     char *end = nullptr;
     long v = 0;
-    bool ok = ReadTextLine(f, line) == 0 && strlen(line) >= 17;
+    size_t at = kFirstEntryLine + k;
+    TextLine line = at < LineCount(*lines) ? LineAt(*lines, at) : TextLine{"", 0};
+    bool ok = line.size >= 17;
     if (ok) {
-      v = strtol(line + 16, &end, 10);
+      v = strtol(line.text + 16, &end, 10);
       // Only classes 1 to 3 exist; anything else would index past the record.
-      ok = end != line + 16 && v >= 1 && v <= 3;
+      ok = end != line.text + 16 && v >= 1 && v <= 3;
     }
     if (!ok) {
       free(m);
       BadFormat(kSelectionFile);
-      fclose(f);
       return;
     }
     m[k] = int16_t(v);
   }
-  fclose(f);
   nonBondSelection = m;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "forcefield/forcefield.h"
+#include "model/textfile.h"
 #include "model/textutil.h"
 #include "model/notices.h"
 
@@ -40,10 +41,10 @@ void PathSafeName(const char *in, size_t n, char *out) {
 }
 
 // Column c (from 1) of a line, blank beyond its end.
-char Column(const std::string &line, size_t c) { return c - 1 < line.size() ? line[c - 1] : ' '; }
+char Column(TextLine line, size_t c) { return c - 1 < line.size ? line.text[c - 1] : ' '; }
 
 // The 5-character atom field starting at column c.
-void Field(const std::string &line, size_t c, char out[6]) {
+void Field(TextLine line, size_t c, char out[6]) {
   for (size_t i = 0; i < 5; i++) {
     char ch = Column(line, c + i);
     out[i] = ch ? ch : ' ';
@@ -51,15 +52,17 @@ void Field(const std::string &line, size_t c, char out[6]) {
   out[5] = 0;
 }
 
-bool ParseNumber(const std::string &line, size_t column, double *v) {
-  if (line.size() < column) return false;
-  const char *p = line.c_str() + column - 1;
+bool ParseNumber(TextLine line, size_t column, double *v) {
+  if (line.size < column) return false;
+  const char *p = line.text + column - 1;
   char *end;
   *v = strtod(p, &end);
   return end != p;
 }
 
-bool IsComment(const std::string &line) { return !line.empty() && (line[0] == '!' || line[0] == '#'); }
+bool IsComment(TextLine line) { return line.size > 0 && (line.text[0] == '!' || line.text[0] == '#'); }
+
+std::string LineText(TextLine line) { return std::string(line.text, line.size); }
 
 const char *AtomName(const AtomRecord *atoms, uint16_t k) { return atoms[k].atomName; }
 
@@ -69,29 +72,37 @@ bool NameMatches(const char *s, const char *t) {
   return strncmp(s, t, 4) == 0;
 }
 
+// The lines of a topology file, read whole (and kept while the file stays
+// the same: a layer's set-up reads each residue's file, for every energy).
 struct TopologyReader {
-  FILE *file = nullptr;
-  std::string path;
-  bool Next(std::string *line) {
-    char buf[kLineSize];
-    if (ReadTextLine(file, buf) != 0) return false;
-    *line = buf;
+  const TextLines *lines = nullptr;
+  size_t next = 0;
+  bool Next(TextLine *line) {
+    if (next >= LineCount(*lines)) return false;
+    *line = LineAt(*lines, next++);
     return true;
   }
   // Non-comment lines up to the next line beginning with '/', which is
   // returned in *stop (empty at the end of the file).
-  void Block(std::vector<std::string> *lines, std::string *stop) {
-    std::string l;
-    stop->clear();
+  void Block(std::vector<TextLine> *block, TextLine *stop) {
+    TextLine l;
+    block->clear();
+    *stop = {"", 0};
     while (Next(&l)) {
-      if (!l.empty() && l[0] == '/') {
+      if (l.size > 0 && l.text[0] == '/') {
         *stop = l;
         return;
       }
-      if (!IsComment(l)) lines->push_back(l);
+      if (!IsComment(l)) block->push_back(l);
     }
   }
 };
+
+// True when the line begins with the text.
+bool StartsWith(TextLine line, const char *text) {
+  size_t n = strlen(text);
+  return line.size >= n && memcmp(line.text, text, n) == 0;
+}
 
 }  // namespace
 
@@ -156,46 +167,59 @@ uint16_t FindTopologyAtom(const TopologyAtom *read, int readCount, const char *f
 
 short BuildExclusionList(uint16_t atomCount, int16_t *types, const BondTerm *bonds,
                          int16_t **exclusions) {
-  // Neighbours of every atom from the bonds inside the group, in bond-list order.
-  std::vector<std::vector<uint16_t>> bonded(atomCount);
-  for (const BondTerm *b = bonds; b && b->a != kEndMark; b++) {
-    if (b->offsetA || b->offsetB || b->a >= atomCount || b->b >= atomCount) continue;
-    bonded[b->a].push_back(b->b);
-    bonded[b->b].push_back(b->a);
-  }
+  // Neighbours of every atom from the bonds inside the group, in bond-list
+  // order: atom a's are neighbours[first[a] .. first[a + 1]).
+  auto inside = [&](const BondTerm *b) {
+    return !b->offsetA && !b->offsetB && b->a < atomCount && b->b < atomCount;
+  };
+  std::vector<uint32_t> first(size_t(atomCount) + 1, 0);
+  for (const BondTerm *b = bonds; b && b->a != kEndMark; b++)
+    if (inside(b)) first[b->a + 1]++, first[b->b + 1]++;
+  for (size_t a = 0; a < atomCount; a++) first[a + 1] += first[a];
+  std::vector<uint16_t> neighbours(first[atomCount]);
+  std::vector<uint32_t> filled(first.begin(), first.end() - 1);
+  for (const BondTerm *b = bonds; b && b->a != kEndMark; b++)
+    if (inside(b)) neighbours[filled[b->a]++] = b->b, neighbours[filled[b->b]++] = b->a;
+  auto begin = [&](uint16_t a) { return neighbours.data() + first[a]; };
+  auto end = [&](uint16_t a) { return neighbours.data() + first[a + 1]; };
   auto marked = [&](int a) { return types[a] < 0; };
-  auto contains = [](const std::vector<uint16_t> &v, uint16_t x) {
-    for (uint16_t y : v)
-      if (y == x) return true;
+  auto contains = [](const uint16_t *from, const uint16_t *to, uint16_t x) {
+    for (; from != to; from++)
+      if (*from == x) return true;
     return false;
   };
   short result = 0;
+  // The work lists serve every atom in turn.
+  std::vector<uint16_t> n2, e, f;
   for (uint16_t i = 0; i < atomCount; i++) {
-    std::vector<uint16_t> n2, e, f;
-    const std::vector<uint16_t> &n1 = bonded[i];
-    for (uint16_t j : n1) {
-      if (j > i) e.push_back(j);
-      for (uint16_t k : bonded[j]) {
-        n2.push_back(k);
-        if (k > i) e.push_back(k);
+    n2.clear();
+    e.clear();
+    f.clear();
+    for (const uint16_t *j = begin(i); j != end(i); j++) {
+      if (*j > i) e.push_back(*j);
+      for (const uint16_t *k = begin(*j); k != end(*j); k++) {
+        n2.push_back(*k);
+        if (*k > i) e.push_back(*k);
       }
     }
     for (uint16_t k : n2)
-      for (uint16_t l : bonded[k])
-        if (l > i && !contains(n1, l)) f.push_back(l);
-    std::vector<uint16_t> list = e;
+      for (const uint16_t *l = begin(k); l != end(k); l++)
+        if (*l > i && !contains(begin(i), end(i), *l)) f.push_back(*l);
+    // The excluded run: e, then the third neighbours of a marked pair.
     for (uint16_t x : f)
-      if (marked(i) && marked(x) && !contains(list, x)) list.push_back(x);
-    list.push_back(kEndMark);
-    list.insert(list.end(), f.begin(), f.end());
-    list.push_back(kEndMark);
+      if (marked(i) && marked(x) && !contains(e.data(), e.data() + e.size(), x)) e.push_back(x);
+    size_t size = e.size() + 1 + f.size() + 1;
     free(exclusions[i]);
-    exclusions[i] = static_cast<int16_t *>(malloc(list.size() * sizeof(int16_t)));
+    exclusions[i] = static_cast<int16_t *>(malloc(size * sizeof(int16_t)));
     if (!exclusions[i]) {
       result = 1;
       continue;
     }
-    for (size_t k = 0; k < list.size(); k++) exclusions[i][k] = int16_t(list[k]);
+    int16_t *out = exclusions[i];
+    for (uint16_t x : e) *out++ = int16_t(x);
+    *out++ = int16_t(kEndMark);
+    for (uint16_t x : f) *out++ = int16_t(x);
+    *out++ = int16_t(kEndMark);
   }
   for (uint16_t i = 0; i < atomCount; i++)
     if (types[i] < 0) types[i] = int16_t(-types[i]);
@@ -206,7 +230,7 @@ namespace {
 
 // Resolves the atom fields at the columns of one term line.  0 the term is
 // kept, 1 left out (a neighbour that does not exist), 2 an unknown atom.
-int ResolveTerm(const std::string &line, const size_t *columns, int n, const TopologyAtom *read,
+int ResolveTerm(TextLine line, const size_t *columns, int n, const TopologyAtom *read,
                 int readCount, short layer, uint16_t group, uint16_t *atoms, int16_t *offsets,
                 char names[4][6]) {
   bool skip = false;
@@ -230,20 +254,18 @@ short LoadResidueTopology(short layer, uint16_t group, TopologySlot *slot, AtomR
   PathSafeName(slot->name, 4, file);
   strcat(file, ".tpl");
   TopologyReader r;
-  r.path = MakeDataPath("_stuff_", "grmtopol", file);
-  const std::string &path = r.path;
+  const std::string path = MakeDataPath("_stuff_", "grmtopol", file);
   auto fail = [&](const std::string &message) {
     WriteErrorLine(message.c_str());
-    if (r.file) fclose(r.file);
     ReleaseTopologySlot(slot);
     return short(1);
   };
-  r.file = fopen(path.c_str(), "rb");
-  if (!r.file) return fail("Unknown Topology: Cannot open file " + path);
-  std::string line;
+  r.lines = KeptTextLines(path.c_str());
+  if (!r.lines) return fail("Unknown Topology: Cannot open file " + path);
+  TextLine line;
   for (int i = 0; i < 6; i++)
     if (!r.Next(&line)) return fail("Bad file format for topology: " + path);
-  if (!r.Next(&line) || line.compare(0, 6, "//NAME") != 0)
+  if (!r.Next(&line) || !StartsWith(line, "//NAME"))
     return fail("Bad file format for topology: " + path);
 
   ReleaseTopologySlot(slot);
@@ -257,11 +279,12 @@ short LoadResidueTopology(short layer, uint16_t group, TopologySlot *slot, AtomR
   if (!slot->types) return fail("Not enough memory to load Atoms definitions" + path);
 
   // Atom block.
-  std::vector<std::string> atomLines;
-  std::string stop;
-  r.Block(&atomLines, &stop);
+  std::vector<TextLine> lines;
+  TextLine stop;
+  r.Block(&lines, &stop);
   std::vector<TopologyAtom> read;
-  for (const std::string &l : atomLines) {
+  read.reserve(lines.size());
+  for (TextLine l : lines) {
     TopologyAtom a;
     memset(&a, 0, sizeof a);
     for (int i = 0; i < 5; i++) a.name[i] = Column(l, size_t(1 + i));
@@ -271,7 +294,7 @@ short LoadResidueTopology(short layer, uint16_t group, TopologySlot *slot, AtomR
     if (chargeModel == 1 || chargeModel == 2) {
       size_t col = chargeModel == 1 ? 37 : 47;
       double m;
-      if (l.size() > col - 1 && ParseNumber(l, col, &m) && m > -3 && m < 3) {
+      if (l.size > col - 1 && ParseNumber(l, col, &m) && m > -3 && m < 3) {
         q = m;
       } else {
         std::string note = "No charge found for " + std::string(a.name, 3) +
@@ -318,11 +341,9 @@ short LoadResidueTopology(short layer, uint16_t group, TopologySlot *slot, AtomR
       "Not enough memory to load Impropers List for ", "Not enough memory to load Torsions List for "};
   for (int b = 0; b < 4; b++) {
     const BlockSpec &spec = kBlocks[b];
-    if (stop.compare(0, strlen(spec.header), spec.header) != 0)
-      return fail("Bad file format for topology: " + path + spec.missing);
-    std::string title;
+    if (!StartsWith(stop, spec.header)) return fail("Bad file format for topology: " + path + spec.missing);
+    TextLine title;
     r.Next(&title);
-    std::vector<std::string> lines;
     r.Block(&lines, &stop);
     size_t cap = lines.size() + 1;
     void *list = nullptr;
@@ -334,13 +355,13 @@ short LoadResidueTopology(short layer, uint16_t group, TopologySlot *slot, AtomR
     }
     if (!list) return fail(kListMemory[b] + path);
     size_t used = 0;
-    for (const std::string &l : lines) {
+    for (TextLine l : lines) {
       uint16_t at[4] = {0, 0, 0, 0};
       int16_t off[4] = {0, 0, 0, 0};
       char names[4][6];
       int res = ResolveTerm(l, spec.columns, spec.atoms, read.data(), int(read.size()), layer, group,
                             at, off, names);
-      if (res == 2) return fail("Unknown atom name in file " + path + " in line " + l);
+      if (res == 2) return fail("Unknown atom name in file " + path + " in line " + LineText(l));
       if (res == 1) continue;
       double c = 0;
       ParseNumber(l, spec.codeColumn, &c);
@@ -391,8 +412,6 @@ short LoadResidueTopology(short layer, uint16_t group, TopologySlot *slot, AtomR
       default: slot->torsions[used].atoms[0] = kEndMark; break;
     }
   }
-  fclose(r.file);
-  r.file = nullptr;
   if (BuildExclusionList(atomCount, slot->types, slot->bonds, slot->exclusions))
     return fail("Not enough memory to store nonBonded Exclusion List for " + path);
   topologyCount++;
@@ -446,30 +465,26 @@ const char *HetPath(char *name) {
 
 short LoadHetTopology(char *name, HetAtomRecord *records, int16_t *count, int capacity) {
   *count = 0;
-  const char *path = HetPath(name);
-  FILE *f = fopen(path, "rb");
-  if (!f) {
+  const TextLines *lines = KeptTextLines(HetPath(name));
+  if (!lines) {
     std::string m = std::string("Uknown residue: No topology for residue ") + name;
     ShowMessage(m.c_str(), false);
     return 1;
   }
-  char line[kLineSize];
-  if (ReadTextLine(f, line) != 0 || line[0] != '#') {
+  if (LineCount(*lines) == 0 || LineAt(*lines, 0).text[0] != '#') {
     std::string m = std::string("Wrong File Format for residue ") + name;
     ShowMessage(m.c_str(), false);
-    fclose(f);
     return 1;
   }
-  size_t len = strlen(line);
-  for (int i = 0; i < 4; i++) name[i] = size_t(6 + i) < len ? line[6 + i] : ' ';
+  TextLine line = LineAt(*lines, 0);
+  for (int i = 0; i < 4; i++) name[i] = size_t(6 + i) < line.size ? line.text[6 + i] : ' ';
   name[4] = 0;
-  while (*count < capacity && ReadTextLine(f, line) == 0) {
+  for (size_t k = 1; *count < capacity && k < LineCount(*lines); k++) {
+    line = LineAt(*lines, k);
     HetAtomRecord &rec = records[*count];
-    len = strlen(line);
-    for (int i = 0; i < 12; i++) rec.text[i] = size_t(i) < len ? line[i] : ' ';
+    for (int i = 0; i < 12; i++) rec.text[i] = size_t(i) < line.size ? line.text[i] : ' ';
     (*count)++;
   }
-  fclose(f);
   return 0;
 }
 
@@ -493,16 +508,11 @@ short HetTopologyExists(char *name, bool readName) {
   char copy[16];
   strncpy(copy, name, sizeof copy - 1);
   copy[sizeof copy - 1] = 0;
-  const char *path = HetPath(copy);
-  FILE *f = fopen(path, "rb");
-  if (!f) return 1;
-  if (readName) {
-    char line[kLineSize];
-    if (ReadTextLine(f, line) == 0) {
-      size_t len = strlen(line);
-      for (int i = 0; i < 4; i++) name[i] = size_t(6 + i) < len ? line[6 + i] : ' ';
-    }
+  const TextLines *lines = KeptTextLines(HetPath(copy));
+  if (!lines) return 1;
+  if (readName && LineCount(*lines) > 0) {
+    TextLine line = LineAt(*lines, 0);
+    for (int i = 0; i < 4; i++) name[i] = size_t(6 + i) < line.size ? line.text[6 + i] : ' ';
   }
-  fclose(f);
   return 0;
 }

@@ -2,6 +2,7 @@
 // layer (names, slots, charges, chain ends, pair lists, error list) and the
 // force-field hydrogens, on real entries and small hand-made cases.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
@@ -665,6 +666,61 @@ TEST_F(ForceField, StaleFlagsDecideWhetherTheSetUpRuns) {
   EXPECT_EQ(0, SetupForceField(layer));
   EXPECT_EQ(counter + 1, errorListCounter);
   EXPECT_NE(std::string::npos, std::string(errorListPath).find("usr/error_list" + std::to_string(counter + 1) + ".txt"));
+}
+
+// The set-up keeps the data files it read while they stay the same files: one
+// written over since is read again, even when its size and modification time
+// are what they were.
+TEST_F(ForceField, DataFileChangedSinceTheLastSetUpIsReadAgain) {
+  const struct {
+    const char *what;
+    std::string file, from, to;
+  } cases[] = {
+      {"a charge of a topology", Tpl("GLN"), " CD      C         0.3800", " CD      C         0.4200"},
+      {"a bond parameter", Prm("bonds.prm"), "X     X     7.1500e+06 0.1530 26", "X     X     7.2500e+06 0.1530 26"},
+  };
+  // Files settled long ago, as the shipped ones are.
+  auto age = [](const std::string &path, struct timespec *when) {
+    clock_gettime(CLOCK_REALTIME, when);
+    when->tv_sec -= 3600;
+    struct timespec times[2] = {*when, *when};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0)) << path;
+  };
+  short layer = Load(Subset("1ubq.pdb", Residues({1, 2, 3})));
+  AddCTerminalOxygens(layer);
+  AddNTerminalHydrogens(layer);
+  int gln = FindGroup(layer, "2");
+  auto chargeOfCD = [&] { return layerTable[layer].atomRecords[gln][FindAtom(layer, gln, " CD ")].charge; };
+  auto bondConstant = [&] {
+    const TopologySlot &s = topologySlots[layerTable[layer].groups[gln]->topologySlot];
+    for (const BondTerm *b = s.bonds; b && b->a != kEndMark; b++)
+      if (b->code == 26) return b->kb;
+    return 0.0;
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto &each : cases) {
+      struct timespec when;
+      age(each.file, &when);
+    }
+    FreeForceField();
+    ASSERT_EQ(0, SetupForceField(layer));
+    EXPECT_FLOAT_EQ(0.38f, chargeOfCD());
+    EXPECT_DOUBLE_EQ(7.15e6, bondConstant());
+    std::string text = ReadAll(c.file);
+    size_t at = text.find(c.from);
+    ASSERT_NE(std::string::npos, at);
+    struct stat before;
+    ASSERT_EQ(0, stat(c.file.c_str(), &before));
+    WriteAll(c.file, text.replace(at, c.from.size(), c.to));
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, c.file.c_str(), times, 0));
+    FreeForceField();
+    ASSERT_EQ(0, SetupForceField(layer));
+    EXPECT_FLOAT_EQ(c.file == Tpl("GLN") ? 0.42f : 0.38f, chargeOfCD());
+    EXPECT_DOUBLE_EQ(c.file == Tpl("GLN") ? 7.15e6 : 7.25e6, bondConstant());
+    WriteAll(c.file, text.replace(at, c.to.size(), c.from));
+  }
 }
 
 TEST_F(ForceField, HistidineTautomerFollowsItsHydrogenBondPartner) {

@@ -1,0 +1,105 @@
+// Text files read whole, cut into lines, and kept while they stay the same.
+#include "model/textfile.h"
+
+#include <sys/stat.h>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include "model/textutil.h"
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat &st) {
+  return {uint64_t(st.st_dev), uint64_t(st.st_ino),        int64_t(st.st_size),
+          int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec), int64_t(st.st_ctim.tv_sec),
+          int64_t(st.st_ctim.tv_nsec)};
+}
+
+// File times come from a clock that moves in ticks (whole seconds, even two,
+// on some file systems): a file written again within the tick of its last
+// change keeps its identity.  A file is trusted to be the one read only when
+// its last change lies well before the read.
+constexpr int64_t kSettledSeconds = 2;
+
+bool Settled(const FileIdentity &id) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) - id.modifiedSeconds > kSettledSeconds;
+}
+
+struct KeptFile {
+  FileIdentity identity;
+  bool trusted = false;  // a regular file, settled when it was read
+  TextLines lines;
+};
+
+}  // namespace
+
+bool SameFileIdentity(const FileIdentity &a, const FileIdentity &b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds &&
+         a.changedSeconds == b.changedSeconds && a.changedNanoseconds == b.changedNanoseconds;
+}
+
+void SplitTextLines(const char *data, size_t size, TextLines *lines) {
+  lines->text.clear();
+  lines->starts.clear();
+  lines->sizes.clear();
+  lines->text.reserve(size + size / 16 + 1);
+  size_t pos = 0;
+  while (pos < size) {
+    size_t begin = pos, n = 0;
+    for (;;) {
+      if (pos == size) break;  // an unterminated last line is still a line
+      char c = data[pos];
+      if (c == '\r') {
+        pos++;
+        if (pos < size && data[pos] == '\n') pos++;
+        break;
+      }
+      if (c == '\n') {
+        pos++;
+        break;
+      }
+      if (n == size_t(kLineSize - 1)) break;  // the rest is the next piece
+      n++;
+      pos++;
+    }
+    const char *line = data + begin;
+    const void *nul = memchr(line, 0, n);
+    lines->starts.push_back(lines->text.size());
+    lines->sizes.push_back(nul ? size_t(static_cast<const char *>(nul) - line) : n);
+    lines->text.append(line, n);
+    lines->text.push_back(0);
+  }
+}
+
+const TextLines *KeptTextLines(const char *path) {
+  static std::map<std::string, KeptFile> kept;
+  struct stat st;
+  bool known = stat(path, &st) == 0;
+  auto found = kept.find(path);
+  if (known && found != kept.end() && found->second.trusted && SameFileIdentity(found->second.identity, IdentityOf(st)))
+    return &found->second.lines;
+  FILE *f = fopen(path, "rb");
+  if (!f) {
+    if (found != kept.end()) kept.erase(found);
+    return nullptr;
+  }
+  KeptFile &k = kept[path];
+  // The identity of what is read, taken before the reading: a change while
+  // it is read gives the next look another.
+  bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) k.identity = IdentityOf(st);
+  k.trusted = regular && Settled(k.identity);
+  std::string bytes;
+  if (regular && st.st_size > 0) bytes.reserve(size_t(st.st_size));
+  char block[16384];
+  size_t got;
+  while ((got = fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
+  if (ferror(f)) k.trusted = false;
+  fclose(f);
+  SplitTextLines(bytes.data(), bytes.size(), &k.lines);
+  return &k.lines;
+}
