@@ -1,7 +1,12 @@
 // Force-field parameter files and residue and hetero topologies: the first
 // byte of the input picks the data file it replaces, the rest is its text;
-// then the energy of a small peptide with a zinc ion is set up and computed.
+// then the energy of a small peptide (with a zinc ion) that reads the file is
+// set up and computed.
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "building/termini.h"
 #include "forcefield/energydriver.h"
@@ -9,19 +14,113 @@
 #include "fuzz/harness.h"
 #include "fuzz/peptide.h"
 #include "model/layers.h"
+#include "model/vec3.h"
 #include "support/loading.h"
 
 namespace {
 
-const char *const kParamFiles[] = {"grmparam/bonds.prm",    "grmparam/angles.prm",  "grmparam/improper.prm",
-                                   "grmparam/torsion.prm",  "grmparam/nonbonds.prm", "grmparam/nbondsel.prm"};
-const char *const kTopologyFiles[] = {"grmtopol/MET.tpl", "grmtopol/GLN.tpl", "grmtopol/ILE.tpl",
-                                      "grmtopol/PHE.tpl", "grmtopol/VAL.tpl", "grmtopol/HHT.tpl",
-                                      "grmtopol/OXT.tpl", "grmtopol/ZN.tpl",  "topology/ZN.het"};
+// The structure whose energy a replaced file is read for: the whole peptide,
+// a chain of three of its residue n (kTripeptide + n), or its last two
+// residues and the zinc ion.
+enum { kWholePeptide = 0, kTripeptide = 0, kShortChainWithZinc = 6 };
 
-void PeptideEnergy() {
-  std::string path =
-      FuzzWriteInput("peptide.pdb", reinterpret_cast<const uint8_t *>(kFuzzPeptide), sizeof kFuzzPeptide - 1);
+struct ReplacedFile {
+  const char *file;
+  int structure;
+};
+
+// A parameter file serves every term of every residue: the whole peptide.
+const ReplacedFile kParamInputs[] = {
+    {"grmparam/bonds.prm", kWholePeptide},   {"grmparam/angles.prm", kWholePeptide},
+    {"grmparam/improper.prm", kWholePeptide}, {"grmparam/torsion.prm", kWholePeptide},
+    {"grmparam/nonbonds.prm", kWholePeptide}, {"grmparam/nbondsel.prm", kWholePeptide},
+};
+// A topology serves its own residue: a chain where the residue stands at
+// both ends and inside, or for the chain ends and the zinc ion the short
+// chain; the files of residues it does not hold are left unread.
+const ReplacedFile kTopologyInputs[] = {
+    {"grmtopol/MET.tpl", kTripeptide + 1},       {"grmtopol/GLN.tpl", kTripeptide + 2},
+    {"grmtopol/ILE.tpl", kTripeptide + 3},       {"grmtopol/PHE.tpl", kTripeptide + 4},
+    {"grmtopol/VAL.tpl", kTripeptide + 5},       {"grmtopol/HHT.tpl", kShortChainWithZinc},
+    {"grmtopol/OXT.tpl", kShortChainWithZinc},   {"grmtopol/ZN.tpl", kShortChainWithZinc},
+    {"topology/ZN.het", kShortChainWithZinc},
+};
+
+// The peptide's atom lines of the residues numbered from .. to (columns 23-26).
+std::vector<std::string> PeptideLines(int fromResidue, int toResidue) {
+  std::vector<std::string> out;
+  std::istringstream in(kFuzzPeptide);
+  std::string l;
+  while (std::getline(in, l)) {
+    int n = l.size() > 26 ? atoi(l.substr(22, 4).c_str()) : 0;
+    if ((l.compare(0, 4, "ATOM") == 0 || l.compare(0, 6, "HETATM") == 0) && n >= fromResidue && n <= toResidue)
+      out.push_back(l);
+  }
+  return out;
+}
+
+Point3D LinePoint(const std::string &l) {
+  return {atof(l.substr(30, 8).c_str()), atof(l.substr(38, 8).c_str()), atof(l.substr(46, 8).c_str())};
+}
+
+// A residue's backbone frame: CA, the direction to N, and C in the plane of
+// the first two axes.
+void BackboneFrame(const std::vector<std::string> &residue, Point3D *origin, Point3D axes[3]) {
+  Point3D n{}, ca{}, c{};
+  for (const std::string &l : residue) {
+    std::string name = l.substr(12, 4);
+    if (name == " N  ") n = LinePoint(l);
+    if (name == " CA ") ca = LinePoint(l);
+    if (name == " C  ") c = LinePoint(l);
+  }
+  *origin = ca;
+  Normalise(Sub(n, ca), &axes[0]);
+  Point3D toC = Sub(c, ca);
+  Normalise(Sub(toC, Scale(axes[0], Dot(toC, axes[0]))), &axes[1]);
+  axes[2] = Cross(axes[0], axes[1]);
+}
+
+// Three copies of residue n, each put on the backbone of the peptide's
+// residues 2, 3 and 4 so the chain keeps the peptide's peptide bonds.
+std::string Tripeptide(int n) {
+  std::vector<std::string> residue = PeptideLines(n, n);
+  Point3D from, fromAxes[3];
+  BackboneFrame(residue, &from, fromAxes);
+  std::string text;
+  int serial = 1;
+  for (int k = 0; k < 3; k++) {
+    Point3D to, toAxes[3];
+    BackboneFrame(PeptideLines(2 + k, 2 + k), &to, toAxes);
+    for (const std::string &l : residue) {
+      Point3D d = Sub(LinePoint(l), from), p = to;
+      for (int i = 0; i < 3; i++) p = Add(p, Scale(toAxes[i], Dot(d, fromAxes[i])));
+      char line[128];
+      snprintf(line, sizeof line, "ATOM  %5d %.10s%4d    %8.3f%8.3f%8.3f%s\n", serial++, l.c_str() + 12, k + 1, p.x,
+               p.y, p.z, l.c_str() + 54);
+      text += line;
+    }
+  }
+  return text + "END\n";
+}
+
+const std::string &Structure(int kind) {
+  static std::string made[kShortChainWithZinc + 1];
+  std::string &s = made[kind];
+  if (!s.empty()) return s;
+  if (kind == kWholePeptide) {
+    s = kFuzzPeptide;
+  } else if (kind == kShortChainWithZinc) {
+    for (const std::string &l : PeptideLines(4, 9999)) s += l + "\n";
+    s += "END\n";
+  } else {
+    s = Tripeptide(kind - kTripeptide);
+  }
+  return s;
+}
+
+void StructureEnergy(const ReplacedFile &r) {
+  const std::string &text = Structure(r.structure);
+  std::string path = FuzzWriteInput("peptide.pdb", reinterpret_cast<const uint8_t *>(text.data()), text.size());
   if (LoadAllModels(path.c_str()) < 1) return;
   if (PrepareEnergy(0) == 0) {
     ComputeEnergy(0, 0, layerTable[0].groupCount, 0x7F);
@@ -29,15 +128,15 @@ void PeptideEnergy() {
   }
 }
 
-int ReplaceAndSetUp(const char *const *files, size_t count, const uint8_t *data, size_t size) {
+int ReplaceAndSetUp(const ReplacedFile *inputs, size_t count, const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   FuzzBegin();
   FuzzUseShippedLibrary();
   FuzzUseKeptNonBondedTables();
-  const char *file = files[data[0] % count];
-  FuzzReplaceDataFile(file, data + 1, size - 1);
-  PeptideEnergy();
-  FuzzRestoreDataFile(file);
+  const ReplacedFile &r = inputs[data[0] % count];
+  FuzzReplaceDataFile(r.file, data + 1, size - 1);
+  StructureEnergy(r);
+  FuzzRestoreDataFile(r.file);
   FuzzEnd();
   return 0;
 }
@@ -45,9 +144,9 @@ int ReplaceAndSetUp(const char *const *files, size_t count, const uint8_t *data,
 }  // namespace
 
 int FuzzParameters(const uint8_t *data, size_t size) {
-  return ReplaceAndSetUp(kParamFiles, sizeof kParamFiles / sizeof *kParamFiles, data, size);
+  return ReplaceAndSetUp(kParamInputs, sizeof kParamInputs / sizeof *kParamInputs, data, size);
 }
 
 int FuzzTopologies(const uint8_t *data, size_t size) {
-  return ReplaceAndSetUp(kTopologyFiles, sizeof kTopologyFiles / sizeof *kTopologyFiles, data, size);
+  return ReplaceAndSetUp(kTopologyInputs, sizeof kTopologyInputs / sizeof *kTopologyInputs, data, size);
 }
