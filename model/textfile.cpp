@@ -2,6 +2,7 @@
 #include "model/textfile.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -49,22 +50,24 @@ void SplitTextLines(const char *data, size_t size, TextLines *lines) {
   lines->text.reserve(size + size / 16 + 1);
   size_t pos = 0;
   while (pos < size) {
-    size_t begin = pos, n = 0;
-    for (;;) {
-      if (pos == size) break;  // an unterminated last line is still a line
-      char c = data[pos];
-      if (c == '\r') {
-        pos++;
-        if (pos < size && data[pos] == '\n') pos++;
-        break;
-      }
-      if (c == '\n') {
-        pos++;
-        break;
-      }
-      if (n == size_t(kLineSize - 1)) break;  // the rest is the next piece
-      n++;
-      pos++;
+    // A line's end is looked for among its first kLineSize - 1 characters
+    // and the one after them; without one there, they are a piece.
+    size_t begin = pos, n;
+    size_t window = std::min(size - pos, size_t(kLineSize));
+    const char *p = data + pos;
+    const char *lf = static_cast<const char *>(memchr(p, '\n', window));
+    const char *cr = static_cast<const char *>(memchr(p, '\r', lf ? size_t(lf - p) : window));
+    if (cr) {
+      n = size_t(cr - p);
+      pos += n + 1;
+      if (pos < size && data[pos] == '\n') pos++;
+    } else if (lf) {
+      n = size_t(lf - p);
+      pos += n + 1;
+    } else {
+      // An over-long line's piece, or the unterminated last line.
+      n = window == size_t(kLineSize) ? size_t(kLineSize - 1) : window;
+      pos += n;
     }
     const char *line = data + begin;
     const void *nul = memchr(line, 0, n);

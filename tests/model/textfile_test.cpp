@@ -63,6 +63,8 @@ TEST(SplitTextLines, CutAsTheLineReaderCuts) {
       {"a line that fits", fits + "\n" + fits + "\r\n" + fits + "\r" + fits},
       {"one character over", over + "\nnext\n"},
       {"one character over, CR LF", over + "\r\nnext"},
+      {"one character over, unterminated", over},
+      {"a line that fits, then CR LF", fits + "\r\n"},
       {"two full pieces", twice + "\n"},
       {"two full pieces, unterminated", twice},
       {"NULs in a long line", nulInLong + "\r\nlast"},
