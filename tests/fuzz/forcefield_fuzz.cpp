@@ -1,7 +1,7 @@
 // Force-field parameter files and residue and hetero topologies: the first
 // byte of the input picks the data file it replaces, the rest is its text;
 // then the energy of a small peptide (with a zinc ion) that reads the file is
-// set up and computed.
+// set up and computed, or for a hetero topology its GROMOS job written.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -11,9 +11,11 @@
 #include "building/termini.h"
 #include "forcefield/energydriver.h"
 #include "forcefield/forcefield.h"
+#include "forcefield/jobfiles.h"
 #include "fuzz/harness.h"
 #include "fuzz/peptide.h"
 #include "model/layers.h"
+#include "model/selection.h"
 #include "model/vec3.h"
 #include "support/loading.h"
 
@@ -24,26 +26,31 @@ namespace {
 // residues and the zinc ion.
 enum { kWholePeptide = 0, kTripeptide = 0, kShortChainWithZinc = 6 };
 
+// What reads the replaced file: the energy's set-up, or for a hetero
+// topology the GROMOS minimisation job, whose building blocks it gives.
+enum FileUse { kReadForEnergy, kReadForGromosJob };
+
 struct ReplacedFile {
   const char *file;
   int structure;
+  FileUse use;
 };
 
 // A parameter file serves every term of every residue: the whole peptide.
 const ReplacedFile kParamInputs[] = {
-    {"grmparam/bonds.prm", kWholePeptide},   {"grmparam/angles.prm", kWholePeptide},
-    {"grmparam/improper.prm", kWholePeptide}, {"grmparam/torsion.prm", kWholePeptide},
-    {"grmparam/nonbonds.prm", kWholePeptide}, {"grmparam/nbondsel.prm", kWholePeptide},
+    {"grmparam/bonds.prm", kWholePeptide, kReadForEnergy},    {"grmparam/angles.prm", kWholePeptide, kReadForEnergy},
+    {"grmparam/improper.prm", kWholePeptide, kReadForEnergy}, {"grmparam/torsion.prm", kWholePeptide, kReadForEnergy},
+    {"grmparam/nonbonds.prm", kWholePeptide, kReadForEnergy}, {"grmparam/nbondsel.prm", kWholePeptide, kReadForEnergy},
 };
 // A topology serves its own residue: a chain where the residue stands at
 // both ends and inside, or for the chain ends and the zinc ion the short
 // chain; the files of residues it does not hold are left unread.
 const ReplacedFile kTopologyInputs[] = {
-    {"grmtopol/MET.tpl", kTripeptide + 1},       {"grmtopol/GLN.tpl", kTripeptide + 2},
-    {"grmtopol/ILE.tpl", kTripeptide + 3},       {"grmtopol/PHE.tpl", kTripeptide + 4},
-    {"grmtopol/VAL.tpl", kTripeptide + 5},       {"grmtopol/HHT.tpl", kShortChainWithZinc},
-    {"grmtopol/OXT.tpl", kShortChainWithZinc},   {"grmtopol/ZN.tpl", kShortChainWithZinc},
-    {"topology/ZN.het", kShortChainWithZinc},
+    {"grmtopol/MET.tpl", kTripeptide + 1, kReadForEnergy},     {"grmtopol/GLN.tpl", kTripeptide + 2, kReadForEnergy},
+    {"grmtopol/ILE.tpl", kTripeptide + 3, kReadForEnergy},     {"grmtopol/PHE.tpl", kTripeptide + 4, kReadForEnergy},
+    {"grmtopol/VAL.tpl", kTripeptide + 5, kReadForEnergy},     {"grmtopol/HHT.tpl", kShortChainWithZinc, kReadForEnergy},
+    {"grmtopol/OXT.tpl", kShortChainWithZinc, kReadForEnergy}, {"grmtopol/ZN.tpl", kShortChainWithZinc, kReadForEnergy},
+    {"topology/ZN.het", kShortChainWithZinc, kReadForGromosJob},
 };
 
 // The peptide's atom lines of the residues numbered from .. to (columns 23-26).
@@ -122,6 +129,11 @@ void StructureEnergy(const ReplacedFile &r) {
   const std::string &text = Structure(r.structure);
   std::string path = FuzzWriteInput("peptide.pdb", reinterpret_cast<const uint8_t *>(text.data()), text.size());
   if (LoadAllModels(path.c_str()) < 1) return;
+  if (r.use == kReadForGromosJob) {
+    SelectAll(0, 0);
+    SaveMinimizeJob(kGromosJob, 0, (FuzzFolder() + "/usr/minimise.job").c_str());
+    return;
+  }
   if (PrepareEnergy(0) == 0) {
     ComputeEnergy(0, 0, layerTable[0].groupCount, 0x7F);
     RestoreAfterEnergy(0);
