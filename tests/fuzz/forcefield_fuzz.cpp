@@ -155,6 +155,8 @@ int ReplaceAndSetUp(const ReplacedFile *inputs, size_t count, const uint8_t *dat
 
 }  // namespace
 
+std::string FuzzForceFieldStructure(int n) { return n >= 0 && n <= kShortChainWithZinc ? Structure(n) : ""; }
+
 int FuzzParameters(const uint8_t *data, size_t size) {
   return ReplaceAndSetUp(kParamInputs, sizeof kParamInputs / sizeof *kParamInputs, data, size);
 }

@@ -1,6 +1,7 @@
 // A five-residue peptide (ubiquitin 1-5) and a zinc ion: the small layer whose
 // energy set-up the force-field targets run.
 #pragma once
+#include <string>
 static const char kFuzzPeptide[] = R"(
 ATOM      1  N   MET A   1      27.340  24.430   2.614  1.00  9.67           N  
 ATOM      2  CA  MET A   1      26.266  25.413   2.842  1.00 10.38           C  
@@ -52,3 +53,8 @@ END
 // The peptide loaded as layer 0, the current and reference layer; false when
 // it did not load.
 bool FuzzLoadPeptide();
+
+// The structures the force-field targets compute the energy of, by number
+// from 0: the peptide, chains of three of each of its residues, and its last
+// two residues with the zinc ion; empty past the last.
+std::string FuzzForceFieldStructure(int n);

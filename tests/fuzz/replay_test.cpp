@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "forcefield/energydriver.h"
+#include "forcefield/forcefield.h"
 #include "fuzz/harness.h"
+#include "fuzz/peptide.h"
+#include "model/layers.h"
+#include "support/loading.h"
 
 namespace {
 
@@ -74,6 +80,33 @@ TEST(FuzzTargets, EveryFolderHasItsTarget) {
   }
   closedir(d);
   EXPECT_EQ(folders, fuzzTargetCount);
+}
+
+// With the shipped files every structure of the force-field targets is one
+// chain that sets up without an error line, so a replaced file is read in
+// each place the target means it to be.
+TEST(ForceFieldTargets, StructuresSetUpCleanlyWithTheShippedFiles) {
+  FuzzSetUp();
+  std::string text;
+  for (int n = 0; !(text = FuzzForceFieldStructure(n)).empty(); n++) {
+    SCOPED_TRACE("structure " + std::to_string(n));
+    FuzzBegin();
+    std::string path = FuzzWriteInput("structure.pdb", reinterpret_cast<const uint8_t *>(text.data()), text.size());
+    ASSERT_GE(LoadAllModels(path.c_str()), 1);
+    EXPECT_EQ(0, PrepareEnergy(0));
+    EXPECT_EQ(0, errorListHasErrors);
+    const Layer &L = layerTable[0];
+    int ends = 0, residues = 0;
+    for (int g = 0; g < L.groupCount; g++) {
+      const char *name = L.groups[g]->name;
+      if (strcmp(name, "HHT") == 0 || strcmp(name, "OXT") == 0) ends++;
+      else if (L.groups[g]->code != kHeteroCode) residues++;
+    }
+    EXPECT_EQ(2, ends);
+    EXPECT_GE(residues, 2);
+    RestoreAfterEnergy(0);
+    FuzzEnd();
+  }
 }
 
 }  // namespace
