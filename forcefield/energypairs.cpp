@@ -143,6 +143,15 @@ short KeepNonBonded(short layer, uint16_t flags, KeptNonBonded *k) {
   std::vector<int32_t> indexOf(base[L.groupCount], -1);
   std::vector<int32_t> fieldType;  // the force field's own type, 0-based
   std::vector<double> charge;
+  // Room for every atom at once rather than a few regrowths of seven lists.
+  const size_t atoms = base[L.groupCount];
+  k->group.reserve(atoms);
+  k->position.reserve(atoms);
+  k->record.reserve(atoms);
+  k->scaledCharge.reserve(atoms);
+  k->type.reserve(atoms);
+  fieldType.reserve(atoms);
+  charge.reserve(atoms);
   for (uint16_t g = 0; g < L.groupCount; g++) {
     Group *G = L.groups[g];
     if (!Walked(G)) continue;
