@@ -1,7 +1,10 @@
 // Text files read whole, cut into lines, and kept while they stay the same.
 #include "model/textfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -85,24 +88,32 @@ const TextLines *KeptTextLines(const char *path) {
   auto found = kept.find(path);
   if (known && found != kept.end() && found->second.trusted && SameFileIdentity(found->second.identity, IdentityOf(st)))
     return &found->second.lines;
-  FILE *f = fopen(path, "rb");
-  if (!f) {
+  // Read straight into one block: no stream and its buffer for a file
+  // read whole.
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     if (found != kept.end()) kept.erase(found);
     return nullptr;
   }
   KeptFile &k = kept[path];
   // The identity of what is read, taken before the reading: a change while
   // it is read gives the next look another.
-  bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (regular) k.identity = IdentityOf(st);
   k.trusted = regular && Settled(k.identity);
   std::string bytes;
-  if (regular && st.st_size > 0) bytes.reserve(size_t(st.st_size));
-  char block[16384];
-  size_t got;
-  while ((got = fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
-  if (ferror(f)) k.trusted = false;
-  fclose(f);
+  size_t used = 0;
+  bytes.resize(regular && st.st_size > 0 ? size_t(st.st_size) + 1 : 16384);
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t got = read(fd, &bytes[used], bytes.size() - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) k.trusted = false;
+    if (got <= 0) break;
+    used += size_t(got);
+  }
+  close(fd);
+  bytes.resize(used);
   SplitTextLines(bytes.data(), bytes.size(), &k.lines);
   return &k.lines;
 }
