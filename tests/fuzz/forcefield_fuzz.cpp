@@ -4,6 +4,7 @@
 // set up and computed, or for a hetero topology its GROMOS job written.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,9 +126,20 @@ const std::string &Structure(int kind) {
   return s;
 }
 
+// The structure's file, written once in the private folder: it is the same
+// for every input.
+std::string StructureFile(int kind) {
+  std::string path = FuzzFolder() + "/structure" + std::to_string(kind) + ".pdb";
+  static bool written[kShortChainWithZinc + 1];
+  if (!written[kind]) {
+    std::ofstream(path, std::ios::binary) << Structure(kind);
+    written[kind] = true;
+  }
+  return path;
+}
+
 void StructureEnergy(const ReplacedFile &r) {
-  const std::string &text = Structure(r.structure);
-  std::string path = FuzzWriteInput("peptide.pdb", reinterpret_cast<const uint8_t *>(text.data()), text.size());
+  std::string path = StructureFile(r.structure);
   if (LoadAllModels(path.c_str()) < 1) return;
   if (r.use == kReadForGromosJob) {
     SelectAll(0, 0);
