@@ -24,8 +24,8 @@ namespace {
 
 // The structure whose energy a replaced file is read for: the whole peptide,
 // a chain of three of its residue n (kTripeptide + n), or its last two
-// residues and the zinc ion.
-enum { kWholePeptide = 0, kTripeptide = 0, kShortChainWithZinc = 6 };
+// residues and the zinc ion; kAnyChain, one of the chains picked by the input.
+enum { kWholePeptide = 0, kTripeptide = 0, kShortChainWithZinc = 6, kAnyChain = -1 };
 
 // What reads the replaced file: the energy's set-up, or for a hetero
 // topology the GROMOS minimisation job, whose building blocks it gives.
@@ -37,11 +37,14 @@ struct ReplacedFile {
   FileUse use;
 };
 
-// A parameter file serves every term of every residue: the whole peptide.
+// A parameter file serves every term of every residue: the structure it is
+// read for is one of the chains the topologies are read for (the first
+// byte's higher part picks it), so that each input sets up a few residues
+// and the inputs between them reach every residue's terms.
 const ReplacedFile kParamInputs[] = {
-    {"grmparam/bonds.prm", kWholePeptide, kReadForEnergy},    {"grmparam/angles.prm", kWholePeptide, kReadForEnergy},
-    {"grmparam/improper.prm", kWholePeptide, kReadForEnergy}, {"grmparam/torsion.prm", kWholePeptide, kReadForEnergy},
-    {"grmparam/nonbonds.prm", kWholePeptide, kReadForEnergy}, {"grmparam/nbondsel.prm", kWholePeptide, kReadForEnergy},
+    {"grmparam/bonds.prm", kAnyChain, kReadForEnergy},    {"grmparam/angles.prm", kAnyChain, kReadForEnergy},
+    {"grmparam/improper.prm", kAnyChain, kReadForEnergy}, {"grmparam/torsion.prm", kAnyChain, kReadForEnergy},
+    {"grmparam/nonbonds.prm", kAnyChain, kReadForEnergy}, {"grmparam/nbondsel.prm", kAnyChain, kReadForEnergy},
 };
 // A topology serves its own residue: a chain where the residue stands at
 // both ends and inside, or for the chain ends and the zinc ion the short
@@ -157,7 +160,8 @@ int ReplaceAndSetUp(const ReplacedFile *inputs, size_t count, const uint8_t *dat
   FuzzBegin();
   FuzzUseShippedLibrary();
   FuzzUseKeptNonBondedTables();
-  const ReplacedFile &r = inputs[data[0] % count];
+  ReplacedFile r = inputs[data[0] % count];
+  if (r.structure == kAnyChain) r.structure = 1 + (data[0] / count) % kShortChainWithZinc;
   FuzzReplaceDataFile(r.file, data + 1, size - 1);
   StructureEnergy(r);
   FuzzRestoreDataFile(r.file);
