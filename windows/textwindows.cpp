@@ -249,11 +249,8 @@ short ReadTextWindowLine(const TextFile *t, int32_t line, char *buf) {
   if (fseek(t->file, t->offsets[line], SEEK_SET) != 0) return 1;
   size_t got = fread(buf, 1, size_t(length), t->file);
   buf[got] = 0;
-  for (size_t i = 0; i < got; i++)
-    if (buf[i] == '\r' || buf[i] == '\n' || buf[i] == 0) {
-      buf[i] = 0;
-      break;
-    }
+  // The line ends at its first line break (or a NUL in it).
+  buf[strcspn(buf, "\r\n")] = 0;
   return 0;
 }
 
