@@ -207,6 +207,27 @@ void FindClassEnds(double *classEnd) {
   }
 }
 
+// FindClassEnds for the distance classes read last, found again only when
+// they change: every rating of a built loop asks for them.
+void KeptClassEnds(double *classEnd) {
+  static struct {
+    bool found = false;
+    uint16_t count = 0;
+    float interval = 0, below = 0, above = 0;
+    double ends[kMeanForceClasses];
+  } kept;
+  if (!kept.found || kept.count != potentialClassCount || kept.interval != potentialInterval ||
+      kept.below != potentialPoolBelow || kept.above != potentialPoolAbove) {
+    FindClassEnds(kept.ends);
+    kept.found = true;
+    kept.count = potentialClassCount;
+    kept.interval = potentialInterval;
+    kept.below = potentialPoolBelow;
+    kept.above = potentialPoolAbove;
+  }
+  memcpy(classEnd, kept.ends, sizeof kept.ends);
+}
+
 float LayerThreadingEnergy(short layer, const MeanForceTable *t, ResidueEnergy *e) {
   Layer &L = layerTable[layer];
   const bool raw = (L.flags & kLayerRawSequence) != 0;
@@ -227,7 +248,7 @@ float LayerThreadingEnergy(short layer, const MeanForceTable *t, ResidueEnergy *
   BuildConeCells(layer, &cells);
   std::vector<ConeMember> inCone;
   double classEnd[kMeanForceClasses], reach[26] = {0};
-  FindClassEnds(classEnd);
+  KeptClassEnds(classEnd);
   for (int type = 0; type < 26; type++)
     if (typeCount[type]) reach[type] = ConeReach(t->energy[type], outside, typeCount, classEnd);
   double total = 0;
