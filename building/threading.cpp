@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "building/aligncolumns.h"
 #include "building/cone.h"
 #include "building/residueenergies.h"
 #include "model/distance.h"
+#include "model/fileidentity.h"
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/records.h"
@@ -97,6 +100,46 @@ PotentialFault ReadPotentialBlocks(FILE *f, MeanForceTable *t) {
   return {0, nullptr};
 }
 
+// The potential file read last, parsed: every rating of a built loop and
+// every load asks for the table afresh, and parsing its twenty thousand
+// lines again each time cost more than the rating itself.  It is used only
+// while the file it came from is the same version of the same file.
+struct ReadPotential {
+  FileIdentity file;
+  uint16_t from, to, count;
+  float interval, below, above;
+  MeanForceTable table;
+};
+std::unique_ptr<ReadPotential> lastRead;
+
+void KeepPotential(const FileIdentity &file, const MeanForceTable &t) {
+  if (!lastRead) lastRead.reset(new (std::nothrow) ReadPotential());
+  if (!lastRead) return;
+  ReadPotential &r = *lastRead;
+  r.file = file;
+  r.from = potentialClassFrom;
+  r.to = potentialClassTo;
+  r.count = potentialClassCount;
+  r.interval = potentialInterval;
+  r.below = potentialPoolBelow;
+  r.above = potentialPoolAbove;
+  memcpy(r.table.energy, t.energy, sizeof r.table.energy);
+}
+
+// The parameters and table of the file read last, when file is that file
+// unchanged.
+bool TakeKeptPotential(const FileIdentity &file, MeanForceTable *t) {
+  if (!lastRead || !SameFileVersion(file, lastRead->file)) return false;
+  potentialClassFrom = lastRead->from;
+  potentialClassTo = lastRead->to;
+  potentialClassCount = lastRead->count;
+  potentialInterval = lastRead->interval;
+  potentialPoolBelow = lastRead->below;
+  potentialPoolAbove = lastRead->above;
+  memcpy(t->energy, lastRead->table.energy, sizeof t->energy);
+  return true;
+}
+
 void SayBadPotential(const char *path, PotentialFault fault) {
   char text[kPathSize + 200];
   snprintf(text, sizeof text, "Bad File Format: %s, line %d: %s", path, fault.line, fault.why);
@@ -164,6 +207,27 @@ void FindClassEnds(double *classEnd) {
   }
 }
 
+// FindClassEnds for the distance classes read last, found again only when
+// they change: every rating of a built loop asks for them.
+void KeptClassEnds(double *classEnd) {
+  static struct {
+    bool found = false;
+    uint16_t count = 0;
+    float interval = 0, below = 0, above = 0;
+    double ends[kMeanForceClasses];
+  } kept;
+  if (!kept.found || kept.count != potentialClassCount || kept.interval != potentialInterval ||
+      kept.below != potentialPoolBelow || kept.above != potentialPoolAbove) {
+    FindClassEnds(kept.ends);
+    kept.found = true;
+    kept.count = potentialClassCount;
+    kept.interval = potentialInterval;
+    kept.below = potentialPoolBelow;
+    kept.above = potentialPoolAbove;
+  }
+  memcpy(classEnd, kept.ends, sizeof kept.ends);
+}
+
 float LayerThreadingEnergy(short layer, const MeanForceTable *t, ResidueEnergy *e) {
   Layer &L = layerTable[layer];
   const bool raw = (L.flags & kLayerRawSequence) != 0;
@@ -184,7 +248,7 @@ float LayerThreadingEnergy(short layer, const MeanForceTable *t, ResidueEnergy *
   BuildConeCells(layer, &cells);
   std::vector<ConeMember> inCone;
   double classEnd[kMeanForceClasses], reach[26] = {0};
-  FindClassEnds(classEnd);
+  KeptClassEnds(classEnd);
   for (int type = 0; type < 26; type++)
     if (typeCount[type]) reach[type] = ConeReach(t->energy[type], outside, typeCount, classEnd);
   double total = 0;
@@ -226,6 +290,16 @@ short LoadMeanForceTable(char *name, uint16_t slot) {
     return 1;
   }
   MeanForceTable *&t = meanForceTables[slot];
+  FileIdentity identity;
+  const bool known = OpenFileIdentity(f, &identity);
+  if (known) {
+    if (!t) t = static_cast<MeanForceTable *>(calloc(1, sizeof(MeanForceTable)));
+    if (t && TakeKeptPotential(identity, t)) {
+      fclose(f);
+      snprintf(t->name, sizeof t->name, "%s", name);
+      return 0;
+    }
+  }
   // A refused file leaves no table behind: the parameters read are its own.
   PotentialFault fault = ReadPotentialHead(f);
   potentialClassCount = fault.line ? 0 : ClassCount();
@@ -253,6 +327,7 @@ short LoadMeanForceTable(char *name, uint16_t slot) {
     return 1;
   }
   snprintf(t->name, sizeof t->name, "%s", name);
+  if (known) KeepPotential(identity, *t);
   return 0;
 }
 

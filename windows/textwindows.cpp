@@ -3,6 +3,7 @@
 // lines in the colours of their record types, scrolling and closing.
 #include "windows/textwindows.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -246,14 +247,15 @@ short ReadTextWindowLine(const TextFile *t, int32_t line, char *buf) {
   long length = long(t->offsets[t->count]) - t->offsets[line];
   if (length < 0) length = 0;
   if (length > kLineSize - 1) length = kLineSize - 1;
-  if (fseek(t->file, t->offsets[line], SEEK_SET) != 0) return 1;
-  size_t got = fread(buf, 1, size_t(length), t->file);
+  // Read at the line's place without moving the stream: a seek on it costs
+  // a system call to learn where it stands and a refill of its whole buffer
+  // for each line, and every line a list holds is read at each sort.  What
+  // the program writes into the file is flushed at once.
+  const ssize_t got = pread(fileno(t->file), buf, size_t(length), off_t(t->offsets[line]));
+  if (got < 0) return 1;
   buf[got] = 0;
-  for (size_t i = 0; i < got; i++)
-    if (buf[i] == '\r' || buf[i] == '\n' || buf[i] == 0) {
-      buf[i] = 0;
-      break;
-    }
+  // The line ends at its first line break (or a NUL in it).
+  buf[strcspn(buf, "\r\n")] = 0;
   return 0;
 }
 

@@ -1,7 +1,9 @@
 // What a click on a line of a text window does to the model.
 #include "shell/commands/textclicks.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -416,18 +418,21 @@ void SortLoopLines(short slot) {
       canApply = ApplyLoopLine(t, i) == 0;
       if (canApply && ReadTextWindowLine(&t, i, text) == 0) value = LoopLineScore(t.kind, text, loopSortKey, &rated);
     }
-    if (sortable) values[i] = value;
+    // A score that is no number sorts with the lines that cannot be read:
+    // compared, it would stop the lines around it from passing one another.
+    if (sortable) values[i] = std::isnan(value) ? 1e10 : value;
     if (AnalysisTicks() - start >= 300 && ProgressCancelled(&gate, 28, n, i)) break;
   }
-  // Bubble sort, the line offsets moving with their values.
-  for (bool swapped = sortable; swapped;) {
-    swapped = false;
-    for (int32_t i = 0; i + 1 < n; i++)
-      if (values[i] > values[i + 1]) {
-        std::swap(values[i], values[i + 1]);
-        std::swap(t.offsets[i], t.offsets[i + 1]);
-        swapped = true;
-      }
+  // Lines of equal score keep their order; the line offsets move with their
+  // values.
+  if (sortable && n > 1) {
+    std::vector<std::pair<double, int32_t>> order(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; i++) order[size_t(i)] = {values[i], t.offsets[i]};
+    std::stable_sort(order.begin(), order.end(),
+                     [](const std::pair<double, int32_t> &a, const std::pair<double, int32_t> &b) {
+                       return a.first < b.first;
+                     });
+    for (int32_t i = 0; i < n; i++) t.offsets[i] = order[size_t(i)].second;
   }
   EndProgress(&gate);
   free(values);

@@ -455,6 +455,48 @@ TEST(LoopTables, ForeignFileGivesTheBuiltInTableAndLongRowsAreCut) {
   EXPECT_EQ(0, loopTableCounts[6]);
 }
 
+// Tables read one after another, a row changed, put back, grown or damaged
+// between them: each read gives the values of the rows it reads, and a
+// refused one leaves the table in use as it was.
+TEST(LoopTables, EachReadTakesTheValuesOfTheRowsItReads) {
+  // Row letter r holds (10 + r, 20 + r) and (30 + r, 40 + r); changed names
+  // a row written otherwise.
+  auto Table = [](char changed, const std::string &row) {
+    std::string text = "#INIT_LOOP\n";
+    for (int r = 0; r < 26; r++) {
+      const char c = char('A' + r);
+      char buf[64];
+      snprintf(buf, sizeof buf, "%c %4d %6.1f%6.1f%6.1f%6.1f\n", c, 2, 10.0 + r, 20.0 + r, 30.0 + r, 40.0 + r);
+      text += c == changed ? std::string(1, c) + row + "\n" : std::string(buf);
+    }
+    return text;
+  };
+  struct Case {
+    const char *what;
+    std::string text;
+    short refused;
+    double gSecondPhi;  // row G, second pair
+    int mCount;
+  } cases[] = {
+      {"the first table", Table(0, ""), 0, 36.0, 2},
+      {"row G's second pair changed", Table('G', "    2   16.0  26.0  99.0  46.0"), 0, 99.0, 2},
+      {"row G as at first", Table(0, ""), 0, 36.0, 2},
+      {"row M grown by a pair", Table('M', "    3   22.0  32.0  42.0  52.0  62.0  72.0"), 0, 36.0, 3},
+      {"row Q damaged after rows read before", Table('Q', "    2    x.0  36.0  46.0  56.0"), 1, 36.0, 3},
+  };
+  const std::string base = DataFolderWithTinyTable("rowsread", Table(0, ""));
+  snprintf(baseFolder, sizeof baseFolder, "%s", base.c_str());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWholeFile(base + "/_stuff_/tinyloop.txt", c.text);
+    EXPECT_EQ(c.refused, LoadLoopPhiPsiTable(4));
+    EXPECT_EQ(c.gSecondPhi, loopPhiPsiTable['G' - 'A'][1][0]);
+    EXPECT_EQ(c.mCount, loopTableCounts['M' - 'A']);
+    EXPECT_EQ(c.mCount == 3 ? 72.0 : 0.0, loopPhiPsiTable['M' - 'A'][2][1]);
+    EXPECT_EQ(11.0, loopPhiPsiTable['B' - 'A'][0][0]);
+  }
+}
+
 TEST(LoopFields, AValueTooWideIsWrittenAsTheWidestThatFitsMarked) {
   struct Case {
     double value;

@@ -3,9 +3,12 @@
 // the cone decides which neighbours count at their distance, the others add
 // the first class; bad potential files are refused.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 #include "building/threading.h"
@@ -42,6 +45,7 @@ std::string PotentialText(const Head &h, int classes, double (*value)(int), cons
 }
 
 double One(int) { return 1.0; }
+double Two(int) { return 2.0; }
 double ClassIndex(int c) { return c; }
 
 using Residue = PlacedResidue;
@@ -204,6 +208,76 @@ TEST_F(Threading, BadPotentialFilesAreRefusedAndLeaveTheSlotEmpty) {
   shownMessages.clear();
   EXPECT_EQ(ComputeThreadingEnergy(l, l, 0, 1), 1);
   EXPECT_EQ(shownMessages, std::vector<std::string>{"Can't open file"});
+}
+
+// The table read is kept while its file stays the same version of the same
+// file: each way a file can change under the same name is read anew.
+TEST_F(Threading, AChangedPotentialFileIsReadAnewAndAnUnchangedOneGivesWhatItGaveBefore) {
+  short l = LoadThreadedResidues(kColumnResidues, folder);
+  const std::string path = folder + "/_stuff_/default.PP";
+  // Every value 1.0 and every value 2.0 make files of the same size.
+  const std::string ones = PotentialText(kFine, 50, One), twos = PotentialText(kFine, 50, Two);
+  ASSERT_EQ(ones.size(), twos.size());
+  auto modified = [&] {
+    struct stat st;
+    EXPECT_EQ(stat(path.c_str(), &st), 0);
+    return st.st_mtim;
+  };
+  auto setModified = [&](timespec when) {
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
+  struct Case {
+    const char *what;
+    std::string text;
+    void (*change)(const std::string &path, const std::string &text, timespec before,
+                   const std::function<void(timespec)> &setModified);
+    std::vector<float> energies;
+  } cases[] = {
+      {"rewritten in place to the same size, a nanosecond later", twos,
+       [](const std::string &p, const std::string &text, timespec before, const std::function<void(timespec)> &set) {
+         WriteWholeFile(p, text);
+         before.tv_nsec = before.tv_nsec == 999999999 ? 0 : before.tv_nsec + 1;
+         set(before);
+       },
+       {4, 4, 4}},
+      {"another file of the same size and time moved in its place", ones,
+       [](const std::string &p, const std::string &text, timespec before, const std::function<void(timespec)> &set) {
+         WriteWholeFile(p + ".new", text);
+         const timespec times[2] = {before, before};
+         ASSERT_EQ(utimensat(AT_FDCWD, (p + ".new").c_str(), times, 0), 0);
+         ASSERT_EQ(rename((p + ".new").c_str(), p.c_str()), 0);
+         (void)set;
+       },
+       {2, 2, 2}},
+      {"rewritten in place to another size, its time put back", PotentialText(kFine, 50, ClassIndex),
+       [](const std::string &p, const std::string &text, timespec before, const std::function<void(timespec)> &set) {
+         WriteWholeFile(p, text);
+         set(before);
+       },
+       {15, 4, 0}},
+  };
+  WritePotential("default.PP", ones);
+  ASSERT_EQ(ComputeThreadingEnergy(l, l, 0, 1), 0);
+  ASSERT_EQ(Energies(l), (std::vector<float>{2, 2, 2}));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change(path, c.text, modified(), setModified);
+    // As after closing every layer: the slot is read again from the file.
+    FreeMeanForceTables();
+    ASSERT_EQ(ComputeThreadingEnergy(l, l, 0, 1), 0);
+    EXPECT_EQ(Energies(l), c.energies);
+  }
+  // A refused file between two reads of the same unchanged one leaves that
+  // one's table and distance classes whole when it is read again.
+  const uint16_t classes = potentialClassCount;
+  WritePotential("broken.PP", "title\n0\n");
+  char broken[32] = "broken.PP";
+  EXPECT_EQ(LoadMeanForceTable(broken, 0), 1);
+  EXPECT_EQ(potentialClassCount, 0);
+  ASSERT_EQ(ComputeThreadingEnergy(l, l, 0, 1), 0);
+  EXPECT_EQ(potentialClassCount, classes);
+  EXPECT_EQ(Energies(l), (std::vector<float>{15, 4, 0}));
 }
 
 TEST_F(Threading, TheShippedPotentialGivesUbiquitinANegativeEnergy) {

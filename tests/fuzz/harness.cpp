@@ -2,6 +2,7 @@
 #include "fuzz/harness.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -289,6 +290,15 @@ void FuzzReplaceDataFile(const char *relative, const uint8_t *data, size_t size)
   std::string path = folder + "/base/_stuff_/" + relative;
   unlink(path.c_str());
   WriteFile(path, data, size);
+  // Each input's file has a modification time of its own, as any later edit
+  // would: the program keeps a data file parsed while its identity stays the
+  // same, and a new file of the same size may take the freed inode within
+  // one tick of a coarse clock.
+  static long replaced = 0;
+  const timespec stamp = {1000000000 + replaced / 1000000000, replaced % 1000000000};
+  replaced++;
+  const timespec times[2] = {stamp, stamp};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
   if (strcmp(relative, "Rotolib.aa") == 0) shippedLibrary = false;
   // The input's table is read, not the one kept from the shipped file.
   if (strcmp(relative, "grmparam/nonbonds.prm") == 0 || strcmp(relative, "grmparam/nbondsel.prm") == 0) {

@@ -300,6 +300,63 @@ TEST_F(LoopLists, SortingRatesEveryLineAndListsTheLowestScoreFirst) {
   EXPECT_NE(unsorted, Loops());
 }
 
+// A force-field score that is no number (a damaged or hand-edited list)
+// goes last; the other lines still come out in order around it, equal
+// scores in the order the file has them.
+TEST_F(LoopLists, AScoreThatIsNoNumberSortsLastAndTheOthersInOrder) {
+  Search();
+  ASSERT_EQ(0, Open(path));
+  constexpr short kForceFieldLabel = 22;
+  TextWindowClick(slot, 10, kForceFieldLabel);  // every line rated
+  auto Scores = [&]() {
+    std::vector<float> ff;
+    for (int32_t i = 0; i < textFiles[slot].count; i++) {
+      const std::string line = Line(i);
+      const size_t mark = line.find('!');
+      float value = 0;
+      EXPECT_EQ(1, mark == std::string::npos ? 0 : sscanf(line.c_str() + mark + 6, "%f", &value)) << line;
+      ff.push_back(value);
+    }
+    return ff;
+  };
+  auto Reopen = [&]() {
+    CloseTextWindow(slot);
+    textWindowCount = 0;
+    ASSERT_EQ(0, Open(path));
+  };
+  Reopen();  // the lines in the file's order
+  const std::vector<float> inFile = Scores();
+  const int32_t n = int32_t(inFile.size());
+  ASSERT_GE(n, 3);
+  // A line with a larger score before it and a smaller one after it: a
+  // comparison with its score must not be what keeps them apart.
+  int32_t damaged = -1;
+  for (int32_t p = 1; p + 1 < n && damaged < 0; p++) {
+    const float before = *std::max_element(inFile.begin(), inFile.begin() + p);
+    const float after = *std::min_element(inFile.begin() + p + 1, inFile.end());
+    if (before > after) damaged = p;
+  }
+  ASSERT_GE(damaged, 0) << "the search listed its loops in force-field order";
+  {
+    const std::string line = Line(damaged);
+    FILE *f = fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(0, fseek(f, textFiles[slot].offsets[damaged] + long(line.find('!')) + 6, SEEK_SET));
+    fputs("          nan", f);  // the field's 13 columns
+    fclose(f);
+  }
+  Reopen();
+  TextWindowClick(slot, 10, kForceFieldLabel);
+  const std::vector<float> sorted = Scores();
+  ASSERT_EQ(int32_t(sorted.size()), n);
+  EXPECT_TRUE(std::isnan(sorted.back()));
+  std::vector<float> expected;
+  for (int32_t i = 0; i < n; i++)
+    if (i != damaged) expected.push_back(inFile[size_t(i)]);
+  std::stable_sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, std::vector<float>(sorted.begin(), sorted.end() - 1));
+}
+
 TEST_F(LoopLists, AHeaderClickBesideTheLabelsDoesNothing) {
   Search();
   ASSERT_EQ(0, Open(path));
