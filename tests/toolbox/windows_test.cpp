@@ -328,6 +328,41 @@ TEST_F(Windows, DrawingWindowsOffPaintsOnlyOffscreenWorlds) {
   DisposeGWorld(world);
 }
 
+// A window made while drawing is off has no buffer: painting, scrolling,
+// copying from it, resizing it and presenting it do nothing and read
+// nothing, and its pixels read white.
+TEST_F(Windows, AWindowMadeWhileDrawingIsOffHasNoPixelsAndTakesEveryCall) {
+  HeadlessSetDrawingWindows(false);
+  WindowPtr w = Ready(kBounds);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->pixels, nullptr);
+  SetPort(w);
+  Rect all = w->portRect;
+  EXPECT_EQ(all.right - all.left, kBounds.right - kBounds.left);
+  PaintRect(&all);
+  RgnHandle update = NewRgn();
+  ScrollRect(&all, 0, -12, update);
+  DisposeRgn(update);
+  RGBColor c;
+  GetCPixel(5, 5, &c);
+  EXPECT_EQ(c.red, 0xFFFF);
+  GWorldPtr world = nullptr;
+  Rect r = {0, 0, 10, 10};
+  ASSERT_EQ(NewGWorld(&world, 32, &r, nullptr, nullptr, 0), noErr);
+  SetPort(world);
+  PaintRect(&r);
+  CopyBits(GetPortBitMapForCopyBits(w), GetPortBitMapForCopyBits(world), &r, &r, srcCopy, nullptr);
+  EXPECT_EQ(world->pixels[5 * world->rowPixels + 5], 0x000000u);
+  SizeWindow(w, 300, 200, true);
+  EXPECT_EQ(w->pixels, nullptr);
+  EXPECT_EQ(w->portRect.right - w->portRect.left, 300);
+  ShowWindow(w);
+  SelectWindow(w);
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);
+  DisposeGWorld(world);
+}
+
 TEST_F(Windows, MoveAndSizeReachTheHost) {
   WindowPtr w = Make(kBounds, documentProc, true, true, "Align");
   Drain();

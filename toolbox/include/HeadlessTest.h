@@ -57,9 +57,11 @@ void HeadlessSetWorkArea(const Rect *area);
 
 // Off, QuickDraw paints nothing into the ports of windows, as into a window
 // wholly covered (what was drawn before stays; offscreen worlds are painted
-// as ever): for runs that neither present nor read a window's pixels, such
-// as the fuzz targets, where drawing windows no one sees was most of the
-// time.  On again after HeadlessReset.
+// as ever), and windows made meanwhile get no pixel buffer at all (copying
+// from them does nothing, a pixel read is white): for runs that neither
+// present nor read a window's pixels, such as the fuzz targets, where
+// drawing windows no one sees, then making and filling their buffers, was
+// most of the time.  On again after HeadlessReset.
 void HeadlessSetDrawingWindows(bool on);
 
 // Called inside every pump, as the X host runs the callbacks of foreign

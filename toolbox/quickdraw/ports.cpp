@@ -143,15 +143,21 @@ void InitPort(GrafPtr port) {
   qd.thePort = port;
 }
 
-OSErr InitPortForBuffer(GrafPtr port, short width, short height) {
+// Windows made while windowsWithoutPixels is on get no pixel buffer: see
+// qdi::SetWindowsWithoutPixels.
+static bool windowsWithoutPixels = false;
+
+static OSErr InitPortBuffer(GrafPtr port, short width, short height, bool withPixels) {
   InitGlobalsOnce();
   if (width < 0 || height < 0) return -50;
   memset(port, 0, sizeof *port);
   size_t n = size_t(std::max<short>(width, 1)) * size_t(std::max<short>(height, 1));
-  port->pixels = static_cast<UInt32 *>(malloc(n * sizeof(UInt32)));
-  if (!port->pixels) return -108;
-  FillPixels(port->pixels, n, 0xFFFFFF);
-  port->ownsPixels = true;
+  if (withPixels) {
+    port->pixels = static_cast<UInt32 *>(malloc(n * sizeof(UInt32)));
+    if (!port->pixels) return -108;
+    FillPixels(port->pixels, n, 0xFFFFFF);
+    port->ownsPixels = true;
+  }
   port->rowPixels = std::max<short>(width, 1);
   SetRect(&port->pixBounds, 0, 0, width, height);
   port->portRect = port->pixBounds;
@@ -169,9 +175,27 @@ OSErr InitPortForBuffer(GrafPtr port, short width, short height) {
   return noErr;
 }
 
+OSErr InitPortForBuffer(GrafPtr port, short width, short height) { return InitPortBuffer(port, width, height, true); }
+
+OSErr qdi::InitWindowPort(GrafPtr port, short width, short height) {
+  return InitPortBuffer(port, width, height, !windowsWithoutPixels);
+}
+
+void qdi::SetWindowsWithoutPixels(bool on) { windowsWithoutPixels = on; }
+
 OSErr ResizePortBuffer(GrafPtr port, short width, short height) {
   if (width < 0 || height < 0) return -50;
   int w = std::max<short>(width, 1), h = std::max<short>(height, 1);
+  if (!port->pixels) {  // a window made without pixels stays without
+    port->rowPixels = w;
+    port->pixBounds.right = port->pixBounds.left + width;
+    port->pixBounds.bottom = port->pixBounds.top + height;
+    port->portRect.right = port->portRect.left + width;
+    port->portRect.bottom = port->portRect.top + height;
+    RectRgn(port->visRgn, &port->portRect);
+    qdi::SyncPortPixMap(port);
+    return noErr;
+  }
   UInt32 *np = static_cast<UInt32 *>(malloc(size_t(w) * size_t(h) * sizeof(UInt32)));
   if (!np) return -108;
   int oldW = port->pixBounds.right - port->pixBounds.left, oldH = port->pixBounds.bottom - port->pixBounds.top;

@@ -47,6 +47,11 @@ struct Painter {
 // draw windows) names them here; painting into them is skipped as into a port
 // wholly clipped away.  Null: every port is painted.
 void SetUndrawnPorts(bool (*undrawn)(GrafPtr port));
+// A window's port.  While windows are made without pixels (a host on which
+// windows are neither drawn nor shown) it has no buffer: painting into it and
+// copying from it do nothing, and reading a pixel gives white.
+OSErr InitWindowPort(GrafPtr port, short width, short height);
+void SetWindowsWithoutPixels(bool on);
 // portClip false limits drawing to the buffer and the mask only (CopyBits into
 // a port that is not the current one).
 bool BeginPaint(Painter &p, GrafPtr port, short mode, const Pattern *pat, RgnHandle mask = nullptr,

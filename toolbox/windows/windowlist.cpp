@@ -8,6 +8,7 @@
 #include "Memory.h"
 #include "toolbox/events/events_internal.h"
 #include "toolbox/host/host.h"
+#include "toolbox/quickdraw/qdinternal.h"
 #include "toolbox/windows/windows_internal.h"
 
 #include <cstdlib>
@@ -150,7 +151,7 @@ WindowPtr NewCWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param ti
   memset(w, 0, sizeof(WindowRecord));
   w->ownsStorage = wStorage == nullptr;
   WindowPtr port = reinterpret_cast<WindowPtr>(w);
-  if (InitPortForBuffer(port, width, height) != noErr) {
+  if (qdi::InitWindowPort(port, width, height) != noErr) {
     if (w->ownsStorage) free(w);
     return nullptr;
   }

@@ -96,7 +96,7 @@ void tbwin::PresentDirtyWindows() {
   for (WindowPeek p = WindowListHead(); p; p = p->nextWindow) {
     Rect r;
     GrafPtr port = &p->port;
-    if (!TakePortDirty(port, &r) || !p->visible || !p->native) continue;
+    if (!TakePortDirty(port, &r) || !p->visible || !p->native || !port->pixels) continue;
     h->present(p->native, port->pixels, port->rowPixels, &r);
   }
 }
@@ -106,7 +106,7 @@ void tbwin::RepresentWindow(WindowPtr w) {
   WindowPeek p = Peek(w);
   Rect r;
   TakePortDirty(w, &r);  // what is pending goes out with the rest
-  if (!p->visible || !p->native) return;
+  if (!p->visible || !p->native || !p->port.pixels) return;
   Rect all = {0, 0, short(p->port.pixBounds.bottom - p->port.pixBounds.top),
               short(p->port.pixBounds.right - p->port.pixBounds.left)};
   tbhost::CurrentHost()->present(p->native, p->port.pixels, p->port.rowPixels, &all);

@@ -228,6 +228,7 @@ void HeadlessReset() {
   for (NativeWindow *w : state.stack) delete w;
   state = HeadlessState();
   qdi::SetUndrawnPorts(nullptr);
+  qdi::SetWindowsWithoutPixels(false);
 }
 
 void HeadlessSetTicks(UInt32 ticks) { state.ticks = ticks; }
@@ -276,7 +277,10 @@ UInt32 HeadlessPixel(WindowPtr w, short h, short v) {
 void HeadlessSetPresenting(bool on) { state.presenting = on; }
 void HeadlessSetWorkArea(const Rect *area) { state.workArea = area ? *area : Rect{0, 0, 0, 0}; }
 
-void HeadlessSetDrawingWindows(bool on) { qdi::SetUndrawnPorts(on ? nullptr : IsWindowPort); }
+void HeadlessSetDrawingWindows(bool on) {
+  qdi::SetUndrawnPorts(on ? nullptr : IsWindowPort);
+  qdi::SetWindowsWithoutPixels(!on);
+}
 
 void HeadlessSetPumpHook(void (*hook)()) { state.pumpHook = hook; }
 
