@@ -186,25 +186,18 @@ void qdi::SetWindowsWithoutPixels(bool on) { windowsWithoutPixels = on; }
 OSErr ResizePortBuffer(GrafPtr port, short width, short height) {
   if (width < 0 || height < 0) return -50;
   int w = std::max<short>(width, 1), h = std::max<short>(height, 1);
-  if (!port->pixels) {  // a window made without pixels stays without
-    port->rowPixels = w;
-    port->pixBounds.right = port->pixBounds.left + width;
-    port->pixBounds.bottom = port->pixBounds.top + height;
-    port->portRect.right = port->portRect.left + width;
-    port->portRect.bottom = port->portRect.top + height;
-    RectRgn(port->visRgn, &port->portRect);
-    qdi::SyncPortPixMap(port);
-    return noErr;
+  // A window made without pixels stays without.
+  if (port->pixels) {
+    UInt32 *np = static_cast<UInt32 *>(malloc(size_t(w) * size_t(h) * sizeof(UInt32)));
+    if (!np) return -108;
+    int oldW = port->pixBounds.right - port->pixBounds.left, oldH = port->pixBounds.bottom - port->pixBounds.top;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        np[size_t(y) * w + x] = (x < oldW && y < oldH) ? port->pixels[size_t(y) * port->rowPixels + x] : 0xFFFFFF;
+    if (port->ownsPixels) free(port->pixels);
+    port->pixels = np;
+    port->ownsPixels = true;
   }
-  UInt32 *np = static_cast<UInt32 *>(malloc(size_t(w) * size_t(h) * sizeof(UInt32)));
-  if (!np) return -108;
-  int oldW = port->pixBounds.right - port->pixBounds.left, oldH = port->pixBounds.bottom - port->pixBounds.top;
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++)
-      np[size_t(y) * w + x] = (x < oldW && y < oldH && port->pixels) ? port->pixels[size_t(y) * port->rowPixels + x] : 0xFFFFFF;
-  if (port->ownsPixels) free(port->pixels);
-  port->pixels = np;
-  port->ownsPixels = true;
   port->rowPixels = w;
   port->pixBounds.right = port->pixBounds.left + width;
   port->pixBounds.bottom = port->pixBounds.top + height;
