@@ -42,7 +42,9 @@ run_one() {
   local dict=()
   [ -f "$top/tests/fuzz/$t/dict" ] && dict=(-dict="$top/tests/fuzz/$t/dict")
   # A target whose seeds are whole entries may cap its inputs: past a few
-  # thousand bytes an entry only repeats the records before.
+  # thousand bytes an entry only repeats the records before, and past its
+  # head and a dozen lines a loop list only repeats lines (each of which a
+  # sort builds and rates).
   local max_len=70000
   [ -f "$top/tests/fuzz/$t/max_len" ] && max_len=$(cat "$top/tests/fuzz/$t/max_len")
   local extra=()
