@@ -48,16 +48,8 @@ struct KeptNonBonded {
 };
 KeptNonBonded kept;
 
-void DropKeptNonBonded() {
-  if (nonBondParams == kept.params) nonBondParams = nullptr, nonBondParamCount = 0;
-  if (nonBondSelection == kept.selection) nonBondSelection = nullptr;
-  free(kept.params);
-  free(kept.selection);
-  kept = KeptNonBonded();
-}
-
 // At the end of an input that took them: the tables read from the shipped
-// files are kept; when the input dropped them, the ones now read go.
+// files are kept; an input that read its own frees them.
 void KeepNonBondedTables() {
   if (keepNonBonded && nonBondParams) {
     if (kept.params != nonBondParams) free(kept.params);
@@ -300,9 +292,13 @@ void FuzzReplaceDataFile(const char *relative, const uint8_t *data, size_t size)
   const timespec times[2] = {stamp, stamp};
   utimensat(AT_FDCWD, path.c_str(), times, 0);
   if (strcmp(relative, "Rotolib.aa") == 0) shippedLibrary = false;
-  // The input's table is read, not the one kept from the shipped file.
+  // The input's tables are read, not the ones kept from the shipped files,
+  // and freed at its end; the kept ones wait for the next input (reading
+  // them again there would leave it more allocations than frees, which
+  // libFuzzer answers by running the input again with a leak check).
   if (strcmp(relative, "grmparam/nonbonds.prm") == 0 || strcmp(relative, "grmparam/nbondsel.prm") == 0) {
-    DropKeptNonBonded();
+    if (nonBondParams == kept.params) nonBondParams = nullptr, nonBondParamCount = 0;
+    if (nonBondSelection == kept.selection) nonBondSelection = nullptr;
     keepNonBonded = false;
   }
 }
