@@ -146,17 +146,17 @@ void NearbyGroups(const CellList &list, const Point3D *p, int count, double reac
   const double r2 = reach * reach;
   // Each group is taken once, when the first of its atoms is found in reach;
   // the atoms of a group already taken are not measured again.
-  static std::vector<uint32_t> takenIn;
+  // Group numbers are 16 bits: the marks have room for all of them.
+  static std::vector<uint32_t> takenIn(size_t(UINT16_MAX) + 1, 0u);
   static uint32_t call = 0;
   if (++call == 0) {
     std::fill(takenIn.begin(), takenIn.end(), 0u);
     call = 1;
   }
   auto take = [&](const CellAtom &c, const Point3D &q) {
-    if (c.group < takenIn.size() && takenIn[c.group] == call) return;
-    if (SquaredDistance(c.p, q) > r2) return;
-    if (c.group >= takenIn.size()) takenIn.resize(size_t(c.group) + 1, 0u);
-    takenIn[c.group] = call;
+    uint32_t &taken = takenIn[c.group];
+    if (taken == call || SquaredDistance(c.p, q) > r2) return;
+    taken = call;
     out->push_back(c.group);
   };
   // The cells of the atoms' spheres overlap: each is looked up once, into a
@@ -192,14 +192,30 @@ void NearbyGroups(const CellList &list, const Point3D *p, int count, double reac
       const int64_t x0 = CellIndex(q.x - reach, size), x1 = CellIndex(q.x + reach, size);
       const int64_t y0 = CellIndex(q.y - reach, size), y1 = CellIndex(q.y + reach, size);
       const int64_t z0 = CellIndex(q.z - reach, size), z1 = CellIndex(q.z + reach, size);
-      for (int64_t x = x0; x <= x1; x++)
-        for (int64_t y = y0; y <= y1; y++)
+      // A cell lying wholly beyond reach holds nothing to take.  Only where
+      // the cells are the coordinates' own (not the outermost ones, which
+      // gather every far-off atom), and with a margin over rounding.
+      const bool cull = std::fabs(q.x) < 1e6 && std::fabs(q.y) < 1e6 && std::fabs(q.z) < 1e6;
+      const double cullAt = (reach + 1e-3) * (reach + 1e-3);
+      auto gap = [&](int64_t c, double v) {
+        const double below = double(c) * size - v, above = v - double(c + 1) * size;
+        const double d = below > 0 ? below : above > 0 ? above : 0;
+        return d * d;
+      };
+      for (int64_t x = x0; x <= x1; x++) {
+        const double gx = cull ? gap(x, q.x) : 0;
+        for (int64_t y = y0; y <= y1; y++) {
+          const double gxy = gx + (cull ? gap(y, q.y) : 0);
+          if (gxy > cullAt) continue;
           for (int64_t z = z0; z <= z1; z++) {
+            if (cull && gxy + gap(z, q.z) > cullAt) continue;
             int32_t &cell = block[size_t(((x - lo[0]) * n[1] + (y - lo[1])) * n[2] + (z - lo[2]))];
             if (cell == -2) cell = FindCell(list, CellKey(x, y, z));
             if (cell < 0) continue;
             for (int32_t k = list.first[size_t(cell)]; k >= 0; k = list.next[size_t(k)]) take(list.atoms[size_t(k)], q);
           }
+        }
+      }
     }
   }
   std::sort(out->begin(), out->end());
