@@ -123,8 +123,7 @@ void KeepDisulfides(short layer) {
   kept.groups = L.groups;
   kept.groupCount = L.groupCount;
   kept.cys.clear();
-  kept.cells.cellSize = std::max(1.0, std::sqrt(LinkLimit2()));
-  kept.cells.cells.clear();
+  ClearCellList(&kept.cells, std::sqrt(LinkLimit2()));
   for (int g = 0; g < L.groupCount; g++) {
     const Group *G = L.groups[g];
     if (!G || G->code != 'C') continue;

@@ -29,11 +29,8 @@ static long SideChainScore(short layer, uint16_t gi, const CellList *cells, doub
   }
   const Group *g = l->groups[gi];
   NearbyGroups(*cells, GroupAtoms(g), g->atomCount, reach, partners);
-  for (int p : *partners) {
-    if (p == gi) continue;
-    FindBadContacts(layer, gi, (uint16_t)p, (uint16_t)(p + 1), nullptr, &stored, &contacts);
-    ComputeGroupHBonds(layer, gi, (uint16_t)p, (uint16_t)(p + 1), nullptr, &stored, &hbonds);
-  }
+  FindBadContactsAmong(layer, gi, partners->data(), int(partners->size()), nullptr, &stored, &contacts);
+  ComputeGroupHBondsAmong(layer, gi, partners->data(), int(partners->size()), nullptr, &stored, &hbonds);
   return 2 * contacts - hbonds;
 }
 

@@ -136,7 +136,7 @@ short BondHeteroByDistance(long k) {
   for (int i = 0; i < g->bondCount; i++)
     if (g->bonds[i].partnerGroup == gi) bonded.insert(pairKey(g->bonds[i].atom, g->bonds[i].partnerAtom));
   CellList cells;
-  cells.cellSize = limit < 1 ? 1 : limit;
+  ClearCellList(&cells, limit);
   AddCellAtoms(&cells, gi, 0, p, g->atomCount);
   std::vector<int> near;
   for (int i = 0; i < g->atomCount; i++) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 #include "model/types.h"
 
@@ -15,11 +14,27 @@ struct CellAtom {
   uint16_t atom;
 };
 
+// The cells in use are kept in an open-addressed table (no block per cell):
+// each slot holds a cell's key and its first and last entry, and the entries
+// of a cell are chained in the order they were entered, all in one block.
 struct CellList {
-  double cellSize;  // angstroms
-  std::unordered_map<uint64_t, std::vector<CellAtom>> cells;
+  double cellSize = 1;  // angstroms
+  std::vector<uint64_t> keys;          // of each slot: its cell's key, or kNoCell
+  std::vector<int32_t> first, last;    // of each slot: its cell's first and last entry
+  std::vector<CellAtom> atoms;         // the entries
+  std::vector<int32_t> next;           // of each entry: the next of its cell; -1 at the end
+  int32_t unused = -1;                 // the entries taken out, chained for reuse
+  size_t cellCount = 0;                // slots in use
 };
+constexpr uint64_t kNoCell = ~uint64_t(0);  // no cell key is this
 
+// Empties the list for cells cellSize wide (at least 1 A).
+void ClearCellList(CellList *list, double cellSize);
+// The slot of the cell of that key; -1 when it holds no entry yet.
+int32_t FindCell(const CellList &list, uint64_t key);
+// Calls f(const CellAtom &) for every entry of the list.
+template <class F>
+void ForEachListedAtom(const CellList &list, F f);
 // Fills the list with every present atom of the layer; cells are cellSize wide
 // (at least 1 A).
 void BuildCellList(CellList *list, short layer, double cellSize);
@@ -78,10 +93,17 @@ void ForEachNearbyAtom(const CellList &list, Point3D p, double radius, F f) {
   for (int64_t x = x0; x <= x1; x++)
     for (int64_t y = y0; y <= y1; y++)
       for (int64_t z = z0; z <= z1; z++) {
-        auto it = list.cells.find(CellKey(x, y, z));
-        if (it == list.cells.end()) continue;
-        for (const CellAtom &a : it->second) f(a);
+        const int32_t c = FindCell(list, CellKey(x, y, z));
+        if (c < 0) continue;
+        for (int32_t k = list.first[size_t(c)]; k >= 0; k = list.next[size_t(k)]) f(list.atoms[size_t(k)]);
       }
+}
+
+template <class F>
+void ForEachListedAtom(const CellList &list, F f) {
+  for (size_t c = 0; c < list.keys.size(); c++)
+    if (list.keys[c] != kNoCell)
+      for (int32_t k = list.first[c]; k >= 0; k = list.next[size_t(k)]) f(list.atoms[size_t(k)]);
 }
 
 template <class F>

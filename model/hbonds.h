@@ -20,6 +20,10 @@ bool HBondWithoutHydrogens(const Layer *l, int g, int a, int p, int b, double *d
 short StoreHBondWithoutHydrogens(short layer, HBondEntry **cursor, long *stored, uint16_t g, uint16_t a, uint16_t p,
                                  uint16_t b, double d2);
 short ComputeGroupHBonds(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *found);
+// ComputeGroupHBonds over the listed partners only (in increasing order, so
+// the entries come in the same order as over the range holding them).
+short ComputeGroupHBondsAmong(short layer, uint16_t g, const int *partners, int count, HBondEntry **cursor, long *stored,
+                              long *found);
 short FindBadContacts(short layer, uint16_t g, uint16_t from, uint16_t to, HBondEntry **cursor, long *stored, long *score);
 // FindBadContacts over the listed partners only (in increasing order, so the
 // entries come in the same order as over the range holding them).

@@ -361,8 +361,7 @@ void EvaluateGroupContacts(short layer, uint16_t g, bool withContacts, long *hbo
     NearbyGroups(*held.cells, GroupAtoms(G), G->atomCount, GroupContactReach(), &partners);
     partners.erase(std::remove_if(partners.begin(), partners.end(), [&](int p) { return p == g || p >= l->groupCount; }),
                    partners.end());
-    for (size_t k = 0; k < partners.size() && !failed; k++)
-      failed = ComputeGroupHBonds(layer, g, uint16_t(partners[k]), uint16_t(partners[k] + 1), &cursor, &stored, &found);
+    failed = ComputeGroupHBondsAmong(layer, g, partners.data(), int(partners.size()), &cursor, &stored, &found);
   } else {
     failed = ComputeGroupHBonds(layer, g, 0, l->groupCount, &cursor, &stored, &found);
   }

@@ -330,11 +330,10 @@ TEST(HBondCellList, AtomsWithoutFiniteCoordinatesAreLeftOut) {
   CellList cells;
   BuildCellList(&cells, 0, 3.5);
   size_t kept = 0;
-  for (const auto &c : cells.cells)
-    for (const CellAtom &x : c.second) {
-      kept++;
-      EXPECT_TRUE(std::isfinite(x.p.x) && std::isfinite(x.p.y) && std::isfinite(x.p.z)) << x.group << " " << x.atom;
-    }
+  ForEachListedAtom(cells, [&](const CellAtom &x) {
+    kept++;
+    EXPECT_TRUE(std::isfinite(x.p.x) && std::isfinite(x.p.y) && std::isfinite(x.p.z)) << x.group << " " << x.atom;
+  });
   EXPECT_EQ(placed - 3, kept);  // NaN and both infinities out; 1e30 and -1e30 in their far cells
   int calls = 0;
   for (double v : {double(NAN), double(INFINITY), kMissingCoordinate})
