@@ -44,7 +44,9 @@ run_one() {
   # A target whose seeds are whole entries may cap its inputs: past a few
   # thousand bytes an entry only repeats the records before, and past its
   # head and a dozen lines a loop list only repeats lines (each of which a
-  # sort builds and rates).
+  # sort builds and rates), and past its head and a few dozen residues a
+  # sequence only repeats residues (each of which the load builds a side
+  # chain for).
   local max_len=70000
   [ -f "$top/tests/fuzz/$t/max_len" ] && max_len=$(cat "$top/tests/fuzz/$t/max_len")
   local extra=()
