@@ -51,11 +51,14 @@ run_one() {
   [ -f "$top/tests/fuzz/$t/max_len" ] && max_len=$(cat "$top/tests/fuzz/$t/max_len")
   local extra=()
   [ -d "$top/tests/fuzz/$t/regressions" ] && extra=("$top/tests/fuzz/$t/regressions")
+  # Entropic scheduling keeps a frequency for every feature of every run; an
+  # input here runs tens of thousands of edges, and updating those counts was
+  # up to a sixth of a reader's time, so the plain scheduling is used.
   # The program's remarks go to standard output and error: only the fuzzer's own lines are kept.
   local status=0
   (cd "$tmp" && TMPDIR="$tmp" exec "$dir/tests/fuzz/fuzz_$t" "$corpus" "$top/tests/fuzz/$t/seeds" "${extra[@]}" "${dict[@]}" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
-      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$found/" >"$log" 2>&1) || status=$?
+      -close_fd_mask=3 -print_final_stats=1 -entropic=0 -artifact_prefix="$found/" >"$log" 2>&1) || status=$?
   rm -rf "$tmp"
   if [ $status -eq 0 ]; then
     local runs rate
