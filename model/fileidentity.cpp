@@ -2,18 +2,24 @@
 
 #include <sys/stat.h>
 
+FileIdentity IdentityOfStatus(const struct stat &st) {
+  FileIdentity id;
+  id.device = uint64_t(st.st_dev);
+  id.inode = uint64_t(st.st_ino);
+  id.size = int64_t(st.st_size);
+  id.modifiedSeconds = int64_t(st.st_mtim.tv_sec);
+  id.modifiedNanoseconds = int64_t(st.st_mtim.tv_nsec);
+  // The change time too: a rewrite that keeps the size and puts the old
+  // modification time back (as a copy that keeps times does) still moves it.
+  id.changedSeconds = int64_t(st.st_ctim.tv_sec);
+  id.changedNanoseconds = int64_t(st.st_ctim.tv_nsec);
+  return id;
+}
+
 bool OpenFileIdentity(FILE *f, FileIdentity *id) {
   struct stat st;
   if (!f || fstat(fileno(f), &st) != 0) return false;
-  id->device = uint64_t(st.st_dev);
-  id->inode = uint64_t(st.st_ino);
-  id->size = int64_t(st.st_size);
-  id->modifiedSeconds = int64_t(st.st_mtim.tv_sec);
-  id->modifiedNanoseconds = int64_t(st.st_mtim.tv_nsec);
-  // The change time too: a rewrite that keeps the size and puts the old
-  // modification time back (as a copy that keeps times does) still moves it.
-  id->changedSeconds = int64_t(st.st_ctim.tv_sec);
-  id->changedNanoseconds = int64_t(st.st_ctim.tv_nsec);
+  *id = IdentityOfStatus(st);
   return true;
 }
 

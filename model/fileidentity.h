@@ -1,6 +1,7 @@
 // Which file, and which version of it: what a cache of a file's parsed
 // contents compares to know the file is unchanged since it was read.
 #pragma once
+#include <sys/stat.h>
 #include <cstdint>
 #include <cstdio>
 
@@ -11,6 +12,8 @@ struct FileIdentity {
   int64_t changedSeconds = 0, changedNanoseconds = 0;
 };
 
+// The identity a file's status gives.
+FileIdentity IdentityOfStatus(const struct stat &st);
 // The identity of the open file f; false when it cannot be asked.
 bool OpenFileIdentity(FILE *f, FileIdentity *id);
 // True when both name the same version of the same file.

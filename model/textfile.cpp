@@ -10,15 +10,10 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include "model/fileidentity.h"
 #include "model/textutil.h"
 
 namespace {
-
-FileIdentity IdentityOf(const struct stat &st) {
-  return {uint64_t(st.st_dev), uint64_t(st.st_ino),        int64_t(st.st_size),
-          int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec), int64_t(st.st_ctim.tv_sec),
-          int64_t(st.st_ctim.tv_nsec)};
-}
 
 // File times come from a clock that moves in ticks (whole seconds, even two,
 // on some file systems): a file written again within the tick of its last
@@ -39,12 +34,6 @@ struct KeptFile {
 };
 
 }  // namespace
-
-bool SameFileIdentity(const FileIdentity &a, const FileIdentity &b) {
-  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds &&
-         a.changedSeconds == b.changedSeconds && a.changedNanoseconds == b.changedNanoseconds;
-}
 
 void SplitTextLines(const char *data, size_t size, TextLines *lines) {
   lines->text.clear();
@@ -86,7 +75,7 @@ const TextLines *KeptTextLines(const char *path) {
   struct stat st;
   bool known = stat(path, &st) == 0;
   auto found = kept.find(path);
-  if (known && found != kept.end() && found->second.trusted && SameFileIdentity(found->second.identity, IdentityOf(st)))
+  if (known && found != kept.end() && found->second.trusted && SameFileVersion(found->second.identity, IdentityOfStatus(st)))
     return &found->second.lines;
   // Read straight into one block: no stream and its buffer for a file
   // read whole.
@@ -99,7 +88,7 @@ const TextLines *KeptTextLines(const char *path) {
   // The identity of what is read, taken before the reading: a change while
   // it is read gives the next look another.
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (regular) k.identity = IdentityOf(st);
+  if (regular) k.identity = IdentityOfStatus(st);
   k.trusted = regular && Settled(k.identity);
   std::string bytes;
   size_t used = 0;

@@ -6,16 +6,6 @@
 #include <string>
 #include <vector>
 
-// What the file system says of a file: one written over, replaced, moved or
-// touched since has another.
-struct FileIdentity {
-  uint64_t device, inode;
-  int64_t size;
-  int64_t modifiedSeconds, modifiedNanoseconds;
-  int64_t changedSeconds, changedNanoseconds;
-};
-bool SameFileIdentity(const FileIdentity &a, const FileIdentity &b);
-
 // One line: its characters up to the first NUL (the whole line when it holds
 // none), followed by a NUL in the text it points into.
 struct TextLine {
