@@ -327,7 +327,7 @@ short LoadMeanForceTable(char *name, uint16_t slot) {
     return 1;
   }
   snprintf(t->name, sizeof t->name, "%s", name);
-  if (known) KeepPotential(identity, *t);
+  if (known && SettledVersion(identity)) KeepPotential(identity, *t);
   return 0;
 }
 

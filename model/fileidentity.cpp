@@ -1,6 +1,7 @@
 #include "model/fileidentity.h"
 
 #include <sys/stat.h>
+#include <ctime>
 
 FileIdentity IdentityOfStatus(const struct stat &st) {
   FileIdentity id;
@@ -27,4 +28,12 @@ bool SameFileVersion(const FileIdentity &a, const FileIdentity &b) {
   return a.size >= 0 && a.device == b.device && a.inode == b.inode && a.size == b.size &&
          a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds &&
          a.changedSeconds == b.changedSeconds && a.changedNanoseconds == b.changedNanoseconds;
+}
+
+bool SettledVersion(const FileIdentity &id) {
+  constexpr int64_t kSettledSeconds = 2;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) - id.modifiedSeconds > kSettledSeconds &&
+         int64_t(now.tv_sec) - id.changedSeconds > kSettledSeconds;
 }

@@ -16,5 +16,10 @@ struct FileIdentity {
 FileIdentity IdentityOfStatus(const struct stat &st);
 // The identity of the open file f; false when it cannot be asked.
 bool OpenFileIdentity(FILE *f, FileIdentity *id);
+// File times come from a clock that moves in ticks (whole seconds, even two,
+// on some file systems): a file written again within the tick of its last
+// change keeps its identity.  A version is settled, and its identity can
+// stand for its contents, once its last change lies well in the past.
+bool SettledVersion(const FileIdentity &id);
 // True when both name the same version of the same file.
 bool SameFileVersion(const FileIdentity &a, const FileIdentity &b);

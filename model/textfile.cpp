@@ -8,24 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include "model/fileidentity.h"
 #include "model/textutil.h"
 
 namespace {
-
-// File times come from a clock that moves in ticks (whole seconds, even two,
-// on some file systems): a file written again within the tick of its last
-// change keeps its identity.  A file is trusted to be the one read only when
-// its last change lies well before the read.
-constexpr int64_t kSettledSeconds = 2;
-
-bool Settled(const FileIdentity &id) {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  return int64_t(now.tv_sec) - id.modifiedSeconds > kSettledSeconds;
-}
 
 struct KeptFile {
   FileIdentity identity;
@@ -89,7 +76,7 @@ const TextLines *KeptTextLines(const char *path) {
   // it is read gives the next look another.
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (regular) k.identity = IdentityOfStatus(st);
-  k.trusted = regular && Settled(k.identity);
+  k.trusted = regular && SettledVersion(k.identity);
   std::string bytes;
   size_t used = 0;
   bytes.resize(regular && st.st_size > 0 ? size_t(st.st_size) + 1 : 16384);
