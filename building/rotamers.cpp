@@ -41,9 +41,39 @@ static bool ReadLibraryLine(FILE *f, char *buf) {
   return true;
 }
 
+// One number of a point line in its usual form (blanks, a sign, at most
+// seven digits around one point) read as sscanf's %f reads it: the digits
+// and the power of ten are exact floats, so their quotient is rounded once,
+// as strtof rounds.  False for any other form, and when the character after
+// the number is one %f could go on with.  A library holds tens of thousands
+// of these, and sscanf was most of its reading.
+static bool ReadShortFloat(const char **text, float *v) {
+  static const float kTens[8] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+  const char *p = *text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  uint32_t digits = 0;
+  int count = 0, decimals = 0;
+  for (; unsigned(*p - '0') < 10u && count < 8; p++, count++) digits = digits * 10 + unsigned(*p - '0');
+  if (*p == '.')
+    for (p++; unsigned(*p - '0') < 10u && count < 8; p++, count++, decimals++)
+      digits = digits * 10 + unsigned(*p - '0');
+  if (count == 0 || count > 7 || unsigned(*p - '0') < 10u || *p == '.' || *p == 'e' || *p == 'E' ||
+      *p == 'x' || *p == 'X')
+    return false;
+  float f = float(digits) / kTens[decimals];
+  *v = negative ? -f : f;
+  *text = p;
+  return true;
+}
+
 static bool ReadTriple(const char *text, Point3D *p) {
   float x, y, z;
-  if (sscanf(text, "%f,%f,%f", &x, &y, &z) != 3) return false;
+  const char *t = text;
+  bool usual = ReadShortFloat(&t, &x) && *t++ == ',' && ReadShortFloat(&t, &y) && *t++ == ',' &&
+               ReadShortFloat(&t, &z);
+  if (!usual && sscanf(text, "%f,%f,%f", &x, &y, &z) != 3) return false;
   p->x = x;
   p->y = y;
   p->z = z;

@@ -205,17 +205,38 @@ void NoteExtremes(Point3D p) {
   if (p.z > reader.maximum.z) reader.maximum.z = p.z;
 }
 
-// A table indexed by serial number, not a hashed one: a lookup is one load,
-// and only the pages of the serials a file uses are touched.
+// A table indexed by serial number, not a hashed one: a lookup is one load.
+// It holds room for the serials a file uses, not for every serial there can
+// be: most files number from 1 up, and the negative serials follow the
+// positive ones.  False when serial has no place in it, or none is possible.
+static bool SerialIndex(long serial, size_t *index) {
+  if (serial < kFirstSerial || serial > kLastSerial) return false;
+  *index = size_t(serial >= 0 ? serial : kLastSerial - serial);
+  return true;
+}
+
 void RememberSerial(long serial, uint16_t group, uint16_t atom) {
-  if (!reader.serials || serial < kFirstSerial || serial > kLastSerial) return;
-  uint32_t &e = reader.serials[serial - kFirstSerial];
+  size_t i;
+  if (!SerialIndex(serial, &i)) return;
+  if (i >= reader.serialRoom) {
+    const size_t all = size_t(kLastSerial - kFirstSerial + 1);
+    size_t room = reader.serialRoom * 2 > i + 1 ? reader.serialRoom * 2 : i + 1;
+    if (room < 1024) room = 1024;
+    if (room > all) room = all;
+    uint32_t *grown = static_cast<uint32_t *>(realloc(reader.serials, room * sizeof(uint32_t)));
+    if (!grown) return;  // the serial stays unknown, as any it cannot hold
+    memset(grown + reader.serialRoom, 0, (room - reader.serialRoom) * sizeof(uint32_t));
+    reader.serials = grown;
+    reader.serialRoom = room;
+  }
+  uint32_t &e = reader.serials[i];
   if (!e) e = ((uint32_t)group << 16 | atom) + 1;
 }
 
 bool FindSerial(long serial, uint16_t *group, uint16_t *atom) {
-  if (!reader.serials || serial < kFirstSerial || serial > kLastSerial) return false;
-  uint32_t e = reader.serials[serial - kFirstSerial];
+  size_t i;
+  if (!SerialIndex(serial, &i) || i >= reader.serialRoom) return false;
+  uint32_t e = reader.serials[i];
   if (!e) return false;
   *group = (uint16_t)((e - 1) >> 16);
   *atom = (uint16_t)((e - 1) & 0xffff);
@@ -224,7 +245,8 @@ bool FindSerial(long serial, uint16_t *group, uint16_t *atom) {
 
 void ForgetSerial(long serial, uint16_t group) {
   uint16_t g, a;
-  if (FindSerial(serial, &g, &a) && g == group) reader.serials[serial - kFirstSerial] = 0;
+  size_t i;
+  if (FindSerial(serial, &g, &a) && g == group && SerialIndex(serial, &i)) reader.serials[i] = 0;
 }
 
 short GrowGroupArrays(short layer) {
@@ -665,7 +687,6 @@ static void ResetReader(short layer, FILE *log, long fileSize, bool progressSoon
   for (int i = 0; i < 3; i++) reader.pendingMatrix[i][i] = 1;
   reader.aminoFlags = loadAppearance == 0 ? 0x1 : loadAppearance == 1 ? 0x3 : 0x20;
   reader.byElementColour = (int32_t)Color2Index(&defaultColour);
-  reader.serials = static_cast<uint32_t *>(calloc(kLastSerial - kFirstSerial + 1, sizeof(uint32_t)));
   const char *kept = layerTable[layer].headerRecords;
   reader.headerLength = kept ? strlen(kept) : 0;
   reader.headerRoom = kept ? reader.headerLength + 1 : 0;
@@ -678,6 +699,7 @@ static void EndReader() {
   reader.heteroCount = reader.heteroCapacity = 0;
   free(reader.serials);
   reader.serials = nullptr;
+  reader.serialRoom = 0;
   free(reader.spareGroup);
   free(reader.spareRecords);
   reader.spareGroup = nullptr;

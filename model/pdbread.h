@@ -101,9 +101,11 @@ struct PDBReaderState {
   // builder looked at it and left it for the record loop (NextLine forgets it).
   AtomLine parsed;
   bool parsedValid;
-  // By serial number (kFirstSerial ..): 1 + (group << 16 | atom index) of
-  // the first atom stored with it, 0 none.
+  // By serial number (0 .. kLastSerial, then -1 .. kFirstSerial): 1 + (group
+  // << 16 | atom index) of the first atom stored with it, 0 none.  It grows
+  // to the serials the file uses: serialRoom entries, null before the first.
   uint32_t *serials;
+  size_t serialRoom;
 };
 
 extern PDBReaderState reader;

@@ -55,6 +55,36 @@ TEST_F(Library, Version350ProbabilitiesAndBlocks) {
   EXPECT_DOUBLE_EQ(rotamerPoints[6].z, rotamerPoints[7].z);  // " END" repeats the last point
 }
 
+// Point lines are read as the C library's sscanf("%f,%f,%f") reads them,
+// whatever their form: the usual one and every one near it (long digit runs,
+// exponents, hexadecimal, blanks, a number cut short, a missing value).
+TEST_F(Library, PointsReadAsTheCLibraryReadsThem) {
+  const char *lines[] = {
+      "-0.514490,  0.000000, -1.440420", "1.2,3.4,5.6",          "  +7.25,\t-0.000,  .5",
+      "1.,-.25,0",                       "12345678,1,2",         "1.2345678,0.1,0.2",
+      "0.00000001,1,1",                  "9999999,-9999999,1",   "1e1,2,3",
+      "1,2,3e-1",                        "1e,2,3",               "0x1p1,2,3",
+      "1,2,0x10",                        "inf,nan,1",            "1.5.5,2,3",
+      "1,2,3.",                          "1,2,3x",               "1 ,2,3",
+      "1,2",                             "-,1,2",                ".,1,2",
+      "1,2,16777217",                    "0.1,0.2,0.3",          "3.4028235e38,1,1",
+      ".12345678,1,1",                   "1,2,.16777219",
+  };
+  std::string t = Header(3 + int(std::size(lines)), 260, 1) + kReference + "AALAc 100.00\n";
+  for (const char *l : lines) t += std::string(" ") + l + "\n";
+  ASSERT_EQ(0, Load(t));
+  Point3D previous = rotamerPoints[2];
+  for (size_t i = 0; i < std::size(lines); i++) {
+    float x, y, z;
+    // A line the C library cannot read repeats the point before it.
+    Point3D want = previous;
+    if (sscanf(lines[i], "%f,%f,%f", &x, &y, &z) == 3) want = Point3D{x, y, z};
+    const Point3D &got = rotamerPoints[3 + i];
+    EXPECT_EQ(0, memcmp(&want, &got, sizeof want)) << lines[i] << ": " << got.x << "," << got.y << "," << got.z;
+    previous = got;
+  }
+}
+
 // A probability is a percentage: damaged values are held at 0 or 100 %, never
 // wrapped around 16 bits or converted from a number no integer can hold.
 TEST_F(Library, ProbabilitiesOutsideZeroToHundredAreHeldAtTheEnds) {

@@ -1,14 +1,15 @@
 // The rotamer library (then every rotamer it holds placed on a chain of all
 // twenty residues, built before it is read) and the substitution matrices (then every pair scored).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "building/matrix.h"
 #include "building/rotamers.h"
 #include "fuzz/harness.h"
 #include "model/layers.h"
 #include "model/load.h"
-#include "model/pdbwrite.h"
 #include "model/session.h"
 #include "model/textutil.h"
 #include "support/loading.h"
@@ -18,11 +19,24 @@ namespace {
 // The chain of all twenty residues the rotamers are placed on.  Built from
 // its sequence, the load rebuilds its side chains by scoring rotamers against
 // the neighbours, which was most of an input's time and reads nothing of the
-// library: it is built once, with the harness's cut library, and saved; later
-// inputs load the saved entry, whose side chains are complete.
-bool LoadTwentyResidueChain() {
-  static std::string saved;
-  if (!saved.empty()) return LoadAllModels(saved.c_str()) >= 1;
+// library: it is built once, with the harness's cut library, and its groups
+// kept as copies of their own (a group's header and atoms are one block).
+// Placing a rotamer reads only the backbone and writes the whole side chain,
+// so the copies serve every input as they stand.  Empty when the chain could
+// not be built.
+struct KeptGroups {
+  std::vector<Group *> groups;
+  ~KeptGroups() {
+    for (Group *g : groups) free(g);
+  }
+};
+
+const std::vector<Group *> &TwentyResidueChain() {
+  static KeptGroups keptGroups;
+  std::vector<Group *> &kept = keptGroups.groups;
+  static bool built = false;
+  if (built) return kept;
+  built = true;
   FuzzUseShippedLibrary();
   static const char kChain[] = ">all\nACDEFGHIKLMNPQRSTVWY\n";
   std::string path = FuzzWriteInput("all.seq", reinterpret_cast<const uint8_t *>(kChain), strlen(kChain));
@@ -31,25 +45,33 @@ bool LoadTwentyResidueChain() {
   LoadStructureFiles(kLoadSequence, false, true);
   sequenceLoadMode = 0;
   drawingBusy = 0;
-  if (lastLayerIndex < 0) return false;
-  std::string chain = FuzzFolder() + "/all.pdb";
-  if (SaveLayerToFile(0, chain.c_str(), true) == 0) saved = chain;
-  return true;
+  if (lastLayerIndex < 0) return kept;
+  const Layer &L = layerTable[0];
+  for (int g = 0; g < L.groupCount; g++) {
+    const Group *from = L.groups[g];
+    size_t bytes = sizeof(Group) + AllAtoms(from) * sizeof(Point3D);
+    Group *copy = static_cast<Group *>(malloc(bytes));
+    if (!copy) continue;
+    memcpy(copy, from, bytes);
+    copy->bonds = nullptr;  // the layer's, freed with it
+    copy->surfaceVertexList = nullptr;
+    kept.push_back(copy);
+  }
+  return kept;
 }
 
 }  // namespace
 
 int FuzzRotamers(const uint8_t *data, size_t size) {
   FuzzBegin();
-  bool chain = LoadTwentyResidueChain();
+  const std::vector<Group *> &chain = TwentyResidueChain();
   FuzzReplaceDataFile("Rotolib.aa", data, size);
   snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", baseFolder);
-  if (LoadRotamerLibrary() == 0 && chain) {
-    Layer &L = layerTable[0];
-    for (int g = 0; g < L.groupCount; g++) {
-      char letter = char(L.groups[g]->code);
+  if (LoadRotamerLibrary() == 0) {
+    for (Group *g : chain) {
+      char letter = char(g->code);
       if (letter < 'A' || letter > 'Z') continue;
-      for (int k = 0; k < rotamerIndex[letter - 'A'].count; k++) PlaceRotamer(L.groups[g], letter, k);
+      for (int k = 0; k < rotamerIndex[letter - 'A'].count; k++) PlaceRotamer(g, letter, k);
     }
   }
   FreeRotamerLibrary();

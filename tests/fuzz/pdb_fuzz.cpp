@@ -37,11 +37,13 @@ int FuzzPdb(const uint8_t *data, size_t size) {
 }
 
 // The input packed with gzip, so the reader behind the unpacking sees it.
+// Stored, not compressed: the unpacking gives the same text either way, and
+// compressing every input cost the harness more than the unpacking.
 int FuzzPdbGzip(const uint8_t *data, size_t size) {
   FuzzBegin();
   std::vector<uint8_t> packed(compressBound(uLong(size)) + 64);
   z_stream z = {};
-  deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, Z_NO_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
   z.next_in = const_cast<Bytef *>(data);
   z.avail_in = uInt(size);
   z.next_out = packed.data();

@@ -344,6 +344,27 @@ TEST_F(Reader, ConectAcrossLimitsAndPathway) {
   }
 }
 
+// CONECT finds an atom by any serial a file can give it, the first and last
+// of the five columns and the negative ones included, and a serial no atom
+// has (beyond every serial read, or in the table's middle) names nothing.
+TEST_F(Reader, ConectFindsEverySerialAndNoneThatIsMissing) {
+  struct {
+    int zincSerial, named;
+    bool made;
+  } cases[] = {{99999, 99999, true}, {-9999, -9999, true}, {-1, -1, true},   {0, 0, true},
+               {5000, 5000, true},   {10, 60000, false},   {10, -5000, false}, {99999, 99998, false}};
+  for (auto &c : cases) {
+    ResetForLoading();
+    int serial = 1;
+    std::string t = Residue(serial, "GLY", "   1", 0);
+    t += Atom("HETATM", c.zincSerial, "ZN  ", " ZN", 'A', " 101", 1.3, 4.8, 0, "ZN");
+    char conect[32];
+    snprintf(conect, sizeof conect, "CONECT%5d    4\n", c.named);
+    ASSERT_EQ(1, Load(t + conect));
+    EXPECT_EQ(c.made ? 1 : 0, G(1)->bondCount) << c.zincSerial << " named " << c.named;
+  }
+}
+
 TEST_F(Reader, LongConectBondMakesTheGroupBondByDistance) {
   std::string t = Atom("HETATM", 1, " C1 ", "LIG", 'A', " 101", 0, 0, 0, "C") +
                   Atom("HETATM", 2, " C2 ", "LIG", 'A', " 101", 1.5, 0, 0, "C") +
