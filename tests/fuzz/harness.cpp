@@ -120,9 +120,10 @@ void EmptyFolder(const std::string &dir) {
   DIR *d = opendir(dir.c_str());
   if (!d) return;
   while (dirent *e = readdir(d)) {
+    if (e->d_type == DT_DIR) continue;
     std::string p = dir + "/" + e->d_name;
     struct stat st;
-    if (lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(p.c_str());
+    if (e->d_type != DT_UNKNOWN || (lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))) unlink(p.c_str());
   }
   closedir(d);
 }
