@@ -23,9 +23,17 @@
 namespace {
 
 // The structure whose energy a replaced file is read for: the whole peptide,
-// a chain of three of its residue n (kTripeptide + n), or its last two
-// residues and the zinc ion; kAnyChain, one of the chains picked by the input.
-enum { kWholePeptide = 0, kTripeptide = 0, kShortChainWithZinc = 6, kAnyChain = -1 };
+// a chain of three of its residue n (kTripeptide + n), its last two residues
+// and the zinc ion, or a chain of two of its residue n (kDipeptide + n);
+// kAnyChain, one of the short chains picked by the input.
+enum {
+  kWholePeptide = 0,
+  kTripeptide = 0,
+  kShortChainWithZinc = 6,
+  kDipeptide = 6,
+  kLastStructure = kDipeptide + 5,
+  kAnyChain = -1
+};
 
 // What reads the replaced file: the energy's set-up, or for a hetero
 // topology the GROMOS minimisation job, whose building blocks it gives.
@@ -38,9 +46,12 @@ struct ReplacedFile {
 };
 
 // A parameter file serves every term of every residue: the structure it is
-// read for is one of the chains the topologies are read for (the first
-// byte's higher part picks it), so that each input sets up a few residues
-// and the inputs between them reach every residue's terms.
+// read for is a chain of two of one residue, or the short chain with the
+// zinc ion (the first byte's higher part picks it), so that each input sets
+// up a few residues and the inputs between them reach every residue's terms.
+// Two of a residue look up every code three do: the first its own terms and
+// those across the peptide link, the second those back across it, and each
+// a chain end's.
 const ReplacedFile kParamInputs[] = {
     {"grmparam/bonds.prm", kAnyChain, kReadForEnergy},    {"grmparam/angles.prm", kAnyChain, kReadForEnergy},
     {"grmparam/improper.prm", kAnyChain, kReadForEnergy}, {"grmparam/torsion.prm", kAnyChain, kReadForEnergy},
@@ -91,15 +102,15 @@ void BackboneFrame(const std::vector<std::string> &residue, Point3D *origin, Poi
   axes[2] = Cross(axes[0], axes[1]);
 }
 
-// Three copies of residue n, each put on the backbone of the peptide's
-// residues 2, 3 and 4 so the chain keeps the peptide's peptide bonds.
-std::string Tripeptide(int n) {
+// Copies of residue n, each put on the backbone of the peptide's residues
+// 2, 3 and so on, so the chain keeps the peptide's peptide bonds.
+std::string ChainOf(int n, int copies) {
   std::vector<std::string> residue = PeptideLines(n, n);
   Point3D from, fromAxes[3];
   BackboneFrame(residue, &from, fromAxes);
   std::string text;
   int serial = 1;
-  for (int k = 0; k < 3; k++) {
+  for (int k = 0; k < copies; k++) {
     Point3D to, toAxes[3];
     BackboneFrame(PeptideLines(2 + k, 2 + k), &to, toAxes);
     for (const std::string &l : residue) {
@@ -115,7 +126,7 @@ std::string Tripeptide(int n) {
 }
 
 const std::string &Structure(int kind) {
-  static std::string made[kShortChainWithZinc + 1];
+  static std::string made[kLastStructure + 1];
   std::string &s = made[kind];
   if (!s.empty()) return s;
   if (kind == kWholePeptide) {
@@ -123,8 +134,10 @@ const std::string &Structure(int kind) {
   } else if (kind == kShortChainWithZinc) {
     for (const std::string &l : PeptideLines(4, 9999)) s += l + "\n";
     s += "END\n";
+  } else if (kind > kDipeptide) {
+    s = ChainOf(kind - kDipeptide, 2);
   } else {
-    s = Tripeptide(kind - kTripeptide);
+    s = ChainOf(kind - kTripeptide, 3);
   }
   return s;
 }
@@ -133,7 +146,7 @@ const std::string &Structure(int kind) {
 // for every input.
 std::string StructureFile(int kind) {
   std::string path = FuzzFolder() + "/structure" + std::to_string(kind) + ".pdb";
-  static bool written[kShortChainWithZinc + 1];
+  static bool written[kLastStructure + 1];
   if (!written[kind]) {
     std::ofstream(path, std::ios::binary) << Structure(kind);
     written[kind] = true;
@@ -161,7 +174,10 @@ int ReplaceAndSetUp(const ReplacedFile *inputs, size_t count, const uint8_t *dat
   FuzzUseShippedLibrary();
   FuzzUseKeptNonBondedTables();
   ReplacedFile r = inputs[data[0] % count];
-  if (r.structure == kAnyChain) r.structure = 1 + (data[0] / count) % kShortChainWithZinc;
+  if (r.structure == kAnyChain) {
+    int pick = (data[0] / count) % 6;
+    r.structure = pick < 5 ? kDipeptide + 1 + pick : kShortChainWithZinc;
+  }
   FuzzReplaceDataFile(r.file, data + 1, size - 1);
   StructureEnergy(r);
   FuzzRestoreDataFile(r.file);
@@ -171,7 +187,7 @@ int ReplaceAndSetUp(const ReplacedFile *inputs, size_t count, const uint8_t *dat
 
 }  // namespace
 
-std::string FuzzForceFieldStructure(int n) { return n >= 0 && n <= kShortChainWithZinc ? Structure(n) : ""; }
+std::string FuzzForceFieldStructure(int n) { return n >= 0 && n <= kLastStructure ? Structure(n) : ""; }
 
 int FuzzParameters(const uint8_t *data, size_t size) {
   return ReplaceAndSetUp(kParamInputs, sizeof kParamInputs / sizeof *kParamInputs, data, size);

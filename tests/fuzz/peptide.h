@@ -55,6 +55,7 @@ END
 bool FuzzLoadPeptide();
 
 // The structures the force-field targets compute the energy of, by number
-// from 0: the peptide, chains of three of each of its residues, and its last
-// two residues with the zinc ion; empty past the last.
+// from 0: the peptide, chains of three of each of its residues, its last two
+// residues with the zinc ion, and chains of two of each of its residues;
+// empty past the last.
 std::string FuzzForceFieldStructure(int n);
