@@ -1,6 +1,6 @@
 // The window managers people run, on the test's display: twm (with and
-// without title bars) and the EWMH desktops' openbox, fluxbox, metacity and
-// icewm, each with its packaged defaults.  Apart from windowwatch.cpp since
+// without title bars) and the EWMH desktops' openbox, fluxbox, metacity,
+// icewm and xfwm4 (with the Xfce panel), each with its packaged defaults.  Apart from windowwatch.cpp since
 // Xlib and the Toolbox headers name the same types.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -53,6 +53,22 @@ bool WindowManagerOnDisplay(bool ewmh) {
   return running;
 }
 
+// The desktop's work area leaves a strip along the top (a panel's).
+bool WorkAreaHasATopStrip() {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  const bool strip = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4, False,
+                                        XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+                     type == XA_CARDINAL && format == 32 && count == 4 && reinterpret_cast<long *>(data)[1] > 0;
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  return strip;
+}
+
 bool WriteFile(const std::string &path, const char *text) {
   FILE *f = fopen(path.c_str(), "w");
   if (!f) return false;
@@ -70,6 +86,7 @@ const char *WindowManagerName(WindowManagerKind kind) {
     case WindowManagerKind::kFluxbox: return "fluxbox";
     case WindowManagerKind::kMetacity: return "metacity";
     case WindowManagerKind::kIcewm: return "icewm";
+    case WindowManagerKind::kXfwm4: return "xfwm4";
   }
   return "?";
 }
@@ -107,10 +124,24 @@ pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
       case WindowManagerKind::kFluxbox: execlp("fluxbox", "fluxbox", (char *)nullptr); break;
       case WindowManagerKind::kMetacity: execlp("metacity", "metacity", (char *)nullptr); break;
       case WindowManagerKind::kIcewm: execlp("icewm", "icewm", (char *)nullptr); break;
+      case WindowManagerKind::kXfwm4:
+        // The Xfce desktop as a user has it: xfwm4 and its panel along the
+        // top, on a session bus of their own (their settings daemon is
+        // reached through it).  The shell passes a stop on to all three.
+        setenv("NO_AT_BRIDGE", "1", 1);
+        execlp("sh", "sh", "-c",
+               "eval \"$(dbus-launch --sh-syntax)\"; xfce4-panel & panel=$!; xfwm4 & wm=$!; "
+               "trap 'kill $panel $wm $DBUS_SESSION_BUS_PID 2>/dev/null; exit 0' TERM; wait $wm",
+               (char *)nullptr);
+        break;
     }
     _exit(127);
   }
-  if (WaitUntil([ewmh] { return WindowManagerOnDisplay(ewmh); }, 60)) return wm;
+  // The Xfce panel takes its strip of the screen in its own time, after
+  // xfwm4 is up: the work area shows it once it has.
+  const bool panel = kind == WindowManagerKind::kXfwm4;
+  if (WaitUntil([ewmh] { return WindowManagerOnDisplay(ewmh); }, 60) && (!panel || WaitUntil(WorkAreaHasATopStrip, 60)))
+    return wm;
   StopProcess(wm);
   return -1;
 }

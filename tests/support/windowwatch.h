@@ -72,7 +72,7 @@ bool AnswerAlert();
 // The window managers the desktop tests run under, each from its Debian
 // package with its default settings (twm with the settings of a user who
 // wants windows where their program puts them).
-enum class WindowManagerKind { kTwm, kTwmNoTitles, kOpenbox, kFluxbox, kMetacity, kIcewm };
+enum class WindowManagerKind { kTwm, kTwmNoTitles, kOpenbox, kFluxbox, kMetacity, kIcewm, kXfwm4 };
 constexpr WindowManagerKind kDesktopWindowManagers[] = {
     WindowManagerKind::kTwm, WindowManagerKind::kOpenbox, WindowManagerKind::kFluxbox,
     WindowManagerKind::kMetacity, WindowManagerKind::kIcewm};

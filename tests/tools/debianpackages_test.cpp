@@ -63,7 +63,7 @@ TEST(DebianPackages, EveryFileInUseComesWithTheList) {
 
   // Programs the build, the program's launches, the tests and the benchmarks run.
   const char *programs[] = {"cmake", "ninja", "g++", "pkg-config", "Xvfb", "xvfb-run", "xauth", "xdotool",
-                            "xwininfo", "xprop", "twm", "openbox", "fluxbox", "metacity", "icewm", "import", "povray", "mkdssp", "freesasa", "gmx", "water",
+                            "xwininfo", "xprop", "twm", "openbox", "fluxbox", "metacity", "icewm", "xfwm4", "xfce4-panel", "dbus-launch", "import", "povray", "mkdssp", "freesasa", "gmx", "water",
                             "lalign36", "pymol"};
   // Files read by name: the POV-Ray scenes' includes and label font, the font
   // generator's faces, the data generators' sources, EMBOSS's matrix and
