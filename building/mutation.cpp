@@ -232,20 +232,27 @@ int16_t ApplyRotamer() {
   return int16_t(2 * contacts - hbonds);
 }
 
-double SideChainClearance(short layer, uint16_t g, const CellList *cells) {
+namespace {
+
+// Closer than this, a side-chain heavy atom stands in the way of another
+// group's heavy atom (the score sees only pairs under the H-bond minimum).
+constexpr double kCrowdedDistance = 3.0;
+
+bool HeavyAtom(const AtomRecord *recs, int a) { return !recs || recs[a].element != 1; }
+
+// Each heavy atom of another group within reach of a side-chain atom of g
+// (atoms 4 on): f(side-chain atom, other group, its atom, squared distance).
+template <class F>
+void ForEachSideChainNeighbour(short layer, uint16_t g, const CellList *cells, double reach, F f) {
   const Layer &L = layerTable[layer];
   const Group *G = L.groups[g];
   const Point3D *p = GroupAtoms(G);
-  double closest2 = kClearanceReach * kClearanceReach;
-  auto take = [&](Point3D a, Point3D b) {
-    const double d2 = SquaredDistance(a, b);
-    if (d2 < closest2) closest2 = d2;
-  };
   for (int a = 4; a < G->atomCount; a++) {
     if (IsMissing(p[a])) continue;
     if (cells) {
-      ForEachNearbyAtom(*cells, p[a], kClearanceReach, [&](const CellAtom &c) {
-        if (c.group != g && c.group < L.groupCount && c.atom < L.groups[c.group]->atomCount) take(p[a], c.p);
+      ForEachNearbyAtom(*cells, p[a], reach, [&](const CellAtom &c) {
+        if (c.group != g && c.group < L.groupCount && c.atom < L.groups[c.group]->atomCount)
+          f(a, c.group, c.atom, SquaredDistance(p[a], c.p));
       });
       continue;
     }
@@ -254,29 +261,70 @@ double SideChainClearance(short layer, uint16_t g, const CellList *cells) {
       const Group *O = L.groups[o];
       const Point3D *q = GroupAtoms(O);
       for (int b = 0; b < O->atomCount; b++)
-        if (IsPlacedPoint(q[b])) take(p[a], q[b]);
+        if (IsPlacedPoint(q[b])) f(a, o, b, SquaredDistance(p[a], q[b]));
     }
   }
-  return std::sqrt(closest2);
+}
+
+// What the choice of a rotamer weighs beside its score.
+struct SideChainContacts {
+  double clearance;  // SideChainClearance
+  bool crowded;      // a heavy-atom pair under kCrowdedDistance the score does not reward
+};
+
+SideChainContacts ContactsOfSideChain(short layer, uint16_t g, const CellList *cells) {
+  const Layer &L = layerTable[layer];
+  const Group *G = L.groups[g];
+  const AtomRecord *mine = L.atomRecords[g];
+  double closest2 = kClearanceReach * kClearanceReach;
+  bool crowded = false;
+  ForEachSideChainNeighbour(layer, g, cells, kClearanceReach, [&](int a, uint16_t o, int b, double d2) {
+    if (d2 < closest2) closest2 = d2;
+    if (crowded || !(d2 < kCrowdedDistance * kCrowdedDistance)) return;
+    const AtomRecord *theirs = L.atomRecords[o];
+    if (!HeavyAtom(mine, a) || !HeavyAtom(theirs, b)) return;
+    // What the score rewards is no crowding: an H-bond between a nitrogen
+    // or an oxygen and another, and the disulfide of two cysteines.
+    const Group *O = L.groups[o];
+    const bool polar = mine && theirs && (mine[a].element == 7 || mine[a].element == 8) &&
+                       (theirs[b].element == 7 || theirs[b].element == 8);
+    if (polar && CountedHBond(&L, g, a, o, b)) return;
+    if (G->code == 'C' && O->code == 'C' && a == 5 && b == 5 && d2 < 6.76) return;
+    crowded = true;
+  });
+  return SideChainContacts{std::sqrt(closest2), crowded};
+}
+
+}  // namespace
+
+double SideChainClearance(short layer, uint16_t g, const CellList *cells) {
+  return ContactsOfSideChain(layer, g, cells).clearance;
 }
 
 uint16_t ChooseBestRotamer(int16_t *bestScore, const CellList *cells) {
   int16_t best = 9999;
   uint16_t kept = 0;
-  double keptClearance = 0;
+  SideChainContacts keptContacts{0, true};
   for (uint16_t k = 0; k < mutationRotamerCount; k++) {
     currentRotamer = k;
     const int16_t score = ApplyRotamer();
-    if (score > best) continue;
+    if (k > 0 && !keptContacts.crowded && score > best) continue;
     // The score counts a contact only closer than the shortest H-bond
-    // (about 2.2 A), so most rotamers tie at 0 however near they come; of
-    // equal scores the one standing clearest of the rest goes first (of
-    // equal clearances, the lowest number).
-    const double clearance = SideChainClearance(mutationLayer, mutationGroup, cells);
-    if (score < best || clearance > keptClearance) {
+    // (about 2.2 A), so a ring 2.5 A from a carbon costs nothing and a
+    // neighbouring H-bond wins.  A rotamer whose side chain comes within
+    // 3 A of another group's heavy atom (but for what the score rewards)
+    // goes first only when every one does; then the score decides, and of
+    // equal scores, where most rotamers tie at 0 however near they come,
+    // the one standing clearest of the rest (of equal clearances, the
+    // lowest number).
+    const SideChainContacts contacts = ContactsOfSideChain(mutationLayer, mutationGroup, cells);
+    if (contacts.crowded && !keptContacts.crowded) continue;
+    const bool better = (!contacts.crowded && keptContacts.crowded) || score < best ||
+                        (score == best && contacts.clearance > keptContacts.clearance);
+    if (k == 0 || better) {
       best = score;
       kept = k;
-      keptClearance = clearance;
+      keptContacts = contacts;
     }
   }
   if (bestScore) *bestScore = best;

@@ -112,6 +112,20 @@ bool HBondWithoutHydrogens(const Layer *l, int g, int a, int p, int b, double *d
   return HBondGeometry(G, a, pa[a], P, b, pb[b], d2);
 }
 
+bool CountedHBond(const Layer *l, int g, int a, int p, int b) {
+  const Group *G = l->groups[g], *P = l->groups[p];
+  if (a >= ExaminedAtoms(G) || b >= ExaminedAtoms(P)) return false;
+  double d2;
+  if (!HBondWithoutHydrogens(l, g, a, p, b, &d2)) return false;
+  const Point3D nOfP = GroupAtoms(P)[0];
+  if (!IsAminoAcid(G) || !IsAminoAcid(P) || IsMissing(nOfP)) return true;
+  // The pair loop stops at the first bonding atom of g that far from p's N.
+  const Point3D *pa = GroupAtoms(G);
+  for (int k = 0; k <= a; k++)
+    if ((l->atomRecords[g][k].hbondClass & 3) && !IsMissing(pa[k]) && SquaredDistance(pa[k], nOfP) > 400) return false;
+  return true;
+}
+
 short StoreHBondWithoutHydrogens(short layer, HBondEntry **cursor, long *stored, uint16_t g, uint16_t a, uint16_t p,
                                  uint16_t b, double d2) {
   const double strong2 = hbondMaxDistNoH * hbondMaxDistNoH;

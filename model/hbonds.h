@@ -16,6 +16,10 @@ short ReserveHBondEntry(short layer, HBondEntry **cursor);
 // their classes allow it, both are present, the distance and both angles at
 // their antecedents pass.  d2 gets their squared distance.
 bool HBondWithoutHydrogens(const Layer *l, int g, int a, int p, int b, double *d2);
+// Atom a of group g and atom b of group p make an H-bond that the contact
+// search of g (ComputeGroupHBonds) counts: both among the atoms it examines,
+// and a not cut off by an atom of g before it lying over 20 A from p's N.
+bool CountedHBond(const Layer *l, int g, int a, int p, int b);
 // Stores that H-bond (1 when the table cannot grow).
 short StoreHBondWithoutHydrogens(short layer, HBondEntry **cursor, long *stored, uint16_t g, uint16_t a, uint16_t p,
                                  uint16_t b, double d2);
