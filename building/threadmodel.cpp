@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "building/aligncolumns.h"
 #include "building/groupedit.h"
@@ -164,6 +165,11 @@ void ThreadModelOnReference(short ref, short model) {
   if (!Loaded(ref) || !Loaded(model) || ref == model) return;
   RemoveHydrogens(model, model, false);
   Layer &M = layerTable[model];
+  // Threading builds the model's atoms: an edit, as every command that moves
+  // atoms is, once any lands elsewhere than it was.
+  std::vector<Point3D> before;
+  for (uint16_t i = 0; i < M.groupCount; i++)
+    before.insert(before.end(), GroupAtoms(M.groups[i]), GroupAtoms(M.groups[i]) + M.groups[i]->atomCount);
   for (uint16_t i = 0; i < M.groupCount; i++) {
     Group *g = M.groups[i];
     if (g->flags & kGroupLocked) continue;
@@ -182,6 +188,10 @@ void ThreadModelOnReference(short ref, short model) {
     redrawFlags |= 0x2;
   }
   ClearUnmatchedModelResidues(ref, model);
+  size_t k = 0;
+  for (uint16_t i = 0; i < M.groupCount && !M.modified; i++)
+    for (uint16_t a = 0; a < M.groups[i]->atomCount && !M.modified; a++, k++)
+      if (k >= before.size() || memcmp(&before[k], &GroupAtoms(M.groups[i])[a], sizeof(Point3D)) != 0) MarkLayerModified(model);
   redrawFlags |= 0x1 | 0x4;
 }
 

@@ -119,6 +119,41 @@ TEST_F(EditMarks, ColouringByTheEnergyOfALayerWithoutOneSaysWhyOnce) {
   EXPECT_NE(messages[0].find("not a finite number"), std::string::npos) << messages[0];
 }
 
+// Dravek > Load Raw Sequence to Model…, then Tools > Magic Fit… on it:
+// threading builds every atom of the model on the reference's backbone, an
+// edit that File > Quit asks about.
+TEST_F(EditMarks, AModelThreadedByMagicFitIsMarkedAndQuitAsks) {
+  constexpr short kLoadRawSequenceItem = 1, kMagicFitItem = 12;
+  std::string sequence = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
+  sequence[29] = 'F';  // I30F
+  WriteWholeFile(folder + "/target.fasta", ">target\n" + sequence + "\n");
+  ASSERT_EQ(LoadForTest(FixtureWithoutHetatms("1ubq.pdb", folder)), 1);
+  HeadlessAnswerFile((folder + "/target.fasta").c_str());
+  ChooseMenuCommand(kModellingMenu, kLoadRawSequenceItem);
+  ASSERT_EQ(lastLayerIndex, 1);
+  ASSERT_TRUE(layerTable[1].flags & kLayerRawSequence);
+  ASSERT_TRUE(modelServiceSettings && modelServiceSettings->updateThreading) << "threading follows the fit";
+  referenceLayer = 0;
+  controlLayer = 1;
+  ASSERT_FALSE(layerTable[1].modified);
+  ChooseMenuCommand(kToolsMenu, kMagicFitItem);
+  // Each model residue stands on its reference partner's backbone.
+  const Layer &M = layerTable[1], &R = layerTable[0];
+  int placed = 0;
+  for (uint16_t g = 0, r = 0; g < M.groupCount; g++) {
+    const Group *G = M.groups[g];
+    if (G->code > 'Y' || IsMissing(GroupAtoms(G)[1])) continue;
+    while (r < R.groupCount && (R.groups[r]->code > 'Y' || R.groups[r]->alignColumn != G->alignColumn)) r++;
+    ASSERT_LT(r, R.groupCount) << "no partner for residue " << G->number;
+    EXPECT_EQ(std::memcmp(&GroupAtoms(G)[1], &GroupAtoms(R.groups[r])[1], sizeof(Point3D)), 0) << G->number;
+    placed++;
+  }
+  EXPECT_EQ(placed, 76);
+  EXPECT_TRUE(layerTable[1].modified);
+  EXPECT_FALSE(layerTable[0].modified);
+  EXPECT_TRUE(QuitAsks());
+}
+
 // ---- A table of the commands that move atoms or layers, and of some that
 // change nothing: each is driven as the program calls it (the menu dispatch,
 // the pick tools with the slot of each click filled as the pick dispatch
