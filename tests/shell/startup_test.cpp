@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Files.h"
+#include "HeadlessTest.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/session.h"
@@ -27,6 +28,7 @@
 #include "support/fullwrites.h"
 #include "support/layer_state.h"
 #include "windows/messages.h"
+#include "windows/textwindows.h"
 #include "Menus.h"
 #include "Windows.h"
 #include "display/windowslot.h"
@@ -142,12 +144,41 @@ TEST_F(StartAndQuit, AnUnreadableFirstFileLoadsNothingAndEndsTheRun) {
   EXPECT_EQ(lastLayerIndex, -1);
 }
 
+// Of the files named on the command line the first five are loaded, in
+// order; those beyond are named once the view is drawn, and five leave
+// nothing to say.
 TEST_F(StartAndQuit, SixFilesLoadTheFirstFive) {
-  std::string real = FixturePath("1ubq.pdb");
-  char *args[] = {real.data(), real.data(), real.data(), real.data(), real.data(), real.data()};
-  LoadCommandLineFiles(6, args);
-  EXPECT_EQ(quitRequested, 0);
-  EXPECT_EQ(lastLayerIndex, 4);
+  const char *const names[] = {"one", "two", "three", "four", "five", "six", "seven"};
+  const struct {
+    int count;
+    std::vector<std::string> said;
+  } cases[] = {
+      {5, {}},
+      {6, {"Only the first 5 files named on the command line are loaded; 1 more were not: six.pdb"}},
+      {7, {"Only the first 5 files named on the command line are loaded; 2 more were not: six.pdb, seven.pdb"}},
+  };
+  const std::string pdb = ReadWholeFile(FixturePath("1ubq.pdb"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.count);
+    CloseAllLayers();
+    for (short w = 0; w < kTextWindowCount; w++) CloseTextWindow(w);  // the load logs
+    ResetHeadlessDialogs();
+    std::vector<std::string> files;
+    for (int i = 0; i < c.count; i++) {
+      files.push_back(user + "/" + names[i] + ".pdb");
+      WriteWholeFile(files.back(), pdb);
+    }
+    std::vector<char *> args;
+    for (std::string &f : files) args.push_back(f.data());
+    LoadCommandLineFiles(c.count, args.data());
+    EXPECT_EQ(quitRequested, 0);
+    ASSERT_EQ(lastLayerIndex, 4);
+    for (short l = 0; l <= lastLayerIndex; l++) EXPECT_STREQ(layerTable[l].name, names[l]);
+    EXPECT_TRUE(MessagesBesidesLoadLogs().empty()) << "said before the view is drawn";
+    HeadlessAnswerAlert(1);
+    ShowWaitingMessages();  // as the event loop does once the view is drawn
+    EXPECT_EQ(MessagesBesidesLoadLogs(), c.said);
+  }
 }
 
 TEST_F(StartAndQuit, ALaterUnreadableFileIsSkippedByTheLoader) {
