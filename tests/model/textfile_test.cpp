@@ -4,13 +4,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
 #include "model/textfile.h"
 #include "model/textutil.h"
 #include "support/fixtures.h"
+#include "support/keptfiles.h"
 
 namespace {
 
@@ -78,15 +81,23 @@ TEST(SplitTextLines, CutAsTheLineReaderCuts) {
 class KeptTextFile : public testing::Test {
  protected:
   std::string folder = ScratchFolder("keptlines");
-  std::string path = folder + "/data.txt";
 
-  static void Write(const std::string &file, const std::string &text) {
+  // A first line, then some 64 KB of filler lines: a read of the file shows
+  // in the bytes the process has read.
+  static constexpr size_t kFillerSize = 1 << 16;
+  static std::string Text(const std::string &first) {
+    std::string text = first + "\n";
+    while (text.size() < kFillerSize) text += std::string(63, 'x') + "\n";
+    return text;
+  }
+  static void Write(const std::string &file, const std::string &first) {
+    const std::string text = Text(first);
     FILE *f = fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);
   }
-  // The file's modification time an hour (plus seconds) back: a settled file.
+  // The file's modification time an hour (plus seconds) back.
   static void Age(const std::string &file, long seconds) {
     struct timespec times[2];
     clock_gettime(CLOCK_REALTIME, &times[0]);
@@ -101,48 +112,67 @@ class KeptTextFile : public testing::Test {
   }
 };
 
-// A changed file is read again however it changed, even when what the change
-// leaves (its size, its modification time) is what it was.
+// A settled file read a second time comes from the kept copy; once changed,
+// however it changed, it is read again, even when what the change leaves
+// (its inode, its size, its modification time) is what it was.
 TEST_F(KeptTextFile, ChangedFileIsReadAgain) {
   const struct {
     const char *what;
     void (*change)(const std::string &path);
+    const char *expected;
   } cases[] = {
-      {"written over, same size, modification time put back",
+      {"written over in place, same size, modification time put back",
        [](const std::string &p) {
          struct stat st;
          stat(p.c_str(), &st);
-         Write(p, "second\n");
+         Write(p, "second");
          struct timespec times[2] = {st.st_atim, st.st_mtim};
          utimensat(AT_FDCWD, p.c_str(), times, 0);
-       }},
-      {"written over, same size, another old time",
+       },
+       "second"},
+      {"written over in place, same size, another old time",
        [](const std::string &p) {
-         Write(p, "second\n");
+         Write(p, "second");
          Age(p, 7);
-       }},
+       },
+       "second"},
       {"replaced by another file of the same size and time",
        [](const std::string &p) {
          struct stat st;
          stat(p.c_str(), &st);
          std::string other = p + ".new";
-         Write(other, "second\n");
+         Write(other, "second");
          struct timespec times[2] = {st.st_atim, st.st_mtim};
          utimensat(AT_FDCWD, other.c_str(), times, 0);
          rename(other.c_str(), p.c_str());
-       }},
-      {"grown", [](const std::string &p) { Write(p, "second, longer\n"); }},
-      {"removed", [](const std::string &p) { unlink(p.c_str()); }},
+       },
+       "second"},
+      {"grown in place", [](const std::string &p) { Write(p, "second, longer"); }, "second, longer"},
+      {"removed", [](const std::string &p) { unlink(p.c_str()); }, "(does not open)"},
   };
-  const char *expected[] = {"second", "second", "second", "second, longer", "(does not open)"};
+  // One file per case, each settled as the shipped data files are: written,
+  // given an old time, and left until its last change lies in the past.
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < sizeof cases / sizeof *cases; i++) {
+    paths.push_back(folder + "/data" + std::to_string(i) + ".txt");
+    Write(paths.back(), "first!");
+    Age(paths.back(), 0);
+  }
+  ASSERT_TRUE(WaitUntilSettled(paths));
   for (size_t i = 0; i < sizeof cases / sizeof *cases; i++) {
     SCOPED_TRACE(cases[i].what);
-    Write(path, "first!\n");
-    Age(path, 0);
+    const std::string &path = paths[i];
     EXPECT_EQ(FirstLine(path), "first!");
-    EXPECT_EQ(FirstLine(path), "first!");  // kept
+    int64_t before = BytesReadSoFar();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(FirstLine(path), "first!");
+    EXPECT_LT(BytesReadSoFar() - before, int64_t(kFillerSize)) << "the file was read again, not kept";
     cases[i].change(path);
-    EXPECT_EQ(FirstLine(path), expected[i]);
+    before = BytesReadSoFar();
+    EXPECT_EQ(FirstLine(path), cases[i].expected);
+    if (std::string(cases[i].expected) != "(does not open)") {
+      EXPECT_GE(BytesReadSoFar() - before, int64_t(kFillerSize)) << "the kept copy was given";
+    }
   }
 }
 
