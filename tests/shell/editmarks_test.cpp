@@ -38,6 +38,7 @@
 #include "support/layer_state.h"
 #include "support/menucommands.h"
 #include "support/pdb_text.h"
+#include "windows/controlpanel.h"
 #include "windows/messages.h"
 #include "windows/textwindows.h"
 #include "windows/windowslots.h"
@@ -133,8 +134,9 @@ TEST_F(EditMarks, AModelThreadedByMagicFitIsMarkedAndQuitAsks) {
   ASSERT_EQ(lastLayerIndex, 1);
   ASSERT_TRUE(layerTable[1].flags & kLayerRawSequence);
   ASSERT_TRUE(modelServiceSettings && modelServiceSettings->updateThreading) << "threading follows the fit";
-  referenceLayer = 0;
-  controlLayer = 1;
+  // The sequence made the current layer, as a click on its name does.
+  ASSERT_EQ(referenceLayer, 0);
+  SetCurrentLayer(1, -1);
   ASSERT_FALSE(layerTable[1].modified);
   ChooseMenuCommand(kToolsMenu, kMagicFitItem);
   // Each model residue stands on its reference partner's backbone.

@@ -15,20 +15,22 @@
 
 namespace {
 
-constexpr short kLoadRawSequenceItem = 1, kBuildPreliminaryModelItem = 13;
+constexpr short kLoadRawSequenceItem = 1, kBuildPreliminaryModelItem = 13, kMagicFitItem = 12, kLayersInfosItem = 4;
 constexpr int kFirstRowH = 60, kFirstRowV = 61;  // the chooser's first file
 
 const char kUbiquitin[] = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
 
-TEST(ModellingMenuOnX, ARawSequenceLoadedAndBuiltOnTheTemplateIsSavedAsAModelGemmiReads) {
-  const std::string user = ScratchFolder("modelling_gui_user");
-  const std::string work = ScratchFolder("modelling_gui_files");
-  const std::string models = ScratchFolder("modelling_gui_model");
-  WriteWholeFile(models + "/1ubq.pdb", ReadWholeFile(FixturePath("1ubq.pdb")));
-  std::string mutant = kUbiquitin;
-  mutant[29] = 'F';  // I30F
-  WriteWholeFile(work + "/target.fasta", ">target\n" + mutant + "\n");
-  ProgramRun run = StartCelvane(user, {models + "/1ubq.pdb"}, work);
+// The program started on ubiquitin (models/1ubq.pdb, the template) in the
+// folder work, and sequence loaded from work/target.fasta with Dravek >
+// Load Raw Sequence to Model…, chosen in the chooser.
+void StartWithRawSequence(const std::string &tag, const std::string &sequence, ProgramRun *run, std::string *work,
+                          std::string *models) {
+  const std::string user = ScratchFolder(tag + "_user");
+  *work = ScratchFolder(tag + "_files");
+  *models = ScratchFolder(tag + "_model");
+  WriteWholeFile(*models + "/1ubq.pdb", ReadWholeFile(FixturePath("1ubq.pdb")));
+  WriteWholeFile(*work + "/target.fasta", ">target\n" + sequence + "\n");
+  *run = StartCelvane(user, {*models + "/1ubq.pdb"}, *work);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
   WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   ASSERT_TRUE(DismissSplash());
@@ -40,6 +42,14 @@ TEST(ModellingMenuOnX, ARawSequenceLoadedAndBuiltOnTheTemplateIsSavedAsAModelGem
   ASSERT_NE(chooser, "") << "no chooser";
   ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
   ASSERT_TRUE(CloseLoadLogWindow()) << "the sequence did not load";
+}
+
+TEST(ModellingMenuOnX, ARawSequenceLoadedAndBuiltOnTheTemplateIsSavedAsAModelGemmiReads) {
+  std::string mutant = kUbiquitin;
+  mutant[29] = 'F';  // I30F
+  ProgramRun run;
+  std::string work, models;
+  ASSERT_NO_FATAL_FAILURE(StartWithRawSequence("modelling_gui", mutant, &run, &work, &models));
 
   ChooseMenuItem(kModellingMenu, kBuildPreliminaryModelItem);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
@@ -62,6 +72,25 @@ TEST(ModellingMenuOnX, ARawSequenceLoadedAndBuiltOnTheTemplateIsSavedAsAModelGem
   EXPECT_NE(out.find("ca 0.0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("phe30 ['C', 'CA', 'CB', 'CD1', 'CD2', 'CE1', 'CE2', 'CG', 'CZ', 'N', 'O']"), std::string::npos)
       << out;
+}
+
+// Tools > Magic Fit… on the raw sequence threads it onto the template:
+// every atom of the model is built, and File > Quit asks before it goes.
+TEST(ModellingMenuOnX, AModelThreadedByMagicFitIsAskedAboutAtQuit) {
+  ProgramRun run;
+  std::string work, models;
+  ASSERT_NO_FATAL_FAILURE(StartWithRawSequence("modelling_gui_thread", kUbiquitin, &run, &work, &models));
+  // The sequence made the current layer: its name clicked in Layers Infos.
+  ChooseMenuItem(kWindowMenu, kLayersInfosItem);
+  const std::string infos = FindWindowNamed("Layers Infos");
+  ASSERT_NE(infos, "") << "Window > Layer Infos showed nothing";
+  Shell("xdotool mousemove --window " + infos + " 40 30 sleep 0.3 click 1 sleep 1");
+  WaitForProgramIdle();
+  ChooseMenuItem(kToolsMenu, kMagicFitItem);
+  WaitForProgramIdle();
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(run, &questions), 0);
+  EXPECT_EQ(questions, 1) << "the threaded model went without a word";
 }
 
 }  // namespace
