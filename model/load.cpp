@@ -355,7 +355,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   } else if (loadLogFlags & 1) {
     snprintf(pathBuffer, sizeof pathBuffer, "%s", logPath);
     textWindowCount++;
-    if (OpenTextWindow(uint16_t(textWindowCount))) {
+    if (OpenLoadLogWindow(uint16_t(textWindowCount))) {
       textWindowCount--;
       char name[kPathSize];
       SplitPath(logPath, name, nullptr);

@@ -57,6 +57,8 @@ void RedrawGL();
 // Opens the file named by pathBuffer in text window slot newCount - 1; 0
 // opened, 1 failed (the caller gives the slot back and tells the user).
 short OpenTextWindow(unsigned short newCount);
+// The same for the log of a load.
+short OpenLoadLogWindow(unsigned short newCount);
 // How many models of a multi-model file to read (asked during the read).
 short AskModelCount();
 // Fits the EDM Infos window to the number of maps, or closes it.

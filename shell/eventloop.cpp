@@ -68,15 +68,17 @@ void OpenHelpText(const char *name) {
 void RunEventLoop() {
   // Notes left by work that ended (a load) wait until the open-application
   // event has been served (the start-up's splash comes first) and the
-  // windows it uncovered have been drawn again: one more pass for the 3D
-  // view's expose, and no redraw left waiting.
+  // windows have been drawn: one more pass for the 3D view's expose, no
+  // redraw left waiting and no window waiting for its update (an alert
+  // leaves the other windows' updates until it ends).
   int passesSinceOpened = 0;
   while (!quitRequested) {
     WaitNextEvent(everyEvent, &currentEvent, 10, nullptr);
     DoIdle();
     DispatchEvent();
     if (passesSinceOpened > 0 || currentEvent.what == kHighLevelEvent) passesSinceOpened++;
-    if (passesSinceOpened > 1 && redrawFlags == 0) ShowWaitingMessages();
+    EventRecord update;
+    if (passesSinceOpened > 1 && redrawFlags == 0 && !EventAvail(updateMask, &update)) ShowWaitingMessages();
   }
 }
 

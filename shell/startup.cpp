@@ -283,7 +283,9 @@ void LoadCommandLineFiles(int count, char **args) {
     runExitStatus = 1;
     return;
   }
-  // What is not read is said once the view is drawn, as the loads' own notes are.
+  // No window is drawn yet: what is not read, and every message of the loads
+  // themselves, is said once the windows are, in the order it arose.
+  HoldMessages(true);
   std::string left;
   for (int i = 0; i < count; i++) {
     const char *slash = strrchr(args[i], '/');
@@ -293,8 +295,6 @@ void LoadCommandLineFiles(int count, char **args) {
     } else if (strlen(args[i]) >= sizeof pathBuffer) {
       ShowMessageWhenIdle(("Path too long, file not loaded: " + name).c_str());
     } else if (CanOpenFile(args[i]) == 1) {
-      // Not left to the loader, whose alert would come over a view the
-      // earlier files' load has opened but not drawn yet.
       ShowMessageWhenIdle((std::string("Cannot open file: ") + args[i]).c_str());
     } else {
       snprintf(pathBuffer, sizeof pathBuffer, "%s", args[i]);
@@ -302,12 +302,14 @@ void LoadCommandLineFiles(int count, char **args) {
       pathBuffer[0] = 0;
     }
   }
-  if (count <= kMaxCommandLineFiles) return;
-  char text[256];
-  snprintf(text, sizeof text, "Only the first %d files named on the command line are loaded; %d more were not: %s",
-           kMaxCommandLineFiles, count - kMaxCommandLineFiles, left.c_str());
-  if (strlen(text) == sizeof text - 1) memcpy(text + sizeof text - 4, "...", 3);
-  ShowMessageWhenIdle(text);
+  if (count > kMaxCommandLineFiles) {
+    char text[256];
+    snprintf(text, sizeof text, "Only the first %d files named on the command line are loaded; %d more were not: %s",
+             kMaxCommandLineFiles, count - kMaxCommandLineFiles, left.c_str());
+    if (strlen(text) == sizeof text - 1) memcpy(text + sizeof text - 4, "...", 3);
+    ShowMessageWhenIdle(text);
+  }
+  HoldMessages(false);
 }
 
 void StartUp(int argc, char **argv) {

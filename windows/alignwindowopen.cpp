@@ -8,6 +8,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "windows/alignwindow.h"
+#include "windows/infowindows.h"
 #include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
@@ -47,14 +48,11 @@ void ResizeAlignWindow() {
   WindowSlot &s = alignWindowSlot;
   if (!s.window) return;
   const short rows = AlignExtraRows(), plot = AlignPlotHeight();
+  // It grows where the user sees it, as Layers Infos does: its saved place
+  // is where it opens, and a frame fitted on opening may stand off it.
+  RefitInfoWindow(&s, s.rect.right, AlignWindowHeight(rows, plot));
   s.rect.bottom = AlignRowAreaBottom(rows, plot);
-  const short height = AlignWindowHeight(rows, plot);
-  SizeWindow(s.window, s.rect.right, height, true);
   if (s.hScroll) MoveControl(s.hScroll, kStatusWidth, short(s.rect.bottom - 1));
-  if (s.savedTop + s.rect.bottom - plot > screenHeight - 8) s.savedTop = short(s.savedTop - 10);
-  short top = short(s.savedTop - 32 - plot);
-  if (top < GetMBarHeight()) top = GetMBarHeight();
-  MoveWindow(s.window, s.savedLeft, top, false);
   redrawFlags |= 0x4;
 }
 

@@ -97,8 +97,8 @@ int32_t PickPanelColour() {
 }
 
 // The name column: from just after the structure letter to the first dotted
-// separator, room for eight characters of Geneva 9 (5 pixels each).
-constexpr short kNameLeft = 22;
+// separator (kNameEnd), room for eight characters of Geneva 9 (5 pixels each).
+constexpr short kNameLeft = 22, kNameEnd = 65;
 constexpr int kNameLength = 8;
 
 // The name of a row: the residue name's first three letters and its number,
@@ -559,6 +559,9 @@ void DrawControlPanelRows(short layer, short first, short last) {
     if (g->flags & (kGroupHelix | kGroupStrand)) DrawTextAt(16, base, g->flags & kGroupHelix ? "h" : "s");
     char name[kNameLength + 1];
     RowName(g, name);
+    // Bold takes a pixel more a character: a long name of the centre group
+    // is condensed back to the column.
+    if (TextWidth(name, 0, short(strlen(name))) > kNameEnd - kNameLeft) TextFace(bold | condense);
     DrawTextAt(kNameLeft, base, name);
     TextFace(normal);
     for (short x : {65, 85, 105, 125, 145}) DrawDottedSeparator(x, top, short(top + kRowHeight));

@@ -30,9 +30,9 @@ void OpenHelpText(const char *name);
 // cover the Control Panel's header, left of the panel.
 short PlacedInfoLeft(const WindowSlot *slot, short width);
 short OpenInfoWindow(WindowSlot *slot, const char *title, short width, short height);
-// Sizes an open info window to width x height; when its bottom would come
-// below the screen's bottom - 8 its saved top moves 10 up; then it moves to
-// its saved place.  False when it is closed.
+// Sizes an open window (an info window, the Align window) to width x height
+// where it is shown, moved up or in only as far as its frame needs to stay
+// on the screen; its saved place is left as it is.  False when it is closed.
 bool RefitInfoWindow(WindowSlot *slot, short width, short height);
 // Waits for the mouse button to go up.
 void WaitForRelease();

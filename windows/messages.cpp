@@ -22,7 +22,10 @@
 std::vector<std::string> shownMessages;
 
 namespace {
-constexpr int kWaitingMessages = 8;
+// Notes left for later keep to the first eight places; messages held while
+// no window is drawn may take them all.
+constexpr int kWaitingNotes = 8, kWaitingMessages = 32;
+bool holding = false;
 char waitingMessages[kWaitingMessages][256];
 // A note of a series (ShowSeriesNoteWhenIdle): its lead and the first name
 // it gave; the lead is empty for any other note.
@@ -34,6 +37,7 @@ int waitingCount = 0;
 void ResetHeadlessDialogs() {
   shownMessages.clear();
   waitingCount = 0;
+  holding = false;
   ResetAlertStage();
 }
 
@@ -109,7 +113,13 @@ static void SetAlertTexts(const char *p0, const char *p1, const char *p2, const 
   shownMessages.push_back(logged);
 }
 
+void HoldMessages(bool hold) { holding = hold; }
+
 short ShowMessage(const char *text, bool fatal) {
+  if (holding && !fatal) {
+    ShowMessageWhenIdle(text);
+    return 1;
+  }
   InitCursor();
   SetAlertTexts(text, nullptr, nullptr, nullptr);
   if (fatal) {
@@ -124,7 +134,7 @@ void ShowMessageWhenIdle(const char *text) {
   // Said once however often the work met it.
   for (int i = 0; i < waitingCount; i++)
     if (strncmp(waitingMessages[i], text, sizeof waitingMessages[0] - 1) == 0) return;
-  if (waitingCount == kWaitingMessages) return;
+  if (waitingCount >= (holding ? kWaitingMessages : kWaitingNotes)) return;
   waitingLeads[waitingCount][0] = 0;
   snprintf(waitingMessages[waitingCount++], sizeof waitingMessages[0], "%s", text);
 }
@@ -133,7 +143,7 @@ void ShowSeriesNoteWhenIdle(const char *lead, const char *leadOfMany, const char
   int i = 0;
   while (i < waitingCount && strncmp(waitingLeads[i], lead, sizeof waitingLeads[0] - 1) != 0) i++;
   if (i == waitingCount) {
-    if (waitingCount == kWaitingMessages) return;
+    if (waitingCount >= (holding ? kWaitingMessages : kWaitingNotes)) return;
     waitingCount++;
     snprintf(waitingLeads[i], sizeof waitingLeads[0], "%s", lead);
     snprintf(waitingFirsts[i], sizeof waitingFirsts[0], "%s", name);
@@ -165,6 +175,12 @@ void ShowWaitingMessages() {
 void ShowMessageNumber(const char *text, long n, bool fatal) {
   char number[24];
   snprintf(number, sizeof number, "%ld", n);
+  if (holding && !fatal) {
+    char whole[sizeof waitingMessages[0]];
+    snprintf(whole, sizeof whole, "%s  (%s)", text, number);
+    ShowMessageWhenIdle(whole);
+    return;
+  }
   InitCursor();
   SetAlertTexts(text, "  (", number, ")");
   if (fatal) {

@@ -18,6 +18,10 @@ short AskSaveChanges(const char *name);
 
 // Shows the waiting messages, oldest first (an idle task).
 void ShowWaitingMessages();
+// While held, messages that ask nothing (ShowMessage, ShowMessageNumber,
+// not fatal) wait with the notes left for later instead of coming up: the
+// start-up's loads run before any window is drawn.
+void HoldMessages(bool hold);
 // 1 Accept, 2 Discard.  The mutation names the replaced residue from
 // mutationFormerName (building/mutation.h).
 short ConfirmMutation();

@@ -146,10 +146,15 @@ short OpenRamaWindow(short layer) {
     const short lowest = short(GetMBarHeight() + kTitleBarHeight);
     short top = s.savedTop < lowest ? lowest : s.savedTop;
     // Its default place would cover the tool window's buttons and the logs.
+    // Where no place is clear of every window (a report across the screen)
+    // it covers the reports, then the Control Panel and the info windows,
+    // then the logs, before the tool window.
     short left = s.savedLeft;
+    constexpr int kClearOfLogs = kClearOfToolWindow | kClearOfLoadLogs;
+    const int clearOf[] = {kClearOfLogs | kClearOfPanel | kClearOfInfoWindows | kClearOfReports,
+                           kClearOfLogs | kClearOfPanel | kClearOfInfoWindows, kClearOfLogs, kClearOfToolWindow};
     if (AtDefaultPlace(s))
-      top = PlaceClearOfWindows(nullptr, &left, top, s.rect.right, s.rect.bottom, s.rect.bottom,
-                                kClearOfToolWindow | kClearOfPanel | kClearOfInfoWindows | kClearOfTextWindows);
+      top = PlaceClearOfWindows(nullptr, &left, top, s.rect.right, s.rect.bottom, s.rect.bottom, clearOf, 4);
     OffsetRect(&bounds, left, top);
     bounds = FitOnScreen(nullptr, bounds, 100, 100);
     s.window = NewCWindow(nullptr, &bounds, PSTR("Ramachandran Plot"), false, documentProc, (WindowPtr)-1, true, 0);

@@ -106,12 +106,14 @@ void CreateTextWindow(short slot) {
   short left = s.savedLeft;
   if (AtDefaultPlace(s)) {
     // Off the tool window, whose prompt line shows results and requests, the
-    // Control Panel's header and the auxiliary windows; each further window a
-    // step lower.
+    // Control Panel's header and the auxiliary windows, and where the screen
+    // has room off the reports too; each further window a step lower (the
+    // logs of loads step down one over another).
     constexpr int kClear = kClearOfToolWindow | kClearOfPanelHeader | kClearOfInfoWindows;
+    const int clearOf[] = {kClear | kClearOfReports, kClear};
     const short first = TopClearOfWindows(nullptr, s.savedLeft, lowest, short(width), short(heightAt(lowest)), kClear);
     const short stepped = short(first + 16 * slot);
-    top = PlaceClearOfWindows(nullptr, &left, stepped, short(width), short(heightAt(stepped)), 50, kClear);
+    top = PlaceClearOfWindows(nullptr, &left, stepped, short(width), short(heightAt(stepped)), 50, clearOf, 2);
   }
   // A place kept from another screen is brought back onto this one.
   const Rect bounds = FitOnScreen(nullptr, Rect{top, left, short(top + heightAt(top)), short(left + width)}, 90, 50);
@@ -303,7 +305,7 @@ short RefuseTextWindow(bool now) {
   return 1;
 }
 
-short OpenTextWindowSaying(unsigned short newCount, bool refuseNow) {
+short OpenTextWindowSaying(unsigned short newCount, bool refuseNow, bool loadLog) {
   if (newCount > kTextWindowCount) return RefuseTextWindow(refuseNow);
   short slot = -1;
   for (short i = 0; i < kTextWindowCount && slot < 0; i++)
@@ -311,6 +313,7 @@ short OpenTextWindowSaying(unsigned short newCount, bool refuseNow) {
   if (slot < 0) return RefuseTextWindow(refuseNow);
   TextFile &t = textFiles[slot];
   ForgetFile(&t);
+  t.loadLog = loadLog;
   char message[kPathSize + 32];
   snprintf(message, sizeof message, "Can't open file:  %s", pathBuffer);
   t.file = OpenRegularFile(pathBuffer);
@@ -400,7 +403,9 @@ short OpenTextWindowSaying(unsigned short newCount, bool refuseNow) {
 
 }  // namespace
 
-short OpenTextWindow(unsigned short newCount) { return OpenTextWindowSaying(newCount, false); }
+short OpenTextWindow(unsigned short newCount) { return OpenTextWindowSaying(newCount, false, false); }
+
+short OpenLoadLogWindow(unsigned short newCount) { return OpenTextWindowSaying(newCount, false, true); }
 
 namespace {
 
@@ -411,7 +416,7 @@ short OpenTextWindowOnPath(const char *path, bool refuseNow) {
   snprintf(saved, sizeof saved, "%s", pathBuffer);
   snprintf(pathBuffer, sizeof pathBuffer, "%s", wanted);
   textWindowCount++;
-  short failed = OpenTextWindowSaying(uint16_t(textWindowCount), refuseNow);
+  short failed = OpenTextWindowSaying(uint16_t(textWindowCount), refuseNow, false);
   if (failed) textWindowCount--;
   snprintf(pathBuffer, sizeof pathBuffer, "%s", saved);
   return failed;

@@ -26,6 +26,7 @@ struct TextFile {
   int32_t firstVisible;
   int32_t largestFirst;  // count - visible lines, 0 when everything fits
   int16_t kind;
+  bool loadLog;        // the log of a load; the other windows are reports, lists and help
 };
 
 constexpr int kTextOffsetBlock = 2000;  // offsets the table grows by

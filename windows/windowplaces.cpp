@@ -10,6 +10,7 @@
 #include "display/glwindow.h"
 #include "model/settings.h"
 #include "prefs/windowplaces.h"
+#include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -63,9 +64,10 @@ std::vector<Rect> FramesToClear(WindowPtr self, int which) {
   if (which & kClearOfInfoWindows)
     for (const WindowSlot *s : {&layersInfoSlot, &edmInfoSlot, &cavitiesSlot, &ramaWindowSlot, &alignWindowSlot})
       if (OpenFrame(*s, self, &frame)) frames.push_back(frame);
-  if (which & kClearOfTextWindows)
-    for (const WindowSlot &s : textWindows)
-      if (OpenFrame(s, self, &frame)) frames.push_back(frame);
+  for (int i = 0; i < kTextWindowCount; i++) {
+    const int kind = textFiles[i].loadLog ? kClearOfLoadLogs : kClearOfReports;
+    if ((which & kind) && OpenFrame(textWindows[i], self, &frame)) frames.push_back(frame);
+  }
   return frames;
 }
 
@@ -97,11 +99,23 @@ void TakeGraphicWindowGeometry() { ReadGLWindowGeometry(); }
 
 namespace {
 
+// The bottom of the part of the screen the desktop leaves to windows (above
+// a task bar along the bottom).
+short UsableBottom() {
+  Rect area = {0, 0, screenHeight, screenWidth}, desktop;
+  GetWindowWorkArea(&desktop);
+  if (!EmptyRect(&desktop) && SectRect(&area, &desktop, &area)) return area.bottom;
+  return screenHeight;
+}
+
 // The content top at or below top at which the frame of the window (content
 // width x height at left) meets none of frames; -1 when no such place shows
-// the frame's top and least rows of content on the screen.
+// the frame's top and least rows of content above the bottom of the screen
+// (of its part left to windows: a place reaching into a task bar would be
+// moved up over what it went below).
 int ClearTop(const std::vector<Rect> &frames, WindowPtr self, short left, short top, short width, short height,
              short least) {
+  const short bottom = UsableBottom();
   Rect content = {top, left, short(top + height), short(left + width)};
   // Each step goes below a frame it meets: at most one step a frame.
   for (size_t step = 0; step <= frames.size(); step++) {
@@ -115,7 +129,7 @@ int ClearTop(const std::vector<Rect> &frames, WindowPtr self, short left, short 
       }
     if (!met) return content.top;
     OffsetRect(&content, 0, short(met->bottom - frame.top));
-    if (screenHeight > 0 && content.top + least > screenHeight) return -1;
+    if (screenHeight > 0 && content.top + least > bottom) return -1;
   }
   return -1;
 }
@@ -127,28 +141,31 @@ short TopClearOfWindows(WindowPtr self, short left, short top, short width, shor
   return clear < 0 ? top : short(clear);
 }
 
-short PlaceClearOfWindows(WindowPtr self, short *left, short top, short width, short height, short least, int which) {
-  const std::vector<Rect> frames = FramesToClear(self, which);
+short PlaceClearOfWindows(WindowPtr self, short *left, short top, short width, short height, short least,
+                          const int *which, int count) {
   Rect widths;
   GetWindowStructureWidths(self, &widths);
-  // Places right of what is in the way.
-  std::vector<short> lefts;
-  for (const Rect &f : frames) {
-    const short beside = short(f.right + widths.left);
-    if (beside > *left && (screenWidth <= 0 || beside + width + widths.right <= screenWidth)) lefts.push_back(beside);
-  }
-  std::sort(lefts.begin(), lefts.end());
-  lefts.insert(lefts.begin(), *left);
-  // First beside them at the same height (a window a step below the last
-  // keeps that step), then lower down.
-  for (bool lower : {false, true})
-    for (short at : lefts) {
-      const int clear = ClearTop(frames, self, at, top, width, height, short(least + widths.bottom));
-      if (clear >= 0 && (lower || clear == top)) {
-        *left = at;
-        return short(clear);
-      }
+  for (int set = 0; set < count; set++) {
+    const std::vector<Rect> frames = FramesToClear(self, which[set]);
+    // Places right of what is in the way.
+    std::vector<short> lefts;
+    for (const Rect &f : frames) {
+      const short beside = short(f.right + widths.left);
+      if (beside > *left && (screenWidth <= 0 || beside + width + widths.right <= screenWidth)) lefts.push_back(beside);
     }
+    std::sort(lefts.begin(), lefts.end());
+    lefts.insert(lefts.begin(), *left);
+    // First beside them at the same height (a window a step below the last
+    // keeps that step), then lower down.
+    for (bool lower : {false, true})
+      for (short at : lefts) {
+        const int clear = ClearTop(frames, self, at, top, width, height, short(least + widths.bottom));
+        if (clear >= 0 && (lower || clear == top)) {
+          *left = at;
+          return short(clear);
+        }
+      }
+  }
   return top;
 }
 

@@ -11,7 +11,8 @@ enum WindowsToClear {
   kClearOfPanelHeader = 0x2,  // the Control Panel's layer menu, check boxes and column titles
   kClearOfPanel = 0x4,        // the whole Control Panel
   kClearOfInfoWindows = 0x8,  // Layers Infos, EDM Infos, Cavities, the Ramachandran plot, Align
-  kClearOfTextWindows = 0x10, // the load logs and the other text windows
+  kClearOfLoadLogs = 0x10,    // the text windows that show the logs of loads
+  kClearOfReports = 0x20,     // the other text windows (reports, lists, help texts)
 };
 
 // The content top, at or below top, at which a window width x height at
@@ -22,9 +23,12 @@ short TopClearOfWindows(WindowPtr self, short left, short top, short width, shor
 // The same for a window that may also go right: the first place whose frame
 // meets none of the windows and shows least rows of its content on the
 // screen, trying top at *left and right of each window in the way, then
-// lower at each of those; its top, its left into *left.  top itself (and
-// *left kept) when there is none.
-short PlaceClearOfWindows(WindowPtr self, short *left, short top, short width, short height, short least, int which);
+// lower at each of those; its top, its left into *left.  Where no place is
+// clear of the windows which[0] names, those of which[1] are tried, and so
+// on (count sets, the most to keep clear of first); top itself (and *left
+// kept) when no set leaves a place.
+short PlaceClearOfWindows(WindowPtr self, short *left, short top, short width, short height, short least,
+                          const int *which, int count);
 
 // The content rectangle r of a window (self, or null for one not made yet)
 // with its frame (the window manager's, when there is one) on the screen

@@ -61,10 +61,10 @@ class FindSequenceOnX : public testing::Test {
     ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
     run = StartCelvane(user, {folder + "/1a0q.pdb"}, folder);
     ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-    // Some side chains of 1a0q lack atoms: the load says so before the
-    // splash comes.
-    ASSERT_TRUE(WaitUntil(AnswerAlert, 30)) << "no note about the incomplete side chains";
+    // Some side chains of 1a0q lack atoms: the load says so once the
+    // windows are drawn, after the splash.
     ASSERT_TRUE(ClickSplashAway()) << "the splash stayed";
+    ASSERT_TRUE(WaitUntil(AnswerAlert, 30)) << "no note about the incomplete side chains";
     panel = FindWindowNamed("Control Panel");
     align = FindWindowNamed("Align");
     ASSERT_NE(panel, "") << "the Control Panel did not open after the load";

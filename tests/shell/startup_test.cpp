@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,31 @@ TEST_F(WholeStartUp, FilesNotLoadedFromTheCommandLineAreNamedOnce) {
             (std::vector<std::string>{"Path too long, file not loaded: four.pdb",
                                       "Only the first 5 files named on the command line are loaded; 2 more were "
                                       "not: six.pdb, seven.pdb"}));
+}
+
+// The loads of the command line run before any window is drawn: their own
+// notes (a reader's note on the first file, the refusal of a sequence read
+// as a structure) and the start-up's (a file that cannot be opened) all
+// wait for the event loop, and come in the order they arose.
+TEST_F(WholeStartUp, EveryMessageOfTheLoadsWaitsForTheWindowsInItsOrder) {
+  std::string withoutConect;
+  std::istringstream pdb(ReadWholeFile(FixturePath("1hpv.pdb")));
+  for (std::string line; std::getline(pdb, line);)
+    if (line.rfind("CONECT", 0) != 0) withoutConect += line + "\n";
+  const std::vector<std::string> files = {user + "/1hpv.pdb", user + "/mut.fasta", user + "/missing.pdb"};
+  WriteWholeFile(files[0], withoutConect);
+  WriteWholeFile(files[1], ">mut\nMQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQ\n");
+  Start(files);
+  EXPECT_EQ(quitRequested, 0);
+  EXPECT_EQ(lastLayerIndex, 0);
+  EXPECT_TRUE(MessagesBesidesLoadLogs().empty()) << MessagesBesidesLoadLogs().front();
+  for (int i = 0; i < 3; i++) HeadlessAnswerAlert(1);
+  ShowWaitingMessages();  // as the event loop does once the windows are drawn
+  const std::vector<std::string> shown = MessagesBesidesLoadLogs();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].rfind("1hpv : at least one HETATM group lacked proper CONNECT informations.", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[1].rfind("mut.fasta: File Ignored", 0), 0u) << shown[1];
+  EXPECT_EQ(shown[2], "Cannot open file: " + files[2]);
 }
 
 TEST_F(WholeStartUp, AMissingRotamerLibraryIsReportedAndEndsTheRunAfterTheOtherSteps) {

@@ -203,13 +203,17 @@ ProgramRun StartWithSettings(const std::string &user, const std::vector<std::str
   return run;
 }
 
-bool AnswerAlert() {
+std::string MessageAlertWindow() {
   std::istringstream ids(Shell("xdotool search --onlyvisible --classname '^window$'"));
-  for (std::string id; std::getline(ids, id);) {
-    if (Shell("xdotool getwindowgeometry " + id).find("396x193") == std::string::npos) continue;
-    Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
-    sleep(1);
-    return true;
-  }
-  return false;
+  for (std::string id; std::getline(ids, id);)
+    if (Shell("xdotool getwindowgeometry " + id).find("396x193") != std::string::npos) return id;
+  return "";
+}
+
+bool AnswerAlert() {
+  const std::string id = MessageAlertWindow();
+  if (id.empty()) return false;
+  Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
+  sleep(1);
+  return true;
 }

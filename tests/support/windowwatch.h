@@ -65,6 +65,8 @@ bool ProgramComesToRest(const ProgramRun &run);
 ProgramRun StartWithSettings(const std::string &user, const std::vector<std::string> &files,
                              const std::string &folder);
 
+// The program's message alert (396 x 193, its X id) when one is up, else "".
+std::string MessageAlertWindow();
 // A message alert of the program, when one is up, answered with OK; true
 // when there was one.
 bool AnswerAlert();

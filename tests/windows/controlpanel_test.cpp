@@ -345,10 +345,10 @@ short FindInPanel(const Ink &ink, short rows) {
   return -1;
 }
 
-// Residue numbers as wide as a PDB file holds them, four columns with a
-// sign and an insertion code, show whole in the name column, left of its
-// separator.
-TEST(ControlPanelNames, EveryNumberAPdbFileHoldsShowsWhole) {
+// A layer of three residues numbered as wide as a PDB file holds them, four
+// columns with a sign and an insertion code, shown in the Control Panel,
+// nothing selected and no group at the centre.
+void OpenPanelOnWideNumbers() {
   HeadlessReset();
   ResetForLoading();
   const char *numbers[] = {"1856 ", "-999A", "9999Z"};
@@ -369,16 +369,67 @@ TEST(ControlPanelNames, EveryNumberAPdbFileHoldsShowsWhole) {
   centreLayer = -1;
   controlPanelSlot.rect = {0, 0, 300, 185};
   OpenControlPanel(0);
+}
+
+constexpr const char *kWideNames[] = {"MET1856", "GLN-999A", "ILE9999Z"};
+
+// Residue numbers as wide as a PDB file holds them show whole in the name
+// column, left of its separator.
+TEST(ControlPanelNames, EveryNumberAPdbFileHoldsShowsWhole) {
+  OpenPanelOnWideNumbers();
   ASSERT_NE(controlPanelSlot.window, nullptr);
   DrawControlPanelRows(0, 0, 0);
   ShowDrawing();
-  for (const char *name : {"MET1856", "GLN-999A", "ILE9999Z"}) {
+  for (const char *name : kWideNames) {
     const Ink ink = InkOf(name);
     ASSERT_GT(std::count(ink.black.begin(), ink.black.end(), true), 20) << name;
     const short left = FindInPanel(ink, layerTable[0].groupCount);
     EXPECT_GE(left, 0) << name << " is not shown whole";
     EXPECT_LE(left + ink.width, 65) << name << " runs into the next column";
   }
+  DisposeWindowRef(&controlPanelSlot);
+  CloseLoadedLayers();
+}
+
+// The group at the centre of the view has its row in bold, which takes a
+// pixel more a character: every name still ends left of the separator, the
+// "show" column's check mark stands alone, and the name is whole (ink up to
+// its last character) and bolder than the plain rows.
+TEST(ControlPanelNames, TheCentreGroupsBoldNameStaysInItsColumn) {
+  OpenPanelOnWideNumbers();
+  ASSERT_NE(controlPanelSlot.window, nullptr);
+  const WindowPtr w = controlPanelSlot.window;
+  auto black = [w](short h, short v) { return (HeadlessPixel(w, h, v) & 0xFFFFFF) == 0; };
+  for (short g = 0; g < 3; g++) {
+    const char *name = kWideNames[g];
+    const short top = short(68 + 12 * g);
+    auto inkOfName = [&] {
+      int ink = 0, right = -1;
+      for (short v = top; v < top + 12; v++)
+        for (short h = 22; h < 65; h++)
+          if (black(h, v)) {
+            ink++;
+            right = std::max<int>(right, h);
+          }
+      return std::make_pair(ink, right);
+    };
+    centreLayer = -1;
+    DrawControlPanelRows(0, 0, 0);
+    ShowDrawing();
+    const int plainInk = inkOfName().first;
+    centreLayer = 0;
+    centreGroup = g;
+    DrawControlPanelRows(0, 0, 0);
+    ShowDrawing();
+    int over = 0;
+    for (short v = top; v < top + 12; v++)
+      for (short h = 65; h < 70; h++) over += black(h, v);
+    EXPECT_EQ(over, 0) << name << " in bold runs into the show column";
+    const auto bold = inkOfName();
+    EXPECT_GT(bold.first, plainInk) << name << " is not drawn bold";
+    EXPECT_GE(bold.second, 22 + 5 * int(strlen(name)) - 5) << name << " in bold lacks its last character";
+  }
+  centreLayer = -1;
   DisposeWindowRef(&controlPanelSlot);
   CloseLoadedLayers();
 }

@@ -7,7 +7,13 @@
 // the Control Panel and each other.  Under each desktop window manager, on
 // a large and a small screen, every window's frame lies on the screen, the
 // load logs and the Ramachandran plot keep clear of each other, and Layers
-// Infos stays where it is while a load grows it.
+// Infos stays where it is while a load grows it.  Under each of them, with
+// xfwm4 and its panel too, windows that open over windows already open: a
+// load's log keeps clear of a report where the screen has room below it, the
+// Align window stays where it is shown while a load adds a row to it, and the
+// Ramachandran plot opened while an energy report covers the screen keeps
+// clear of the tool window (its buttons and prompt line), the menu bar and,
+// where it has room, the load logs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,16 +30,18 @@
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
 #include "support/chooserclicks.h"
+#include "support/desktops.h"
 #include "support/fixtures.h"
 #include "support/ownserver.h"
 #include "support/windowwatch.h"
+#include "windows/windowslots.h"
 
 namespace {
 
 constexpr char kOwnDisplay[] = "CELVANE_WINDOW_PLACES_DISPLAY";
 constexpr char kDeskCase[] = "CELVANE_WINDOW_PLACES_DESK";
-constexpr short kRamaItem = 6, kCavitiesItem = 8, kComputeSurfaceItem = 2;
-constexpr short kOpenPdbItem = 1, kOpenTextItem = 4;
+constexpr short kRamaItem = 6, kCavitiesItem = 8, kComputeSurfaceItem = 2, kAlignItem = 3;
+constexpr short kOpenPdbItem = 1, kOpenTextItem = 4, kComputeEnergyItem = 6;
 // The Control Panel's header below its content's top: layer menu, check
 // boxes, column titles.
 constexpr int kPanelHeader = 66;
@@ -159,31 +167,39 @@ void OpenFromFileMenu(short item, const std::string &folder, const std::string &
   EXPECT_TRUE(OpenFromChooser(folder, name)) << "no chooser, or no " << name << " in it";
 }
 
-void CheckManagedDesk(const ManagedDesk &desk) {
-  const std::string folder = ScratchFolder("windowplaces_wm"), user = ScratchFolder("windowplaces_wm_user");
+// Three copies of 1ubq (a, b and c.pdb) and report.E, a short report whose
+// first line (its column titles) is wider than the screen, as the energy
+// reports' is.
+void WriteDeskFiles(const std::string &folder) {
   for (const char *name : {"a", "b", "c"}) {
     std::ifstream in(FixturePath("1ubq.pdb"));
     std::ofstream(folder + "/" + name + ".pdb") << in.rdbuf();
   }
-  // A short report whose first line (its column titles) is wider than the
-  // screen, as the energy reports' is.
-  {
-    std::ofstream report(folder + "/report.E");
-    report << "//" << std::string(220, '-') << "\n";
-    for (int i = 1; i <= 30; i++) report << "ALA " << i << "   1.000   2.000   3.000   4.000\n";
-  }
+  std::ofstream report(folder + "/report.E");
+  report << "//" << std::string(220, '-') << "\n";
+  for (int i = 1; i <= 30; i++) report << "ALA " << i << "   1.000   2.000   3.000   4.000\n";
+}
+
+// A new user's settings (every load shows its log; the Control Panel and
+// Layers Infos open with the layers), without the splash (whose dismissal
+// is no business of these tests).
+void NewUsersSettings() {
+  InitDefaultsForThisDisplay();
+  EXPECT_NE(loadLogFlags & 1u, 0u);
+  controlPanelWasOpen = 1;
+  layersInfoWasOpen = 1;
+  showSplash = 0;
+}
+
+void CheckManagedDesk(const ManagedDesk &desk) {
+  const std::string folder = ScratchFolder("windowplaces_wm"), user = ScratchFolder("windowplaces_wm_user");
+  WriteDeskFiles(folder);
   WindowManagerRun wm(desk.manager, folder);
   ASSERT_GT(wm.pid, 0) << WindowManagerName(desk.manager) << " did not start";
   // Frames stay above a desktop's task bar (icewm's, fluxbox's).
   const int bottom = UsableBottom(desk.height);
 
-  // A new user's settings, without the splash (whose dismissal is no
-  // business of this test).
-  InitDefaultsForThisDisplay();
-  ASSERT_NE(loadLogFlags & 1u, 0u);
-  controlPanelWasOpen = 1;
-  layersInfoWasOpen = 1;
-  showSplash = 0;
+  NewUsersSettings();
   ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
   ProgramRun run = StartCelvane(user, {folder + "/a.pdb", folder + "/b.pdb"}, folder);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "no tool window";
@@ -264,6 +280,86 @@ TEST(WindowPlacesOnX, FramesLieOnTheScreenUnderEachWindowManager) {
         << "under " << WindowManagerName(desk.manager) << " on " << desk.width << "x" << desk.height;
   }
   unsetenv(kDeskCase);
+}
+
+// Rows a window manager's frames may take beyond what they show (metacity's
+// borders for resizing): room the program does not see as such.
+constexpr int kUnseenBorders = 60;
+
+void CheckWindowsOverWindows(const DesktopCase &desk) {
+  const std::string folder = ScratchFolder("windowsoverwindows"),
+                    user = ScratchFolder("windowsoverwindows_user");
+  WriteDeskFiles(folder);
+  WindowManagerRun wm(desk.manager, folder);
+  ASSERT_GT(wm.pid, 0) << WindowManagerName(desk.manager) << " did not start";
+  const int bottom = UsableBottom(desk.height);
+
+  // The Align window where an earlier run left it, dragged partly off the
+  // left edge.
+  NewUsersSettings();
+  alignWindowSlot.savedLeft = -20;
+  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  ProgramRun run = StartCelvane(user, {folder + "/a.pdb"}, folder);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "no tool window";
+  const Shown firstLog = Frame(user + "/inputlog1.txt");
+  WaitForProgramIdle();
+
+  // A report, then a load: its log goes below the report where it has room.
+  OpenFromFileMenu(kOpenTextItem, folder, "report.E");
+  const Shown report = Frame(folder + "/report.E");
+  OpenFromFileMenu(kOpenPdbItem, folder, "b.pdb");
+  const Shown secondLog = Frame(user + "/inputlog2.txt");
+  WaitForProgramIdle();
+  if (report.frame.y + report.frame.height + secondLog.frame.height + kUnseenBorders <= bottom)
+    EXPECT_FALSE(Meet(secondLog.frame, report.frame)) << Describe(secondLog) << " covers " << Describe(report);
+
+  // The Align window, opened on the screen, stays where it is shown while
+  // the next load adds a row to it.
+  OpenFromWindowMenu(kAlignItem, "Align");
+  WaitForProgramIdle();
+  const std::string align = FindWindowNamed("Align");
+  const WindowPlace alignBefore = PlaceOf(align);
+  OpenFromFileMenu(kOpenPdbItem, folder, "c.pdb");
+  const Shown thirdLog = Frame(user + "/inputlog3.txt");
+  EXPECT_TRUE(WaitUntil([&] { return PlaceOf(align).height > alignBefore.height; }, 60)) << "Align did not grow";
+  WaitForProgramIdle();
+  const WindowPlace alignAfter = PlaceOf(align);
+  EXPECT_EQ(alignAfter.x, alignBefore.x) << "the Align window moved from " << alignBefore.x << " while it grew";
+  if (alignBefore.y + alignAfter.height + (Frame("Align").frame.height - alignAfter.height) <= bottom)
+    EXPECT_EQ(alignAfter.y, alignBefore.y) << "the Align window moved while it grew";
+
+  // Tools > Compute Energy: its report covers the screen.  The plot opened
+  // then keeps clear of the tool window, the menu bar and, where it has
+  // room, the logs.
+  ChooseMenuItem(kToolsMenu, kComputeEnergyItem);
+  const std::string terms = FindWindowNamed("Force Field Settings");
+  ASSERT_NE(terms, "") << "no Force Field Settings dialog";
+  Shell("xdotool mousemove --window " + terms + " 150 20 click 1 sleep 0.3 key Return");
+  // The report is named after the current layer.
+  std::string energy;
+  ASSERT_TRUE(WaitUntil([&] { return !(energy = Shell("ls '" + user + "' | grep '[.]E1$'")).empty(); }, 120))
+      << "no energy report";
+  energy = user + "/" + energy.substr(0, energy.find('\n'));
+  ASSERT_NE(FindWindowNamed(energy), "") << "the energy report " << energy << " did not open";
+  WaitForProgramIdle();
+  OpenFromWindowMenu(kRamaItem, "Ramachandran Plot");
+  WaitForProgramIdle();
+  const Shown rama = Frame("Ramachandran Plot"), tools = Frame("Celvane");
+  EXPECT_FALSE(Meet(rama.frame, tools.frame)) << Describe(rama) << " covers " << Describe(tools);
+  EXPECT_GE(rama.frame.y, GetMBarHeight()) << Describe(rama) << " reaches into the menu bar";
+  const std::vector<Shown> logs = {firstLog, secondLog, thirdLog};
+  int logsBottom = 0;
+  for (const Shown &log : logs) logsBottom = std::max(logsBottom, log.frame.y + log.frame.height);
+  if (logsBottom + rama.frame.height + kUnseenBorders <= bottom)
+    for (const Shown &log : logs)
+      EXPECT_FALSE(Meet(rama.frame, log.frame)) << Describe(rama) << " covers " << Describe(log);
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// Each desktop window manager on each screen, on an X server of its own.
+TEST(WindowPlacesOnX, WindowsOverWindowsUnderEachWindowManager) {
+  RunOnEachDesktop(kOwnDisplay, kDeskCase, "WindowPlacesOnX.WindowsOverWindowsUnderEachWindowManager", EveryDesktop(),
+                   CheckWindowsOverWindows);
 }
 
 TEST(WindowPlacesOnX, WithoutAWindowManager) {

@@ -49,9 +49,13 @@ const FontFace *CurrentFace(GrafPtr port, bool *synthBold) {
   return FaceFor(port->txFont, port->txSize, port->txFace, synthBold);
 }
 
-static int Advance(const FontFace *f, bool synthBold, UInt8 c) {
+// As QuickDraw: an overstruck bold moves the pen a pixel more, condense a
+// pixel less and extend a pixel more, for every character that moves it.
+static int Advance(const FontFace *f, bool synthBold, Style face, UInt8 c) {
   const Glyph &g = f->glyphs[c];
-  return g.advance + (synthBold && g.advance > 0 ? 1 : 0);
+  if (g.advance <= 0) return g.advance;
+  const int adv = g.advance + (synthBold ? 1 : 0) + (face & extend ? 1 : 0) - (face & condense ? 1 : 0);
+  return adv < 1 ? 1 : adv;
 }
 
 }  // namespace qdi
@@ -79,7 +83,7 @@ short TextWidth(const void *text, short firstByte, short byteCount) {
   const FontFace *f = CurrentFace(qd.thePort, &sb);
   const UInt8 *s = static_cast<const UInt8 *>(text) + firstByte;
   int w = 0;
-  for (int i = 0; i < byteCount; i++) w += Advance(f, sb, s[i]);
+  for (int i = 0; i < byteCount; i++) w += Advance(f, sb, qd.thePort->txFace, s[i]);
   return short(w);
 }
 
@@ -109,7 +113,7 @@ void DrawText(const void *text, short firstByte, short byteCount) {
   short baseline = port->pnLoc.v;
   short penH = port->pnLoc.h;
   int total = 0;
-  for (int i = 0; i < byteCount; i++) total += Advance(f, sb, s[i]);
+  for (int i = 0; i < byteCount; i++) total += Advance(f, sb, port->txFace, s[i]);
   port->pnLoc.h = short(penH + total);
   if (!PenVisible(port)) return;
   Painter p;
@@ -122,7 +126,7 @@ void DrawText(const void *text, short firstByte, short byteCount) {
   std::vector<UInt8> cell;
   for (int i = 0; i < byteCount; i++) {
     const Glyph &g = f->glyphs[s[i]];
-    int adv = Advance(f, sb, s[i]);
+    int adv = Advance(f, sb, port->txFace, s[i]);
     int slant = (face & italic) ? (f->ascent + 1) / 3 : 0;
     int x0 = std::min(0, int(g.left));
     int x1 = std::max(adv, g.left + g.width + (sb ? 1 : 0) + slant);

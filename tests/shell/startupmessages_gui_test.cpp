@@ -1,0 +1,119 @@
+// The messages of the loads the command line asks for, in the real program
+// on the X display under each desktop window manager, on a large and a small
+// screen: `celvane 1ubq.pdb mut.fasta` says "mut.fasta: File Ignored" once
+// its windows are drawn (the 3D view with the molecule, the tool window and
+// the Control Panel with what they show), not over a grey view and blank
+// windows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/settings.h"
+#include "prefs/preffile.h"
+#include "support/celvanerun.h"
+#include "support/desktops.h"
+#include "support/fixtures.h"
+#include "support/windowwatch.h"
+
+namespace {
+
+constexpr char kOwnDisplay[] = "CELVANE_STARTUP_MESSAGES_DISPLAY";
+constexpr char kDeskCase[] = "CELVANE_STARTUP_MESSAGES_DESK";
+
+// Of a window's picture (the window at place) down to row bottom, the
+// pixels that show on the screen outside the frame over it, and of those
+// the ones not of colour.
+struct Shown {
+  int pixels = 0, other = 0;
+};
+Shown OutsideOf(const WindowImage &image, const WindowPlace &place, const WindowPlace &over, const unsigned char *colour,
+                int bottom) {
+  Shown s;
+  for (int y = 0; y < image.height && y < bottom; y++)
+    for (int x = 0; x < image.width; x++) {
+      const int h = place.x + x, v = place.y + y;
+      if (h >= over.x && h < over.x + over.width && v >= over.y && v < over.y + over.height) continue;
+      s.pixels++;
+      const unsigned char *p = image.At(x, y);
+      if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2]) s.other++;
+    }
+  return s;
+}
+
+// The colour most pixels of the picture have: a view's background.
+const unsigned char *CommonColour(const WindowImage &image, unsigned char out[3]) {
+  std::unordered_map<int, int> counts;
+  int best = 0, most = 0;
+  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+    const int c = image.rgb[i] << 16 | image.rgb[i + 1] << 8 | image.rgb[i + 2];
+    if (++counts[c] > most) {
+      most = counts[c];
+      best = c;
+    }
+  }
+  out[0] = (unsigned char)(best >> 16);
+  out[1] = (unsigned char)(best >> 8);
+  out[2] = (unsigned char)best;
+  return out;
+}
+
+void CheckDesk(const DesktopCase &desk) {
+  const std::string folder = ScratchFolder("startupmessages"), user = ScratchFolder("startupmessages_user");
+  {
+    std::ifstream in(FixturePath("1ubq.pdb"));
+    std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
+  }
+  // A sequence, which the structure reader refuses.
+  std::ofstream(folder + "/mut.fasta") << ">mut\nMQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQ\n";
+  WindowManagerRun wm(desk.manager, folder);
+  ASSERT_GT(wm.pid, 0) << WindowManagerName(desk.manager) << " did not start";
+
+  // A new user's settings with the Control Panel, without the splash and
+  // the load log (nothing but the message over the windows).
+  InitDefaultsForThisDisplay();
+  controlPanelWasOpen = 1;
+  showSplash = 0;
+  loadLogFlags &= ~1u;
+  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb", folder + "/mut.fasta"}, folder);
+  std::string alert;
+  ASSERT_TRUE(WaitUntil([&] { return !(alert = MessageAlertWindow()).empty(); }, 120)) << "no message came up";
+  // The windows as the screen shows them while the message is up.
+  const WindowPlace over = FramePlaceOf(alert);
+  const std::string tools = FindWindowNamed("Celvane"), panel = FindWindowNamed("Control Panel");
+  const std::string view = GraphicWindow();
+  ASSERT_NE(view, "") << "no 3D view";
+  // The tool window is grey where it is drawn, as is the Control Panel's
+  // header (its layer name and check boxes, 58 rows); both start white.
+  const unsigned char white[3] = {255, 255, 255};
+  const struct {
+    std::string window;
+    int rows;
+    const char *name;
+  } drawnGrey[] = {{tools, 1 << 14, "the tool window"}, {panel, 58, "the Control Panel's header"}};
+  for (const auto &w : drawnGrey) {
+    const Shown s = OutsideOf(CaptureWindow(w.window), PlaceOf(w.window), over, white, w.rows);
+    EXPECT_GT(s.other, s.pixels / 2) << w.name << " is blank behind the message: " << s.other << " of " << s.pixels
+                                     << " pixels drawn";
+  }
+  const WindowImage picture = CaptureWindow(view);
+  unsigned char background[3];
+  const Shown content = OutsideOf(picture, PlaceOf(view), over, CommonColour(picture, background), picture.height);
+  EXPECT_GT(content.other, 2000) << "the 3D view shows no molecule behind the message: " << content.other
+                                 << " pixels besides its background";
+  EXPECT_TRUE(AnswerAlert());
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// Each desktop window manager on each screen, on an X server of its own.
+TEST(StartUpMessagesOnX, ARefusedFileIsSaidOnceTheWindowsAreDrawn) {
+  RunOnEachDesktop(kOwnDisplay, kDeskCase, "StartUpMessagesOnX.ARefusedFileIsSaidOnceTheWindowsAreDrawn",
+                   EveryDesktop(), CheckDesk);
+}
+
+}  // namespace
