@@ -304,8 +304,9 @@ void LoadCommandLineFiles(int count, char **args) {
   }
   if (count > kMaxCommandLineFiles) {
     char text[256];
-    snprintf(text, sizeof text, "Only the first %d files named on the command line are loaded; %d more were not: %s",
-             kMaxCommandLineFiles, count - kMaxCommandLineFiles, left.c_str());
+    const int more = count - kMaxCommandLineFiles;
+    snprintf(text, sizeof text, "Only the first %d files named on the command line are loaded; %d more %s not: %s",
+             kMaxCommandLineFiles, more, more == 1 ? "was" : "were", left.c_str());
     if (strlen(text) == sizeof text - 1) memcpy(text + sizeof text - 4, "...", 3);
     ShowMessageWhenIdle(text);
   }

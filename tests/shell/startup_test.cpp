@@ -155,7 +155,7 @@ TEST_F(StartAndQuit, SixFilesLoadTheFirstFive) {
     std::vector<std::string> said;
   } cases[] = {
       {5, {}},
-      {6, {"Only the first 5 files named on the command line are loaded; 1 more were not: six.pdb"}},
+      {6, {"Only the first 5 files named on the command line are loaded; 1 more was not: six.pdb"}},
       {7, {"Only the first 5 files named on the command line are loaded; 2 more were not: six.pdb, seven.pdb"}},
   };
   const std::string pdb = ReadWholeFile(FixturePath("1ubq.pdb"));
