@@ -1,9 +1,10 @@
 // The real program under each desktop's window manager (twm with title bars,
 // openbox, fluxbox, metacity, icewm and xfwm4, each on an Xvfb of its own,
 // each a test of its own), driven as a user does: a click beside a dialog,
-// an alert or the Open chooser leaves it in front of every other window of
-// the program with the keyboard (under twm with the pointer gone to the
-// desktop), and when Esc closes it the keyboard is back where it was;
+// an alert or the Open chooser (each with a title) leaves it in front of
+// every other window of the program with the keyboard (under twm with the
+// pointer gone to the desktop), and when Esc closes it the keyboard is back
+// where it was;
 // opening and closing a window and an alert leaves the other windows (the 3D
 // view among them) stacked as they were; keys reach the 3D view under the
 // pointer whichever window has the keyboard; a click on a menu title leaves
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -42,13 +42,7 @@ constexpr char kDesktopPoint[] = "1270 1015";
 
 // This test again in a process on a display of its own, where the window
 // manager can take the screen; true in that inner run.
-bool InOwnProcess() {
-  if (getenv(kOwnDisplay)) return true;
-  const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
-  const std::string filter = std::string(t->test_suite_name()) + "." + t->name();
-  EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, filter.c_str(), kServer), 0);
-  return false;
-}
+bool InOwnProcess() { return InOwnDisplayProcess(kOwnDisplay, kServer); }
 
 std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
@@ -138,10 +132,7 @@ struct Desktop {
 };
 
 std::string Tag(const char *what, WindowManagerKind manager) {
-  std::string tag = std::string(what) + "_";
-  for (const char *c = WindowManagerName(manager); *c; c++)
-    if (isalnum(static_cast<unsigned char>(*c))) tag += *c;
-  return tag;
+  return std::string(what) + "_" + WindowManagerWord(manager);
 }
 
 void StartOn(Desktop *d, bool withFile) {
@@ -159,12 +150,7 @@ void StartOn(Desktop *d, bool withFile) {
 
 class DesktopsOnX : public testing::TestWithParam<WindowManagerKind> {};
 
-std::string ManagerName(const testing::TestParamInfo<WindowManagerKind> &p) {
-  std::string name;
-  for (const char *c = WindowManagerName(p.param); *c; c++)
-    if (isalnum(static_cast<unsigned char>(*c))) name += *c;
-  return name;
-}
+std::string ManagerName(const testing::TestParamInfo<WindowManagerKind> &p) { return WindowManagerWord(p.param); }
 
 // What comes up modally and how the user brings it up.
 struct ModalKind {
@@ -217,6 +203,8 @@ TEST_P(DesktopsOnX, AClickBesideADialogLeavesItInFrontWithTheKeyboard) {
       kind.open();
       const std::string dialog = NewWindowSince(before);
       ASSERT_NE(dialog, "") << "it did not come up";
+      // Titled for the desktop's frames and task bars (an alert with the program's name).
+      EXPECT_NE(Shell("xdotool getwindowname " + dialog), "\n") << "it has no title";
       WaitForProgramIdle();
       ASSERT_NO_FATAL_FAILURE(target.click());
       WaitForProgramIdle();

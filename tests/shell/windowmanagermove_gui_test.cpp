@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include <cstdlib>
 #include <fstream>
@@ -155,7 +154,7 @@ void ExpectFollowedOnUsableDesktop(const char *step, const ProgramRun &run, pid_
 // turned off and on, each leaving a usable desktop; the first failure ends
 // the case and the program.
 void ExpectUsableThroughMoves(WindowManagerKind kind) {
-  const std::string name = std::string("wmdesk_") + std::to_string(int(kind));
+  const std::string name = std::string("wmdesk_") + WindowManagerWord(kind);
   const std::string folder = ScratchFolder(name), user = ScratchFolder(name + "_user");
   std::ifstream in(FixturePath("1ubq.pdb"));
   std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
@@ -220,21 +219,11 @@ void ExpectUsableThroughMoves(WindowManagerKind kind) {
 class WindowManagerDesktopOnX : public testing::TestWithParam<WindowManagerKind> {};
 
 TEST_P(WindowManagerDesktopOnX, TheProgramRestsAndTheViewStaysOnTheScreen) {
-  if (!getenv(kDesktopsDisplay)) {
-    const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string self = std::string(t->test_suite_name()) + "." + t->name();
-    EXPECT_EQ(RunOnOwnDisplay(kDesktopsDisplay, self.c_str(), "-screen 0 1280x1024x24 +extension GLX"), 0);
-    return;
-  }
-  ExpectUsableThroughMoves(GetParam());
+  if (InOwnDisplayProcess(kDesktopsDisplay, "-screen 0 1280x1024x24 +extension GLX"))
+    ExpectUsableThroughMoves(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerDesktopOnX, testing::ValuesIn(kDesktopWindowManagers),
-                         [](const testing::TestParamInfo<WindowManagerKind> &p) {
-                           std::string name;
-                           for (const char *c = WindowManagerName(p.param); *c; c++)
-                             if (isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<WindowManagerKind> &p) { return WindowManagerWord(p.param); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -89,6 +90,13 @@ const char *WindowManagerName(WindowManagerKind kind) {
     case WindowManagerKind::kXfwm4: return "xfwm4";
   }
   return "?";
+}
+
+std::string WindowManagerWord(WindowManagerKind kind) {
+  std::string word;
+  for (const char *c = WindowManagerName(kind); *c; c++)
+    if (isalnum(static_cast<unsigned char>(*c))) word += *c;
+  return word;
 }
 
 pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {

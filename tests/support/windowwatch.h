@@ -84,6 +84,8 @@ constexpr WindowManagerKind kDesktopWindowManagers[] = {
     WindowManagerKind::kTwm,      WindowManagerKind::kOpenbox, WindowManagerKind::kFluxbox,
     WindowManagerKind::kMetacity, WindowManagerKind::kIcewm,   WindowManagerKind::kXfwm4};
 const char *WindowManagerName(WindowManagerKind kind);
+// The name in one word of letters and digits (for test and folder names).
+std::string WindowManagerWord(WindowManagerKind kind);
 
 // Starts the window manager on the current display with a home of its own
 // under folder; its pid, or -1 when it has not taken the screen within 60 s.

@@ -9,9 +9,11 @@
 // next one is tried.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,13 @@ constexpr short kToolbarItem = 1;
 constexpr short kCloseItem = 11;
 // Tools > Energy Minimisation with nothing selected: an alert.
 constexpr short kMinimiseItem = 7;
+
+// The top of the desktop's work area (0 where it names none).
+int WorkAreaTop() {
+  std::istringstream in(Shell("xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^.*= //p' | tr ',' ' '"));
+  int x = 0, y = 0;
+  return in >> x >> y ? y : 0;
+}
 
 // Under one window manager: a start with a file, an alert, the tool window
 // moved up under the menu bar by the window manager.
@@ -71,18 +80,20 @@ void ExpectMenuBarUsableUnder(WindowManagerKind kind) {
   EXPECT_TRUE(FileMenuOpensOnPress()) << "after an alert";
 
   // The window manager moves the tool window up under the menu bar, title
-  // bar and all (as high as the desktops let a title bar go), and raises it.
+  // bar and all (as high as the desktops let a title bar go: a desktop with
+  // a panel along the top keeps it below the panel), and raises it.
   const int titleBar = PlaceOf(tools).y - FramePlaceOf(tools).y, top = titleBar > 20 ? titleBar : 20;
   Shell("xdotool windowmove " + tools + " 40 " + std::to_string(top));
   ASSERT_TRUE(WaitUntil([&] {
     const WindowPlace p = PlaceOf(tools);
-    return p.x == 40 && p.y == top;
+    return p.x == 40 && p.y == std::max(top, WorkAreaTop() + titleBar);
   }, 20)) << "the window manager did not move the tool window";
+  const WindowPlace moved = PlaceOf(tools);
   ASSERT_TRUE(ProgramComesToRest(run, wm.pid)) << "after the move";
   EXPECT_TRUE(FileMenuOpensOnPress()) << "after the window manager moved the tool window";
   const WindowPlace after = PlaceOf(tools);
-  EXPECT_EQ(after.x, 40) << "the press moved the tool window";
-  EXPECT_EQ(after.y, top) << "the press moved the tool window";
+  EXPECT_EQ(after.x, moved.x) << "the press moved the tool window";
+  EXPECT_EQ(after.y, moved.y) << "the press moved the tool window";
 
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
