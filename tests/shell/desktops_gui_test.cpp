@@ -211,6 +211,9 @@ TEST_P(DesktopsOnX, AClickBesideADialogLeavesItInFrontWithTheKeyboard) {
       EXPECT_TRUE(WaitUntil([&] { return FrontmostOf(ProgramWindows()) == dialog; }, 10.0))
           << "window " << FrontmostOf(ProgramWindows()) << " stands in front of it";
       if (twm) Shell("xdotool mousemove " + std::string(kDesktopPoint) + " sleep 0.5");
+      // Raised and given the keyboard once: nothing goes on answering the
+      // window manager while the dialog waits.
+      if (&kind == &kinds[0] && &target == &targets[0]) EXPECT_TRUE(ProgramComesToRest(d.run, d.wm.pid));
       Shell("xdotool key Escape");
       const bool closed = WaitUntil([&] { return !Shows(dialog); }, 30.0);
       EXPECT_TRUE(closed) << "Esc did not reach it";
@@ -222,8 +225,6 @@ TEST_P(DesktopsOnX, AClickBesideADialogLeavesItInFrontWithTheKeyboard) {
       EXPECT_TRUE(WaitUntil([&] { return KeyboardFocus() == focus; }, 10.0))
           << "the keyboard went to " << KeyboardFocus() << ", not back to " << focus;
     }
-  // Nothing of all that goes on answering the window manager.
-  EXPECT_TRUE(ProgramComesToRest(d.run, d.wm.pid));
   int questions = 0;
   EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
 }

@@ -9,8 +9,10 @@
 // is raised again when another of our windows comes in front of it (a
 // window manager raises a window clicked beside it), and the keyboard taken
 // back when it goes to another of our windows (or to none, under a focus
-// that follows the pointer).  Each answer is asked once for what X shows,
-// so a window manager that refuses it brings no second request.
+// that follows the pointer).  The raise is asked once until X shows the
+// dialog in front again, so a window manager that refuses it brings no
+// second request; taking the keyboard back brings no event that asks for it
+// again.
 #include "XToolkit.h"
 
 #include <X11/Xatom.h>
