@@ -247,6 +247,8 @@ void GLConfigureCallback(int width, int height) {
   PlaceGLWindowBelowToolbar();
 }
 
+static void IgnoreShellKey(Widget, XtPointer, XEvent *, XtBoolean *) {}
+
 static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
   if (e->type == ConfigureNotify && GLWindowOpen()) GLConfigureCallback(e->xconfigure.width, e->xconfigure.height);
 }
@@ -496,6 +498,10 @@ short CreateGLWindow(short width, short height) {
   viewHeight = glWindowHeight = height;
   MakeDrawingArea(width, height);
   XtAddEventHandler(glShell, StructureNotifyMask, False, GLStructureHandler, nullptr);
+  // With the keyboard here and the pointer off the drawing area, X sends
+  // keys to the shell itself, and only to a program that asks for them: the
+  // Toolbox's pump then hands them to the window under the pointer.
+  XtAddEventHandler(glShell, KeyPressMask | KeyReleaseMask, False, IgnoreShellKey, nullptr);
   MakeGLContext();
   return glContext ? 1 : 0;
 }

@@ -58,6 +58,8 @@ short OpenToolWindow() {
   Rect r = {top, toolbarSlot.savedLeft, short(top + kToolWindowHeight), short(toolbarSlot.savedLeft + kToolWindowWidth)};
   WindowPtr w = NewCWindow(nullptr, &r, PSTR("Celvane"), false, noGrowDocProc, (WindowPtr)-1, true, 0);
   if (!w) return 1;
+  // Dialogs and alerts belong to it: the desktop keeps them in front of it.
+  SetLatitudeMainWindow(w);
   toolbarSlot.window = w;
   toolbarSlot.rect = {0, 0, kToolWindowHeight, kToolWindowWidth};
   ShowWindow(w);

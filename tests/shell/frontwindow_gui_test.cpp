@@ -27,13 +27,7 @@ constexpr short kOpenItem = 1, kCloseItem = 11, kAddCTerminalOxygensItem = 5, kH
 
 // This test again in a process on a display of its own, where the window
 // manager can take the screen; true in that inner run.
-bool InOwnProcess() {
-  if (getenv(kOwnDisplay)) return true;
-  const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
-  const std::string filter = std::string(t->test_suite_name()) + "." + t->name();
-  EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, filter.c_str(), kServer), 0);
-  return false;
-}
+bool InOwnProcess() { return InOwnDisplayProcess(kOwnDisplay, kServer); }
 
 std::string Copied(const std::string &folder, const char *name) {
   std::ifstream in(FixturePath(name));

@@ -5,7 +5,8 @@
 // each desktop's window manager the program comes to rest after a start
 // with a file, after the tool window was moved and after the link of the two
 // was turned off and on, its menus open, and the 3D view's frame lies on the
-// screen clear of the tool window.
+// screen clear of the tool window (each desktop a test of its own, ended with
+// the program at its first failure).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -115,8 +116,10 @@ bool Overlap(const WindowPlace &a, const WindowPlace &b) {
 // What a user finds after each step: a program at rest whose File menu
 // opens, and the whole 3D view on the screen, its frame clear of the tool
 // window's content (where the pick tools write their prompts).
-void ExpectUsableDesktop(const ProgramRun &run, const std::string &tools, const std::string &view) {
-  EXPECT_TRUE(ProgramComesToRest(run)) << "the program keeps working: a configure loop with the window manager";
+void ExpectUsableDesktop(const ProgramRun &run, pid_t wm, const std::string &tools, const std::string &view) {
+  // A program that keeps working (a configure loop with the window manager)
+  // ends the case.
+  ASSERT_TRUE(ProgramComesToRest(run, wm));
   EXPECT_TRUE(FileMenuOpensOnPress()) << "a press on File opened nothing";
   const WindowPlace frame = FramePlaceOf(view), content = PlaceOf(tools);
   EXPECT_GE(frame.x, 0) << "the 3D view's frame runs off the screen";
@@ -137,83 +140,90 @@ bool ViewFollows(const std::string &view, const WindowPlace &tools) {
 
 // After a move of the tool window: the linked 3D view went along, on a
 // usable desktop.
-void ExpectFollowedOnUsableDesktop(const char *step, const ProgramRun &run, const std::string &tools,
+void ExpectFollowedOnUsableDesktop(const char *step, const ProgramRun &run, pid_t wm, const std::string &tools,
                                    const std::string &view) {
   SCOPED_TRACE(step);
   EXPECT_TRUE(WaitUntil([&] { return ViewFollows(view, PlaceOf(tools)); }, 20))
       << "the 3D view did not follow the tool window: it stands at " << PlaceOf(view).x << "," << PlaceOf(view).y
       << ", the tool window at " << PlaceOf(tools).x << "," << PlaceOf(tools).y;
-  ExpectUsableDesktop(run, tools, view);
+  ExpectUsableDesktop(run, wm, tools, view);
 }
 
-TEST(WindowManagerMoveOnX, UnderEachDesktopTheProgramRestsAndTheViewStaysOnTheScreen) {
-  if (!getenv(kDesktopsDisplay)) {
-    EXPECT_EQ(RunOnOwnDisplay(kDesktopsDisplay, "WindowManagerMoveOnX.UnderEachDesktop*",
-                              "-screen 0 1280x1024x24 +extension GLX"),
-              0);
-    return;
+// Under one desktop's window manager: a start with a file, moves of the
+// tool window by the window manager and by a title-bar drag, and the link
+// turned off and on, each leaving a usable desktop; the first failure ends
+// the case and the program.
+void ExpectUsableThroughMoves(WindowManagerKind kind) {
+  const std::string name = std::string("wmdesk_") + WindowManagerWord(kind);
+  const std::string folder = ScratchFolder(name), user = ScratchFolder(name + "_user");
+  std::ifstream in(FixturePath("1ubq.pdb"));
+  std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
+  const WindowManagerRun wm(kind, folder);
+  ASSERT_GT(wm.pid, 0) << "the window manager did not start";
+
+  // A new user's start with a file: the 3D view linked under the tool
+  // window, the Control Panel beside it.
+  InitDefaultsForThisDisplay();
+  loadLogFlags &= ~1u;
+  controlPanelWasOpen = 1;
+  layersInfoWasOpen = 0;
+  ProgramRun run = StartWithSettings(user, {folder + "/1ubq.pdb"}, folder);
+  ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
+  const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
+  ASSERT_NE(view, "") << "the 3D view did not appear";
+  {
+    SCOPED_TRACE("after the start");
+    ASSERT_NO_FATAL_FAILURE(ExpectUsableDesktop(run, wm.pid, tools, view));
   }
-  for (const WindowManagerKind kind : kDesktopWindowManagers) {
-    SCOPED_TRACE(WindowManagerName(kind));
-    const std::string name = std::string("wmdesk_") + std::to_string(int(kind));
-    const std::string folder = ScratchFolder(name), user = ScratchFolder(name + "_user");
-    std::ifstream in(FixturePath("1ubq.pdb"));
-    std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
-    const WindowManagerRun wm(kind, folder);
-    ASSERT_GT(wm.pid, 0) << "the window manager did not start";
 
-    // A new user's start with a file: the 3D view linked under the tool
-    // window, the Control Panel beside it.
-    InitDefaultsForThisDisplay();
-    loadLogFlags &= ~1u;
-    controlPanelWasOpen = 1;
-    layersInfoWasOpen = 0;
-    ProgramRun run = StartWithSettings(user, {folder + "/1ubq.pdb"}, folder);
-    ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
-    const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
-    ASSERT_NE(view, "") << "the 3D view did not appear";
-    {
-      SCOPED_TRACE("after the start");
-      ExpectUsableDesktop(run, tools, view);
-    }
+  // The window manager moves the tool window as another program asks it
+  // to (a configure request of the client).
+  const WindowPlace start = PlaceOf(tools);
+  Shell("xdotool windowmove " + tools + " " + std::to_string(start.x + 40) + " " + std::to_string(start.y + 40));
+  ASSERT_TRUE(WaitUntil([&] { return PlaceOf(tools).y != start.y; }, 20)) << "the tool window was not moved";
+  ASSERT_NO_FATAL_FAILURE(ExpectFollowedOnUsableDesktop("after a window-manager move", run, wm.pid, tools, view));
 
-    // The window manager moves the tool window as another program asks it
-    // to (a configure request of the client).
-    const WindowPlace start = PlaceOf(tools);
-    Shell("xdotool windowmove " + tools + " " + std::to_string(start.x + 40) + " " + std::to_string(start.y + 40));
-    ASSERT_TRUE(WaitUntil([&] { return PlaceOf(tools).y != start.y; }, 20)) << "the tool window was not moved";
-    ExpectFollowedOnUsableDesktop("after a window-manager move", run, tools, view);
+  // The user drags the tool window by its title bar, in small steps.
+  const WindowPlace before = PlaceOf(tools), frame = FramePlaceOf(tools);
+  const int pressX = frame.x + frame.width / 3, pressY = frame.y + (before.y - frame.y) / 2;
+  std::string drag = "xdotool mousemove " + std::to_string(pressX) + " " + std::to_string(pressY) +
+                     " sleep 0.3 mousedown 1 sleep 0.3";
+  for (int step = 1; step <= 6; step++)
+    drag += " mousemove " + std::to_string(pressX + 5 * step) + " " + std::to_string(pressY + 4 * step) +
+            " sleep 0.1";
+  Shell(drag + " sleep 0.3 mouseup 1");
+  ASSERT_TRUE(WaitUntil([&] { return PlaceOf(tools).x != before.x; }, 20)) << "the drag did not move the tool window";
+  ASSERT_NO_FATAL_FAILURE(ExpectFollowedOnUsableDesktop("after a title-bar drag", run, wm.pid, tools, view));
 
-    // The user drags the tool window by its title bar, in small steps.
-    const WindowPlace before = PlaceOf(tools), frame = FramePlaceOf(tools);
-    const int pressX = frame.x + frame.width / 3, pressY = frame.y + (before.y - frame.y) / 2;
-    std::string drag = "xdotool mousemove " + std::to_string(pressX) + " " + std::to_string(pressY) +
-                       " sleep 0.3 mousedown 1 sleep 0.3";
-    for (int step = 1; step <= 6; step++)
-      drag += " mousemove " + std::to_string(pressX + 5 * step) + " " + std::to_string(pressY + 4 * step) +
-              " sleep 0.1";
-    Shell(drag + " sleep 0.3 mouseup 1");
-    ASSERT_TRUE(WaitUntil([&] { return PlaceOf(tools).x != before.x; }, 20)) << "the drag did not move the tool window";
-    ExpectFollowedOnUsableDesktop("after a title-bar drag", run, tools, view);
+  // Wind > Link Tool and Graphic Wind off, the view moved away, and the
+  // link on again: the view comes back under the tool window.
+  ChooseMenuItem(kWindowMenu, kLinkItem);
+  WaitForProgramIdle();
+  const WindowPlace away = PlaceOf(view);
+  Shell("xdotool windowmove " + view + " " + std::to_string(away.x + 100) + " " + std::to_string(away.y + 60));
+  ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).x != away.x; }, 20)) << "the 3D view was not moved";
+  ChooseMenuItem(kWindowMenu, kLinkItem);
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectFollowedOnUsableDesktop("after the link was turned off and on", run, wm.pid, tools, view));
 
-    // Wind > Link Tool and Graphic Wind off, the view moved away, and the
-    // link on again: the view comes back under the tool window.
-    ChooseMenuItem(kWindowMenu, kLinkItem);
-    WaitForProgramIdle();
-    const WindowPlace away = PlaceOf(view);
-    Shell("xdotool windowmove " + view + " " + std::to_string(away.x + 100) + " " + std::to_string(away.y + 60));
-    ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).x != away.x; }, 20)) << "the 3D view was not moved";
-    ChooseMenuItem(kWindowMenu, kLinkItem);
-    ExpectFollowedOnUsableDesktop("after the link was turned off and on", run, tools, view);
-
-    // The place the window manager shows is the one the program keeps.
-    const WindowPlace last = PlaceOf(tools);
-    EXPECT_EQ(QuitFromFileMenu(run), 0);
-    InitDefaultsForThisDisplay();
-    ASSERT_EQ(ReadPreferences((user + "/Default.prf").c_str()), 0);
-    EXPECT_EQ(toolbarSlot.savedLeft, last.x) << "the tool window's place was not kept";
-    EXPECT_EQ(toolbarSlot.savedTop, last.y) << "the tool window's place was not kept";
-  }
+  // The place the window manager shows is the one the program keeps.
+  const WindowPlace last = PlaceOf(tools);
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+  InitDefaultsForThisDisplay();
+  ASSERT_EQ(ReadPreferences((user + "/Default.prf").c_str()), 0);
+  EXPECT_EQ(toolbarSlot.savedLeft, last.x) << "the tool window's place was not kept";
+  EXPECT_EQ(toolbarSlot.savedTop, last.y) << "the tool window's place was not kept";
 }
+
+// Each desktop on an X server of its own, as a test of its own.
+class WindowManagerDesktopOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(WindowManagerDesktopOnX, TheProgramRestsAndTheViewStaysOnTheScreen) {
+  if (InOwnDisplayProcess(kDesktopsDisplay, "-screen 0 1280x1024x24 +extension GLX"))
+    ExpectUsableThroughMoves(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerDesktopOnX, testing::ValuesIn(kDesktopWindowManagers),
+                         [](const testing::TestParamInfo<WindowManagerKind> &p) { return WindowManagerWord(p.param); });
 
 }  // namespace

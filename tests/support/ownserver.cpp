@@ -1,5 +1,7 @@
 #include "support/ownserver.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -33,4 +35,12 @@ int RunOnOwnDisplay(const char *env, const char *filter, const char *serverArgs)
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool InOwnDisplayProcess(const char *env, const char *serverArgs) {
+  if (getenv(env)) return true;
+  const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(t->test_suite_name()) + "." + t->name();
+  EXPECT_EQ(RunOnOwnDisplay(env, filter.c_str(), serverArgs), 0);
+  return false;
 }

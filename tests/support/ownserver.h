@@ -7,3 +7,9 @@
 // display the server itself chose free; without, it shares this display.
 // Returns the exit status, or -1 when the process did not exit.
 int RunOnOwnDisplay(const char *env, const char *filter, const char *serverArgs);
+
+// For a test that needs a display of its own: runs the current test again
+// in a new process with `env` set, on an Xvfb of its own started with
+// serverArgs, and records a failure when that run fails; true in that inner
+// run, which then does the test's work.
+bool InOwnDisplayProcess(const char *env, const char *serverArgs);

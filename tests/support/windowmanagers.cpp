@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -91,6 +92,13 @@ const char *WindowManagerName(WindowManagerKind kind) {
   return "?";
 }
 
+std::string WindowManagerWord(WindowManagerKind kind) {
+  std::string word;
+  for (const char *c = WindowManagerName(kind); *c; c++)
+    if (isalnum(static_cast<unsigned char>(*c))) word += *c;
+  return word;
+}
+
 pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
   // A home of its own: the packaged defaults, never a user's settings, and
   // whatever the manager writes there stays in the test's folder.
@@ -146,9 +154,10 @@ pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
   return -1;
 }
 
-std::string FrontmostOf(const std::vector<std::string> &windows) {
+std::vector<std::string> StackingOf(const std::vector<std::string> &windows) {
+  std::vector<std::string> order;
   Display *d = XOpenDisplay(nullptr);
-  if (!d) return "";
+  if (!d) return order;
   const Window rootWindow = DefaultRootWindow(d);
   // Each window's ancestor on the root: its frame, or the window itself.
   std::vector<Window> tops;
@@ -164,21 +173,35 @@ std::string FrontmostOf(const std::vector<std::string> &windows) {
     }
     tops.push_back(top);
   }
-  std::string front;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (XQueryTree(d, rootWindow, &root, &parent, &children, &count)) {
-    // Bottom to top: the last one found is in front.
+    // Bottom to top.
     for (unsigned i = 0; i < count; i++) {
       XWindowAttributes a;
       if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
       for (size_t k = 0; k < tops.size(); k++)
-        if (tops[k] && tops[k] == children[i]) front = windows[k];
+        if (tops[k] && tops[k] == children[i]) order.push_back(windows[k]);
     }
     if (children) XFree(children);
   }
   XCloseDisplay(d);
-  return front;
+  return order;
+}
+
+std::string FrontmostOf(const std::vector<std::string> &windows) {
+  const std::vector<std::string> order = StackingOf(windows);
+  return order.empty() ? "" : order.back();
+}
+
+std::string KeyboardFocus() {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return "";
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  XCloseDisplay(d);
+  return focus == PointerRoot ? "PointerRoot" : focus == None ? "None" : std::to_string(focus);
 }
 
 pid_t StartTwm(const std::string &folder) { return StartWindowManager(WindowManagerKind::kTwm, folder); }

@@ -1,6 +1,8 @@
 // Watching the program's windows from outside, for the gui tests.
 #include "support/windowwatch.h"
 
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,21 +177,47 @@ bool FileMenuOpensOnPress() {
                          std::to_string((title.top + title.bottom) / 2);
   Shell("xdotool mousemove " + at + " mousedown 1");
   const bool opened = WaitUntil([&] { return MenuShownAt(menu); }, 20);
-  Shell("xdotool mouseup 1");
+  // Let go on the title, the menu stays open: a click on the title closes it.
+  Shell("xdotool mouseup 1 sleep 0.3 click 1");
   WaitUntil([&] { return !MenuShownAt(menu); }, 20);
   return opened;
 }
 
-bool ProgramComesToRest(const ProgramRun &run) {
-  const long long allowed = 3 * sysconf(_SC_CLK_TCK) / 5;
-  for (int tries = 0; tries < 20 && run.pid > 0; tries++) {
-    const ProcessActivity before = ActivityOf(run.pid);
-    sleep(3);
-    const ProcessActivity after = ActivityOf(run.pid);
-    if (!before.found || !after.found) return false;
-    if (after.ticks - before.ticks <= allowed) return true;
+namespace {
+
+// The X server own_display.sh started beside this process: a child of this
+// process's parent, of that name; -1 when there is none.
+pid_t OwnServer() {
+  const long pid = atol(Shell("pgrep -P " + std::to_string(getppid()) + " -x Xvfb").c_str());
+  return pid > 0 ? pid_t(pid) : -1;
+}
+
+}  // namespace
+
+testing::AssertionResult ProgramComesToRest(const ProgramRun &run, pid_t windowManager) {
+  const int kSeconds = 10;
+  const long long ticks = kSeconds * sysconf(_SC_CLK_TCK);
+  const struct {
+    const char *what;
+    pid_t pid;
+  } watched[] = {{"the program", run.pid}, {"the window manager", windowManager}, {"the X server", OwnServer()}};
+  ProcessActivity before[3];
+  for (int i = 0; i < 3; i++)
+    if (watched[i].pid > 0) before[i] = ActivityOf(watched[i].pid);
+  sleep(kSeconds);
+  std::ostringstream busy;
+  if (run.pid <= 0) busy << "the program did not run; ";
+  for (int i = 0; i < 3; i++) {
+    if (watched[i].pid <= 0) continue;
+    const ProcessActivity after = ActivityOf(watched[i].pid);
+    const long long used = after.ticks - before[i].ticks;
+    if (!before[i].found || !after.found)
+      busy << watched[i].what << " has gone; ";
+    else if (20 * used > ticks)
+      busy << watched[i].what << " took " << 100 * used / ticks << "% of a processor over " << kSeconds << " s; ";
   }
-  return false;
+  if (busy.str().empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << busy.str();
 }
 
 ProgramRun StartWithSettings(const std::string &user, const std::vector<std::string> &files,

@@ -11,6 +11,10 @@
 
 #include "support/celvanerun.h"
 
+namespace testing {
+class AssertionResult;
+}
+
 // Where X shows a window (root coordinates of its own top-left corner, not
 // of a window manager's frame) and its size; all 0 when it cannot be read.
 struct WindowPlace {
@@ -51,13 +55,16 @@ bool ClickSplashAway();
 void ChooseFromSubMenu(short menuId, short item, short subId, short subItem);
 
 // Presses on "File" as a user does once the program is idle and lets go on
-// the title, so nothing is chosen; true when the File menu opened.
+// the title, so nothing is chosen, then closes the menu that stays open with
+// a click on the title; true when the File menu opened.
 bool FileMenuOpensOnPress();
 
-// True once the program has taken at most a fifth of a processor over three
-// seconds on end, within a minute: one that goes on answering its window
-// manager (a configure loop) never does, however loaded the machine.
-bool ProgramComesToRest(const ProgramRun &run);
+// Whether the program, the window manager (its pid, or -1 for none) and the
+// X server this test runs on (started beside it by own_display.sh) have each
+// taken under a twentieth of a processor over the ten seconds from now: one
+// that goes on answering its window manager (a configure loop) does not,
+// however loaded the machine, since processor time is counted, not waited.
+testing::AssertionResult ProgramComesToRest(const ProgramRun &run, pid_t windowManager);
 
 // Writes the settings as they stand into the user folder's preference file,
 // starts the program on the files in folder, and waits for the tool window
@@ -76,9 +83,11 @@ bool AnswerAlert();
 // wants windows where their program puts them).
 enum class WindowManagerKind { kTwm, kTwmNoTitles, kOpenbox, kFluxbox, kMetacity, kIcewm, kXfwm4 };
 constexpr WindowManagerKind kDesktopWindowManagers[] = {
-    WindowManagerKind::kTwm, WindowManagerKind::kOpenbox, WindowManagerKind::kFluxbox,
-    WindowManagerKind::kMetacity, WindowManagerKind::kIcewm};
+    WindowManagerKind::kTwm,      WindowManagerKind::kOpenbox, WindowManagerKind::kFluxbox,
+    WindowManagerKind::kMetacity, WindowManagerKind::kIcewm,   WindowManagerKind::kXfwm4};
 const char *WindowManagerName(WindowManagerKind kind);
+// The name in one word of letters and digits (for test and folder names).
+std::string WindowManagerWord(WindowManagerKind kind);
 
 // Starts the window manager on the current display with a home of its own
 // under folder; its pid, or -1 when it has not taken the screen within 60 s.
@@ -91,6 +100,11 @@ void StopProcess(pid_t pid);
 // the others as X stacks them (by their frames under a window manager); ""
 // when none is shown.
 std::string FrontmostOf(const std::vector<std::string> &windows);
+// The shown ones of the windows as X stacks them, back to front.
+std::vector<std::string> StackingOf(const std::vector<std::string> &windows);
+// The window that holds the keyboard as X has it (its id, as xdotool gives
+// ids), or "PointerRoot" or "None".
+std::string KeyboardFocus();
 // A window manager started in folder for as long as this lives (pid -1 when
 // it did not start).
 struct WindowManagerRun {

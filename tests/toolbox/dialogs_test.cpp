@@ -354,6 +354,31 @@ TEST_F(DialogTest, ModalDialogRunningHoldsWhileADialogOrAlertWaits) {
   for (bool running : modalwatch::seen) EXPECT_TRUE(running);
 }
 
+// An alert has no title of its own: its window shows the main window's,
+// the program's name, as the desktop's task bar and frames show it.
+namespace alerttitle {
+std::string seen;
+Boolean Note(DialogPtr alert, EventRecord *, short *) {
+  HeadlessWindowState s;
+  if (seen.empty() && HeadlessGetWindow(alert, &s)) seen = s.title;
+  return false;
+}
+}  // namespace alerttitle
+
+TEST_F(DialogTest, AnAlertShowsTheMainWindowsTitle) {
+  Rect r = {100, 100, 200, 300};
+  WindowPtr main = NewCWindow(nullptr, &r, PStr("Program"), true, documentProc, reinterpret_cast<WindowPtr>(-1),
+                              true, 0);
+  SetLatitudeMainWindow(main);
+  alerttitle::seen.clear();
+  ResetAlertStage();
+  TypeKey('\r');
+  EXPECT_EQ(Alert(300, alerttitle::Note), 1);
+  EXPECT_EQ(alerttitle::seen, "Program");
+  SetLatitudeMainWindow(nullptr);
+  DisposeWindow(main);
+}
+
 TEST_F(DialogTest, AlertsDoNotTakeTheDialogsAnswers) {
   HeadlessAnswerDialog(kCancel);
   TypeKey('\r');

@@ -1,15 +1,19 @@
 // The real program under each window manager that titles its windows (twm,
-// openbox, fluxbox, metacity, icewm, on an Xvfb of the test's own): whatever
-// the window manager raises (the windows uncovered when the splash goes, the
-// window in front after an alert, a window it moved), the program comes to
-// rest and a press on "File" opens the File menu; the docked windows' title
-// bars start below the menu bar.  The menu bar also stays usable after the
-// tool window was hidden and shown again.
+// openbox, fluxbox, metacity, icewm, xfwm4, on an Xvfb of the test's own):
+// whatever the window manager raises (the windows uncovered when the splash
+// goes, the window in front after an alert, a window it moved), the program
+// comes to rest and a press on "File" opens the File menu; the docked
+// windows' title bars start below the menu bar.  The menu bar also stays
+// usable after the tool window was hidden and shown again.  A program that
+// does not come to rest under one window manager is ended there, and the
+// next one is tried.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,13 @@ constexpr short kToolbarItem = 1;
 constexpr short kCloseItem = 11;
 // Tools > Energy Minimisation with nothing selected: an alert.
 constexpr short kMinimiseItem = 7;
+
+// The top of the desktop's work area (0 where it names none).
+int WorkAreaTop() {
+  std::istringstream in(Shell("xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^.*= //p' | tr ',' ' '"));
+  int x = 0, y = 0;
+  return in >> x >> y ? y : 0;
+}
 
 // Under one window manager: a start with a file, an alert, the tool window
 // moved up under the menu bar by the window manager.
@@ -60,7 +71,8 @@ void ExpectMenuBarUsableUnder(WindowManagerKind kind) {
     if (kind == WindowManagerKind::kTwm || title == std::string("Celvane"))
       EXPECT_GE(FramePlaceOf(FindWindowNamed(title)).y, GetMBarHeight()) << title;
 
-  EXPECT_TRUE(ProgramComesToRest(run)) << "the program keeps working after the start";
+  // A program that keeps working (a configure loop) is ended here.
+  ASSERT_TRUE(ProgramComesToRest(run, wm.pid)) << "after the start";
   EXPECT_TRUE(FileMenuOpensOnPress()) << "after the splash";
 
   ChooseMenuItem(kToolsMenu, kMinimiseItem);
@@ -68,18 +80,20 @@ void ExpectMenuBarUsableUnder(WindowManagerKind kind) {
   EXPECT_TRUE(FileMenuOpensOnPress()) << "after an alert";
 
   // The window manager moves the tool window up under the menu bar, title
-  // bar and all (as high as the desktops let a title bar go), and raises it.
+  // bar and all (as high as the desktops let a title bar go: a desktop with
+  // a panel along the top keeps it below the panel), and raises it.
   const int titleBar = PlaceOf(tools).y - FramePlaceOf(tools).y, top = titleBar > 20 ? titleBar : 20;
   Shell("xdotool windowmove " + tools + " 40 " + std::to_string(top));
   ASSERT_TRUE(WaitUntil([&] {
     const WindowPlace p = PlaceOf(tools);
-    return p.x == 40 && p.y == top;
+    return p.x == 40 && p.y == std::max(top, WorkAreaTop() + titleBar);
   }, 20)) << "the window manager did not move the tool window";
-  EXPECT_TRUE(ProgramComesToRest(run)) << "the program keeps working after the move";
+  const WindowPlace moved = PlaceOf(tools);
+  ASSERT_TRUE(ProgramComesToRest(run, wm.pid)) << "after the move";
   EXPECT_TRUE(FileMenuOpensOnPress()) << "after the window manager moved the tool window";
   const WindowPlace after = PlaceOf(tools);
-  EXPECT_EQ(after.x, 40) << "the press moved the tool window";
-  EXPECT_EQ(after.y, top) << "the press moved the tool window";
+  EXPECT_EQ(after.x, moved.x) << "the press moved the tool window";
+  EXPECT_EQ(after.y, moved.y) << "the press moved the tool window";
 
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
@@ -96,6 +110,46 @@ TEST(MenuBarUnderWindowManagersOnX, AFileMenuPressOpensTheMenuWhateverTheWindowM
   }
 }
 
+// One layer and the tool window hidden and shown again, then the 3D view
+// closed, under one window manager (or none).
+void ExpectMenuBarAfterToolbar(const std::optional<WindowManagerKind> &kind) {
+  const std::string name = kind ? "toolbar_wm_gui_" + std::to_string(int(*kind)) : "toolbar_bare_gui";
+  const std::string folder = ScratchFolder(name), user = ScratchFolder(name + "_user");
+  std::ifstream in(FixturePath("1ubq.pdb"));
+  std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
+  std::optional<WindowManagerRun> wm;
+  if (kind) {
+    wm.emplace(*kind, folder);
+    ASSERT_GT(wm->pid, 0) << "the window manager did not start";
+  }
+  // One layer, and no window besides the tool window and the 3D view.
+  InitDefaultsForThisDisplay();
+  controlPanelWasOpen = 0;
+  layersInfoWasOpen = 0;
+  alignWindowWasOpen = 0;
+  loadLogFlags &= ~1u;
+  ProgramRun run = StartWithSettings(user, {folder + "/1ubq.pdb"}, folder);
+  ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
+  ASSERT_NE(GraphicWindow(), "");
+  WaitForProgramIdle();
+  for (const char *other : {"Control Panel", "Layers Infos", "Align"})
+    ASSERT_FALSE(WindowShown(other)) << other;
+  ASSERT_FALSE(WindowShown(user + "/inputlog1.txt"));
+
+  ChooseMenuItem(kWindowMenu, kToolbarItem);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not come back";
+  // A program that keeps working (a configure loop) is ended here.
+  ASSERT_TRUE(ProgramComesToRest(run, wm ? wm->pid : -1)) << "after Window > Toolbar";
+  EXPECT_TRUE(FileMenuOpensOnPress()) << "after Window > Toolbar";
+
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  EXPECT_TRUE(WaitUntil([] { return !WindowShown("Celvane accellerated with OpenGL"); }, 60))
+      << "the 3D view stayed";
+  EXPECT_TRUE(FileMenuOpensOnPress()) << "after the 3D view closed";
+
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
 // Window > Toolbar with no other window open hides the tool window and shows
 // it again; the menu bar still opens its menus afterwards, and again once
 // the 3D view has gone too (File > Close of the only layer), with no window manager
@@ -109,40 +163,7 @@ TEST(MenuBarAfterToolbarOnX, AFileMenuPressOpensTheMenuAfterWindowToolbar) {
   for (const WindowManagerKind kind : kDesktopWindowManagers) desktops.push_back(kind);
   for (const std::optional<WindowManagerKind> &kind : desktops) {
     SCOPED_TRACE(kind ? WindowManagerName(*kind) : "without a window manager");
-    const std::string name = kind ? "toolbar_wm_gui_" + std::to_string(int(*kind)) : "toolbar_bare_gui";
-    const std::string folder = ScratchFolder(name), user = ScratchFolder(name + "_user");
-    std::ifstream in(FixturePath("1ubq.pdb"));
-    std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
-    std::optional<WindowManagerRun> wm;
-    if (kind) {
-      wm.emplace(*kind, folder);
-      ASSERT_GT(wm->pid, 0) << "the window manager did not start";
-    }
-    // One layer, and no window besides the tool window and the 3D view.
-    InitDefaultsForThisDisplay();
-    controlPanelWasOpen = 0;
-    layersInfoWasOpen = 0;
-    alignWindowWasOpen = 0;
-    loadLogFlags &= ~1u;
-    ProgramRun run = StartWithSettings(user, {folder + "/1ubq.pdb"}, folder);
-    ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
-    ASSERT_NE(GraphicWindow(), "");
-    WaitForProgramIdle();
-    for (const char *other : {"Control Panel", "Layers Infos", "Align"})
-      ASSERT_FALSE(WindowShown(other)) << other;
-    ASSERT_FALSE(WindowShown(user + "/inputlog1.txt"));
-
-    ChooseMenuItem(kWindowMenu, kToolbarItem);
-    ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not come back";
-    EXPECT_TRUE(ProgramComesToRest(run)) << "the program keeps working after Window > Toolbar";
-    EXPECT_TRUE(FileMenuOpensOnPress()) << "after Window > Toolbar";
-
-    ChooseMenuItem(kFileMenu, kCloseItem);
-    EXPECT_TRUE(WaitUntil([] { return !WindowShown("Celvane accellerated with OpenGL"); }, 60))
-        << "the 3D view stayed";
-    EXPECT_TRUE(FileMenuOpensOnPress()) << "after the 3D view closed";
-
-    EXPECT_EQ(QuitFromFileMenu(run), 0);
+    ExpectMenuBarAfterToolbar(kind);
   }
 }
 

@@ -61,6 +61,20 @@ class MenuTest : public ::testing::Test {
     return MenuSelect(press);
   }
 
+  // Presses on the File title and lets go on it, then does `after` a few
+  // ticks apart; MenuSelect's answer.
+  long ClickTitleThen(const std::vector<HeadlessInput> &after) {
+    Rect title;
+    tbmenu::MenuTitleRect(kFile, &title);
+    Point press = {short(title.top + 5), short(title.left + 5)};
+    UInt32 t = TickCount();
+    HeadlessMouseDown(press);
+    HeadlessSchedule(t += 3, {HeadlessInput::kMouseUp, press, 0, 0, 0});
+    for (const HeadlessInput &input : after) HeadlessSchedule(t += 3, input);
+    FlushEvents(mDownMask, 0);
+    return MenuSelect(press);
+  }
+
   MenuHandle file = nullptr, surface = nullptr, display = nullptr;
 };
 
@@ -112,6 +126,50 @@ TEST_F(MenuTest, MenuSelectOnAHierarchicalItemGivesTheSubMenusId) {
   HiliteMenu(0);
   EXPECT_EQ(Choose({ItemPoint(frame, 3), ItemPoint(sub, 3)}), 0);  // disabled in the sub-menu
   EXPECT_EQ(Choose({ItemPoint(frame, 3)}), 0);  // the item that opens it chooses nothing
+}
+
+// A click on a title leaves its menu open: the next click chooses the item
+// it ends on; one on the open menu's title, or off the menus, closes it as
+// Esc does; the pointer on another title opens that menu in its place; a
+// click on an item that cannot be chosen leaves the menu open.
+TEST_F(MenuTest, AClickOnATitleLeavesTheMenuOpenUntilTheNextClick) {
+  const Rect frame = FileFrame();
+  Rect fileTitle, displayTitle;
+  ASSERT_TRUE(tbmenu::MenuTitleRect(kFile, &fileTitle) && tbmenu::MenuTitleRect(kDisplay, &displayTitle));
+  const Rect displayFrame = tbmenu::PullDownRect(display, displayTitle);
+  const Point onFile = {short(fileTitle.top + 5), short(fileTitle.left + 5)};
+  const Point onDisplay = {short(displayTitle.top + 5), short(displayTitle.left + 5)};
+  auto at = [](HeadlessInput::Kind kind, Point p) { return HeadlessInput{kind, p, 0, 0, 0}; };
+  auto click = [&](Point p) -> std::vector<HeadlessInput> {
+    return {at(HeadlessInput::kMove, p), at(HeadlessInput::kMouseDown, p), at(HeadlessInput::kMouseUp, p)};
+  };
+  auto then = [](std::vector<HeadlessInput> a, const std::vector<HeadlessInput> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const HeadlessInput escape = {HeadlessInput::kKeyDown, {}, 0, 27, 0x35};
+  const struct {
+    const char *name;
+    std::vector<HeadlessInput> after;
+    long expected;
+  } cases[] = {
+      {"a click on an item", click(ItemPoint(frame, 5)), (long(kFile) << 16) | 5},
+      {"Esc", {at(HeadlessInput::kMove, ItemPoint(frame, 5)), escape}, 0},
+      {"a click on the title again", click(onFile), 0},
+      {"a click off the menus", click(Point{500, 500}), 0},
+      {"a click on a disabled item, then on an item", then(click(ItemPoint(frame, 4)), click(ItemPoint(frame, 5))),
+       (long(kFile) << 16) | 5},
+      {"the pointer on another title, a click on its item",
+       then({at(HeadlessInput::kMove, onDisplay)}, click(ItemPoint(displayFrame, 1))), (long(kDisplay) << 16) | 1},
+      {"the pointer on another title, a click on that title", click(onDisplay), 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const long got = ClickTitleThen(c.after);
+    EXPECT_EQ(got, c.expected);
+    HiliteMenu(0);
+    FlushEvents(everyEvent, 0);
+  }
 }
 
 TEST_F(MenuTest, AnItemWhoseSubMenuWasNeverInsertedIsChosenLikeAnyOther) {

@@ -9,9 +9,11 @@
 #include "TextUtils.h"
 #include "toolbox/controls/uidraw.h"
 #include "toolbox/dialogs/dialogs_internal.h"
+#include "toolbox/host/host.h"
 #include "toolbox/windows/windows_internal.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -88,6 +90,32 @@ std::string Substituted(const UInt8 *text, long length) {
 }
 
 // The dialog and item that own a text handle.
+// A dialog box (the Toolbox runs these modally) is told to the host as a
+// modal dialog of the main window before it shows; one without a title of
+// its own (an alert) shows the main window's, the program's name, or else
+// the name the program was started under.
+void TellHostOfDialogBox(DialogPtr d, short procID) {
+  if (procID != dBoxProc && procID != plainDBox && procID != altDBoxProc && procID != movableDBoxProc) return;
+  tbhost::Host *host = tbhost::CurrentHost();
+  tbhost::NativeWindow *native = reinterpret_cast<WindowPeek>(d)->native;
+  WindowPtr main = tbwin::MainWindow();
+  tbhost::NativeWindow *owner = main ? reinterpret_cast<WindowPeek>(main)->native : nullptr;
+  if (host->setDialog && native) host->setDialog(native, owner);
+  Str255 title;
+  GetWTitle(d, title);
+  if (title[0] || !native) return;
+  char name[256] = "";
+  if (main) {
+    GetWTitle(main, title);
+    memcpy(name, title + 1, title[0]);
+    name[title[0]] = 0;
+  } else if (const tbhost::StartupParams &start = tbhost::GetStartupParams(); start.argv && start.argv[0]) {
+    const char *slash = strrchr(start.argv[0], '/');
+    snprintf(name, sizeof name, "%s", slash ? slash + 1 : start.argv[0]);
+  }
+  if (name[0]) host->setTitle(native, name);
+}
+
 bool FindTextItem(Handle h, DialogPtr *d, short *itemNo) {
   for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) {
     if (!tbdlg::IsDialog(w)) continue;
@@ -232,6 +260,7 @@ DialogPtr NewDialog(void *dStorage, const Rect *boundsRect, ConstStr255Param tit
   }
   reinterpret_cast<WindowPeek>(d)->ownsStorage = own;
   SetWindowKind(d, dialogKind);
+  TellHostOfDialogBox(d, procID);
   TextFont(systemFont);
   TextSize(12);
   p->items = NewHandleClear(Size(sizeof(long) + recs.size()));

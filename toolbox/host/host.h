@@ -31,7 +31,9 @@ struct Host {
   void (*sizeWindow)(NativeWindow *w, short width, short height);
   void (*setTitle)(NativeWindow *w, const char *macRomanTitle);
   void (*raiseWindow)(NativeWindow *w);
-  void (*lowerWindow)(NativeWindow *w);
+  // Puts w right behind `above` (null: behind every window), restacking no
+  // other window.
+  void (*lowerWindow)(NativeWindow *w, NativeWindow *above);
   // Copy a rectangle (local to the window) of a 32-bit 0x00RRGGBB buffer to the screen.
   // An overlay's buffer must stay valid until its next sizeWindow or destroyWindow:
   // the X11 host copies it again when X exposes the overlay.
@@ -57,14 +59,25 @@ struct Host {
   // window will get.  All 0 where windows have no frame.
   void (*frameWidths)(NativeWindow *w, Rect *widths);
   // Gives the shown window the keyboard (a modal dialog as it comes up,
-  // wherever the pointer rests), once for each showing; when it is hidden or
-  // destroyed holding it, the keyboard goes back to the window that had it.
-  // Null where the host has no keyboard focus to give.
+  // wherever the pointer rests), once for each showing.  Until it is hidden
+  // or destroyed it is the running modal dialog: the host keeps it in front
+  // of the program's other windows and the keyboard with it, and sends it
+  // every key that reaches the program; then the keyboard goes back to the
+  // window that had it.  Null where the host has no keyboard focus to give.
   void (*takeFocus)(NativeWindow *w);
   // The part of the screen the desktop leaves to windows, its panels and
   // task bars taken off (global coordinates); empty where the desktop
   // names none.  Null: the whole screen is theirs.
   void (*workArea)(Rect *area);
+  // Before it is first shown: w is a modal dialog, alert or chooser of the
+  // program's main window `owner` (null: none known), which the host's
+  // window manager is told so that it keeps w in front.  Null where there
+  // is nobody to tell.
+  void (*setDialog)(NativeWindow *w, NativeWindow *owner);
+  // While held, every click and key of the user goes to w (a menu left open
+  // by a click waits for the next click, wherever it comes); released with
+  // false.  Null where events reach the Toolbox without it.
+  void (*holdInput)(NativeWindow *w, bool hold);
 };
 
 // The host in force; chosen by StartLatitude (X11 when a display opens and

@@ -32,6 +32,12 @@ short StartLatitude(int *argc, char **argv, const LatitudeStartupRecord *startup
 // The creator StartLatitude was given (0 before).
 OSType LatitudeCreator();
 
+// The program's main window (its tool window): the host keeps the dialogs,
+// alerts and choosers in front of it, and those without a title of their
+// own take its title (the program's name).  Null: none.
+struct GrafPort;
+void SetLatitudeMainWindow(GrafPort *window);
+
 // A length-prefixed copy of a C string literal, the same pointer for the same
 // text for the whole run (text beyond 255 bytes is cut).
 ConstStr255Param PLstrIntern(const char *cString);

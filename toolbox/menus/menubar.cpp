@@ -97,6 +97,8 @@ bool MenuTitleRect(short menuID, Rect *r) {
   return false;
 }
 
+tbhost::NativeWindow *BarWindow() { return mbar.native; }
+
 int InsertedCount() { return int(mbar.bar.size() + mbar.hier.size()); }
 
 MenuHandle InsertedMenu(int i) {

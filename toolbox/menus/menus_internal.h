@@ -2,6 +2,10 @@
 #pragma once
 #include "Menus.h"
 
+namespace tbhost {
+struct NativeWindow;
+}
+
 namespace tbmenu {
 
 const short kItemHeight = 16;  // every item, separators too
@@ -27,5 +31,7 @@ int InsertedCount();
 MenuHandle InsertedMenu(int i);
 bool InBar(MenuHandle m);
 void RedrawBar();
+// The bar's strip window of the host (null before it is made).
+tbhost::NativeWindow *BarWindow();
 
 }  // namespace tbmenu

@@ -1,10 +1,13 @@
 // Pull-down and hierarchical menus: drawing an open menu and MenuSelect's
 // tracking, each open menu an overlay window of the host.  Tracking polls
-// the mouse through the Event Manager, so the host pump keeps running.
+// the mouse through the Event Manager, so the host pump keeps running.  A
+// menu opens on a press and chooses on the release; a click on a title
+// leaves its menu open until the next click (chosen on its release) or Esc.
 #include "Events.h"
 #include "HeadlessTest.h"
 #include "Menus.h"
 #include "toolbox/controls/uidraw.h"
+#include "toolbox/events/events_internal.h"
 #include "toolbox/host/headless/answers.h"
 #include "toolbox/host/host.h"
 #include "toolbox/menus/menus_internal.h"
@@ -108,6 +111,110 @@ int LevelAt(const std::vector<OpenMenu> &stack, Point pt) {
   return -1;
 }
 
+// What is open while MenuSelect runs: the menus, outermost first, and the
+// bar menu whose title is lit (-1 none).
+struct Tracking {
+  std::vector<OpenMenu> stack;
+  int current = -1;
+};
+
+// The bar menu whose title is under pt, or -1.
+int TitleUnder(Point pt) {
+  Rect title;
+  return pt.v >= 0 && pt.v < tbwin::menuBarHeight ? TitleAt(pt, &title) : -1;
+}
+
+// The pointer at pt: a title opens its menu, an item lights up and opens
+// its sub-menu.
+void Follow(Tracking *t, Point pt) {
+  std::vector<OpenMenu> &stack = t->stack;
+  if (pt.v >= 0 && pt.v < tbwin::menuBarHeight) {
+    Rect title;
+    int i = TitleAt(pt, &title);
+    if (i >= 0 && i != t->current) {
+      CloseFrom(&stack, 0);
+      t->current = i;
+      MenuHandle m = tbmenu::InsertedMenu(i);
+      HiliteMenu((*m)->menuID);
+      if ((*m)->enableFlags & 1 && (*m)->itemCount) Open(&stack, m, tbmenu::PullDownRect(m, title));
+    }
+    for (OpenMenu &o : stack)
+      if (o.hilited) {
+        o.hilited = 0;
+        Redraw(o);
+      }
+    return;
+  }
+  int level = LevelAt(stack, pt);
+  if (level < 0) {
+    // Outside every menu: nothing is chosen, the sub-menus stay open.
+    if (!stack.empty() && stack.back().hilited) {
+      stack.back().hilited = 0;
+      Redraw(stack.back());
+    }
+    return;
+  }
+  OpenMenu &o = stack[size_t(level)];
+  short item = tbmenu::ItemAt(o.menu, Local(o, pt));
+  if (!tbmenu::CanChoose(o.menu, item)) item = 0;
+  if (item != o.hilited) {
+    CloseFrom(&stack, size_t(level) + 1);
+    OpenMenu &same = stack[size_t(level)];
+    same.hilited = item;
+    Redraw(same);
+    MenuHandle sub = item ? tbmenu::SubMenuOf(same.menu, item) : nullptr;
+    if (sub && (*sub)->itemCount) Open(&stack, sub, tbmenu::SubMenuRect(sub, same.frame, item));
+  }
+}
+
+// The button let go at pt: the item there, unless it opens a sub-menu; 0 none.
+long ChoiceAt(const Tracking &t, Point pt) {
+  int level = LevelAt(t.stack, pt);
+  if (level < 0) return 0;
+  const OpenMenu &o = t.stack[size_t(level)];
+  short item = tbmenu::ItemAt(o.menu, Local(o, pt));
+  if (!tbmenu::CanChoose(o.menu, item) || tbmenu::SubMenuOf(o.menu, item)) return 0;
+  return (long((*o.menu)->menuID) << 16) | item;
+}
+
+// A click on a title left its menu open: the menus follow the pointer until
+// the next click, which chooses the item where it ends; one that ends on
+// the open menu's title, or off the menus and the bar, closes them, as Esc
+// does.  Every click and key comes here meanwhile, wherever it happens.
+long LeftOpen(Tracking *t) {
+  tbhost::Host *host = tbhost::CurrentHost();
+  tbhost::NativeWindow *bar = tbmenu::BarWindow();
+  if (host->holdInput && bar) host->holdInput(bar, true);
+  const bool headless = host == tbhost::HeadlessHost();
+  long result = 0;
+  for (;;) {
+    EventRecord e;
+    if (GetNextEvent(mDownMask | keyDownMask | autoKeyMask, &e)) {
+      if (e.what != mouseDown) {
+        const char c = char(e.message & charCodeMask);
+        if (c == 27 || (c == '.' && (e.modifiers & cmdKey))) break;
+        continue;
+      }
+      const int openBefore = t->current;
+      Point release = e.where;
+      Follow(t, e.where);
+      while (tbui::StillTracking(&release)) Follow(t, MouseGlobal());
+      result = ChoiceAt(*t, release);
+      if (result) break;
+      const int title = TitleUnder(release);
+      if (title >= 0 ? title == openBefore && TitleUnder(e.where) == openBefore : LevelAt(t->stack, release) < 0)
+        break;
+      continue;
+    }
+    // A test that scripted nothing more: the menu closes.
+    if (headless && !HeadlessInputPending()) break;
+    Follow(t, MouseGlobal());
+    tbevt::PumpHost(1);
+  }
+  if (host->holdInput && bar) host->holdInput(bar, false);
+  return result;
+}
+
 }  // namespace
 
 Rect tbmenu::PullDownRect(MenuHandle m, const Rect &title) {
@@ -199,66 +306,13 @@ long MenuSelect(Point startPt) {
     return (long(scriptedMenu) << 16) | scriptedItem;
   }
   DrawMenuBar();
-  std::vector<OpenMenu> stack;
-  int current = -1;
-  Point pt = startPt;
-  long result = 0;
-  bool first = true;
+  Tracking t;
   Point release = startPt;
-  for (;;) {
-    if (!first) {
-      if (!tbui::StillTracking(&release)) break;
-      pt = MouseGlobal();
-    }
-    first = false;
-    if (pt.v >= 0 && pt.v < tbwin::menuBarHeight) {
-      Rect title;
-      int i = TitleAt(pt, &title);
-      if (i >= 0 && i != current) {
-        CloseFrom(&stack, 0);
-        current = i;
-        MenuHandle m = tbmenu::InsertedMenu(i);
-        HiliteMenu((*m)->menuID);
-        if ((*m)->enableFlags & 1 && (*m)->itemCount) Open(&stack, m, tbmenu::PullDownRect(m, title));
-      }
-      for (OpenMenu &o : stack)
-        if (o.hilited) {
-          o.hilited = 0;
-          Redraw(o);
-        }
-      continue;
-    }
-    int level = LevelAt(stack, pt);
-    if (level < 0) {
-      // Outside every menu: nothing is chosen, the sub-menus stay open.
-      if (!stack.empty() && stack.back().hilited) {
-        stack.back().hilited = 0;
-        Redraw(stack.back());
-      }
-      continue;
-    }
-    OpenMenu &o = stack[size_t(level)];
-    short item = tbmenu::ItemAt(o.menu, Local(o, pt));
-    if (!tbmenu::CanChoose(o.menu, item)) item = 0;
-    if (item != o.hilited) {
-      CloseFrom(&stack, size_t(level) + 1);
-      OpenMenu &same = stack[size_t(level)];
-      same.hilited = item;
-      Redraw(same);
-      MenuHandle sub = item ? tbmenu::SubMenuOf(same.menu, item) : nullptr;
-      if (sub && (*sub)->itemCount) Open(&stack, sub, tbmenu::SubMenuRect(sub, same.frame, item));
-    }
-  }
-  // Released: the item under the pointer, unless it opens a sub-menu.
-  pt = release;
-  int level = LevelAt(stack, pt);
-  if (level >= 0) {
-    OpenMenu &o = stack[size_t(level)];
-    short item = tbmenu::ItemAt(o.menu, Local(o, pt));
-    if (tbmenu::CanChoose(o.menu, item) && !tbmenu::SubMenuOf(o.menu, item))
-      result = (long((*o.menu)->menuID) << 16) | item;
-  }
-  CloseFrom(&stack, 0);
+  Follow(&t, startPt);
+  while (tbui::StillTracking(&release)) Follow(&t, MouseGlobal());
+  long result = ChoiceAt(t, release);
+  if (!result && !t.stack.empty() && TitleUnder(release) == t.current) result = LeftOpen(&t);
+  CloseFrom(&t.stack, 0);
   if (!result) HiliteMenu(0);
   return result;
 }

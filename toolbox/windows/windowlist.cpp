@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Memory.h"
+#include "PortingKit.h"
 #include "toolbox/events/events_internal.h"
 #include "toolbox/host/host.h"
 #include "toolbox/quickdraw/qdinternal.h"
@@ -17,6 +18,7 @@
 namespace {
 
 WindowPeek windowList = nullptr;
+WindowPtr mainWindow = nullptr;
 WindowPtr activeWindow = nullptr;
 WindowPtr pendingDeactivate = nullptr;
 WindowPtr pendingActivate = nullptr;
@@ -56,15 +58,15 @@ void TitleToC(ConstStr255Param title, char *out) {
   out[n] = 0;
 }
 
-// The Mac's host windows follow the Toolbox order: restack every native
-// window from the back so the host's order matches the list.
-void RestackHost() {
-  WindowPeek order[256];
-  int n = 0;
-  for (WindowPeek w = windowList; w && n < 256; w = w->nextWindow) order[n++] = w;
-  tbhost::Host *h = tbhost::CurrentHost();
-  for (int i = n - 1; i >= 0; i--)
-    if (order[i]->native) h->raiseWindow(order[i]->native);
+// A window placed behind another (or behind all) in the list goes there on
+// the host too; no other window is restacked (the host's windows include
+// some the Toolbox does not list, the 3D view among them).
+void StackBehindOnHost(WindowPeek w) {
+  if (!w->native) return;
+  WindowPeek above = nullptr;
+  for (WindowPeek p = windowList; p && p != w; p = p->nextWindow)
+    if (p->native) above = p;
+  if (above) tbhost::CurrentHost()->lowerWindow(w->native, above->native);
 }
 
 void InvalidateContent(WindowPeek w) {
@@ -186,7 +188,8 @@ WindowPtr NewCWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param ti
   } else {
     LinkBehind(w, Peek(behind));
   }
-  RestackHost();
+  // A new window comes up in front unless asked otherwise.
+  if (windowList != w) StackBehindOnHost(w);
   if (visible) ShowWindow(port);
   SetPort(port);  // as OpenPort did on the Mac
   return port;
@@ -205,6 +208,7 @@ void CloseWindow(WindowPtr w) {
   if (pendingActivate == w) pendingActivate = nullptr;
   if (pendingDeactivate == w) pendingDeactivate = nullptr;
   if (activeWindow == w) activeWindow = nullptr;
+  if (mainWindow == w) mainWindow = nullptr;
   if (p->native) tbhost::CurrentHost()->destroyWindow(p->native);
   p->native = nullptr;
   GrafPtr current = nullptr;
@@ -279,7 +283,8 @@ void SendBehind(WindowPtr w, WindowPtr behindWindow) {
   Unlink(Peek(w));
   if (behindWindow && tbwin::IsWindow(behindWindow)) LinkBehind(Peek(w), Peek(behindWindow));
   else LinkBehind(Peek(w), LastWindow());
-  RestackHost();
+  if (windowList == Peek(w)) tbhost::CurrentHost()->raiseWindow(Peek(w)->native);
+  else StackBehindOnHost(Peek(w));
   tbwin::UpdateActivation();
 }
 
@@ -333,6 +338,10 @@ void tbhost::PostWindowOrder(void *const *cookies, int count) {
 }
 
 WindowPtr GetWindowList() { return reinterpret_cast<WindowPtr>(windowList); }
+
+void SetLatitudeMainWindow(GrafPort *window) { mainWindow = tbwin::IsWindow(window) ? window : nullptr; }
+
+WindowPtr tbwin::MainWindow() { return mainWindow; }
 
 WindowPtr GetNextWindow(WindowPtr w) {
   return tbwin::IsWindow(w) ? reinterpret_cast<WindowPtr>(Peek(w)->nextWindow) : nullptr;

@@ -17,6 +17,8 @@ void RepresentWindow(WindowPtr w);
 void NoteHostClick(WindowPtr w, Point where);
 // True when w is a window in the window list.
 bool IsWindow(WindowPtr w);
+// The window SetLatitudeMainWindow named, while it is open; null else.
+WindowPtr MainWindow();
 // Disposes every window and forgets pending events (tests).
 void DisposeAllWindows();
 // The height of the menu-bar strip at the top of the screen (FindWindow's inMenuBar).

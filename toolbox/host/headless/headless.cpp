@@ -149,9 +149,10 @@ void Raise(NativeWindow *w) {
   state.stack.insert(state.stack.begin(), w);
 }
 
-void Lower(NativeWindow *w) {
+void Lower(NativeWindow *w, NativeWindow *above) {
   state.stack.erase(std::remove(state.stack.begin(), state.stack.end(), w), state.stack.end());
-  state.stack.push_back(w);
+  auto at = std::find(state.stack.begin(), state.stack.end(), above);
+  state.stack.insert(at == state.stack.end() ? at : at + 1, w);
 }
 
 void Present(NativeWindow *w, const UInt32 *pixels, int rowPixels, const Rect *local) {
@@ -204,7 +205,7 @@ tbhost::Host headlessHost = {
     "headless", ScreenInfo, CreateWindow, DestroyWindow, ShowNative, MoveNative, SizeNative, SetTitle,
     Raise, Lower, Present, Pump, MouseState, KeyMapOf, Modifiers, Ticks, Beep,
     [](const UInt16 data[16], const UInt16 mask[16], Point hotSpot) { SetCursorImage(data, mask, hotSpot); },
-    FrameWidths, nullptr, WorkArea};
+    FrameWidths, nullptr, WorkArea, nullptr, nullptr};
 
 bool IsWindowPort(GrafPtr port) { return tbwin::IsWindow(reinterpret_cast<WindowPtr>(port)); }
 

@@ -175,8 +175,10 @@ void KeyEvent(NativeWindow *w, XKeyEvent &k) {
 
 void FocusEvent(NativeWindow *w, const XFocusChangeEvent &f) {
   // Focus moving inside our window, or following the pointer without a window
-  // manager, says nothing about the application being in front.
-  if (f.detail == NotifyInferior || f.detail == NotifyPointer) return;
+  // manager, or to a grab for a while (an open menu's), says nothing about
+  // the application being in front.
+  if (f.detail == NotifyInferior || f.detail == NotifyPointer || f.mode == NotifyGrab || f.mode == NotifyUngrab)
+    return;
   w->focused = f.type == FocusIn;
   // Keys released while another program had the focus are not seen.
   memset(x11.keyDown, 0, sizeof x11.keyDown);
@@ -231,7 +233,100 @@ void ShellHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
     case FocusOut:
       FocusEvent(w, e->xfocus);
       break;
+    case KeyPress:
+    case KeyRelease:
+      // With the pointer off the content of the window that has the
+      // keyboard, X sends keys to the window itself.
+      KeyEvent(w, e->xkey);
+      break;
   }
+}
+
+// Our Toolbox window whose frame (or itself) is `top`, a window on the root.
+NativeWindow *ToolboxWindowOnRoot(Window top) {
+  for (NativeWindow *w = x11.windows; w; w = w->next) {
+    if (w->dead || !w->visible || w->layer != kLayerNormal || !XtIsRealized(w->shell)) continue;
+    Window t = XtWindow(w->shell);
+    for (int level = 0; level < 8 && t != top; level++) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(x11.display, t, &root, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      if (!parent || parent == root) break;
+      t = parent;
+    }
+    if (t == top) return w;
+  }
+  return nullptr;
+}
+
+bool IsToolboxArea(Window win) {
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (!w->dead && XtIsRealized(w->area) && XtWindow(w->area) == win) return true;
+  return false;
+}
+
+bool Within(Window win, Window top) {
+  for (int level = 0; level < 16 && win; level++) {
+    if (win == top) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x11.display, win, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) return false;
+    win = parent;
+  }
+  return false;
+}
+
+// A key goes to the running modal dialog, else to the window under the
+// pointer wherever X sent it (the window with the focus, which under a
+// desktop's focus that follows clicks is seldom the one under the pointer):
+// to that Toolbox window, or to the deepest window of ours there (the 3D
+// view's drawing area).  True when the key was handled here.
+bool RouteKey(XEvent &e) {
+  if (x11.inputHeld) return false;  // a menu left open takes every key
+  if (NativeWindow *modal = RunningModal()) {
+    if (IsToolboxArea(e.xkey.window)) return false;  // the dialog takes every Toolbox key
+    KeyEvent(modal, e.xkey);
+    return true;
+  }
+  NativeWindow *under = nullptr;
+  Window at = 0;
+  int rootX = 0, rootY = 0, atX = 0, atY = 0;
+  Quietly([&] {
+    Window root = 0, top = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int state = 0;
+    if (!XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) || !top) return;
+    under = ToolboxWindowOnRoot(top);
+    if (under || !HoldsOurWindow(top, 2) || Within(e.xkey.window, top)) return;
+    // Down to the deepest window of ours under the pointer.
+    for (child = top; child;) {
+      at = child;
+      if (!XTranslateCoordinates(x11.display, x11.root, at, rootX, rootY, &atX, &atY, &child)) {
+        at = 0;
+        return;
+      }
+    }
+  });
+  if (under) {
+    if (e.xkey.window == XtWindow(under->area)) return false;
+    XKeyEvent k = e.xkey;
+    k.x = rootX - under->actualX;
+    k.y = rootY - under->actualY;
+    KeyEvent(under, k);
+    return true;
+  }
+  if (!at || !XtWindowToWidget(x11.display, at)) return false;
+  e.xkey.window = at;
+  e.xkey.subwindow = None;
+  e.xkey.x = atX;
+  e.xkey.y = atY;
+  e.xkey.x_root = rootX;
+  e.xkey.y_root = rootY;
+  XtDispatchEvent(&e);
+  return true;
 }
 
 void FreeDeadWindows() {
@@ -263,6 +358,9 @@ void DispatchPending() {
       if (e.xany.window == x11.root &&
           (e.type == ConfigureNotify || e.type == MapNotify || e.type == CirculateNotify))
         x11.restacked = true;
+      if ((e.type == FocusIn || e.type == FocusOut) && e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab)
+        x11.focusMoved = true;
+      if ((e.type == KeyPress || e.type == KeyRelease) && RouteKey(e)) continue;
       XtDispatchEvent(&e);
     } else {
       XtAppProcessEvent(x11.app, mask);
@@ -270,9 +368,14 @@ void DispatchPending() {
   }
   if (x11.restacked || OwnRaiseExpired()) {
     x11.restacked = false;
+    KeepModalInFront();
     KeepOverlaysOnTop();
     ReportWindowOrder();
     for (NativeWindow *w = x11.windows; w; w = w->next) FocusOnceShown(w);
+  }
+  if (x11.focusMoved) {
+    x11.focusMoved = false;
+    KeepModalFocus();
   }
 }
 
@@ -288,7 +391,30 @@ void SettleOwnMove(NativeWindow *w) {
 void AddWindowHandlers(NativeWindow *w) {
   XtAddEventHandler(w->area, ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask,
                     False, AreaHandler, w);
-  XtAddEventHandler(w->shell, StructureNotifyMask | FocusChangeMask, False, ShellHandler, w);
+  XtAddEventHandler(w->shell, StructureNotifyMask | FocusChangeMask | KeyPressMask | KeyReleaseMask, False,
+                    ShellHandler, w);
+}
+
+void X11HoldInput(NativeWindow *w, bool hold) {
+  if (!hold) {
+    if (!x11.inputHeld) return;
+    x11.inputHeld = nullptr;
+    XUngrabPointer(x11.display, CurrentTime);
+    XUngrabKeyboard(x11.display, CurrentTime);
+    XFlush(x11.display);
+    return;
+  }
+  if (!w || w->dead || !XtIsRealized(w->area)) return;
+  // Reported to w whichever window they happen over, ours or another's.
+  const Window area = XtWindow(w->area);
+  if (XGrabPointer(x11.display, area, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                   GrabModeAsync, None, x11.cursor, CurrentTime) != GrabSuccess)
+    return;
+  if (XGrabKeyboard(x11.display, area, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+    XUngrabPointer(x11.display, CurrentTime);
+    return;
+  }
+  x11.inputHeld = w;
 }
 
 UInt16 X11Modifiers(unsigned int s, bool buttonUp) {

@@ -27,8 +27,9 @@ bool IsShownOverlay(Window win) {
   return false;
 }
 
-// One of this program's widgets' windows, or a window that holds one (a
-// window manager nests the client a level or two down in its frame).
+}  // namespace
+
+// A window manager nests the client a level or two down in its frame.
 bool HoldsOurWindow(Window win, int depth) {
   if (XtWindowToWidget(x11.display, win)) return true;
   if (depth == 0) return false;
@@ -40,6 +41,8 @@ bool HoldsOurWindow(Window win, int depth) {
   if (children) XFree(children);
   return ours;
 }
+
+namespace {
 
 // A window of this program shown on the root that the overlays must stay
 // above; no pop-up (override-redirect: a Motif menu stays above the bar).

@@ -5,12 +5,20 @@
 // raise comes back to us.  A raise of the Toolbox's own is on its way
 // through the window manager until X shows it: until then X still shows the
 // old order, which must not undo the raise.  A modal dialog takes the
-// keyboard when it appears and gives it back when it goes.
+// keyboard when it appears and gives it back when it goes; while it runs it
+// is raised again when another of our windows comes in front of it (a
+// window manager raises a window clicked beside it), and the keyboard taken
+// back when it goes to another of our windows (or to none, under a focus
+// that follows the pointer).  The raise is asked once until X shows the
+// dialog in front again, so a window manager that refuses it brings no
+// second request; taking the keyboard back brings no event that asks for it
+// again.
 #include "XToolkit.h"
 
 #include <X11/Xatom.h>
 
 #include <sys/select.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -128,10 +136,7 @@ void FocusNow(NativeWindow *w) {
       w->focusAwaited = true;  // once X shows it
       return;
     }
-    if (!w->focusTaken) {
-      XGetInputFocus(x11.display, &w->focusBefore, &w->revertBefore);
-      w->focusTaken = true;
-    }
+    w->focusTaken = true;
     XSetInputFocus(x11.display, area, RevertToParent, ServerTime(XtWindow(w->shell)));
   });
 }
@@ -156,31 +161,135 @@ void ReportWindowOrder() {
   PostWindowOrder(cookies.data(), int(cookies.size()));
 }
 
+void NoteFocusBefore(NativeWindow *w) {
+  // Before it shows: a window manager may give the new window the keyboard
+  // as it comes up.
+  Quietly([&] { XGetInputFocus(x11.display, &w->focusBefore, &w->revertBefore); });
+}
+
 void TakeFocus(NativeWindow *w) {
-  if (!w || !Shown(w) || w->focusTaken) return;
-  FocusNow(w);
+  if (!w || !Shown(w)) return;
+  w->modal = true;
+  if (!w->focusTaken) FocusNow(w);
 }
 
 void FocusOnceShown(NativeWindow *w) {
   if (w->focusAwaited && Shown(w)) FocusNow(w);
 }
 
-void GiveBackFocus(NativeWindow *w) {
-  const bool taken = w->focusTaken;
-  w->focusTaken = w->focusAwaited = false;
-  if (!taken) return;
+NativeWindow *RunningModal() {
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (w->modal && Shown(w)) return w;
+  return nullptr;
+}
+
+void KeepModalInFront() {
+  NativeWindow *modal = RunningModal();
+  if (!modal) {
+    x11.modalRaiseAsked = false;
+    return;
+  }
+  bool covered = false;
+  Quietly([&] {
+    const Window top = TopLevelOf(modal);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!top || !XQueryTree(x11.display, x11.root, &root, &parent, &children, &count)) return;
+    unsigned at = count;
+    for (unsigned i = 0; i < count; i++) {
+      if (children[i] == top) at = i;
+      if (i <= at || at == count) continue;
+      // Above it: one of ours shown in a frame (some window managers' frames
+      // are override-redirect), or unframed; no pop-up (menus stay on top).
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(x11.display, children[i], &a) || a.map_state != IsViewable) continue;
+      if (XtWindowToWidget(x11.display, children[i]) ? !a.override_redirect : HoldsOurWindow(children[i], 2))
+        covered = true;
+    }
+    if (children) XFree(children);
+  });
+  if (!covered) {
+    x11.modalRaiseAsked = false;
+    return;
+  }
+  if (x11.modalRaiseAsked) return;
+  x11.modalRaiseAsked = true;
+  XRaiseWindow(x11.display, XtWindow(modal->shell));
+  NoteOwnRaise(modal);
+  FocusNow(modal);
+}
+
+void KeepModalFocus() {
+  NativeWindow *modal = RunningModal();
+  if (!modal) return;
+  bool elsewhere = false;
   Quietly([&] {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(x11.display, &focus, &revert);
-    // Only when the keyboard is still the dialog's: the user may have given
-    // it to another window meanwhile.
-    if (focus != XtWindow(w->area) && focus != XtWindow(w->shell)) return;
+    if (focus == XtWindow(modal->area) || focus == XtWindow(modal->shell)) return;
+    // Another program's window keeps it: the user went there.
+    elsewhere = focus == None || focus == PointerRoot || focus == x11.root || HoldsOurWindow(focus, 2);
+  });
+  if (elsewhere) FocusNow(modal);
+}
+
+void HideGivingBackFocus(NativeWindow *w) {
+  const bool taken = w->focusTaken;
+  w->focusTaken = w->focusAwaited = w->modal = false;
+  bool holds = false;
+  if (taken)
+    Quietly([&] {
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(x11.display, &focus, &revert);
+      // Only when the keyboard is still the dialog's: the user may have
+      // given it to another program meanwhile.
+      holds = focus == XtWindow(w->area) || focus == XtWindow(w->shell);
+    });
+  XtPopdown(w->shell);
+  if (!holds) return;
+  // A window manager gives the keyboard to a window of its choice (the
+  // dialog's owner) as it lets go of the dialog, some only after leaving it
+  // to none for a moment: after that, not before.
+  AwaitWithdrawal(w);
+  for (const UInt32 start = X11Ticks(); SInt32(X11Ticks() - start) < 30;) {
+    Window focus = 0;
+    int revert = 0;
+    Quietly([&] { XGetInputFocus(x11.display, &focus, &revert); });
+    if (focus != None) break;
+    usleep(10000);
+  }
+  Quietly([&] {
     Window back = w->focusBefore;
-    if (back == None || (back != PointerRoot && !Viewable(back))) back = PointerRoot;
-    XSetInputFocus(x11.display, back, back == PointerRoot ? RevertToPointerRoot : w->revertBefore,
+    int revert = w->revertBefore;
+    if (back != PointerRoot && (back == None || !Viewable(back))) {
+      // Gone: the window in front.
+      const std::vector<NativeWindow *> order = StackedFrontToBack();
+      back = order.empty() ? PointerRoot : XtWindow(order.front()->area);
+      revert = RevertToParent;
+    }
+    XSetInputFocus(x11.display, back, back == PointerRoot ? RevertToPointerRoot : revert,
                    ServerTime(XtWindow(w->shell)));
   });
+}
+
+void SetDialog(NativeWindow *w, NativeWindow *owner) {
+  if (!w || w->dead || w->layer != kLayerNormal || !XtIsRealized(w->shell)) return;
+  w->dialog = true;
+  const Window self = XtWindow(w->shell);
+  if (owner && !owner->dead && owner->layer == kLayerNormal && XtIsRealized(owner->shell))
+    XSetTransientForHint(x11.display, self, XtWindow(owner->shell));
+  Atom dialog = XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(x11.display, self, XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char *>(&dialog), 1);
+}
+
+void StateModal(NativeWindow *w) {
+  if (!w->dialog) return;
+  Atom modal = XInternAtom(x11.display, "_NET_WM_STATE_MODAL", False);
+  XChangeProperty(x11.display, XtWindow(w->shell), XInternAtom(x11.display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char *>(&modal), 1);
 }
 
 }  // namespace tbhost

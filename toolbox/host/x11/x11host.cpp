@@ -259,7 +259,8 @@ NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer,
 
 void DestroyWindow(NativeWindow *w) {
   if (!w || w->dead) return;
-  GiveBackFocus(w);
+  if (x11.inputHeld == w) X11HoldInput(w, false);
+  if (w->layer == kLayerNormal) HideGivingBackFocus(w);
   w->dead = true;
   if (x11.raised == w) x11.raised = nullptr;
   if (x11.grabWindow == w) x11.grabWindow = nullptr;
@@ -273,6 +274,8 @@ void ShowWindow(NativeWindow *w, bool visible) {
   w->visible = visible;
   if (visible) {
     AwaitWithdrawal(w);
+    if (w->layer == kLayerNormal) NoteFocusBefore(w);
+    StateModal(w);
     XtPopup(w->shell, XtGrabNone);
     if (w->layer == kLayerOverlay) {
       // Motif puts every top-level window it pops up on Xt's grab list, and Xt
@@ -285,10 +288,12 @@ void ShowWindow(NativeWindow *w, bool visible) {
       AwaitFirstFrame(w);
       RaiseOverlays();
     }
-  } else {
-    if (w->layer == kLayerOverlay) _XmRemoveGrab(w->shell);
-    GiveBackFocus(w);
+  } else if (w->layer == kLayerOverlay) {
+    if (x11.inputHeld == w) X11HoldInput(w, false);
+    _XmRemoveGrab(w->shell);
     XtPopdown(w->shell);
+  } else {
+    HideGivingBackFocus(w);
   }
   XFlush(x11.display);
 }
@@ -346,9 +351,19 @@ void RaiseWindow(NativeWindow *w) {
   XFlush(x11.display);
 }
 
-void LowerWindow(NativeWindow *w) {
+void LowerWindow(NativeWindow *w, NativeWindow *above) {
   if (!w || w->dead) return;
-  XLowerWindow(x11.display, XtWindow(w->shell));
+  if (!above || above->dead || !XtIsRealized(above->shell)) {
+    XLowerWindow(x11.display, XtWindow(w->shell));
+  } else {
+    // Through the window manager, which stacks the frames.
+    XWindowChanges c;
+    c.sibling = XtWindow(above->shell);
+    c.stack_mode = Below;
+    Quietly([&] {
+      XReconfigureWMWindow(x11.display, XtWindow(w->shell), DefaultScreen(x11.display), CWSibling | CWStackMode, &c);
+    });
+  }
   XFlush(x11.display);
 }
 
@@ -376,7 +391,7 @@ Host x11Host = {
     MoveWindow,     SizeWindow, SetTitle,     RaiseWindow,   LowerWindow,
     Present,        X11Pump,    X11MouseState, X11KeyMap,    X11CurrentModifiers,
     X11Ticks,       Beep,       X11SetCursor,  FrameWidths,   TakeFocus,
-    WorkArea,
+    WorkArea,       SetDialog,  X11HoldInput,
 };
 
 }  // namespace

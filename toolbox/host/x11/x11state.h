@@ -32,8 +32,10 @@ struct NativeWindow {
   bool focused;        // holds the X input focus
   bool focusAwaited;   // to take the keyboard once X shows it
   bool focusTaken;     // took the keyboard from...
-  Window focusBefore;  // ...this window (or PointerRoot), given back when it goes
+  Window focusBefore;  // ...the window (or PointerRoot) that had it as this one showed, given back later
   int revertBefore;
+  bool dialog;         // a modal dialog of the main window, typed and stated so
+  bool modal;          // the running modal dialog since it took the keyboard
   bool dead;           // destroyed; freed once no dispatch is running
   NativeWindow *next;
 };
@@ -65,6 +67,9 @@ struct X11State {
   bool restacked;            // the server reported windows on the root stacked anew
   NativeWindow *raised;      // the last window the Toolbox raised, until X shows it in front...
   UInt32 raisedTicks;        // ...or a second after this
+  bool focusMoved;           // the keyboard went somewhere since the last look
+  bool modalRaiseAsked;      // the covered modal dialog was raised, and X has not yet shown it in front
+  NativeWindow *inputHeld;   // every click and key goes to it (holdInput)
 };
 
 extern X11State x11;
@@ -95,6 +100,9 @@ void AddWindowHandlers(NativeWindow *w);
 void SettleOwnMove(NativeWindow *w);
 
 // x11frames.cpp
+// One of this program's widgets' windows, or a window that holds one at most
+// `depth` levels down (a window manager's frame).
+bool HoldsOurWindow(Window win, int depth);
 // The menu bar's strip: its height, or the bottom of the overlays shown
 // along the top of the screen when lower.
 int MenuBarBottom();
@@ -129,14 +137,32 @@ void NoteOwnRaise(NativeWindow *w);
 bool OwnRaiseExpired();
 // Tells the Toolbox the order in which X stacks our shown windows.
 void ReportWindowOrder();
-// The keyboard to the shown window (now, or once X shows it), given back
-// when it is hidden or destroyed (GiveBackFocus, before that).
+// Which window has the keyboard as w is shown: the one it goes back to.
+void NoteFocusBefore(NativeWindow *w);
+// The keyboard to the shown window (now, or once X shows it); it is the
+// running modal dialog until it is hidden or destroyed.
 void TakeFocus(NativeWindow *w);
 void FocusOnceShown(NativeWindow *w);
-void GiveBackFocus(NativeWindow *w);
+// The newest running modal dialog shown, or null.
+NativeWindow *RunningModal();
+// While a modal dialog runs: raised again when X shows another of the
+// program's windows in front of it, and the keyboard taken back when it has
+// gone to another of the program's windows or to none.
+void KeepModalInFront();
+void KeepModalFocus();
+// Hides the window (hide or destroy): when it holds the keyboard it took,
+// the keyboard goes back once the window manager has let go of the window.
+void HideGivingBackFocus(NativeWindow *w);
+// The host entry: w is a modal dialog of owner.
+void SetDialog(NativeWindow *w, NativeWindow *owner);
+// States a dialog modal again before it is shown (a window manager drops the
+// state of a window it lets go).
+void StateModal(NativeWindow *w);
 
 // x11events.cpp
 void X11Pump(long maxTicks);
+// The host entry: every click and key to w while held.
+void X11HoldInput(NativeWindow *w, bool hold);
 UInt16 X11Modifiers(unsigned int xState, bool buttonUp);
 UInt16 X11CurrentModifiers();
 void X11MouseState(Point *global, bool *buttonDown);

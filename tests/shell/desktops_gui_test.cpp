@@ -1,0 +1,377 @@
+// The real program under each desktop's window manager (twm with title bars,
+// openbox, fluxbox, metacity, icewm and xfwm4, each on an Xvfb of its own,
+// each a test of its own), driven as a user does: a click beside a dialog,
+// an alert or the Open chooser (each with a title) leaves it in front of
+// every other window of the program with the keyboard (under twm with the
+// pointer gone to the desktop), and when Esc closes it the keyboard is back
+// where it was;
+// opening and closing a window and an alert leaves the other windows (the 3D
+// view among them) stacked as they were; keys reach the 3D view under the
+// pointer whichever window has the keyboard; a click on a menu title leaves
+// the menu open for the next click, which chooses, and Esc closes it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Menus.h"
+#include "model/settings.h"
+#include "shell/menubar.h"
+#include "shell/menus.h"
+#include "support/celvanerun.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/ownserver.h"
+#include "support/windowwatch.h"
+#include "toolbox/menus/menus_internal.h"
+
+namespace {
+
+constexpr char kOwnDisplay[] = "CELVANE_DESKTOPS_DISPLAY";
+constexpr char kServer[] = "-screen 0 1280x1024x24 +extension GLX";
+constexpr short kOpenItem = 1, kCloseItem = 11, kAddCTerminalOxygensItem = 5, kHBondThresholdItem = 19;
+constexpr short kLayerInfosItem = 4;
+// The bottom-right corner of the screen: the desktop, off every window.
+constexpr char kDesktopPoint[] = "1270 1015";
+
+// This test again in a process on a display of its own, where the window
+// manager can take the screen; true in that inner run.
+bool InOwnProcess() { return InOwnDisplayProcess(kOwnDisplay, kServer); }
+
+std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// The program's windows shown now: its Toolbox windows and the 3D view.
+std::vector<std::string> ProgramWindows() {
+  std::vector<std::string> ids;
+  std::istringstream in(Shell("xdotool search --onlyvisible --classname '^window$'"));
+  for (std::string id; in >> id;) ids.push_back(id);
+  std::istringstream views(Shell("xdotool search --onlyvisible --name '^Celvane accellerated with OpenGL$'"));
+  for (std::string id; views >> id;) ids.push_back(id);
+  return ids;
+}
+
+bool Shows(const std::string &window) {
+  const std::vector<std::string> shown = ProgramWindows();
+  return std::find(shown.begin(), shown.end(), window) != shown.end();
+}
+
+// The window of the program that came up since before ("" when none did
+// within two minutes).
+std::string NewWindowSince(const std::vector<std::string> &before) {
+  std::string shown;
+  WaitUntil([&] {
+    for (const std::string &id : ProgramWindows())
+      if (std::find(before.begin(), before.end(), id) == before.end()) shown = id;
+    return !shown.empty();
+  }, 120.0);
+  return shown;
+}
+
+bool Inside(const WindowPlace &w, int x, int y) {
+  return x >= w.x && x < w.x + w.width && y >= w.y && y < w.y + w.height;
+}
+
+// From the middle outwards: 0, -1, 1, -2, 2, ...
+int Outwards(int step) { return step % 2 ? -(step + 1) / 2 : step / 2; }
+
+// A point of the area that no window of the program stacked above `window`
+// covers with its frame, the nearest to its middle (a title bar's ends hold
+// the window manager's buttons); false when there is none.
+bool UncoveredPoint(const std::string &window, const WindowPlace &area, int *x, int *y) {
+  const std::vector<std::string> order = StackingOf(ProgramWindows());
+  const auto at = std::find(order.begin(), order.end(), window);
+  if (at == order.end()) return false;
+  std::vector<WindowPlace> above;
+  for (auto w = at + 1; w != order.end(); ++w) above.push_back(FramePlaceOf(*w));
+  for (int row = 0; row < 9; row++) {
+    const int py = area.y + area.height * (5 + Outwards(row)) / 10;
+    for (int col = 0; col < 15; col++) {
+      const int px = area.x + area.width * (10 + Outwards(col)) / 20;
+      bool covered = false;
+      for (const WindowPlace &o : above) covered |= Inside(o, px, py);
+      if (!covered) {
+        *x = px;
+        *y = py;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A click on the window's content where nothing of the program covers it.
+void ClickOnContent(const std::string &window) {
+  int x = 0, y = 0;
+  ASSERT_TRUE(UncoveredPoint(window, PlaceOf(window), &x, &y)) << "window " << window << " is covered";
+  Shell("xdotool mousemove " + At(x, y) + " sleep 0.3 click 1");
+}
+
+// A click on the window's title bar where nothing of the program covers it.
+void ClickOnTitleBar(const std::string &window) {
+  const WindowPlace frame = FramePlaceOf(window), content = PlaceOf(window);
+  ASSERT_GT(content.y - frame.y, 8) << "window " << window << " has no title bar";
+  int x = 0, y = 0;
+  ASSERT_TRUE(UncoveredPoint(window, WindowPlace{frame.x, frame.y + 2, frame.width, content.y - frame.y - 4}, &x, &y))
+      << "the title bar of " << window << " is covered";
+  Shell("xdotool mousemove " + At(x, y) + " sleep 0.3 click 1");
+}
+
+// The program on the fixtures under the window manager, the splash gone.
+struct Desktop {
+  std::string folder, user;
+  WindowManagerRun wm;
+  ProgramRun run;
+  Desktop(const char *tag, WindowManagerKind manager)
+      : folder(ScratchFolder(tag)), user(ScratchFolder(std::string(tag) + "_user")), wm(manager, folder) {}
+};
+
+std::string Tag(const char *what, WindowManagerKind manager) {
+  return std::string(what) + "_" + WindowManagerWord(manager);
+}
+
+void StartOn(Desktop *d, bool withFile) {
+  ASSERT_GT(d->wm.pid, 0) << "the window manager did not start";
+  Shell("cp '" + FixturePath("1ubq.pdb") + "' '" + d->folder + "/1ubq.pdb'");
+  // A new user's start: the load log, the Control Panel beside the view.
+  InitDefaultsForThisDisplay();
+  controlPanelWasOpen = 1;
+  d->run = StartWithSettings(d->user, withFile ? std::vector<std::string>{d->folder + "/1ubq.pdb"}
+                                               : std::vector<std::string>{},
+                             d->folder);
+  ASSERT_GT(d->run.pid, 0) << "no tool window, or the splash stayed";
+  WaitForProgramIdle();
+}
+
+class DesktopsOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+std::string ManagerName(const testing::TestParamInfo<WindowManagerKind> &p) { return WindowManagerWord(p.param); }
+
+// What comes up modally and how the user brings it up.
+struct ModalKind {
+  const char *name;
+  std::function<void()> open;
+};
+
+// The user clicks into the 3D view (it gets the keyboard, and comes to the
+// front under a desktop that raises what is clicked) and brings up a
+// dialog (Prefs menu), the "Save changes?" alert of Delete over the view on
+// an edited layer, or the Open chooser (Cmd-O); then clicks beside it, on the 3D view or on a
+// load log's title bar: the window manager raises what was clicked, the
+// program raises its dialog again.  The dialog stands above every other
+// window of the program as X stacks them, Esc (under twm, with the pointer
+// gone to the desktop) closes it, and the keyboard is where it was before.
+TEST_P(DesktopsOnX, AClickBesideADialogLeavesItInFrontWithTheKeyboard) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  const bool twm = manager == WindowManagerKind::kTwm;
+  Desktop d(Tag("desktops_modal", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  const std::string view = GraphicWindow();
+  ASSERT_NE(view, "") << "no 3D view";
+  const std::vector<std::string> logs = LoadLogWindows();
+  ASSERT_EQ(logs.size(), 1u) << "no load log";
+  ChooseMenuItem(kBuildMenu, kAddCTerminalOxygensItem);  // the layer is edited: Delete asks first
+  WaitForProgramIdle();
+
+  const ModalKind kinds[] = {
+      {"the H-bond threshold dialog", [] { ChooseMenuItem(kPrefsMenu, kHBondThresholdItem); }},
+      {"the alert of Delete", [] { Shell("xdotool key Delete"); }},
+      // By its key equivalent over the view: a menu let go of over another
+      // window would give that window the keyboard under twm.
+      {"the Open chooser", [] { Shell("xdotool keydown alt keydown o keyup o keyup alt"); }},
+  };
+  const struct {
+    const char *name;
+    std::function<void()> click;
+  } targets[] = {
+      {"a click on the 3D view", [&] { ClickOnContent(view); }},
+      {"a click on a load log's title bar", [&] { ClickOnTitleBar(logs[0]); }},
+  };
+  for (const ModalKind &kind : kinds)
+    for (const auto &target : targets) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + target.name);
+      ASSERT_NO_FATAL_FAILURE(ClickOnContent(view));
+      WaitForProgramIdle();
+      const std::string focus = KeyboardFocus();
+      const std::vector<std::string> before = ProgramWindows();
+      kind.open();
+      const std::string dialog = NewWindowSince(before);
+      ASSERT_NE(dialog, "") << "it did not come up";
+      // Titled for the desktop's frames and task bars (an alert with the program's name).
+      EXPECT_NE(Shell("xdotool getwindowname " + dialog), "\n") << "it has no title";
+      WaitForProgramIdle();
+      ASSERT_NO_FATAL_FAILURE(target.click());
+      WaitForProgramIdle();
+      EXPECT_TRUE(WaitUntil([&] { return FrontmostOf(ProgramWindows()) == dialog; }, 10.0))
+          << "window " << FrontmostOf(ProgramWindows()) << " stands in front of it";
+      if (twm) Shell("xdotool mousemove " + std::string(kDesktopPoint) + " sleep 0.5");
+      // Raised and given the keyboard once: nothing goes on answering the
+      // window manager while the dialog waits.
+      if (&kind == &kinds[0] && &target == &targets[0]) EXPECT_TRUE(ProgramComesToRest(d.run, d.wm.pid));
+      Shell("xdotool key Escape");
+      const bool closed = WaitUntil([&] { return !Shows(dialog); }, 30.0);
+      EXPECT_TRUE(closed) << "Esc did not reach it";
+      if (!closed) {
+        Shell("xdotool windowactivate " + dialog + " sleep 0.5 windowraise " + dialog + " sleep 0.5 key Escape");
+        ASSERT_TRUE(WaitUntil([&] { return !Shows(dialog); }, 30.0)) << "it stayed";
+      }
+      WaitForProgramIdle();
+      EXPECT_TRUE(WaitUntil([&] { return KeyboardFocus() == focus; }, 10.0))
+          << "the keyboard went to " << KeyboardFocus() << ", not back to " << focus;
+    }
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
+}
+
+// The user brings the 3D view to the front with a click on its title bar,
+// then opens Layers Infos (Wind menu) and closes it (File > Close), and
+// presses Delete over the view on an edited layer and answers Esc: the new
+// window comes up in front, and every other window keeps its place in the
+// stack (but the alert's owner, the tool window, which window managers
+// raise along with the alert).
+TEST_P(DesktopsOnX, OpeningAndClosingWindowsLeavesTheOthersStackedAsTheyWere) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_stack", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
+  ASSERT_NE(view, "") << "no 3D view";
+  ChooseMenuItem(kBuildMenu, kAddCTerminalOxygensItem);
+  WaitForProgramIdle();
+  ASSERT_NO_FATAL_FAILURE(ClickOnTitleBar(view));
+  WaitForProgramIdle();
+  const std::vector<std::string> shown = ProgramWindows();
+  const std::vector<std::string> order = StackingOf(shown);
+  ASSERT_EQ(order.size(), shown.size());
+
+  ChooseMenuItem(kWindowMenu, kLayerInfosItem);
+  const std::string infos = NewWindowSince(shown);
+  ASSERT_NE(infos, "") << "Layers Infos did not open";
+  WaitForProgramIdle();
+  std::vector<std::string> now = ProgramWindows();
+  EXPECT_EQ(FrontmostOf(now), infos) << "the new window is not in front";
+  EXPECT_EQ(StackingOf(shown), order) << "opening Layers Infos restacked the other windows";
+
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  ASSERT_TRUE(WaitUntil([&] { return !Shows(infos); }, 30.0)) << "File > Close left Layers Infos";
+  WaitForProgramIdle();
+  EXPECT_EQ(StackingOf(shown), order) << "closing Layers Infos restacked the other windows";
+
+  int x = 0, y = 0;
+  ASSERT_TRUE(UncoveredPoint(view, PlaceOf(view), &x, &y));
+  Shell("xdotool mousemove " + At(x, y) + " sleep 0.3 key Delete");
+  const std::string alert = NewWindowSince(shown);
+  ASSERT_NE(alert, "") << "Delete asked nothing";
+  WaitForProgramIdle();
+  Shell("xdotool key Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !Shows(alert); }, 30.0)) << "Esc did not close the alert";
+  WaitForProgramIdle();
+  auto withoutTools = [&](std::vector<std::string> windows) {
+    windows.erase(std::remove(windows.begin(), windows.end(), tools), windows.end());
+    return windows;
+  };
+  EXPECT_EQ(withoutTools(StackingOf(shown)), withoutTools(order)) << "the alert restacked the other windows";
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
+}
+
+// The user clicks the Control Panel's title bar (under most desktops it
+// takes the keyboard) and rests the pointer on the 3D view: Right steps the
+// view's centre along the chain, and = fits the view again.
+TEST_P(DesktopsOnX, KeysReachTheViewUnderThePointer) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_keys", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  const std::string view = GraphicWindow(), panel = FindWindowNamed("Control Panel");
+  ASSERT_NE(view, "") << "no 3D view";
+  ASSERT_NE(panel, "") << "no Control Panel";
+  ASSERT_NO_FATAL_FAILURE(ClickOnTitleBar(panel));
+  WaitForProgramIdle();
+  int x = 0, y = 0;
+  ASSERT_TRUE(UncoveredPoint(view, PlaceOf(view), &x, &y));
+  Shell("xdotool mousemove " + At(x, y) + " sleep 0.5");
+  WaitForProgramIdle();
+  const ViewContent fitted = ReadViewContent(SettledView(view));
+  ASSERT_GT(fitted.pixels, 0) << "the view shows nothing";
+
+  Shell("xdotool key Right sleep 0.3 key Right sleep 0.3 key Right");
+  WaitForProgramIdle();
+  const ViewContent stepped = ReadViewContent(SettledView(view));
+  const int shift = std::abs(stepped.middleX - fitted.middleX) + std::abs(stepped.middleY - fitted.middleY);
+  EXPECT_GT(shift, 10) << "Right did not move the view's centre";
+
+  Shell("xdotool key equal");
+  WaitForProgramIdle();
+  const ViewContent refitted = ReadViewContent(SettledView(view));
+  EXPECT_LE(std::abs(refitted.middleX - fitted.middleX) + std::abs(refitted.middleY - fitted.middleY), 4)
+      << "= did not fit the view again";
+  EXPECT_EQ(QuitFromFileMenu(d.run), 0);
+}
+
+bool MenuShown(const Rect &menu) {
+  for (const ScreenArea &a : OverrideWindows())
+    if (a.left == menu.left && a.top == menu.top) return true;
+  return false;
+}
+
+// A click on File opens its menu, which stays open; a second click on
+// Open… opens the chooser.  A click on File again, and Esc closes the menu;
+// once more, the pointer over Edit opens Edit's menu in place of File's, and
+// a click on the desktop closes it.
+TEST_P(DesktopsOnX, AClickOpensAMenuUntilTheNextClick) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_menus", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, false));
+  UseProgramDialogs();
+  InitMenus();
+  ClearMenuBar();
+  BuildMenuBar();
+  Rect file{}, edit{};
+  ASSERT_TRUE(tbmenu::MenuTitleRect(kFileMenu, &file) && tbmenu::MenuTitleRect(kEditMenu, &edit));
+  const Rect fileMenu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), file);
+  const Rect editMenu = tbmenu::PullDownRect(ProgramMenu(kEditMenu), edit);
+  auto middle = [](const Rect &r) { return At((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+  const std::string onFile = "xdotool mousemove " + middle(file) + " sleep 0.3 click 1";
+
+  Shell(onFile);
+  ASSERT_TRUE(WaitUntil([&] { return MenuShown(fileMenu); }, 20.0)) << "a click on File opened nothing";
+  WaitForProgramIdle();
+  EXPECT_TRUE(MenuShown(fileMenu)) << "the File menu closed by itself";
+  const int openV = fileMenu.top + (kOpenItem - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2;
+  Shell("xdotool mousemove " + At(fileMenu.left + 30, openV) + " sleep 0.3 click 1");
+  EXPECT_TRUE(WaitUntil([] { return WindowShown("Open"); }, 30.0)) << "a click on Open… opened no chooser";
+  EXPECT_FALSE(MenuShown(fileMenu)) << "the menu stayed open";
+  WaitForProgramIdle();
+  Shell("xdotool key Escape");
+  EXPECT_TRUE(WaitUntil([] { return !WindowShown("Open"); }, 30.0)) << "the chooser stayed";
+  WaitForProgramIdle();
+
+  Shell(onFile);
+  ASSERT_TRUE(WaitUntil([&] { return MenuShown(fileMenu); }, 20.0)) << "a click on File opened nothing";
+  Shell("xdotool sleep 0.3 key Escape");
+  EXPECT_TRUE(WaitUntil([&] { return !MenuShown(fileMenu); }, 20.0)) << "Esc left the menu open";
+  WaitForProgramIdle();
+
+  Shell(onFile);
+  ASSERT_TRUE(WaitUntil([&] { return MenuShown(fileMenu); }, 20.0)) << "a click on File opened nothing";
+  Shell("xdotool mousemove " + middle(edit));
+  EXPECT_TRUE(WaitUntil([&] { return MenuShown(editMenu) && !MenuShown(fileMenu); }, 20.0))
+      << "the pointer on Edit did not open its menu in place of File's";
+  Shell("xdotool mousemove " + std::string(kDesktopPoint) + " sleep 0.3 click 1");
+  EXPECT_TRUE(WaitUntil([&] { return !MenuShown(editMenu); }, 20.0)) << "a click off the menus left Edit's open";
+  WaitForProgramIdle();
+  EXPECT_TRUE(ProgramComesToRest(d.run, d.wm.pid));
+  EXPECT_EQ(QuitFromFileMenu(d.run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, DesktopsOnX, testing::ValuesIn(kDesktopWindowManagers), ManagerName);
+
+}  // namespace
