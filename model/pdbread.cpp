@@ -383,7 +383,6 @@ static short HandleAtomRecord(bool het) {
           dropped++;
         }
         if (altLoc == ' ') altLoc = a.altLoc;
-        else if (a.altLoc != ' ' && a.altLoc != altLoc) reader.altAtomsLeftOut++;  // the first location's atom is kept
         // The next line of this residue; lines of another residue in another
         // alternate location at the same place are passed over (the first
         // location's residue is kept, as the first of alternate atoms is).
@@ -407,7 +406,6 @@ static short HandleAtomRecord(bool het) {
             KeepParsedLine(next);
             break;
           }
-          reader.altAtomsLeftOut++;
         }
         if (!more) break;
         reader.atom = next;
@@ -708,24 +706,6 @@ static void EndReader() {
   reader.file = nullptr;
 }
 
-// MODEL records of the file at path: counted once for the models a load
-// reads one after the other (each from the end of the one before).
-static uint32_t ModelsInFile(const char *path, long startOffset) {
-  static uint32_t counted = 0;
-  if (startOffset != 0 && counted > 0) return counted;
-  counted = 0;
-  FILE *f = OpenRegularFile(path);
-  if (!f) return 0;
-  char *line = static_cast<char *>(malloc(1024));
-  if (line) {
-    while (!ReadPDBLine(f, line))
-      if (strncmp(line, "MODEL", 5) == 0) counted++;
-    free(line);
-  }
-  fclose(f);
-  return counted;
-}
-
 static void AppendLayerNumber(char *text, size_t size, const char *name, const char *rest) {
   snprintf(text, size, "%s%s", name, rest);
 }
@@ -738,7 +718,6 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   }
   ResetReader(layer, log, fileSize, progressSoon, firstLoad);
   Layer *l = &layerTable[layer];
-  const long startOffset = *offset;
   reader.file = OpenRegularFile(path);
   if (!reader.file) {
     char text[300];
@@ -869,12 +848,6 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   if (reader.anotherModel) *offset = reader.nextModelOffset;
   l->flags |= 0x20000 | 0x40000;
   l->modified = false;  // side chains rebuilt while reading are part of the read
-  l->leftOutWaters = uint32_t(reader.watersLeftOut);
-  l->leftOutAltAtoms = uint32_t(reader.altAtomsLeftOut);
-  if (reader.modelRecord) {
-    const uint32_t models = ModelsInFile(path, startOffset);
-    l->leftOutModels = models > 1 ? models - 1 : 0;
-  }
   DetectSSBonds(layer);
   EndReader();
   return 0;

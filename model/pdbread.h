@@ -74,7 +74,6 @@ struct PDBReaderState {
 
   long unknownAsHetero;
   long watersLeftOut;   // solvent groups skipped by the ignore-solvent setting
-  long altAtomsLeftOut;  // atom lines of alternate conformers not kept
   char lastWaterLeftOut[sizeof(AtomLine::number) + 1];  // chain and number of the last one counted
   long ignoredConect;
   bool hydrogenOverflow;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Files.h"
+#include "HeadlessTest.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/session.h"
