@@ -386,7 +386,7 @@ TEST_F(FileMenu, EverySaveSaysWhyItCannotSaveInAMissingFolder) {
     HeadlessAnswerDialog(1);  // OK to what is said
     PickMenuItem(141, k.item);
     EXPECT_STREQ(HeadlessChooserRefusal(),
-                 "Cannot save as /proc/nope/pic.tga: the folder /proc/nope: No such file or directory.");
+                 "The folder cannot be used (No such file or directory). Cannot save as /proc/nope/pic.tga.");
     EXPECT_EQ(HeadlessUnansweredCount(), unanswered) << "no question was left unanswered";
     EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
   }
