@@ -484,6 +484,9 @@ static bool KeptHeaderRecord(const char *line) {
   return isupper((unsigned char)line[0]);
 }
 
+// What a layer keeps of its file's header, and besides for the frame records.
+constexpr size_t kHeaderLimit = 4u << 20, kFrameAllowance = 64u << 10;
+
 // Appends one header line to the layer's kept records.  The length kept so
 // far is the reader's, and the block grows by half again, so a long header
 // costs no more than its own length.  At the limit the header is cut at a
@@ -493,15 +496,18 @@ static bool KeptHeaderRecord(const char *line) {
 // within an allowance of their own: a long REMARK block must not cost a
 // saved file its frame.
 static void KeepHeaderRecord(Layer *l, const char *line) {
-  constexpr size_t kHeaderLimit = 4u << 20, kFrameAllowance = 64u << 10;
   const bool frame = Starts(line, "ORIGX") || Starts(line, "SCALE") || Starts(line, "MTRIX");
-  if (reader.headerFull && !frame) return;
+  if (reader.headerFull && !frame) {
+    reader.headerLinesLeftOut++;
+    return;
+  }
   const size_t limit = kHeaderLimit + (frame ? kFrameAllowance : 0);
   size_t had = reader.headerLength;
   size_t n = strnlen(line, 80);
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) n--;
   if (had + n + 2 > limit) {
     if (!frame) reader.headerFull = true;
+    reader.headerLinesLeftOut++;
     return;
   }
   if (had + n + 2 > reader.headerRoom) {
@@ -511,6 +517,7 @@ static void KeepHeaderRecord(Layer *l, const char *line) {
     char *grown = static_cast<char *>(realloc(l->headerRecords, room));
     if (!grown) {
       reader.headerFull = true;
+      reader.headerLinesLeftOut++;
       return;
     }
     l->headerRecords = grown;
@@ -815,6 +822,9 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   if (reader.watersLeftOut > 0 && reader.log)
     fprintf(reader.log, "/%ld water molecules left out (General Preferences: Ignore solvent)\n",
             reader.watersLeftOut);
+  if (reader.headerLinesLeftOut > 0 && reader.log)
+    fprintf(reader.log, "/%ld header %s left out (a layer keeps the first %zu MB of its file's header)\n",
+            reader.headerLinesLeftOut, reader.headerLinesLeftOut == 1 ? "line" : "lines", kHeaderLimit >> 20);
   if (reader.hydrogenOverflow) {
     AppendLayerNumber(text, sizeof text, l->name, " : not enough memory to load all Hydrogens");
     ShowMessage(text, false);

@@ -94,6 +94,7 @@ struct PDBReaderState {
   size_t headerLength;  // characters of the layer's kept header records
   size_t headerRoom;    // bytes their block has room for
   bool headerFull;      // the limit was met: no further header line is kept
+  long headerLinesLeftOut;  // header lines not kept for it (the load log says how many)
 
   AtomLine atom;  // the last ATOM/HETATM line read
   // The atom line in the buffer as ParseAtomLine took it apart, when a
