@@ -15,38 +15,12 @@
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
-#include "support/pdb_text.h"
+#include "support/lossypeptide.h"
 #include "support/run_command.h"
 
 namespace {
 
 constexpr short kSaveItem = 16, kSaveLayerItem = 1;
-
-// A few residues of 1D3Z with what a save of the layer leaves out: waters
-// (the loading default ignores them), anisotropic factors, an acetyl cap,
-// the lone N of a last residue and a second location of a side chain.
-std::string LossyPeptide() {
-  std::string text =
-      "HETATM    1  C   ACE A   0      53.900 -90.400   9.300  1.00 10.00           C  \n"
-      "HETATM    2  O   ACE A   0      54.000 -90.600  10.500  1.00 10.00           O  \n"
-      "HETATM    3  CH3 ACE A   0      55.100 -90.700   8.400  1.00 10.00           C  \n";
-  int model = 0;
-  for (const std::string &line : TextLines(ReadWholeFile(FixturePath("1d3z.pdb")))) {
-    if (line.compare(0, 5, "MODEL") == 0) model++;
-    if (model != 1 || line.compare(0, 4, "ATOM") != 0 || std::stoi(line.substr(22, 4)) > 3) continue;
-    text += line + "\n";
-    if (line.substr(12, 4) == " CA ")
-      text += "ANISOU" + line.substr(6, 22) + "     1000   1100   1200     10     20     30       C  \n";
-    if (line.substr(12, 4) == " CD1") {
-      std::string other = line;
-      other[16] = 'B';
-      text += other.substr(0, 30) + "  51.500" + other.substr(38) + "\n";
-    }
-  }
-  return text + "ATOM     56  N   ALA A   5      46.200 -84.400   3.300  1.00 10.00           N  \n"
-                "HETATM   57  O   HOH A 101      44.000 -80.000   1.000  1.00 20.00           O  \n"
-                "END\n";
-}
 
 // The program's windows shown now whose size is exactly geometry ("374x168").
 std::vector<std::string> WindowsOfSize(const std::string &geometry) {
@@ -66,7 +40,10 @@ TEST(SaveOverSourceOnX, ReturnAtTheQuestionKeepsTheFileByEveryName) {
   const std::string user = ScratchFolder("saveoversource_gui_user");
   const std::string folder = ScratchFolder("saveoversource_gui_files");
   const std::string file = folder + "/peptide.pdb";
-  WriteWholeFile(file, LossyPeptide());
+  // The layer leaves out the waters (the loading default ignores them), the
+  // anisotropic factors, an acetyl cap, the lone N of a last residue and a
+  // second location of a side chain.
+  WriteWholeFile(file, LossyPeptide(kWaters | kAnisou | kCap | kIncomplete | kAlternates));
   ASSERT_EQ(link(file.c_str(), (folder + "/hard.pdb").c_str()), 0);
   ASSERT_EQ(symlink("peptide.pdb", (folder + "/symbolic.pdb").c_str()), 0);
   const std::string base = folder.substr(folder.rfind('/') + 1);
