@@ -114,7 +114,8 @@ static std::string LossesText(const FileLosses &l) {
                    " other kinds");
   if (l.skippedAtoms) lost.push_back(AtomsOf(l.skippedAtoms, l.skippedResidues, "a", "skipped"));
   if (l.incompleteAtoms) lost.push_back(AtomsOf(l.incompleteAtoms, l.incompleteResidues, "an", "incomplete"));
-  if (l.partAtoms) lost.push_back(Counted(l.partAtoms, "atom of residues kept in part", "atoms of residues kept in part"));
+  if (l.partAtoms)
+    lost.push_back(Counted(l.partAtoms, "atom of residues kept in part", "atoms of residues kept in part"));
   std::string text;
   for (size_t i = 0; i < lost.size(); i++) text += (i == 0 ? "" : i + 1 == lost.size() ? " and " : ", ") + lost[i];
   return text;

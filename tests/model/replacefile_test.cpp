@@ -193,7 +193,8 @@ TEST_F(Replacing, ANameThatIsNoRegularFileIsRefusedWithWhatItIs) {
     for (bool project : {false, true}) {
       ResetHeadlessDialogs();
       EXPECT_EQ(project ? SaveProjectToFile(At(c.name).c_str()) : SaveLayerToFile(0, At(c.name).c_str(), true), 1);
-      EXPECT_EQ(shownMessages, std::vector<std::string>{std::string("Not a regular file (") + c.what + "): " + At(c.name)});
+      EXPECT_EQ(shownMessages,
+                std::vector<std::string>{std::string("Not a regular file (") + c.what + "): " + At(c.name)});
       struct stat st;
       ASSERT_EQ(lstat(At(c.name).c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & S_IFMT, c.kind) << "replaced by a plain file";

@@ -144,7 +144,8 @@ TEST_P(SaveOverSourcePeer, TheQuestionNamesWhatGemmiFindsLost) {
   const std::vector<std::string> asked = MessagesBesidesLoadLogs();
   ASSERT_EQ(asked.size(), 1u);
   const std::map<std::string, long> named = Named(asked[0]);
-  for (const auto &kind : named) EXPECT_EQ(kind.second, lost[kind.first]) << kind.first << "\n" << asked[0] << "\n" << out;
+  for (const auto &kind : named)
+    EXPECT_EQ(kind.second, lost[kind.first]) << kind.first << "\n" << asked[0] << "\n" << out;
   long anything = 0;
   for (const auto &kind : lost) anything += kind.second;
   EXPECT_GT(anything, 0) << out;

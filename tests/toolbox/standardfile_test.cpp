@@ -276,7 +276,8 @@ TEST_F(Choosers, SaveChooserSaysWhyItCannotSaveThere) {
   struct Case {
     std::string typed, said;
   } cases[] = {
-      {"/proc/nope/pic.tga", "The folder cannot be used (No such file or directory). Cannot save as /proc/nope/pic.tga."},
+      {"/proc/nope/pic.tga",
+       "The folder cannot be used (No such file or directory). Cannot save as /proc/nope/pic.tga."},
       {"b.pdb/pic.tga", "The folder cannot be used (Not a directory). Cannot save as " + dir + "/b.pdb/pic.tga."},
       {std::string(64, 'n'),
        "The name is longer than 63 characters. Cannot save as " + dir + "/" + std::string(64, 'n') + "."},

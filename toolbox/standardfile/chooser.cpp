@@ -278,7 +278,8 @@ void TellRefusal(const std::string &reason, const std::string &path) {
 std::string NotAFileReason(const std::string &path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return "";
-  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : std::string("It cannot be reached (") + strerror(errno) + ")";
+  if (stat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? "" : std::string("It cannot be reached (") + strerror(errno) + ")";
   if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return "";
   const char *what = S_ISFIFO(st.st_mode)                          ? "a named pipe"
                      : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
