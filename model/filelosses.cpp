@@ -148,10 +148,10 @@ bool AnythingLost(const FileLosses &l) {
          l.partAtoms || !l.records.empty();
 }
 
-short CompareSavedText(const char *file, const char *written, int writtenBlock, FileLosses *losses) {
+short CompareSavedText(const char *file, int fileBlock, const char *written, int writtenBlock, FileLosses *losses) {
   *losses = FileLosses{};
   TextTally had, has;
-  if (!TallyText(file, 0, &had) || !TallyText(written, writtenBlock, &has)) return 1;
+  if (!TallyText(file, fileBlock, &had) || !TallyText(written, writtenBlock, &has)) return 1;
   losses->models = Less(uint32_t(had.blocks), uint32_t(has.blocks > 1 ? has.blocks : 1));
   for (const std::string &key : had.order) {
     const ResidueTally &r = had.residues[key];

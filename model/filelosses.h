@@ -17,14 +17,15 @@ struct FileLosses {
   std::vector<std::pair<std::string, uint32_t>> records;  // other record kinds, in the file's order
 };
 
-// Sets the records of file (plain or gzip) against those of written, whose
-// block `writtenBlock` (models, and layers of a project, are blocks) stands
-// for the file's first.  Residues are matched by chain, number and insertion
-// code; a residue the save renamed (a mutation) is the user's edit and not
-// compared.  Atom lines, chain ends, CONECT records (they follow the atoms),
-// the records that describe the file itself (MASTER, END, NUMMDL) and the
-// program's own records are not record kinds here.  0 done; 1 when either
-// file cannot be read (*losses then empty).
-short CompareSavedText(const char *file, const char *written, int writtenBlock, FileLosses *losses);
+// Sets the records of file (plain or gzip) against those of written: the
+// atoms of block fileBlock of the file (models, and layers of a project, are
+// blocks, from 0) against those of block writtenBlock of the text, the
+// record kinds and the blocks of the whole.  Residues are matched by chain,
+// number and insertion code; a residue the save renamed (a mutation) is the
+// user's edit and not compared.  Atom lines, chain ends, CONECT records (they
+// follow the atoms), the records that describe the file itself (MASTER, END,
+// NUMMDL) and the program's own records are not record kinds here.  0 done;
+// 1 when either file cannot be read (*losses then empty).
+short CompareSavedText(const char *file, int fileBlock, const char *written, int writtenBlock, FileLosses *losses);
 
 bool AnythingLost(const FileLosses &losses);

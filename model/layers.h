@@ -243,6 +243,7 @@ struct Layer {
   // The file itself (device and inode): a save over that very file, by any
   // name, first sets what it holds against what the save writes.
   uint64_t sourceDevice, sourceInode;  // both 0: no file
+  uint16_t sourceBlock;        // which of its models (or a project's layers) it was read from, from 0
   uint16_t chainCount;         // chains, without the closing entry
   ChainEntry *chains;
 };

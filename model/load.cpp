@@ -281,6 +281,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   FILE *log = StartLoadLog(chosen, logPath);
 
   long offset = 0;
+  uint16_t block = 0;  // the model (or a project's layer) of the file read next
   do {
     if (lastLayerIndex + 1 >= kLayerSlots) {
       ShowMessage("All layers are in use: the remaining models of the file are not loaded.", false);
@@ -316,7 +317,9 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     if (stat(chosen, &source) == 0) {
       L.sourceDevice = uint64_t(source.st_dev);
       L.sourceInode = uint64_t(source.st_ino);
+      L.sourceBlock = block;
     }
+    block++;
     if (log) {
       fprintf(log, "/done loading layer %d:%s\n", layer, L.name);
       fputs("/-------------------------------------------------------\n", log);

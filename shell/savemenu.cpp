@@ -124,11 +124,11 @@ static std::string LossesText(const FileLosses &l) {
 // A save over the file a layer was read from loses what the written text
 // leaves out of it.  True when the file may be replaced: nothing left out,
 // or the user agrees (No is the default: Return keeps the file).
-static bool ConfirmReplacingSource(const char *path, const std::string &written, int block) {
+static bool ConfirmReplacingSource(const char *path, int fileBlock, const std::string &written, int block) {
   const char *slash = strrchr(path, '/');
   const std::string name = slash ? slash + 1 : path;
   FileLosses losses;
-  if (CompareSavedText(path, written.c_str(), block, &losses) != 0)
+  if (CompareSavedText(path, fileBlock, written.c_str(), block, &losses) != 0)
     return AskNoYes((name + " cannot be read to tell what this layer left out of it: replace it anyway?").c_str());
   if (!AnythingLost(losses)) return true;
   return AskNoYes((name + " holds " + LossesText(losses) + " that this layer left out: replace it anyway?").c_str());
@@ -141,9 +141,10 @@ static short SaveAsked(short layer, const char *path, bool allGroups) {
   const std::vector<short> read = SourceLayersOf(layer, path);
   std::string temp;
   if (WriteSaveText(layer, path, allGroups, &temp) != 0) return 1;
-  // A project's layers are blocks of its text: the first layer read from the
-  // file is set against the file's first model.
-  if (!read.empty() && !ConfirmReplacingSource(path, temp, layer < 0 ? read[0] : 0)) {
+  // Models, and a project's layers, are blocks of the text: the first layer
+  // read from the file is set against the model it was read from.
+  if (!read.empty() &&
+      !ConfirmReplacingSource(path, layerTable[read[0]].sourceBlock, temp, layer < 0 ? read[0] : 0)) {
     unlink(temp.c_str());
     return 1;
   }
@@ -153,6 +154,7 @@ static short SaveAsked(short layer, const char *path, bool allGroups) {
     for (short l : read) {
       layerTable[l].sourceDevice = uint64_t(st.st_dev);
       layerTable[l].sourceInode = uint64_t(st.st_ino);
+      layerTable[l].sourceBlock = uint16_t(layer < 0 ? l : 0);
     }
   return 0;
 }

@@ -198,6 +198,30 @@ TEST_P(SaveOverSource, TheQuestionNamesWhatTheFileWouldLoseAndReturnKeepsIt) {
   }
 }
 
+// A layer read from the second model of a file is set against that model:
+// the waters only the first model holds are not the second's to lose.
+TEST_F(SaveOverSource, EachModelIsSetAgainstItsOwnModelOfTheFile) {
+  const std::string folder = ScratchFolder("saveoversource-models");
+  const std::string file = folder + "/models.pdb";
+  WriteWholeFile(file, LossyPeptide(kWaters | kModels));  // the waters in the first model
+  const std::string original = ReadWholeFile(file);
+  ScriptModelCount(true, 2);
+  ASSERT_EQ(LoadForTest(file), 2);
+  for (short layer : {1, 0}) {
+    SCOPED_TRACE(layer);
+    ResetHeadlessDialogs();
+    controlLayer = layer;
+    HeadlessAnswerFile(file.c_str());
+    HeadlessAnswerDialog(2);  // Replace
+    HeadlessAnswerAlert(1);   // No
+    ChooseMenuCommand(kSaveMenu, kSaveLayerItem);
+    EXPECT_EQ(MessagesBesidesLoadLogs(),
+              std::vector<std::string>{std::string("models.pdb holds ") + (layer ? "" : "2 waters and ") +
+                                       "1 further model that this layer left out: replace it anyway?"});
+    EXPECT_TRUE(ReadWholeFile(file) == original);
+  }
+}
+
 // Save > Project… over the file of one of its layers asks what that file,
 // set against that layer's part of the project, would lose; over the file
 // of a layer that left nothing out it saves at once.
