@@ -133,9 +133,8 @@ int PrintFragmentMatch(uint16_t sequenceLength, uint16_t n, const uint32_t *mask
   return lines;
 }
 
-short SortFitResults(int count, uint16_t n) {
-  FILE *in = fopen(FitFile("bestfit.tmp").c_str(), "r");
-  if (!in) {
+short SortFitResults(FILE *in, int count, uint16_t n) {
+  if (!in || fflush(in) != 0 || fseek(in, 0, SEEK_SET) != 0) {
     ShowMessage("Sorry, can't open result file.", false);
     return 1;
   }
@@ -161,7 +160,6 @@ short SortFitResults(int count, uint16_t n) {
     if (at == std::string::npos || line.size() < size_t(7) * n + 2) continue;
     results.push_back({line, atof(line.c_str() + at + 6)});
   }
-  fclose(in);
   // Highest first; equal scores keep the scan's order.
   std::stable_sort(results.begin(), results.end(), [](const Result &a, const Result &b) { return a.score > b.score; });
   std::string path = FitFile("bestfit.txt");
@@ -223,7 +221,9 @@ int16_t FindBestFittingPeptides(short layer) {
   std::vector<uint32_t> masks(S.groupCount);
   for (int i = 0; i < S.groupCount; i++) masks[size_t(i)] = SequenceMask(char(S.groups[i]->code));
   std::vector<FragmentScanRecord> records(static_cast<size_t>(n));
-  FILE *scan = fopen(FitFile("bestfit.tmp").c_str(), "w");
+  // The scan is read back by the sort: a file of this process alone, which
+  // no name in a shared folder reaches.
+  FILE *scan = tmpfile();
   if (!scan) {
     ShowMessage("Sorry, can't create temp. file", false);
     return 0;
@@ -254,12 +254,14 @@ int16_t FindBestFittingPeptides(short layer) {
   RestoreResidues(layer, uint16_t(start), saved);
   // A cancelled scan has no records for the positions it did not reach.
   int lines = cancelled ? 0 : PrintFragmentMatch(S.groupCount, uint16_t(n), masks.data(), records.data(), scan);
-  fclose(scan);
   if (lines == 0) {
+    fclose(scan);
     if (!cancelled) ShowMessage("Sorry, no fragment fits well.", false);
     return 0;
   }
-  if (SortFitResults(lines, uint16_t(n))) return 0;
+  const short sorted = SortFitResults(scan, lines, uint16_t(n));
+  fclose(scan);
+  if (sorted) return 0;
   fragmentStart = uint16_t(start);
   fragmentLength = uint16_t(n);
   return int16_t(lines);

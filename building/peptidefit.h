@@ -29,8 +29,9 @@ void ScanGroupTypesInDensity(short layer, uint16_t group, FILE *report, Fragment
 // The result lines of every placement with at most one mismatch; their count.
 int PrintFragmentMatch(uint16_t sequenceLength, uint16_t fragmentLength, const uint32_t *sequenceMasks,
                        const FragmentScanRecord *records, FILE *report);
-// "bestfit.tmp" sorted by score into "bestfit.txt"; 0 done.
-short SortFitResults(int count, uint16_t fragmentLength);
+// The scan file (read from its start) sorted by score into "bestfit.txt";
+// 0 done.
+short SortFitResults(FILE *scan, int count, uint16_t fragmentLength);
 // Reads "#FRAGMENTS start length" into fragmentStart, fragmentLength; 0 read.
 short ReadFragmentHeader(const char *line);
 // A click on a line of a "#FRAGMENTS" window: the fragment of layer takes the

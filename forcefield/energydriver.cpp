@@ -3,8 +3,9 @@
 #include "forcefield/energydriver.h"
 #include "forcefield/filehydrogens.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -194,23 +195,34 @@ void WriteReportBody(FILE *f, short layer, uint16_t first, uint16_t end, float *
   else fputs(" not a number: atoms lie on top of each other\n", f);
 }
 
-// The report file's path: user folder, layer name (a '/' in it would leave
-// the folder, so it becomes '_'), ".E" and the next report number whose file
-// does not exist yet, so an earlier run's report is never written over.
-void MakeReportPath(short layer, char *path, size_t size) {
+// Creates the report file: user folder, layer name (a '/' in it would leave
+// the folder, so it becomes '_'), ".E" and the next report number whose name
+// is free, its path into path.  Made new, never opened where a name exists:
+// an earlier run's report is never written over, nor a link planted at a
+// name followed.  Null when it cannot be made.
+FILE *CreateReport(short layer, char *path, size_t size) {
   char name[64];
   snprintf(name, sizeof name, "%s", layerTable[layer].name);
   for (char *c = name; *c; c++)
     if (*c == '/') *c = '_';
   strcat(name, ".E");
   const size_t stem = strlen(name);
-  struct stat st;
-  do {
+  for (;;) {
     name[stem] = 0;
     AppendInt(name, int(energyReportCounter + 1));
     energyReportCounter++;
     snprintf(path, size, "%s", MakeDataPath("usrstuff", "", name));
-  } while (lstat(path, &st) == 0);
+    const int fd = path[0] ? open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666) : -1;
+    if (fd >= 0) {
+      FILE *f = fdopen(fd, "w");
+      if (!f) {
+        close(fd);
+        unlink(path);
+      }
+      return f;
+    }
+    if (errno != EEXIST) return nullptr;
+  }
 }
 
 }  // namespace
@@ -306,8 +318,7 @@ float ComputeEnergy(short layer, uint16_t first, uint16_t end, uint16_t flags) {
   FILE *report = nullptr;
   energyReportPath[0] = 0;
   if ((flags & kEnergyReport) && perGroup) {
-    MakeReportPath(layer, energyReportPath, sizeof energyReportPath);
-    report = fopen(energyReportPath, "w");
+    report = CreateReport(layer, energyReportPath, sizeof energyReportPath);
     if (!report) {
       ShowMessage("Cannot write file of computed Energies", false);
       energyReportPath[0] = 0;

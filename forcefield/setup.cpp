@@ -9,6 +9,7 @@
 #include "forcefield/forcefield.h"
 #include "model/distance.h"
 #include "model/geometry.h"
+#include "model/replacefile.h"
 #include "model/session.h"
 #include "model/textutil.h"
 #include "model/notices.h"
@@ -130,6 +131,10 @@ void ChargeAtom(short layer, int group, uint16_t atom, float charge, uint16_t ty
   r.forceFieldType = type;
 }
 
+// The list is written into a temporary file of its own and put in place
+// whole: a link planted at its name is replaced, never followed.
+static std::string errorListTemp;
+
 void OpenErrorList() {
   errorListCounter++;
   char name[64] = "error_list";
@@ -137,7 +142,7 @@ void OpenErrorList() {
   strcat(name, ".txt");
   snprintf(errorListPath, sizeof errorListPath, "%s", MakeDataPath("usrstuff", "", name));
   errorListHasErrors = 0;
-  errorListFile = fopen(errorListPath, "w");
+  errorListFile = OpenReplacement(errorListPath, &errorListTemp, nullptr, kReceivedFile);
   if (!errorListFile) return;
   for (const char *line : kErrorListHead) fprintf(errorListFile, "%s\n", line);
   fputc('/', errorListFile);
@@ -147,7 +152,7 @@ void OpenErrorList() {
 
 void CloseErrorList() {
   if (!errorListFile) return;
-  fclose(errorListFile);
+  FinishReplacement(errorListFile, errorListTemp, errorListPath, kReceivedFile);
   errorListFile = nullptr;
   if (!errorListHasErrors) return;
   if (OpenTextWindow(errorListPath) != 0) {

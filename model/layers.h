@@ -240,13 +240,10 @@ struct Layer {
   char *headerRecords;         // the file's records before its first atom that the writer does
                                // not make itself, one per line; null when none (malloc block)
   char path[1024];             // file the layer was read from
-  // What that file holds that the layer left out, counted as it was read,
-  // and the file itself (device and inode): a save over that very file asks
-  // before losing it.
+  // The file itself (device and inode): a save over that very file, by any
+  // name, first sets what it holds against what the save writes.
   uint64_t sourceDevice, sourceInode;  // both 0: no file
-  uint32_t leftOutWaters;      // water molecules under Ignore solvent
-  uint32_t leftOutModels;      // models of the file besides the layer's own
-  uint32_t leftOutAltAtoms;    // atoms of alternate conformers not kept
+  uint16_t sourceBlock;        // which of its models (or a project's layers) it was read from, from 0
   uint16_t chainCount;         // chains, without the closing entry
   ChainEntry *chains;
 };

@@ -21,6 +21,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "model/userfiles.h"
 #include "model/notices.h"
 
 // ---- gzip ---------------------------------------------------------------------
@@ -143,12 +144,17 @@ static short GunzipToPrivateFile(const char *gzPath, char *out, size_t size) {
 
 // ---- The load log -------------------------------------------------------------
 
+// The log is written into a temporary file of its own and put in place,
+// whole, under its number: a link planted at that name is replaced, never
+// followed, and the number is one no other program on the user folder holds.
+static std::string loadLogTemp;
+
 static FILE *StartLoadLog(const char *chosen, char *logPath) {
-  loadLogCounter++;
+  ClaimNextNumber("inputlog", &loadLogCounter);
   char name[64];
   snprintf(name, sizeof name, "inputlog%u.txt", loadLogCounter);
   snprintf(logPath, kPathSize, "%s", MakeDataPath("usrstuff", "", name));
-  FILE *log = fopen(logPath, "w");
+  FILE *log = OpenReplacement(logPath, &loadLogTemp, nullptr, kReceivedFile);
   if (!log) return nullptr;
   fputs("By default this log will appear each time a molecule\n", log);
   fputs("is loaded. This option can be disabled in\nthe General Preferences dialog.\n \n", log);
@@ -157,10 +163,9 @@ static FILE *StartLoadLog(const char *chosen, char *logPath) {
   return log;
 }
 
-// True when there was a log and all of it was written.
-static bool CloseLog(FILE **log) {
-  bool written = *log && !ferror(*log);
-  if (*log && fclose(*log) != 0) written = false;
+// True when there was a log and all of it was written and put in place.
+static bool CloseLog(FILE **log, const char *logPath) {
+  const bool written = *log && FinishReplacement(*log, loadLogTemp, logPath, kReceivedFile) == 0;
   *log = nullptr;
   return written;
 }
@@ -276,6 +281,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   FILE *log = StartLoadLog(chosen, logPath);
 
   long offset = 0;
+  uint16_t block = 0;  // the model (or a project's layer) of the file read next
   do {
     if (lastLayerIndex + 1 >= kLayerSlots) {
       ShowMessage("All layers are in use: the remaining models of the file are not loaded.", false);
@@ -301,7 +307,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
       if (lastLayerIndex < 0) DisposeOffscreenAndGLWindow();
       RestoreSavedFrame(framesSaved, savedFrame);
       redrawFlags = 0;
-      CloseLog(&log);
+      CloseLog(&log, logPath);
       if (unpacked) unlink(readPath);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
       DisposeProgressWindow();
@@ -311,7 +317,9 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     if (stat(chosen, &source) == 0) {
       L.sourceDevice = uint64_t(source.st_dev);
       L.sourceInode = uint64_t(source.st_ino);
+      L.sourceBlock = block;
     }
+    block++;
     if (log) {
       fprintf(log, "/done loading layer %d:%s\n", layer, L.name);
       fputs("/-------------------------------------------------------\n", log);
@@ -323,7 +331,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
     L.modified = false;  // what the load itself added is what was read
     if (!complete) {
       RestoreSavedFrame(framesSaved, savedFrame);
-      CloseLog(&log);
+      CloseLog(&log, logPath);
       if (unpacked) unlink(readPath);
       snprintf(pathBuffer, sizeof pathBuffer, "%s", chosen);
       return;
@@ -347,7 +355,7 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   // Said once the load is over and the view drawn, not while it is busy; the
   // loads of one command (many files at once) say it once, naming the first
   // and the last log.
-  const bool logWritten = CloseLog(&log);
+  const bool logWritten = CloseLog(&log, logPath);
   if ((loadLogFlags & 1) && !logWritten) {
     // Nothing to show nor point to (an older log of that name would mislead).
     ShowSeriesNoteWhenIdle("The loading details could not be written to your 'usrstuff' directory: ",

@@ -383,7 +383,6 @@ static short HandleAtomRecord(bool het) {
           dropped++;
         }
         if (altLoc == ' ') altLoc = a.altLoc;
-        else if (a.altLoc != ' ' && a.altLoc != altLoc) reader.altAtomsLeftOut++;  // the first location's atom is kept
         // The next line of this residue; lines of another residue in another
         // alternate location at the same place are passed over (the first
         // location's residue is kept, as the first of alternate atoms is).
@@ -407,7 +406,6 @@ static short HandleAtomRecord(bool het) {
             KeepParsedLine(next);
             break;
           }
-          reader.altAtomsLeftOut++;
         }
         if (!more) break;
         reader.atom = next;
@@ -486,6 +484,9 @@ static bool KeptHeaderRecord(const char *line) {
   return isupper((unsigned char)line[0]);
 }
 
+// What a layer keeps of its file's header, and besides for the frame records.
+constexpr size_t kHeaderLimit = 4u << 20, kFrameAllowance = 64u << 10;
+
 // Appends one header line to the layer's kept records.  The length kept so
 // far is the reader's, and the block grows by half again, so a long header
 // costs no more than its own length.  At the limit the header is cut at a
@@ -495,15 +496,18 @@ static bool KeptHeaderRecord(const char *line) {
 // within an allowance of their own: a long REMARK block must not cost a
 // saved file its frame.
 static void KeepHeaderRecord(Layer *l, const char *line) {
-  constexpr size_t kHeaderLimit = 4u << 20, kFrameAllowance = 64u << 10;
   const bool frame = Starts(line, "ORIGX") || Starts(line, "SCALE") || Starts(line, "MTRIX");
-  if (reader.headerFull && !frame) return;
+  if (reader.headerFull && !frame) {
+    reader.headerLinesLeftOut++;
+    return;
+  }
   const size_t limit = kHeaderLimit + (frame ? kFrameAllowance : 0);
   size_t had = reader.headerLength;
   size_t n = strnlen(line, 80);
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) n--;
   if (had + n + 2 > limit) {
     if (!frame) reader.headerFull = true;
+    reader.headerLinesLeftOut++;
     return;
   }
   if (had + n + 2 > reader.headerRoom) {
@@ -513,6 +517,7 @@ static void KeepHeaderRecord(Layer *l, const char *line) {
     char *grown = static_cast<char *>(realloc(l->headerRecords, room));
     if (!grown) {
       reader.headerFull = true;
+      reader.headerLinesLeftOut++;
       return;
     }
     l->headerRecords = grown;
@@ -708,24 +713,6 @@ static void EndReader() {
   reader.file = nullptr;
 }
 
-// MODEL records of the file at path: counted once for the models a load
-// reads one after the other (each from the end of the one before).
-static uint32_t ModelsInFile(const char *path, long startOffset) {
-  static uint32_t counted = 0;
-  if (startOffset != 0 && counted > 0) return counted;
-  counted = 0;
-  FILE *f = OpenRegularFile(path);
-  if (!f) return 0;
-  char *line = static_cast<char *>(malloc(1024));
-  if (line) {
-    while (!ReadPDBLine(f, line))
-      if (strncmp(line, "MODEL", 5) == 0) counted++;
-    free(line);
-  }
-  fclose(f);
-  return counted;
-}
-
 static void AppendLayerNumber(char *text, size_t size, const char *name, const char *rest) {
   snprintf(text, size, "%s%s", name, rest);
 }
@@ -738,7 +725,6 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   }
   ResetReader(layer, log, fileSize, progressSoon, firstLoad);
   Layer *l = &layerTable[layer];
-  const long startOffset = *offset;
   reader.file = OpenRegularFile(path);
   if (!reader.file) {
     char text[300];
@@ -836,6 +822,9 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   if (reader.watersLeftOut > 0 && reader.log)
     fprintf(reader.log, "/%ld water molecules left out (General Preferences: Ignore solvent)\n",
             reader.watersLeftOut);
+  if (reader.headerLinesLeftOut > 0 && reader.log)
+    fprintf(reader.log, "/%ld header %s left out (a layer keeps the first %zu MB of its file's header)\n",
+            reader.headerLinesLeftOut, reader.headerLinesLeftOut == 1 ? "line" : "lines", kHeaderLimit >> 20);
   if (reader.hydrogenOverflow) {
     AppendLayerNumber(text, sizeof text, l->name, " : not enough memory to load all Hydrogens");
     ShowMessage(text, false);
@@ -869,12 +858,6 @@ short LoadPDBLayer(short layer, FILE *log, const char *path, long fileSize, long
   if (reader.anotherModel) *offset = reader.nextModelOffset;
   l->flags |= 0x20000 | 0x40000;
   l->modified = false;  // side chains rebuilt while reading are part of the read
-  l->leftOutWaters = uint32_t(reader.watersLeftOut);
-  l->leftOutAltAtoms = uint32_t(reader.altAtomsLeftOut);
-  if (reader.modelRecord) {
-    const uint32_t models = ModelsInFile(path, startOffset);
-    l->leftOutModels = models > 1 ? models - 1 : 0;
-  }
   DetectSSBonds(layer);
   EndReader();
   return 0;

@@ -74,7 +74,6 @@ struct PDBReaderState {
 
   long unknownAsHetero;
   long watersLeftOut;   // solvent groups skipped by the ignore-solvent setting
-  long altAtomsLeftOut;  // atom lines of alternate conformers not kept
   char lastWaterLeftOut[sizeof(AtomLine::number) + 1];  // chain and number of the last one counted
   long ignoredConect;
   bool hydrogenOverflow;
@@ -95,6 +94,7 @@ struct PDBReaderState {
   size_t headerLength;  // characters of the layer's kept header records
   size_t headerRoom;    // bytes their block has room for
   bool headerFull;      // the limit was met: no further header line is kept
+  long headerLinesLeftOut;  // header lines not kept for it (the load log says how many)
 
   AtomLine atom;  // the last ATOM/HETATM line read
   // The atom line in the buffer as ParseAtomLine took it apart, when a

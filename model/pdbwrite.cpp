@@ -562,29 +562,35 @@ static short ReplaceWithTemporary(const std::string &temp, const char *path) {
   return 0;
 }
 
-short SaveLayerToFile(short layer, const char *path, bool allGroups) {
-  if (layer < 0 || layer > lastLayerIndex || !path) return 1;
-  std::string temp;
-  if (MakeTemporaryBeside(path, &temp)) return 1;
-  if (WriteLayerAs(layer, temp.c_str(), path, allGroups, false, kJobNone, false)) {
-    unlink(temp.c_str());
-    return 1;
-  }
-  if (ReplaceWithTemporary(temp, path)) return 1;
-  if (allGroups) layerTable[layer].modified = false;
+short WriteSaveText(short layer, const char *path, bool allGroups, std::string *temp) {
+  if (layer < -1 || layer > lastLayerIndex || lastLayerIndex < 0 || !path) return 1;
+  if (MakeTemporaryBeside(path, temp)) return 1;
+  const short first = layer < 0 ? 0 : layer, last = layer < 0 ? lastLayerIndex : layer;
+  for (short l = first; l <= last; l++)
+    if (WriteLayerAs(l, temp->c_str(), path, layer < 0 || allGroups, false, kJobNone, layer < 0)) {
+      unlink(temp->c_str());
+      temp->clear();
+      return 1;
+    }
   return 0;
 }
 
-short SaveProjectToFile(const char *path) {
-  if (lastLayerIndex < 0 || !path) return 1;
-  std::string temp;
-  if (MakeTemporaryBeside(path, &temp)) return 1;
-  for (short l = 0; l <= lastLayerIndex; l++)
-    if (WriteLayerAs(l, temp.c_str(), path, true, false, kJobNone, true)) {
-      unlink(temp.c_str());
-      return 1;
-    }
+short PutSaveText(short layer, const std::string &temp, const char *path, bool allGroups) {
   if (ReplaceWithTemporary(temp, path)) return 1;
-  for (short l = 0; l <= lastLayerIndex; l++) layerTable[l].modified = false;
+  if (layer >= 0 && allGroups) layerTable[layer].modified = false;
+  for (short l = 0; layer < 0 && l <= lastLayerIndex; l++) layerTable[l].modified = false;
   return 0;
+}
+
+short SaveLayerToFile(short layer, const char *path, bool allGroups) {
+  if (layer < 0) return 1;
+  std::string temp;
+  if (WriteSaveText(layer, path, allGroups, &temp)) return 1;
+  return PutSaveText(layer, temp, path, allGroups);
+}
+
+short SaveProjectToFile(const char *path) {
+  std::string temp;
+  if (WriteSaveText(-1, path, true, &temp)) return 1;
+  return PutSaveText(-1, temp, path, true);
 }

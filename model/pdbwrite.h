@@ -3,6 +3,7 @@
 // and the bare coordinate files of the minimisation jobs; and the saves that
 // replace a file the user chose only once it is written whole.
 #pragma once
+#include <string>
 
 enum { kJobNone = 0, kJobCharmm = 1, kJobAmber = 2 };
 
@@ -23,6 +24,13 @@ short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLay
 // success 0 and the file is added to the recent files.
 short SaveLayerToFile(short layer, const char *path, bool allGroups);
 short SaveProjectToFile(const char *path);
+// The two halves of those saves, for a caller that looks at the text before
+// it replaces the file: the layer (every layer as a project when layer is -1)
+// written whole into a new temporary file beside path, its name to *temp (0
+// written; 1 failed after a message, nothing left behind); then that file put
+// in place of path (0 done; 1 failed after a message, the old file intact).
+short WriteSaveText(short layer, const char *path, bool allGroups, std::string *temp);
+short PutSaveText(short layer, const std::string &temp, const char *path, bool allGroups);
 
 // Whether the layer stands where it was read (its frame points canonical).
 bool InFileFrame(short layer);

@@ -71,6 +71,19 @@ static void SetProblem(std::string *problem, const char *what, const char *path)
   if (problem) *problem = std::string(what) + path;
 }
 
+// What stands at a name that exists and is no regular file (null for a
+// file, or nothing there): renaming a new file over a pipe or device would
+// quietly put a plain file in its place.
+static const char *NotAFile(const std::string &name, bool followLinks) {
+  struct stat st;
+  if ((followLinks ? stat(name.c_str(), &st) : lstat(name.c_str(), &st)) != 0) return nullptr;
+  if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return nullptr;
+  if (S_ISDIR(st.st_mode)) return "Not a regular file (a folder): ";
+  if (S_ISFIFO(st.st_mode)) return "Not a regular file (a named pipe): ";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "Not a regular file (a device): ";
+  return "Not a regular file: ";
+}
+
 // Where the finished file goes: a save writes through a link, a received file
 // replaces whatever is at the path itself.
 static std::string TargetOf(const char *path, ReplaceKind kind) {
@@ -86,6 +99,10 @@ FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem,
   struct stat st;
   if (kind == kSavedFile && StillALink(target)) {
     if (problem) *problem = std::string("Cannot save ") + path + ": " + strerror(ELOOP);
+    return nullptr;
+  }
+  if (const char *what = NotAFile(target, kind == kSavedFile)) {
+    SetProblem(problem, what, path);
     return nullptr;
   }
   // Checked first: the rename would replace a file the user has locked.

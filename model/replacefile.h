@@ -24,9 +24,10 @@ constexpr int kStaleReplacementSeconds = 600;
 std::string ReplacementTarget(const char *path);
 // Opens a new temporary file beside the target of path for writing, after
 // removing our stale ones from that folder; its name goes to *temp.  Null
-// when the target is read-only or nothing can be made there; *problem (when
-// given) then holds the message naming path: "File is read-only: path" or
-// "Cannot create file: path".
+// when the target is read-only, is no regular file (a pipe, a device, a
+// folder) or nothing can be made there; *problem (when given) then holds the
+// message naming path: "File is read-only: path", "Not a regular file (a
+// named pipe): path" or "Cannot create file: path".
 FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem = nullptr,
                       ReplaceKind kind = kSavedFile);
 // Closes the temporary file and puts it in place (PutReplacement).  0 done;

@@ -1,8 +1,15 @@
 // The program's own files in the user folder.
 #include "model/userfiles.h"
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <map>
+#include <string>
+#include "model/textutil.h"
 
 namespace {
 
@@ -49,4 +56,56 @@ bool IsProgramFileName(const char *name) {
   // the name ends in ".E".
   const char *e = strrchr(name, '.');
   return e && (e[1] == 'E' || e[1] == 'e') && (e[2] == 0 || DigitsThen(e + 2, ""));
+}
+
+namespace {
+
+// The file of claims of stem in the current user folder, opened once (its
+// locks belong to that one opening); -1 when it cannot be had.
+int ClaimsFile(const char *stem) {
+  struct Opened {
+    std::string path;
+    int fd = -1;
+  };
+  static std::map<std::string, Opened> opened;
+  const std::string path = MakeDataPath("usrstuff", "", ("." + std::string(stem) + ".claims").c_str());
+  Opened &o = opened[stem];
+  if (o.fd >= 0 && o.path == path) return o.fd;
+  // Another user folder (a test's): the claims in the old one go.
+  if (o.fd >= 0) close(o.fd);
+  o.path = path;
+  o.fd = path.empty() ? -1 : open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  struct stat st;
+  if (o.fd >= 0 && (fstat(o.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(o.fd);
+    o.fd = -1;
+  }
+  return o.fd;
+}
+
+// A lock on byte n of the claims, held by this opening of the file: false
+// when another program holds one there (one of this program's is taken
+// again).  A system that cannot lock holds nothing against it.
+bool LockByte(int fd, uint32_t n) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = off_t(n);
+  lock.l_len = 1;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES);
+}
+
+}  // namespace
+
+bool ClaimNumber(const char *stem, uint32_t n) {
+  const int fd = ClaimsFile(stem);
+  return fd < 0 || LockByte(fd, n);
+}
+
+uint32_t ClaimNextNumber(const char *stem, uint32_t *counter) {
+  const int fd = ClaimsFile(stem);
+  do {
+    ++*counter;
+  } while (fd >= 0 && *counter < UINT32_MAX && !LockByte(fd, *counter));
+  return *counter;
 }

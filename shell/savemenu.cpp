@@ -2,6 +2,7 @@
 // replacing the chosen file only once it is written whole), sequences,
 // alignments, Ramachandran values, the picture of the view and POV-Ray scenes.
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "TextUtils.h"
 #include "display/povscene.h"
 #include "display/splash.h"
+#include "model/filelosses.h"
 #include "model/layers.h"
 #include "model/pdbwrite.h"
 #include "model/rama.h"
@@ -56,49 +58,104 @@ static void OfferLayerToSave(short layer) {
   SetChooserDirectory(directory);
 }
 
-// "5 waters", "1 further model": a count and its noun.
+// "6,267 ANISOU records": a count, grouped in thousands, and its noun.
 static std::string Counted(uint32_t n, const char *one, const char *many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+  std::string digits = std::to_string(n);
+  for (size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+  return digits + " " + (n == 1 ? one : many);
+}
+
+// "1 atom of an incomplete residue", "24 atoms of 4 skipped residues".
+static std::string AtomsOf(uint32_t atoms, uint32_t residues, const char *a, const char *kind) {
+  std::string of = residues == 1 ? std::string(a) + " " + kind + " residue"
+                                 : std::to_string(residues) + " " + kind + " residues";
+  return Counted(atoms, "atom of ", "atoms of ") + of;
 }
 
 // Whether path is the very file the layer was read from, whatever its name
-// (device and inode).
+// (device and inode, through any symbolic link).
 static bool IsSourceFile(const Layer &L, const char *path) {
   struct stat st;
   return (L.sourceDevice || L.sourceInode) && stat(path, &st) == 0 && uint64_t(st.st_dev) == L.sourceDevice &&
          uint64_t(st.st_ino) == L.sourceInode;
 }
 
-// A save over the file the layer was read from loses what the layer left
-// out of it.  True when the file may be replaced: nothing left out, or the
-// user agrees.
-static bool ConfirmReplacingSource(const Layer &L, const char *path) {
-  std::vector<std::string> lost;
-  if (L.leftOutWaters) lost.push_back(Counted(L.leftOutWaters, "water", "waters"));
-  if (L.leftOutModels) lost.push_back(Counted(L.leftOutModels, "further model", "further models"));
-  if (L.leftOutAltAtoms)
-    lost.push_back(Counted(L.leftOutAltAtoms, "atom of alternate conformers", "atoms of alternate conformers"));
-  if (lost.empty()) return true;
-  const char *slash = strrchr(path, '/');
-  std::string text = std::string(slash ? slash + 1 : path) + " holds ";
-  for (size_t i = 0; i < lost.size(); i++) text += (i == 0 ? "" : i + 1 == lost.size() ? " and " : ", ") + lost[i];
-  text += " that this layer left out: replace it anyway?";
-  return AskYesNo(text.c_str());
+// The layers a save writes (every layer for a project, layer -1) that were
+// read from path.
+static std::vector<short> SourceLayersOf(short layer, const char *path) {
+  std::vector<short> read;
+  for (short l = layer < 0 ? 0 : layer; l <= (layer < 0 ? lastLayerIndex : layer); l++)
+    if (IsSourceFile(layerTable[l], path)) read.push_back(l);
+  return read;
 }
 
-// Saves the layer over the chosen file, asking first when that is the file
-// it came from.  Saved whole there, the file holds what the layer holds.
-static short SaveLayerAsked(short layer, const char *path, bool allGroups) {
-  Layer &L = layerTable[layer];
-  const bool source = IsSourceFile(L, path);
-  if (source && !ConfirmReplacingSource(L, path)) return 1;
-  if (SaveLayerToFile(layer, path, allGroups) != 0) return 1;
-  struct stat st;
-  if (source && allGroups && stat(path, &st) == 0) {
-    L.sourceDevice = uint64_t(st.st_dev);
-    L.sourceInode = uint64_t(st.st_ino);
-    L.leftOutWaters = L.leftOutModels = L.leftOutAltAtoms = 0;
+// What the file holds that the written text does not, as the question names
+// it; empty when nothing.
+static std::string LossesText(const FileLosses &l) {
+  std::vector<std::string> lost;
+  if (l.waters) lost.push_back(Counted(l.waters, "water", "waters"));
+  if (l.hydrogens) lost.push_back(Counted(l.hydrogens, "hydrogen", "hydrogens"));
+  if (l.models) lost.push_back(Counted(l.models, "further model", "further models"));
+  if (l.alternateAtoms)
+    lost.push_back(Counted(l.alternateAtoms, "atom of alternate conformers", "atoms of alternate conformers"));
+  // A file of many record kinds names the first few: the question must fit
+  // its alert.
+  constexpr size_t kNamedKinds = 5;
+  uint32_t others = 0;
+  for (size_t i = 0; i < l.records.size(); i++) {
+    const auto &r = l.records[i];
+    if (i < kNamedKinds || l.records.size() == kNamedKinds + 1)
+      lost.push_back(Counted(r.second, (r.first + " record").c_str(), (r.first + " records").c_str()));
+    else
+      others += r.second;
   }
+  if (others)
+    lost.push_back(Counted(others, "record", "records") + " of " + std::to_string(l.records.size() - kNamedKinds) +
+                   " other kinds");
+  if (l.skippedAtoms) lost.push_back(AtomsOf(l.skippedAtoms, l.skippedResidues, "a", "skipped"));
+  if (l.incompleteAtoms) lost.push_back(AtomsOf(l.incompleteAtoms, l.incompleteResidues, "an", "incomplete"));
+  if (l.partAtoms)
+    lost.push_back(Counted(l.partAtoms, "atom of residues kept in part", "atoms of residues kept in part"));
+  std::string text;
+  for (size_t i = 0; i < lost.size(); i++) text += (i == 0 ? "" : i + 1 == lost.size() ? " and " : ", ") + lost[i];
+  return text;
+}
+
+// A save over the file a layer was read from loses what the written text
+// leaves out of it.  True when the file may be replaced: nothing left out,
+// or the user agrees (No is the default: Return keeps the file).
+static bool ConfirmReplacingSource(const char *path, int fileBlock, const std::string &written, int block) {
+  const char *slash = strrchr(path, '/');
+  const std::string name = slash ? slash + 1 : path;
+  FileLosses losses;
+  if (CompareSavedText(path, fileBlock, written.c_str(), block, &losses) != 0)
+    return AskNoYes((name + " cannot be read to tell what this layer left out of it: replace it anyway?").c_str());
+  if (!AnythingLost(losses)) return true;
+  return AskNoYes((name + " holds " + LossesText(losses) + " that this layer left out: replace it anyway?").c_str());
+}
+
+// Saves the layer (every layer as a project when layer is -1) over the chosen
+// file, asking first when that is the file a layer written came from.  Saved
+// whole there, the file holds what the layer holds.
+static short SaveAsked(short layer, const char *path, bool allGroups) {
+  const std::vector<short> read = SourceLayersOf(layer, path);
+  std::string temp;
+  if (WriteSaveText(layer, path, allGroups, &temp) != 0) return 1;
+  // Models, and a project's layers, are blocks of the text: the first layer
+  // read from the file is set against the model it was read from.
+  if (!read.empty() &&
+      !ConfirmReplacingSource(path, layerTable[read[0]].sourceBlock, temp, layer < 0 ? read[0] : 0)) {
+    unlink(temp.c_str());
+    return 1;
+  }
+  if (PutSaveText(layer, temp, path, allGroups) != 0) return 1;
+  struct stat st;
+  if (allGroups && stat(path, &st) == 0)
+    for (short l : read) {
+      layerTable[l].sourceDevice = uint64_t(st.st_dev);
+      layerTable[l].sourceInode = uint64_t(st.st_ino);
+      layerTable[l].sourceBlock = uint16_t(layer < 0 ? l : 0);
+    }
   return 0;
 }
 
@@ -107,7 +164,7 @@ static void SaveLayer(bool allGroups) {
   if (!HasCurrentLayer()) return;
   OfferLayerToSave(controlLayer);
   if (!AskSavePath(kPDBChooser, path)) return;
-  SaveLayerAsked(controlLayer, path, allGroups);
+  SaveAsked(controlLayer, path, allGroups);
 }
 
 bool ConfirmDiscardLayers(short first, short last) {
@@ -118,7 +175,7 @@ bool ConfirmDiscardLayers(short first, short last) {
       case kSaveChangesSave: {
         char path[kPathSize];
         OfferLayerToSave(l);
-        if (!AskSavePath(kPDBChooser, path) || SaveLayerAsked(l, path, true) != 0) return false;
+        if (!AskSavePath(kPDBChooser, path) || SaveAsked(l, path, true) != 0) return false;
         break;
       }
       case kSaveChangesDiscard: break;
@@ -133,7 +190,7 @@ static void SaveProject() {
   if (lastLayerIndex < 0) return;
   if (HasCurrentLayer()) OfferLayerToSave(controlLayer);
   if (!AskSavePath(kPDBChooser, path)) return;
-  SaveProjectToFile(path);
+  SaveAsked(-1, path, true);
 }
 
 static void SaveSequence() {

@@ -38,6 +38,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "model/userfiles.h"
 #include "prefs/preffile.h"
 #include "prefs/recentfiles.h"
 #include "shell/appleevents.h"
@@ -183,8 +184,11 @@ void RemoveUserFile(const char *name) {
   remove(pathBuffer);
 }
 
-void RemoveNumberedFiles(const char *stem, const char *suffix, uint32_t count) {
+// The files stem 1 suffix to stem count suffix; with shared, those of the
+// numbers no other program on the user folder holds.
+void RemoveNumberedFiles(const char *stem, const char *suffix, uint32_t count, bool shared = false) {
   for (uint32_t n = 1; n <= count; n++) {
+    if (shared && !ClaimNumber(stem, n)) continue;
     char name[64];
     snprintf(name, sizeof name, "%s", stem);
     AppendInt(name, int(n));
@@ -408,7 +412,7 @@ void QuitCleanup() {
   RemoveNumberedFiles("AlignPrv", ".txt", alignPreviewCounter);
   RemoveNumberedFiles("error_list", ".txt", errorListCounter);
   RemoveNumberedFiles("_loops_", "", loopResultCounter);
-  RemoveNumberedFiles("inputlog", ".txt", loadLogCounter);
+  RemoveNumberedFiles("inputlog", ".txt", loadLogCounter, true);
   RemoveEnergyReports(userFolder);
 }
 

@@ -192,10 +192,23 @@ void ShowMessageNumber(const char *text, long n, bool fatal) {
   if (AboveBelowStereo()) RedrawGraphicWindow();
 }
 
+// The questions' texts show ^0 and ^1 one after the other: a question longer
+// than one parameter (a save's list of what a file would lose) runs on into
+// the second.
+static void SetQuestionText(const char *text) {
+  const size_t n = strlen(text);
+  if (n <= 255) {
+    SetAlertTexts(text, nullptr, nullptr, nullptr);
+    return;
+  }
+  const std::string first(text, 255);
+  SetAlertTexts(first.c_str(), text + 255, nullptr, nullptr);
+}
+
 bool AskYesNo(const char *text) {
   if (AboveBelowStereo()) ClearGraphicWindow();
   InitCursor();
-  SetAlertTexts(text, nullptr, nullptr, nullptr);
+  SetQuestionText(text);
   return CautionAlert(kYesNoAlert, StandardDialogFilter) == 1;
 }
 
@@ -216,7 +229,7 @@ static Boolean NoYesFilter(DialogPtr d, EventRecord *e, short *itemHit) { return
 bool AskNoYes(const char *text) {
   if (AboveBelowStereo()) ClearGraphicWindow();
   InitCursor();
-  SetAlertTexts(text, nullptr, nullptr, nullptr);
+  SetQuestionText(text);
   return CautionAlert(kNoYesAlert, NoYesFilter) == 2;
 }
 

@@ -4,6 +4,8 @@
 // residues.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -256,7 +258,19 @@ TEST_F(DensityFitPeer, TopFragmentLineIsTheTrueSequence) {
   ASSERT_TRUE(layerTable[1].flags & kLayerRawSequence);
   controlLayer = 0;
 
+  // A link planted where the scan file once was is not written through.
+  const std::string precious = ScratchFolder("densityfitelsewhere") + "/precious.txt";
+  std::FILE *kept = std::fopen(precious.c_str(), "w");
+  std::fputs("the user's own text\n", kept);
+  std::fclose(kept);
+  ASSERT_EQ(0, symlink(precious.c_str(), MakeDataPath("usrstuff", nullptr, "bestfit.tmp")));
   ASSERT_GT(FindBestFittingPeptides(0), 0);
+  char line[64] = "";
+  kept = std::fopen(precious.c_str(), "r");
+  ASSERT_NE(nullptr, kept);
+  EXPECT_NE(nullptr, std::fgets(line, sizeof line, kept));
+  std::fclose(kept);
+  EXPECT_STREQ("the user's own text\n", line) << "the scan was written through the link";
   // The scan puts the user's alanines back.
   for (int k = 0; k < n; k++) EXPECT_EQ('A', layerTable[0].groups[first + k]->code);
   FILE *in = std::fopen(MakeDataPath("usrstuff", nullptr, "bestfit.txt"), "r");

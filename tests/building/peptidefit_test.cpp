@@ -15,11 +15,16 @@ namespace {
 
 constexpr int kA = 0, kG = 7, kV = 19;  // residue table indices
 
-std::vector<std::string> FileLines(const std::string &path) {
+std::vector<std::string> StreamLines(FILE *f) {
   std::vector<std::string> lines;
-  FILE *f = fopen(path.c_str(), "r");
   char buffer[512];
   while (f && fgets(buffer, sizeof buffer, f)) lines.push_back(buffer);
+  return lines;
+}
+
+std::vector<std::string> FileLines(const std::string &path) {
+  FILE *f = fopen(path.c_str(), "r");
+  std::vector<std::string> lines = StreamLines(f);
   if (f) fclose(f);
   return lines;
 }
@@ -48,12 +53,12 @@ TEST_F(PeptideFit, EveryPlacementIsTriedTheLastOneIncludedWithAtMostOneMismatch)
   // A A V V G V V V A A: the placements with at most one V, the last (8)
   // included.
   std::vector<uint32_t> masks = Masks({kA, kA, kV, kV, kG, kV, kV, kV, kA, kA});
-  std::string path = File("bestfit.tmp");
-  FILE *f = fopen(path.c_str(), "w");
+  FILE *f = tmpfile();  // the scan file, as the scan keeps it
+  ASSERT_NE(f, nullptr);
   fprintf(f, "#FRAGMENTS 3 2 \n");
   int lines = PrintFragmentMatch(10, 2, masks.data(), records, f);
-  fclose(f);
-  std::vector<std::string> text = FileLines(path);
+  rewind(f);
+  std::vector<std::string> text = StreamLines(f);
   ASSERT_EQ(size_t(lines) + 1, text.size());
   std::vector<std::string> placed;
   for (size_t i = 1; i < text.size(); i++) placed.push_back(text[i].substr(0, 2) + text[i].substr(7 * 2, 13));
@@ -64,7 +69,8 @@ TEST_F(PeptideFit, EveryPlacementIsTriedTheLastOneIncludedWithAtMostOneMismatch)
   // The score field starts 7n + 39 characters in.
   EXPECT_EQ("Score:    3.00\n", text[1].substr(7 * 2 + 33));
 
-  ASSERT_EQ(0, SortFitResults(lines, 2));
+  ASSERT_EQ(0, SortFitResults(f, lines, 2));
+  fclose(f);
   std::vector<std::string> sorted = FileLines(File("bestfit.txt"));
   ASSERT_EQ(text.size(), sorted.size());
   EXPECT_EQ("#FRAGMENTS 3 2 \n", sorted[0]);

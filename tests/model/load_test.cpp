@@ -25,6 +25,7 @@
 #include "support/dialogs.h"
 #include "support/fullwrites.h"
 #include "support/layer_state.h"
+#include "support/pdb_text.h"
 #include "windows/messages.h"
 #include "support/windowcalls.h"
 #include "windows/alignwindow.h"
@@ -176,6 +177,41 @@ TEST_F(LoadTest, NumberedLoadLog) {
   ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
   EXPECT_TRUE(FileExists((folder + "/inputlog2.txt").c_str()));
   EXPECT_EQ(loadLogCounter, 2u);
+}
+
+// A header longer than a layer keeps (4 MB) loses its last lines: the load
+// log says how many, and a header that fits says nothing.
+TEST_F(LoadTest, TheLoadLogSaysHowManyHeaderLinesWereLeftOut) {
+  const size_t kLimit = 4u << 20;
+  for (int past : {0, 1, 2468}) {
+    SCOPED_TRACE(past);
+    // Lines of 80 characters and their line ends up to the limit (with the
+    // NUL after the text), then past more.
+    std::string text = "HEADER    TEST\n";
+    size_t used = 1 + 15, lines = 1;
+    while (used + 81 <= kLimit) {
+      char line[96];
+      snprintf(line, sizeof line, "REMARK 999 %-69zu\n", lines++);
+      text += line;
+      used += 81;
+    }
+    for (int i = 0; i < past; i++) text += "REMARK 999 " + std::string(69, 'x') + "\n";
+    for (const std::string &line : TextLines(ReadWholeFile(FixturePath("1ubq.pdb"))))
+      if (line.compare(0, 4, "ATOM") == 0) text += line + "\n";
+    const std::string path = Scratch("long-header.pdb");
+    WriteWholeFile(path, text + "END\n");
+    const unsigned log = loadLogCounter + 1;
+    ASSERT_EQ(LoadForTest(path), 1);
+    const std::string said = ReadWholeFile(folder + "/inputlog" + std::to_string(log) + ".txt");
+    const std::string note = " left out (a layer keeps the first 4 MB of its file's header)\n";
+    if (past) {
+      const std::string lines = past == 1 ? "1 header line" : std::to_string(past) + " header lines";
+      EXPECT_NE(said.find("\n/" + lines + note), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said.find(note), std::string::npos) << said;
+    }
+    CloseAllLayers();
+  }
 }
 
 // With the log shown after each load, a log the user folder could not take

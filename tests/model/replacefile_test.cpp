@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,6 +170,36 @@ TEST_F(Replacing, ALoopOfLinksIsRefusedWithItsReason) {
     ASSERT_EQ(lstat(a.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a plain file";
     EXPECT_EQ(FolderListing(folder), before);
+  }
+}
+
+// A name that exists and is no regular file (a pipe, a device, a folder, a
+// link to a pipe) is refused with what it is, for a layer and a project
+// alike, and stays as it was: renaming the saved file over it would put a
+// plain file in its place.
+TEST_F(Replacing, ANameThatIsNoRegularFileIsRefusedWithWhatItIs) {
+  ASSERT_EQ(mkfifo(At("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("pipe", At("to-pipe").c_str()), 0);
+  ASSERT_EQ(mkdir(At("folder").c_str(), 0755), 0);
+  struct Case {
+    const char *name, *what;
+    mode_t kind;
+  } cases[] = {{"pipe", "a named pipe", S_IFIFO}, {"to-pipe", "a named pipe", S_IFLNK},
+               {"folder", "a folder", S_IFDIR},   {"device", "a device", S_IFCHR}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.kind == S_IFCHR && mknod(At(c.name).c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) continue;
+    const std::vector<std::string> before = FolderListing(folder);
+    for (bool project : {false, true}) {
+      ResetHeadlessDialogs();
+      EXPECT_EQ(project ? SaveProjectToFile(At(c.name).c_str()) : SaveLayerToFile(0, At(c.name).c_str(), true), 1);
+      EXPECT_EQ(shownMessages,
+                std::vector<std::string>{std::string("Not a regular file (") + c.what + "): " + At(c.name)});
+      struct stat st;
+      ASSERT_EQ(lstat(At(c.name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & S_IFMT, c.kind) << "replaced by a plain file";
+      EXPECT_EQ(FolderListing(folder), before);
+    }
   }
 }
 

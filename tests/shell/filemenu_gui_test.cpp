@@ -65,6 +65,10 @@ std::string DialogPoint(int width, int height, int h, int v) {
   return At(left + h, top + v);
 }
 
+// The Yes button of the No/Yes question (ALRT 195 at 66, 47; the button at
+// 228, 138 to 288, 158 of it), on the screen.
+constexpr Point kQuestionYes = {47 + 148, 66 + 258};
+
 // Double click on row `row` of the open chooser's list.
 std::string ChooseRow(int row) {
   return "xdotool search --sync --onlyvisible --name '^Open$'; sleep 0.6; xdotool mousemove " +
@@ -227,7 +231,8 @@ TEST_F(FileMenuOnX, OpenTwoFilesSaveAProjectOverAFileAndReopenIt) {
 }
 
 // Save > Project... offers the current layer's file, in its folder, not the
-// file loaded last: Return and Replace save over it.
+// file loaded last: Return and Replace save over it, and Yes to the question
+// of the waters the layer left out of its file.
 TEST_F(FileMenuOnX, SaveProjectOffersTheCurrentLayersFile) {
   std::string out;
   ASSERT_EQ(RunCommand("mkdir -p '" + folder + "/first'", &out), 0) << out;
@@ -239,7 +244,8 @@ TEST_F(FileMenuOnX, SaveProjectOffersTheCurrentLayersFile) {
   const std::string lastLoaded = ReadWholeFile(Path("y.pdb"));
   Later("xdotool search --sync --onlyvisible --name '^Save$'; sleep 0.6; xdotool mousemove " +
         DialogPoint(400, 300, 200, 270) + "; sleep 0.2; xdotool key Return;"
-        " sleep 1; xdotool mousemove " + DialogPoint(360, 110, 218, 86) + " click 1");
+        " sleep 1; xdotool mousemove " + DialogPoint(360, 110, 218, 86) + " click 1;"
+        " sleep 1; xdotool mousemove " + At(kQuestionYes.h, kQuestionYes.v) + " click 1");
   Choose(kSaveMenu, 2);
   EXPECT_EQ(ReadWholeFile(Path("y.pdb")), lastLoaded) << "saved over the file loaded last";
   ResetOrientation(referenceLayer, true);

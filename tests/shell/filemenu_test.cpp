@@ -316,7 +316,8 @@ TEST_F(FileMenu, SavingOverTheLayersOwnFileAsksWhatItWouldLose) {
        "other-name.pdb holds 58 waters that this layer left out: replace it anyway?"},
       {"models", "1d3z.pdb", false, "same", "1d3z.pdb holds 9 further models that this layer left out: replace it anyway?"},
       {"alternate conformers", "3al1.pdb", false, "same",
-       "3al1.pdb holds 149 atoms of alternate conformers that this layer left out: replace it anyway?"},
+       "3al1.pdb holds 57 atoms of alternate conformers, 679 ANISOU records and 12 atoms of 2 skipped residues that "
+       "this layer left out: replace it anyway?"},
       {"another file", "1ubq.pdb", true, "other", nullptr},
       {"nothing left out", "1ubq.pdb", false, "same", nullptr},
   };
@@ -342,7 +343,7 @@ TEST_F(FileMenu, SavingOverTheLayersOwnFileAsksWhatItWouldLose) {
       ResetHeadlessDialogs();
       HeadlessAnswerFile(target.c_str());
       HeadlessAnswerDialog(2);  // the chooser's question: replace it
-      if (c.question) HeadlessAnswerAlert(agree ? 1 : 2);
+      if (c.question) HeadlessAnswerAlert(agree ? 2 : 1);  // Yes, No
       PickMenuItem(141, 1);
       const std::vector<std::string> asked = MessagesBesidesLoadLogs();
       if (c.question) {
@@ -385,7 +386,7 @@ TEST_F(FileMenu, EverySaveSaysWhyItCannotSaveInAMissingFolder) {
     HeadlessAnswerDialog(1);  // OK to what is said
     PickMenuItem(141, k.item);
     EXPECT_STREQ(HeadlessChooserRefusal(),
-                 "Cannot save as /proc/nope/pic.tga: the folder /proc/nope: No such file or directory.");
+                 "The folder cannot be used (No such file or directory). Cannot save as /proc/nope/pic.tga.");
     EXPECT_EQ(HeadlessUnansweredCount(), unanswered) << "no question was left unanswered";
     EXPECT_TRUE(MessagesBesidesLoadLogs().empty());
   }

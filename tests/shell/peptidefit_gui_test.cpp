@@ -51,23 +51,6 @@ bool WaitFor(int seconds, Test test) {
   return test();
 }
 
-// The fitting records of each position of the scan file: the largest
-// inside count any type reached there.
-std::vector<int> BestInsideCounts(const std::string &scan) {
-  std::vector<int> best(1, 0);
-  std::istringstream lines(scan);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("/---", 0) == 0) {
-      best.push_back(0);
-      continue;
-    }
-    size_t at = line.find("nbIn=");
-    if (line[0] == '/' && at != std::string::npos) best.back() = std::max(best.back(), atoi(line.c_str() + at + 5));
-  }
-  best.pop_back();  // after the last position's dashes
-  return best;
-}
-
 TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst) {
   const std::string user = ScratchFolder("peptidefit_gui_user"), work = ScratchFolder("peptidefit_gui_files"),
                     models = ScratchFolder("peptidefit_gui_model");
@@ -120,14 +103,14 @@ TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst
   ChooseMenuItem(kBuildMenu, kFindBestFittingPeptidesItem);
   const std::string result = user + "/bestfit.txt";
   const bool written = WaitFor(300, [&] { return ReadWholeFile(result).find("mismatch") != std::string::npos; });
-  const std::string scan = ReadWholeFile(user + "/bestfit.tmp");
-  ASSERT_TRUE(written) << "no result file; the scan file:\n" << scan;
+  ASSERT_TRUE(written) << "no result file";
+  // The scan's own file is private to it: nothing of it is in the user folder.
+  EXPECT_NE(access((user + "/bestfit.tmp").c_str(), F_OK), 0);
 
-  // Every position of the fragment met the density.
-  const std::vector<int> inside = BestInsideCounts(scan);
-  ASSERT_EQ(inside.size(), 5u) << scan;
-  for (size_t k = 0; k < inside.size(); k++) EXPECT_GT(inside[k], 0) << "position " << k + 1 << "\n" << scan;
-  // The header, then the best line: the true sequence without a mismatch.
+  // The header, then the best line: the true sequence without a mismatch,
+  // which only every position of the fragment meeting the density gives (a
+  // type fits a position where the density holds more of its atoms than it
+  // leaves out, or scores them above nothing).
   std::istringstream lines(ReadWholeFile(result));
   std::string header, best;
   std::getline(lines, header);

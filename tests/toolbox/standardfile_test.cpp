@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -264,16 +265,27 @@ TEST_F(Choosers, SaveChooserTakesATypedName) {
   EXPECT_EQ(ReplyPath(reply), dir + "/sub/1ubq.pdb");
 }
 
-// A typed name the chooser cannot save under is said, with the reason, and
-// the chooser stays for another name; the name is not taken.
+// A typed name the chooser cannot save under is said, the reason first and
+// the path once, and the chooser stays for another name; the name is not
+// taken.  A name that exists and is no regular file (a pipe, a device, a link
+// to either) is refused so: a save would put a plain file in its place.
 TEST_F(Choosers, SaveChooserSaysWhyItCannotSaveThere) {
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("pipe", (dir + "/to-pipe").c_str()), 0);
+  const bool device = mknod((dir + "/device").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
   struct Case {
     std::string typed, said;
   } cases[] = {
-      {"/proc/nope/pic.tga", "Cannot save as /proc/nope/pic.tga: the folder /proc/nope: No such file or directory."},
-      {"b.pdb/pic.tga", "Cannot save as " + dir + "/b.pdb/pic.tga: the folder " + dir + "/b.pdb: Not a directory."},
-      {std::string(64, 'n'), "Cannot save as " + dir + "/" + std::string(64, 'n') +
-                                 ": the name is longer than 63 characters."},
+      {"/proc/nope/pic.tga",
+       "The folder cannot be used (No such file or directory). Cannot save as /proc/nope/pic.tga."},
+      {"b.pdb/pic.tga", "The folder cannot be used (Not a directory). Cannot save as " + dir + "/b.pdb/pic.tga."},
+      {std::string(64, 'n'),
+       "The name is longer than 63 characters. Cannot save as " + dir + "/" + std::string(64, 'n') + "."},
+      {"pipe", "It is a named pipe, not a regular file. Cannot save as " + dir + "/pipe."},
+      {"to-pipe", "It is a named pipe, not a regular file. Cannot save as " + dir + "/to-pipe."},
+      {device ? "device" : "pipe",
+       device ? "It is a device, not a regular file. Cannot save as " + dir + "/device."
+              : "It is a named pipe, not a regular file. Cannot save as " + dir + "/pipe."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.typed);
@@ -288,6 +300,55 @@ TEST_F(Choosers, SaveChooserSaysWhyItCannotSaveThere) {
     EXPECT_EQ(HeadlessChooserRefusal(), c.said);
     EXPECT_EQ(HeadlessBeepCount(), beeps);
   }
+  struct stat st;
+  EXPECT_TRUE(lstat((dir + "/pipe").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+// The refusal of a long path is drawn whole: the alert grows until its text
+// item holds every line, the last one (the end of the path) included.
+namespace longrefusal {
+int lines = 0;       // text lines drawn in the refusal's text item, the most seen
+bool answered = false;
+void CountLines() {
+  WindowPtr w = FrontWindow();
+  if (!w || GetWindowKind(w) != dialogKind || CountDITL(w) != 3) return;
+  short type;
+  Handle h;
+  Rect box;
+  GetDialogItem(w, 2, &type, &h, &box);
+  int bands = 0;
+  bool inLine = false;
+  for (short v = box.top; v < w->portRect.bottom; v++) {
+    bool ink = false;
+    for (short x = box.left; x < box.right && !ink; x++) ink = (HeadlessPixel(w, x, v) & 0xFFFFFF) == 0;
+    if (ink && !inLine) bands++;
+    inLine = ink;
+    if (v >= box.bottom && !ink) break;
+  }
+  lines = std::max(lines, bands);
+  if (!answered) {
+    answered = true;
+    HeadlessSchedule(TickCount() + 10, HeadlessInput{HeadlessInput::kKeyDown, Point{0, 0}, 0, '\r', 0x24});
+    HeadlessAnswerDialog(2);  // then Cancel in the chooser
+  }
+}
+}  // namespace longrefusal
+
+TEST_F(Choosers, TheRefusalOfALongPathShowsItWhole) {
+  const std::string typed = "/proc/nope/" + std::string(150, 'd') + "/picture.tga";
+  longrefusal::lines = 0;
+  longrefusal::answered = false;
+  HeadlessSetPumpHook(longrefusal::CountLines);
+  HeadlessAnswerDialogText(6, typed.c_str());
+  HeadlessAnswerDialog(1);  // Save
+  SFReply reply;
+  SFPutFile(Point{-1, -1}, PSTR("Save as"), PSTR("out.pdb"), nullptr, &reply);
+  HeadlessSetPumpHook(nullptr);
+  EXPECT_FALSE(reply.good);
+  const std::string said = HeadlessChooserRefusal();
+  EXPECT_EQ(said, "The folder cannot be used (No such file or directory). Cannot save as " + typed + ".");
+  // About 45 characters a line in the alert's 326 pixels: six lines at least.
+  EXPECT_GE(longrefusal::lines, int(said.size() / 46) + 1) << said;
 }
 
 TEST_F(Choosers, ColourPicker) {

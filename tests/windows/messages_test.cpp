@@ -125,6 +125,19 @@ TEST_F(Messages, ReturnInTheAlertPressesOK) {
   EXPECT_EQ(HeadlessUnansweredCount(), 0);
 }
 
+// A question longer than one alert parameter (a save's list of what a file
+// would lose) is shown whole, its question at the end included.
+TEST_F(Messages, AQuestionLongerThanAParameterIsShownWhole) {
+  std::string text = "a-rather-long-file-name-of-sixty-three-characters-for-the-test.pdb holds";
+  for (int i = 0; i < 9; i++) text += " 1,234 records of kind " + std::to_string(i) + ",";
+  text += " and more that this layer left out: replace it anyway?";
+  ASSERT_GT(text.size(), 255u);
+  HeadlessAnswerAlert(1);
+  EXPECT_FALSE(AskNoYes(text.c_str()));
+  ASSERT_FALSE(shownMessages.empty());
+  EXPECT_EQ(shownMessages.back(), text);
+}
+
 // The keys the two questions take, typed before the alert comes up.
 TEST_F(Messages, QuestionsAnswerKeysAndClicks) {
   struct {

@@ -106,8 +106,8 @@ void HeadlessAnswerFile(const char *unixPath);
 // was scripted or shown; empty before any.
 const char *HeadlessOfferedSaveName();
 // What the save chooser last said when it could not save under the name
-// given ("Cannot save as ...: the folder ...: No such file or directory."),
-// forgotten once asked; empty when it said nothing since.
+// given ("The folder cannot be used (No such file or directory). Cannot save
+// as ...."), forgotten once asked; empty when it said nothing since.
 const char *HeadlessChooserRefusal();
 // GetColor answers OK with this colour without showing the picker, or
 // Cancel (null).

@@ -11,6 +11,7 @@
 #include "toolbox/host/headless/chooseranswers.h"
 #include "toolbox/host/host.h"
 #include "toolbox/standardfile/sf_internal.h"
+#include "toolbox/textedit/textedit_internal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -197,6 +198,37 @@ void ScrollAction(ControlHandle control, short part) {
   }
 }
 
+// Grows dialog d until its text item holds every line of text: the items
+// below the text move down with the dialog's bottom edge.
+void FitTextItem(DialogPtr d, short textItem, const std::string &text) {
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(d);  // the dialog's font draws the text
+  const Rect box = tbsf::ItemRect(d, textItem);
+  FontInfo fi;
+  GetFontInfo(&fi);
+  const short lines = tbte::TextBoxLines(text.data(), long(text.size()), short(box.right - box.left));
+  const int extra = lines * (fi.ascent + fi.descent + fi.leading) - (box.bottom - box.top);
+  SetPort(saved);
+  if (extra <= 0) return;
+  for (short i = 1; i <= CountDITL(d); i++) {
+    short type;
+    Handle h;
+    Rect r;
+    GetDialogItem(d, i, &type, &h, &r);
+    if (i == textItem) {
+      r.bottom = short(r.bottom + extra);
+    } else if (r.top >= box.bottom) {
+      OffsetRect(&r, 0, short(extra));
+      if ((type & ~itemDisable) >= ctrlItem && (type & ~itemDisable) <= ctrlItem + resCtrl && h)
+        MoveControl(reinterpret_cast<ControlHandle>(h), r.left, r.top);
+    }
+    SetDialogItem(d, i, type, h, &r);
+  }
+  const Rect &bounds = d->portRect;
+  SizeWindow(d, short(bounds.right - bounds.left), short(bounds.bottom - bounds.top + extra), false);
+}
+
 // Shows the kit's dialog id with text in its text item until one of its
 // first buttons items is hit (defaultItem, which Return and Esc answer, in
 // the ring); that item.
@@ -205,6 +237,7 @@ short RunKitQuestion(short id, short textItem, const std::string &text, short de
   DialogPtr q = GetNewDialog(id, nullptr, reinterpret_cast<WindowPtr>(-1));
   if (!q) return 0;
   tbsf::SetItemString(q, textItem, text);
+  FitTextItem(q, textItem, text.substr(0, 255));
   SetDialogDefaultItem(q, defaultItem);
   SetDialogCancelItem(q, defaultItem);
   tbsf::InstallDefaultRing(q, ring);
@@ -223,10 +256,36 @@ bool AskReplace(const std::string &name) {
                         kReplaceCancel, kReplaceRing, 2) == kReplaceReplace;
 }
 
-// Says why the save chooser cannot save under the name given; answered OK.
-void TellRefusal(const std::string &text) {
+// Says why the save chooser cannot save as path, the reason first: "The
+// folder cannot be used (No such file or directory). Cannot save as path."
+// A path too long for the alert's text loses its middle.  Answered OK.
+void TellRefusal(const std::string &reason, const std::string &path) {
+  const std::string lead = reason + ". Cannot save as ";
+  std::string shown = path;
+  const size_t room = lead.size() + 1 < 255 ? 255 - lead.size() - 1 : 0;
+  if (shown.size() > room && room > 8) {
+    const size_t head = (room - 1) / 3;
+    shown = shown.substr(0, head) + "\xC9" + shown.substr(shown.size() - (room - 1 - head));
+  }
+  const std::string text = lead + shown + ".";
   tbhost::NoteChooserRefusal(text);
   RunKitQuestion(kRefusalDialogID, kRefusalText, text, kRefusalOK, kRefusalRing, 1);
+}
+
+// Why a name that exists cannot be saved over ("" when it can): it is no
+// regular file, nor a link to one.  A save renames its new file over the
+// name: a pipe or device there would become a plain file.
+std::string NotAFileReason(const std::string &path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "";
+  if (stat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? "" : std::string("It cannot be reached (") + strerror(errno) + ")";
+  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return "";
+  const char *what = S_ISFIFO(st.st_mode)                          ? "a named pipe"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                     : S_ISSOCK(st.st_mode)                        ? "a socket"
+                                                                   : "something else";
+  return std::string("It is ") + what + ", not a regular file";
 }
 
 void Answer(SFReply *reply, const std::string &folder, const std::string &name) {
@@ -254,15 +313,17 @@ bool AcceptSaveTarget(const std::string &path, std::string *folder, std::string 
   std::string reason;
   struct stat st;
   if (name->empty() || *name == "." || *name == "..")
-    reason = "no file name is given";
+    reason = "No file name is given";
   else if (name->size() > 63)
-    reason = "the name is longer than 63 characters";
+    reason = "The name is longer than 63 characters";
   else if (stat(folder->c_str(), &st) != 0)
-    reason = "the folder " + *folder + ": " + strerror(errno);
+    reason = std::string("The folder cannot be used (") + strerror(errno) + ")";
   else if (!S_ISDIR(st.st_mode))
-    reason = "the folder " + *folder + ": " + strerror(ENOTDIR);
+    reason = std::string("The folder cannot be used (") + strerror(ENOTDIR) + ")";
+  else
+    reason = NotAFileReason(path);
   if (!reason.empty()) {
-    TellRefusal("Cannot save as " + path + ": " + reason + ".");
+    TellRefusal(reason, path);
     return false;
   }
   *folder = Canonical(*folder);

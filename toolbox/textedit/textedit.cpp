@@ -417,6 +417,11 @@ void TESetScrapLength(long length) { SetHandleSize(TEScrapHandle(), length < 0 ?
 OSErr TEFromScrap() { return noErr; }
 OSErr TEToScrap() { return noErr; }
 
+short tbte::TextBoxLines(const void *text, long length, short width) {
+  if (!text || length <= 0) return 0;
+  return short(BreakLines(static_cast<const UInt8 *>(text), length, width).size() - 1);
+}
+
 void TETextBox(const void *text, long length, const Rect *box, short just) {
   EraseRect(box);
   if (!text || length <= 0) return;

@@ -1,0 +1,52 @@
+// Two runs of the real program on one user folder, on the X display: each
+// writes its load log under a number of its own, and quitting removes only
+// its own logs, never those of the run still going.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/celvanerun.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+
+namespace {
+
+bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// Starts the program on file and waits until its load log is shown, then
+// closes the log window as a user does.
+ProgramRun StartOn(const std::string &user, const std::string &file, const std::string &work) {
+  ProgramRun run = StartCelvane(user, {file}, work);
+  WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
+  EXPECT_TRUE(DismissSplash());
+  EXPECT_TRUE(CloseLoadLogWindow());
+  return run;
+}
+
+TEST(SharedUserFolderOnX, TwoRunsKeepEachOthersLoadLogs) {
+  const std::string user = ScratchFolder("shareduser_gui_user"), work = ScratchFolder("shareduser_gui_files");
+  const std::string first = work + "/first.pdb", second = work + "/second.pdb";
+  WriteWholeFile(first, ReadWholeFile(FixturePath("1ubq.pdb")));
+  WriteWholeFile(second, ReadWholeFile(FixturePath("1ubq.pdb")));
+  const std::string log1 = user + "/inputlog1.txt", log2 = user + "/inputlog2.txt";
+
+  ProgramRun a = StartOn(user, first, work);
+  ASSERT_NE(ReadWholeFile(log1).find("log file for " + first), std::string::npos) << ReadWholeFile(log1);
+
+  // The second run's log takes the next number: the first run's stays.
+  ProgramRun b = StartOn(user, second, work);
+  EXPECT_NE(ReadWholeFile(log1).find("log file for " + first), std::string::npos) << "the first run's log was "
+                                                                                   "written over";
+  EXPECT_NE(ReadWholeFile(log2).find("log file for " + second), std::string::npos) << ReadWholeFile(log2);
+
+  // The second run quits (its menu bar lies over the first's): its own log goes.
+  EXPECT_EQ(QuitFromFileMenu(b), 0);
+  EXPECT_FALSE(Exists(log2));
+  EXPECT_NE(ReadWholeFile(log1).find("log file for " + first), std::string::npos) << "the first run's log was removed";
+
+  EXPECT_EQ(QuitFromFileMenu(a), 0);
+  EXPECT_FALSE(Exists(log1));
+}
+
+}  // namespace
