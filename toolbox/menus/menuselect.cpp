@@ -211,7 +211,7 @@ long MenuSelect(Point startPt) {
       pt = MouseGlobal();
     }
     first = false;
-    if (pt.v >= 0 && pt.v < tbwin::menuBarHeight) {
+    if (tbwin::InMenuBarStrip(pt)) {
       Rect title;
       int i = TitleAt(pt, &title);
       if (i >= 0 && i != current) {

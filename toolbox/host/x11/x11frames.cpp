@@ -256,7 +256,9 @@ bool GetShellPlace(Widget shell, int *x, int *y, Rect *frameWidths) {
     if (!top) return;
     read = top == self || WidthsOfFrame(top, *x, *y, a.width, a.height, frameWidths);
     // A desktop's own word for the frame it draws: metacity's frame window
-    // reaches past it with borders nobody sees.
+    // reaches past it with borders nobody sees.  Taken only within the frame
+    // window: a frame stated wider than the window that holds it is no
+    // frame, and would push the content off the screen.
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -266,7 +268,10 @@ bool GetShellPlace(Widget shell, int *x, int *y, Rect *frameWidths) {
                            XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
         type == XA_CARDINAL && format == 32 && count == 4) {
       const long *e = reinterpret_cast<const long *>(data);  // left, right, top, bottom
-      *frameWidths = Rect{short(e[2]), short(e[0]), short(e[3]), short(e[1])};
+      const Rect &m = *frameWidths;
+      auto within = [](long v, short measured) { return v >= 0 && v <= measured; };
+      if (within(e[0], m.left) && within(e[1], m.right) && within(e[2], m.top) && within(e[3], m.bottom))
+        *frameWidths = Rect{short(e[2]), short(e[0]), short(e[3]), short(e[1])};
     }
     if (data) XFree(data);
   });
