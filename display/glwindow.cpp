@@ -94,6 +94,34 @@ struct GLAsk {
 };
 GLAsk lastAsk;
 
+// The sizes asked for since the window last showed the latest of them: a
+// window manager answers a run of asks (the view following a drag of the
+// tool window) in its own time, and an answer to an older one is no resize
+// of the user's.
+constexpr int kAskedSizes = 32;
+struct AskedSize {
+  short width, height;
+};
+AskedSize askedSizes[kAskedSizes];
+int askedCount;
+
+void NoteAskedSize(short width, short height) {
+  if (askedCount == kAskedSizes) {
+    for (int i = 1; i < kAskedSizes; i++) askedSizes[i - 1] = askedSizes[i];
+    askedCount--;
+  }
+  askedSizes[askedCount++] = AskedSize{width, height};
+}
+
+// Whether the size is one the program asked for; the latest shown ends the run.
+bool TakeAskedSize(int width, int height) {
+  bool asked = false;
+  for (int i = 0; i < askedCount && !asked; i++) asked = askedSizes[i].width == width && askedSizes[i].height == height;
+  if (askedCount > 0 && askedSizes[askedCount - 1].width == width && askedSizes[askedCount - 1].height == height)
+    askedCount = 0;
+  return asked;
+}
+
 // Where the screen shows the content (x, y): a window that stays where the
 // user puts it (not linked, not under hardware stereo) found elsewhere than
 // it was put, with no move of the program's on its way, was moved by the
@@ -230,6 +258,7 @@ void AskGLWindowPlace(short left, short top, short width, short height) {
       lastAsk.height == height)
     return;
   lastAsk = {true, left, top, width, height};
+  if (!sized) NoteAskedSize(width, height);
   // Place and size in one request: a window manager keeps a window on the
   // screen, and would push one moved down at its old height back up.  The
   // shell's own configure handling sizes the drawing area.
@@ -249,7 +278,8 @@ void GLConfigureCallback(int width, int height) {
   // A size the program asked for (the window manager may have cut it to its
   // own limits), or a new one of the user's, which the view keeps.
   Rect &shown = graphicWindowShown;
-  const bool asked = (width == shown.right - shown.left && height == shown.bottom - shown.top) ||
+  const bool latest = width == shown.right - shown.left && height == shown.bottom - shown.top;
+  const bool asked = TakeAskedSize(width, height) || latest ||
                      (lastAsk.open && width <= lastAsk.width && height <= lastAsk.height);
   if (!asked && !slotsAtStereoPlaces) graphicWindowSlot.rect = {0, 0, short(height), short(width)};
   const bool resized = width != glWindowWidth || height != glWindowHeight;

@@ -74,8 +74,8 @@ bool AnswerAlert();
 // wants windows where their program puts them).
 enum class WindowManagerKind { kTwm, kTwmNoTitles, kOpenbox, kFluxbox, kMetacity, kIcewm, kXfwm4 };
 constexpr WindowManagerKind kDesktopWindowManagers[] = {
-    WindowManagerKind::kTwm, WindowManagerKind::kOpenbox, WindowManagerKind::kFluxbox,
-    WindowManagerKind::kMetacity, WindowManagerKind::kIcewm};
+    WindowManagerKind::kTwm,      WindowManagerKind::kOpenbox, WindowManagerKind::kFluxbox,
+    WindowManagerKind::kMetacity, WindowManagerKind::kIcewm,   WindowManagerKind::kXfwm4};
 const char *WindowManagerName(WindowManagerKind kind);
 
 // Starts the window manager on the current display with a home of its own
