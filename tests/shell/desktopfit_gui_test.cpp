@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Menus.h"
 #include "model/settings.h"
 #include "prefs/preffile.h"
 #include "support/celvanerun.h"
@@ -57,6 +58,12 @@ bool InnerRun(const char *self, size_t count, const std::function<std::string(si
   }
   unsetenv(kCase);
   return false;
+}
+
+// The same for a test of one case, on a screen of width x height.
+bool InnerRunOn(const char *self, int width, int height, const std::string &name) {
+  size_t index = 0;
+  return InnerRun(self, 1, [&](size_t) { return Server(width, height); }, [&](size_t) { return name; }, &index);
 }
 
 std::string Describe(const WindowPlace &p) {
@@ -149,10 +156,24 @@ ProgramRun StartOn(const std::string &user, const std::string &folder, std::stri
   return run;
 }
 
-std::string CopyStructure(const std::string &folder) {
+// A scratch folder holding the structure, and a user folder.
+struct Folders {
+  std::string folder, user;
+};
+Folders MakeFolders(const std::string &name) {
+  Folders f = {ScratchFolder(name), ScratchFolder(name + "_user")};
   std::ifstream in(FixturePath("1ubq.pdb"));
-  std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
-  return folder + "/1ubq.pdb";
+  std::ofstream(f.folder + "/1ubq.pdb") << in.rdbuf();
+  return f;
+}
+
+// A new user's settings written (the Control Panel open with panel), the
+// program started on the structure as StartOn does.
+ProgramRun StartNewUser(const Folders &f, bool panel, std::string *tools, std::string *view) {
+  NewUserSettings();
+  controlPanelWasOpen = panel ? 1 : 0;
+  if (WritePreferences((f.user + "/Default.prf").c_str()) != 0) return ProgramRun{};
+  return StartOn(f.user, f.folder, tools, view);
 }
 
 struct Desk {
@@ -173,14 +194,11 @@ std::string DeskName(const Desk &d) {
 }
 
 void CheckViewKeepsItsSize(const Desk &desk) {
-  const std::string folder = ScratchFolder("desktopfit_view"), user = ScratchFolder("desktopfit_view_user");
-  CopyStructure(folder);
-  const WindowManagerRun wm(desk.manager, folder);
+  const Folders f = MakeFolders("desktopfit_view");
+  const WindowManagerRun wm(desk.manager, f.folder);
   ASSERT_GT(wm.pid, 0) << "the window manager did not start";
-  NewUserSettings();
-  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
   std::string tools, view;
-  ProgramRun run = StartOn(user, folder, &tools, &view);
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
   ASSERT_NE(tools, "") << "no tool window";
   ASSERT_NE(view, "") << "no 3D view";
 
@@ -225,7 +243,7 @@ void CheckViewKeepsItsSize(const Desk &desk) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 
   // The next start opens the view at that size.
-  run = StartOn(user, folder, &tools, &view);
+  run = StartOn(f.user, f.folder, &tools, &view);
   ASSERT_NE(view, "") << "no 3D view after the restart";
   EXPECT_TRUE(WaitUntil([&] {
     const WindowPlace v = PlaceOf(view);
@@ -273,17 +291,14 @@ void ExpectUsableView(const std::string &view, int width, int height) {
 
 void CheckHostile(const Hostile &h) {
   constexpr int kWidth = 1280, kHeight = 1024;
-  const std::string folder = ScratchFolder("desktopfit_hostile"), user = ScratchFolder("desktopfit_hostile_user");
-  CopyStructure(folder);
+  const Folders f = MakeFolders("desktopfit_hostile");
   // twm states neither, and leaves what another client states alone.
-  const TwmRun wm(folder);
+  const TwmRun wm(f.folder);
   ASSERT_GT(wm.pid, 0) << "twm did not start";
   if (*h.workArea) SetProperty("", "_NET_WORKAREA", h.workArea);
-  NewUserSettings();
-  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
-  const short savedWidth = graphicWindowSlot.rect.right, savedHeight = graphicWindowSlot.rect.bottom;
   std::string tools, view;
-  ProgramRun run = StartOn(user, folder, &tools, &view);
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
+  const short savedWidth = graphicWindowSlot.rect.right, savedHeight = graphicWindowSlot.rect.bottom;
   ASSERT_NE(view, "") << "no 3D view";
   ExpectUsableView(view, kWidth, kHeight);
   if (*h.frameExtents)
@@ -298,7 +313,7 @@ void CheckHostile(const Hostile &h) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
   // Nothing of it is kept for the next start.
   InitDefaultsForThisDisplay();
-  ASSERT_EQ(ReadPreferences((user + "/Default.prf").c_str()), 0);
+  ASSERT_EQ(ReadPreferences((f.user + "/Default.prf").c_str()), 0);
   EXPECT_EQ(graphicWindowSlot.rect.right, savedWidth) << "the view's size was saved cut";
   EXPECT_EQ(graphicWindowSlot.rect.bottom, savedHeight) << "the view's size was saved cut";
   EXPECT_EQ(pictureWidth, savedWidth) << "the view's size was saved cut";
@@ -315,32 +330,31 @@ TEST(DesktopFitOnX, HostileDesktopValuesLeaveAViewToWorkIn) {
   CheckHostile(kHostile[index]);
 }
 
-// openbox started after the program: the Control Panel, opened as tall as
-// the screen without a frame, gets one, and its frame is fitted on the
-// screen again.
+// openbox started after the program: the windows get frames, and are
+// fitted again, their title bars below the menu bar and their frames on the
+// screen: the Control Panel, docked under the menu bar and made as tall as
+// the screen held it without a frame, would end below the screen.
 TEST(DesktopFitOnX, AWindowManagerStartedLaterGetsTheWindowsFitted) {
   constexpr int kWidth = 1280, kHeight = 1024;
-  size_t index = 0;
-  if (!InnerRun("DesktopFitOnX.AWindowManagerStartedLater*", 1, [](size_t) { return Server(kWidth, kHeight); },
-                [](size_t) { return std::string("openbox"); }, &index))
-    return;
-  const std::string folder = ScratchFolder("desktopfit_later"), user = ScratchFolder("desktopfit_later_user");
-  CopyStructure(folder);
+  if (!InnerRunOn("DesktopFitOnX.AWindowManagerStartedLater*", kWidth, kHeight, "openbox")) return;
+  const Folders f = MakeFolders("desktopfit_later");
   NewUserSettings();
   controlPanelWasOpen = 1;
-  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  controlPanelSlot.savedTop = 32;  // kept 32 below the content's top: docked
+  controlPanelSlot.rect.bottom = kHeight - 42;
+  ASSERT_EQ(WritePreferences((f.user + "/Default.prf").c_str()), 0);
   std::string tools, view;
-  ProgramRun run = StartOn(user, folder, &tools, &view);
+  ProgramRun run = StartOn(f.user, f.folder, &tools, &view);
   const std::string panel = FindWindowNamed("Control Panel");
   ASSERT_NE(panel, "") << "no Control Panel";
-  const WindowManagerRun wm(WindowManagerKind::kOpenbox, folder);
+  const WindowManagerRun wm(WindowManagerKind::kOpenbox, f.folder);
   ASSERT_GT(wm.pid, 0) << "openbox did not start";
   // Once openbox has framed the windows.
   WaitUntil([&] { return FramePlaceOf(panel).height > PlaceOf(panel).height; }, 30);
-  const WindowPlace screen = {0, 0, kWidth, kHeight};
-  for (const std::string &w : {tools, panel})
-    EXPECT_TRUE(WaitUntil([&] { return Inside(FramePlaceOf(w), screen); }, 30))
-        << Describe(FramePlaceOf(w)) << " runs off the screen";
+  const WindowPlace belowBar = {0, GetMBarHeight(), kWidth, kHeight - GetMBarHeight()};
+  for (const std::string &w : {tools, panel, view})
+    EXPECT_TRUE(WaitUntil([&] { return Inside(FramePlaceOf(w), belowBar); }, 30))
+        << Describe(FramePlaceOf(w)) << " runs off the screen or into the menu bar";
   EXPECT_TRUE(ProgramComesToRest(run)) << "the program keeps working: a configure loop with the window manager";
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
@@ -349,18 +363,12 @@ TEST(DesktopFitOnX, AWindowManagerStartedLaterGetsTheWindowsFitted) {
 // fits the screen frame and all.
 TEST(DesktopFitOnX, TheToolWindowFitsASmallScreen) {
   constexpr int kWidth = 640, kHeight = 480;
-  size_t index = 0;
-  if (!InnerRun("DesktopFitOnX.TheToolWindowFits*", 1, [](size_t) { return Server(kWidth, kHeight); },
-                [](size_t) { return std::string("twm on 640x480"); }, &index))
-    return;
-  const std::string folder = ScratchFolder("desktopfit_small"), user = ScratchFolder("desktopfit_small_user");
-  CopyStructure(folder);
-  const TwmRun wm(folder);
+  if (!InnerRunOn("DesktopFitOnX.TheToolWindowFits*", kWidth, kHeight, "twm on 640x480")) return;
+  const Folders f = MakeFolders("desktopfit_small");
+  const TwmRun wm(f.folder);
   ASSERT_GT(wm.pid, 0) << "twm did not start";
-  NewUserSettings();
-  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
   std::string tools, view;
-  ProgramRun run = StartOn(user, folder, &tools, &view);
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
   ASSERT_NE(tools, "") << "no tool window";
   const WindowPlace screen = {0, 0, kWidth, kHeight};
   EXPECT_TRUE(Inside(FramePlaceOf(tools), screen)) << Describe(FramePlaceOf(tools)) << " runs off the screen";
@@ -373,22 +381,19 @@ TEST(DesktopFitOnX, TheToolWindowFitsASmallScreen) {
 // work area, frame and all: every residue type can be reached.
 TEST(DesktopFitOnX, TheResiduePopupLiesInTheWorkArea) {
   constexpr int kWidth = 1024, kHeight = 768;
-  size_t index = 0;
-  if (!InnerRun("DesktopFitOnX.TheResiduePopup*", 1, [](size_t) { return Server(kWidth, kHeight); },
-                [](size_t) { return std::string("fluxbox on 1024x768"); }, &index))
-    return;
-  const std::string folder = ScratchFolder("desktopfit_popup"), user = ScratchFolder("desktopfit_popup_user");
-  CopyStructure(folder);
-  const WindowManagerRun wm(WindowManagerKind::kFluxbox, folder);
+  if (!InnerRunOn("DesktopFitOnX.TheResiduePopup*", kWidth, kHeight, "fluxbox on 1024x768")) return;
+  const Folders f = MakeFolders("desktopfit_popup");
+  const WindowManagerRun wm(WindowManagerKind::kFluxbox, f.folder);
   ASSERT_GT(wm.pid, 0) << "fluxbox did not start";
   const WindowPlace area = WorkArea(kWidth, kHeight);
   ASSERT_LT(area.y + area.height, kHeight) << "fluxbox keeps no strip at the bottom";
-  NewUserSettings();
-  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
   std::string tools, view;
-  ProgramRun run = StartOn(user, folder, &tools, &view);
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
   ASSERT_NE(view, "") << "no 3D view";
   ClickIn(tools, kMutationToolH, kToolButtonsV);
+  WaitForProgramIdle();
+  // In front of whatever fluxbox put up at its start (its xmessage).
+  Shell("xdotool windowraise " + view);
   WaitForProgramIdle();
   const std::string popup = ClickAtomsUntilMutationPopup(view, CaptureWindow(view));
   ASSERT_NE(popup, "") << "no click on the atoms opened the pop-up";

@@ -7,6 +7,7 @@
 // tool window was hidden and shown again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -68,8 +69,11 @@ void ExpectMenuBarUsableUnder(WindowManagerKind kind) {
   EXPECT_TRUE(FileMenuOpensOnPress()) << "after an alert";
 
   // The window manager moves the tool window up under the menu bar, title
-  // bar and all (as high as the desktops let a title bar go), and raises it.
-  const int titleBar = PlaceOf(tools).y - FramePlaceOf(tools).y, top = titleBar > 20 ? titleBar : 20;
+  // bar and all (as high as the desktops let a title bar go: below a panel
+  // along the top of the screen, where the bar stands), and raises it.
+  int panel = 0;
+  sscanf(Shell("xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^.*= //p'").c_str(), "%*d , %d", &panel);
+  const int titleBar = PlaceOf(tools).y - FramePlaceOf(tools).y, top = panel + (titleBar > 20 ? titleBar : 20);
   Shell("xdotool windowmove " + tools + " 40 " + std::to_string(top));
   ASSERT_TRUE(WaitUntil([&] {
     const WindowPlace p = PlaceOf(tools);
