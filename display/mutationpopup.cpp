@@ -70,6 +70,16 @@ bool WindowManagerRuns(Display *d) {
   return XGetWindowAttributes(d, DefaultRootWindow(d), &root) && (root.all_event_masks & SubstructureRedirectMask);
 }
 
+// Whether the window hangs in a window manager's frame (its parent is no
+// longer the root).
+bool Reparented(Display *d, Window w) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return false;
+  if (children) XFree(children);
+  return parent && parent != root;
+}
+
 // Waits (a second at most) until the shell is shown in its frame, and reads
 // where its content is and how far the frame reaches; false when it cannot
 // be read.  Without a window manager there is no frame to wait for.
@@ -80,8 +90,8 @@ bool AwaitPopupFrame(Widget shell, int *x, int *y, Rect *frame) {
     XSync(d, False);
     XWindowAttributes a;
     if (XGetWindowAttributes(d, XtWindow(shell), &a) && a.map_state == IsViewable &&
-        GetShellPlace(shell, x, y, frame) && (!managed || frame->top || frame->left || frame->bottom))
-      return true;
+        (!managed || Reparented(d, XtWindow(shell))))
+      return GetShellPlace(shell, x, y, frame);
     usleep(10000);
   }
   return false;
