@@ -85,19 +85,74 @@ static bool ReadGLPlace(int *x, int *y) {
   return true;
 }
 
+namespace {
+
+struct GLAsk {
+  bool open;          // asked, and not shown there yet
+  short left, top;    // content place asked for
+  short width, height;
+};
+GLAsk lastAsk;
+
+// The sizes asked for since the window last showed the latest of them: a
+// window manager answers a run of asks (the view following a drag of the
+// tool window) in its own time, and an answer to an older one is no resize
+// of the user's.
+constexpr int kAskedSizes = 32;
+struct AskedSize {
+  short width, height;
+};
+AskedSize askedSizes[kAskedSizes];
+int askedCount;
+
+void NoteAskedSize(short width, short height) {
+  if (askedCount == kAskedSizes) {
+    for (int i = 1; i < kAskedSizes; i++) askedSizes[i - 1] = askedSizes[i];
+    askedCount--;
+  }
+  askedSizes[askedCount++] = AskedSize{width, height};
+}
+
+// Whether the size is one the program asked for; the latest shown ends the run.
+bool TakeAskedSize(int width, int height) {
+  bool asked = false;
+  for (int i = 0; i < askedCount && !asked; i++) asked = askedSizes[i].width == width && askedSizes[i].height == height;
+  if (askedCount > 0 && askedSizes[askedCount - 1].width == width && askedSizes[askedCount - 1].height == height)
+    askedCount = 0;
+  return asked;
+}
+
+// Where the screen shows the content (x, y): a window that stays where the
+// user puts it (not linked, not under hardware stereo) found elsewhere than
+// it was put, with no move of the program's on its way, was moved by the
+// user or the window manager, and that place is the user's.  A place the
+// program only fitted to this screen stays apart from it.
+void NoteShownPlace(int x, int y) {
+  Rect &shown = graphicWindowShown;
+  if (x == shown.left && y == shown.top) return;
+  if (!linkToolAndGraphicWindow && !slotsAtStereoPlaces && !lastAsk.open) {
+    graphicWindowSlot.savedLeft = int16_t(x);
+    graphicWindowSlot.savedTop = int16_t(y);
+  }
+  OffsetRect(&shown, short(x - shown.left), short(y - shown.top));
+}
+
+}  // namespace
+
 void ReadGLWindowGeometry() {
   if (!glDrawingArea || !XtIsRealized(glDrawingArea)) return;
   Dimension w = 0, h = 0;
   XtVaGetValues(glDrawingArea, XmNwidth, &w, XmNheight, &h, nullptr);
   // The place on the screen, not the drawing area's within its shell (0, 0
-  // always), which the preference file would keep as the window's place.
+  // always).
   int x = 0, y = 0;
-  if (ReadGLPlace(&x, &y)) {
-    graphicWindowSlot.savedLeft = int16_t(x);
-    graphicWindowSlot.savedTop = int16_t(y);
-  }
-  pictureWidth = glWindowWidth = viewWidth = graphicWindowSlot.rect.right = int16_t(w);
-  pictureHeight = glWindowHeight = viewHeight = graphicWindowSlot.rect.bottom = int16_t(h);
+  if (ReadGLPlace(&x, &y)) NoteShownPlace(x, y);
+  glWindowWidth = viewWidth = int16_t(w);
+  glWindowHeight = viewHeight = int16_t(h);
+  // The picture size the preference file keeps is the view's as the user
+  // gave it, not as this screen cuts it.
+  pictureWidth = graphicWindowSlot.rect.right;
+  pictureHeight = graphicWindowSlot.rect.bottom;
 }
 
 // ---- Callbacks ------------------------------------------------------------------
@@ -124,7 +179,7 @@ static void GLDestroyCallback(Widget, XtPointer, XtPointer) {
   if (AskNoYes("Closing the 3D window closes all layers. Close them?"))
     DispatchKey('w', kGLCommandKey);
   else
-    OpenGLWindow(viewWidth, viewHeight);
+    OpenGLWindow(graphicWindowSlot.rect.right, graphicWindowSlot.rect.bottom);
 }
 
 // The window manager's close button: the same question, and the window stays
@@ -166,12 +221,6 @@ static void GLExposeCallback(Widget w, XtPointer, XEvent *e, XtBoolean *) {
 
 namespace {
 
-struct GLAsk {
-  bool open;          // asked, and not shown there yet
-  short left, top;    // content place asked for
-  short width, height;
-};
-GLAsk lastAsk;
 // How far the window manager put the content off the place asked, when it
 // took that place for the frame's corner: later asks allow for it.
 int askShiftX, askShiftY;
@@ -209,6 +258,7 @@ void AskGLWindowPlace(short left, short top, short width, short height) {
       lastAsk.height == height)
     return;
   lastAsk = {true, left, top, width, height};
+  if (!sized) NoteAskedSize(width, height);
   // Place and size in one request: a window manager keeps a window on the
   // screen, and would push one moved down at its old height back up.  The
   // shell's own configure handling sizes the drawing area.
@@ -225,6 +275,14 @@ void AskGLWindowPlace(short left, short top, short width, short height) {
 }  // namespace
 
 void GLConfigureCallback(int width, int height) {
+  // A size the program asked for (the window manager may have cut it to its
+  // own limits), or a new one of the user's, which the view keeps.
+  Rect &shown = graphicWindowShown;
+  const bool latest = width == shown.right - shown.left && height == shown.bottom - shown.top;
+  const bool asked = TakeAskedSize(width, height) || latest ||
+                     (lastAsk.open && width <= lastAsk.width && height <= lastAsk.height);
+  if (!asked && !slotsAtStereoPlaces) graphicWindowSlot.rect = {0, 0, short(height), short(width)};
+  const bool resized = width != glWindowWidth || height != glWindowHeight;
   if (width < viewWidth && height < viewHeight) {
     glWindowWidth = viewWidth = int16_t(width);
     glWindowHeight = viewHeight = int16_t(height);
@@ -233,9 +291,18 @@ void GLConfigureCallback(int width, int height) {
     glWindowWidth = viewWidth = int16_t(width);
     glWindowHeight = viewHeight = int16_t(height);
   }
-  graphicWindowSlot.rect = {0, 0, viewHeight, viewWidth};
+  if (!asked) {
+    shown.right = short(shown.left + width);
+    shown.bottom = short(shown.top + height);
+  }
+  // A smaller view shows nothing new, and X asks for no drawing: the
+  // picture is drawn again for the new size, centred as before.
+  if (resized) redrawFlags |= 0x1;
   int x = 0, y = 0;
-  if (ReadGLPlace(&x, &y)) NoteAnswer(x, y);
+  if (ReadGLPlace(&x, &y)) {
+    NoteShownPlace(x, y);
+    NoteAnswer(x, y);
+  }
   if (linkToolAndGraphicWindow && screenHeight - height < 40) {
     // Too tall to follow the tool window: it goes up to the top, and stays
     // where the user puts it.
@@ -263,8 +330,8 @@ void PlaceGLWindowBelowToolbar() {
   // Under the tool window as far as the screen lets it: smaller, and higher
   // where even the smallest view would run off the screen.
   FitGraphicWindowToScreen();
-  const WindowSlot &g = graphicWindowSlot;
-  AskGLWindowPlace(g.savedLeft, g.savedTop, g.rect.right, g.rect.bottom);
+  const Rect &shown = graphicWindowShown;
+  AskGLWindowPlace(shown.left, shown.top, short(shown.right - shown.left), short(shown.bottom - shown.top));
 }
 
 WindowPtr BringGLWindowToFront(WindowPtr w) {
@@ -277,6 +344,8 @@ WindowPtr BringGLWindowToFront(WindowPtr w) {
 }
 
 void ResizeGLWindow(short width, short height) {
+  // The size asked for is the user's, also for a window opened later.
+  if (!slotsAtStereoPlaces) graphicWindowSlot.rect = {0, 0, height, width};
   if (!GLWindowOpen() || !glShell) return;
   XtVaSetValues(glShell, XmNwidth, Dimension(width), XmNheight, Dimension(height), nullptr);
   // Xt waits for the server's answer to its own request and takes that
@@ -485,12 +554,11 @@ short CreateGLWindow(short width, short height) {
   // As the Toolbox's windows: the content, not the frame, where it is asked
   // (static gravity), and a place of the user's, which window managers keep.
   char geometry[64];
-  snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", width, height, graphicWindowSlot.savedLeft,
-           graphicWindowSlot.savedTop);
+  const Rect &shown = graphicWindowShown;
+  snprintf(geometry, sizeof geometry, "%dx%d+%d+%d", width, height, shown.left, shown.top);
   glShell = XtVaCreatePopupShell("Celvane accellerated with OpenGL", topLevelShellWidgetClass, toolWindowWidget,
                                  XmNtitle, "Celvane accellerated with OpenGL", XmNdeleteResponse, XmDO_NOTHING,
-                                 XmNx, Position(graphicWindowSlot.savedLeft), XmNy,
-                                 Position(graphicWindowSlot.savedTop), XmNgeometry, geometry, XmNwinGravity,
+                                 XmNx, Position(shown.left), XmNy, Position(shown.top), XmNgeometry, geometry, XmNwinGravity,
                                  StaticGravity, nullptr);
   lastAsk.open = false;
   XtAddCallback(glShell, XmNdestroyCallback, GLDestroyCallback, nullptr);
@@ -559,7 +627,7 @@ void MakeGLContext() {
   } else {
     XtVaSetValues(glDrawingArea, XmNdepth, vi->depth, XmNcolormap, cmap, nullptr);
     XtRealizeWidget(glShell);
-    XtVaSetValues(glShell, XmNx, graphicWindowSlot.savedLeft, XmNy, graphicWindowSlot.savedTop, nullptr);
+    XtVaSetValues(glShell, XmNx, graphicWindowShown.left, XmNy, graphicWindowShown.top, nullptr);
     XtPopup(glShell, XtGrabNone);
     XtAppContext *app = GetXtAppContextPtr();
     while (!XtIsRealized(glDrawingArea)) XtAppProcessEvent(*app, XtIMAll);

@@ -4,20 +4,23 @@
 #include <cstdint>
 #include "Quickdraw.h"
 
-// When the drawing area exists: its x and y into the saved left and top of
-// graphicWindowSlot, its width and height into pictureWidth/pictureHeight,
-// viewWidth/viewHeight, glWindowWidth/glWindowHeight and the slot's size.
+// When the drawing area exists: its place and size as the screen shows them
+// into graphicWindowShown, viewWidth/viewHeight and glWindowWidth/
+// glWindowHeight (a place the user moved the window to, into its slot too),
+// and the slot's size, the user's, into pictureWidth/pictureHeight.
 // Otherwise nothing.
 void ReadGLWindowGeometry();
-// Opens the 3D window with a drawing area of that size (nothing when it is
-// open and in use); without an X display it does not open.
+// Opens the 3D window with a drawing area of that size, which becomes the
+// size the user gave it, fitted to the screen (nothing when it is open and in
+// use); without an X display it does not open.
 void OpenGLWindow(short width, short height);
 void CloseGLWindow();
-// Builds the window (shell, drawing area, actions, context): 1 done, 0 when
-// the tool window has no X widget.
+// Builds the window (shell, drawing area, actions, context) at
+// graphicWindowShown's place: 1 done, 0 when the tool window has no X widget.
 short CreateGLWindow(short width, short height);
 // Chooses the visual and (re)makes the context; shows the window.
 void MakeGLContext();
+// Gives the view the size the user chose, also while it is closed.
 void ResizeGLWindow(short width, short height);
 // Keeps the 3D window 100 pixels below the tool window while they are linked.
 void PlaceGLWindowBelowToolbar();

@@ -10,6 +10,7 @@ bool slotsAtStereoPlaces;
 Rect graphicFrameWidths;
 bool graphicFrameRead;
 Rect graphicWorkArea;
+Rect graphicWindowShown;
 
 Rect GraphicFrameWidths() {
   if (graphicFrameRead) return graphicFrameWidths;
@@ -19,6 +20,8 @@ Rect GraphicFrameWidths() {
 }
 
 namespace {
+
+constexpr short kSmallest = 100;  // a view still worth drawing into
 
 // The tool window's content as the screen shows it (the host may have put it
 // lower than its saved place, its frame clear of the menu bar, without
@@ -43,32 +46,46 @@ short GraphicWindowTopUnderTools() {
 short GraphicWindowLeftUnderTools() { return ToolContent().left; }
 
 void FitGraphicWindowToScreen() {
-  constexpr short kSmallest = 100;  // a view still worth drawing into
   WindowSlot &g = graphicWindowSlot;
-  if (screenWidth <= 0 || screenHeight <= 0) return;  // no screen read yet
-  if (slotsAtStereoPlaces) {
-    viewWidth = g.rect.right;
-    viewHeight = g.rect.bottom;
+  auto show = [](short top, short left, short width, short height) {
+    graphicWindowShown = Rect{top, left, short(top + height), short(left + width)};
+    viewWidth = width;
+    viewHeight = height;
+  };
+  if (screenWidth <= 0 || screenHeight <= 0) {  // no screen read yet
+    graphicWindowShown = Rect{g.savedTop, g.savedLeft, short(g.savedTop + g.rect.bottom), short(g.savedLeft + g.rect.right)};
     return;
   }
+  if (slotsAtStereoPlaces) return show(g.savedTop, g.savedLeft, g.rect.right, g.rect.bottom);
   if (linkToolAndGraphicWindow) {
     g.savedTop = GraphicWindowTopUnderTools();
     g.savedLeft = GraphicWindowLeftUnderTools();
   }
   auto within = [](short v, short lo, short hi) { return v < lo ? lo : v > hi ? hi : v; };
   // The frame stays on the screen too, its title bar below the menu bar,
-  // and clear of a desktop's panels.
-  Rect area = {0, 0, screenHeight, screenWidth};
-  if (!EmptyRect(&graphicWorkArea)) SectRect(&area, &graphicWorkArea, &area);
+  // and clear of a desktop's panels; a work area off the screen is none.
+  Rect area = {0, 0, screenHeight, screenWidth}, desktop;
+  if (!EmptyRect(&graphicWorkArea) && SectRect(&area, &graphicWorkArea, &desktop)) area = desktop;
   const Rect f = GraphicFrameWidths();
   const short menuBar = GetMBarHeight();
   const short left = short(area.left + f.left), top = short((area.top > menuBar ? area.top : menuBar) + f.top);
   const short right = short(area.right - f.right), bottom = short(area.bottom - f.bottom);
-  g.savedLeft = within(g.savedLeft, left, short(right - kSmallest > left ? right - kSmallest : left));
-  g.savedTop = within(g.savedTop, top, short(bottom - kSmallest > top ? bottom - kSmallest : top));
-  const short width = within(g.rect.right, 1, short(right - g.savedLeft > 1 ? right - g.savedLeft : 1));
-  const short height = within(g.rect.bottom, 1, short(bottom - g.savedTop > 1 ? bottom - g.savedTop : 1));
-  g.rect = {0, 0, height, width};
-  viewWidth = width;
-  viewHeight = height;
+  // A linked view moves only as far as the least view needs, staying under
+  // the tool window; one standing on its own comes back far enough for its
+  // whole size, as a window of a larger screen's place does, but not up over
+  // the tool window for a size the screen cannot hold anyway.
+  const int belowTools = bottom - GraphicWindowTopUnderTools();
+  const short roomWidth = linkToolAndGraphicWindow ? kSmallest : g.rect.right;
+  const short roomHeight = linkToolAndGraphicWindow ? kSmallest
+                           : g.rect.bottom < belowTools ? g.rect.bottom
+                                                         : short(belowTools > kSmallest ? belowTools : kSmallest);
+  const short shownLeft = within(g.savedLeft, left, short(right - roomWidth > left ? right - roomWidth : left));
+  const short shownTop = within(g.savedTop, top, short(bottom - roomHeight > top ? bottom - roomHeight : top));
+  // Cut to the room there is, never below the least view.
+  auto cut = [](short wanted, int room) {
+    const int least = wanted < kSmallest ? wanted : kSmallest;
+    const int size = wanted < room ? wanted : room > least ? room : least;
+    return short(size > 1 ? size : 1);
+  };
+  show(shownTop, shownLeft, cut(g.rect.right, right - shownLeft), cut(g.rect.bottom, bottom - shownTop));
 }

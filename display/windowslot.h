@@ -49,12 +49,22 @@ short GraphicWindowTopUnderTools();
 // The left of the 3D window's content when it is kept under the tool window:
 // the tool window's content's, as the screen shows it.
 short GraphicWindowLeftUnderTools();
-// Keeps the 3D window on the screen, frame and all: under the tool window
-// while the two are linked, its size (viewWidth, viewHeight and the slot's
-// rectangle) cut to the screen left below and right of its place, and its
-// place brought back onto the screen where even the smallest view would not
-// fit (a linked window then stops where it fits).  A size that fits is kept,
-// also one from the preference file; a place or size of a larger screen is
-// not.  Under hardware stereo the place and size are kept as they are: the
-// view reaches past the screen's edges on purpose, its frame hidden above it.
+// Where the 3D window's content is shown for the moment (global top, left,
+// bottom, right): graphicWindowSlot's place and size, which are the user's
+// (the defaults, the preference file, a window manager's move or resize, the
+// Display dialog's size), fitted to the screen, the desktop's work area and
+// the frames, and kept under the tool window while the two are linked.
+// viewWidth and viewHeight follow its size.  Only the slot's are saved.
+extern Rect graphicWindowShown;
+
+// Fits the 3D window to the screen, frame and all, from the place and size
+// in its slot: under the tool window while the two are linked, its size cut
+// to the screen left below and right of its place (to no less than 100 by
+// 100, or the size asked where that is smaller), and its place brought back
+// onto the screen as far as its whole size needs (a linked window only as
+// far as the least view needs: it stays under the tool window where it can).  The result goes into graphicWindowShown
+// and viewWidth/viewHeight; the slot keeps the user's size, so the view grows
+// back when room returns.  Under hardware stereo the place and size are
+// shown as they are: the view reaches past the screen's edges on purpose,
+// its frame hidden above it.
 void FitGraphicWindowToScreen();

@@ -447,7 +447,11 @@ void WritePrefColor(RGBColor colour) {
 void ClampWindowRect(WindowPlaceName place, short left, short top, unsigned short width,
                      unsigned short height) {
   if (place == kNoWindowPlace) return;
-  if (top >= -8 && left + width < screenWidth - 8 && top + height < screenHeight - 8)
+  // A place of a larger screen stays the user's: the window is brought onto
+  // this screen when it opens, and the place is saved as it was.  Only a
+  // place no screen has is refused.
+  constexpr int kLargestScreen = 16384;
+  if (top >= -8 && left > -kLargestScreen && left + width < kLargestScreen && top + height < kLargestScreen)
     SetWindowPlace(place, false, WindowRect{top, left, short(width), short(height)});
 }
 

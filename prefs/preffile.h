@@ -36,8 +36,9 @@ short WritePrefs32(FILE *stream);
 void ReadPrefColor(RGBColor *colour);
 void WritePrefColor(RGBColor colour);
 
-// Takes the place and size only when the window stays on the screen: top at
-// least -8, right and bottom more than 8 pixels inside it.
+// Takes the place and size of a screen as large as 16384 pixels, top at
+// least -8, also where they reach past this screen: the window is fitted to
+// the screen when it opens, and the place the user gave is what is saved.
 void ClampWindowRect(WindowPlaceName place, short left, short top, unsigned short width,
                      unsigned short height);
 // The hardware-stereo place: top at least -8, narrower than the screen, and

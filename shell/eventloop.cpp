@@ -286,14 +286,8 @@ void DoGrowWindow(WindowPtr window) {
     long size = GrowWindow(window, currentEvent.where, &limits);
     if (!size) return;
     short height = ControlPanelGrowHeight(GrowHeight(size));
-    SizeWindow(window, GrowWidth(size), height, true);
-    const short top = controlPanelSlot.rect.top;
     controlPanelSlot.rect.bottom = height;
-    controlPanelSlot.visibleRows = uint16_t(ControlPanelVisibleRows(height, top));
-    if (controlPanelSlot.vScroll) SizeControl(controlPanelSlot.vScroll, 16, short(height - top - 72));
-    SetControlPanelScrollRange(controlLayer);
-    controlPanelLayer = controlLayer;
-    redrawFlags |= 0x2;
+    SizeControlPanel(height);
   } else {
     for (WindowSlot &t : textWindows) {
       if (t.window != window) continue;

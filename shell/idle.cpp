@@ -23,6 +23,7 @@
 #include "windows/ramawindow.h"
 #include "windows/textwindows.h"
 #include "windows/toolwindow.h"
+#include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
 char typeAheadText[16];
@@ -110,6 +111,7 @@ void StepRockAndRoll() {
 
 void IdleTasks() {
   SetCurrentLayer(controlPanelLayer, -1);
+  RefitWindowsToNewFrames();
   CheckPovRayRenders();
   ServeRedrawRequests();
   // A hit of the search ends the pass: the animation waits for the next one.

@@ -19,6 +19,9 @@ extern int16_t controlPanelAnchorRow;
 void SetCurrentLayer(int16_t layer, int16_t group);
 // Opens the Control Panel on the layer, or brings it to the front.
 void OpenControlPanel(short layer);
+// Gives the open panel that height: its window, visible rows and scroll
+// bar; the slot's height (the user's) stays as it is.
+void SizeControlPanel(short height);
 // The header (redraw bit 0x80) and rows first..last-1 (0, 0: the visible
 // rows; redraw bit 0x2) of the layer; nothing while the window is closed.
 void DrawControlPanelHeader(short layer);

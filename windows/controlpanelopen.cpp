@@ -37,3 +37,14 @@ void OpenControlPanel(short layer) {
   SetControlPanelScrollRange(layer >= 0 && layer <= lastLayerIndex ? layer : controlLayer);
   ShowWindow(w);
 }
+
+void SizeControlPanel(short height) {
+  WindowSlot &s = controlPanelSlot;
+  if (!s.window) return;
+  SizeWindow(s.window, short(s.rect.right + 15), height, true);
+  s.visibleRows = uint16_t((height - s.rect.top - 78) / 12 + 1);
+  if (s.vScroll) SizeControl(s.vScroll, 16, short(height - s.rect.top - 72));
+  SetControlPanelScrollRange(controlLayer);
+  controlPanelLayer = controlLayer;
+  redrawFlags |= 0x2;
+}

@@ -20,7 +20,8 @@ bool GraphicWindowOpen() { return graphicWindowSlot.window != nullptr; }
 void OpenViewWindows() {
   if (graphicWindowSlot.window) return;
   OpenToolWindow();
-  OpenGLWindow(viewWidth, viewHeight);
+  // At the size the user gave it; the screen may cut it for the moment.
+  OpenGLWindow(graphicWindowSlot.rect.right, graphicWindowSlot.rect.bottom);
 }
 
 // Only windows that are closed open again: one still open stays where the

@@ -56,6 +56,10 @@ short OpenToolWindow() {
   // below it even when its saved place is higher.
   const short top = toolbarSlot.savedTop < GetMBarHeight() ? GetMBarHeight() : toolbarSlot.savedTop;
   Rect r = {top, toolbarSlot.savedLeft, short(top + kToolWindowHeight), short(toolbarSlot.savedLeft + kToolWindowWidth)};
+  // A place kept from a larger screen opens on this one, and a screen
+  // narrower than the window cuts it (the view's name goes first); the slot
+  // keeps the place and size the user gave.
+  r = FitOnScreen(nullptr, r, kToolWindowLeast, kToolWindowHeight);
   WindowPtr w = NewCWindow(nullptr, &r, PSTR("Celvane"), false, noGrowDocProc, (WindowPtr)-1, true, 0);
   if (!w) return 1;
   // Dialogs and alerts belong to it: the desktop keeps them in front of it.
@@ -69,8 +73,10 @@ short OpenToolWindow() {
   Rect content, widths;
   GetWindowContentBounds(w, &content);
   GetWindowStructureWidths(w, &widths);
-  Rect fitted = FitOnScreen(w, content, kToolWindowWidth, kToolWindowHeight);
+  Rect fitted = FitOnScreen(w, content, kToolWindowLeast, kToolWindowHeight);
   if (fitted.top - widths.top < GetMBarHeight()) fitted.top = short(GetMBarHeight() + widths.top);
+  if (fitted.right - fitted.left != content.right - content.left)
+    SizeWindow(w, short(fitted.right - fitted.left), kToolWindowHeight, true);
   if (fitted.left != content.left || fitted.top != content.top) MoveWindow(w, fitted.left, fitted.top, false);
   return 0;
 }

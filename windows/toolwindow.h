@@ -9,6 +9,8 @@ struct WindowSlot;
 extern int16_t currentStandardView;  // 0 Front, 1 Top, 2 Bottom, 3 Left, 4 Right, 5 Back
 
 constexpr short kToolWindowWidth = 670, kToolWindowHeight = 55;
+// The narrowest a small screen cuts it to: every tool button shown.
+constexpr short kToolWindowLeast = 440;
 constexpr short kViewMenuID = 52;
 
 // Opens the window at its saved place: 0 (also when it is open already), 1

@@ -10,7 +10,9 @@
 #include "display/glwindow.h"
 #include "model/settings.h"
 #include "prefs/windowplaces.h"
+#include "windows/controlpanel.h"
 #include "windows/textwindows.h"
+#include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -199,4 +201,68 @@ Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight) {
   fit(r.left, r.right, area.left + widths.left, area.right - widths.right, minWidth, false);
   fit(r.top, r.bottom, barBottom + widths.top, area.bottom - widths.bottom, minHeight, true);
   return r;
+}
+
+namespace {
+
+// The frame each open window was last seen with.
+struct SeenFrame {
+  WindowPtr window;
+  Rect widths;
+};
+std::vector<SeenFrame> seenFrames;
+
+bool SameRect(const Rect &a, const Rect &b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// True when the window's frame differs from the one it was last seen with
+// (or it was never seen); notes the frame.
+bool FrameIsNew(WindowPtr w, const Rect &widths) {
+  for (SeenFrame &seen : seenFrames)
+    if (seen.window == w) {
+      if (SameRect(seen.widths, widths)) return false;
+      seen.widths = widths;
+      return true;
+    }
+  seenFrames.push_back(SeenFrame{w, widths});
+  return true;
+}
+
+}  // namespace
+
+void RefitWindowsToNewFrames() {
+  // Windows closed since are forgotten (a new one may get the same address).
+  struct Fitted {
+    WindowSlot *slot;
+    short minWidth, minHeight;  // 0: as large as it is
+  };
+  std::vector<Fitted> open = {{&toolbarSlot, kToolWindowLeast, kToolWindowHeight},
+                              {&controlPanelSlot, 0, 180},
+                              {&ramaWindowSlot, 100, 100},
+                              {&alignWindowSlot, 0, 0},
+                              {&layersInfoSlot, 0, 40},
+                              {&edmInfoSlot, 0, 40},
+                              {&cavitiesSlot, 0, 40}};
+  for (WindowSlot &t : textWindows) open.push_back(Fitted{&t, 0, 0});
+  std::vector<SeenFrame> kept;
+  for (const SeenFrame &seen : seenFrames)
+    for (const Fitted &f : open)
+      if (f.slot->window == seen.window) kept.push_back(seen);
+  seenFrames.swap(kept);
+
+  for (const Fitted &f : open) {
+    WindowPtr w = f.slot->window;
+    if (!w || w == reinterpret_cast<WindowPtr>(1) || !IsWindowVisible(w)) continue;
+    Rect widths, content;
+    GetWindowStructureWidths(w, &widths);
+    if (!FrameIsNew(w, widths)) continue;
+    GetWindowContentBounds(w, &content);
+    const short width = short(content.right - content.left), height = short(content.bottom - content.top);
+    const Rect fitted = FitOnScreen(w, content, f.minWidth ? f.minWidth : width, f.minHeight ? f.minHeight : height);
+    if (fitted.left != content.left || fitted.top != content.top) MoveWindow(w, fitted.left, fitted.top, false);
+    if (fitted.bottom - fitted.top < height && f.slot == &controlPanelSlot)
+      SizeControlPanel(short(fitted.bottom - fitted.top));
+    if (f.slot == &toolbarSlot) PlaceGLWindowBelowToolbar();
+  }
 }

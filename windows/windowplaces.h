@@ -37,3 +37,13 @@ short PlaceClearOfWindows(WindowPtr self, short *left, short top, short width, s
 // reaching into the menu bar stays where it is asked (the host lowers it
 // under the bar): the height is counted from where it will show.
 Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight);
+
+// Fits each open window whose frame the window manager states anew (one that
+// framed it late, or a manager started after the program) to the screen
+// again: moved back from an edge its frame now reaches past, the Control
+// Panel shortened to what the screen holds, the linked 3D view placed under
+// the tool window's new frame.  The places and sizes the user gave stay in
+// the slots.  A frame seen before is left alone, so a window the user puts
+// partly off the screen stays there, and the window manager's answer to a
+// move asks for nothing more.
+void RefitWindowsToNewFrames();

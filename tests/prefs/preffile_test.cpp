@@ -478,6 +478,9 @@ TEST_F(PrefFileTest, ForceFieldAndMinimisationBitSets) {
   EXPECT_EQ(emTerms, 0x41);
 }
 
+// A place reaching past this screen is one of a larger screen, and stays the
+// user's: the window is brought onto the screen when it opens.  A place no
+// screen has is refused.
 TEST_F(PrefFileTest, WindowPlacesKeepTheScreenRule) {
   const int W = screenWidth, H = screenHeight;
   struct Case {
@@ -488,9 +491,12 @@ TEST_F(PrefFileTest, WindowPlacesKeepTheScreenRule) {
       {"inside", 30, 40, 200, 100, true},
       {"top -8", -8, 40, 200, 100, true},
       {"top -9", -9, 40, 200, 100, false},
-      {"right edge", 30, W - 8 - 200, 200, 100, false},
+      {"right edge", 30, W - 8 - 200, 200, 100, true},
       {"right inside", 30, W - 9 - 200, 200, 100, true},
-      {"bottom edge", H - 8 - 100, 40, 200, 100, false},
+      {"bottom edge", H - 8 - 100, 40, 200, 100, true},
+      {"a larger screen's", 1500, 2300, 900, 700, true},
+      {"beyond any screen", 30, 16300, 200, 100, false},
+      {"below any screen", 16300, 40, 200, 100, false},
   };
   for (const Case &c : cases) {
     ASSERT_EQ(InitDefaults(), 1);

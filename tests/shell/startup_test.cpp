@@ -103,7 +103,12 @@ TEST_F(StartAndQuit, TheViewWindowLiesInsideTheScreen) {
     ASSERT_EQ(WritePreferences(pathBuffer), 0);
     SetScreenDefaults(c.width, c.height);
     InitApplication();
-    const WindowSlot &g = graphicWindowSlot;
+    // Where and how large the screen shows it.
+    const Rect &shown = graphicWindowShown;
+    struct {
+      short savedTop, savedLeft;
+      Rect rect;
+    } const g = {shown.top, shown.left, Rect{0, 0, short(shown.bottom - shown.top), short(shown.right - shown.left)}};
     EXPECT_GE(g.savedLeft, 0);
     EXPECT_GE(g.savedTop, toolbarSlot.savedTop + toolbarSlot.rect.bottom) << "under the tool window";
     if (linkToolAndGraphicWindow) EXPECT_EQ(g.savedTop, GraphicWindowTopUnderTools()) << "where it is shown";
@@ -127,6 +132,9 @@ TEST_F(StartAndQuit, TheViewWindowLiesInsideTheScreen) {
       EXPECT_EQ(g.rect.bottom, c.savedHeight);
     } else if (c.savedWidth) {
       EXPECT_EQ(g.rect.right, c.width - g.savedLeft - GraphicFrameWidths().right) << "cut to the screen, frame and all";
+      // The size of the larger screen stays the user's, for the next start.
+      EXPECT_EQ(graphicWindowSlot.rect.right, c.savedWidth);
+      EXPECT_EQ(graphicWindowSlot.rect.bottom, c.savedHeight);
     } else {
       EXPECT_EQ(g.rect.right, c.width - 225) << "the default width fits";
     }

@@ -211,6 +211,7 @@ bool MenuPlaces(short menuId, Rect *title, Rect *menu) {
   BuildMenuBar();
   if (!tbmenu::MenuTitleRect(menuId, title)) return false;
   *menu = tbmenu::PullDownRect(ProgramMenu(menuId), *title);
+  OnProgramMenuBar(title, menu);
   return true;
 }
 
@@ -241,6 +242,20 @@ void PressTitleAndReach(const Rect &title, const Rect &menu, short item) {
 }
 
 }  // namespace
+
+void OnProgramMenuBar(Rect *title, Rect *menu) {
+  // The bar: the widest shown pop-up strip from the screen's left edge, as
+  // high as a title (menus open right of their titles).
+  const ScreenArea *bar = nullptr;
+  const std::vector<ScreenArea> shown = OverrideWindows();
+  for (const ScreenArea &a : shown)
+    if (a.left == 0 && a.height == title->bottom - title->top + 1 && (!bar || a.width > bar->width))
+      bar = &a;
+  if (!bar) return;
+  const short by = short(bar->top - title->top);
+  OffsetRect(title, 0, by);
+  OffsetRect(menu, 0, by);
+}
 
 bool MenuTitleLit(short menuId) {
   Rect title, menu;

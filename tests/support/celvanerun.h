@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct Rect;
+
 // A run still going when its ProgramRun ends (a failed assertion left the
 // test early) is killed, so no program outlives its test.  Moved, not copied.
 struct ProgramRun {
@@ -98,6 +100,11 @@ struct ScreenArea {
   int left = 0, top = 0, width = 0, height = 0;
 };
 std::vector<ScreenArea> OverrideWindows();
+
+// A menu title and its pull-down as this process lays the program's menu bar
+// out, moved to where the program shows its bar (at the top of the desktop's
+// work area, below a panel along the top of the screen).
+void OnProgramMenuBar(Rect *title, Rect *menu);
 
 // The 3D view: the window of that title that is not the splash ("" after two minutes).
 std::string GraphicWindow();

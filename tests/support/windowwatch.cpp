@@ -143,7 +143,8 @@ void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
   BuildMenuBar();
   Rect title;
   if (!tbmenu::MenuTitleRect(menuId, &title)) return;
-  const Rect menu = tbmenu::PullDownRect(ProgramMenu(menuId), title);
+  Rect menu = tbmenu::PullDownRect(ProgramMenu(menuId), title);
+  OnProgramMenuBar(&title, &menu);
   const Rect sub = tbmenu::SubMenuRect(GetMenuHandle(subId), menu, item);
   auto at = [](int h, int v) { return " " + std::to_string(h) + " " + std::to_string(v); };
   auto middle = [](const Rect &r, short k) { return r.top + (k - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2; };
@@ -171,7 +172,8 @@ bool FileMenuOpensOnPress() {
   BuildMenuBar();
   Rect title{};
   if (!tbmenu::MenuTitleRect(kFileMenu, &title)) return false;
-  const Rect menu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), title);
+  Rect menu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), title);
+  OnProgramMenuBar(&title, &menu);
   WaitForProgramIdle();
   const std::string at = std::to_string((title.left + title.right) / 2) + " " +
                          std::to_string((title.top + title.bottom) / 2);

@@ -9,7 +9,6 @@
 // next one is tried.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -80,13 +79,14 @@ void ExpectMenuBarUsableUnder(WindowManagerKind kind) {
   EXPECT_TRUE(FileMenuOpensOnPress()) << "after an alert";
 
   // The window manager moves the tool window up under the menu bar, title
-  // bar and all (as high as the desktops let a title bar go: a desktop with
-  // a panel along the top keeps it below the panel), and raises it.
-  const int titleBar = PlaceOf(tools).y - FramePlaceOf(tools).y, top = titleBar > 20 ? titleBar : 20;
+  // bar and all (as high as the desktops let a title bar go: below a panel
+  // along the top of the screen, where the bar stands), and raises it.
+  const int titleBar = PlaceOf(tools).y - FramePlaceOf(tools).y,
+            top = WorkAreaTop() + (titleBar > 20 ? titleBar : 20);
   Shell("xdotool windowmove " + tools + " 40 " + std::to_string(top));
   ASSERT_TRUE(WaitUntil([&] {
     const WindowPlace p = PlaceOf(tools);
-    return p.x == 40 && p.y == std::max(top, WorkAreaTop() + titleBar);
+    return p.x == 40 && p.y == top;
   }, 20)) << "the window manager did not move the tool window";
   const WindowPlace moved = PlaceOf(tools);
   ASSERT_TRUE(ProgramComesToRest(run, wm.pid)) << "after the move";

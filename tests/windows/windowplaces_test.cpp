@@ -17,13 +17,16 @@
 #include "model/load.h"
 #include "model/settings.h"
 #include "support/fixtures.h"
+#include "prefs/preffile.h"
 #include "support/layer_state.h"
+#include "windows/alignwindow.h"
 #include "windows/cavitieswindow.h"
 #include "windows/controlpanel.h"
 #include "windows/edminfo.h"
 #include "windows/layersinfos.h"
 #include "windows/ramawindow.h"
 #include "windows/textwindows.h"
+#include "windows/toolwindow.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -67,7 +70,8 @@ class WindowPlaces : public testing::Test {
     loadLogFlags |= 1u;
   }
   void TearDown() override {
-    for (WindowSlot *s : {&layersInfoSlot, &edmInfoSlot, &cavitiesSlot, &ramaWindowSlot, &controlPanelSlot})
+    for (WindowSlot *s : {&layersInfoSlot, &edmInfoSlot, &cavitiesSlot, &ramaWindowSlot, &controlPanelSlot,
+                          &alignWindowSlot})
       DisposeWindowRef(s);
     for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
     CloseAllLayers();
@@ -203,6 +207,61 @@ TEST_F(WindowPlaces, StoredPlacesOffTheScreenAreBroughtBack) {
   }
   EXPECT_EQ(ContentOf(ramaWindowSlot.window).right - ContentOf(ramaWindowSlot.window).left, 300);
   EXPECT_EQ(ContentOf(ramaWindowSlot.window).bottom - ContentOf(ramaWindowSlot.window).top, 300);
+}
+
+// A preference file saved on a larger screen, read on a smaller one: each
+// window opens on this screen, frame and all, at the size it was saved with
+// where that fits, not at its default place; and the file saved again keeps
+// the places and sizes as the user gave them.
+TEST_F(WindowPlaces, PlacesSavedOnALargerScreenOpenOnThisOneAndAreSavedAsTheyWere) {
+  const std::string folder = ScratchFolder("windowplaces_prefs");
+  // Layers Infos takes its size from what it lists, Align its height.
+  struct Saved {
+    const char *name;
+    WindowSlot *slot;
+    short top, left, width, height;
+    bool sized;
+  } const saved[] = {{"the tool window", &toolbarSlot, 1000, 900, 670, 55, true},
+                     {"Align", &alignWindowSlot, 1100, 700, 600, 0, true},
+                     {"the Control Panel", &controlPanelSlot, 300, 1400, 185, 700, true},
+                     {"Layers Infos", &layersInfoSlot, 900, 1300, 250, 60, false},
+                     {"the Ramachandran plot", &ramaWindowSlot, 800, 1250, 320, 320, true}};
+  SetScreenDefaults(1600, 1200);
+  for (const Saved &s : saved) {
+    s.slot->savedTop = s.top;
+    s.slot->savedLeft = s.left;
+    s.slot->rect.right = s.width;
+    s.slot->rect.bottom = s.height;
+  }
+  ASSERT_EQ(WritePreferences((folder + "/larger.prf").c_str()), 0);
+
+  SetScreenDefaults(1024, 768);
+  ASSERT_EQ(ReadPreferences((folder + "/larger.prf").c_str()), 0);
+  OpenAll();
+  OpenAlignWindow(0);
+  ASSERT_NE(alignWindowSlot.window, nullptr);
+  for (const Saved &s : saved) {
+    const FramedWindow w = FrameOfWindow(s.name, s.slot->window);
+    EXPECT_GE(w.frame.left, 0) << Where(w);
+    EXPECT_GE(w.frame.top, GetMBarHeight()) << Where(w);
+    EXPECT_LE(w.frame.right, 1024) << Where(w);
+    EXPECT_LE(w.frame.bottom, 768) << Where(w);
+  }
+  const Rect align = ContentOf(alignWindowSlot.window), tools = ContentOf(toolbarSlot.window);
+  EXPECT_EQ(align.right - align.left, 600) << "Align did not keep its width";
+  EXPECT_GT(align.left, 4) << "Align opened at its default place";
+  EXPECT_EQ(tools.right - tools.left, kToolWindowWidth) << "the tool window was cut though it fits";
+  EXPECT_EQ(ContentOf(ramaWindowSlot.window).right - ContentOf(ramaWindowSlot.window).left, 320);
+
+  ASSERT_EQ(WritePreferences((folder + "/again.prf").c_str()), 0);
+  SetScreenDefaults(1600, 1200);
+  ASSERT_EQ(ReadPreferences((folder + "/again.prf").c_str()), 0);
+  for (const Saved &s : saved) {
+    EXPECT_EQ(s.slot->savedTop, s.top) << s.name;
+    EXPECT_EQ(s.slot->savedLeft, s.left) << s.name;
+    if (s.sized) EXPECT_EQ(s.slot->rect.right, s.width) << s.name;
+    if (s.sized && s.slot != &alignWindowSlot) EXPECT_EQ(s.slot->rect.bottom, s.height) << s.name;
+  }
 }
 
 // Places the user gave (or the preference file kept) stand, also over the

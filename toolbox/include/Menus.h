@@ -67,6 +67,9 @@ long MenuSelect(Point startPt);
 // The enabled item whose command key is ch (either case), as MenuSelect
 // reports it, its title highlighted; 0 when none.
 long MenuKey(CharParameter ch);
+// The rows the menu bar keeps from the top of the screen: its height, and
+// where a desktop's panel runs along the top, the panel's rows above it.
+// Windows go below it.
 short GetMBarHeight();
 // Item 0 is the whole menu.
 void EnableItem(MenuHandle theMenu, short item);

@@ -129,5 +129,6 @@ Rect *GetWindowContentBounds(WindowPtr w, Rect *r);
 OSStatus GetWindowStructureWidths(WindowPtr w, Rect *widths);
 // The part of the screen the desktop leaves to windows, in global
 // coordinates: the screen less its panels and task bars.  Empty where the
-// desktop names none (the whole screen is theirs).
+// desktop names none (the whole screen is theirs), and where what it names
+// lies off the screen or leaves less than half of it either way.
 void GetWindowWorkArea(Rect *area);

@@ -1,6 +1,8 @@
 // The menu bar: the menus inserted in it and the hierarchical ones, the
-// strip window across the top of the screen, highlighting and command keys.
+// strip window across the top of the desktop's work area (below a panel
+// along the top of the screen), highlighting and command keys.
 #include "Menus.h"
+#include "Windows.h"
 #include "Memory.h"
 #include "toolbox/controls/uidraw.h"
 #include "toolbox/host/host.h"
@@ -35,7 +37,8 @@ void Forget(MenuHandle m) {
       }
 }
 
-// Lays the titles out left to right, each in the system font.
+// Lays the titles out left to right, each in the system font, in the bar's
+// own coordinates.
 std::vector<Rect> TitleRects() {
   std::vector<Rect> rects;
   GrafPtr before = qd.thePort;
@@ -53,6 +56,14 @@ std::vector<Rect> TitleRects() {
   return rects;
 }
 
+// The top of the work area the desktop states (clamped to the screen), where
+// the bar goes: a panel along the top of the screen stays in sight.
+short BarTop() {
+  Rect area;
+  GetWindowWorkArea(&area);
+  return EmptyRect(&area) ? short(0) : area.top;
+}
+
 void MakeBarWindow() {
   if (mbar.portMade) return;
   short width = 0, height = 0, depth = 0;
@@ -61,9 +72,20 @@ void MakeBarWindow() {
   if (InitPortForBuffer(&mbar.port, width, tbwin::menuBarHeight) != noErr) return;
   SetPort(before);
   mbar.portMade = true;
-  Rect r = {0, 0, tbwin::menuBarHeight, width};
+  tbwin::menuBarTop = BarTop();
+  Rect r = {tbwin::menuBarTop, 0, short(tbwin::menuBarTop + tbwin::menuBarHeight), width};
   mbar.native = tbhost::CurrentHost()->createWindow(nullptr, &r, tbhost::kLayerOverlay, "");
   if (mbar.native) tbhost::CurrentHost()->showWindow(mbar.native, true);
+}
+
+// A desktop whose panel came or went since the bar was made: the bar
+// follows the work area's top.
+void PlaceBar() {
+  if (!mbar.native) return;
+  const short top = BarTop();
+  if (top == tbwin::menuBarTop) return;
+  tbwin::menuBarTop = top;
+  tbhost::CurrentHost()->moveWindow(mbar.native, 0, top);
 }
 
 void PresentBar() {
@@ -81,6 +103,7 @@ void ResetMenuBar() {
   if (mbar.portMade) DisposePortBuffer(&mbar.port);
   mbar.portMade = false;
   mbar.native = nullptr;
+  tbwin::menuBarTop = 0;
   mbar.bar.clear();
   mbar.hier.clear();
   mbar.hilited = 0;
@@ -92,6 +115,7 @@ bool MenuTitleRect(short menuID, Rect *r) {
   for (size_t i = 0; i < mbar.bar.size() && i < rects.size(); i++)
     if ((*mbar.bar[i])->menuID == menuID) {
       *r = rects[i];
+      OffsetRect(r, 0, tbwin::menuBarTop);
       return true;
     }
   return false;
@@ -136,6 +160,8 @@ void RedrawBar() {
 }  // namespace tbmenu
 
 void InitMenus() {
+  // Windows open below the bar before it is first drawn.
+  if (!mbar.portMade) tbwin::menuBarTop = BarTop();
   mbar.bar.clear();
   mbar.hier.clear();
   mbar.hilited = 0;
@@ -169,6 +195,7 @@ void ClearMenuBar() {
 
 void DrawMenuBar() {
   MakeBarWindow();
+  PlaceBar();
   tbmenu::RedrawBar();
 }
 
@@ -188,7 +215,7 @@ void HiliteMenu(short menuID) {
 
 void FlashMenuBar(short) { tbmenu::RedrawBar(); }
 
-short GetMBarHeight() { return tbwin::menuBarHeight; }
+short GetMBarHeight() { return short(tbwin::menuBarTop + tbwin::menuBarHeight); }
 
 long MenuKey(CharParameter ch) {
   UInt8 key = UInt8(toupper(UInt8(ch)));

@@ -121,14 +121,14 @@ struct Tracking {
 // The bar menu whose title is under pt, or -1.
 int TitleUnder(Point pt) {
   Rect title;
-  return pt.v >= 0 && pt.v < tbwin::menuBarHeight ? TitleAt(pt, &title) : -1;
+  return tbwin::InMenuBarStrip(pt) ? TitleAt(pt, &title) : -1;
 }
 
 // The pointer at pt: a title opens its menu, an item lights up and opens
 // its sub-menu.
 void Follow(Tracking *t, Point pt) {
   std::vector<OpenMenu> &stack = t->stack;
-  if (pt.v >= 0 && pt.v < tbwin::menuBarHeight) {
+  if (tbwin::InMenuBarStrip(pt)) {
     Rect title;
     int i = TitleAt(pt, &title);
     if (i >= 0 && i != t->current) {

@@ -80,6 +80,9 @@ void InvalidateContent(WindowPeek w) {
 }  // namespace
 
 short tbwin::menuBarHeight = 20;
+short tbwin::menuBarTop = 0;
+
+bool tbwin::InMenuBarStrip(Point pt) { return pt.v >= menuBarTop && pt.v < menuBarTop + menuBarHeight; }
 
 WindowPeek &tbwin::WindowListHead() { return windowList; }
 
@@ -386,7 +389,19 @@ Rect *GetWindowContentBounds(WindowPtr w, Rect *r) {
 void GetWindowWorkArea(Rect *area) {
   *area = Rect{0, 0, 0, 0};
   tbhost::Host *host = tbhost::CurrentHost();
-  if (host->workArea) host->workArea(area);
+  if (!host->workArea) return;
+  Rect stated = {0, 0, 0, 0};
+  host->workArea(&stated);
+  // What the desktop states is taken within the screen, and only when it
+  // leaves windows at least half of it each way: an area off the screen or a
+  // few pixels wide is no desktop's, and windows fitted into it would vanish.
+  short width = 0, height = 0, depth = 0;
+  host->screenInfo(&width, &height, &depth);
+  const Rect screen = {0, 0, height, width};
+  Rect common;
+  if (EmptyRect(&stated) || !SectRect(&stated, &screen, &common)) return;
+  if (2 * (common.right - common.left) < width || 2 * (common.bottom - common.top) < height) return;
+  *area = common;
 }
 
 OSStatus GetWindowStructureWidths(WindowPtr w, Rect *widths) {

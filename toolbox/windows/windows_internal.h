@@ -21,8 +21,13 @@ bool IsWindow(WindowPtr w);
 WindowPtr MainWindow();
 // Disposes every window and forgets pending events (tests).
 void DisposeAllWindows();
-// The height of the menu-bar strip at the top of the screen (FindWindow's inMenuBar).
+// The height of the menu-bar strip (FindWindow's inMenuBar), and where it
+// starts: the top of the desktop's work area (0 without a panel along the
+// top of the screen).
 extern short menuBarHeight;
+extern short menuBarTop;
+// Whether a global point lies in the menu-bar strip.
+bool InMenuBarStrip(Point pt);
 
 // Shared between the window files.
 WindowPeek &WindowListHead();

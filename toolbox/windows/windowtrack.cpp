@@ -128,7 +128,7 @@ short FindWindow(Point thePoint, WindowPtr *theWindow) {
       return part;
     }
   }
-  if (thePoint.v >= 0 && thePoint.v < tbwin::menuBarHeight) return inMenuBar;
+  if (tbwin::InMenuBarStrip(thePoint)) return inMenuBar;
   for (WindowPeek p = tbwin::WindowListHead(); p; p = p->nextWindow) {
     if (!p->visible) continue;
     WindowPtr w = reinterpret_cast<WindowPtr>(p);

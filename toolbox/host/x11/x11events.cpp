@@ -123,9 +123,14 @@ void ConfigureEvent(NativeWindow *w, const XEvent &e) {
   const bool ours = w->moveAsked;
   TakeArrival(w);
   // A move of our own that ended elsewhere (a window manager put the window
-  // its own way, or moved it on) is the window manager's too.
-  if ((!ours || !w->moveAsked) && moved && (w->actualX != w->left || w->actualY != w->top)) {
+  // its own way, or moved it on) is the window manager's too.  One that
+  // brings the window back where the Toolbox has it while a report of an
+  // earlier one waits (fluxbox shifts a window by a row while it draws the
+  // frame, and back) is reported too: the Toolbox follows the latest place.
+  if ((!ours || !w->moveAsked) && moved &&
+      (w->actualX != w->left || w->actualY != w->top || w->moveReported)) {
     w->placing = false;  // the user's place stands
+    w->moveReported = true;
     x11.posted++;
     PostFrameRequest(w->cookie, kFrameMoved, short(w->actualX), short(w->actualY));
   }
@@ -220,10 +225,23 @@ void AreaHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
   }
 }
 
+// The window manager stated the window's frame anew (it framed the window
+// late, or a manager started after the program): read it again, and put a
+// window still being placed where its frame clears the menu bar.
+void FrameStated(NativeWindow *w, const XPropertyEvent &p) {
+  static Atom extents = XInternAtom(x11.display, "_NET_FRAME_EXTENTS", False);
+  if (p.atom != extents || w->layer != kLayerNormal) return;
+  ReadFrame(w, w->actualWidth, w->actualHeight);
+  if (w->placing && w->framed && !w->moveAsked) LowerUnderMenuBar(w);
+}
+
 void ShellHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
   NativeWindow *w = static_cast<NativeWindow *>(client);
   if (w->dead) return;
   switch (e->type) {
+    case PropertyNotify:
+      FrameStated(w, e->xproperty);
+      break;
     case ConfigureNotify:
     case MapNotify:
       ConfigureEvent(w, *e);
@@ -391,8 +409,8 @@ void SettleOwnMove(NativeWindow *w) {
 void AddWindowHandlers(NativeWindow *w) {
   XtAddEventHandler(w->area, ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask,
                     False, AreaHandler, w);
-  XtAddEventHandler(w->shell, StructureNotifyMask | FocusChangeMask | KeyPressMask | KeyReleaseMask, False,
-                    ShellHandler, w);
+  XtAddEventHandler(w->shell, StructureNotifyMask | FocusChangeMask | PropertyChangeMask | KeyPressMask | KeyReleaseMask,
+                    False, ShellHandler, w);
 }
 
 void X11HoldInput(NativeWindow *w, bool hold) {

@@ -69,6 +69,28 @@ void AwaitServer(long ms) {
   select(fd + 1, &in, nullptr, nullptr, &wait);
 }
 
+// Whether the window manager states the frames it draws (_NET_FRAME_EXTENTS
+// among the hints it names as supported).
+bool ManagerStatesFrames() {
+  bool states = false;
+  Quietly([&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(x11.display, x11.root, XInternAtom(x11.display, "_NET_SUPPORTED", False), 0, 1024, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32) {
+      const Atom extents = XInternAtom(x11.display, "_NET_FRAME_EXTENTS", False);
+      for (unsigned long i = 0; i < count && !states; i++) states = reinterpret_cast<Atom *>(data)[i] == extents;
+    }
+    if (data) XFree(data);
+  });
+  return states;
+}
+
+// The frame a window not yet framed will get: the last one a window manager
+// stated for a window of ours, else the last one measured.
 Rect FrameGuess() {
   if (x11.framesSeen) return x11.lastFrameWidths;
   // A window manager that has framed nothing of ours yet: the classic frame.
@@ -124,8 +146,38 @@ bool WidthsOfFrame(Window top, int x, int y, int width, int height, Rect *widths
   return true;
 }
 
+// The frame the window manager states for the window (_NET_FRAME_EXTENTS)
+// into *widths when it states one that its frame window holds: the frame
+// window's size is measured (measured: how far it reaches past the content),
+// and a stated frame larger than it, which would push the content off the
+// screen, is none.  Call Quietly.
+bool StatedFrame(Window self, const Rect &measured, Rect *widths) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  bool stated = XGetWindowProperty(x11.display, self, XInternAtom(x11.display, "_NET_FRAME_EXTENTS", False), 0, 4,
+                                   False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+                type == XA_CARDINAL && format == 32 && count == 4;
+  if (stated) {
+    const long *e = reinterpret_cast<const long *>(data);  // left, right, top, bottom
+    // Counted across: a frame window being decorated may still hold a row
+    // of the title bar at the bottom.
+    stated = e[0] >= 0 && e[1] >= 0 && e[2] >= 0 && e[3] >= 0 && e[0] + e[1] <= measured.left + measured.right &&
+             e[2] + e[3] <= measured.top + measured.bottom;
+    if (stated) *widths = Rect{short(e[2]), short(e[0]), short(e[3]), short(e[1])};
+  }
+  if (data) XFree(data);
+  return stated;
+}
+
 // The frame around the content (width x height at actualX, actualY): the
-// window's ancestor just below the root, when that is not the window itself.
+// window's ancestor just below the root, when that is not the window itself,
+// as the window manager states it where it does.  A frame measured while
+// the manager is still decorating the window (its title bar a row short, or
+// its frame window not yet fitted to a new size) is the window's own until
+// the statement comes; the next window's guess takes only stated frames
+// once there are any, and only those of windows that are no dialogs.
 void ReadFrame(NativeWindow *w, int width, int height) {
   if (w->layer != kLayerNormal || !XtIsRealized(w->shell)) return;
   const Window self = XtWindow(w->shell);
@@ -134,16 +186,29 @@ void ReadFrame(NativeWindow *w, int width, int height) {
     if (!top) return;
     if (top == self) {
       w->framed = false;
+      w->frameStated = false;
       return;
     }
-    if (!WidthsOfFrame(top, w->actualX, w->actualY, width, height, &w->frameWidths)) return;
+    Rect measured;
+    if (!WidthsOfFrame(top, w->actualX, w->actualY, width, height, &measured)) return;
+    w->frameStated = StatedFrame(self, measured, &w->frameWidths);
+    if (!w->frameStated) w->frameWidths = measured;
     w->framed = true;
-    x11.lastFrameWidths = w->frameWidths;
+    // Dialogs, transient for the tool window, may get frames of their own
+    // kind: the guess is for the document windows placed beside the others.
+    Window owner = 0;
+    if (XGetTransientForHint(x11.display, self, &owner) && owner && x11.framesSeen) return;
+    if (w->frameStated || !x11.framesStated) x11.lastFrameWidths = w->frameWidths;
     x11.framesSeen = true;
+    x11.framesStated = x11.framesStated || w->frameStated;
   });
 }
 
 void FrameWidths(NativeWindow *w, Rect *widths) {
+  // A frame only measured under a manager that states its frames may have
+  // been caught while it was still being drawn, and a frame finished later
+  // tells the window nothing: it is read again.
+  if (w && !w->dead && w->framed && !w->frameStated && x11.framesStated) ReadFrame(w, w->actualWidth, w->actualHeight);
   if (w && (w->dead || w->layer != kLayerNormal)) *widths = Rect{0, 0, 0, 0};
   else if (w && w->framed) *widths = w->frameWidths;
   else *widths = FrameGuess();
@@ -153,6 +218,9 @@ void AwaitFirstFrame(NativeWindow *w) {
   if (x11.framesAwaited || w->layer != kLayerNormal) return;
   x11.framesAwaited = true;
   if (!WindowManagerRuns()) return;
+  // A manager that states its frames: the statement, not a frame measured
+  // while it was still being drawn, is what the next windows are placed by.
+  const bool states = ManagerStatesFrames();
   // Only this window's own events: what else waits stays for the pump.
   Window self = XtWindow(w->shell);
   auto ofSelf = [](Display *, XEvent *e, XPointer arg) -> Bool {
@@ -162,7 +230,7 @@ void AwaitFirstFrame(NativeWindow *w) {
   while (SInt32(X11Ticks() - start) < 120 && !w->dead) {
     XEvent e;
     while (XCheckIfEvent(x11.display, &e, ofSelf, reinterpret_cast<XPointer>(&self))) XtDispatchEvent(&e);
-    if (w->mapped && !(w->framed && (w->hostPlaced || w->moveAsked))) return;
+    if (w->mapped && !(w->framed && (w->hostPlaced || w->moveAsked)) && (w->frameStated || !states)) return;
     AwaitServer(20);
   }
 }
@@ -260,18 +328,7 @@ bool GetShellPlace(Widget shell, int *x, int *y, Rect *frameWidths) {
     read = top == self || WidthsOfFrame(top, *x, *y, a.width, a.height, frameWidths);
     // A desktop's own word for the frame it draws: metacity's frame window
     // reaches past it with borders nobody sees.
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (read && top != self &&
-        XGetWindowProperty(x11.display, self, XInternAtom(x11.display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && count == 4) {
-      const long *e = reinterpret_cast<const long *>(data);  // left, right, top, bottom
-      *frameWidths = Rect{short(e[2]), short(e[0]), short(e[3]), short(e[1])};
-    }
-    if (data) XFree(data);
+    if (read && top != self) StatedFrame(self, *frameWidths, frameWidths);
   });
   return read;
 }

@@ -304,6 +304,7 @@ void MoveWindow(NativeWindow *w, short left, short top) {
   // keeps that place; a move of the program's own keeps the frame out of
   // the menu bar.
   const bool shown = left == w->actualX && top == w->actualY;
+  w->moveReported = false;
   w->left = left;
   w->top = top;
   w->askX = left;

@@ -18,6 +18,7 @@ struct NativeWindow {
   int actualWidth, actualHeight;
   int offsetX, offsetY;  // actual minus (left, top) until the Toolbox follows a frame move
   bool moveAsked, sizeAsked;  // our own move or resize is on its way through X
+  bool moveReported;   // a window manager's move went to the Toolbox, which has not followed it yet
   UInt32 askedTicks;
   int askX, askY;      // where X was last asked to show the content
   bool hostPlaced;     // asked for (askX, askY) in place of (left, top): the Toolbox follows once X shows it
@@ -25,7 +26,8 @@ struct NativeWindow {
   int wantedTop;       // ...at this content top, before the host kept its frame off the menu bar
   bool mapped;         // X has shown it
   bool framed;         // a window manager's frame holds it...
-  Rect frameWidths;    // ...reaching this far past the content on each side
+  Rect frameWidths;    // ...reaching this far past the content on each side...
+  bool frameStated;    // ...as the manager states it (_NET_FRAME_EXTENTS), not only measured
   const UInt32 *shownPixels;  // overlays: last presented buffer, copied again on Expose
   int shownRowPixels;
   bool visible;
@@ -63,7 +65,8 @@ struct X11State {
   Window root;
   bool framesAwaited;         // the first window shown has been waited for: its frame is known, if any
   bool framesSeen;           // a window manager has framed one of our windows...
-  Rect lastFrameWidths;      // ...with a frame this wide: what a new window will get
+  Rect lastFrameWidths;      // ...with a frame this wide: what a new window will get...
+  bool framesStated;         // ...as the manager stated it for one of them
   bool restacked;            // the server reported windows on the root stacked anew
   NativeWindow *raised;      // the last window the Toolbox raised, until X shows it in front...
   UInt32 raisedTicks;        // ...or a second after this

@@ -1,0 +1,408 @@
+// The real program under the desktops' window managers, each run on an X
+// server of its own: the 3D view linked under the tool window keeps the
+// size it had when the tool window is dragged far down or off the screen's
+// right edge and back (the molecule in sight all along), and a restart
+// opens it at that size; the menu bar stands at the top of the desktop's
+// work area, below a panel there.  Values a desktop states that no screen
+// has (a work area off the screen or a pixel wide, frames wider than the
+// screen) leave a view to work in, and nothing of them is saved.  A window
+// manager started after the program fits the windows again; the tool window
+// fits a 640 x 480 screen; the residue pop-up of the mutation tool lies in
+// the work area, frame and all, above a task bar.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Menus.h"
+#include "model/settings.h"
+#include "prefs/preffile.h"
+#include "support/celvanerun.h"
+#include "support/fixtures.h"
+#include "support/mutationpopup.h"
+#include "support/ownserver.h"
+#include "support/windowwatch.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+constexpr char kOwnDisplay[] = "CELVANE_DESKTOP_FIT_DISPLAY";
+constexpr char kCase[] = "CELVANE_DESKTOP_FIT_CASE";
+// The tool window's mutation button, on its row of buttons.
+constexpr int kMutationToolH = 382, kToolButtonsV = 20;
+
+std::string Server(int width, int height) {
+  return "-screen 0 " + std::to_string(width) + "x" + std::to_string(height) + "x24 +extension GLX";
+}
+
+// Runs the test self once for each of count cases, each in a process of its
+// own on an X server with the screen server(i) names; true in the inner run,
+// whose case goes into *index.
+bool InnerRun(const char *self, size_t count, const std::function<std::string(size_t)> &server,
+              const std::function<std::string(size_t)> &name, size_t *index) {
+  if (getenv(kOwnDisplay)) {
+    const char *which = getenv(kCase);
+    *index = which ? size_t(atoi(which)) : count;
+    return *index < count;
+  }
+  for (size_t i = 0; i < count; i++) {
+    setenv(kCase, std::to_string(i).c_str(), 1);
+    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, self, server(i).c_str()), 0) << name(i);
+  }
+  unsetenv(kCase);
+  return false;
+}
+
+// The same for a test of one case, on a screen of width x height.
+bool InnerRunOn(const char *self, int width, int height, const std::string &name) {
+  size_t index = 0;
+  return InnerRun(self, 1, [&](size_t) { return Server(width, height); }, [&](size_t) { return name; }, &index);
+}
+
+std::string Describe(const WindowPlace &p) {
+  std::ostringstream out;
+  out << "(" << p.x << "," << p.y << " " << p.width << "x" << p.height << ")";
+  return out.str();
+}
+
+// The part of the screen the desktop leaves to windows as it states it
+// (_NET_WORKAREA), or the whole screen.
+WindowPlace WorkArea(int width, int height) {
+  std::istringstream in(Shell("xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^.*= //p' | tr ',' ' '"));
+  WindowPlace a;
+  if (in >> a.x >> a.y >> a.width >> a.height && a.width > 0 && a.height > 0) return a;
+  return WindowPlace{0, 0, width, height};
+}
+
+bool Inside(const WindowPlace &inner, const WindowPlace &outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+// Drags the window by its title bar by (dx, dy) in small steps, as a user
+// does, and returns once the window stands still.  Held near the title's
+// left end, the pointer stays off the screen's right edge, where desktops
+// tile a window (metacity) or take it to the next workspace (fluxbox).
+void DragByTitleBar(const std::string &window, int dx, int dy) {
+  const WindowPlace content = PlaceOf(window), frame = FramePlaceOf(window);
+  const int x = frame.x + std::min(60, frame.width / 3), y = frame.y + std::max(1, (content.y - frame.y) / 2);
+  std::string drag = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.3";
+  constexpr int kSteps = 12;
+  for (int step = 1; step <= kSteps; step++)
+    drag += " mousemove " + std::to_string(x + dx * step / kSteps) + " " + std::to_string(y + dy * step / kSteps) +
+            " sleep 0.1";
+  Shell(drag + " sleep 0.3 mouseup 1");
+  WindowPlace last = PlaceOf(window);
+  WaitUntil([&] {
+    const WindowPlace now = PlaceOf(window);
+    const bool still = now.x == last.x && now.y == last.y;
+    last = now;
+    return still;
+  }, 10);
+}
+
+// Drags the window by its title bar until its content stands at (x, y):
+// a window manager may lag behind a drag's last steps, and the user drags
+// again.  False when it does not get there.
+bool DragTo(const std::string &window, int x, int y) {
+  for (int tries = 0; tries < 4; tries++) {
+    const WindowPlace now = PlaceOf(window);
+    if (now.x == x && now.y == y) return true;
+    DragByTitleBar(window, x - now.x, y - now.y);
+  }
+  const WindowPlace now = PlaceOf(window);
+  return now.x == x && now.y == y;
+}
+
+// The molecule as the view shows it once drawing has settled, and whether
+// its drawing lies inside the view with a margin at each side.
+struct Shown {
+  ViewContent content;
+  bool inside;
+};
+Shown MoleculeIn(const std::string &view) {
+  const WindowImage image = SettledView(view);
+  const ViewContent c = ReadViewContent(image);
+  const bool inside = c.pixels > 0 && c.middleX - c.width / 2 > 0 && c.middleY - c.height / 2 > 0 &&
+                      c.middleX + c.width / 2 < image.width - 1 && c.middleY + c.height / 2 < image.height - 1;
+  return Shown{c, inside};
+}
+
+// A new user's settings on this display, without the splash and the load
+// log, the 3D view linked under the tool window.
+void NewUserSettings() {
+  InitDefaultsForThisDisplay();
+  loadLogFlags &= ~1u;
+  controlPanelWasOpen = 0;
+  layersInfoWasOpen = 0;
+  linkToolAndGraphicWindow = 1;
+  showSplash = 0;
+}
+
+// Starts the program on the structure and waits for the tool window, the 3D
+// view and the end of the load.
+ProgramRun StartOn(const std::string &user, const std::string &folder, std::string *tools, std::string *view) {
+  ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
+  *tools = FindWindowNamed("Celvane");
+  *view = GraphicWindow();
+  WaitForProgramIdle();
+  return run;
+}
+
+// A scratch folder holding the structure, and a user folder.
+struct Folders {
+  std::string folder, user;
+};
+Folders MakeFolders(const std::string &name) {
+  Folders f = {ScratchFolder(name), ScratchFolder(name + "_user")};
+  std::ifstream in(FixturePath("1ubq.pdb"));
+  std::ofstream(f.folder + "/1ubq.pdb") << in.rdbuf();
+  return f;
+}
+
+// A new user's settings written (the Control Panel open with panel), the
+// program started on the structure as StartOn does.
+ProgramRun StartNewUser(const Folders &f, bool panel, std::string *tools, std::string *view) {
+  NewUserSettings();
+  controlPanelWasOpen = panel ? 1 : 0;
+  if (WritePreferences((f.user + "/Default.prf").c_str()) != 0) return ProgramRun{};
+  return StartOn(f.user, f.folder, tools, view);
+}
+
+struct Desk {
+  WindowManagerKind manager;
+  int width, height;
+};
+
+std::vector<Desk> Desks() {
+  std::vector<Desk> desks;
+  for (WindowManagerKind manager : kDesktopWindowManagers)
+    for (const auto &size : {std::make_pair(1280, 1024), std::make_pair(1024, 768)})
+      desks.push_back(Desk{manager, size.first, size.second});
+  return desks;
+}
+
+std::string DeskName(const Desk &d) {
+  return std::string(WindowManagerName(d.manager)) + " on " + std::to_string(d.width) + "x" + std::to_string(d.height);
+}
+
+void CheckViewKeepsItsSize(const Desk &desk) {
+  const Folders f = MakeFolders("desktopfit_view");
+  const WindowManagerRun wm(desk.manager, f.folder);
+  ASSERT_GT(wm.pid, 0) << "the window manager did not start";
+  std::string tools, view;
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
+  ASSERT_NE(tools, "") << "no tool window";
+  ASSERT_NE(view, "") << "no 3D view";
+
+  // The menu bar stands at the top of the work area, the windows' frames
+  // below it.
+  const WindowPlace area = WorkArea(desk.width, desk.height);
+  int barTop = -1, barHeight = 0;
+  for (const ScreenArea &a : OverrideWindows())
+    if (a.left == 0 && a.width == desk.width) barTop = a.top, barHeight = a.height;
+  EXPECT_EQ(barTop, area.y) << "the menu bar is not at the top of the work area";
+  for (const std::string &w : {tools, view})
+    EXPECT_GE(FramePlaceOf(w).y, barTop + barHeight) << Describe(FramePlaceOf(w)) << " reaches into the menu bar";
+
+  const WindowPlace start = PlaceOf(tools), before = PlaceOf(view);
+  const Shown first = MoleculeIn(view);
+  ASSERT_TRUE(first.inside) << "the molecule is not in sight after the load";
+  struct Away {
+    const char *what;
+    int dx, dy;
+  } const aways[] = {{"far down", 0, desk.height - 180 - start.y}, {"off the right edge", desk.width - 160 - start.x, 0}};
+  for (const Away &away : aways) {
+    SCOPED_TRACE(away.what);
+    DragByTitleBar(tools, away.dx, away.dy);
+    const WindowPlace moved = PlaceOf(tools);
+    ASSERT_TRUE(moved.x != start.x || moved.y != start.y) << "the drag did not move the tool window";
+    EXPECT_TRUE(WaitUntil([&] {
+      const WindowPlace v = PlaceOf(view);
+      return v.width < before.width || v.height < before.height;
+    }, 30)) << "the view kept " << Describe(PlaceOf(view)) << " with the tool window at " << Describe(moved);
+    EXPECT_GT(MoleculeIn(view).content.pixels, 0) << "the smaller view shows nothing";
+    // Back where it was, by the way it went.
+    ASSERT_TRUE(DragTo(tools, start.x, start.y))
+        << "the drag back left the tool window at " << Describe(PlaceOf(tools)) << ", not " << Describe(start);
+    EXPECT_TRUE(WaitUntil([&] {
+      const WindowPlace v = PlaceOf(view);
+      return v.width == before.width && v.height == before.height;
+    }, 30)) << "the view did not grow back to " << Describe(before) << ": " << Describe(PlaceOf(view));
+    const Shown after = MoleculeIn(view);
+    EXPECT_TRUE(after.inside) << "the molecule is not in sight in the view grown back";
+    EXPECT_GE(after.content.pixels, first.content.pixels * 4 / 5) << "less of the molecule is drawn than before";
+  }
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+
+  // The next start opens the view at that size.
+  run = StartOn(f.user, f.folder, &tools, &view);
+  ASSERT_NE(view, "") << "no 3D view after the restart";
+  EXPECT_TRUE(WaitUntil([&] {
+    const WindowPlace v = PlaceOf(view);
+    return v.width == before.width && v.height == before.height;
+  }, 30)) << "the restart opened the view at " << Describe(PlaceOf(view)) << ", not " << Describe(before);
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+TEST(DesktopFitOnX, TheViewKeepsItsSizeWhenTheToolWindowGoesAwayAndComesBack) {
+  const std::vector<Desk> desks = Desks();
+  size_t index = 0;
+  if (!InnerRun("DesktopFitOnX.TheViewKeepsItsSize*", desks.size(),
+                [&](size_t i) { return Server(desks[i].width, desks[i].height); },
+                [&](size_t i) { return DeskName(desks[i]); }, &index))
+    return;
+  SCOPED_TRACE(DeskName(desks[index]));
+  CheckViewKeepsItsSize(desks[index]);
+}
+
+// What a desktop may state that no screen has, set as the desktop would.
+struct Hostile {
+  const char *what;
+  const char *workArea;      // _NET_WORKAREA of the root, "" none
+  const char *frameExtents;  // _NET_FRAME_EXTENTS of the tool window and the view, "" none
+};
+const Hostile kHostile[] = {
+    {"a work area off the screen", "5000,5000,200,200", ""},
+    {"a work area a pixel wide", "0,0,1,1", ""},
+    {"a frame 2000 pixels wide at the left", "", "2000,0,0,0"},
+    {"a title bar 2000 pixels high", "", "0,0,2000,0"},
+};
+
+void SetProperty(const std::string &window, const char *name, const char *value) {
+  Shell(std::string("xprop ") + (window.empty() ? "-root" : "-id " + window) + " -f " + name + " 32c -set " + name +
+        " '" + value + "'");
+}
+
+// The view's frame on the screen and at least 100 x 100 pixels.
+void ExpectUsableView(const std::string &view, int width, int height) {
+  const WindowPlace v = PlaceOf(view);
+  EXPECT_GE(v.width, 100) << "view " << Describe(v);
+  EXPECT_GE(v.height, 100) << "view " << Describe(v);
+  EXPECT_TRUE(Inside(v, WindowPlace{0, 0, width, height})) << "view " << Describe(v) << " runs off the screen";
+}
+
+void CheckHostile(const Hostile &h) {
+  constexpr int kWidth = 1280, kHeight = 1024;
+  const Folders f = MakeFolders("desktopfit_hostile");
+  // twm states neither, and leaves what another client states alone.
+  const TwmRun wm(f.folder);
+  ASSERT_GT(wm.pid, 0) << "twm did not start";
+  if (*h.workArea) SetProperty("", "_NET_WORKAREA", h.workArea);
+  std::string tools, view;
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
+  const short savedWidth = graphicWindowSlot.rect.right, savedHeight = graphicWindowSlot.rect.bottom;
+  ASSERT_NE(view, "") << "no 3D view";
+  ExpectUsableView(view, kWidth, kHeight);
+  if (*h.frameExtents)
+    for (const std::string &w : {tools, view}) SetProperty(w, "_NET_FRAME_EXTENTS", h.frameExtents);
+  // A drag of the tool window: the view is placed under it again, reading
+  // the frames and the work area anew.
+  const WindowPlace viewBefore = PlaceOf(view);
+  DragByTitleBar(tools, 0, 40);
+  WaitUntil([&] { return PlaceOf(view).y != viewBefore.y; }, 20);
+  WaitForProgramIdle();
+  ExpectUsableView(view, kWidth, kHeight);
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+  // Nothing of it is kept for the next start.
+  InitDefaultsForThisDisplay();
+  ASSERT_EQ(ReadPreferences((f.user + "/Default.prf").c_str()), 0);
+  EXPECT_EQ(graphicWindowSlot.rect.right, savedWidth) << "the view's size was saved cut";
+  EXPECT_EQ(graphicWindowSlot.rect.bottom, savedHeight) << "the view's size was saved cut";
+  EXPECT_EQ(pictureWidth, savedWidth) << "the view's size was saved cut";
+  EXPECT_EQ(pictureHeight, savedHeight) << "the view's size was saved cut";
+}
+
+TEST(DesktopFitOnX, HostileDesktopValuesLeaveAViewToWorkIn) {
+  constexpr size_t kCount = sizeof kHostile / sizeof kHostile[0];
+  size_t index = 0;
+  if (!InnerRun("DesktopFitOnX.HostileDesktopValues*", kCount, [](size_t) { return Server(1280, 1024); },
+                [](size_t i) { return std::string(kHostile[i].what); }, &index))
+    return;
+  SCOPED_TRACE(kHostile[index].what);
+  CheckHostile(kHostile[index]);
+}
+
+// openbox started after the program: the windows get frames, and are
+// fitted again, their title bars below the menu bar and their frames on the
+// screen: the Control Panel, docked under the menu bar and made as tall as
+// the screen held it without a frame, would end below the screen.
+TEST(DesktopFitOnX, AWindowManagerStartedLaterGetsTheWindowsFitted) {
+  constexpr int kWidth = 1280, kHeight = 1024;
+  if (!InnerRunOn("DesktopFitOnX.AWindowManagerStartedLater*", kWidth, kHeight, "openbox")) return;
+  const Folders f = MakeFolders("desktopfit_later");
+  NewUserSettings();
+  controlPanelWasOpen = 1;
+  controlPanelSlot.savedTop = 32;  // kept 32 below the content's top: docked
+  controlPanelSlot.rect.bottom = kHeight - 42;
+  ASSERT_EQ(WritePreferences((f.user + "/Default.prf").c_str()), 0);
+  std::string tools, view;
+  ProgramRun run = StartOn(f.user, f.folder, &tools, &view);
+  const std::string panel = FindWindowNamed("Control Panel");
+  ASSERT_NE(panel, "") << "no Control Panel";
+  const WindowManagerRun wm(WindowManagerKind::kOpenbox, f.folder);
+  ASSERT_GT(wm.pid, 0) << "openbox did not start";
+  // Once openbox has framed the windows.
+  WaitUntil([&] { return FramePlaceOf(panel).height > PlaceOf(panel).height; }, 30);
+  const WindowPlace belowBar = {0, GetMBarHeight(), kWidth, kHeight - GetMBarHeight()};
+  for (const std::string &w : {tools, panel, view})
+    EXPECT_TRUE(WaitUntil([&] { return Inside(FramePlaceOf(w), belowBar); }, 30))
+        << Describe(FramePlaceOf(w)) << " runs off the screen or into the menu bar";
+  EXPECT_TRUE(ProgramComesToRest(run, wm.pid)) << "the program keeps working: a configure loop with the window manager";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// twm on a 640 x 480 screen: the tool window, 670 wide where there is room,
+// fits the screen frame and all.
+TEST(DesktopFitOnX, TheToolWindowFitsASmallScreen) {
+  constexpr int kWidth = 640, kHeight = 480;
+  if (!InnerRunOn("DesktopFitOnX.TheToolWindowFits*", kWidth, kHeight, "twm on 640x480")) return;
+  const Folders f = MakeFolders("desktopfit_small");
+  const TwmRun wm(f.folder);
+  ASSERT_GT(wm.pid, 0) << "twm did not start";
+  std::string tools, view;
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
+  ASSERT_NE(tools, "") << "no tool window";
+  const WindowPlace screen = {0, 0, kWidth, kHeight};
+  EXPECT_TRUE(Inside(FramePlaceOf(tools), screen)) << Describe(FramePlaceOf(tools)) << " runs off the screen";
+  EXPECT_TRUE(Inside(FramePlaceOf(view), screen)) << Describe(FramePlaceOf(view)) << " runs off the screen";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// Under fluxbox, whose tool bar takes the bottom of the screen, the
+// mutation tool's pop-up opened over the lower half of the view lies in the
+// work area, frame and all: every residue type can be reached.
+TEST(DesktopFitOnX, TheResiduePopupLiesInTheWorkArea) {
+  constexpr int kWidth = 1024, kHeight = 768;
+  if (!InnerRunOn("DesktopFitOnX.TheResiduePopup*", kWidth, kHeight, "fluxbox on 1024x768")) return;
+  const Folders f = MakeFolders("desktopfit_popup");
+  const WindowManagerRun wm(WindowManagerKind::kFluxbox, f.folder);
+  ASSERT_GT(wm.pid, 0) << "fluxbox did not start";
+  const WindowPlace area = WorkArea(kWidth, kHeight);
+  ASSERT_LT(area.y + area.height, kHeight) << "fluxbox keeps no strip at the bottom";
+  std::string tools, view;
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
+  ASSERT_NE(view, "") << "no 3D view";
+  ClickIn(tools, kMutationToolH, kToolButtonsV);
+  WaitForProgramIdle();
+  // In front of whatever fluxbox put up at its start (its xmessage).
+  Shell("xdotool windowraise " + view);
+  WaitForProgramIdle();
+  const std::string popup = ClickAtomsUntilMutationPopup(view, CaptureWindow(view));
+  ASSERT_NE(popup, "") << "no click on the atoms opened the pop-up";
+  WaitUntil([&] { return Inside(FramePlaceOf(popup), area); }, 10);
+  EXPECT_TRUE(Inside(FramePlaceOf(popup), area))
+      << "the pop-up " << Describe(FramePlaceOf(popup)) << " reaches out of the work area " << Describe(area);
+  ChooseMutationRow(popup, 0);
+  WaitForProgramIdle();
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+}  // namespace
