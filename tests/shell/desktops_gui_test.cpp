@@ -336,8 +336,10 @@ TEST_P(DesktopsOnX, AClickOpensAMenuUntilTheNextClick) {
   BuildMenuBar();
   Rect file{}, edit{};
   ASSERT_TRUE(tbmenu::MenuTitleRect(kFileMenu, &file) && tbmenu::MenuTitleRect(kEditMenu, &edit));
-  const Rect fileMenu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), file);
-  const Rect editMenu = tbmenu::PullDownRect(ProgramMenu(kEditMenu), edit);
+  Rect fileMenu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), file);
+  Rect editMenu = tbmenu::PullDownRect(ProgramMenu(kEditMenu), edit);
+  OnProgramMenuBar(&file, &fileMenu);
+  OnProgramMenuBar(&edit, &editMenu);
   auto middle = [](const Rect &r) { return At((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
   const std::string onFile = "xdotool mousemove " + middle(file) + " sleep 0.3 click 1";
 
