@@ -2,20 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <utility>
 
 #include "support/ownserver.h"
 
 std::vector<DesktopCase> EveryDesktop() {
-  std::vector<WindowManagerKind> managers(std::begin(kDesktopWindowManagers), std::end(kDesktopWindowManagers));
-  if (std::find(managers.begin(), managers.end(), WindowManagerKind::kXfwm4) == managers.end())
-    managers.push_back(WindowManagerKind::kXfwm4);
   std::vector<DesktopCase> cases;
-  for (WindowManagerKind manager : managers)
+  for (WindowManagerKind manager : kDesktopWindowManagers)
     for (const auto &size : {std::make_pair(1280, 1024), std::make_pair(1024, 768)})
       cases.push_back(DesktopCase{manager, size.first, size.second});
   return cases;

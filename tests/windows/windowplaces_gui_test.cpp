@@ -139,10 +139,6 @@ void CheckDesk(const Desk &desk) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
-struct ManagedDesk {
-  WindowManagerKind manager;
-  int width, height;
-};
 
 // Fails for each side of the frame off the screen or in the menu bar.
 void ExpectOnScreen(const Shown &s, int width, int height) {
@@ -191,7 +187,7 @@ void NewUsersSettings() {
   showSplash = 0;
 }
 
-void CheckManagedDesk(const ManagedDesk &desk) {
+void CheckManagedDesk(const DesktopCase &desk) {
   const std::string folder = ScratchFolder("windowplaces_wm"), user = ScratchFolder("windowplaces_wm_user");
   WriteDeskFiles(folder);
   WindowManagerRun wm(desk.manager, folder);
@@ -260,26 +256,8 @@ void CheckManagedDesk(const ManagedDesk &desk) {
 // One program run for each manager on each screen, each on an X server of
 // its own; the case to run goes to the inner run by its number.
 TEST(WindowPlacesOnX, FramesLieOnTheScreenUnderEachWindowManager) {
-  std::vector<ManagedDesk> desks;
-  for (WindowManagerKind manager : kDesktopWindowManagers)
-    for (const auto &size : {std::make_pair(1280, 1024), std::make_pair(1024, 768)})
-      desks.push_back(ManagedDesk{manager, size.first, size.second});
-  if (getenv(kOwnDisplay)) {
-    const char *which = getenv(kDeskCase);
-    ASSERT_NE(which, nullptr);
-    CheckManagedDesk(desks.at(size_t(atoi(which))));
-    return;
-  }
-  for (size_t i = 0; i < desks.size(); i++) {
-    const ManagedDesk &desk = desks[i];
-    setenv(kDeskCase, std::to_string(i).c_str(), 1);
-    const std::string server =
-        "-screen 0 " + std::to_string(desk.width) + "x" + std::to_string(desk.height) + "x24 +extension GLX";
-    const char *self = "WindowPlacesOnX.FramesLieOnTheScreenUnderEachWindowManager";
-    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, self, server.c_str()), 0)
-        << "under " << WindowManagerName(desk.manager) << " on " << desk.width << "x" << desk.height;
-  }
-  unsetenv(kDeskCase);
+  RunOnEachDesktop(kOwnDisplay, kDeskCase, "WindowPlacesOnX.FramesLieOnTheScreenUnderEachWindowManager",
+                   EveryDesktop(), CheckManagedDesk);
 }
 
 // Rows a window manager's frames may take beyond what they show (metacity's
