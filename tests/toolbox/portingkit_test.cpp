@@ -23,6 +23,12 @@ LatitudeStartupRecord Record(const LatitudeResourceFile *files, short count) {
   return LatitudeStartupRecord{kLatitudeAllFlags, FOUR_CHAR("Kw7m"), "Latitude", kFallbacks, files, count};
 }
 
+// The start keeps the command line it was given, which here lives on the
+// test's stack: forgotten when the test ends, so that no later test reads it.
+struct ForgetTheStart {
+  ~ForgetTheStart() { tbhost::SetStartupParams(tbhost::StartupParams{}); }
+};
+
 }  // namespace
 
 TEST(StartLatitude, OpensTheFilesAndChoosesTheHeadlessHost) {
@@ -39,6 +45,7 @@ TEST(StartLatitude, OpensTheFilesAndChoosesTheHeadlessHost) {
   char arg0[] = "celvane", arg1[] = "1ubq.pdb";
   char *argv[] = {arg0, arg1, nullptr};
   int argc = 2;
+  const ForgetTheStart forget;
   ASSERT_EQ(StartLatitude(&argc, argv, &rec), 0);
   EXPECT_EQ(argc, 2);
   EXPECT_EQ(tbhost::CurrentHost(), tbhost::HeadlessHost());
@@ -55,6 +62,7 @@ TEST(StartLatitude, RefusesABadRecordOrFile) {
   int argc = 1;
   char arg0[] = "celvane";
   char *argv[] = {arg0, nullptr};
+  const ForgetTheStart forget;
   EXPECT_NE(StartLatitude(&argc, argv, nullptr), 0);
   static const unsigned char damaged[] = {'C', 'V', 'R', 'F', 1, 0, 0, 0, 9, 0, 0, 0};
   LatitudeResourceFile files[] = {{"qorta", FOUR_CHAR("APPL"), damaged, long(sizeof damaged)}};

@@ -9,6 +9,7 @@
 #include "PortingKit.h"
 #include "Quickdraw.h"
 #include "QuickdrawResources.h"
+#include "toolbox/host/host.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -26,6 +27,10 @@ TEST(Screen, AfterStartLatitude) {
   char a0[] = "celvane";
   char *argv[] = {a0, nullptr};
   int argc = 1;
+  // The start keeps this command line, which lives on the test's stack.
+  struct ForgetTheStart {
+    ~ForgetTheStart() { tbhost::SetStartupParams(tbhost::StartupParams{}); }
+  } const forget;
   ASSERT_EQ(StartLatitude(&argc, argv, &rec), 0);
   InitGraf(&qd.thePort);
   FlushEvents(everyEvent, 0);
