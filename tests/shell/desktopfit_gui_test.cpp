@@ -252,16 +252,28 @@ void CheckViewKeepsItsSize(const Desk &desk) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
-TEST(DesktopFitOnX, TheViewKeepsItsSizeWhenTheToolWindowGoesAwayAndComesBack) {
-  const std::vector<Desk> desks = Desks();
+// A test of its own for each window manager, both screens in it: twelve
+// desks one after another outlast a test's time on a loaded machine.
+class ViewKeepsItsSize : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(ViewKeepsItsSize, WhenTheToolWindowGoesAwayAndComesBack) {
+  std::vector<Desk> desks;
+  for (const Desk &d : Desks())
+    if (d.manager == GetParam()) desks.push_back(d);
+  const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(self->test_suite_name()) + "." + self->name();
   size_t index = 0;
-  if (!InnerRun("DesktopFitOnX.TheViewKeepsItsSize*", desks.size(),
-                [&](size_t i) { return Server(desks[i].width, desks[i].height); },
+  if (!InnerRun(filter.c_str(), desks.size(), [&](size_t i) { return Server(desks[i].width, desks[i].height); },
                 [&](size_t i) { return DeskName(desks[i]); }, &index))
     return;
   SCOPED_TRACE(DeskName(desks[index]));
   CheckViewKeepsItsSize(desks[index]);
 }
+
+INSTANTIATE_TEST_SUITE_P(DesktopFitOnX, ViewKeepsItsSize, testing::ValuesIn(kDesktopWindowManagers),
+                         [](const testing::TestParamInfo<WindowManagerKind> &info) {
+                           return WindowManagerWord(info.param);
+                         });
 
 // What a desktop may state that no screen has, set as the desktop would.
 struct Hostile {

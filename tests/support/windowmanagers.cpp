@@ -54,17 +54,22 @@ bool WindowManagerOnDisplay(bool ewmh) {
   return running;
 }
 
-// The desktop's work area leaves a strip along the top (a panel's).
-bool WorkAreaHasATopStrip() {
+// The desktop's work area leaves a strip along the top (a panel's) or the
+// bottom (a task bar's).
+bool WorkAreaHasAStrip(bool top) {
   Display *d = XOpenDisplay(nullptr);
   if (!d) return false;
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char *data = nullptr;
-  const bool strip = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4, False,
-                                        XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-                     type == XA_CARDINAL && format == 32 && count == 4 && reinterpret_cast<long *>(data)[1] > 0;
+  bool strip = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4, False,
+                                  XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+               type == XA_CARDINAL && format == 32 && count == 4;
+  if (strip) {
+    const long *area = reinterpret_cast<long *>(data);
+    strip = top ? area[1] > 0 : area[1] + area[3] < DisplayHeight(d, DefaultScreen(d));
+  }
   if (data) XFree(data);
   XCloseDisplay(d);
   return strip;
@@ -145,10 +150,15 @@ pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
     }
     _exit(127);
   }
-  // The Xfce panel takes its strip of the screen in its own time, after
-  // xfwm4 is up: the work area shows it once it has.
-  const bool panel = kind == WindowManagerKind::kXfwm4;
-  if (WaitUntil([ewmh] { return WindowManagerOnDisplay(ewmh); }, 60) && (!panel || WaitUntil(WorkAreaHasATopStrip, 60)))
+  // The Xfce panel (along the top) and the task bars of fluxbox and icewm
+  // (along the bottom) take their strips of the screen in their own time,
+  // after the manager has named itself: the work area shows them once they
+  // have.
+  const bool topPanel = kind == WindowManagerKind::kXfwm4;
+  const bool taskBar = kind == WindowManagerKind::kFluxbox || kind == WindowManagerKind::kIcewm;
+  if (WaitUntil([ewmh] { return WindowManagerOnDisplay(ewmh); }, 60) &&
+      (!topPanel || WaitUntil([] { return WorkAreaHasAStrip(true); }, 60)) &&
+      (!taskBar || WaitUntil([] { return WorkAreaHasAStrip(false); }, 60)))
     return wm;
   StopProcess(wm);
   return -1;
