@@ -316,8 +316,19 @@ void GLConfigureCallback(int width, int height) {
 
 static void IgnoreShellKey(Widget, XtPointer, XEvent *, XtBoolean *) {}
 
+// The size the window has now, not the one the notice names: a window
+// manager may send a notice again after the program has asked for another
+// size (xfwm4 on a loaded machine, the view following a drag of the tool
+// window), and an older size taken from it would pass for the user's.
 static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
-  if (e->type == ConfigureNotify && GLWindowOpen()) GLConfigureCallback(e->xconfigure.width, e->xconfigure.height);
+  if (e->type != ConfigureNotify || !GLWindowOpen()) return;
+  int width = e->xconfigure.width, height = e->xconfigure.height;
+  XWindowAttributes now;
+  if (XGetWindowAttributes(e->xconfigure.display, XtWindow(glShell), &now)) {
+    width = now.width;
+    height = now.height;
+  }
+  GLConfigureCallback(width, height);
 }
 
 // The part of the screen the desktop leaves to windows into graphicWorkArea

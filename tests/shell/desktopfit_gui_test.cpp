@@ -275,6 +275,45 @@ INSTANTIATE_TEST_SUITE_P(DesktopFitOnX, ViewKeepsItsSize, testing::ValuesIn(kDes
                            return WindowManagerWord(info.param);
                          });
 
+// A window manager may send its answer to one of the program's asks again
+// after the program has asked for another size (xfwm4 does on a loaded
+// machine, the view following a drag of the tool window).  Such an answer
+// is no size of the user's: the view grows back to its size once the tool
+// window returns, and a restart opens it at that size.
+TEST(DesktopFitOnX, AWindowManagersLateAnswerIsNoSizeOfTheUsers) {
+  constexpr int kWidth = 1280, kHeight = 1024;
+  if (!InnerRunOn("DesktopFitOnX.AWindowManagersLateAnswer*", kWidth, kHeight, "twm")) return;
+  const Folders f = MakeFolders("desktopfit_late");
+  const TwmRun wm(f.folder);
+  ASSERT_GT(wm.pid, 0) << "twm did not start";
+  std::string tools, view;
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
+  // The size the new user's settings want; this screen may show less of it.
+  const short wantedWidth = graphicWindowSlot.rect.right, wantedHeight = graphicWindowSlot.rect.bottom;
+  ASSERT_NE(view, "") << "no 3D view";
+  const WindowPlace start = PlaceOf(tools), before = PlaceOf(view);
+  // Down in two steps, the view cut smaller at each.
+  DragByTitleBar(tools, 0, kHeight - 500 - start.y);
+  ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).height < before.height; }, 30)) << "the view was not cut";
+  const WindowPlace first = PlaceOf(view);
+  DragByTitleBar(tools, 0, 100);
+  ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).height < first.height; }, 30)) << "the view was not cut again";
+  WaitForProgramIdle();
+  // The first answer once more.
+  SendConfigureNotice(view, first.x, first.y, first.width, first.height);
+  WaitForProgramIdle();
+  ASSERT_TRUE(DragTo(tools, start.x, start.y)) << "the drag back left the tool window at " << Describe(PlaceOf(tools));
+  EXPECT_TRUE(WaitUntil([&] {
+    const WindowPlace v = PlaceOf(view);
+    return v.width == before.width && v.height == before.height;
+  }, 30)) << "the view did not grow back to " << Describe(before) << ": " << Describe(PlaceOf(view));
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+  InitDefaultsForThisDisplay();
+  ASSERT_EQ(ReadPreferences((f.user + "/Default.prf").c_str()), 0);
+  EXPECT_EQ(graphicWindowSlot.rect.right, wantedWidth) << "the view's width was saved as the late answer's";
+  EXPECT_EQ(graphicWindowSlot.rect.bottom, wantedHeight) << "the view's height was saved as the late answer's";
+}
+
 // What a desktop may state that no screen has, set as the desktop would.
 struct Hostile {
   const char *what;

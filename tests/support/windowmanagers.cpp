@@ -204,6 +204,26 @@ std::string FrontmostOf(const std::vector<std::string> &windows) {
   return order.empty() ? "" : order.back();
 }
 
+void SendConfigureNotice(const std::string &window, int x, int y, int width, int height) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return;
+  const Window w = Window(strtoul(window.c_str(), nullptr, 0));
+  XEvent e{};
+  e.xconfigure.type = ConfigureNotify;
+  e.xconfigure.send_event = True;
+  e.xconfigure.display = d;
+  e.xconfigure.event = w;
+  e.xconfigure.window = w;
+  e.xconfigure.x = x;
+  e.xconfigure.y = y;
+  e.xconfigure.width = width;
+  e.xconfigure.height = height;
+  e.xconfigure.above = None;
+  XSendEvent(d, w, False, StructureNotifyMask, &e);
+  XSync(d, False);
+  XCloseDisplay(d);
+}
+
 std::string KeyboardFocus() {
   Display *d = XOpenDisplay(nullptr);
   if (!d) return "";

@@ -105,6 +105,10 @@ std::vector<std::string> StackingOf(const std::vector<std::string> &windows);
 // The window that holds the keyboard as X has it (its id, as xdotool gives
 // ids), or "PointerRoot" or "None".
 std::string KeyboardFocus();
+// Sends the window the configure notice a window manager sends when it has
+// placed and sized a client: its content width x height at (x, y) on the
+// screen.
+void SendConfigureNotice(const std::string &window, int x, int y, int width, int height);
 // A window manager started in folder for as long as this lives (pid -1 when
 // it did not start).
 struct WindowManagerRun {
