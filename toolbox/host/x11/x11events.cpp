@@ -111,15 +111,29 @@ void LowerUnderMenuBar(NativeWindow *w) {
   SettleOwnMove(w);
 }
 
-// The content's place and size as X has them now.  A window manager's move or
-// resize of a Toolbox window goes to the Toolbox as a frame request.
-void ConfigureEvent(NativeWindow *w, const XEvent &e) {
+// Whether the window manager holds the window in a frame it has not shown
+// yet: it is still building it, and where the content shows is not yet
+// where it will stand (openbox, taking over a shown window, reparents it
+// into a frame at the screen's corner before it places the frame).
+bool FrameBeingBuilt(NativeWindow *w) {
+  bool building = false;
+  Quietly([&] {
+    const Window self = XtWindow(w->shell);
+    const Window top = TopAncestor(self);
+    XWindowAttributes a;
+    building = top && top != self && XGetWindowAttributes(x11.display, top, &a) && a.map_state != IsViewable;
+  });
+  return building;
+}
+
+// The content's place as X shows it now (width x height), the window's
+// frame read again.  A window manager's move goes to the Toolbox as a
+// frame request.
+void TakePlace(NativeWindow *w, int width, int height) {
   bool moved = false;
-  if (!ReadPlace(w, &moved) || w->layer != kLayerNormal) return;
-  if (e.type == MapNotify) w->mapped = true;
-  const XConfigureEvent &c = e.xconfigure;
-  const bool configured = e.type == ConfigureNotify;
-  ReadFrame(w, configured ? c.width : w->actualWidth, configured ? c.height : w->actualHeight);
+  if (!ReadPlace(w, &moved)) return;
+  w->placeAwaited = false;
+  ReadFrame(w, width, height);
   const bool ours = w->moveAsked;
   TakeArrival(w);
   // A move of our own that ended elsewhere (a window manager put the window
@@ -135,6 +149,23 @@ void ConfigureEvent(NativeWindow *w, const XEvent &e) {
     PostFrameRequest(w->cookie, kFrameMoved, short(w->actualX), short(w->actualY));
   }
   if (w->placing && w->framed && !w->moveAsked) LowerUnderMenuBar(w);
+}
+
+// The content's place and size as X has them now.  A window manager's move or
+// resize of a Toolbox window goes to the Toolbox as a frame request; a place
+// in a frame still being built is taken once the frame shows.
+void ConfigureEvent(NativeWindow *w, const XEvent &e) {
+  if (w->layer != kLayerNormal) {
+    bool moved = false;
+    ReadPlace(w, &moved);
+    return;
+  }
+  if (!XtIsRealized(w->area)) return;
+  if (e.type == MapNotify) w->mapped = true;
+  const XConfigureEvent &c = e.xconfigure;
+  const bool configured = e.type == ConfigureNotify;
+  if (FrameBeingBuilt(w)) w->placeAwaited = true;
+  else TakePlace(w, configured ? c.width : w->actualWidth, configured ? c.height : w->actualHeight);
   if (!configured) return;
   w->actualWidth = c.width;
   w->actualHeight = c.height;
@@ -386,6 +417,8 @@ void DispatchPending() {
   }
   if (x11.restacked || OwnRaiseExpired()) {
     x11.restacked = false;
+    // A frame mapped on the root may be one a window waited for.
+    TakeAwaitedPlaces();
     KeepModalInFront();
     KeepOverlaysOnTop();
     ReportWindowOrder();
@@ -398,6 +431,11 @@ void DispatchPending() {
 }
 
 }  // namespace
+
+void TakeAwaitedPlaces() {
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (!w->dead && w->visible && w->placeAwaited && !FrameBeingBuilt(w)) TakePlace(w, w->actualWidth, w->actualHeight);
+}
 
 void SettleOwnMove(NativeWindow *w) {
   // Xt may have waited for the window manager's answer and taken its

@@ -230,7 +230,10 @@ void AwaitFirstFrame(NativeWindow *w) {
   while (SInt32(X11Ticks() - start) < 120 && !w->dead) {
     XEvent e;
     while (XCheckIfEvent(x11.display, &e, ofSelf, reinterpret_cast<XPointer>(&self))) XtDispatchEvent(&e);
-    if (w->mapped && !(w->framed && (w->hostPlaced || w->moveAsked)) && (w->frameStated || !states)) return;
+    TakeAwaitedPlaces();
+    if (w->mapped && !w->placeAwaited && !(w->framed && (w->hostPlaced || w->moveAsked)) &&
+        (w->frameStated || !states))
+      return;
     AwaitServer(20);
   }
 }

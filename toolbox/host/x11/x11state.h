@@ -25,6 +25,7 @@ struct NativeWindow {
   bool placing;        // put where the program asked, not yet seen in a window manager's frame...
   int wantedTop;       // ...at this content top, before the host kept its frame off the menu bar
   bool mapped;         // X has shown it
+  bool placeAwaited;   // X reported it in a frame not shown yet: its place is read once the frame shows
   bool framed;         // a window manager's frame holds it...
   Rect frameWidths;    // ...reaching this far past the content on each side...
   bool frameStated;    // ...as the manager states it (_NET_FRAME_EXTENTS), not only measured
@@ -101,6 +102,9 @@ void X11SetCursor(const UInt16 data[16], const UInt16 mask[16], Point hotSpot);
 void AddWindowHandlers(NativeWindow *w);
 // After asking X to move the window: takes where X shows it now.
 void SettleOwnMove(NativeWindow *w);
+// Takes the places of windows X reported in frames the window manager was
+// still building, once it shows them.
+void TakeAwaitedPlaces();
 
 // x11frames.cpp
 // One of this program's widgets' windows, or a window that holds one at most
@@ -113,6 +117,9 @@ int MenuBarBottom();
 // window manager draws it, or as the last one it framed) starts below the
 // menu bar; `top` itself where windows have no frame.
 int TopClearOfMenuBar(const NativeWindow *w, int top);
+// The window's ancestor just below the root (a window manager's frame, or
+// the window itself); 0 when the tree cannot be read.  Call Quietly.
+Window TopAncestor(Window self);
 // Raises the overlays again when a window of ours has come above one of
 // them, whoever restacked it (the window manager raises frames on its own).
 void KeepOverlaysOnTop();
