@@ -409,6 +409,7 @@ void DispatchPending() {
         x11.restacked = true;
       if ((e.type == FocusIn || e.type == FocusOut) && e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab)
         x11.focusMoved = true;
+      NoteEventAfterGiveBack(e);
       if ((e.type == KeyPress || e.type == KeyRelease) && RouteKey(e)) continue;
       XtDispatchEvent(&e);
     } else {
@@ -427,6 +428,7 @@ void DispatchPending() {
   if (x11.focusMoved) {
     x11.focusMoved = false;
     KeepModalFocus();
+    HoldFocusGivenBack();
   }
 }
 

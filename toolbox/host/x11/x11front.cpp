@@ -5,9 +5,11 @@
 // raise comes back to us.  A raise of the Toolbox's own is on its way
 // through the window manager until X shows it: until then X still shows the
 // old order, which must not undo the raise.  A modal dialog takes the
-// keyboard when it appears and gives it back when it goes; while it runs it
-// is raised again when another of our windows comes in front of it (a
-// window manager raises a window clicked beside it), and the keyboard taken
+// keyboard when it appears and gives it back when it goes (once more should
+// the window manager, choosing a window for it late, give it to another of
+// ours within two seconds, the user neither clicking nor typing); while it
+// runs it is raised again when another of our windows comes in front of it
+// (a window manager raises a window clicked beside it), and the keyboard taken
 // back when it goes to another of our windows (or to none, under a focus
 // that follows the pointer).  The raise is asked once until X shows the
 // dialog in front again, so a window manager that refuses it brings no
@@ -124,6 +126,13 @@ Time ServerTime(Window window) {
 bool Viewable(Window window) {
   XWindowAttributes a;
   return XGetWindowAttributes(x11.display, window, &a) && a.map_state == IsViewable;
+}
+
+// The shell of one of our widgets' windows, or null.
+Widget ShellOf(Window window) {
+  Widget w = window == None || window == PointerRoot ? nullptr : XtWindowToWidget(x11.display, window);
+  while (w && !XtIsShell(w)) w = XtParent(w);
+  return w;
 }
 
 // The keyboard goes to the content, which takes the keys, wherever the
@@ -269,8 +278,52 @@ void HideGivingBackFocus(NativeWindow *w) {
       back = order.empty() ? PointerRoot : XtWindow(order.front()->area);
       revert = RevertToParent;
     }
-    XSetInputFocus(x11.display, back, back == PointerRoot ? RevertToPointerRoot : revert,
-                   ServerTime(XtWindow(w->shell)));
+    Window now = None;
+    int nowRevert = 0;
+    XGetInputFocus(x11.display, &now, &nowRevert);
+    if (back == PointerRoot) revert = RevertToPointerRoot;
+    const Time time = ServerTime(XtWindow(w->shell));
+    // Still with none of our windows: the window manager has yet to choose
+    // one, and may do so after this.
+    x11.focusGivenBack = ShellOf(now) ? None : back;
+    x11.givenBackRevert = revert;
+    x11.givenBackSerial = NextRequest(x11.display);
+    x11.givenBackTicks = X11Ticks();
+    XSetInputFocus(x11.display, back, revert, time);
+  });
+}
+
+void NoteEventAfterGiveBack(const XEvent &e) {
+  if (!x11.focusGivenBack) return;
+  // The user clicked or typed since: where the keyboard goes now is theirs.
+  const bool pressed = (e.type == ButtonPress || e.type == KeyPress) && e.xany.serial >= x11.givenBackSerial;
+  // The manager chose one of our windows before the keyboard went back,
+  // which then came after: nothing more is to come.
+  bool chosen = false;
+  if (e.type == FocusIn && e.xany.serial < x11.givenBackSerial && e.xfocus.mode == NotifyNormal) {
+    const Widget shell = ShellOf(e.xfocus.window);
+    if (shell && shell != ShellOf(x11.focusGivenBack)) Quietly([&] { chosen = Viewable(XtWindow(shell)); });
+  }
+  if (pressed || chosen) x11.focusGivenBack = None;
+}
+
+void HoldFocusGivenBack() {
+  const Window back = x11.focusGivenBack;
+  if (!back) return;
+  if (RunningModal() || SInt32(X11Ticks() - x11.givenBackTicks) > 120) {
+    x11.focusGivenBack = None;
+    return;
+  }
+  Quietly([&] {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x11.display, &focus, &revert);
+    // On its way, or with another program the user went to: wait.
+    const Widget shell = ShellOf(focus);
+    if (!shell || focus == back || shell == ShellOf(back)) return;
+    // Once: the keyboard coming back brings no choice of the manager's.
+    x11.focusGivenBack = None;
+    XSetInputFocus(x11.display, back, x11.givenBackRevert, ServerTime(focus));
   });
 }
 

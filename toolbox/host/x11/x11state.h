@@ -73,6 +73,10 @@ struct X11State {
   UInt32 raisedTicks;        // ...or a second after this
   bool focusMoved;           // the keyboard went somewhere since the last look
   bool modalRaiseAsked;      // the covered modal dialog was raised, and X has not yet shown it in front
+  Window focusGivenBack;     // the keyboard went back here as a dialog went, before the window manager...
+  int givenBackRevert;
+  unsigned long givenBackSerial;  // ...had chosen a window for it; by this request...
+  UInt32 givenBackTicks;     // ...at this time
   NativeWindow *inputHeld;   // every click and key goes to it (holdInput)
 };
 
@@ -163,6 +167,13 @@ void KeepModalFocus();
 // Hides the window (hide or destroy): when it holds the keyboard it took,
 // the keyboard goes back once the window manager has let go of the window.
 void HideGivingBackFocus(NativeWindow *w);
+// An event read while the keyboard given back waits for the window
+// manager's own choice: a press of the user's, or the manager's choice made
+// before the keyboard went back, ends the wait.
+void NoteEventAfterGiveBack(const XEvent &e);
+// The window manager gave the keyboard to another of our windows after it
+// went back as a dialog went: back once more.
+void HoldFocusGivenBack();
 // The host entry: w is a modal dialog of owner.
 void SetDialog(NativeWindow *w, NativeWindow *owner);
 // States a dialog modal again before it is shown (a window manager drops the
