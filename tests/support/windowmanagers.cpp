@@ -75,6 +75,17 @@ bool WorkAreaHasAStrip(bool top) {
   return strip;
 }
 
+// The id of a shown xmessage window, "" when there is none.
+std::string ShownXmessage() {
+  std::string id;
+  if (FILE *p = popen("xdotool search --onlyvisible --class xmessage 2>/dev/null", "r")) {
+    char line[64];
+    if (fgets(line, sizeof line, p)) id = std::to_string(strtoul(line, nullptr, 10));
+    pclose(p);
+  }
+  return id == "0" ? "" : id;
+}
+
 bool WriteFile(const std::string &path, const char *text) {
   FILE *f = fopen(path.c_str(), "w");
   if (!f) return false;
@@ -158,8 +169,15 @@ pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
   const bool taskBar = kind == WindowManagerKind::kFluxbox || kind == WindowManagerKind::kIcewm;
   if (WaitUntil([ewmh] { return WindowManagerOnDisplay(ewmh); }, 60) &&
       (!topPanel || WaitUntil([] { return WorkAreaHasAStrip(true); }, 60)) &&
-      (!taskBar || WaitUntil([] { return WorkAreaHasAStrip(false); }, 60)))
+      (!taskBar || WaitUntil([] { return WorkAreaHasAStrip(false); }, 60))) {
+    // fluxbox greets a new home with a note (an xmessage) across the middle
+    // of the screen, shown in its own time: gone before a test's windows
+    // come up, so that it covers none of them whatever the machine's load.
+    std::string note;
+    if (kind == WindowManagerKind::kFluxbox && WaitUntil([&note] { return !(note = ShownXmessage()).empty(); }, 30))
+      (void)!system(("xdotool windowkill " + note + " 2>/dev/null").c_str());
     return wm;
+  }
   StopProcess(wm);
   return -1;
 }
