@@ -25,6 +25,7 @@
 #include "model/settings.h"
 #include "prefs/preffile.h"
 #include "support/celvanerun.h"
+#include "support/desktops.h"
 #include "support/fixtures.h"
 #include "support/mutationpopup.h"
 #include "support/ownserver.h"
@@ -176,24 +177,11 @@ ProgramRun StartNewUser(const Folders &f, bool panel, std::string *tools, std::s
   return StartOn(f.user, f.folder, tools, view);
 }
 
-struct Desk {
-  WindowManagerKind manager;
-  int width, height;
-};
-
-std::vector<Desk> Desks() {
-  std::vector<Desk> desks;
-  for (WindowManagerKind manager : kDesktopWindowManagers)
-    for (const auto &size : {std::make_pair(1280, 1024), std::make_pair(1024, 768)})
-      desks.push_back(Desk{manager, size.first, size.second});
-  return desks;
-}
-
-std::string DeskName(const Desk &d) {
+std::string DeskName(const DesktopCase &d) {
   return std::string(WindowManagerName(d.manager)) + " on " + std::to_string(d.width) + "x" + std::to_string(d.height);
 }
 
-void CheckViewKeepsItsSize(const Desk &desk) {
+void CheckViewKeepsItsSize(const DesktopCase &desk) {
   const Folders f = MakeFolders("desktopfit_view");
   const WindowManagerRun wm(desk.manager, f.folder);
   ASSERT_GT(wm.pid, 0) << "the window manager did not start";
@@ -257,8 +245,8 @@ void CheckViewKeepsItsSize(const Desk &desk) {
 class ViewKeepsItsSize : public testing::TestWithParam<WindowManagerKind> {};
 
 TEST_P(ViewKeepsItsSize, WhenTheToolWindowGoesAwayAndComesBack) {
-  std::vector<Desk> desks;
-  for (const Desk &d : Desks())
+  std::vector<DesktopCase> desks;
+  for (const DesktopCase &d : EveryDesktop())
     if (d.manager == GetParam()) desks.push_back(d);
   const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string(self->test_suite_name()) + "." + self->name();
