@@ -17,11 +17,20 @@ struct ResidueTally {
   uint8_t backbone;        // N, CA, C, O seen (bits 0-3)
 };
 
-struct TextTally {
+// The residues of one block.
+struct BlockTally {
   std::unordered_map<std::string, ResidueTally> residues;
   std::vector<std::string> order;  // keys in the order met
+};
+
+struct TextTally {
+  std::vector<int> wanted;         // the blocks whose residues are tallied
+  std::vector<BlockTally> tallies;  // one for each of wanted
   int blocks;
+  // Kinds in the order first met; found through the index, as a file may
+  // hold tens of thousands of kinds.
   std::vector<std::pair<std::string, uint32_t>> records;
+  std::unordered_map<std::string, size_t> recordIndex;
 };
 
 bool Starts(const char *line, const char *key) { return strncmp(line, key, strlen(key)) == 0; }
@@ -60,13 +69,17 @@ bool IsHydrogenAtom(const char *line, size_t length, const char name[5]) {
   return Starts(line, "ATOM") && IsHydrogenName(name);
 }
 
-void TallyAtom(TextTally *t, const char *line, size_t length) {
+std::string ResidueKey(char chain, const std::string &number, char insertion) {
+  return std::string(1, chain) + "|" + number + "|" + std::string(1, insertion);
+}
+
+void TallyAtom(BlockTally *t, const char *line, size_t length) {
   char name[5];
   for (size_t i = 0; i < 4; i++) name[i] = 12 + i < length ? line[12 + i] : ' ';
   name[4] = 0;
   const char location = length > 16 ? line[16] : ' ';
-  const std::string key = std::string(1, length > 21 ? line[21] : ' ') + "|" + Field(line, length, 22, 4) + "|" +
-                          std::string(1, length > 26 ? line[26] : ' ');
+  const std::string key =
+      ResidueKey(length > 21 ? line[21] : ' ', Field(line, length, 22, 4), length > 26 ? line[26] : ' ');
   auto found = t->residues.find(key);
   if (found == t->residues.end()) {
     ResidueTally r{};
@@ -97,20 +110,20 @@ void TallyAtom(TextTally *t, const char *line, size_t length) {
 void TallyRecord(TextTally *t, const char *line) {
   std::string kind(line, strnlen(line, 6));
   while (!kind.empty() && kind.back() == ' ') kind.pop_back();
-  for (auto &k : t->records)
-    if (k.first == kind) {
-      k.second++;
-      return;
-    }
-  t->records.emplace_back(kind, 1);
+  auto found = t->recordIndex.emplace(kind, t->records.size());
+  if (found.second)
+    t->records.emplace_back(kind, 1);
+  else
+    t->records[found.first->second].second++;
 }
 
-// The residues of block `block` and the record kinds of the whole text.
-// False when it cannot be read.
-bool TallyText(const char *path, int block, TextTally *t) {
+// The residues of the blocks t->wanted and the record kinds of the whole
+// text.  False when it cannot be read.
+bool TallyText(const char *path, TextTally *t) {
   gzFile f = gzopen(path, "rb");
   if (!f) return false;
   t->blocks = 0;
+  t->tallies.assign(t->wanted.size(), BlockTally{});
   bool atoms = false;  // the block being read holds atoms
   char buffer[1024];
   bool lineStart = true;
@@ -124,7 +137,8 @@ bool TallyText(const char *path, int block, TextTally *t) {
     while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r')) buffer[--length] = 0;
     if (Starts(buffer, "ATOM") || Starts(buffer, "HETATM")) {
       atoms = true;
-      if (t->blocks == block) TallyAtom(t, buffer, length);
+      for (size_t i = 0; i < t->wanted.size(); i++)
+        if (t->blocks == t->wanted[i]) TallyAtom(&t->tallies[i], buffer, length);
     } else if (Starts(buffer, "MODEL") || Starts(buffer, "ENDMDL") || Starts(buffer, "END") ||
                Starts(buffer, "QORTAE")) {
       if (atoms) t->blocks++;
@@ -143,21 +157,35 @@ uint32_t Less(uint32_t had, uint32_t has) { return had > has ? had - has : 0; }
 
 }  // namespace
 
-bool AnythingLost(const FileLosses &l) {
-  return l.waters || l.hydrogens || l.models || l.alternateAtoms || l.skippedAtoms || l.incompleteAtoms ||
-         l.partAtoms || !l.records.empty();
+std::string SavedResidueKey(char chain, const char *number) {
+  std::string n = number ? number : "";
+  // A letter after the digits is the insertion code.
+  char insertion = ' ';
+  if (n.size() > 1 && !isdigit((unsigned char)n.back()) && isdigit((unsigned char)n[n.size() - 2])) {
+    insertion = n.back();
+    n.pop_back();
+  }
+  return ResidueKey(chain, n, insertion);
 }
 
-short CompareSavedText(const char *file, int fileBlock, const char *written, int writtenBlock, FileLosses *losses) {
-  *losses = FileLosses{};
-  TextTally had, has;
-  if (!TallyText(file, fileBlock, &had) || !TallyText(written, writtenBlock, &has)) return 1;
-  losses->models = Less(uint32_t(had.blocks), uint32_t(has.blocks > 1 ? has.blocks : 1));
+bool AnythingLost(const FileLosses &l) {
+  return l.waters || l.hydrogens || l.models || l.alternateAtoms || l.skippedAtoms || l.unselectedAtoms ||
+         l.incompleteAtoms || l.partAtoms || !l.records.empty();
+}
+
+namespace {
+
+// What the file's block had of residues that the written block has not.
+void CompareBlock(const BlockTally &had, const BlockTally &has, const std::unordered_set<std::string> &unselected,
+                  FileLosses *losses) {
   for (const std::string &key : had.order) {
-    const ResidueTally &r = had.residues[key];
+    const ResidueTally &r = had.residues.at(key);
     auto kept = has.residues.find(key);
     if (kept == has.residues.end()) {
-      if (IsWater(r.name)) {
+      if (unselected.count(key)) {
+        losses->unselectedResidues++;
+        losses->unselectedAtoms += r.lines;
+      } else if (IsWater(r.name)) {
         losses->waters++;
       } else if (TemplateIndex(r.name) >= 0 && r.backbone != 0xF) {
         losses->incompleteResidues++;
@@ -177,11 +205,29 @@ short CompareSavedText(const char *file, int fileBlock, const char *written, int
     losses->hydrogens += Less(r.hydrogens, w.hydrogens);
     losses->partAtoms += Less(r.heavy, w.heavy);
   }
+}
+
+}  // namespace
+
+short CompareSavedText(const char *file, const char *written, const std::vector<SavedBlock> &blocks,
+                       const std::unordered_set<std::string> &unselected, FileLosses *losses) {
+  *losses = FileLosses{};
+  TextTally had, has;
+  // Each block of the file once, with the first block written from it.
+  for (const SavedBlock &b : blocks) {
+    bool seen = false;
+    for (int f : had.wanted) seen |= f == b.file;
+    if (seen) continue;
+    had.wanted.push_back(b.file);
+    has.wanted.push_back(b.written);
+  }
+  if (!TallyText(file, &had) || !TallyText(written, &has)) return 1;
+  losses->models = Less(uint32_t(had.blocks), uint32_t(has.blocks > 1 ? has.blocks : 1));
+  for (size_t i = 0; i < had.wanted.size(); i++) CompareBlock(had.tallies[i], has.tallies[i], unselected, losses);
   for (const auto &k : had.records) {
-    uint32_t now = 0;
-    for (const auto &w : has.records)
-      if (w.first == k.first) now = w.second;
-    if (k.second > now) losses->records.emplace_back(k.first, k.second - now);
+    auto now = has.recordIndex.find(k.first);
+    const uint32_t kept = now == has.recordIndex.end() ? 0 : has.records[now->second].second;
+    if (k.second > kept) losses->records.emplace_back(k.first, k.second - kept);
   }
   return 0;
 }

@@ -380,7 +380,7 @@ static short WriteLayerAs(short layer, const char *path, const char *shownName, 
   WriterState w;
   FILE *out = fopen(path, "a");
   if (!out) {
-    ShowMessage((std::string("Cannot create file: ") + shownName).c_str(), false);
+    ShowMessage(WithReason(std::string("Cannot create file: ") + shownName, errno).c_str(), false);
     return 1;
   }
   // The text is made in memory and appended only when every atom fitted its
@@ -514,13 +514,24 @@ static short WriteLayerAs(short layer, const char *path, const char *shownName, 
     ShowMessage((w.refusal + "; " + shownName + " was not saved.").c_str(), false);
     return 1;
   }
-  if (!failed && textSize && fwrite(text, 1, textSize, out) != textSize) failed = true;
+  // The first failure's errno is the reason given (a full disk).
+  int err = 0;
+  errno = 0;
+  if (!failed && textSize && fwrite(text, 1, textSize, out) != textSize) {
+    failed = true;
+    err = errno;
+  }
   free(text);
-  if (ferror(out)) failed = true;
-  if (fclose(out) != 0) failed = true;
+  if (fflush(out) != 0 || ferror(out)) {
+    failed = true;
+    if (!err) err = errno;
+  }
+  if (fclose(out) != 0) {
+    failed = true;
+    if (!err) err = errno;
+  }
   if (failed) {
-    std::string message = std::string("Cannot write file: ") + shownName;
-    ShowMessage(message.c_str(), false);
+    ShowMessage(WithReason(std::string("Cannot write file: ") + shownName, err).c_str(), false);
     return 1;
   }
   return 0;
@@ -549,9 +560,7 @@ static short MakeTemporaryBeside(const char *path, std::string *temp) {
 // Puts the written temporary file in place of path and records it as a recent file.
 static short ReplaceWithTemporary(const std::string &temp, const char *path) {
   if (PutReplacement(temp, path)) {
-    char text[300];
-    snprintf(text, sizeof text, "Cannot replace file: %s", path);
-    ShowMessage(text, false);
+    ShowMessage(WithReason(std::string("Cannot replace file: ") + path, errno).c_str(), false);
     return 1;
   }
   char saved[kPathSize];

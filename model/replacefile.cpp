@@ -67,8 +67,19 @@ static bool StillALink(const std::string &target) {
   return lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-static void SetProblem(std::string *problem, const char *what, const char *path) {
-  if (problem) *problem = std::string(what) + path;
+static void SetProblem(std::string *problem, const char *what, const char *path, int err = 0) {
+  if (problem) *problem = WithReason(std::string(what) + path, err);
+}
+
+std::string WithReason(const std::string &message, int err) {
+  return err ? message + " (" + strerror(err) + ")" : message;
+}
+
+// Removes name, keeping errno: it says why the write that left it failed.
+static void UnlinkKeepingErrno(const std::string &name) {
+  const int err = errno;
+  unlink(name.c_str());
+  errno = err;
 }
 
 // What stands at a name that exists and is no regular file (null for a
@@ -121,14 +132,15 @@ FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem,
   // Private while it is written; PutReplacement gives it the final permissions.
   int fd = mkstemp(buf.data());
   if (fd < 0) {
-    SetProblem(problem, "Cannot create file: ", path);
+    SetProblem(problem, "Cannot create file: ", path, errno);
     return nullptr;
   }
   FILE *f = fdopen(fd, "w");
   if (!f) {
+    const int err = errno;
     close(fd);
     unlink(buf.data());
-    SetProblem(problem, "Cannot create file: ", path);
+    SetProblem(problem, "Cannot create file: ", path, err);
     return nullptr;
   }
   *temp = buf.data();
@@ -140,6 +152,7 @@ short PutReplacement(const std::string &temp, const char *path, ReplaceKind kind
   struct stat st;
   if (kind == kSavedFile && StillALink(target)) {
     unlink(temp.c_str());
+    errno = ELOOP;
     return 1;
   }
   mode_t mode;
@@ -154,15 +167,22 @@ short PutReplacement(const std::string &temp, const char *path, ReplaceKind kind
     mode = (kind == kReceivedFile ? 0644 : 0666) & ~mask;
   }
   if (chmod(temp.c_str(), mode) == 0 && rename(temp.c_str(), target.c_str()) == 0) return 0;
-  unlink(temp.c_str());
+  UnlinkKeepingErrno(temp);
   return 1;
 }
 
 short FinishReplacement(FILE *f, const std::string &temp, const char *path, ReplaceKind kind) {
+  // The first failure's errno is the reason: a later call may set another.
+  errno = 0;
   bool ok = fflush(f) == 0 && !ferror(f);
-  if (fclose(f) != 0) ok = false;
+  int err = errno;
+  if (fclose(f) != 0) {
+    ok = false;
+    if (!err) err = errno;
+  }
   if (ok) return PutReplacement(temp, path, kind);
   unlink(temp.c_str());
+  errno = err;
   return 1;
 }
 
@@ -175,7 +195,7 @@ FILE *OpenReplacementOrSay(const char *path, std::string *temp) {
 
 short FinishReplacementOrSay(FILE *f, const std::string &temp, const char *path) {
   if (FinishReplacement(f, temp, path) == 0) return 0;
-  const std::string text = std::string("Cannot write file: ") + path;
+  const std::string text = WithReason(std::string("Cannot write file: ") + path, errno);
   ShowMessage(text.c_str(), false);
   return 1;
 }

@@ -27,27 +27,32 @@ std::string ReplacementTarget(const char *path);
 // when the target is read-only, is no regular file (a pipe, a device, a
 // folder) or nothing can be made there; *problem (when given) then holds the
 // message naming path: "File is read-only: path", "Not a regular file (a
-// named pipe): path" or "Cannot create file: path".
+// named pipe): path" or "Cannot create file: path (reason)".
 FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem = nullptr,
                       ReplaceKind kind = kSavedFile);
 // Closes the temporary file and puts it in place (PutReplacement).  0 done;
 // 1 when any write, the close or the rename failed: the temporary file is
-// removed and the old file is left as it was.
+// removed, the old file is left as it was and errno says why.
 short FinishReplacement(FILE *f, const std::string &temp, const char *path, ReplaceKind kind = kSavedFile);
 // Gives the closed temporary file its permissions (a save: those the old
 // file has, or a new one would get; a received file: 0644 less the umask)
 // and renames it over the target of path.  0 done; 1 failed, the temporary
-// file removed.
+// file removed and errno saying why.
 short PutReplacement(const std::string &temp, const char *path, ReplaceKind kind = kSavedFile);
 // Removes from folder the temporary files of saves that died: ours by name,
 // whose process is gone or that nobody has written for a while.
 void RemoveStaleReplacements(const std::string &folder);
 
+// message followed by the reason errno err gives, in parentheses as the save
+// chooser words it: "Cannot write file: path (No space left on device)";
+// message alone when err is 0.
+std::string WithReason(const std::string &message, int err);
+
 // For writers that tell the user themselves.  OpenReplacement, the message
 // naming path shown when it fails.
 FILE *OpenReplacementOrSay(const char *path, std::string *temp);
-// FinishReplacement; "Cannot write file: path" shown when it fails (a full
-// disk): the old file is left as it was.
+// FinishReplacement; "Cannot write file: path (reason)" shown when it fails
+// (a full disk): the old file is left as it was.
 short FinishReplacementOrSay(FILE *f, const std::string &temp, const char *path);
 
 // The free space, in MB, that a file from outside (a download, an unpacked

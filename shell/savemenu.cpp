@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Files.h"
@@ -13,6 +14,7 @@
 #include "TextUtils.h"
 #include "display/povscene.h"
 #include "display/splash.h"
+#include "model/extension.h"
 #include "model/filelosses.h"
 #include "model/layers.h"
 #include "model/pdbwrite.h"
@@ -66,9 +68,8 @@ static std::string Counted(uint32_t n, const char *one, const char *many) {
 }
 
 // "1 atom of an incomplete residue", "24 atoms of 4 skipped residues".
-static std::string AtomsOf(uint32_t atoms, uint32_t residues, const char *a, const char *kind) {
-  std::string of = residues == 1 ? std::string(a) + " " + kind + " residue"
-                                 : std::to_string(residues) + " " + kind + " residues";
+static std::string AtomsOf(uint32_t atoms, uint32_t residues, const char *one, const char *many) {
+  const std::string of = residues == 1 ? one : std::to_string(residues) + " " + many;
   return Counted(atoms, "atom of ", "atoms of ") + of;
 }
 
@@ -112,8 +113,13 @@ static std::string LossesText(const FileLosses &l) {
   if (others)
     lost.push_back(Counted(others, "record", "records") + " of " + std::to_string(l.records.size() - kNamedKinds) +
                    " other kinds");
-  if (l.skippedAtoms) lost.push_back(AtomsOf(l.skippedAtoms, l.skippedResidues, "a", "skipped"));
-  if (l.incompleteAtoms) lost.push_back(AtomsOf(l.incompleteAtoms, l.incompleteResidues, "an", "incomplete"));
+  if (l.skippedAtoms)
+    lost.push_back(AtomsOf(l.skippedAtoms, l.skippedResidues, "a skipped residue", "skipped residues"));
+  if (l.unselectedAtoms)
+    lost.push_back(
+        AtomsOf(l.unselectedAtoms, l.unselectedResidues, "a residue not selected", "residues not selected"));
+  if (l.incompleteAtoms)
+    lost.push_back(AtomsOf(l.incompleteAtoms, l.incompleteResidues, "an incomplete residue", "incomplete residues"));
   if (l.partAtoms)
     lost.push_back(Counted(l.partAtoms, "atom of residues kept in part", "atoms of residues kept in part"));
   std::string text;
@@ -121,14 +127,27 @@ static std::string LossesText(const FileLosses &l) {
   return text;
 }
 
-// A save over the file a layer was read from loses what the written text
+// The residues of layer a save of its selection leaves out.
+static std::unordered_set<std::string> UnselectedResidues(short layer) {
+  std::unordered_set<std::string> keys;
+  const Layer &L = layerTable[layer];
+  for (uint32_t g = 0; g < L.groupCount; g++) {
+    const Group *group = L.groups[g];
+    if (!(group->flags & (kGroupNTermPseudo | kGroupCTermPseudo)) && !IsWrittenGroup(layer, g, false))
+      keys.insert(SavedResidueKey(group->chain, group->number));
+  }
+  return keys;
+}
+
+// A save over the file layers were read from loses what the written text
 // leaves out of it.  True when the file may be replaced: nothing left out,
 // or the user agrees (No is the default: Return keeps the file).
-static bool ConfirmReplacingSource(const char *path, int fileBlock, const std::string &written, int block) {
+static bool ConfirmReplacingSource(const char *path, const std::vector<SavedBlock> &blocks,
+                                   const std::unordered_set<std::string> &unselected, const std::string &written) {
   const char *slash = strrchr(path, '/');
   const std::string name = slash ? slash + 1 : path;
   FileLosses losses;
-  if (CompareSavedText(path, fileBlock, written.c_str(), block, &losses) != 0)
+  if (CompareSavedText(path, written.c_str(), blocks, unselected, &losses) != 0)
     return AskNoYes((name + " cannot be read to tell what this layer left out of it: replace it anyway?").c_str());
   if (!AnythingLost(losses)) return true;
   return AskNoYes((name + " holds " + LossesText(losses) + " that this layer left out: replace it anyway?").c_str());
@@ -141,10 +160,13 @@ static short SaveAsked(short layer, const char *path, bool allGroups) {
   const std::vector<short> read = SourceLayersOf(layer, path);
   std::string temp;
   if (WriteSaveText(layer, path, allGroups, &temp) != 0) return 1;
-  // Models, and a project's layers, are blocks of the text: the first layer
-  // read from the file is set against the model it was read from.
-  if (!read.empty() &&
-      !ConfirmReplacingSource(path, layerTable[read[0]].sourceBlock, temp, layer < 0 ? read[0] : 0)) {
+  // Models, and a project's layers, are blocks of the text: each layer read
+  // from the file is set against the model it was read from.
+  std::vector<SavedBlock> blocks;
+  for (short l : read) blocks.push_back(SavedBlock{layerTable[l].sourceBlock, layer < 0 ? l : 0});
+  const std::unordered_set<std::string> unselected =
+      layer >= 0 && !allGroups ? UnselectedResidues(layer) : std::unordered_set<std::string>();
+  if (!read.empty() && !ConfirmReplacingSource(path, blocks, unselected, temp)) {
     unlink(temp.c_str());
     return 1;
   }

@@ -28,6 +28,7 @@ int FuzzLoopTable(const uint8_t *, size_t);
 int FuzzTextWindow(const uint8_t *, size_t);
 int FuzzTemplateForm(const uint8_t *, size_t);
 int FuzzPotentialExperiment(const uint8_t *, size_t);
+int FuzzSaveLosses(const uint8_t *, size_t);
 
 // "project" is the PDB entry point fed the program's own project files (the
 // extension block after the atoms), with seeds and a dictionary of their own.
@@ -46,5 +47,7 @@ const FuzzTarget fuzzTargets[] = {
     {"cordal", FuzzCordal},       {"meanforce", FuzzMeanForce},   {"looptable", FuzzLoopTable},
     {"loopresults", FuzzTextWindow}, {"fragments", FuzzTextWindow}, {"symmetry", FuzzTextWindow},
     {"templates", FuzzTemplateForm}, {"potexp", FuzzPotentialExperiment},
+    // A file saved over and the text the save wrote, split at a NUL.
+    {"savelosses", FuzzSaveLosses},
 };
 const int fuzzTargetCount = int(sizeof fuzzTargets / sizeof *fuzzTargets);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include "model/layers.h"
@@ -203,14 +204,34 @@ TEST_F(Replacing, ANameThatIsNoRegularFileIsRefusedWithWhatItIs) {
   }
 }
 
-// A write that fails (the file-size limit here) names the chosen file, not
-// the temporary one, and leaves the old file.
-TEST_F(Replacing, AFailedWriteNamesTheChosenFile) {
-  std::string target = At("limited.pdb");
+// A write that fails names the chosen file, not the temporary one, with the
+// reason, and leaves the old file: past the file-size limit, on a full disk
+// (the device that always is: the program's own writer writes to it), and
+// into a folder that does not exist.
+TEST_F(Replacing, AFailedWriteNamesTheChosenFileAndWhy) {
+  const std::string target = At("limited.pdb"), missing = At("missing/x.pdb");
   WriteWholeFile(target, "kept\n");
-  const std::string report = SaveWithFileSizeLimit(4096, [&] { return SaveLayerToFile(0, target.c_str(), true); });
-  EXPECT_EQ(report, "1\nCannot write file: " + target + "\n");
+  EXPECT_EQ(SaveWithFileSizeLimit(4096, [&] { return SaveLayerToFile(0, target.c_str(), true); }),
+            "1\nCannot write file: " + target + " (File too large)\n");
   EXPECT_EQ(ReadWholeFile(target), "kept\n");
+  const struct {
+    const char *what;
+    std::function<short()> save;
+    std::string said;
+  } cases[] = {
+      {"a full disk", [] { return WritePDBLayer(0, "/dev/full", true, false, kJobNone, false); },
+       "Cannot write file: /dev/full (No space left on device)"},
+      {"no such folder", [&] { return SaveLayerToFile(0, missing.c_str(), true); },
+       "Cannot create file: " + missing + " (No such file or directory)"},
+      {"no such folder, as a project", [&] { return SaveProjectToFile(missing.c_str()); },
+       "Cannot create file: " + missing + " (No such file or directory)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetHeadlessDialogs();
+    EXPECT_EQ(c.save(), 1);
+    EXPECT_EQ(shownMessages, std::vector<std::string>{c.said});
+  }
   for (const std::string &name : FolderListing(folder)) EXPECT_EQ(name.find(kReplacementPrefix), std::string::npos) << name;
 }
 

@@ -252,6 +252,61 @@ TEST_F(SaveOverSource, SaveProjectAsksWhatTheFileOfItsLayerWouldLose) {
   EXPECT_NE(ReadWholeFile(whole).find("QORTAE"), std::string::npos) << "no project saved";
 }
 
+// The Save sub-menu's item over file, Replace answered in the chooser and
+// the question (if asked) with button answer (1 No, 2 Yes); what was said.
+std::vector<std::string> SaveOver(const std::string &file, short item, short answer) {
+  ResetHeadlessDialogs();
+  HeadlessAnswerFile(file.c_str());
+  HeadlessAnswerDialog(2);  // Replace
+  HeadlessAnswerAlert(answer);
+  ChooseMenuCommand(kSaveMenu, item);
+  return MessagesBesidesLoadLogs();
+}
+
+// Save > Layer… over the file, Replace and Yes answered: the file then holds
+// the layer and is still its source, so a later save of part of the layer
+// over it asks again, naming the residues left unselected as such.
+TEST_F(SaveOverSource, ASaveAfterReplacingAsksAgainAndNamesResiduesNotSelected) {
+  constexpr short kSaveSelectedItem = 3;
+  const std::string folder = ScratchFolder("saveoversource-again");
+  const std::string file = folder + "/peptide.pdb";
+  WriteWholeFile(file, LossyPeptide(kWaters));
+  ASSERT_EQ(LoadForTest(file), 1);
+  EXPECT_EQ(SaveOver(file, kSaveLayerItem, 2),
+            std::vector<std::string>{"peptide.pdb holds 2 waters that this layer left out: replace it anyway?"});
+  const std::string saved = ReadWholeFile(file);
+  ASSERT_EQ(saved.find("HOH"), std::string::npos) << "Yes kept the file";
+
+  // Met 1 and Gln 2 selected, Ile 3 (19 atoms with its hydrogens) not.
+  Layer &L = layerTable[0];
+  const uint16_t ile = LastPeptideResidue();
+  for (uint16_t g = 0; g < L.groupCount; g++)
+    L.groups[g]->flags = g < ile ? L.groups[g]->flags | kGroupSelected : L.groups[g]->flags & ~kGroupSelected;
+  controlLayer = 0;
+  EXPECT_EQ(SaveOver(file, kSaveSelectedItem, 1),
+            std::vector<std::string>{
+                "peptide.pdb holds 19 atoms of a residue not selected that this layer left out: replace it anyway?"});
+  EXPECT_TRUE(ReadWholeFile(file) == saved) << "No replaced the file";
+}
+
+// Save > Project… over a file both its layers were read from (two models
+// of an NMR-style file, each with an acetyl cap the reader skips): each
+// layer is set against its own model and the question counts both caps.
+TEST_F(SaveOverSource, SaveProjectCountsWhatEveryLayerReadFromTheFileLeftOut) {
+  constexpr short kSaveProjectItem = 2;
+  const std::string folder = ScratchFolder("saveoversource-nmr");
+  const std::string file = folder + "/nmr.pdb", model = LossyPeptide(kCap);
+  const std::string atoms = model.substr(0, model.rfind("END"));
+  WriteWholeFile(file, "MODEL        1\n" + atoms + "ENDMDL\nMODEL        2\n" + atoms + "ENDMDL\nEND\n");
+  const std::string original = ReadWholeFile(file);
+  ScriptModelCount(true, 2);
+  ASSERT_EQ(LoadForTest(file), 2);
+  EXPECT_EQ(SaveOver(file, kSaveProjectItem, 1),
+            std::vector<std::string>{
+                "nmr.pdb holds 6 atoms of 2 skipped residues that this layer left out: replace it anyway?"});
+  EXPECT_TRUE(ReadWholeFile(file) == original);
+}
+
 INSTANTIATE_TEST_SUITE_P(KindsAndNames, SaveOverSource,
                          testing::Combine(testing::Range(0, int(std::size(kKinds))), testing::Range(0, 5)),
                          [](const testing::TestParamInfo<std::tuple<int, int>> &info) {
