@@ -1,6 +1,7 @@
 // Saves on a full disk (a file-size limit in a child process stands for
 // it): every writer writes aside and renames, so the old file is kept whole,
-// the message names the chosen file, and no temporary file is left.
+// the message names the chosen file and the reason, and no temporary file
+// is left.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
@@ -70,7 +71,7 @@ TEST_F(FullDisk, AFailedSaveKeepsTheOldFile) {
     WriteWholeFile(path, old);
     const std::string report = SaveWithFileSizeLimit(16, [&] { return w.save(path.c_str()); });
     EXPECT_EQ(report.substr(0, 2), "1\n");
-    EXPECT_NE(report.find("Cannot write file: " + path), std::string::npos) << report;
+    EXPECT_NE(report.find("Cannot write file: " + path + " (File too large)"), std::string::npos) << report;
     EXPECT_EQ(ReadWholeFile(path), old);
   }
   for (const std::string &name : FolderListing(folder)) EXPECT_EQ(name.find(kReplacementPrefix), std::string::npos) << name;
