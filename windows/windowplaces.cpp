@@ -139,7 +139,11 @@ int ClearTop(const std::vector<Rect> &frames, WindowPtr self, short left, short 
 }  // namespace
 
 short TopClearOfWindows(WindowPtr self, short left, short top, short width, short height, int which) {
-  const int clear = ClearTop(FramesToClear(self, which), self, left, top, width, height, 50);
+  int clear = ClearTop(FramesToClear(self, which), self, left, top, width, height, 50);
+  // Covering the other windows hides less than covering the tool window's
+  // buttons and prompt line.
+  if (clear < 0 && which != kClearOfToolWindow)
+    clear = ClearTop(FramesToClear(self, kClearOfToolWindow), self, left, top, width, height, 50);
   return clear < 0 ? top : short(clear);
 }
 

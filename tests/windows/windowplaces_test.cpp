@@ -186,6 +186,68 @@ TEST_F(WindowPlaces, AtTheirDefaultsFramesLieOnTheScreen) {
   }
 }
 
+// With Layers Infos, the plot and the Align window filling the room below
+// the tool window, a report (an energy report's width and length) opens
+// below the tool window, shorter, rather than over its buttons and prompt
+// line: on a large and a small screen.
+TEST_F(WindowPlaces, AReportOpensBelowTheToolWindowWhereTheOthersFillTheRoom) {
+  const std::string report = ScratchFolder("windowplaces_filled") + "/report.E";
+  {
+    std::ofstream out(report);
+    out << "//" << std::string(220, '-') << "\n";
+    for (int i = 1; i <= 300; i++) out << "ALA " << i << std::string(180, ' ') << "1.000   2.000   3.000   4.000\n";
+  }
+  const struct Screen {
+    short width, height;
+  } screens[] = {{1280, 1024}, {1024, 768}};
+  for (const Screen &screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    TearDown();
+    SetUp();
+    SetScreenDefaults(screen.width, screen.height);
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    OpenLayersInfos();
+    OpenRamaWindow(0);
+    OpenAlignWindow(0);
+    ASSERT_NE(alignWindowSlot.window, nullptr);
+    ASSERT_EQ(OpenTextWindow(report.c_str()), 0);
+    ASSERT_NE(textWindows[1].window, nullptr) << "the report is the second text window";
+    const FramedWindow shown = FrameOfWindow("the report", textWindows[1].window),
+                       tools = FrameOfWindow("the tool window", toolbarSlot.window);
+    EXPECT_FALSE(FramesMeet(shown.frame, tools.frame)) << Where(shown) << " covers " << Where(tools);
+    EXPECT_GE(shown.frame.top, GetMBarHeight()) << Where(shown) << " reaches into the menu bar";
+    EXPECT_LE(shown.frame.bottom, screen.height) << Where(shown);
+  }
+}
+
+// Where no place is clear of the auxiliary windows and the Control Panel
+// (a tall plot, Layers Infos across the screen's middle, a log low on the
+// left), the plot keeps clear of the tool window and the load log before it
+// keeps clear of the tool window alone: beside the log rather than over it.
+TEST_F(WindowPlaces, WhereTheOthersLeaveNoRoomThePlotKeepsClearOfTheLogAndTheToolWindow) {
+  SetScreenDefaults(1024, 768);
+  textWindows[0].savedTop = 380;
+  textWindows[0].savedLeft = 2;
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_NE(textWindows[0].window, nullptr) << "no load log";
+  const FramedWindow log = FrameOfWindow("the load log", textWindows[0].window);
+  layersInfoSlot.savedTop = 300;
+  layersInfoSlot.savedLeft = short(log.frame.right + 100);
+  OpenLayersInfos();
+  ramaWindowSlot.rect = {0, 0, 360, 360};
+  OpenRamaWindow(0);
+  ASSERT_NE(ramaWindowSlot.window, nullptr);
+  const FramedWindow plot = FrameOfWindow("the plot", ramaWindowSlot.window),
+                     tools = FrameOfWindow("the tool window", toolbarSlot.window),
+                     layers = FrameOfWindow("Layers Infos", layersInfoSlot.window);
+  // The case as meant: the plot has no place clear of Layers Infos.
+  ASSERT_TRUE(FramesMeet(plot.frame, layers.frame)) << Where(plot) << " and " << Where(layers);
+  EXPECT_FALSE(FramesMeet(plot.frame, tools.frame)) << Where(plot) << " covers " << Where(tools);
+  EXPECT_FALSE(FramesMeet(plot.frame, log.frame)) << Where(plot) << " covers " << Where(log);
+  EXPECT_GE(plot.frame.top, GetMBarHeight()) << Where(plot);
+  EXPECT_LE(plot.frame.bottom, 768) << Where(plot);
+}
+
 // A place kept from a larger screen is brought back onto this one, frame
 // and all; the window keeps its size where it fits.
 TEST_F(WindowPlaces, StoredPlacesOffTheScreenAreBroughtBack) {
