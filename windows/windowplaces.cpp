@@ -207,6 +207,15 @@ Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight) {
   return r;
 }
 
+Rect FitOnScreenBelow(WindowPtr self, Rect r, short minWidth, short minHeight) {
+  if (screenWidth <= 0 || screenHeight <= 0) return r;
+  Rect widths;
+  GetWindowStructureWidths(self, &widths);
+  const int bottom = UsableBottom() - widths.bottom;
+  if (r.bottom > bottom) r.bottom = short(bottom - r.top < minHeight ? r.top + minHeight : bottom);
+  return FitOnScreen(self, r, minWidth, minHeight);
+}
+
 namespace {
 
 // The frame each open window was last seen with.

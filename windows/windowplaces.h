@@ -38,6 +38,10 @@ short PlaceClearOfWindows(WindowPtr self, short *left, short top, short width, s
 // reaching into the menu bar stays where it is asked (the host lowers it
 // under the bar): the height is counted from where it will show.
 Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight);
+// The same for a window placed below another: where it is taller than the
+// room below its top it is made shorter there (to no less than minHeight)
+// before it is moved up over what it went below.
+Rect FitOnScreenBelow(WindowPtr self, Rect r, short minWidth, short minHeight);
 
 // Fits each open window whose frame the window manager states anew (one that
 // framed it late, or a manager started after the program) to the screen

@@ -2,8 +2,10 @@
 // classic frame it reports (a 19-pixel title bar, a 1-pixel border): at
 // their default places the load log keeps off the tool window, the menu bar
 // and the Control Panel's header, and the auxiliary windows off the tool
-// window, the Control Panel and each other; a place the user saved is kept
-// even where it covers them.
+// window, the Control Panel and each other; where the others leave no room,
+// a report or the plot covers them rather than the tool window, and on a
+// narrow screen the Control Panel opens below the tool window; a place the
+// user saved is kept even where it covers them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -60,6 +62,10 @@ std::string Where(const FramedWindow &w) {
          std::to_string(w.frame.right) + "," + std::to_string(w.frame.bottom);
 }
 
+struct ScreenSize {
+  short width, height;
+};
+
 class WindowPlaces : public testing::Test {
  protected:
   void SetUp() override {
@@ -76,6 +82,12 @@ class WindowPlaces : public testing::Test {
     for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
     CloseAllLayers();
     DisposeWindowRef(&toolbarSlot);
+  }
+  // Each window closed and the defaults of a screen width x height.
+  void StartAfreshOn(short width, short height) {
+    TearDown();
+    SetUp();
+    SetScreenDefaults(width, height);
   }
   // A load (its log, the tool window, the Control Panel) and then the
   // auxiliary windows, each at its slot's place.
@@ -197,14 +209,10 @@ TEST_F(WindowPlaces, AReportOpensBelowTheToolWindowWhereTheOthersFillTheRoom) {
     out << "//" << std::string(220, '-') << "\n";
     for (int i = 1; i <= 300; i++) out << "ALA " << i << std::string(180, ' ') << "1.000   2.000   3.000   4.000\n";
   }
-  const struct Screen {
-    short width, height;
-  } screens[] = {{1280, 1024}, {1024, 768}};
-  for (const Screen &screen : screens) {
+  const ScreenSize screens[] = {{1280, 1024}, {1024, 768}};
+  for (const ScreenSize &screen : screens) {
     SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
-    TearDown();
-    SetUp();
-    SetScreenDefaults(screen.width, screen.height);
+    StartAfreshOn(screen.width, screen.height);
     ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
     OpenLayersInfos();
     OpenRamaWindow(0);
@@ -246,6 +254,28 @@ TEST_F(WindowPlaces, WhereTheOthersLeaveNoRoomThePlotKeepsClearOfTheLogAndTheToo
   EXPECT_FALSE(FramesMeet(plot.frame, log.frame)) << Where(plot) << " covers " << Where(log);
   EXPECT_GE(plot.frame.top, GetMBarHeight()) << Where(plot);
   EXPECT_LE(plot.frame.bottom, 768) << Where(plot);
+}
+
+// On a screen narrower than the tool window and the Control Panel side by
+// side, the panel at its default place opens below the tool window, on the
+// screen, rather than over the tool window's right end (its help and Front
+// buttons); where they fit side by side it stays docked under the menu bar.
+TEST_F(WindowPlaces, TheControlPanelKeepsOffTheToolWindowOnANarrowScreen) {
+  const ScreenSize screens[] = {{640, 480}, {800, 600}, {1280, 1024}};
+  short dockedTop = 0;
+  for (const ScreenSize &screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    StartAfreshOn(screen.width, screen.height);
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    ASSERT_NE(controlPanelSlot.window, nullptr);
+    const FramedWindow panel = FrameOfWindow("the Control Panel", controlPanelSlot.window),
+                       tools = FrameOfWindow("the tool window", toolbarSlot.window);
+    EXPECT_FALSE(FramesMeet(panel.frame, tools.frame)) << Where(panel) << " covers " << Where(tools);
+    EXPECT_LE(panel.frame.bottom, screen.height) << Where(panel);
+    EXPECT_LE(panel.frame.right, screen.width) << Where(panel);
+    dockedTop = ContentOf(controlPanelSlot.window).top;
+  }
+  EXPECT_EQ(dockedTop, GetMBarHeight()) << "the panel left its place under the menu bar on a wide screen";
 }
 
 // A place kept from a larger screen is brought back onto this one, frame
