@@ -256,6 +256,27 @@ TEST_F(WindowPlaces, WhereTheOthersLeaveNoRoomThePlotKeepsClearOfTheLogAndTheToo
   EXPECT_LE(plot.frame.bottom, 768) << Where(plot);
 }
 
+// Layers Infos opened where a large plot (at a place the user gave) leaves
+// no room clear of the others covers the plot, below the tool window,
+// rather than the tool window.
+TEST_F(WindowPlaces, AnInfoWindowWithNoRoomClearOfTheOthersKeepsOffTheToolWindow) {
+  SetScreenDefaults(1024, 768);
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ramaWindowSlot.savedTop = 150;
+  ramaWindowSlot.savedLeft = 4;
+  ramaWindowSlot.rect = {0, 0, 600, 700};
+  OpenRamaWindow(0);
+  OpenLayersInfos();
+  ASSERT_NE(layersInfoSlot.window, nullptr);
+  const FramedWindow layers = FrameOfWindow("Layers Infos", layersInfoSlot.window),
+                     tools = FrameOfWindow("the tool window", toolbarSlot.window),
+                     plot = FrameOfWindow("the plot", ramaWindowSlot.window);
+  EXPECT_FALSE(FramesMeet(layers.frame, tools.frame)) << Where(layers) << " covers " << Where(tools);
+  EXPECT_GE(layers.frame.top, GetMBarHeight()) << Where(layers);
+  // The case as meant: no place clear of the plot.
+  EXPECT_TRUE(FramesMeet(layers.frame, plot.frame)) << Where(layers) << " and " << Where(plot);
+}
+
 // On a screen narrower than the tool window and the Control Panel side by
 // side, the panel at its default place opens below the tool window, on the
 // screen, rather than over the tool window's right end (its help and Front
