@@ -18,10 +18,24 @@ void OpenControlPanel(short layer) {
   const short W = s.rect.right;
   short top = short(s.savedTop - 32);
   if (top < GetMBarHeight()) top = GetMBarHeight();
+  // At its default place on a narrow screen its frame would cover the tool
+  // window's right end (the help and Front buttons): it opens below it,
+  // shorter.
+  bool belowTools = false;
+  if (AtDefaultPlace(s)) {
+    Rect widths;
+    GetWindowStructureWidths(nullptr, &widths);
+    const short belowBar = short(GetMBarHeight() + widths.top);
+    const short clear = TopClearOfWindows(nullptr, s.savedLeft, top < belowBar ? belowBar : top, short(W + 15),
+                                          s.rect.bottom, kClearOfToolWindow);
+    belowTools = clear > belowBar && clear > top;
+    if (belowTools) top = clear;
+  }
   // Its frame on the screen: the rows shown are those the screen holds, so
   // the last rows and the scroll bar's lower end can be reached.
-  const Rect r = FitOnScreen(nullptr, Rect{top, s.savedLeft, short(top + s.rect.bottom), short(s.savedLeft + W + 15)},
-                             short(W + 15), 180);
+  const Rect wanted = {top, s.savedLeft, short(top + s.rect.bottom), short(s.savedLeft + W + 15)};
+  const Rect r = belowTools ? FitOnScreenBelow(nullptr, wanted, short(W + 15), 180)
+                            : FitOnScreen(nullptr, wanted, short(W + 15), 180);
   const short height = short(r.bottom - r.top);
   WindowPtr w = NewCWindow(nullptr, &r, PSTR("Control Panel"), false, documentProc, reinterpret_cast<WindowPtr>(-1),
                            true, 0);

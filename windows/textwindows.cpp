@@ -108,12 +108,15 @@ void CreateTextWindow(short slot) {
     // Off the tool window, whose prompt line shows results and requests, the
     // Control Panel's header and the auxiliary windows, and where the screen
     // has room off the reports too; each further window a step lower (the
-    // logs of loads step down one over another).
+    // logs of loads step down one over another).  Where the auxiliary
+    // windows fill the room it covers them, then the panel's header, before
+    // the tool window: shorter below it rather than over its buttons.
     constexpr int kClear = kClearOfToolWindow | kClearOfPanelHeader | kClearOfInfoWindows;
-    const int clearOf[] = {kClear | kClearOfReports, kClear};
+    const int clearOf[] = {kClear | kClearOfReports, kClear, kClearOfToolWindow | kClearOfPanelHeader,
+                           kClearOfToolWindow};
     const short first = TopClearOfWindows(nullptr, s.savedLeft, lowest, short(width), short(heightAt(lowest)), kClear);
     const short stepped = short(first + 16 * slot);
-    top = PlaceClearOfWindows(nullptr, &left, stepped, short(width), short(heightAt(stepped)), 50, clearOf, 2);
+    top = PlaceClearOfWindows(nullptr, &left, stepped, short(width), short(heightAt(stepped)), 50, clearOf, 4);
   }
   // A place kept from another screen is brought back onto this one.
   const Rect bounds = FitOnScreen(nullptr, Rect{top, left, short(top + heightAt(top)), short(left + width)}, 90, 50);

@@ -139,7 +139,11 @@ int ClearTop(const std::vector<Rect> &frames, WindowPtr self, short left, short 
 }  // namespace
 
 short TopClearOfWindows(WindowPtr self, short left, short top, short width, short height, int which) {
-  const int clear = ClearTop(FramesToClear(self, which), self, left, top, width, height, 50);
+  int clear = ClearTop(FramesToClear(self, which), self, left, top, width, height, 50);
+  // Covering the other windows hides less than covering the tool window's
+  // buttons and prompt line.
+  if (clear < 0 && which != kClearOfToolWindow)
+    clear = ClearTop(FramesToClear(self, kClearOfToolWindow), self, left, top, width, height, 50);
   return clear < 0 ? top : short(clear);
 }
 
@@ -201,6 +205,15 @@ Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight) {
   fit(r.left, r.right, area.left + widths.left, area.right - widths.right, minWidth, false);
   fit(r.top, r.bottom, barBottom + widths.top, area.bottom - widths.bottom, minHeight, true);
   return r;
+}
+
+Rect FitOnScreenBelow(WindowPtr self, Rect r, short minWidth, short minHeight) {
+  if (screenWidth <= 0 || screenHeight <= 0) return r;
+  Rect widths;
+  GetWindowStructureWidths(self, &widths);
+  const int bottom = UsableBottom() - widths.bottom;
+  if (r.bottom > bottom) r.bottom = short(bottom - r.top < minHeight ? r.top + minHeight : bottom);
+  return FitOnScreen(self, r, minWidth, minHeight);
 }
 
 namespace {

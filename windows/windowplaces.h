@@ -17,8 +17,9 @@ enum WindowsToClear {
 
 // The content top, at or below top, at which a window width x height at
 // left (self, or null for one not made yet) has its frame clear of the open
-// windows named by which; top itself when no such place shows the frame's
-// top and 50 pixels of content on the screen.
+// windows named by which; where no such place shows the frame's top and 50
+// pixels of content on the screen, one clear of the tool window alone; top
+// itself when there is none of those either.
 short TopClearOfWindows(WindowPtr self, short left, short top, short width, short height, int which);
 // The same for a window that may also go right: the first place whose frame
 // meets none of the windows and shows least rows of its content on the
@@ -37,6 +38,10 @@ short PlaceClearOfWindows(WindowPtr self, short *left, short top, short width, s
 // reaching into the menu bar stays where it is asked (the host lowers it
 // under the bar): the height is counted from where it will show.
 Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight);
+// The same for a window placed below another: where it is taller than the
+// room below its top it is made shorter there (to no less than minHeight)
+// before it is moved up over what it went below.
+Rect FitOnScreenBelow(WindowPtr self, Rect r, short minWidth, short minHeight);
 
 // Fits each open window whose frame the window manager states anew (one that
 // framed it late, or a manager started after the program) to the screen

@@ -13,12 +13,15 @@
 // Align window stays where it is shown while a load adds a row to it, and the
 // Ramachandran plot opened while an energy report covers the screen keeps
 // clear of the tool window (its buttons and prompt line), the menu bar and,
-// where it has room, the load logs.
+// where it has room, the load logs; and with Layers Infos, the plot and the
+// Align window open, an energy report keeps clear of the tool window.  On a
+// 640 x 480 screen the Control Panel keeps clear of the tool window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,7 +43,7 @@ namespace {
 
 constexpr char kOwnDisplay[] = "CELVANE_WINDOW_PLACES_DISPLAY";
 constexpr char kDeskCase[] = "CELVANE_WINDOW_PLACES_DESK";
-constexpr short kRamaItem = 6, kCavitiesItem = 8, kComputeSurfaceItem = 2, kAlignItem = 3;
+constexpr short kRamaItem = 6, kCavitiesItem = 8, kComputeSurfaceItem = 2, kAlignItem = 3, kLayersInfosItem = 4;
 constexpr short kOpenPdbItem = 1, kOpenTextItem = 4, kComputeEnergyItem = 6;
 // The Control Panel's header below its content's top: layer menu, check
 // boxes, column titles.
@@ -253,11 +256,42 @@ void CheckManagedDesk(const DesktopCase &desk) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
-// One program run for each manager on each screen, each on an X server of
-// its own; the case to run goes to the inner run by its number.
-TEST(WindowPlacesOnX, FramesLieOnTheScreenUnderEachWindowManager) {
-  RunOnEachDesktop(kOwnDisplay, kDeskCase, "WindowPlacesOnX.FramesLieOnTheScreenUnderEachWindowManager",
-                   EveryDesktop(), CheckManagedDesk);
+// A test of its own for each window manager, both screens in it (twelve
+// desks one after another outlast a test's time on a loaded machine): one
+// program run on each screen, each on an X server of its own; the case to
+// run goes to the inner run by its number.
+class EachWindowManager : public testing::TestWithParam<WindowManagerKind> {
+ protected:
+  void RunOnBothScreens(const std::function<void(const DesktopCase &)> &check) {
+    std::vector<DesktopCase> desks;
+    for (const DesktopCase &d : EveryDesktop())
+      if (d.manager == GetParam()) desks.push_back(d);
+    const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string(self->test_suite_name()) + "." + self->name();
+    RunOnEachDesktop(kOwnDisplay, kDeskCase, filter.c_str(), desks, check);
+  }
+};
+
+std::string ManagerWord(const testing::TestParamInfo<WindowManagerKind> &info) {
+  return WindowManagerWord(info.param);
+}
+
+TEST_P(EachWindowManager, FramesLieOnTheScreen) { RunOnBothScreens(CheckManagedDesk); }
+
+// Tools > Compute Energy with the terms as they are, answered with Return;
+// the report's path (in the user's folder, named after the current layer)
+// into *report once its window is up.
+void ComputeEnergy(const std::string &user, std::string *report) {
+  ChooseMenuItem(kToolsMenu, kComputeEnergyItem);
+  const std::string terms = FindWindowNamed("Force Field Settings");
+  ASSERT_NE(terms, "") << "no Force Field Settings dialog";
+  Shell("xdotool mousemove --window " + terms + " 150 20 click 1 sleep 0.3 key Return");
+  std::string name;
+  ASSERT_TRUE(WaitUntil([&] { return !(name = Shell("ls '" + user + "' | grep '[.]E1$'")).empty(); }, 120))
+      << "no energy report";
+  *report = user + "/" + name.substr(0, name.find('\n'));
+  ASSERT_NE(FindWindowNamed(*report), "") << "the energy report " << *report << " did not open";
+  WaitForProgramIdle();
 }
 
 // Rows a window manager's frames may take beyond what they show (metacity's
@@ -309,17 +343,8 @@ void CheckWindowsOverWindows(const DesktopCase &desk) {
   // Tools > Compute Energy: its report covers the screen.  The plot opened
   // then keeps clear of the tool window, the menu bar and, where it has
   // room, the logs.
-  ChooseMenuItem(kToolsMenu, kComputeEnergyItem);
-  const std::string terms = FindWindowNamed("Force Field Settings");
-  ASSERT_NE(terms, "") << "no Force Field Settings dialog";
-  Shell("xdotool mousemove --window " + terms + " 150 20 click 1 sleep 0.3 key Return");
-  // The report is named after the current layer.
   std::string energy;
-  ASSERT_TRUE(WaitUntil([&] { return !(energy = Shell("ls '" + user + "' | grep '[.]E1$'")).empty(); }, 120))
-      << "no energy report";
-  energy = user + "/" + energy.substr(0, energy.find('\n'));
-  ASSERT_NE(FindWindowNamed(energy), "") << "the energy report " << energy << " did not open";
-  WaitForProgramIdle();
+  ASSERT_NO_FATAL_FAILURE(ComputeEnergy(user, &energy));
   OpenFromWindowMenu(kRamaItem, "Ramachandran Plot");
   WaitForProgramIdle();
   const Shown rama = Frame("Ramachandran Plot"), tools = Frame("Celvane");
@@ -334,10 +359,74 @@ void CheckWindowsOverWindows(const DesktopCase &desk) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
-// Each desktop window manager on each screen, on an X server of its own.
-TEST(WindowPlacesOnX, WindowsOverWindowsUnderEachWindowManager) {
-  RunOnEachDesktop(kOwnDisplay, kDeskCase, "WindowPlacesOnX.WindowsOverWindowsUnderEachWindowManager", EveryDesktop(),
-                   CheckWindowsOverWindows);
+TEST_P(EachWindowManager, WindowsOverWindows) { RunOnBothScreens(CheckWindowsOverWindows); }
+
+INSTANTIATE_TEST_SUITE_P(WindowPlacesOnX, EachWindowManager, testing::ValuesIn(kDesktopWindowManagers),
+                         ManagerWord);
+
+// Layers Infos, the plot and the Align window fill the room below the tool
+// window: the energy report then opens below the tool window, shorter,
+// rather than over its buttons and prompt line.
+void CheckReportBelowTheToolWindow(const DesktopCase &desk) {
+  const std::string folder = ScratchFolder("reportbelowtools"), user = ScratchFolder("reportbelowtools_user");
+  WriteDeskFiles(folder);
+  WindowManagerRun wm(desk.manager, folder);
+  ASSERT_GT(wm.pid, 0) << WindowManagerName(desk.manager) << " did not start";
+  const int bottom = UsableBottom(desk.height);
+  NewUsersSettings();
+  layersInfoWasOpen = 0;
+  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  ProgramRun run = StartCelvane(user, {folder + "/a.pdb"}, folder);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "no tool window";
+  Frame(user + "/inputlog1.txt");
+  WaitForProgramIdle();
+  OpenFromWindowMenu(kLayersInfosItem, "Layers Infos");
+  OpenFromWindowMenu(kRamaItem, "Ramachandran Plot");
+  OpenFromWindowMenu(kAlignItem, "Align");
+  WaitForProgramIdle();
+  std::string energy;
+  ASSERT_NO_FATAL_FAILURE(ComputeEnergy(user, &energy));
+  const Shown report = Frame(energy), tools = Frame("Celvane");
+  EXPECT_FALSE(Meet(report.frame, tools.frame)) << Describe(report) << " covers " << Describe(tools);
+  ExpectOnScreen(report, desk.width, bottom);
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// Under the managers where it covered the tool window.
+class ReportsUnderManagers : public EachWindowManager {};
+
+TEST_P(ReportsUnderManagers, AReportOpensBelowTheToolWindowWhereTheOthersFillTheRoom) {
+  RunOnBothScreens(CheckReportBelowTheToolWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowPlacesOnX, ReportsUnderManagers,
+                         testing::Values(WindowManagerKind::kTwm, WindowManagerKind::kMetacity,
+                                         WindowManagerKind::kIcewm),
+                         ManagerWord);
+
+// On a 640 x 480 screen under twm the Control Panel opens below the tool
+// window rather than over its right end (its help and Front buttons).
+TEST(WindowPlacesOnX, OnASmallScreenThePanelOpensBelowTheToolWindow) {
+  constexpr int kWidth = 640, kHeight = 480;
+  if (!getenv(kOwnDisplay)) {
+    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, "WindowPlacesOnX.OnASmallScreenThePanelOpensBelowTheToolWindow",
+                              "-screen 0 640x480x24 +extension GLX"),
+              0);
+    return;
+  }
+  const std::string folder = ScratchFolder("panelbelowtools"), user = ScratchFolder("panelbelowtools_user");
+  WriteDeskFiles(folder);
+  WindowManagerRun wm(WindowManagerKind::kTwm, folder);
+  ASSERT_GT(wm.pid, 0) << "twm did not start";
+  NewUsersSettings();
+  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  ProgramRun run = StartCelvane(user, {folder + "/a.pdb"}, folder);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "no tool window";
+  WaitForProgramIdle();
+  const Shown panel = Frame("Control Panel"), tools = Frame("Celvane");
+  EXPECT_FALSE(Meet(panel.frame, tools.frame)) << Describe(panel) << " covers " << Describe(tools);
+  ExpectOnScreen(panel, kWidth, kHeight);
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
 TEST(WindowPlacesOnX, WithoutAWindowManager) {

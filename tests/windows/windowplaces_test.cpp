@@ -2,8 +2,10 @@
 // classic frame it reports (a 19-pixel title bar, a 1-pixel border): at
 // their default places the load log keeps off the tool window, the menu bar
 // and the Control Panel's header, and the auxiliary windows off the tool
-// window, the Control Panel and each other; a place the user saved is kept
-// even where it covers them.
+// window, the Control Panel and each other; where the others leave no room,
+// a report or the plot covers them rather than the tool window, and on a
+// narrow screen the Control Panel opens below the tool window; a place the
+// user saved is kept even where it covers them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -60,6 +62,10 @@ std::string Where(const FramedWindow &w) {
          std::to_string(w.frame.right) + "," + std::to_string(w.frame.bottom);
 }
 
+struct ScreenSize {
+  short width, height;
+};
+
 class WindowPlaces : public testing::Test {
  protected:
   void SetUp() override {
@@ -76,6 +82,12 @@ class WindowPlaces : public testing::Test {
     for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
     CloseAllLayers();
     DisposeWindowRef(&toolbarSlot);
+  }
+  // Each window closed and the defaults of a screen width x height.
+  void StartAfreshOn(short width, short height) {
+    TearDown();
+    SetUp();
+    SetScreenDefaults(width, height);
   }
   // A load (its log, the tool window, the Control Panel) and then the
   // auxiliary windows, each at its slot's place.
@@ -184,6 +196,107 @@ TEST_F(WindowPlaces, AtTheirDefaultsFramesLieOnTheScreen) {
     }
     HeadlessSetWorkArea(nullptr);
   }
+}
+
+// With Layers Infos, the plot and the Align window filling the room below
+// the tool window, a report (an energy report's width and length) opens
+// below the tool window, shorter, rather than over its buttons and prompt
+// line: on a large and a small screen.
+TEST_F(WindowPlaces, AReportOpensBelowTheToolWindowWhereTheOthersFillTheRoom) {
+  const std::string report = ScratchFolder("windowplaces_filled") + "/report.E";
+  {
+    std::ofstream out(report);
+    out << "//" << std::string(220, '-') << "\n";
+    for (int i = 1; i <= 300; i++) out << "ALA " << i << std::string(180, ' ') << "1.000   2.000   3.000   4.000\n";
+  }
+  const ScreenSize screens[] = {{1280, 1024}, {1024, 768}};
+  for (const ScreenSize &screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    StartAfreshOn(screen.width, screen.height);
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    OpenLayersInfos();
+    OpenRamaWindow(0);
+    OpenAlignWindow(0);
+    ASSERT_NE(alignWindowSlot.window, nullptr);
+    ASSERT_EQ(OpenTextWindow(report.c_str()), 0);
+    ASSERT_NE(textWindows[1].window, nullptr) << "the report is the second text window";
+    const FramedWindow shown = FrameOfWindow("the report", textWindows[1].window),
+                       tools = FrameOfWindow("the tool window", toolbarSlot.window);
+    EXPECT_FALSE(FramesMeet(shown.frame, tools.frame)) << Where(shown) << " covers " << Where(tools);
+    EXPECT_GE(shown.frame.top, GetMBarHeight()) << Where(shown) << " reaches into the menu bar";
+    EXPECT_LE(shown.frame.bottom, screen.height) << Where(shown);
+  }
+}
+
+// Where no place is clear of the auxiliary windows and the Control Panel
+// (a tall plot, Layers Infos across the screen's middle, a log low on the
+// left), the plot keeps clear of the tool window and the load log before it
+// keeps clear of the tool window alone: beside the log rather than over it.
+TEST_F(WindowPlaces, WhereTheOthersLeaveNoRoomThePlotKeepsClearOfTheLogAndTheToolWindow) {
+  SetScreenDefaults(1024, 768);
+  textWindows[0].savedTop = 380;
+  textWindows[0].savedLeft = 2;
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ASSERT_NE(textWindows[0].window, nullptr) << "no load log";
+  const FramedWindow log = FrameOfWindow("the load log", textWindows[0].window);
+  layersInfoSlot.savedTop = 300;
+  layersInfoSlot.savedLeft = short(log.frame.right + 100);
+  OpenLayersInfos();
+  ramaWindowSlot.rect = {0, 0, 360, 360};
+  OpenRamaWindow(0);
+  ASSERT_NE(ramaWindowSlot.window, nullptr);
+  const FramedWindow plot = FrameOfWindow("the plot", ramaWindowSlot.window),
+                     tools = FrameOfWindow("the tool window", toolbarSlot.window),
+                     layers = FrameOfWindow("Layers Infos", layersInfoSlot.window);
+  // The case as meant: the plot has no place clear of Layers Infos.
+  ASSERT_TRUE(FramesMeet(plot.frame, layers.frame)) << Where(plot) << " and " << Where(layers);
+  EXPECT_FALSE(FramesMeet(plot.frame, tools.frame)) << Where(plot) << " covers " << Where(tools);
+  EXPECT_FALSE(FramesMeet(plot.frame, log.frame)) << Where(plot) << " covers " << Where(log);
+  EXPECT_GE(plot.frame.top, GetMBarHeight()) << Where(plot);
+  EXPECT_LE(plot.frame.bottom, 768) << Where(plot);
+}
+
+// Layers Infos opened where a large plot (at a place the user gave) leaves
+// no room clear of the others covers the plot, below the tool window,
+// rather than the tool window.
+TEST_F(WindowPlaces, AnInfoWindowWithNoRoomClearOfTheOthersKeepsOffTheToolWindow) {
+  SetScreenDefaults(1024, 768);
+  ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+  ramaWindowSlot.savedTop = 150;
+  ramaWindowSlot.savedLeft = 4;
+  ramaWindowSlot.rect = {0, 0, 600, 700};
+  OpenRamaWindow(0);
+  OpenLayersInfos();
+  ASSERT_NE(layersInfoSlot.window, nullptr);
+  const FramedWindow layers = FrameOfWindow("Layers Infos", layersInfoSlot.window),
+                     tools = FrameOfWindow("the tool window", toolbarSlot.window),
+                     plot = FrameOfWindow("the plot", ramaWindowSlot.window);
+  EXPECT_FALSE(FramesMeet(layers.frame, tools.frame)) << Where(layers) << " covers " << Where(tools);
+  EXPECT_GE(layers.frame.top, GetMBarHeight()) << Where(layers);
+  // The case as meant: no place clear of the plot.
+  EXPECT_TRUE(FramesMeet(layers.frame, plot.frame)) << Where(layers) << " and " << Where(plot);
+}
+
+// On a screen narrower than the tool window and the Control Panel side by
+// side, the panel at its default place opens below the tool window, on the
+// screen, rather than over the tool window's right end (its help and Front
+// buttons); where they fit side by side it stays docked under the menu bar.
+TEST_F(WindowPlaces, TheControlPanelKeepsOffTheToolWindowOnANarrowScreen) {
+  const ScreenSize screens[] = {{640, 480}, {800, 600}, {1280, 1024}};
+  short dockedTop = 0;
+  for (const ScreenSize &screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    StartAfreshOn(screen.width, screen.height);
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    ASSERT_NE(controlPanelSlot.window, nullptr);
+    const FramedWindow panel = FrameOfWindow("the Control Panel", controlPanelSlot.window),
+                       tools = FrameOfWindow("the tool window", toolbarSlot.window);
+    EXPECT_FALSE(FramesMeet(panel.frame, tools.frame)) << Where(panel) << " covers " << Where(tools);
+    EXPECT_LE(panel.frame.bottom, screen.height) << Where(panel);
+    EXPECT_LE(panel.frame.right, screen.width) << Where(panel);
+    dockedTop = ContentOf(controlPanelSlot.window).top;
+  }
+  EXPECT_EQ(dockedTop, GetMBarHeight()) << "the panel left its place under the menu bar on a wide screen";
 }
 
 // A place kept from a larger screen is brought back onto this one, frame
