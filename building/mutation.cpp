@@ -240,14 +240,19 @@ constexpr double kCrowdedDistance = 3.0;
 
 bool HeavyAtom(const AtomRecord *recs, int a) { return !recs || recs[a].element != 1; }
 
-// Each heavy atom of another group within reach of a side-chain atom of g
-// (atoms 4 on): f(side-chain atom, other group, its atom, squared distance).
+// The first atom that differs between rotamers: CB stands where the backbone
+// puts it in every one, so a neighbour crowding CB would crowd them all and
+// say nothing of the one to offer.
+constexpr int kFirstRotamerAtom = 5;  // CG
+
+// Each atom of another group within reach of an atom the rotamer places
+// (CG on): f(side-chain atom, other group, its atom, squared distance).
 template <class F>
 void ForEachSideChainNeighbour(short layer, uint16_t g, const CellList *cells, double reach, F f) {
   const Layer &L = layerTable[layer];
   const Group *G = L.groups[g];
   const Point3D *p = GroupAtoms(G);
-  for (int a = 4; a < G->atomCount; a++) {
+  for (int a = kFirstRotamerAtom; a < G->atomCount; a++) {
     if (IsMissing(p[a])) continue;
     if (cells) {
       ForEachNearbyAtom(*cells, p[a], reach, [&](const CellAtom &c) {
@@ -311,8 +316,8 @@ uint16_t ChooseBestRotamer(int16_t *bestScore, const CellList *cells) {
     if (k > 0 && !keptContacts.crowded && score > best) continue;
     // The score counts a contact only closer than the shortest H-bond
     // (about 2.2 A), so a ring 2.5 A from a carbon costs nothing and a
-    // neighbouring H-bond wins.  A rotamer whose side chain comes within
-    // 3 A of another group's heavy atom (but for what the score rewards)
+    // neighbouring H-bond wins.  A rotamer whose side chain (CG on) comes
+    // within 3 A of another group's heavy atom (but for what the score rewards)
     // goes first only when every one does; then the score decides, and of
     // equal scores, where most rotamers tie at 0 however near they come,
     // the one standing clearest of the rest (of equal clearances, the
