@@ -1,6 +1,7 @@
 // The rotamer the mutation offers first: of the rotamers whose atoms (CG on)
 // stand 3 A or more from every other group's heavy atom, but for an H-bond
-// the score counts or a disulfide, the best score.  CB stands in the same
+// the score counts, a disulfide or what a proline's peptide bond holds near
+// its CD, the best score.  CB stands in the same
 // place in every rotamer, so a neighbour crowding it once turned the rule off
 // for the residue; a position with atoms planted around it shows each part
 // of the rule at work.
@@ -60,11 +61,15 @@ const std::vector<PlantedAtom> kAroundGlu33 = {
 // OG1; rotamer 13 scores -5, its ND2 2.71 A from that OG1 an H-bond and its
 // CG 3.09 A off.  Cys 10 of 1tii F keeps rotamer 7, whose SG is Cys 81's
 // disulfide partner (2.3 A); rotamer 8, 3.09 A from Cys 81, scores -5.
+// Lys 53 of 1tii E made a Pro: every rotamer's CD lies 2.5 A from Ala 52's C
+// and 2.8 A from its CA, which the peptide bond holds there; only rotamer 5
+// stands clear of Tyr 55.
 const ChoiceCase kCases[] = {
     {"Pro90ToTyr", "1tii.pdb", 'A', "90", 'Y', 12, {}},
     {"Asn25WithAnHBondInsideTheLimit", "1ubq.pdb", 'A', "25", 'N', 13, {}},
     {"Cys10KeepsItsDisulfide", "1tii.pdb", 'F', "10", 'C', 7, {}},
     {"Glu33WithItsCBCrowded", "1ubq.pdb", 'A', "33", 'E', 20, kAroundGlu33},
+    {"Lys53ToProBesideItsPeptideBond", "1tii.pdb", 'E', "53", 'P', 5, {}},
 };
 
 void PrintTo(const ChoiceCase &c, std::ostream *os) { *os << c.what; }
