@@ -240,18 +240,38 @@ constexpr double kCrowdedDistance = 3.0;
 
 bool HeavyAtom(const AtomRecord *recs, int a) { return !recs || recs[a].element != 1; }
 
-// Each heavy atom of another group within reach of a side-chain atom of g
-// (atoms 4 on): f(side-chain atom, other group, its atom, squared distance).
+// The first atom that differs between rotamers: CB stands where the backbone
+// puts it in every one, so a neighbour crowding CB would crowd them all and
+// say nothing of the one to offer.
+constexpr int kFirstRotamerAtom = 5;  // CG
+
+// Two atoms this close (squared, A^2) are taken as bonded.
+constexpr double kBonded2 = 4.0;
+
+// A proline's CD is bonded to its N, so the CA, C and O of the residue
+// peptide-bonded to that N lie 2.4-3 A from it in every rotamer: the bonds
+// hold them there, not a contact.
+bool HeldByThePeptideBond(const Group *G, int a, const Group *O, int b) {
+  if (b < 1 || b > 3 || !IsAminoAcidResidue(O) || O->atomCount <= 3) return false;
+  const Point3D n = GroupAtoms(G)[0], c = GroupAtoms(O)[2];
+  return !IsMissing(n) && !IsMissing(c) && SquaredDistance(GroupAtoms(G)[a], n) <= kBonded2 &&
+         SquaredDistance(c, n) <= kBonded2;
+}
+
+// Each atom of another group within reach of an atom the rotamer places
+// (CG on), but for those the peptide bond holds near it: f(side-chain atom,
+// other group, its atom, squared distance).
 template <class F>
 void ForEachSideChainNeighbour(short layer, uint16_t g, const CellList *cells, double reach, F f) {
   const Layer &L = layerTable[layer];
   const Group *G = L.groups[g];
   const Point3D *p = GroupAtoms(G);
-  for (int a = 4; a < G->atomCount; a++) {
+  for (int a = kFirstRotamerAtom; a < G->atomCount; a++) {
     if (IsMissing(p[a])) continue;
     if (cells) {
       ForEachNearbyAtom(*cells, p[a], reach, [&](const CellAtom &c) {
-        if (c.group != g && c.group < L.groupCount && c.atom < L.groups[c.group]->atomCount)
+        if (c.group != g && c.group < L.groupCount && c.atom < L.groups[c.group]->atomCount &&
+            !HeldByThePeptideBond(G, a, L.groups[c.group], c.atom))
           f(a, c.group, c.atom, SquaredDistance(p[a], c.p));
       });
       continue;
@@ -261,7 +281,7 @@ void ForEachSideChainNeighbour(short layer, uint16_t g, const CellList *cells, d
       const Group *O = L.groups[o];
       const Point3D *q = GroupAtoms(O);
       for (int b = 0; b < O->atomCount; b++)
-        if (IsPlacedPoint(q[b])) f(a, o, b, SquaredDistance(p[a], q[b]));
+        if (IsPlacedPoint(q[b]) && !HeldByThePeptideBond(G, a, O, b)) f(a, o, b, SquaredDistance(p[a], q[b]));
     }
   }
 }
@@ -311,8 +331,8 @@ uint16_t ChooseBestRotamer(int16_t *bestScore, const CellList *cells) {
     if (k > 0 && !keptContacts.crowded && score > best) continue;
     // The score counts a contact only closer than the shortest H-bond
     // (about 2.2 A), so a ring 2.5 A from a carbon costs nothing and a
-    // neighbouring H-bond wins.  A rotamer whose side chain comes within
-    // 3 A of another group's heavy atom (but for what the score rewards)
+    // neighbouring H-bond wins.  A rotamer whose side chain (CG on) comes
+    // within 3 A of another group's heavy atom (but for what the score rewards)
     // goes first only when every one does; then the score decides, and of
     // equal scores, where most rotamers tie at 0 however near they come,
     // the one standing clearest of the rest (of equal clearances, the
