@@ -204,6 +204,11 @@ void ReadFrame(NativeWindow *w, int width, int height) {
   });
 }
 
+void LearnFramesAnew() {
+  x11.framesSeen = false;
+  x11.framesStated = false;
+}
+
 void FrameWidths(NativeWindow *w, Rect *widths) {
   // A frame only measured under a manager that states its frames may have
   // been caught while it was still being drawn, and a frame finished later
