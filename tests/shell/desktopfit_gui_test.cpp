@@ -47,20 +47,14 @@ std::string Server(int width, int height) {
 
 // Runs the test self once for each of count cases, each in a process of its
 // own on an X server with the screen server(i) names; true in the inner run,
-// whose case goes into *index.
+// whose case goes into *index.  The cases are those of one window manager
+// unless manager(i) names each one's: once a case has failed, its manager's
+// later cases are left out.
 bool InnerRun(const char *self, size_t count, const std::function<std::string(size_t)> &server,
-              const std::function<std::string(size_t)> &name, size_t *index) {
-  if (getenv(kOwnDisplay)) {
-    const char *which = getenv(kCase);
-    *index = which ? size_t(atoi(which)) : count;
-    return *index < count;
-  }
-  for (size_t i = 0; i < count; i++) {
-    setenv(kCase, std::to_string(i).c_str(), 1);
-    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, self, server(i).c_str()), 0) << name(i);
-  }
-  unsetenv(kCase);
-  return false;
+              const std::function<std::string(size_t)> &name, size_t *index,
+              const std::function<WindowManagerKind(size_t)> &manager = nullptr) {
+  return RunEachCase(kOwnDisplay, kCase, self, count, server, name,
+                     manager ? manager : [](size_t) { return WindowManagerKind::kTwm; }, index);
 }
 
 // The same for a test of one case, on a screen of width x height.
@@ -465,7 +459,8 @@ TEST(DesktopFitOnX, AWindowManagerTakingOverWhileADialogRunsGetsTheWindowsFitted
   constexpr size_t kCount = sizeof kTakeovers / sizeof kTakeovers[0];
   size_t index = 0;
   if (!InnerRun("DesktopFitOnX.AWindowManagerTakingOver*", kCount, [](size_t) { return Server(kWidth, kHeight); },
-                [](size_t i) { return std::string(kTakeovers[i].what); }, &index))
+                [](size_t i) { return std::string(kTakeovers[i].what); }, &index,
+                [](size_t i) { return kTakeovers[i].then; }))
     return;
   SCOPED_TRACE(kTakeovers[index].what);
   CheckTakeover(kTakeovers[index], kWidth, kHeight);
