@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "Menus.h"
 #include "model/settings.h"
 #include "prefs/preffile.h"
+#include "shell/menubar.h"
 #include "support/celvanerun.h"
 #include "support/desktops.h"
 #include "support/fixtures.h"
@@ -45,20 +47,14 @@ std::string Server(int width, int height) {
 
 // Runs the test self once for each of count cases, each in a process of its
 // own on an X server with the screen server(i) names; true in the inner run,
-// whose case goes into *index.
+// whose case goes into *index.  The cases are those of one window manager
+// unless manager(i) names each one's: once a case has failed, its manager's
+// later cases are left out.
 bool InnerRun(const char *self, size_t count, const std::function<std::string(size_t)> &server,
-              const std::function<std::string(size_t)> &name, size_t *index) {
-  if (getenv(kOwnDisplay)) {
-    const char *which = getenv(kCase);
-    *index = which ? size_t(atoi(which)) : count;
-    return *index < count;
-  }
-  for (size_t i = 0; i < count; i++) {
-    setenv(kCase, std::to_string(i).c_str(), 1);
-    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, self, server(i).c_str()), 0) << name(i);
-  }
-  unsetenv(kCase);
-  return false;
+              const std::function<std::string(size_t)> &name, size_t *index,
+              const std::function<WindowManagerKind(size_t)> &manager = nullptr) {
+  return RunEachCase(kOwnDisplay, kCase, self, count, server, name,
+                     manager ? manager : [](size_t) { return WindowManagerKind::kTwm; }, index);
 }
 
 // The same for a test of one case, on a screen of width x height.
@@ -396,6 +392,78 @@ TEST(DesktopFitOnX, AWindowManagerStartedLaterGetsTheWindowsFitted) {
         << Describe(FramePlaceOf(w)) << " runs off the screen or into the menu bar";
   EXPECT_TRUE(ProgramComesToRest(run, wm.pid)) << "the program keeps working: a configure loop with the window manager";
   EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// A window manager that takes over while a dialog is up (Prefs > H-bonds
+// detection threshold): every window's title bar comes below the menu bar
+// while the dialog runs, and stays there once it is gone.  twm states no
+// frames, and the statements openbox left on the windows tell nothing.
+struct Takeover {
+  const char *what;
+  WindowManagerKind first, then;
+  bool replaces;  // the second replaces the first (--replace); else the first is stopped before
+};
+const Takeover kTakeovers[] = {
+    {"openbox replacing metacity", WindowManagerKind::kMetacity, WindowManagerKind::kOpenbox, true},
+    {"twm started after openbox was stopped", WindowManagerKind::kOpenbox, WindowManagerKind::kTwm, false},
+};
+constexpr short kHBondsThresholdItem = 19;
+constexpr char kHBondsDialog[] = "H-bond detection threshold";
+
+// The title bar of the window's frame (from the frame's top down to the
+// content) lies in area.
+bool TitleBarIn(const std::string &window, const WindowPlace &area) {
+  const WindowPlace frame = FramePlaceOf(window), content = PlaceOf(window);
+  return Inside(WindowPlace{frame.x, frame.y, frame.width, std::max(1, content.y - frame.y)}, area);
+}
+
+void CheckTakeover(const Takeover &t, int width, int height) {
+  const Folders f = MakeFolders("desktopfit_takeover");
+  std::unique_ptr<WindowManagerRun> first(new WindowManagerRun(t.first, f.folder));
+  ASSERT_GT(first->pid, 0) << WindowManagerName(t.first) << " did not start";
+  std::string tools, view;
+  ProgramRun run = StartNewUser(f, true, &tools, &view);
+  const std::string panel = FindWindowNamed("Control Panel");
+  ASSERT_NE(tools, "") << "no tool window";
+  ASSERT_NE(panel, "") << "no Control Panel";
+  ChooseMenuItem(kPrefsMenu, kHBondsThresholdItem);
+  ASSERT_TRUE(WaitUntil([] { return WindowShown(kHBondsDialog); }, 60)) << "the dialog did not open";
+  const std::string dialog = FindWindowNamed(kHBondsDialog);
+  WaitForProgramIdle();
+  if (!t.replaces) first.reset();
+  const WindowManagerRun then(t.then, f.folder, t.replaces);
+  ASSERT_GT(then.pid, 0) << WindowManagerName(t.then) << " did not start";
+  const WindowPlace belowBar = {0, GetMBarHeight(), width, height - GetMBarHeight()};
+  const struct {
+    const char *name;
+    std::string id;
+  } windows[] = {{"the tool window", tools}, {"the Control Panel", panel}, {"the dialog", dialog}};
+  for (const auto &w : windows)
+    EXPECT_TRUE(WaitUntil([&] { return TitleBarIn(w.id, belowBar); }, 30))
+        << "with the dialog up, " << w.name << " " << Describe(FramePlaceOf(w.id))
+        << " has its title bar out of the screen below the menu bar";
+  Shell("xdotool mousemove --window " + dialog + " 20 20 sleep 0.3 key Escape");
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown(kHBondsDialog); }, 30)) << "Esc did not close the dialog";
+  WaitForProgramIdle();
+  for (const auto &w : windows) {
+    if (w.id == dialog) continue;
+    EXPECT_TRUE(TitleBarIn(w.id, belowBar)) << "after the dialog, " << w.name << " " << Describe(FramePlaceOf(w.id))
+                                            << " has its title bar out of the screen below the menu bar";
+  }
+  EXPECT_TRUE(ProgramComesToRest(run, then.pid)) << "the program keeps working: a configure loop with the window manager";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+TEST(DesktopFitOnX, AWindowManagerTakingOverWhileADialogRunsGetsTheWindowsFitted) {
+  constexpr int kWidth = 1280, kHeight = 1024;
+  constexpr size_t kCount = sizeof kTakeovers / sizeof kTakeovers[0];
+  size_t index = 0;
+  if (!InnerRun("DesktopFitOnX.AWindowManagerTakingOver*", kCount, [](size_t) { return Server(kWidth, kHeight); },
+                [](size_t i) { return std::string(kTakeovers[i].what); }, &index,
+                [](size_t i) { return kTakeovers[i].then; }))
+    return;
+  SCOPED_TRACE(kTakeovers[index].what);
+  CheckTakeover(kTakeovers[index], kWidth, kHeight);
 }
 
 // twm on a 640 x 480 screen: the tool window, 670 wide where there is room,

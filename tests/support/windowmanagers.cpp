@@ -21,34 +21,44 @@
 
 namespace {
 
+// The check window an EWMH window manager names on the root, while it is
+// there; 0 when none is.
+Window CheckWindow(Display *d) {
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  Window named = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+      type == XA_WINDOW && count == 1)
+    named = *reinterpret_cast<Window *>(data);
+  if (data) XFree(data);
+  // A window manager stopped before leaves its property behind, naming a
+  // window that has gone with it.
+  if (named) {
+    XSync(d, False);
+    XErrorHandler before = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, named, &a)) named = 0;
+    XSync(d, False);
+    XSetErrorHandler(before);
+  }
+  return named;
+}
+
 // True once a window manager has taken the root window's redirection and,
-// for the EWMH ones, named its check window: they take the redirection
-// before they have read their settings and managed the windows already up.
-bool WindowManagerOnDisplay(bool ewmh) {
+// for the EWMH ones, named a check window other than `before`: they take
+// the redirection before they have read their settings and managed the
+// windows already up.
+bool WindowManagerOnDisplay(bool ewmh, Window before = 0) {
   Display *d = XOpenDisplay(nullptr);
   if (!d) return false;
   bool running = WindowManagerRunning(d);
   if (running && ewmh) {
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    running = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                 &after, &data) == Success &&
-              type == XA_WINDOW && count == 1;
-    // A window manager stopped before leaves its property behind, naming a
-    // window that has gone with it.
-    if (running) {
-      const Window named = *reinterpret_cast<Window *>(data);
-      XSync(d, False);
-      XErrorHandler before = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-      XWindowAttributes a;
-      running = XGetWindowAttributes(d, named, &a) != 0;
-      XSync(d, False);
-      XSetErrorHandler(before);
-    }
-    if (data) XFree(data);
+    const Window named = CheckWindow(d);
+    running = named && named != before;
   }
   XCloseDisplay(d);
   return running;
@@ -115,7 +125,15 @@ std::string WindowManagerWord(WindowManagerKind kind) {
   return word;
 }
 
-pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
+bool EwmhWindowManagerRuns() {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  const bool runs = WindowManagerRunning(d) && CheckWindow(d);
+  XCloseDisplay(d);
+  return runs;
+}
+
+pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder, bool replacing) {
   // A home of its own: the packaged defaults, never a user's settings, and
   // whatever the manager writes there stays in the test's folder.
   const std::string home = folder + "/wmhome";
@@ -130,6 +148,14 @@ pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
     if (kind == WindowManagerKind::kTwmNoTitles) text += "NoTitle\n";
     if (!WriteFile(rc, text.c_str())) return -1;
   }
+  // The manager replaced names its check window until it has gone.
+  Window replaced = 0;
+  if (replacing)
+    if (Display *d = XOpenDisplay(nullptr)) {
+      replaced = CheckWindow(d);
+      XCloseDisplay(d);
+    }
+  const char *replace = replacing ? "--replace" : nullptr;
   pid_t wm = fork();
   if (wm < 0) return -1;
   if (wm == 0) {
@@ -144,9 +170,9 @@ pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
       case WindowManagerKind::kTwmNoTitles:
         execlp("twm", "twm", "-f", rc.c_str(), (char *)nullptr);
         break;
-      case WindowManagerKind::kOpenbox: execlp("openbox", "openbox", (char *)nullptr); break;
+      case WindowManagerKind::kOpenbox: execlp("openbox", "openbox", replace, (char *)nullptr); break;
       case WindowManagerKind::kFluxbox: execlp("fluxbox", "fluxbox", (char *)nullptr); break;
-      case WindowManagerKind::kMetacity: execlp("metacity", "metacity", (char *)nullptr); break;
+      case WindowManagerKind::kMetacity: execlp("metacity", "metacity", replace, (char *)nullptr); break;
       case WindowManagerKind::kIcewm: execlp("icewm", "icewm", (char *)nullptr); break;
       case WindowManagerKind::kXfwm4:
         // The Xfce desktop as a user has it: xfwm4 and its panel along the
@@ -167,7 +193,7 @@ pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder) {
   // have.
   const bool topPanel = kind == WindowManagerKind::kXfwm4;
   const bool taskBar = kind == WindowManagerKind::kFluxbox || kind == WindowManagerKind::kIcewm;
-  if (WaitUntil([ewmh] { return WindowManagerOnDisplay(ewmh); }, 60) &&
+  if (WaitUntil([ewmh, replaced] { return WindowManagerOnDisplay(ewmh, replaced); }, 60) &&
       (!topPanel || WaitUntil([] { return WorkAreaHasAStrip(true); }, 60)) &&
       (!taskBar || WaitUntil([] { return WorkAreaHasAStrip(false); }, 60))) {
     // fluxbox greets a new home with a note (an xmessage) across the middle

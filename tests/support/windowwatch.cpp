@@ -40,10 +40,13 @@ WindowPlace PlaceOf(const std::string &window) {
 
 WindowPlace FramePlaceOf(const std::string &window) {
   // A desktop's own word for the frame it draws, where it gives one:
-  // metacity's frame window reaches past it with borders nobody sees.
-  std::istringstream extents(Shell("xprop -id " + window + " _NET_FRAME_EXTENTS 2>/dev/null"));
+  // metacity's frame window reaches past it with borders nobody sees.  The
+  // word of one that went (twm started after it) tells nothing.
   std::string text;
-  std::getline(extents, text);
+  if (EwmhWindowManagerRuns()) {
+    std::istringstream extents(Shell("xprop -id " + window + " _NET_FRAME_EXTENTS 2>/dev/null"));
+    std::getline(extents, text);
+  }
   int left = 0, right = 0, top = 0, bottom = 0;
   const size_t equals = text.find('=');
   if (equals != std::string::npos &&

@@ -91,8 +91,12 @@ std::string WindowManagerWord(WindowManagerKind kind);
 
 // Starts the window manager on the current display with a home of its own
 // under folder; its pid, or -1 when it has not taken the screen within 60 s.
-// StopProcess ends it.
-pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder);
+// replacing (openbox, metacity): it takes the screen over from the manager
+// that runs (--replace), which then quits.  StopProcess ends it.
+pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder, bool replacing = false);
+// An EWMH window manager runs (its check window is there): what it states
+// on the windows holds; one that went leaves its statements behind.
+bool EwmhWindowManagerRuns();
 // twm with title bars, moving windows whole and without grabbing the server.
 pid_t StartTwm(const std::string &folder);
 void StopProcess(pid_t pid);
@@ -113,7 +117,8 @@ void SendConfigureNotice(const std::string &window, int x, int y, int width, int
 // it did not start).
 struct WindowManagerRun {
   pid_t pid;
-  WindowManagerRun(WindowManagerKind kind, const std::string &folder) : pid(StartWindowManager(kind, folder)) {}
+  WindowManagerRun(WindowManagerKind kind, const std::string &folder, bool replacing = false)
+      : pid(StartWindowManager(kind, folder, replacing)) {}
   ~WindowManagerRun() { StopProcess(pid); }
   WindowManagerRun(const WindowManagerRun &) = delete;
   WindowManagerRun &operator=(const WindowManagerRun &) = delete;

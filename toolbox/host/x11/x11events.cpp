@@ -9,6 +9,7 @@
 // and the US-layout Mac key code; held keys repeat as autoKey.
 #include "XToolkit.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sys/select.h>
 #include <time.h>
@@ -111,6 +112,19 @@ void LowerUnderMenuBar(NativeWindow *w) {
   SettleOwnMove(w);
 }
 
+// A window manager that took the window over (a new one, or one started
+// after the last went): once its frame shows, the content is lowered just
+// enough for the frame to clear the menu bar, once, whether the manager
+// states its frames or they are measured, and whatever modal loop runs.
+// Our move's answer finds the frame clear and asks for nothing more.
+void RefitToNewFrame(NativeWindow *w) {
+  if (!w->refitAwaited || !w->framed || w->moveAsked) return;
+  w->refitAwaited = false;
+  w->placing = true;
+  w->wantedTop = w->actualY;
+  LowerUnderMenuBar(w);
+}
+
 // Whether the window manager holds the window in a frame it has not shown
 // yet: it is still building it, and where the content shows is not yet
 // where it will stand (openbox, taking over a shown window, reparents it
@@ -149,6 +163,7 @@ void TakePlace(NativeWindow *w, int width, int height) {
     PostFrameRequest(w->cookie, kFrameMoved, short(w->actualX), short(w->actualY));
   }
   if (w->placing && w->framed && !w->moveAsked) LowerUnderMenuBar(w);
+  RefitToNewFrame(w);
 }
 
 // The content's place and size as X has them now.  A window manager's move or
@@ -266,12 +281,32 @@ void FrameStated(NativeWindow *w, const XPropertyEvent &p) {
   if (w->placing && w->framed && !w->moveAsked) LowerUnderMenuBar(w);
 }
 
+// A window manager has taken the window over: its frame is fitted once it
+// shows (now, when it does).
+void AwaitRefit(NativeWindow *w) {
+  w->refitAwaited = true;
+  if (FrameBeingBuilt(w)) w->placeAwaited = true;
+  else TakePlace(w, w->actualWidth, w->actualHeight);
+}
+
+// A window manager puts a window X already shows into a frame only when it
+// takes over from another (or from none): the frames it draws are learned
+// anew.  A window being shown is framed before X shows it.
+void Reparented(NativeWindow *w, const XReparentEvent &r) {
+  if (r.parent == x11.root || !w->mapped || w->layer != kLayerNormal) return;
+  LearnFramesAnew();
+  AwaitRefit(w);
+}
+
 void ShellHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
   NativeWindow *w = static_cast<NativeWindow *>(client);
   if (w->dead) return;
   switch (e->type) {
     case PropertyNotify:
       FrameStated(w, e->xproperty);
+      break;
+    case ReparentNotify:
+      Reparented(w, e->xreparent);
       break;
     case ConfigureNotify:
     case MapNotify:
@@ -391,6 +426,21 @@ void FreeDeadWindows() {
   }
 }
 
+// A window manager named itself the new owner of the screen's manager
+// selection (MANAGER on the root): every shown window is fitted to its new
+// frame.
+void ManagerMessage(const XClientMessageEvent &m) {
+  static const Atom manager = XInternAtom(x11.display, "MANAGER", False);
+  char name[32];
+  snprintf(name, sizeof name, "WM_S%d", DefaultScreen(x11.display));
+  if (m.message_type != manager || m.format != 32 || Atom(m.data.l[1]) != XInternAtom(x11.display, name, False))
+    return;
+  LearnFramesAnew();
+  for (NativeWindow *w = x11.windows; w; w = w->next) {
+    if (!w->dead && w->visible && w->layer == kLayerNormal && XtIsRealized(w->area)) AwaitRefit(w);
+  }
+}
+
 // Handles what the connection and Xt have ready: X events (ours become
 // Toolbox events, all go through Xt), Xt timers and inputs.
 void DispatchPending() {
@@ -410,6 +460,7 @@ void DispatchPending() {
       if ((e.type == FocusIn || e.type == FocusOut) && e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab)
         x11.focusMoved = true;
       NoteEventAfterGiveBack(e);
+      if (e.type == ClientMessage && e.xclient.window == x11.root) ManagerMessage(e.xclient);
       if ((e.type == KeyPress || e.type == KeyRelease) && RouteKey(e)) continue;
       XtDispatchEvent(&e);
     } else {

@@ -69,22 +69,42 @@ void AwaitServer(long ms) {
   select(fd + 1, &in, nullptr, nullptr, &wait);
 }
 
+// A property of 32-bit items of the given type, or null (XFree it); its
+// items into *count.  Call Quietly.
+unsigned char *Property32(Window on, const char *name, Atom kind, long length, unsigned long *count) {
+  Atom type = None;
+  int format = 0;
+  unsigned long after = 0;
+  unsigned char *data = nullptr;
+  *count = 0;
+  if (XGetWindowProperty(x11.display, on, XInternAtom(x11.display, name, False), 0, length, False, kind, &type,
+                         &format, count, &after, &data) == Success &&
+      type == kind && format == 32)
+    return data;
+  if (data) XFree(data);
+  *count = 0;
+  return nullptr;
+}
+
 // Whether the window manager states the frames it draws (_NET_FRAME_EXTENTS
-// among the hints it names as supported).
+// among the hints it names as supported).  A manager that went (killed, or
+// replaced by one that names nothing, as twm) leaves its hints and the
+// statements on the windows behind: they count only while the check window
+// it names is there.
 bool ManagerStatesFrames() {
   bool states = false;
   Quietly([&] {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(x11.display, x11.root, XInternAtom(x11.display, "_NET_SUPPORTED", False), 0, 1024, False,
-                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        type == XA_ATOM && format == 32) {
+    unsigned long count = 0;
+    unsigned char *check = Property32(x11.root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &count);
+    XWindowAttributes a;
+    const bool there = check && count == 1 && XGetWindowAttributes(x11.display, *reinterpret_cast<Window *>(check), &a);
+    if (check) XFree(check);
+    if (!there) return;
+    if (unsigned char *data = Property32(x11.root, "_NET_SUPPORTED", XA_ATOM, 1024, &count)) {
       const Atom extents = XInternAtom(x11.display, "_NET_FRAME_EXTENTS", False);
       for (unsigned long i = 0; i < count && !states; i++) states = reinterpret_cast<Atom *>(data)[i] == extents;
+      XFree(data);
     }
-    if (data) XFree(data);
   });
   return states;
 }
@@ -147,18 +167,16 @@ bool WidthsOfFrame(Window top, int x, int y, int width, int height, Rect *widths
 }
 
 // The frame the window manager states for the window (_NET_FRAME_EXTENTS)
-// into *widths when it states one that its frame window holds: the frame
+// into *widths when it states one (and states frames at all) that its frame
+// window holds: the frame
 // window's size is measured (measured: how far it reaches past the content),
 // and a stated frame larger than it, which would push the content off the
 // screen, is none.  Call Quietly.
 bool StatedFrame(Window self, const Rect &measured, Rect *widths) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char *data = nullptr;
-  bool stated = XGetWindowProperty(x11.display, self, XInternAtom(x11.display, "_NET_FRAME_EXTENTS", False), 0, 4,
-                                   False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-                type == XA_CARDINAL && format == 32 && count == 4;
+  if (!ManagerStatesFrames()) return false;
+  unsigned long count = 0;
+  unsigned char *data = Property32(self, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, &count);
+  bool stated = data && count == 4;
   if (stated) {
     const long *e = reinterpret_cast<const long *>(data);  // left, right, top, bottom
     // Counted across: a frame window being decorated may still hold a row
@@ -202,6 +220,11 @@ void ReadFrame(NativeWindow *w, int width, int height) {
     x11.framesSeen = true;
     x11.framesStated = x11.framesStated || w->frameStated;
   });
+}
+
+void LearnFramesAnew() {
+  x11.framesSeen = false;
+  x11.framesStated = false;
 }
 
 void FrameWidths(NativeWindow *w, Rect *widths) {

@@ -293,6 +293,7 @@ void ShowWindow(NativeWindow *w, bool visible) {
     _XmRemoveGrab(w->shell);
     XtPopdown(w->shell);
   } else {
+    w->mapped = false;
     HideGivingBackFocus(w);
   }
   XFlush(x11.display);
@@ -452,7 +453,9 @@ Host *X11Host() {
   x11.root = DefaultRootWindow(x11.display);
   XWindowAttributes rootAttributes;
   long rootMask = XGetWindowAttributes(x11.display, x11.root, &rootAttributes) ? rootAttributes.your_event_mask : 0;
-  XSelectInput(x11.display, x11.root, rootMask | SubstructureNotifyMask);
+  // A window manager taking over names itself to the root's structure
+  // listeners (the MANAGER message of its selection).
+  XSelectInput(x11.display, x11.root, rootMask | SubstructureNotifyMask | StructureNotifyMask);
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(x11.display, True, &detectable);
   ReadModifierMapping();

@@ -24,11 +24,12 @@ struct NativeWindow {
   bool hostPlaced;     // asked for (askX, askY) in place of (left, top): the Toolbox follows once X shows it
   bool placing;        // put where the program asked, not yet seen in a window manager's frame...
   int wantedTop;       // ...at this content top, before the host kept its frame off the menu bar
-  bool mapped;         // X has shown it
+  bool mapped;         // X has shown it, and the program has not hidden it since
   bool placeAwaited;   // X reported it in a frame not shown yet: its place is read once the frame shows
   bool framed;         // a window manager's frame holds it...
   Rect frameWidths;    // ...reaching this far past the content on each side...
   bool frameStated;    // ...as the manager states it (_NET_FRAME_EXTENTS), not only measured
+  bool refitAwaited;   // a window manager took it over: its new frame is kept clear of the menu bar once shown
   const UInt32 *shownPixels;  // overlays: last presented buffer, copied again on Expose
   int shownRowPixels;
   bool visible;
@@ -130,6 +131,8 @@ void KeepOverlaysOnTop();
 // Reads the window manager's frame around the content (width x height at
 // actualX, actualY) into framed and frameWidths.
 void ReadFrame(NativeWindow *w, int width, int height);
+// A window manager took over: the frames the last one drew guess nothing.
+void LearnFramesAnew();
 // The host entry: how far a window's frame reaches past its content.
 void FrameWidths(NativeWindow *w, Rect *widths);
 // The host entry: the desktop's work area (empty where it names none).
