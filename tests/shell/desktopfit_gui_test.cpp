@@ -307,8 +307,9 @@ TEST(DesktopFitOnX, AWindowManagersLateAnswerIsNoSizeOfTheUsers) {
 // tool window, the Control Panel open right of it.  On 1366 x 768 the view
 // is cut, and stops left of the Control Panel, as the default layout there
 // does; the size saved at Quit is still the larger screen's, which shows it
-// whole again.  Each screen runs on an X server of its own, the user folder
-// handed from the first to the second.
+// whole again, and a view sized over the panel there stays so.  Each
+// screen runs on an X server of its own, the user folder handed from the
+// first to the second.
 constexpr char kLargerUser[] = "CELVANE_DESKTOP_FIT_LARGER_USER";
 constexpr char kLargerFolder[] = "CELVANE_DESKTOP_FIT_LARGER_FOLDER";
 constexpr short kLargerViewWidth = 1695, kLargerViewHeight = 700;
@@ -348,19 +349,28 @@ void CheckLargerScreensFolder(WindowManagerKind manager, const Screen &screen, b
     EXPECT_GE(v.x + v.width, PlaceOf(panel).x - 20) << "the view " << Describe(v) << " stops far short of the panel";
     EXPECT_TRUE(Inside(FramePlaceOf(view), WindowPlace{0, 0, screen.width, screen.height}))
         << Describe(FramePlaceOf(view)) << " runs off the screen";
-  } else {
+  }
+  // The size saved is the one the user gave, not the cut one.
+  short savedWidth = kLargerViewWidth;
+  if (!first) {
     EXPECT_TRUE(WaitUntil([&] {
       const WindowPlace v = PlaceOf(view);
       return v.width == kLargerViewWidth && v.height == kLargerViewHeight;
     }, 30)) << "the larger screen shows the view at " << Describe(PlaceOf(view));
+    // Sized over the panel, with room for it: the view stays as it is.
+    savedWidth = short(PlaceOf(panel).x + 100 - PlaceOf(view).x);
+    Shell("xdotool windowsize " + view + " " + std::to_string(savedWidth) + " " + std::to_string(kLargerViewHeight));
+    EXPECT_TRUE(WaitUntil([&] { return PlaceOf(view).width == savedWidth; }, 30))
+        << "the view was not sized over the panel: " << Describe(PlaceOf(view));
+    WaitForProgramIdle();
+    EXPECT_EQ(PlaceOf(view).width, savedWidth) << "the view sized over the panel was cut";
   }
   EXPECT_EQ(QuitFromFileMenu(run), 0);
-  // The size saved is the one the user gave, not the cut one.
   InitDefaultsForThisDisplay();
   ASSERT_EQ(ReadPreferences((user + "/Default.prf").c_str()), 0);
-  EXPECT_EQ(graphicWindowSlot.rect.right, kLargerViewWidth) << "the view's width was saved cut";
+  EXPECT_EQ(graphicWindowSlot.rect.right, savedWidth) << "the view's width was saved cut";
   EXPECT_EQ(graphicWindowSlot.rect.bottom, kLargerViewHeight) << "the view's height was saved cut";
-  EXPECT_EQ(pictureWidth, kLargerViewWidth) << "the view's width was saved cut";
+  EXPECT_EQ(pictureWidth, savedWidth) << "the view's width was saved cut";
   EXPECT_EQ(pictureHeight, kLargerViewHeight) << "the view's height was saved cut";
 }
 
