@@ -1,8 +1,9 @@
 // The 3D window's place and size on the screen, frame and all: kept inside
 // the part of the screen a desktop leaves to windows, its title bar below
-// the menu bar and, while linked, clear of the tool window; fitted from the
-// size the user gave, which stays as it was, so the view grows back when
-// room returns.
+// the menu bar and, while linked, clear of the tool window; where the
+// screen cuts it, clear of the Control Panel too; fitted from the size the
+// user gave, which stays as it was, so the view grows back when room
+// returns.
 #include <gtest/gtest.h>
 
 #include <tuple>

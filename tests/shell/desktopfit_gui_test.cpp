@@ -342,11 +342,10 @@ void CheckLargerScreensFolder(WindowManagerKind manager, const Screen &screen, b
   if (first) {
     // Cut, and clear of the panel's content, reaching up to it.
     EXPECT_TRUE(WaitUntil([&] {
-      const WindowPlace v = PlaceOf(view);
-      return v.x + v.width <= PlaceOf(panel).x;
-    }, 30)) << "the view " << Describe(PlaceOf(view)) << " lies over the Control Panel " << Describe(PlaceOf(panel));
-    const WindowPlace v = PlaceOf(view);
-    EXPECT_GE(v.x + v.width, PlaceOf(panel).x - 20) << "the view " << Describe(v) << " stops far short of the panel";
+      const int right = PlaceOf(view).x + PlaceOf(view).width, panelLeft = PlaceOf(panel).x;
+      return right <= panelLeft && right >= panelLeft - 20;
+    }, 30)) << "the view " << Describe(PlaceOf(view)) << " lies over the Control Panel " << Describe(PlaceOf(panel))
+            << " or stops far short of it";
     EXPECT_TRUE(Inside(FramePlaceOf(view), WindowPlace{0, 0, screen.width, screen.height}))
         << Describe(FramePlaceOf(view)) << " runs off the screen";
   }
@@ -403,7 +402,7 @@ TEST_P(LargerScreensFolder, FitsTheViewClearOfTheControlPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopFitOnX, LargerScreensFolder,
-                         testing::Values(WindowManagerKind::kMetacity, WindowManagerKind::kIcewm),
+                         testing::ValuesIn(kDesktopWindowManagers),
                          [](const testing::TestParamInfo<WindowManagerKind> &info) {
                            return WindowManagerWord(info.param);
                          });
