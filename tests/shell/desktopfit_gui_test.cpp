@@ -313,12 +313,12 @@ TEST(DesktopFitOnX, AWindowManagersLateAnswerIsNoSizeOfTheUsers) {
 constexpr char kLargerUser[] = "CELVANE_DESKTOP_FIT_LARGER_USER";
 constexpr char kLargerFolder[] = "CELVANE_DESKTOP_FIT_LARGER_FOLDER";
 constexpr short kLargerViewWidth = 1695, kLargerViewHeight = 700;
-struct Screen {
+struct RunScreen {
   int width, height;
 };
-const Screen kSmallThenLarger[] = {{1366, 768}, {1920, 1080}};
+const RunScreen kSmallThenLarger[] = {{1366, 768}, {1920, 1080}};
 
-void CheckLargerScreensFolder(WindowManagerKind manager, const Screen &screen, bool first) {
+void CheckLargerScreensFolder(WindowManagerKind manager, const RunScreen &screen, bool first) {
   const std::string user = getenv(kLargerUser) ? getenv(kLargerUser) : "";
   const std::string folder = getenv(kLargerFolder) ? getenv(kLargerFolder) : "";
   ASSERT_NE(user, "") << "no user folder handed down";
