@@ -276,13 +276,15 @@ void AskGLWindowPlace(short left, short top, short width, short height) {
 
 void GLConfigureCallback(int width, int height) {
   // A size the program asked for (the window manager may have cut it to its
-  // own limits), or a new one of the user's, which the view keeps.
+  // own limits), or a new one of the user's, which the view keeps.  A notice
+  // of the size the window already had (a move, or the manager's word while
+  // a later ask is on its way) is no resize at all.
   Rect &shown = graphicWindowShown;
   const bool latest = width == shown.right - shown.left && height == shown.bottom - shown.top;
   const bool asked = TakeAskedSize(width, height) || latest ||
                      (lastAsk.open && width <= lastAsk.width && height <= lastAsk.height);
-  if (!asked && !slotsAtStereoPlaces) graphicWindowSlot.rect = {0, 0, short(height), short(width)};
   const bool resized = width != glWindowWidth || height != glWindowHeight;
+  if (!asked && resized && !slotsAtStereoPlaces) graphicWindowSlot.rect = {0, 0, short(height), short(width)};
   if (width < viewWidth && height < viewHeight) {
     glWindowWidth = viewWidth = int16_t(width);
     glWindowHeight = viewHeight = int16_t(height);
@@ -335,14 +337,23 @@ static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
 // (empty where it names none).
 static void ReadWorkArea() { GetWindowWorkArea(&graphicWorkArea); }
 
-void PlaceGLWindowBelowToolbar() {
-  if (!linkToolAndGraphicWindow) return;
+static void FitAndAskGLWindowPlace() {
   ReadWorkArea();
-  // Under the tool window as far as the screen lets it: smaller, and higher
-  // where even the smallest view would run off the screen.
   FitGraphicWindowToScreen();
   const Rect &shown = graphicWindowShown;
   AskGLWindowPlace(shown.left, shown.top, short(shown.right - shown.left), short(shown.bottom - shown.top));
+}
+
+void PlaceGLWindowBelowToolbar() {
+  if (!linkToolAndGraphicWindow) return;
+  // Under the tool window as far as the screen lets it: smaller, and higher
+  // where even the smallest view would run off the screen.
+  FitAndAskGLWindowPlace();
+}
+
+void RefitGLWindowToPanel() {
+  if (!GLWindowOpen() || !glShell || slotsAtStereoPlaces || !ControlPanelMovedSinceFit()) return;
+  FitAndAskGLWindowPlace();
 }
 
 WindowPtr BringGLWindowToFront(WindowPtr w) {

@@ -20,10 +20,17 @@ void CloseGLWindow();
 short CreateGLWindow(short width, short height);
 // Chooses the visual and (re)makes the context; shows the window.
 void MakeGLContext();
+// The resize handling of a configure event of the shell, with the size the
+// window has now: a size the program asked for (a fit for the moment) leaves
+// the user's in the slot, any other becomes the user's.
+void GLConfigureCallback(int width, int height);
 // Gives the view the size the user chose, also while it is closed.
 void ResizeGLWindow(short width, short height);
 // Keeps the 3D window 100 pixels below the tool window while they are linked.
 void PlaceGLWindowBelowToolbar();
+// Fits the open 3D window again once the Control Panel opened, closed or
+// shows elsewhere since its last fit: a view the screen cuts keeps clear of it.
+void RefitGLWindowToPanel();
 // Raises the 3D window when w is its marker and returns null; any other w is
 // returned for the caller's own handling.
 WindowPtr BringGLWindowToFront(WindowPtr w);

@@ -8,5 +8,3 @@ extern GLXContext glContext;
 extern uint8_t doubleBuffered, waitingForExpose;
 // The 3D window's display; null while it is closed.
 Display *GLDisplay();
-// The resize handling of a configure event of the shell.
-void GLConfigureCallback(int width, int height);

@@ -11,6 +11,7 @@ Rect graphicFrameWidths;
 bool graphicFrameRead;
 Rect graphicWorkArea;
 Rect graphicWindowShown;
+bool (*controlPanelContentShown)(Rect *content);
 
 Rect GraphicFrameWidths() {
   if (graphicFrameRead) return graphicFrameWidths;
@@ -23,6 +24,15 @@ namespace {
 
 constexpr short kSmallest = 100;  // a view still worth drawing into
 
+// The Control Panel's content as the last fit saw it (empty: none shown).
+Rect panelAtFit;
+
+Rect PanelShown() {
+  Rect panel = {0, 0, 0, 0};
+  if (!controlPanelContentShown || !controlPanelContentShown(&panel)) return Rect{0, 0, 0, 0};
+  return panel;
+}
+
 // The tool window's content as the screen shows it (the host may have put it
 // lower than its saved place, its frame clear of the menu bar, without
 // telling the program); its saved place while it is closed.
@@ -34,6 +44,11 @@ Rect ToolContent() {
 }
 
 }  // namespace
+
+bool ControlPanelMovedSinceFit() {
+  const Rect now = PanelShown();
+  return !EqualRect(&now, &panelAtFit);
+}
 
 short GraphicWindowTopUnderTools() {
   Rect tool;
@@ -81,11 +96,19 @@ void FitGraphicWindowToScreen() {
                                                          : short(belowTools > kSmallest ? belowTools : kSmallest);
   const short shownLeft = within(g.savedLeft, left, short(right - roomWidth > left ? right - roomWidth : left));
   const short shownTop = within(g.savedTop, top, short(bottom - roomHeight > top ? bottom - roomHeight : top));
+  // A view the screen must cut stops short of the Control Panel right of it,
+  // where that leaves the least view: the panel stays readable, as in the
+  // default layout.  A size that fits is the user's, over the panel too.
+  const Rect panel = panelAtFit = PanelShown();
+  short roomRight = right;
+  if ((g.rect.right > right - shownLeft || g.rect.bottom > bottom - shownTop) && !EmptyRect(&panel) &&
+      panel.top < bottom && panel.bottom > shownTop && panel.left - shownLeft >= kSmallest && panel.left < right)
+    roomRight = panel.left;
   // Cut to the room there is, never below the least view.
   auto cut = [](short wanted, int room) {
     const int least = wanted < kSmallest ? wanted : kSmallest;
     const int size = wanted < room ? wanted : room > least ? room : least;
     return short(size > 1 ? size : 1);
   };
-  show(shownTop, shownLeft, cut(g.rect.right, right - shownLeft), cut(g.rect.bottom, bottom - shownTop));
+  show(shownTop, shownLeft, cut(g.rect.right, roomRight - shownLeft), cut(g.rect.bottom, bottom - shownTop));
 }

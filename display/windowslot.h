@@ -41,6 +41,15 @@ Rect GraphicFrameWidths();
 // is kept inside it.
 extern Rect graphicWorkArea;
 
+// Where the Control Panel's content shows on the screen (global), into
+// *content; false while it is closed or hidden.  A view the screen cuts for
+// the moment is fitted clear of it, as the default layout has it.  The
+// layer that holds the panel supplies it; null (no panel) until then.
+extern bool (*controlPanelContentShown)(Rect *content);
+// Whether the Control Panel shows elsewhere (or opened or closed) since the
+// 3D window was last fitted.
+bool ControlPanelMovedSinceFit();
+
 // The top of the 3D window's content when it is kept under the tool window:
 // 100 pixels below the tool window's content as the screen shows it, and
 // always low enough for both frames (the 3D window's title bar never covers
@@ -62,7 +71,10 @@ extern Rect graphicWindowShown;
 // to the screen left below and right of its place (to no less than 100 by
 // 100, or the size asked where that is smaller), and its place brought back
 // onto the screen as far as its whole size needs (a linked window only as
-// far as the least view needs: it stays under the tool window where it can).  The result goes into graphicWindowShown
+// far as the least view needs: it stays under the tool window where it can).
+// A view cut so, because its size does not fit, ends left of the Control
+// Panel standing right of it, as the default layout does; one whose size
+// fits stays as the user has it, over the panel too.  The result goes into graphicWindowShown
 // and viewWidth/viewHeight; the slot keeps the user's size, so the view grows
 // back when room returns.  Under hardware stereo the place and size are
 // shown as they are: the view reaches past the screen's edges on purpose,

@@ -6,6 +6,7 @@
 #include "display/colouring.h"
 #include "display/glwindow.h"
 #include "display/viewinput.h"
+#include "display/windowslot.h"
 #include "model/session.h"
 #include "shell/drag.h"
 #include "shell/keys.h"
@@ -21,6 +22,7 @@
 #include "windows/mapdialog.h"
 #include "windows/textwindows.h"
 #include "windows/toolwindow.h"
+#include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -101,4 +103,5 @@ void InstallShellHooks() {
   askForceFieldTerms = EditForceFieldTerms;
   drawPromptArea = DrawPromptArea;
   loopListOpened = ApplyFirstListLine;
+  controlPanelContentShown = ControlPanelContent;
 }

@@ -6,6 +6,7 @@
 
 #include "Controls.h"
 #include "Events.h"
+#include "display/glwindow.h"
 #include "display/view.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -112,6 +113,7 @@ void StepRockAndRoll() {
 void IdleTasks() {
   SetCurrentLayer(controlPanelLayer, -1);
   RefitWindowsToNewFrames();
+  RefitGLWindowToPanel();
   CheckPovRayRenders();
   ServeRedrawRequests();
   // A hit of the search ends the pass: the animation waits for the next one.

@@ -99,6 +99,13 @@ void SetWindowPlace(WindowPlaceName place, bool stereo, const WindowRect &r) {
 
 void TakeGraphicWindowGeometry() { ReadGLWindowGeometry(); }
 
+bool ControlPanelContent(Rect *content) {
+  WindowPtr w = controlPanelSlot.window;
+  if (!w || !IsWindowVisible(w)) return false;
+  GetWindowContentBounds(w, content);
+  return true;
+}
+
 namespace {
 
 // The bottom of the part of the screen the desktop leaves to windows (above

@@ -31,6 +31,10 @@ short TopClearOfWindows(WindowPtr self, short left, short top, short width, shor
 short PlaceClearOfWindows(WindowPtr self, short *left, short top, short width, short height, short least,
                           const int *which, int count);
 
+// Where the open Control Panel's content shows on the screen (global);
+// false while it is closed or hidden.
+bool ControlPanelContent(Rect *content);
+
 // The content rectangle r of a window (self, or null for one not made yet)
 // with its frame (the window manager's, when there is one) on the screen
 // below the menu bar: moved back from an edge it reaches past, then shrunk

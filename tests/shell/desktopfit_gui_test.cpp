@@ -8,7 +8,8 @@
 // screen) leave a view to work in, and nothing of them is saved.  A window
 // manager started after the program fits the windows again; the tool window
 // fits a 640 x 480 screen; the residue pop-up of the mutation tool lies in
-// the work area, frame and all, above a task bar.
+// the work area, frame and all, above a task bar.  A larger screen's view,
+// cut on a smaller one, stops left of the Control Panel and keeps its size.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -297,6 +298,110 @@ TEST(DesktopFitOnX, AWindowManagersLateAnswerIsNoSizeOfTheUsers) {
   EXPECT_EQ(graphicWindowSlot.rect.right, wantedWidth) << "the view's width was saved as the late answer's";
   EXPECT_EQ(graphicWindowSlot.rect.bottom, wantedHeight) << "the view's height was saved as the late answer's";
 }
+
+// A user folder saved on a 1920 x 1080 screen, its view 1695 x 700 under the
+// tool window, the Control Panel open right of it.  On 1366 x 768 the view
+// is cut, and stops left of the Control Panel, as the default layout there
+// does; the size saved at Quit is still the larger screen's, which shows it
+// whole again, and a view sized over the panel there stays so.  Each
+// screen runs on an X server of its own, the user folder handed from the
+// first to the second.
+constexpr char kLargerUser[] = "CELVANE_DESKTOP_FIT_LARGER_USER";
+constexpr char kLargerFolder[] = "CELVANE_DESKTOP_FIT_LARGER_FOLDER";
+constexpr short kLargerViewWidth = 1695, kLargerViewHeight = 700;
+struct RunScreen {
+  int width, height;
+};
+const RunScreen kSmallThenLarger[] = {{1366, 768}, {1920, 1080}};
+
+void CheckLargerScreensFolder(WindowManagerKind manager, const RunScreen &screen, bool first) {
+  const std::string user = getenv(kLargerUser) ? getenv(kLargerUser) : "";
+  const std::string folder = getenv(kLargerFolder) ? getenv(kLargerFolder) : "";
+  ASSERT_NE(user, "") << "no user folder handed down";
+  const WindowManagerRun wm(manager, folder);
+  ASSERT_GT(wm.pid, 0) << "the window manager did not start";
+  if (first) {
+    NewUserSettings();
+    SetScreenDefaults(1920, 1080);
+    controlPanelWasOpen = 1;
+    graphicWindowSlot.rect = {0, 0, kLargerViewHeight, kLargerViewWidth};
+    pictureWidth = kLargerViewWidth;
+    pictureHeight = kLargerViewHeight;
+    ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  }
+  std::string tools, view;
+  ProgramRun run = StartOn(user, folder, &tools, &view);
+  ASSERT_NE(view, "") << "no 3D view";
+  const std::string panel = FindWindowNamed("Control Panel");
+  ASSERT_NE(panel, "") << "no Control Panel";
+  WaitForProgramIdle();
+  if (first) {
+    // Cut, and clear of the panel's content, reaching up to it.
+    EXPECT_TRUE(WaitUntil([&] {
+      const int right = PlaceOf(view).x + PlaceOf(view).width, panelLeft = PlaceOf(panel).x;
+      return right <= panelLeft && right >= panelLeft - 20;
+    }, 30)) << "the view " << Describe(PlaceOf(view)) << " lies over the Control Panel " << Describe(PlaceOf(panel))
+            << " or stops far short of it";
+    EXPECT_TRUE(Inside(FramePlaceOf(view), WindowPlace{0, 0, screen.width, screen.height}))
+        << Describe(FramePlaceOf(view)) << " runs off the screen";
+  }
+  // The size saved is the one the user gave, not the cut one.
+  short savedWidth = kLargerViewWidth;
+  if (!first) {
+    EXPECT_TRUE(WaitUntil([&] {
+      const WindowPlace v = PlaceOf(view);
+      return v.width == kLargerViewWidth && v.height == kLargerViewHeight;
+    }, 30)) << "the larger screen shows the view at " << Describe(PlaceOf(view));
+    // Sized over the panel, with room for it: the view stays as it is.
+    savedWidth = short(PlaceOf(panel).x + 100 - PlaceOf(view).x);
+    Shell("xdotool windowsize " + view + " " + std::to_string(savedWidth) + " " + std::to_string(kLargerViewHeight));
+    EXPECT_TRUE(WaitUntil([&] { return PlaceOf(view).width == savedWidth; }, 30))
+        << "the view was not sized over the panel: " << Describe(PlaceOf(view));
+    WaitForProgramIdle();
+    EXPECT_EQ(PlaceOf(view).width, savedWidth) << "the view sized over the panel was cut";
+  }
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+  InitDefaultsForThisDisplay();
+  ASSERT_EQ(ReadPreferences((user + "/Default.prf").c_str()), 0);
+  EXPECT_EQ(graphicWindowSlot.rect.right, savedWidth) << "the view's width was saved cut";
+  EXPECT_EQ(graphicWindowSlot.rect.bottom, kLargerViewHeight) << "the view's height was saved cut";
+  EXPECT_EQ(pictureWidth, savedWidth) << "the view's width was saved cut";
+  EXPECT_EQ(pictureHeight, kLargerViewHeight) << "the view's height was saved cut";
+}
+
+class LargerScreensFolder : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(LargerScreensFolder, FitsTheViewClearOfTheControlPanel) {
+  const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(self->test_suite_name()) + "." + self->name();
+  constexpr size_t kCount = sizeof kSmallThenLarger / sizeof kSmallThenLarger[0];
+  if (!getenv(kOwnDisplay)) {
+    const Folders f = MakeFolders("desktopfit_larger_" + WindowManagerWord(GetParam()));
+    setenv(kLargerUser, f.user.c_str(), 1);
+    setenv(kLargerFolder, f.folder.c_str(), 1);
+  }
+  size_t index = 0;
+  const bool inner = InnerRun(filter.c_str(), kCount,
+                              [](size_t i) { return Server(kSmallThenLarger[i].width, kSmallThenLarger[i].height); },
+                              [](size_t i) {
+                                return std::to_string(kSmallThenLarger[i].width) + "x" +
+                                       std::to_string(kSmallThenLarger[i].height);
+                              },
+                              &index);
+  if (!inner) {
+    unsetenv(kLargerUser);
+    unsetenv(kLargerFolder);
+    return;
+  }
+  SCOPED_TRACE(std::string(WindowManagerName(GetParam())) + " on " + std::to_string(kSmallThenLarger[index].width));
+  CheckLargerScreensFolder(GetParam(), kSmallThenLarger[index], index == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopFitOnX, LargerScreensFolder,
+                         testing::ValuesIn(kDesktopWindowManagers),
+                         [](const testing::TestParamInfo<WindowManagerKind> &info) {
+                           return WindowManagerWord(info.param);
+                         });
 
 // What a desktop may state that no screen has, set as the desktop would.
 struct Hostile {

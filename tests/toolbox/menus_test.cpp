@@ -94,6 +94,40 @@ TEST_F(MenuTest, ResourcesGiveTheirOwnMenuIds) {
   EXPECT_EQ(GetMBarHeight(), 20);
 }
 
+// The bar stands at the top of the work area the desktop states, below a
+// panel along the top of the screen, and follows it when the panel comes or
+// goes; GetMBarHeight is the bar's bottom edge, where windows may start.  A
+// work area no screen has leaves the bar at the top.
+TEST_F(MenuTest, TheBarStandsAtTheTopOfTheWorkArea) {
+  const struct {
+    const char *what;
+    Rect area;  // as the desktop states it; empty: none
+    short top;  // the bar's
+  } cases[] = {
+      {"a panel 30 high along the top", {30, 0, 1024, 1280}, 30},
+      {"a task bar along the bottom", {0, 0, 990, 1280}, 0},
+      {"a panel along the top and the left", {24, 48, 1024, 1280}, 24},
+      {"a work area a pixel wide", {0, 0, 1, 1}, 0},
+      {"a work area off the screen", {5000, 5000, 5200, 5200}, 0},
+      {"no work area stated", {0, 0, 0, 0}, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessSetWorkArea(&c.area);
+    DrawMenuBar();
+    EXPECT_EQ(GetMBarHeight(), c.top + 20) << "GetMBarHeight is not the bar's bottom edge";
+    Rect title;
+    ASSERT_TRUE(tbmenu::MenuTitleRect(kFile, &title));
+    EXPECT_EQ(title.top, c.top);
+    WindowPtr w = nullptr;
+    EXPECT_EQ(FindWindow(Point{short(c.top + 5), short(title.left + 5)}, &w), inMenuBar);
+    EXPECT_NE(FindWindow(Point{short(c.top + 25), short(title.left + 5)}, &w), inMenuBar);
+    if (c.top > 0) EXPECT_NE(FindWindow(Point{short(c.top - 5), short(title.left + 5)}, &w), inMenuBar) << "the panel";
+    EXPECT_EQ(Choose({ItemPoint(FileFrame(), 5)}), (long(kFile) << 16) | 5) << "a press on the title chose nothing";
+    HiliteMenu(0);
+  }
+}
+
 TEST_F(MenuTest, MenuKeyMapsCommandKeys) {
   struct Case { char key; long expected; };
   const Case cases[] = {
