@@ -21,7 +21,9 @@
 #include "model/load.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "model/textutil.h"
 #include "shell/commands/editmenu.h"
+#include "shell/commands/modelling.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
@@ -48,6 +50,16 @@ void SortEmptyFitScan() {
   fputs("#FRAGMENTS 3 2 \n", scan);
   EXPECT_EQ(SortFitResults(scan, 0, 2), 0);
   fclose(scan);
+}
+
+// The template search's form filled in, as Find Templates does before the
+// browser opens it.
+void FillTemplateSearchForm() {
+  const std::string shipped = MakeDataPath("_stuff_", nullptr, "DK_templ.htm");
+  FILE *form = fopen(shipped.c_str(), "r");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(FillTemplateForm(MakeDataPath("usrstuff", nullptr, "temp-000.htm"), form), 0);
+  fclose(form);
 }
 
 // Two copies of ubiquitin, all selected, merged into a new layer.
@@ -109,6 +121,7 @@ const Kind kKinds[] = {
      }},
     {"merged layer", "_merge_.pdb", nullptr, "_merge_.pdb", MergeTwoLayers},
     {"merged links", "qorta_cnct_merge.tmp", nullptr, nullptr, MergeTwoLayers},
+    {"template form", "temp-000.htm", nullptr, "temp-000.htm", FillTemplateSearchForm},
     {"claims", ".inputlog.claims", ".inputlog.claims2", "inputlog1.txt", LoadUbiquitin},
 };
 
