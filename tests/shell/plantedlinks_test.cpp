@@ -28,7 +28,9 @@
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/menucommands.h"
+#include "support/dialogs.h"
 #include "windows/alignwindow.h"
+#include "windows/messages.h"
 #include "windows/windowslots.h"
 
 namespace plantedlinks {
@@ -129,9 +131,8 @@ const Kind kKinds[] = {
 enum Planted { kLinkToAFile, kLinkToNoFile, kPipe };
 const char *const kPlantedNames[] = {"at_link_to_a_file", "at_link_to_no_file", "at_pipe"};
 
-// A session on a fresh user folder, for a kind of file (a row of a table) and
-// what stands in the way (a column).
-class UserFolderSession : public testing::TestWithParam<std::tuple<int, int>> {
+// A session on a fresh user folder.
+class UserFolderSession : public testing::Test {
  protected:
   void SetUp() override { user = StartMenuSession("plantedlinks"); }
   void TearDown() override {
@@ -151,7 +152,9 @@ std::string CaseName(const Row (&table)[rows], const char *const *columns, const
   return n + "_" + columns[std::get<1>(param)];
 }
 
-class PlantedLinks : public UserFolderSession {};
+// Cases of a kind of file (a row of a table) and what stands in its way (a column).
+using TableCase = testing::WithParamInterface<std::tuple<int, int>>;
+class PlantedLinks : public UserFolderSession, public TableCase {};
 
 mode_t KindAt(const std::string &path) {
   struct stat st;
@@ -248,7 +251,8 @@ class OtherProgram {
   bool wrote_ = false;
 };
 
-class TwoPrograms : public UserFolderSession {};
+class TwoPrograms : public UserFolderSession, public TableCase {};
+class UnclaimedNumbers : public UserFolderSession {};
 
 ino_t InodeOf(const std::string &path) {
   struct stat st;
@@ -286,5 +290,22 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TwoPrograms,
                          [](const testing::TestParamInfo<std::tuple<int, int>> &info) {
                            return CaseName(kNumbered, kClaimsNames, info.param);
                          });
+
+// With a pipe at every name the claims may have (".claims", ".claims2" to
+// ".claims8"), the load logs are still written, under numbers taken as they
+// come: the user is told so, once.
+TEST_F(UnclaimedNumbers, AreSaidOnce) {
+  const std::string claims = user + "/.inputlog.claims";
+  for (int k = 1; k <= 8; k++)
+    ASSERT_EQ(mkfifo((k == 1 ? claims : claims + std::to_string(k)).c_str(), 0600), 0);
+  LoadUbiquitin();
+  LoadUbiquitin();
+  ShowWaitingMessages();
+  int said = 0;
+  for (const std::string &m : shownMessages) said += m.find("No file of claims can be made at " + claims) == 0;
+  EXPECT_EQ(said, 1);
+  EXPECT_NE(ReadWholeFile(user + "/inputlog1.txt"), "");
+  EXPECT_NE(ReadWholeFile(user + "/inputlog2.txt"), "");
+}
 
 }  // namespace plantedlinks
