@@ -32,15 +32,17 @@ constexpr uint8_t kHetero = 127;
 struct Output {
   FILE *f;
   std::string temp, path;
+  ReplaceKind kind;
 };
 
-bool CreateOrSay(const char *path, Output *out) {
+bool CreateOrSay(const char *path, Output *out, ReplaceKind kind = kSavedFile) {
   out->path = path;
-  out->f = OpenReplacementOrSay(path, &out->temp);
+  out->kind = kind;
+  out->f = OpenReplacementOrSay(path, &out->temp, kind);
   return out->f != nullptr;
 }
 
-short FinishOrSay(Output &out) { return FinishReplacementOrSay(out.f, out.temp, out.path.c_str()); }
+short FinishOrSay(Output &out) { return FinishReplacementOrSay(out.f, out.temp, out.path.c_str(), out.kind); }
 
 int LongestAlignment() {
   int longest = 0;
@@ -168,9 +170,9 @@ void SanitiseName(char *name) {
 
 }  // namespace
 
-short WriteSequenceAlignment(const char *path, uint16_t width) {
+short WriteSequenceAlignment(const char *path, uint16_t width, ReplaceKind kind) {
   Output out;
-  if (!CreateOrSay(path, &out)) return 1;
+  if (!CreateOrSay(path, &out, kind)) return 1;
   FILE *f = out.f;
   if (width < 1) width = 1;
   if (width > kLongestLine) width = kLongestLine;
@@ -220,7 +222,7 @@ short ExportChains(short layer) {
     snprintf(file, sizeof file, "%s", shown);
     SanitiseName(file);
     Output out;
-    if (!CreateOrSay(MakeDataPath("usrstuff", nullptr, file), &out)) return 1;
+    if (!CreateOrSay(MakeDataPath("usrstuff", nullptr, file), &out, kProgramFile)) return 1;
     FILE *f = out.f;
     fprintf(f, ">%s\n", shown);
     for (uint16_t i = 1; i <= length; i++) {
@@ -244,7 +246,7 @@ short ExportChains(short layer) {
     }
     char pdb[sizeof file + 4];
     snprintf(pdb, sizeof pdb, "%s.pdb", file);
-    if (WritePDBLayer(layer, MakeDataPath("usrstuff", nullptr, pdb), false, false, 0, false) != 0) return 1;
+    if (WriteProgramPDBFile(layer, MakeDataPath("usrstuff", nullptr, pdb), false) != 0) return 1;
   }
   int hetero = 0, nucleotides = 0, amino = 0;
   for (uint16_t g = 0; g < L.groupCount; g++) {
@@ -260,7 +262,7 @@ short ExportChains(short layer) {
   snprintf(counts, sizeof counts, "%s.ncf", L.name);
   SanitiseName(counts);
   Output out;
-  if (!CreateOrSay(MakeDataPath("usrstuff", nullptr, counts), &out)) return 1;
+  if (!CreateOrSay(MakeDataPath("usrstuff", nullptr, counts), &out, kProgramFile)) return 1;
   fprintf(out.f, "%d Groups: %d aars  %d HET %d Nuc\n", int(L.groupCount), amino, hetero, nucleotides);
   return FinishOrSay(out);
 }

@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include "model/replacefile.h"
 
 // Writers: 0 written, 1 failed after "Cannot create file".
 // The alignment of every layer, width residues per line (at most 1024),
-// every column whether or not the Align window is open.
-short WriteSequenceAlignment(const char *path, uint16_t width);
+// every column whether or not the Align window is open.  kind kProgramFile
+// for the program's own preview in the user folder.
+short WriteSequenceAlignment(const char *path, uint16_t width, ReplaceKind kind = kSavedFile);
 // ">" + the layer name, then its aligned amino acids, alignLineLength a line.
 short WriteFastaSequence(short layer, const char *path);
 // The model (the first raw sequence) as FASTA, 50 letters a line.

@@ -164,7 +164,7 @@ short SortFitResults(FILE *in, int count, uint16_t n) {
   std::stable_sort(results.begin(), results.end(), [](const Result &a, const Result &b) { return a.score > b.score; });
   std::string path = FitFile("bestfit.txt");
   std::string temp;
-  FILE *out = OpenReplacementOrSay(path.c_str(), &temp);
+  FILE *out = OpenReplacementOrSay(path.c_str(), &temp, kProgramFile);
   if (!out) return 1;
   fprintf(out, "%s\n", header.c_str());
   for (const Result &r : results) {
@@ -173,7 +173,7 @@ short SortFitResults(FILE *in, int count, uint16_t n) {
     fprintf(out, "%s %s%s\n", l.substr(0, n).c_str(), l.substr(size_t(7) * n + 2).c_str(),
             l.substr(n, size_t(6) * n).c_str());
   }
-  return FinishReplacementOrSay(out, temp, path.c_str());
+  return FinishReplacementOrSay(out, temp, path.c_str(), kProgramFile);
 }
 
 int16_t FindBestFittingPeptides(short layer) {

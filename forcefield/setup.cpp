@@ -12,6 +12,7 @@
 #include "model/replacefile.h"
 #include "model/session.h"
 #include "model/textutil.h"
+#include "model/userfiles.h"
 #include "model/notices.h"
 
 uint16_t chargeModel = 0;
@@ -132,17 +133,18 @@ void ChargeAtom(short layer, int group, uint16_t atom, float charge, uint16_t ty
 }
 
 // The list is written into a temporary file of its own and put in place
-// whole: a link planted at its name is replaced, never followed.
+// whole: a link planted at its name is replaced, never followed, and the
+// number is one no other program on the user folder holds.
 static std::string errorListTemp;
 
 void OpenErrorList() {
-  errorListCounter++;
+  ClaimNextNumber("error_list", &errorListCounter);
   char name[64] = "error_list";
   AppendInt(name, int(errorListCounter));
   strcat(name, ".txt");
   snprintf(errorListPath, sizeof errorListPath, "%s", MakeDataPath("usrstuff", "", name));
   errorListHasErrors = 0;
-  errorListFile = OpenReplacement(errorListPath, &errorListTemp, nullptr, kReceivedFile);
+  errorListFile = OpenReplacement(errorListPath, &errorListTemp, nullptr, kProgramFile);
   if (!errorListFile) return;
   for (const char *line : kErrorListHead) fprintf(errorListFile, "%s\n", line);
   fputc('/', errorListFile);
@@ -152,7 +154,7 @@ void OpenErrorList() {
 
 void CloseErrorList() {
   if (!errorListFile) return;
-  FinishReplacement(errorListFile, errorListTemp, errorListPath, kReceivedFile);
+  FinishReplacement(errorListFile, errorListTemp, errorListPath, kProgramFile);
   errorListFile = nullptr;
   if (!errorListHasErrors) return;
   if (OpenTextWindow(errorListPath) != 0) {

@@ -154,7 +154,7 @@ static FILE *StartLoadLog(const char *chosen, char *logPath) {
   char name[64];
   snprintf(name, sizeof name, "inputlog%u.txt", loadLogCounter);
   snprintf(logPath, kPathSize, "%s", MakeDataPath("usrstuff", "", name));
-  FILE *log = OpenReplacement(logPath, &loadLogTemp, nullptr, kReceivedFile);
+  FILE *log = OpenReplacement(logPath, &loadLogTemp, nullptr, kProgramFile);
   if (!log) return nullptr;
   fputs("By default this log will appear each time a molecule\n", log);
   fputs("is loaded. This option can be disabled in\nthe General Preferences dialog.\n \n", log);
@@ -165,7 +165,7 @@ static FILE *StartLoadLog(const char *chosen, char *logPath) {
 
 // True when there was a log and all of it was written and put in place.
 static bool CloseLog(FILE **log, const char *logPath) {
-  const bool written = *log && FinishReplacement(*log, loadLogTemp, logPath, kReceivedFile) == 0;
+  const bool written = *log && FinishReplacement(*log, loadLogTemp, logPath, kProgramFile) == 0;
   *log = nullptr;
   return written;
 }

@@ -21,6 +21,7 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "model/notices.h"
+#include "model/userfiles.h"
 
 static const char kWebPage[] = "http://www.celvane.org/qorta/mainpage.htm";
 static const char kMergeConectFile[] = "qorta_cnct_merge.tmp";
@@ -397,8 +398,9 @@ static short WriteLayerAs(short layer, const char *path, const char *shownName, 
   std::string mergePath;
   if (mergeLayers) {
     mergePath = MakeDataPath("usrstuff", "", kMergeConectFile);
-    // Opened fresh: a stale file from an earlier run must not leak records in.
-    w.conect = fopen(mergePath.c_str(), "w+");
+    // Made new: a stale file from an earlier run must not leak records in,
+    // nor a link planted at the name be written through.
+    w.conect = CreateFreshFile(mergePath.c_str());
     if (!w.conect) {
       fclose(w.file);
       free(text);
@@ -540,6 +542,20 @@ static short WriteLayerAs(short layer, const char *path, const char *shownName, 
 short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLayers, short jobFormat, bool project,
                     const char *shownName) {
   return WriteLayerAs(layer, path, shownName ? shownName : path, allGroups, mergeLayers, jobFormat, project);
+}
+
+short WriteProgramPDBFile(short layer, const char *path, bool mergeLayers) {
+  std::string temp;
+  FILE *f = OpenReplacementOrSay(path, &temp, kProgramFile);
+  if (!f) return 1;
+  fclose(f);
+  if (WriteLayerAs(layer, temp.c_str(), path, false, mergeLayers, kJobNone, false) != 0) {
+    unlink(temp.c_str());
+    return 1;
+  }
+  if (PutReplacement(temp, path, kProgramFile) == 0) return 0;
+  ShowMessage((std::string("Cannot write file: ") + path).c_str(), false);
+  return 1;
 }
 
 // ---- Saving over a chosen file ------------------------------------------------

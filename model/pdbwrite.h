@@ -18,6 +18,13 @@ enum { kJobNone = 0, kJobCharmm = 1, kJobAmber = 2 };
 short WritePDBLayer(short layer, const char *path, bool allGroups, bool mergeLayers, short jobFormat, bool project,
                     const char *shownName = nullptr);
 
+// The program's own PDB file in the user folder (a chain export, the merge
+// file): the selected groups of layer (with mergeLayers, of every layer from
+// it on) written whole aside and put at path itself, replacing whatever was
+// there, a planted link or pipe included, never written through it.  0
+// written; 1 failed after a message, the old file intact.
+short WriteProgramPDBFile(short layer, const char *path, bool mergeLayers);
+
 // Writes one layer (all or the selected groups) to path, or every layer as a
 // project, into a temporary file beside path that then replaces it.  On any
 // failure the old file stays, a message is shown and 1 is returned; on

@@ -96,9 +96,9 @@ static const char *NotAFile(const std::string &name, bool followLinks) {
 }
 
 // Where the finished file goes: a save writes through a link, a received file
-// replaces whatever is at the path itself.
+// or one of the program's own replaces whatever is at the path itself.
 static std::string TargetOf(const char *path, ReplaceKind kind) {
-  return kind == kReceivedFile ? std::string(path) : ReplacementTarget(path);
+  return kind == kSavedFile ? ReplacementTarget(path) : std::string(path);
 }
 
 FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem, ReplaceKind kind) {
@@ -112,7 +112,10 @@ FILE *OpenReplacement(const char *path, std::string *temp, std::string *problem,
     if (problem) *problem = std::string("Cannot save ") + path + ": " + strerror(ELOOP);
     return nullptr;
   }
-  if (const char *what = NotAFile(target, kind == kSavedFile)) {
+  // Whatever was planted at a name the program chose goes, but for a folder,
+  // which no rename replaces.
+  const bool anyFileGoes = kind == kProgramFile && !(lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  if (const char *what = anyFileGoes ? nullptr : NotAFile(target, kind == kSavedFile)) {
     SetProblem(problem, what, path);
     return nullptr;
   }
@@ -164,7 +167,7 @@ short PutReplacement(const std::string &temp, const char *path, ReplaceKind kind
     // What comes from outside is never made executable, nor given an old
     // file's mode: a file of that name the user made executable stays no
     // double-click away from running it.
-    mode = (kind == kReceivedFile ? 0644 : 0666) & ~mask;
+    mode = (kind == kSavedFile ? 0666 : 0644) & ~mask;
   }
   if (chmod(temp.c_str(), mode) == 0 && rename(temp.c_str(), target.c_str()) == 0) return 0;
   UnlinkKeepingErrno(temp);
@@ -186,15 +189,15 @@ short FinishReplacement(FILE *f, const std::string &temp, const char *path, Repl
   return 1;
 }
 
-FILE *OpenReplacementOrSay(const char *path, std::string *temp) {
+FILE *OpenReplacementOrSay(const char *path, std::string *temp, ReplaceKind kind) {
   std::string problem;
-  FILE *f = OpenReplacement(path, temp, &problem);
+  FILE *f = OpenReplacement(path, temp, &problem, kind);
   if (!f) ShowMessage(problem.c_str(), false);
   return f;
 }
 
-short FinishReplacementOrSay(FILE *f, const std::string &temp, const char *path) {
-  if (FinishReplacement(f, temp, path) == 0) return 0;
+short FinishReplacementOrSay(FILE *f, const std::string &temp, const char *path, ReplaceKind kind) {
+  if (FinishReplacement(f, temp, path, kind) == 0) return 0;
   const std::string text = WithReason(std::string("Cannot write file: ") + path, errno);
   ShowMessage(text.c_str(), false);
   return 1;

@@ -10,6 +10,8 @@ enum ReplaceKind {
   kSavedFile,     // a save: keeps the old file's permissions, and a symbolic link stays with its target replaced
   kReceivedFile,  // from outside (a download, an unpacked file): a new plain file of mode 0644 at most put at
                   // the path itself, whatever the old file's mode or a link there
+  kProgramFile,   // the program's own, under a name it chose in the user folder (a log, a result list): as a
+                  // received file, and a pipe or device planted at the name is replaced too, never written into
 };
 
 // Temporary files are named kReplacementPrefix, the writer's process id, '.',
@@ -50,10 +52,10 @@ std::string WithReason(const std::string &message, int err);
 
 // For writers that tell the user themselves.  OpenReplacement, the message
 // naming path shown when it fails.
-FILE *OpenReplacementOrSay(const char *path, std::string *temp);
+FILE *OpenReplacementOrSay(const char *path, std::string *temp, ReplaceKind kind = kSavedFile);
 // FinishReplacement; "Cannot write file: path (reason)" shown when it fails
 // (a full disk): the old file is left as it was.
-short FinishReplacementOrSay(FILE *f, const std::string &temp, const char *path);
+short FinishReplacementOrSay(FILE *f, const std::string &temp, const char *path, ReplaceKind kind = kSavedFile);
 
 // The free space, in MB, that a file from outside (a download, an unpacked
 // file) leaves on its file system: writing it stops before less is left.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include "model/notices.h"
 #include "model/textutil.h"
 
 namespace {
@@ -58,27 +59,92 @@ bool IsProgramFileName(const char *name) {
   return e && (e[1] == 'E' || e[1] == 'e') && (e[2] == 0 || DigitsThen(e + 2, ""));
 }
 
+FILE *CreateFreshFile(const char *path) {
+  // Twice at most: another program may make the name between the two calls.
+  for (int attempt = 0; attempt < 2; attempt++) {
+    if (unlink(path) != 0 && errno != ENOENT) return nullptr;
+    const int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    FILE *f = fdopen(fd, "w+");
+    if (!f) {
+      close(fd);
+      unlink(path);
+    }
+    return f;
+  }
+  return nullptr;
+}
+
 namespace {
 
+// Names a file of claims may have: "." stem ".claims", then with 2 to this
+// after it.
+constexpr int kClaimsNames = 8;
+
+// The file of claims at path opened for locking: fd; -1 with *planted set
+// when the name holds no regular file (a link, pipe, device or folder, never
+// followed nor opened as one); -1 alone when nothing can be made there.
+int OpenClaims(const std::string &path, bool *planted) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *planted = true;
+    return -1;
+  }
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *planted = errno == ELOOP || errno == EISDIR;
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    *planted = true;
+    return -1;
+  }
+  return fd;
+}
+
 // The file of claims of stem in the current user folder, opened once (its
-// locks belong to that one opening); -1 when it cannot be had.
+// locks belong to that one opening); -1 when it cannot be had.  A name that
+// holds no regular file is passed for the next: every program walks the same
+// names and so meets the others on the first file, and none removes a name
+// that another may just have made its own.  Numbers taken without claims,
+// for want of a file at every name, are said once.
 int ClaimsFile(const char *stem) {
   struct Opened {
-    std::string path;
+    std::string path, name;  // the first name of the claims, the one opened
     int fd = -1;
+    bool said = false;
   };
   static std::map<std::string, Opened> opened;
   const std::string path = MakeDataPath("usrstuff", "", ("." + std::string(stem) + ".claims").c_str());
   Opened &o = opened[stem];
-  if (o.fd >= 0 && o.path == path) return o.fd;
-  // Another user folder (a test's): the claims in the old one go.
+  struct stat here, held;
+  if (o.fd >= 0 && o.path == path && lstat(o.name.c_str(), &here) == 0 && fstat(o.fd, &held) == 0 &&
+      here.st_dev == held.st_dev && here.st_ino == held.st_ino)
+    return o.fd;
+  // Another user folder (a test's), or the file gone from the name (the
+  // folder made anew): claims there mean nothing to the other programs.
   if (o.fd >= 0) close(o.fd);
+  if (o.path != path) o.said = false;
   o.path = path;
-  o.fd = path.empty() ? -1 : open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  struct stat st;
-  if (o.fd >= 0 && (fstat(o.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    close(o.fd);
-    o.fd = -1;
+  o.fd = -1;
+  if (path.empty()) return -1;
+  bool planted = false;
+  for (int k = 1; k <= kClaimsNames && o.fd < 0; k++) {
+    planted = false;
+    o.name = k == 1 ? path : path + std::to_string(k);
+    o.fd = OpenClaims(o.name, &planted);
+    if (!planted) break;
+  }
+  if (o.fd < 0 && planted && !o.said) {
+    o.said = true;
+    const std::string text = "No file of claims can be made at " + path +
+                             " (something else stands at the name): another program on the user folder may "
+                             "write over this one's numbered files.";
+    ShowMessageWhenIdle(text.c_str());
   }
   return o.fd;
 }

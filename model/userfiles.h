@@ -3,6 +3,7 @@
 // the numbered files that programs sharing the folder each hold.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 // True when name is one the program writes, reads or removes in the user
 // folder (upper and lower case alike, for folders on file systems that do
@@ -12,14 +13,22 @@
 // matrix folder, and hidden names (the temporary files of saves).
 bool IsProgramFileName(const char *name);
 
+// A new empty file at path for writing and reading back ("w+"), made where
+// whatever stood at the name (an old file, a planted link, pipe or device)
+// was removed first, never opened through a link.  Null when it cannot be
+// made (a folder at the name, a read-only folder).
+FILE *CreateFreshFile(const char *path);
+
 // Numbered files of the user folder that several programs running on it
-// would take alike (the load logs, "inputlog" and a number): each program
-// holds the numbers it takes, as locks on bytes of a hidden file of claims
-// in the folder ("." stem ".claims"), which the system lets go when the
-// program ends, however it ends.
+// would take alike (the load logs, error lists, alignment previews and loop
+// results): each program holds the numbers it takes, as locks on bytes of a
+// hidden file of claims in the folder ("." stem ".claims", or when something
+// other than a file stands there, the first of ".claims2" to ".claims8" that
+// is one), which the system lets go when the program ends, however it ends.
 // The first number after *counter that no other program holds, taken;
 // *counter becomes it.  Without a file of claims (a read-only folder) the
-// next number is taken as it comes.
+// next number is taken as it comes; when only non-files stood at the names,
+// a note says so.
 uint32_t ClaimNextNumber(const char *stem, uint32_t *counter);
 // Takes number n of stem unless another program holds it: true when it is
 // this program's now (its file may be written or removed).

@@ -184,11 +184,11 @@ void RemoveUserFile(const char *name) {
   remove(pathBuffer);
 }
 
-// The files stem 1 suffix to stem count suffix; with shared, those of the
-// numbers no other program on the user folder holds.
-void RemoveNumberedFiles(const char *stem, const char *suffix, uint32_t count, bool shared = false) {
+// The files stem 1 suffix to stem count suffix whose numbers no other
+// program on the user folder holds.
+void RemoveNumberedFiles(const char *stem, const char *suffix, uint32_t count) {
   for (uint32_t n = 1; n <= count; n++) {
-    if (shared && !ClaimNumber(stem, n)) continue;
+    if (!ClaimNumber(stem, n)) continue;
     char name[64];
     snprintf(name, sizeof name, "%s", stem);
     AppendInt(name, int(n));
@@ -412,7 +412,7 @@ void QuitCleanup() {
   RemoveNumberedFiles("AlignPrv", ".txt", alignPreviewCounter);
   RemoveNumberedFiles("error_list", ".txt", errorListCounter);
   RemoveNumberedFiles("_loops_", "", loopResultCounter);
-  RemoveNumberedFiles("inputlog", ".txt", loadLogCounter, true);
+  RemoveNumberedFiles("inputlog", ".txt", loadLogCounter);
   RemoveEnergyReports(userFolder);
 }
 

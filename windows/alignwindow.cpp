@@ -27,6 +27,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "model/userfiles.h"
 #include "windows/controlpanel.h"
 #include "windows/infowindows.h"
 #include "windows/windowslots.h"
@@ -337,14 +338,14 @@ short AlignWindowHit(short x, short y, uint16_t *group) {
 
 namespace {
 
+// Under a number no other program on the user folder holds.
 void OpenPreview() {
-  alignPreviewCounter++;
+  ClaimNextNumber("AlignPrv", &alignPreviewCounter);
   char name[32];
   snprintf(name, sizeof name, "AlignPrv%u.txt", unsigned(alignPreviewCounter));
   char path[kPathSize];
   snprintf(path, sizeof path, "%s", MakeDataPath("usrstuff", nullptr, name));
-  remove(path);
-  if (WriteSequenceAlignment(path, alignLineLength) != 0) return;
+  if (WriteSequenceAlignment(path, alignLineLength, kProgramFile) != 0) return;
   snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
   textWindowCount++;
   if (OpenTextWindow(uint16_t(textWindowCount)) != 0) textWindowCount--;

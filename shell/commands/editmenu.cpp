@@ -44,13 +44,12 @@ short CreateMergedLayer() {
   char path[kPathSize];
   strncpy(path, MakeDataPath("usrstuff", "", kMergeFile), sizeof path - 1);
   path[sizeof path - 1] = 0;
-  unlink(path);
   // Every layer is written in the reference layer's file frame.
   Point3D saved[7];
   memcpy(saved, layerTable[referenceLayer].framePoints, sizeof saved);
   const short reference = referenceLayer;
   ResetOrientation(reference, true);
-  const short written = WritePDBLayer(0, path, false, true, kJobNone, false);
+  const short written = WriteProgramPDBFile(0, path, true);
   unlink(MakeDataPath("usrstuff", "", kMergeConnectivity));
   const short before = lastLayerIndex;
   if (written == 0) {

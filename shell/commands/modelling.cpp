@@ -27,6 +27,7 @@
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
+#include "model/userfiles.h"
 #include "shell/launch.h"
 #include "shell/menus.h"
 #include "shell/startup.h"
@@ -111,7 +112,7 @@ void BuildPreliminaryModel() {
 }  // namespace
 
 short FillTemplateForm(const char *path, FILE *form) {
-  FILE *out = fopen(path, "a");
+  FILE *out = CreateFreshFile(path);
   if (!out) {
     ShowMessage("Cannot write temporary file", false);
     return 1;
@@ -144,7 +145,6 @@ void FindTemplates() {
   MakeDataPath("usrstuff", nullptr, "temp-000.htm");
   char path[kPathSize];
   snprintf(path, sizeof path, "%s", pathBuffer);
-  unlink(path);
   if (FillTemplateForm(path, form) == 0) {
     snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
     LaunchBrowser();

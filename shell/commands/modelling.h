@@ -3,9 +3,10 @@
 #pragma once
 #include <cstdio>
 
-// Appends form to the file path with its first '$' replaced by the template
+// Writes form into a new file at path (whatever stood at the name removed,
+// never written through) with its first '$' replaced by the template
 // server's address and its second by the model in FASTA form (later '$'
-// dropped).  0 done; 1 when path cannot be opened, after a message.
+// dropped).  0 done; 1 when path cannot be made, after a message.
 short FillTemplateForm(const char *path, FILE *form);
 // Fills "DK_templ.htm" into the user folder's "temp-000.htm" and shows it.
 void FindTemplates();
