@@ -1,12 +1,16 @@
 // The window in front and the keyboard under a window manager (on an Xvfb of
 // the test's own): File > Close acts on the window the manager brought
 // forward (twm raises a window on a click on its title bar, metacity on any
-// click), and a modal dialog takes the keys while the pointer rests off it
-// under twm's focus that follows the pointer.
+// click) and, after a dialog, on the window that had the keyboard before it
+// (openbox and metacity raise the dialog's owner with it); dialogs, alerts
+// and the chooser are told to X as modal dialogs of the tool window; and a
+// modal dialog takes the keys while the pointer rests off it under twm's
+// focus that follows the pointer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@ namespace {
 constexpr char kOwnDisplay[] = "CELVANE_FRONT_WINDOW_DISPLAY";
 constexpr char kServer[] = "-screen 0 1280x1024x24 +extension GLX";
 constexpr short kOpenItem = 1, kCloseItem = 11, kAddCTerminalOxygensItem = 5, kHBondThresholdItem = 19;
+constexpr short kOpenMmcifItem = 2, kAlignItem = 3, kRamachandranItem = 6;
 
 // This test again in a process on a display of its own, where the window
 // manager can take the screen; true in that inner run.
@@ -117,6 +122,113 @@ INSTANTIATE_TEST_SUITE_P(Managers, FrontWindowOnX,
                                          FrontCase{"MetacityContentClick", WindowManagerKind::kMetacity,
                                                    Raise::kContentClick}),
                          [](const testing::TestParamInfo<FrontCase> &p) { return std::string(p.param.name); });
+
+// What xprop reads of the window's property name ("" when it has none).
+std::string PropertyOf(const std::string &window, const char *name) {
+  const std::string line = Shell("xprop -id " + window + " " + name);
+  return line.find("not found") == std::string::npos && line.find("no such atom") == std::string::npos ? line : "";
+}
+
+// The window WM_TRANSIENT_FOR names, as xdotool gives ids ("" for none).
+std::string TransientOwnerOf(const std::string &window) {
+  const std::string line = PropertyOf(window, "WM_TRANSIENT_FOR");
+  const size_t hash = line.find('#');
+  return hash == std::string::npos ? "" : std::to_string(strtoul(line.c_str() + hash + 1, nullptr, 16));
+}
+
+// A window of the program holds the keyboard (a text window of the layer's
+// file, the Ramachandran Plot, the Align window) when a dialog, an alert or
+// the Open chooser comes up and goes again: each is a modal dialog of the
+// tool window to X, and afterwards the window that had the keyboard is in
+// front again (openbox and metacity raise the tool window, the dialog's
+// owner, with the dialog and leave it above), so File > Close closes that
+// window and not the layer.  The first case that fails ends the run.
+class FrontAfterDialogOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(FrontAfterDialogOnX, DialogsAreModalToXAndLeaveTheWindowThatHadTheKeyboardInFront) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  const std::string tag = "front_dialog_gui_" + WindowManagerWord(manager);
+  const std::string folder = ScratchFolder(tag), user = ScratchFolder(tag + "_user");
+  const std::string file = folder + "/" + Copied(folder, "1ubq.pdb");
+  const WindowManagerRun wm(manager, folder);
+  ASSERT_GT(wm.pid, 0) << WindowManagerName(manager) << " did not start";
+  InitDefaultsForThisDisplay();
+  ProgramRun run = StartWithSettings(user, {file}, folder);
+  ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
+  const std::string tools = FindWindowNamed("Celvane"), view = GraphicWindow();
+  ASSERT_NE(view, "") << "no 3D view";
+  // Some desktops put it over the button that opens the text window.
+  ASSERT_TRUE(CloseLoadLogWindow()) << "no load log, or File > Close left it";
+  const char *kViewTitle = "Celvane accellerated with OpenGL";
+
+  const struct {
+    const char *name;
+    std::function<std::string()> open;
+  } holders[] = {
+      // The button left of the layer's name, below the tools.
+      {"a text window", [&] { ClickIn(tools, 25, 45); return FindWindowNamed(file); }},
+      {"the Ramachandran Plot",
+       [] { ChooseMenuItem(kWindowMenu, kRamachandranItem); return FindWindowNamed("Ramachandran Plot"); }},
+      {"the Align window", [] { ChooseMenuItem(kWindowMenu, kAlignItem); return FindWindowNamed("Align"); }},
+  };
+  const struct {
+    const char *name;
+    std::function<std::string()> open;
+    const char *key;  // the message alert has OK alone: Return
+  } modals[] = {
+      {"the H-bond threshold dialog",
+       [] { ChooseMenuItem(kPrefsMenu, kHBondThresholdItem); return FindWindowNamed("H-bond detection threshold"); },
+       "Escape"},
+      {"the message alert",
+       [] {
+         ChooseMenuItem(kFileMenu, kOpenMmcifItem);
+         std::string alert;
+         WaitUntil([&] { return !(alert = MessageAlertWindow()).empty(); }, 60.0);
+         return alert;
+       },
+       "Return"},
+      {"the Open chooser", [] { ChooseMenuItem(kFileMenu, kOpenItem); return FindWindowNamed("Open"); }, "Escape"},
+  };
+  for (const auto &holder : holders)
+    for (const auto &modal : modals) {
+      SCOPED_TRACE(std::string(holder.name) + ", " + modal.name);
+      WaitForProgramIdle();
+      const std::string window = holder.open();
+      ASSERT_NE(window, "") << "it did not open";
+      WaitForProgramIdle();
+      const std::string focus = KeyboardFocus();
+      ASSERT_EQ(FrontmostOf({tools, view, window}), window) << "it did not open in front";
+
+      const std::string dialog = modal.open();
+      ASSERT_NE(dialog, "") << "it did not come up";
+      WaitForProgramIdle();
+      ASSERT_EQ(TransientOwnerOf(dialog), tools) << "not transient for the tool window";
+      const std::string type = PropertyOf(dialog, "_NET_WM_WINDOW_TYPE"), state = PropertyOf(dialog, "_NET_WM_STATE");
+      ASSERT_NE(type.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << "not typed a dialog: " << type;
+      ASSERT_NE(state.find("_NET_WM_STATE_MODAL"), std::string::npos) << "not stated modal: " << state;
+      Shell(std::string("xdotool key ") + modal.key);
+      ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(dialog); }, 30.0)) << modal.key << " did not close it";
+      WaitForProgramIdle();
+      ASSERT_TRUE(WaitUntil([&] { return KeyboardFocus() == focus; }, 10.0)) << "the keyboard did not come back";
+      ASSERT_TRUE(WaitUntil([&] { return FrontmostOf({tools, view, window}) == window; }, 10.0))
+          << "window " << FrontmostOf({tools, view, window}) << " stands in front of it";
+
+      ChooseMenuItem(kFileMenu, kCloseItem);
+      ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(window); }, 30.0)) << "File > Close left it open";
+      // Close holds the menu for 90 ticks: a press meanwhile would be lost.
+      ASSERT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
+      WaitForProgramIdle();
+      ASSERT_TRUE(WindowShown(kViewTitle)) << "File > Close closed the layer";
+    }
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, FrontAfterDialogOnX,
+                         testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kMetacity),
+                         [](const testing::TestParamInfo<WindowManagerKind> &p) {
+                           return WindowManagerWord(p.param);
+                         });
 
 // The H-bond threshold dialog, its menu item left of it, under twm's focus
 // that follows the pointer: with the pointer resting on the desktop, Tab and

@@ -182,6 +182,7 @@ TEST_F(MenuTest, AClickOnATitleLeavesTheMenuOpenUntilTheNextClick) {
     return a;
   };
   const HeadlessInput escape = {HeadlessInput::kKeyDown, {}, 0, 27, 0x35};
+  const HeadlessInput commandPeriod = {HeadlessInput::kKeyDown, {}, cmdKey, '.', 0x2F};
   const struct {
     const char *name;
     std::vector<HeadlessInput> after;
@@ -189,6 +190,10 @@ TEST_F(MenuTest, AClickOnATitleLeavesTheMenuOpenUntilTheNextClick) {
   } cases[] = {
       {"a click on an item", click(ItemPoint(frame, 5)), (long(kFile) << 16) | 5},
       {"Esc", {at(HeadlessInput::kMove, ItemPoint(frame, 5)), escape}, 0},
+      // Closed by the key, not by the script running out: the click after
+      // it finds no menu open.
+      {"Esc, then a click on an item", then({escape}, click(ItemPoint(frame, 5))), 0},
+      {"Cmd-period, then a click on an item", then({commandPeriod}, click(ItemPoint(frame, 5))), 0},
       {"a click on the title again", click(onFile), 0},
       {"a click off the menus", click(Point{500, 500}), 0},
       {"a click on a disabled item, then on an item", then(click(ItemPoint(frame, 4)), click(ItemPoint(frame, 5))),
@@ -202,6 +207,8 @@ TEST_F(MenuTest, AClickOnATitleLeavesTheMenuOpenUntilTheNextClick) {
     const long got = ClickTitleThen(c.after);
     EXPECT_EQ(got, c.expected);
     HiliteMenu(0);
+    // What the menu left unread goes before the next case.
+    for (EventRecord e; HeadlessInputPending();) GetNextEvent(everyEvent, &e);
     FlushEvents(everyEvent, 0);
   }
 }

@@ -63,7 +63,8 @@ struct Host {
   // or destroyed it is the running modal dialog: the host keeps it in front
   // of the program's other windows and the keyboard with it, and sends it
   // every key that reaches the program; then the keyboard goes back to the
-  // window that had it.  Null where the host has no keyboard focus to give.
+  // window that had it, which comes in front of the program's others again.
+  // Null where the host has no keyboard focus to give.
   void (*takeFocus)(NativeWindow *w);
   // The part of the screen the desktop leaves to windows, its panels and
   // task bars taken off (global coordinates); empty where the desktop

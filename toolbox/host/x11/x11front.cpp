@@ -7,7 +7,9 @@
 // old order, which must not undo the raise.  A modal dialog takes the
 // keyboard when it appears and gives it back when it goes (once more should
 // the window manager, choosing a window for it late, give it to another of
-// ours within two seconds, the user neither clicking nor typing); while it
+// ours within two seconds, the user neither clicking nor typing), and the
+// window of ours that gets it back is raised once in front of our others
+// (window managers raise the dialog's owner with it); while it
 // runs it is raised again when another of our windows comes in front of it
 // (a window manager raises a window clicked beside it), and the keyboard taken
 // back when it goes to another of our windows (or to none, under a focus
@@ -22,6 +24,7 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "toolbox/host/x11/x11state.h"
@@ -148,6 +151,29 @@ void FocusNow(NativeWindow *w) {
     w->focusTaken = true;
     XSetInputFocus(x11.display, area, RevertToParent, ServerTime(XtWindow(w->shell)));
   });
+}
+
+// The window of ours the keyboard went back to as a dialog went comes in
+// front of our others again, in X and in the Toolbox's list: a window
+// manager raises the dialog's owner (the tool window) with it and leaves it
+// there, and File > Close must act on the window the user was in.  Asked
+// once; X's order waits until it shows the raise.
+void BringInFrontAgain(Window back) {
+  const Widget shell = ShellOf(back);
+  NativeWindow *w = nullptr;
+  for (NativeWindow *n = x11.windows; n && shell; n = n->next)
+    if (n->shell == shell && Shown(n)) w = n;
+  if (!w) return;
+  std::vector<NativeWindow *> order = StackedFrontToBack();
+  const auto at = std::find(order.begin(), order.end(), w);
+  if (at == order.end() || at == order.begin()) return;
+  order.erase(at);
+  order.insert(order.begin(), w);
+  XRaiseWindow(x11.display, XtWindow(w->shell));
+  NoteOwnRaise(w);
+  std::vector<void *> cookies;
+  for (NativeWindow *n : order) cookies.push_back(n->cookie);
+  PostWindowOrder(cookies.data(), int(cookies.size()));
 }
 
 }  // namespace
@@ -290,6 +316,7 @@ void HideGivingBackFocus(NativeWindow *w) {
     x11.givenBackSerial = NextRequest(x11.display);
     x11.givenBackTicks = X11Ticks();
     XSetInputFocus(x11.display, back, revert, time);
+    BringInFrontAgain(back);
   });
 }
 
