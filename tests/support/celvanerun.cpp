@@ -157,8 +157,7 @@ static bool IsSplashSize(const std::string &id) {
 // The 3D view and the splash share their title; the splash is told by its size.
 static const char kViewTitle[] = "^Celvane accellerated with OpenGL$";
 
-// The splash's window id, "" when none is shown.
-static std::string SplashWindow() {
+std::string SplashWindow() {
   for (const std::string &id : VisibleWindows(kViewTitle))
     if (IsSplashSize(id)) return id;
   return "";
