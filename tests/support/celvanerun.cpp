@@ -332,28 +332,6 @@ std::string GraphicWindow() {
   return view;
 }
 
-// Watches the test's child processes: true once they have been quiet (no
-// thread running or waiting for a processor, next to no processor time
-// taken: an idle program wakes now and then for its timers) for the given
-// time.  Called about every tenth of a second.
-class QuietWatch {
- public:
-  bool Quiet(double seconds) {
-    const ProcessActivity activity = ChildActivity();
-    const auto at = std::chrono::steady_clock::now();
-    if (!activity.found || activity.running || activity.ticks - ticks_ > 1) since_ = at;
-    ticks_ = activity.ticks;
-    found_ = activity.found;
-    return at - since_ >= std::chrono::duration<double>(seconds);
-  }
-  bool Found() const { return found_; }
-
- private:
-  long long ticks_ = ChildActivity().ticks;
-  std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
-  bool found_ = false;
-};
-
 void WaitForProgramIdle() {
   QuietWatch watch;
   WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience);
