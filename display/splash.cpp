@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/select.h>
 #include <unistd.h>
 #include "PortingKitX.h"
 #include "display/gldraw.h"
@@ -47,6 +48,34 @@ static Bool SplashTakesEvent(Display *, XEvent *e, XPointer splashWindow) {
     case MotionNotify: return True;
     default: return e->xany.window == *reinterpret_cast<Window *>(splashWindow);
   }
+}
+
+void (*drawBehindSplash)();
+
+// Exposes of the program's other windows (the Toolbox windows present their
+// pixels again); the splash's own are its loop's.
+static Bool ExposeBehindSplash(Display *, XEvent *e, XPointer splashWindow) {
+  return e->type == Expose && e->xany.window != *reinterpret_cast<Window *>(splashWindow);
+}
+
+// The windows the splash uncovered are shown while it waits: the exposes
+// they had and what the program had still to draw in them.  No click or key
+// is read here, so none reaches them before the splash has gone.
+static void ShowWindowsBehindSplash(Display *d, Window splash) {
+  XEvent e;
+  while (XCheckIfEvent(d, &e, ExposeBehindSplash, reinterpret_cast<XPointer>(&splash))) XtDispatchEvent(&e);
+  if (drawBehindSplash) drawBehindSplash();
+  XFlush(d);
+}
+
+// Until the X connection has more to read, or a fifth of a second.
+static void WaitForConnection(Display *d) {
+  const int fd = ConnectionNumber(d);
+  fd_set in;
+  FD_ZERO(&in);
+  FD_SET(fd, &in);
+  timeval tv{0, 200000};
+  select(fd + 1, &in, nullptr, nullptr, &tv);
 }
 
 void ShowSplash() {
@@ -111,10 +140,15 @@ void ShowSplash() {
                                      GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
   bool keyboardGrabbed = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
   // The splash's own events and every click and key are taken and dropped;
-  // everything else stays queued for its owner.
+  // the other windows are drawn while none comes, and what else they have
+  // stays queued for them.
   for (bool done = false; !done;) {
     XEvent e;
-    XIfEvent(d, &e, SplashTakesEvent, reinterpret_cast<XPointer>(&w));
+    if (!XCheckIfEvent(d, &e, SplashTakesEvent, reinterpret_cast<XPointer>(&w))) {
+      ShowWindowsBehindSplash(d, w);
+      WaitForConnection(d);
+      continue;
+    }
     if (e.type == Expose && e.xany.window == w && e.xexpose.count == 0) DrawSplash(doubleBuffer);
     if (e.type == KeyRelease || e.type == ButtonRelease) done = true;
   }

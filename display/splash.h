@@ -4,6 +4,10 @@
 
 // Shows the splash picture in its own window until a click or a key.
 void ShowSplash();
+// Set by the shell: draws what the program's windows behind the splash wait
+// to show (their updates and redraws, the 3D view's left for afterwards)
+// while the splash waits for its click.  It must read no input.
+extern void (*drawBehindSplash)();
 // Writes the 3D view as an uncompressed TGA file at path: 0 written, 1 failed
 // (the reason has been shown).
 short DumpScreenTGA(const char *path);

@@ -5,10 +5,13 @@
 #include "building/threadmodel.h"
 #include "display/colouring.h"
 #include "display/glwindow.h"
+#include "display/splash.h"
 #include "display/viewinput.h"
 #include "display/windowslot.h"
 #include "model/session.h"
 #include "shell/drag.h"
+#include "shell/eventloop.h"
+#include "shell/idle.h"
 #include "shell/keys.h"
 #include "shell/menus.h"
 #include "shell/picking.h"
@@ -87,6 +90,21 @@ void ColourModelByThreading(short layer) { ColorByThreadingEnergy(layer, layer, 
 // A list that opens applies its first line, as a click on it would.
 void ApplyFirstListLine(short slot) { TextWindowClick(slot, 0, 0); }
 
+// The windows behind the splash drawn as the event loop would draw them, and
+// shown at once: the splash reads no events for them.  The 3D view's redraw
+// waits for the splash to go (its drawing context is the splash's meanwhile).
+void DrawWindowsBehindSplash() {
+  EventRecord update;
+  // Each update empties the window's update region; the count only guards
+  // against a drawing that asks for itself again.
+  for (int n = 0; n < 64 && CheckUpdate(&update); n++) DoUpdate(reinterpret_cast<WindowPtr>(update.message));
+  const uint32_t view = redrawFlags & 0x1;
+  redrawFlags &= ~0x1u;
+  ServeRedrawRequests();
+  redrawFlags |= view;
+  for (WindowPtr w = FrontWindow(); w; w = GetNextWindow(w)) QDFlushPortBuffer(GetWindowPort(w), nullptr);
+}
+
 }  // namespace
 
 void InstallShellHooks() {
@@ -104,4 +122,5 @@ void InstallShellHooks() {
   drawPromptArea = DrawPromptArea;
   loopListOpened = ApplyFirstListLine;
   controlPanelContentShown = ControlPanelContent;
+  drawBehindSplash = DrawWindowsBehindSplash;
 }

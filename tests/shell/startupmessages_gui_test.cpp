@@ -3,7 +3,8 @@
 // screen: `celvane 1ubq.pdb mut.fasta` says "mut.fasta: File Ignored" once
 // its windows are drawn (the 3D view with the molecule, the tool window and
 // the Control Panel with what they show), not over a grey view and blank
-// windows.
+// windows.  The windows behind the start-up's splash are drawn while it
+// waits for its click.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,17 +26,17 @@ namespace {
 constexpr char kOwnDisplay[] = "CELVANE_STARTUP_MESSAGES_DISPLAY";
 constexpr char kDeskCase[] = "CELVANE_STARTUP_MESSAGES_DESK";
 
-// Of a window's picture (the window at place) down to row bottom, the
-// pixels that show on the screen outside the frame over it, and of those
-// the ones not of colour.
+// Of a window's picture (the window at place) from row top down to row
+// bottom, left of column right, the pixels that show on the screen outside
+// the frame over it, and of those the ones not of colour.
 struct Shown {
   int pixels = 0, other = 0;
 };
 Shown OutsideOf(const WindowImage &image, const WindowPlace &place, const WindowPlace &over, const unsigned char *colour,
-                int bottom) {
+                int bottom, int top = 0, int right = 1 << 14) {
   Shown s;
-  for (int y = 0; y < image.height && y < bottom; y++)
-    for (int x = 0; x < image.width; x++) {
+  for (int y = top; y < image.height && y < bottom; y++)
+    for (int x = 0; x < image.width && x < right; x++) {
       const int h = place.x + x, v = place.y + y;
       if (h >= over.x && h < over.x + over.width && v >= over.y && v < over.y + over.height) continue;
       s.pixels++;
@@ -114,6 +115,67 @@ void CheckDesk(const DesktopCase &desk) {
 TEST(StartUpMessagesOnX, ARefusedFileIsSaidOnceTheWindowsAreDrawn) {
   RunOnEachDesktop(kOwnDisplay, kDeskCase, "StartUpMessagesOnX.ARefusedFileIsSaidOnceTheWindowsAreDrawn",
                    EveryDesktop(), CheckDesk);
+}
+
+constexpr char kSplashDisplay[] = "CELVANE_STARTUP_SPLASH_DISPLAY";
+constexpr char kSplashCase[] = "CELVANE_STARTUP_SPLASH_DESK";
+
+void CheckWindowsBehindSplash(const DesktopCase &desk) {
+  const std::string folder = ScratchFolder("startupsplash"), user = ScratchFolder("startupsplash_user");
+  {
+    std::ifstream in(FixturePath("1ubq.pdb"));
+    std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
+  }
+  WindowManagerRun wm(desk.manager, folder);
+  ASSERT_GT(wm.pid, 0) << WindowManagerName(desk.manager) << " did not start";
+
+  // A new user's first start: the splash, the Control Panel and the load log.
+  InitDefaultsForThisDisplay();
+  controlPanelWasOpen = 1;
+  showSplash = 1;
+  loadLogFlags |= 1u;
+  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
+  ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb"}, folder);
+  ASSERT_TRUE(WaitUntil([] { return SplashShown(); }, 120)) << "no splash came up";
+  const std::string tools = FindWindowNamed("Celvane"), panel = FindWindowNamed("Control Panel"),
+                    log = FindWindowNamed(user + "/inputlog1.txt");
+  ASSERT_NE(tools, "");
+  ASSERT_NE(panel, "");
+  ASSERT_NE(log, "");
+  // The program waits for the click with nothing left to do.
+  WaitForProgramIdle();
+  const std::string splash = SplashWindow();
+  ASSERT_NE(splash, "") << "the splash went by itself";
+  const WindowPlace over = FramePlaceOf(splash);
+  // Blank is one colour wherever the window shows past the splash (but for
+  // a frame and a scroll bar); the tool window's buttons, the panel's rows
+  // (below its header, left of its scroll bar) and the log's text are not.
+  const struct {
+    std::string window;
+    int top, right;
+    const char *name;
+  } windows[] = {{tools, 0, 1 << 14, "the tool window"},
+                 {panel, 68, 178, "the Control Panel's rows"},
+                 {log, 0, 1 << 14, "the load log"}};
+  for (const auto &w : windows) {
+    const WindowImage image = CaptureWindow(w.window);
+    ASSERT_GT(image.width, 0) << w.name;
+    unsigned char common[3];
+    const Shown s =
+        OutsideOf(image, PlaceOf(w.window), over, CommonColour(image, common), image.height, w.top, w.right);
+    EXPECT_GT(s.other, s.pixels / 100) << w.name << " is blank while the splash waits: " << s.other << " of "
+                                       << s.pixels << " pixels drawn";
+  }
+  EXPECT_TRUE(ClickSplashAway());
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// Each desktop window manager, on an X server of its own.
+TEST(StartUpSplashOnX, TheWindowsBehindTheSplashAreDrawnWhileItWaits) {
+  std::vector<DesktopCase> desks;
+  for (const WindowManagerKind kind : kDesktopWindowManagers) desks.push_back({kind, 1280, 1024});
+  RunOnEachDesktop(kSplashDisplay, kSplashCase, "StartUpSplashOnX.TheWindowsBehindTheSplashAreDrawnWhileItWaits",
+                   desks, CheckWindowsBehindSplash);
 }
 
 }  // namespace

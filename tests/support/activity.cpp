@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -70,4 +71,16 @@ ProcessActivity ActivityOf(int pid) {
   ProcessActivity a;
   AddProcess(pid_t(pid), &a);
   return a;
+}
+
+QuietWatch::QuietWatch(std::function<ProcessActivity()> read)
+    : read_(std::move(read)), ticks_(read_().ticks), since_(std::chrono::steady_clock::now()) {}
+
+bool QuietWatch::Quiet(double seconds) {
+  const ProcessActivity activity = read_();
+  const auto at = std::chrono::steady_clock::now();
+  if (!activity.found || activity.running || activity.ticks - ticks_ > 1) since_ = at;
+  ticks_ = activity.ticks;
+  found_ = activity.found;
+  return at - since_ >= std::chrono::duration<double>(seconds);
 }

@@ -1,6 +1,8 @@
 // What the processes a test started (the program, and what it started in
 // turn) are doing.
 #pragma once
+#include <chrono>
+#include <functional>
 
 struct ProcessActivity {
   bool found = false;    // the test has a child still running
@@ -11,3 +13,20 @@ struct ProcessActivity {
 ProcessActivity ChildActivity();
 // The same of one process (and what it started).
 ProcessActivity ActivityOf(int pid);
+
+// Watches processes, the test's children unless told which: Quiet(seconds),
+// asked about every tenth of a second, is true once they have had nothing to
+// do for that long (no thread running or waiting for a processor, next to
+// no processor time taken: an idle program wakes now and then for its timers).
+class QuietWatch {
+ public:
+  explicit QuietWatch(std::function<ProcessActivity()> read = ChildActivity);
+  bool Quiet(double seconds);
+  bool Found() const { return found_; }
+
+ private:
+  std::function<ProcessActivity()> read_;
+  long long ticks_;
+  std::chrono::steady_clock::time_point since_;
+  bool found_ = false;
+};

@@ -157,8 +157,7 @@ static bool IsSplashSize(const std::string &id) {
 // The 3D view and the splash share their title; the splash is told by its size.
 static const char kViewTitle[] = "^Celvane accellerated with OpenGL$";
 
-// The splash's window id, "" when none is shown.
-static std::string SplashWindow() {
+std::string SplashWindow() {
   for (const std::string &id : VisibleWindows(kViewTitle))
     if (IsSplashSize(id)) return id;
   return "";
@@ -332,28 +331,6 @@ std::string GraphicWindow() {
   }, kPatience);
   return view;
 }
-
-// Watches the test's child processes: true once they have been quiet (no
-// thread running or waiting for a processor, next to no processor time
-// taken: an idle program wakes now and then for its timers) for the given
-// time.  Called about every tenth of a second.
-class QuietWatch {
- public:
-  bool Quiet(double seconds) {
-    const ProcessActivity activity = ChildActivity();
-    const auto at = std::chrono::steady_clock::now();
-    if (!activity.found || activity.running || activity.ticks - ticks_ > 1) since_ = at;
-    ticks_ = activity.ticks;
-    found_ = activity.found;
-    return at - since_ >= std::chrono::duration<double>(seconds);
-  }
-  bool Found() const { return found_; }
-
- private:
-  long long ticks_ = ChildActivity().ticks;
-  std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
-  bool found_ = false;
-};
 
 void WaitForProgramIdle() {
   QuietWatch watch;

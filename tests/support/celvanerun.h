@@ -62,6 +62,8 @@ bool WindowShown(const std::string &name);
 bool DismissSplash();
 // True while the splash is shown.
 bool SplashShown();
+// The splash's window id, "" when none is shown.
+std::string SplashWindow();
 
 // The load-log text windows shown now (X ids), titled with their path,
 // "inputlog" and a number.

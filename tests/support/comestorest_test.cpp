@@ -1,6 +1,7 @@
 // The desktop tests' idle check: a program that keeps a sixth of a
 // processor busy (one that goes on answering its window manager) is not at
-// rest, however little that is; one that sleeps is.
+// rest, however little that is; one that sleeps is, also when it was still
+// busy with its last action as the check was asked.
 #include <gtest/gtest.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,15 +17,21 @@ double ProcessorSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// A child that works 15 ms of processor time in every 90 ms of sleep, or
-// only sleeps.
-ProgramRun Child(bool busy) {
+enum class Work { kNone, kEveryTenth, kFirstThreeSeconds };
+
+// A child that only sleeps, works 15 ms of processor time in every 90 ms of
+// sleep, or works three seconds of processor time (the last action's
+// redraws on a loaded machine) and then only sleeps.
+ProgramRun Child(Work work) {
   ProgramRun run;
   run.pid = fork();
   if (run.pid == 0) {
+    if (work == Work::kFirstThreeSeconds)
+      while (ProcessorSeconds() < 3) {
+      }
     for (;;) {
       const double start = ProcessorSeconds();
-      while (busy && ProcessorSeconds() - start < 0.015) {
+      while (work == Work::kEveryTenth && ProcessorSeconds() - start < 0.015) {
       }
       usleep(90000);
     }
@@ -32,12 +39,21 @@ ProgramRun Child(bool busy) {
   return run;
 }
 
-TEST(ComesToRest, AProgramKeptBusyIsNotAtRestAndASleepingOneIs) {
-  ProgramRun busy = Child(true), idle = Child(false);
-  ASSERT_GT(busy.pid, 0);
-  ASSERT_GT(idle.pid, 0);
-  EXPECT_FALSE(ProgramComesToRest(busy, -1));
-  EXPECT_TRUE(ProgramComesToRest(idle, -1));
+TEST(ComesToRest, AProgramKeptBusyIsNotAtRestAndOneThatSleepsOnceItsWorkIsDoneIs) {
+  const struct {
+    const char *what;
+    Work work;
+    bool rests;
+  } cases[] = {
+      {"kept busy", Work::kEveryTenth, false},
+      {"sleeping", Work::kNone, true},
+      {"done with its work, then sleeping", Work::kFirstThreeSeconds, true},
+  };
+  for (const auto &c : cases) {
+    ProgramRun child = Child(c.work);
+    ASSERT_GT(child.pid, 0) << c.what;
+    EXPECT_EQ(bool(ProgramComesToRest(child, -1)), c.rests) << c.what;
+  }
 }
 
 }  // namespace

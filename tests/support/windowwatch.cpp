@@ -206,6 +206,21 @@ testing::AssertionResult ProgramComesToRest(const ProgramRun &run, pid_t windowM
     const char *what;
     pid_t pid;
   } watched[] = {{"the program", run.pid}, {"the window manager", windowManager}, {"the X server", OwnServer()}};
+  // The count begins once they have done the work of the last action (its
+  // redraws and updates, which a loaded machine may spread over seconds);
+  // one that never rests is counted all the same after the wait.
+  QuietWatch watch([&watched] {
+    ProcessActivity all;
+    for (const auto &w : watched) {
+      if (w.pid <= 0) continue;
+      const ProcessActivity one = ActivityOf(w.pid);
+      all.found = all.found || one.found;
+      all.running = all.running || one.running;
+      all.ticks += one.ticks;
+    }
+    return all;
+  });
+  WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, 30.0);
   ProcessActivity before[3];
   for (int i = 0; i < 3; i++)
     if (watched[i].pid > 0) before[i] = ActivityOf(watched[i].pid);

@@ -281,6 +281,37 @@ TEST_F(Windows, BeginUpdateLimitsDrawingAndPixelsArePresented) {
   EXPECT_EQ(HeadlessPixel(w, 5, 5), 0x000000u);
 }
 
+// A wait that must take no input (the start-up's splash) still has the
+// windows drawn: CheckUpdate names the window to update and QDFlushPortBuffer
+// shows what was drawn, neither taking the click the user has made.
+TEST_F(Windows, UpdatesAreFoundAndShownWithoutTakingInput) {
+  WindowPtr w = Ready(kBounds);
+  Rect bad = {10, 10, 20, 20};
+  InvalRect(&bad);
+  // A click queued, and one the host has yet to report.
+  HeadlessMouseDown(Pt(150, 150));
+  HeadlessMouseUp(Pt(150, 150));
+  HeadlessSchedule(TickCount(), {HeadlessInput::kMouseDown, Pt(160, 150), 0, 0, 0});
+  ASSERT_TRUE(HeadlessInputPending());
+  EventRecord e;
+  ASSERT_TRUE(CheckUpdate(&e));
+  EXPECT_EQ(e.what, updateEvt);
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(e.message), w);
+  BeginUpdate(w);
+  PaintRect(&w->portRect);
+  EndUpdate(w);
+  EXPECT_FALSE(CheckUpdate(&e));
+  EXPECT_EQ(HeadlessPixel(w, 15, 15), 0xFFFFFFu) << "shown before it was flushed";
+  QDFlushPortBuffer(GetWindowPort(w), nullptr);
+  EXPECT_EQ(HeadlessPixel(w, 15, 15), 0x000000u);
+  EXPECT_EQ(HeadlessPixel(w, 5, 5), 0xFFFFFFu);
+  EXPECT_TRUE(HeadlessInputPending()) << "the host's click was taken";
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e)) << "the queued click was lost";
+  EXPECT_EQ(e.where.h, 150);
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e)) << "the host's click was lost";
+  EXPECT_EQ(e.where.h, 160);
+}
+
 // With presenting off the window is still drawn into its port but nothing
 // reaches the screen; on again (or after a reset), drawing is presented.
 TEST_F(Windows, PresentingOffShowsNothingUntilOnAgain) {

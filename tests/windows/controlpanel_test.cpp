@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -348,10 +349,9 @@ short FindInPanel(const Ink &ink, short rows) {
 // A layer of three residues numbered as wide as a PDB file holds them, four
 // columns with a sign and an insertion code, shown in the Control Panel,
 // nothing selected and no group at the centre.
-void OpenPanelOnWideNumbers() {
+void OpenPanelOnWideNumbers(const char *const numbers[3]) {
   HeadlessReset();
   ResetForLoading();
-  const char *numbers[] = {"1856 ", "-999A", "9999Z"};
   std::string text, line;
   std::ifstream in(FixturePath("1ubq.pdb"));
   while (std::getline(in, line)) {
@@ -371,12 +371,13 @@ void OpenPanelOnWideNumbers() {
   OpenControlPanel(0);
 }
 
+constexpr const char *kWideNumbers[] = {"1856 ", "-999A", "9999Z"};
 constexpr const char *kWideNames[] = {"MET1856", "GLN-999A", "ILE9999Z"};
 
 // Residue numbers as wide as a PDB file holds them show whole in the name
 // column, left of its separator.
 TEST(ControlPanelNames, EveryNumberAPdbFileHoldsShowsWhole) {
-  OpenPanelOnWideNumbers();
+  OpenPanelOnWideNumbers(kWideNumbers);
   ASSERT_NE(controlPanelSlot.window, nullptr);
   DrawControlPanelRows(0, 0, 0);
   ShowDrawing();
@@ -396,7 +397,7 @@ TEST(ControlPanelNames, EveryNumberAPdbFileHoldsShowsWhole) {
 // "show" column's check mark stands alone, and the name is whole (ink up to
 // its last character) and bolder than the plain rows.
 TEST(ControlPanelNames, TheCentreGroupsBoldNameStaysInItsColumn) {
-  OpenPanelOnWideNumbers();
+  OpenPanelOnWideNumbers(kWideNumbers);
   ASSERT_NE(controlPanelSlot.window, nullptr);
   const WindowPtr w = controlPanelSlot.window;
   auto black = [w](short h, short v) { return (HeadlessPixel(w, h, v) & 0xFFFFFF) == 0; };
@@ -429,6 +430,74 @@ TEST(ControlPanelNames, TheCentreGroupsBoldNameStaysInItsColumn) {
     EXPECT_GT(bold.first, plainInk) << name << " is not drawn bold";
     EXPECT_GE(bold.second, 22 + 5 * int(strlen(name)) - 5) << name << " in bold lacks its last character";
   }
+  centreLayer = -1;
+  DisposeWindowRef(&controlPanelSlot);
+  CloseLoadedLayers();
+}
+
+// Whether the ink in the box w x h (ink(h, v) from its top-left) encloses
+// background: a pixel that no path of background (left, right, up, down)
+// joins to the box's edge.
+bool EnclosesBackground(const std::function<bool(int, int)> &ink, int w, int h) {
+  std::vector<bool> reached(size_t(w) * h, false);
+  std::vector<std::pair<int, int>> open;
+  auto reach = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h || reached[size_t(y) * w + x] || ink(x, y)) return;
+    reached[size_t(y) * w + x] = true;
+    open.push_back({x, y});
+  };
+  for (int x = 0; x < w; x++) reach(x, 0), reach(x, h - 1);
+  for (int y = 0; y < h; y++) reach(0, y), reach(w - 1, y);
+  while (!open.empty()) {
+    const auto [x, y] = open.back();
+    open.pop_back();
+    reach(x - 1, y), reach(x + 1, y), reach(x, y - 1), reach(x, y + 1);
+  }
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      if (!ink(x, y) && !reached[size_t(y) * w + x]) return true;
+  return false;
+}
+
+// The centre row is bold, six pixels a character, and a name too wide for
+// its column that way is condensed to five: every character with a counter
+// in the plain face (the digits 0 4 6 8 9, A, E ...) keeps a hole in it
+// ("MET1850" ended in a filled blob), and the name still ends left of the
+// separator.
+TEST(ControlPanelNames, TheCentreGroupsBoldNameKeepsItsCounters) {
+  const char *const numbers[] = {"1850 ", "4069A", "6849B"};
+  const char *const names[] = {"MET1850", "GLN4069A", "ILE6849B"};
+  OpenPanelOnWideNumbers(numbers);
+  ASSERT_NE(controlPanelSlot.window, nullptr);
+  const WindowPtr w = controlPanelSlot.window;
+  std::string withCounters;
+  for (short g = 0; g < 3; g++) {
+    const char *name = names[g];
+    centreLayer = 0;
+    centreGroup = g;
+    DrawControlPanelRows(0, 0, 0);
+    ShowDrawing();
+    const short top = short(68 + 12 * g);
+    auto black = [w](int h, int v) { return (HeadlessPixel(w, short(h), short(v)) & 0xFFFFFF) == 0; };
+    int right = -1;
+    for (int v = top; v < top + 12; v++)
+      for (int h = 22; h < 70; h++)
+        if (black(h, v)) right = std::max(right, h);
+    EXPECT_LT(right, 65) << name << " runs into the show column";
+    const int length = int(strlen(name)), advance = 6 * length > 65 - 22 ? 5 : 6;
+    EXPECT_GE(right, 22 + advance * (length - 1)) << name << " lacks its last character";
+    for (int i = 0; i < length; i++) {
+      const char c[2] = {name[i], 0};
+      const Ink plain = InkOf(c);
+      if (!EnclosesBackground([&](int h, int v) { return plain.At(short(h), short(v)); }, plain.width, plain.height))
+        continue;
+      withCounters += name[i];
+      const int left = 22 + advance * i;
+      EXPECT_TRUE(EnclosesBackground([&](int h, int v) { return black(left + h, top + v); }, advance, 12))
+          << "'" << name[i] << "' of " << name << " is drawn without its hole";
+    }
+  }
+  for (char digit : std::string("04689")) EXPECT_NE(withCounters.find(digit), std::string::npos) << digit;
   centreLayer = -1;
   DisposeWindowRef(&controlPanelSlot);
   CloseLoadedLayers();

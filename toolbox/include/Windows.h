@@ -110,6 +110,14 @@ void InvalRect(const Rect *badRect);
 void InvalRgn(RgnHandle badRgn);
 void ValidRect(const Rect *goodRect);
 void ValidRgn(RgnHandle goodRgn);
+// The update event of the frontmost visible window with something to draw,
+// as GetNextEvent would give it, but read from the window list alone: no
+// event is taken and the host is not asked for input.  False when none.
+Boolean CheckUpdate(EventRecord *theEvent);
+// Shows on the screen what has been drawn into the window's port and not yet
+// shown, without waiting for or reading any input (the host shows it anyway
+// at the next call that polls for events).  region is unused: all of it.
+void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);
 
 void SetWTitle(WindowPtr w, ConstStr255Param title);
 void GetWTitle(WindowPtr w, Str255 title);

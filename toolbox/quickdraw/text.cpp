@@ -58,6 +58,31 @@ static int Advance(const FontFace *f, bool synthBold, Style face, UInt8 c) {
   return adv < 1 ? 1 : adv;
 }
 
+// The glyph's counters: background pixels of its bitmap that no path of
+// background (left, right, up, down) joins to the bitmap's edge, as the holes
+// of 0, 4, 6, 8 and e.  holes[y * width + x] is set for each.
+static void FindCounters(const FontFace *f, const Glyph &g, std::vector<UInt8> &holes) {
+  const int w = g.width, h = g.height, rb = (w + 7) / 8;
+  holes.assign(size_t(w) * h, 1);
+  auto ink = [&](int x, int y) { return (f->bits[g.offset + size_t(y) * rb + x / 8] >> (7 - x % 8)) & 1; };
+  std::vector<int> open;
+  auto reach = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h || !holes[size_t(y) * w + x] || ink(x, y)) return;
+    holes[size_t(y) * w + x] = 0;
+    open.push_back(y * w + x);
+  };
+  for (int x = 0; x < w; x++) reach(x, 0), reach(x, h - 1);
+  for (int y = 0; y < h; y++) reach(0, y), reach(w - 1, y);
+  while (!open.empty()) {
+    const int at = open.back(), x = at % w, y = at / w;
+    open.pop_back();
+    reach(x - 1, y), reach(x + 1, y), reach(x, y - 1), reach(x, y + 1);
+  }
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      if (ink(x, y)) holes[size_t(y) * w + x] = 0;
+}
+
 }  // namespace qdi
 
 using namespace qdi;
@@ -123,7 +148,7 @@ void DrawText(const void *text, short firstByte, short byteCount) {
   // for its advance and any overhang, then painted through the text mode.
   Style face = port->txFace;
   int rows = f->ascent + f->descent;
-  std::vector<UInt8> cell;
+  std::vector<UInt8> cell, holes;
   for (int i = 0; i < byteCount; i++) {
     const Glyph &g = f->glyphs[s[i]];
     int adv = Advance(f, sb, port->txFace, s[i]);
@@ -138,13 +163,18 @@ void DrawText(const void *text, short firstByte, short byteCount) {
       if (x >= 0 && x < w && y >= 0 && y < rows) cell[size_t(y) * rb + x / 8] |= UInt8(0x80 >> (x % 8));
     };
     int grb = (g.width + 7) / 8;
+    // The overstrike leaves the counters open: struck into a hole one pixel
+    // wide it would fill the 0 and 4 of a small face (a bold "1850" ending
+    // in a blob).
+    if (sb) FindCounters(f, g, holes);
     for (int gy = 0; gy < g.height; gy++) {
       int y = f->ascent - g.top + gy;  // row in the cell
       int shift = slant ? (f->ascent - y) / 3 : 0;
       for (int gx = 0; gx < g.width; gx++)
         if ((f->bits[g.offset + size_t(gy) * grb + gx / 8] >> (7 - gx % 8)) & 1) {
           set(g.left + gx - x0 + shift, y);
-          if (sb) set(g.left + gx - x0 + shift + 1, y);
+          if (sb && (gx + 1 >= g.width || !holes[size_t(gy) * g.width + gx + 1]))
+            set(g.left + gx - x0 + shift + 1, y);
         }
     }
     if (face & underline)  // one row below the baseline, or on it when the face has no room

@@ -91,14 +91,27 @@ bool tbwin::FindUpdateEvent(EventRecord *e) {
   return false;
 }
 
+Boolean CheckUpdate(EventRecord *theEvent) { return theEvent && tbwin::FindUpdateEvent(theEvent); }
+
+namespace {
+
+// What was drawn into the window and not yet shown goes to the screen.
+void PresentDirty(WindowPeek p) {
+  Rect r;
+  GrafPtr port = &p->port;
+  if (!TakePortDirty(port, &r) || !p->visible || !p->native || !port->pixels) return;
+  tbhost::CurrentHost()->present(p->native, port->pixels, port->rowPixels, &r);
+}
+
+}  // namespace
+
+void QDFlushPortBuffer(CGrafPtr port, RgnHandle) {
+  for (WindowPeek p = tbwin::WindowListHead(); p; p = p->nextWindow)
+    if (&p->port == port) PresentDirty(p);
+}
+
 void tbwin::PresentDirtyWindows() {
-  tbhost::Host *h = tbhost::CurrentHost();
-  for (WindowPeek p = WindowListHead(); p; p = p->nextWindow) {
-    Rect r;
-    GrafPtr port = &p->port;
-    if (!TakePortDirty(port, &r) || !p->visible || !p->native || !port->pixels) continue;
-    h->present(p->native, port->pixels, port->rowPixels, &r);
-  }
+  for (WindowPeek p = WindowListHead(); p; p = p->nextWindow) PresentDirty(p);
 }
 
 void tbwin::RepresentWindow(WindowPtr w) {
