@@ -554,7 +554,7 @@ short WriteProgramPDBFile(short layer, const char *path, bool mergeLayers) {
     return 1;
   }
   if (PutReplacement(temp, path, kProgramFile) == 0) return 0;
-  ShowMessage((std::string("Cannot write file: ") + path).c_str(), false);
+  ShowMessage(WithReason(std::string("Cannot write file: ") + path, errno).c_str(), false);
   return 1;
 }
 
