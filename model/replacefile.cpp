@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -210,13 +209,12 @@ bool TakeDiskRoom(DiskRoom *r, uint64_t bytes) {
     r->room -= bytes;
     return true;
   }
-  struct statvfs fs;
+  uint64_t available = 0;
   // A file system that cannot say is left to report a full disk itself.
-  if (fstatvfs(r->fd, &fs) != 0) {
+  if (!FreeDiskBytes(r->fd, &available)) {
     r->room = UINT64_MAX;
     return true;
   }
-  const uint64_t available = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
   const uint64_t margin = uint64_t(diskMarginMB) << 20;
   if (available < margin || available - margin < bytes) return false;
   // Others may write meanwhile: the next look comes once half the room is used.

@@ -68,3 +68,7 @@ struct DiskRoom {
   uint64_t room = 0;  // bytes that may be written before the next look
 };
 bool TakeDiskRoom(DiskRoom *room, uint64_t bytes);
+// The bytes an ordinary user may still write on the file system of fd's
+// file: false when the system cannot say.  Every look at the free space
+// goes through here (model/freespace.cpp, a file of its own).
+bool FreeDiskBytes(int fd, uint64_t *bytes);

@@ -84,34 +84,49 @@ namespace {
 // after it.
 constexpr int kClaimsNames = 8;
 
-// The file of claims at path opened for locking: fd; -1 with *planted set
-// when the name holds no regular file (a link, pipe, device or folder, never
-// followed nor opened as one); -1 alone when nothing can be made there.
-int OpenClaims(const std::string &path, bool *planted) {
+// The file of claims at path opened for locking: fd; -1 with *why the
+// reason the name does not serve: kPlanted when it holds no regular file (a
+// link, pipe, device or folder, never followed nor opened as one); kNoRoom
+// when it holds nothing and nothing can be made there (a read-only, full or
+// missing folder); else the errno of an opening for reading and writing of
+// the file there that failed (one this user may not write).
+constexpr int kPlanted = -1, kNoRoom = -2;
+int OpenClaims(const std::string &path, int *why) {
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    *planted = true;
+  const bool holds = lstat(path.c_str(), &st) == 0;
+  if (holds && !S_ISREG(st.st_mode)) {
+    *why = kPlanted;
     return -1;
   }
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
-    *planted = errno == ELOOP || errno == EISDIR;
+    *why = errno == ELOOP || errno == EISDIR ? kPlanted : holds ? errno : kNoRoom;
     return -1;
   }
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    *planted = true;
+    *why = kPlanted;
     return -1;
   }
   return fd;
 }
 
+// Why no name of the claims served, for the note: what stood at the names,
+// the reason the system gave for the others.
+std::string WhyUnserved(bool planted, int err) {
+  if (!err) return "something else stands at each";
+  return planted ? std::string("something else stands at some, ") + strerror(err) + " at the others" : strerror(err);
+}
+
 // The file of claims of stem in the current user folder, opened once (its
 // locks belong to that one opening); -1 when it cannot be had.  A name that
-// holds no regular file is passed for the next: every program walks the same
-// names and so meets the others on the first file, and none removes a name
-// that another may just have made its own.  Numbers taken without claims,
-// for want of a file at every name, are said once.
+// does not serve (no regular file there, or one this program may not open
+// for reading and writing) is passed for the next: every program walks the
+// same names and so meets the others on the first file that serves them,
+// and none removes a name that another may just have made its own.  Numbers
+// taken without claims, for want of a file at every name, are said once by
+// each program.  A folder that takes no new file ends the walk unsaid: the
+// numbered files cannot be made there either, and their writers say so.
 int ClaimsFile(const char *stem) {
   struct Opened {
     std::string path, name;  // the first name of the claims, the one opened
@@ -133,17 +148,20 @@ int ClaimsFile(const char *stem) {
   o.fd = -1;
   if (path.empty()) return -1;
   bool planted = false;
-  for (int k = 1; k <= kClaimsNames && o.fd < 0; k++) {
-    planted = false;
+  int err = 0;  // the last reason the system gave
+  int why = 0;
+  for (int k = 1; k <= kClaimsNames && o.fd < 0 && why != kNoRoom; k++) {
     o.name = k == 1 ? path : path + std::to_string(k);
-    o.fd = OpenClaims(o.name, &planted);
-    if (!planted) break;
+    o.fd = OpenClaims(o.name, &why);
+    if (why == kPlanted) planted = true;
+    else if (o.fd < 0 && why != kNoRoom) err = why;
   }
-  if (o.fd < 0 && planted && !o.said) {
+  if (o.fd < 0 && why != kNoRoom && !o.said) {
     o.said = true;
-    const std::string text = "No file of claims can be made at " + path +
-                             " (something else stands at the name): another program on the user folder may "
-                             "write over this one's numbered files.";
+    // Kept short for the alert; the names and the reason first.
+    const std::string text = "No file of claims can be made at " + path + " or its " +
+                             std::to_string(kClaimsNames - 1) + " other names (" + WhyUnserved(planted, err) +
+                             "): numbered files go unclaimed: another program may write over them.";
     ShowMessageWhenIdle(text.c_str());
   }
   return o.fd;

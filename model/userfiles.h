@@ -23,12 +23,14 @@ FILE *CreateFreshFile(const char *path);
 // would take alike (the load logs, error lists, alignment previews and loop
 // results): each program holds the numbers it takes, as locks on bytes of a
 // hidden file of claims in the folder ("." stem ".claims", or when something
-// other than a file stands there, the first of ".claims2" to ".claims8" that
-// is one), which the system lets go when the program ends, however it ends.
+// other than a file stands there or the program may not open it for reading
+// and writing, the first of ".claims2" to ".claims8" that serves), which the
+// system lets go when the program ends, however it ends.
 // The first number after *counter that no other program holds, taken;
-// *counter becomes it.  Without a file of claims (a read-only folder) the
-// next number is taken as it comes; when only non-files stood at the names,
-// a note says so.
+// *counter becomes it.  Without a file of claims the next number is taken
+// as it comes: when none of the names serves, a note says so, once for the
+// folder; a folder that takes no new file (read-only, full) goes unsaid, as
+// the numbered files cannot be made there either and their writers say so.
 uint32_t ClaimNextNumber(const char *stem, uint32_t *counter);
 // Takes number n of stem unless another program holds it: true when it is
 // this program's now (its file may be written or removed).

@@ -14,7 +14,6 @@
 #include <sys/socket.h>
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -40,6 +39,7 @@
 #include "shell/menus.h"
 #include "shell/pendingservices.h"
 #include "model/userfiles.h"
+#include "support/diskcalls.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
@@ -219,6 +219,7 @@ class FileServer : public testing::Test {
     serverWaitSeconds = 60;
     unpackLimitMB = 2048;
     diskMarginMB = 16;
+    diskFreeBytes = -1;
     HeadlessSetPumpHook(nullptr);
   }
   void Point(const FakeServer &s) { serverSettings.port = s.port; }
@@ -748,6 +749,9 @@ TEST_F(FileServer, WhatTheServerSendsIsANewFileNoOneCanRun) {
   EXPECT_NE(said.find(installed + "; it is not executable yet"), std::string::npos) << said;
 }
 
+// The free space of the disk the margin tests give the program, in MB.
+constexpr uint32_t kTestDiskMB = 40;
+
 // What the pump saw once the message of a stopped download was up.
 struct MarginAlertView {
   bool seen = false, progressUp = false, clientGone = false;
@@ -771,7 +775,9 @@ void LookWhenTheMarginIsSaid() {
 // however much the server sends or says it will send.  By the time the user
 // is told, the part received is gone, the progress window closed and the
 // connection with it.  The margin stands a megabyte below the free space,
-// as on a small disk; the limit of the download is far above that.
+// as on a small disk; the limit of the download is far above that.  The
+// disk is the test's own, so that what other programs write or free on the
+// real one meanwhile decides nothing.
 TEST_F(FileServer, ADownloadStopsBeforeTheDiskIsFull) {
   unpackLimitMB = 64;
   Exchange announced{{Greeting(350, 0, 0)}, {Field(32L << 20)}};
@@ -781,11 +787,8 @@ TEST_F(FileServer, ADownloadStopsBeforeTheDiskIsFull) {
   for (const Exchange &e : {announced, unsaid}) {
     ResetHeadlessDialogs();
     WriteWholeFile(target, "an older file of that name");
-    struct statvfs fs;
-    ASSERT_EQ(statvfs(downloads.c_str(), &fs), 0);
-    const uint64_t freeMB = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) >> 20;
-    ASSERT_GT(freeMB, 2u);
-    diskMarginMB = uint32_t(freeMB - 1);
+    diskFreeBytes = int64_t(kTestDiskMB) << 20;
+    diskMarginMB = kTestDiskMB - 1;
     FakeServer server({e});
     Point(server);
     marginAlertView = MarginAlertView{};
@@ -810,7 +813,8 @@ TEST_F(FileServer, ADownloadStopsBeforeTheDiskIsFull) {
 }
 
 // An update whose unpacked program would leave less than the margin free is
-// not unpacked: nothing of it stays, and the user is told why.
+// not unpacked: nothing of it stays, and the user is told why.  The disk is
+// the test's own, as above.
 TEST_F(FileServer, AnUpdateThatWouldFillTheDiskIsNotUnpacked) {
   const std::string zeros = downloads + "/zeros", packed = downloads + "/zeros.gz";
   WriteWholeFile(zeros, std::string(3 << 20, '\0'));
@@ -819,11 +823,8 @@ TEST_F(FileServer, AnUpdateThatWouldFillTheDiskIsNotUnpacked) {
   ASSERT_LT(gz.size(), 100000u);
   FakeServer server({{{Greeting(400, 0, 0)}, {Field(0), Field(long(gz.size())), gz}}});
   Point(server);
-  struct statvfs fs;
-  ASSERT_EQ(statvfs(userFolder, &fs), 0);
-  const uint64_t freeMB = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) >> 20;
-  ASSERT_GT(freeMB, 2u);
-  diskMarginMB = uint32_t(freeMB - 1);
+  diskFreeBytes = int64_t(kTestDiskMB) << 20;
+  diskMarginMB = kTestDiskMB - 1;
   HeadlessAnswerAlert(1);
   DownloadUpdate();
   server.Finish();

@@ -6,12 +6,16 @@
 // was, or is not made, and the program's own file is written all the same.
 // Two programs on one user folder keep each other's numbered files.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 #include "building/alignoutput.h"
 #include "building/loopsearch.h"
 #include "building/peptidefit.h"
@@ -209,56 +213,103 @@ const Numbered kNumbered[] = {
     {"loop result list", "_loops_", "", [] { kKinds[8].writes(); }},
 };
 
-// What stands at the claims name before both programs start.
-enum ClaimsName { kNothing, kClaimsLink, kClaimsPipe };
-const char *const kClaimsNames[] = {"free_claims", "claims_at_a_link", "claims_at_a_pipe"};
+// What stands at the claims name before both programs start: nothing, a
+// link, a pipe, or a file the programs may not open for reading and writing.
+enum ClaimsName { kNothing, kClaimsLink, kClaimsPipe, kClaimsReadOnly, kClaimsUnreadable };
+const char *const kClaimsNames[] = {"free_claims", "claims_at_a_link", "claims_at_a_pipe", "claims_read_only",
+                                    "claims_unreadable"};
 
-// The other program: a child of the test that writes its file and holds its
-// numbers until it is let go.
+// A regular file at path of the given mode, which a program running as an
+// ordinary user (OtherProgram) may not open for reading and writing.
+void PlantForbiddenFile(const std::string &path, mode_t mode) {
+  WriteWholeFile(path, "");
+  ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+// Makes this process an ordinary user with rights only to the user folder:
+// run as root, it gives the folder to nobody (65534) and becomes nobody, so
+// that root's files in it are another user's; run as an ordinary user, it
+// stays so.  False when it cannot.
+bool BecomeOrdinaryUser(const std::string &folder) {
+  if (geteuid() != 0) return true;
+  constexpr uid_t kNobody = 65534;
+  return chown(folder.c_str(), kNobody, kNobody) == 0 && setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 &&
+         setuid(kNobody) == 0 && geteuid() == kNobody;
+}
+
+// Another program on the user folder: a child of the test that runs its
+// steps one at a time, the first at once and each further one when the test
+// asks, and holds the numbers it took until it is let go.  An ordinary
+// user's program gives up root first (BecomeOrdinaryUser).
 class OtherProgram {
  public:
-  explicit OtherProgram(const std::function<void()> &writes) {
-    int ready[2], hold[2];
-    if (pipe(ready) != 0 || pipe(hold) != 0) return;
+  explicit OtherProgram(std::vector<std::function<void()>> steps, const std::string &ordinaryIn = "") {
+    int go[2], done[2];
+    if (pipe(go) != 0 || pipe(done) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-      close(ready[0]);
-      close(hold[1]);
-      writes();
-      const char done = testing::Test::HasFailure() ? 'n' : 'y';
-      if (write(ready[1], &done, 1) != 1) _exit(1);
+      close(go[1]);
+      close(done[0]);
+      bool ok = ordinaryIn.empty() || BecomeOrdinaryUser(ordinaryIn);
+      if (!ok) ADD_FAILURE() << "could not become an ordinary user";
       char c;
-      while (read(hold[0], &c, 1) > 0) {
+      for (const auto &step : steps) {
+        if (read(go[0], &c, 1) != 1) _exit(1);
+        if (ok) step();
+        const char result = ok && !testing::Test::HasFailure() ? 'y' : 'n';
+        if (write(done[1], &result, 1) != 1) _exit(1);
+      }
+      while (read(go[0], &c, 1) > 0) {
       }
       _exit(0);
     }
-    close(ready[1]);
-    close(hold[0]);
-    hold_ = hold[1];
-    char done = 'n';
-    wrote_ = pid_ > 0 && read(ready[0], &done, 1) == 1 && done == 'y';
-    close(ready[0]);
+    close(go[0]);
+    close(done[1]);
+    go_ = go[1];
+    done_ = done[0];
+    if (pid_ < 0) return;
+    wrote_ = Next();
   }
   ~OtherProgram() {
-    if (hold_ >= 0) close(hold_);
+    if (go_ >= 0) close(go_);
+    if (done_ >= 0) close(done_);
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
   }
+  // Runs the next step: true when it went without a failure.
+  bool Next() {
+    char c = 'g', result = 'n';
+    return pid_ > 0 && write(go_, &c, 1) == 1 && read(done_, &result, 1) == 1 && result == 'y';
+  }
+  // The first step went without a failure.
   bool Wrote() const { return wrote_; }
 
  private:
   pid_t pid_ = -1;
-  int hold_ = -1;
+  int go_ = -1, done_ = -1;
   bool wrote_ = false;
 };
 
 class TwoPrograms : public UserFolderSession, public TableCase {};
-class UnclaimedNumbers : public UserFolderSession {};
 
 ino_t InodeOf(const std::string &path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// The notes of a program that its numbers go unclaimed, once it has shown
+// what waited (as the event loop does when idle).
+std::vector<std::string> UnclaimedNotes(const std::string &claims) {
+  ShowWaitingMessages();
+  std::vector<std::string> notes;
+  for (const std::string &m : shownMessages)
+    if (m.find("No file of claims can be made at " + claims) == 0) notes.push_back(m);
+  return notes;
+}
+
+// Two programs on one user folder, each in a child of the test: the one
+// that writes first keeps its file while the other writes and quits.  When
+// the name of the claims holds a file the programs may not open for reading
+// and writing, they meet on the next name, as they do past a link or pipe.
 TEST_P(TwoPrograms, KeepEachOthersNumberedFiles) {
   const Numbered &kind = kNumbered[std::get<0>(GetParam())];
   const ClaimsName claims = ClaimsName(std::get<1>(GetParam()));
@@ -268,44 +319,101 @@ TEST_P(TwoPrograms, KeepEachOthersNumberedFiles) {
   WriteWholeFile(target, "the user's own text\n");
   if (claims == kClaimsLink) ASSERT_EQ(symlink(target.c_str(), claimsName.c_str()), 0);
   if (claims == kClaimsPipe) ASSERT_EQ(mkfifo(claimsName.c_str(), 0600), 0);
+  if (claims == kClaimsReadOnly) PlantForbiddenFile(claimsName, 0444);
+  if (claims == kClaimsUnreadable) PlantForbiddenFile(claimsName, 0);
+  const mode_t planted = KindAt(claimsName);
+  const std::string ordinaryIn = claims >= kClaimsReadOnly ? user : "";
   const std::string first = user + "/" + kind.stem + "1" + kind.suffix;
   const std::string second = user + "/" + kind.stem + "2" + kind.suffix;
+  const auto unsaid = [&] { EXPECT_EQ(UnclaimedNotes(claimsName), std::vector<std::string>{}); };
 
-  OtherProgram other(kind.writes);
+  OtherProgram other({[&] {
+                        kind.writes();
+                        unsaid();
+                      }},
+                     ordinaryIn);
   ASSERT_TRUE(other.Wrote());
   const ino_t others = InodeOf(first);
   ASSERT_NE(others, 0u) << "the other program wrote nothing";
 
-  kind.writes();
+  OtherProgram self({[&] {
+                       kind.writes();
+                       unsaid();
+                     },
+                     QuitCleanup},
+                    ordinaryIn);
+  ASSERT_TRUE(self.Wrote());
   EXPECT_EQ(InodeOf(first), others) << "the other program's file was written over";
   EXPECT_NE(InodeOf(second), 0u) << "this program's file is not at the next number";
-  QuitCleanup();
+  ASSERT_TRUE(self.Next()) << "quit";
   EXPECT_EQ(InodeOf(first), others) << "the other program's file was removed at quit";
   EXPECT_EQ(InodeOf(second), 0u) << "this program's file stayed after quit";
   EXPECT_EQ(ReadWholeFile(target), "the user's own text\n");
+  if (claims != kNothing) EXPECT_EQ(KindAt(claimsName), planted) << "what stood at the name of the claims was replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TwoPrograms,
-                         testing::Combine(testing::Range(0, int(std::size(kNumbered))), testing::Range(0, 3)),
+                         testing::Combine(testing::Range(0, int(std::size(kNumbered))),
+                                          testing::Range(0, int(std::size(kClaimsNames)))),
                          [](const testing::TestParamInfo<std::tuple<int, int>> &info) {
                            return CaseName(kNumbered, kClaimsNames, info.param);
                          });
 
-// With a pipe at every name the claims may have (".claims", ".claims2" to
-// ".claims8"), the load logs are still written, under numbers taken as they
-// come: the user is told so, once.
-TEST_F(UnclaimedNumbers, AreSaidOnce) {
+// What stands at every name the claims may have (".claims", ".claims2" to
+// ".claims8"), one letter a name: p a pipe, r a read-only file, u a file no
+// one but root may read; and the reason the note gives.
+struct Unserved {
+  const char *what, *names;
+  std::string reason;
+};
+const Unserved kUnserved[] = {
+    {"pipes", "pppppppp", "(something else stands at each)"},
+    {"read-only files", "rrrrrrrr", std::string("(") + strerror(EACCES) + ")"},
+    {"unreadable files", "uuuuuuuu", std::string("(") + strerror(EACCES) + ")"},
+    {"pipes and files", "prupruru",
+     std::string("(something else stands at some, ") + strerror(EACCES) + " at the others)"},
+};
+
+class UnclaimedNumbers : public UserFolderSession, public testing::WithParamInterface<int> {};
+
+// With no name of the claims that a program can use, the load logs are
+// still written, under numbers taken as they come: each of two programs on
+// the folder tells its user so, once however many numbers it takes.
+TEST_P(UnclaimedNumbers, AreSaidOnceByEachProgram) {
+  const Unserved &c = kUnserved[GetParam()];
+  SCOPED_TRACE(c.what);
   const std::string claims = user + "/.inputlog.claims";
-  for (int k = 1; k <= 8; k++)
-    ASSERT_EQ(mkfifo((k == 1 ? claims : claims + std::to_string(k)).c_str(), 0600), 0);
-  LoadUbiquitin();
-  LoadUbiquitin();
-  ShowWaitingMessages();
-  int said = 0;
-  for (const std::string &m : shownMessages) said += m.find("No file of claims can be made at " + claims) == 0;
-  EXPECT_EQ(said, 1);
+  std::vector<mode_t> planted;
+  for (int k = 1; k <= 8; k++) {
+    const std::string name = k == 1 ? claims : claims + std::to_string(k);
+    const char what = c.names[k - 1];
+    if (what == 'p') ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    if (what == 'r') PlantForbiddenFile(name, 0444);
+    if (what == 'u') PlantForbiddenFile(name, 0);
+    planted.push_back(KindAt(name));
+  }
+  const auto loadsTwice = [&] {
+    LoadUbiquitin();
+    LoadUbiquitin();
+    const std::vector<std::string> notes = UnclaimedNotes(claims);
+    ASSERT_EQ(notes.size(), 1u) << "said " << notes.size() << " times";
+    EXPECT_NE(notes[0].find(c.reason), std::string::npos) << notes[0];
+  };
+  OtherProgram one({loadsTwice}, user), two({loadsTwice}, user);
+  EXPECT_TRUE(one.Wrote()) << "the first program";
+  EXPECT_TRUE(two.Wrote()) << "the second program";
   EXPECT_NE(ReadWholeFile(user + "/inputlog1.txt"), "");
   EXPECT_NE(ReadWholeFile(user + "/inputlog2.txt"), "");
+  for (int k = 1; k <= 8; k++)
+    EXPECT_EQ(KindAt(k == 1 ? claims : claims + std::to_string(k)), planted[size_t(k - 1)]) << k;
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnclaimedNumbers, testing::Range(0, int(std::size(kUnserved))),
+                         [](const testing::TestParamInfo<int> &info) {
+                           std::string n = kUnserved[info.param].what;
+                           for (char &ch : n)
+                             if (ch == ' ' || ch == '-') ch = '_';
+                           return n;
+                         });
 
 }  // namespace plantedlinks
