@@ -286,33 +286,85 @@ void ForEachSideChainNeighbour(short layer, uint16_t g, const CellList *cells, d
   }
 }
 
-// What the choice of a rotamer weighs beside its score.
+// What a nitrogen or oxygen of an amino acid can do in an H-bond, by its
+// chemistry.  The score's typing lets every carboxylate oxygen donate (and
+// a proline's N), so two acceptors 2.8 A apart counted as an H-bond and
+// their crowding went unseen.
+struct PolarAtomRole {
+  char code;
+  char name[5];  // as the records hold it
+  bool donor, acceptor;
+};
+constexpr PolarAtomRole kPolarAtomRoles[] = {
+    {'R', " NE ", true, false},  {'R', " NH1", true, false}, {'R', " NH2", true, false},
+    {'N', " ND2", true, false},  {'N', " OD1", false, true}, {'Q', " NE2", true, false},
+    {'Q', " OE1", false, true},  {'D', " OD1", false, true}, {'D', " OD2", false, true},
+    {'E', " OE1", false, true},  {'E', " OE2", false, true}, {'H', " ND1", true, true},
+    {'H', " NE2", true, true},   {'K', " NZ ", true, false}, {'W', " NE1", true, false},
+    {'S', " OG ", true, true},   {'T', " OG1", true, true},  {'Y', " OH ", true, true},
+};
+constexpr int kBackboneN = 0, kBackboneO = 3;
+
+// The donor (0x1) and acceptor (0x2) roles of atom a of group p: an amino
+// acid's by the table (the backbone N donates but for proline's, O accepts),
+// a water's oxygen both, the C-terminal oxygen's acceptor; any other atom
+// (hetero groups, nucleotides, a name the table lacks) as its type says.
+uint16_t ChemicalRoles(const Layer &L, int p, int a) {
+  const Group *P = L.groups[p];
+  const AtomRecord &r = L.atomRecords[p][a];
+  if (P->flags & kGroupSolvent) return r.element == 8 ? kDonor | kAcceptor : r.hbondClass & 3;
+  if (P->flags & kGroupCTermPseudo) return kAcceptor;
+  if (P->code > 'Y' || P->code == 'X' || (P->flags & kGroupNTermPseudo)) return r.hbondClass & 3;
+  if (a == kBackboneN) return P->code == 'P' ? 0 : kDonor;
+  if (a == kBackboneO) return kAcceptor;
+  for (const PolarAtomRole &role : kPolarAtomRoles)
+    if (role.code == char(P->code) && strncmp(r.atomName, role.name, 4) == 0)
+      return uint16_t((role.donor ? kDonor : 0) | (role.acceptor ? kAcceptor : 0));
+  return r.hbondClass & 3;
+}
+
+// A donor on one side and an acceptor on the other.
+bool DonorMeetsAcceptor(const Layer &L, int g, int a, int p, int b) {
+  const uint16_t mine = ChemicalRoles(L, g, a), theirs = ChemicalRoles(L, p, b);
+  return ((mine & kDonor) && (theirs & kAcceptor)) || ((theirs & kDonor) && (mine & kAcceptor));
+}
+
+// What the choice of a rotamer weighs beside its score: how near its side
+// chain (CG on) comes to the other groups.  0 clear: no heavy atom within
+// 3 A, but for what the score rewards; 1 crowded: one within 3 A; 2
+// clashing: one closer than the score's bad contact (the H-bond minimum),
+// which no H-bond the score sets against it makes possible.
+enum : uint8_t { kStandsClear, kCrowded, kClashing };
+
 struct SideChainContacts {
   double clearance;  // SideChainClearance
-  bool crowded;      // a heavy-atom pair under kCrowdedDistance the score does not reward
+  uint8_t nearness;  // kStandsClear, kCrowded or kClashing
 };
 
 SideChainContacts ContactsOfSideChain(short layer, uint16_t g, const CellList *cells) {
   const Layer &L = layerTable[layer];
   const Group *G = L.groups[g];
   const AtomRecord *mine = L.atomRecords[g];
+  const double clash2 = hbondMinDistNoH * hbondMinDistNoH;
   double closest2 = kClearanceReach * kClearanceReach;
-  bool crowded = false;
+  uint8_t nearness = kStandsClear;
   ForEachSideChainNeighbour(layer, g, cells, kClearanceReach, [&](int a, uint16_t o, int b, double d2) {
     if (d2 < closest2) closest2 = d2;
-    if (crowded || !(d2 < kCrowdedDistance * kCrowdedDistance)) return;
+    if (nearness == kClashing || !(d2 < kCrowdedDistance * kCrowdedDistance)) return;
     const AtomRecord *theirs = L.atomRecords[o];
     if (!HeavyAtom(mine, a) || !HeavyAtom(theirs, b)) return;
     // What the score rewards is no crowding: an H-bond between a nitrogen
-    // or an oxygen and another, and the disulfide of two cysteines.
+    // or an oxygen and another, where one of them can give the hydrogen and
+    // the other take it (two acceptors repel), and the disulfide of two
+    // cysteines.
     const Group *O = L.groups[o];
     const bool polar = mine && theirs && (mine[a].element == 7 || mine[a].element == 8) &&
                        (theirs[b].element == 7 || theirs[b].element == 8);
-    if (polar && CountedHBond(&L, g, a, o, b)) return;
+    if (polar && CountedHBond(&L, g, a, o, b) && DonorMeetsAcceptor(L, g, a, o, b)) return;
     if (G->code == 'C' && O->code == 'C' && a == 5 && b == 5 && d2 < 6.76) return;
-    crowded = true;
+    nearness = d2 < clash2 ? kClashing : kCrowded;
   });
-  return SideChainContacts{std::sqrt(closest2), crowded};
+  return SideChainContacts{std::sqrt(closest2), nearness};
 }
 
 }  // namespace
@@ -321,26 +373,32 @@ double SideChainClearance(short layer, uint16_t g, const CellList *cells) {
   return ContactsOfSideChain(layer, g, cells).clearance;
 }
 
-uint16_t ChooseBestRotamer(int16_t *bestScore, const CellList *cells) {
+uint16_t ChooseBestRotamer(int16_t *bestScore, const CellList *cells, RotamerTies ties) {
   int16_t best = 9999;
   uint16_t kept = 0;
-  SideChainContacts keptContacts{0, true};
+  SideChainContacts keptContacts{0, kClashing};
+  const bool clearestOfEqual = ties == kTiesToClearest;
   for (uint16_t k = 0; k < mutationRotamerCount; k++) {
     currentRotamer = k;
     const int16_t score = ApplyRotamer();
-    if (k > 0 && !keptContacts.crowded && score > best) continue;
+    if (k > 0 && keptContacts.nearness == kStandsClear && (score > best || (score == best && !clearestOfEqual)))
+      continue;
     // The score counts a contact only closer than the shortest H-bond
     // (about 2.2 A), so a ring 2.5 A from a carbon costs nothing and a
-    // neighbouring H-bond wins.  A rotamer whose side chain (CG on) comes
-    // within 3 A of another group's heavy atom (but for what the score rewards)
-    // goes first only when every one does; then the score decides, and of
-    // equal scores, where most rotamers tie at 0 however near they come,
-    // the one standing clearest of the rest (of equal clearances, the
-    // lowest number).
+    // neighbouring H-bond wins; and an H-bond it counts offsets a contact,
+    // so a carbon 1.8 A from an oxygen could score as well as no contact.
+    // A rotamer whose side chain (CG on) comes within 3 A of another group's
+    // heavy atom (but for what the score rewards) goes first only when every
+    // one does, and one that comes closer than a bad contact only when
+    // every one does that; then the score decides, and of equal scores,
+    // where most rotamers tie at 0 however near they come, the mutation
+    // tool offers the one standing clearest of the rest (of equal
+    // clearances, the lowest number) and the side-chain fix takes the
+    // lowest number, the library's most frequent.
     const SideChainContacts contacts = ContactsOfSideChain(mutationLayer, mutationGroup, cells);
-    if (contacts.crowded && !keptContacts.crowded) continue;
-    const bool better = (!contacts.crowded && keptContacts.crowded) || score < best ||
-                        (score == best && contacts.clearance > keptContacts.clearance);
+    if (k > 0 && contacts.nearness > keptContacts.nearness) continue;
+    const bool better = contacts.nearness < keptContacts.nearness || score < best ||
+                        (clearestOfEqual && score == best && contacts.clearance > keptContacts.clearance);
     if (k == 0 || better) {
       best = score;
       kept = k;

@@ -95,7 +95,10 @@ void QuickFixSidechains(short layer, uint16_t first, uint16_t end, bool progress
     mutationRotamerCount = count;
     before.assign(GroupAtoms(G), GroupAtoms(G) + G->atomCount);
     int16_t best = 9999;
-    currentRotamer = ChooseBestRotamer(&best, useCellList ? &cells : nullptr);
+    // Of equal scores the lowest number, the library's most frequent
+    // rotamer: the mutation tool's tie-break, the one standing clearest,
+    // turns side chains out of a packed core.
+    currentRotamer = ChooseBestRotamer(&best, useCellList ? &cells : nullptr, kTiesToFirst);
     ApplyRotamer();
     sum = int16_t(sum + best);
     if (!useCellList) return;

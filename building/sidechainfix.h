@@ -10,7 +10,8 @@ extern int16_t sidechainClashScore;
 constexpr int kMaxExhaustiveResidues = 10;
 
 // Residues first .. end - 1 of layer, from both ends toward the middle, each
-// given its best rotamer.  first 0 and end the group count: the selected
+// given its best rotamer (ChooseBestRotamer; of equal scores the lowest
+// number).  first 0 and end the group count: the selected
 // residues only; any other range: every residue of it, and the sum of the
 // best scores goes to sidechainClashScore.  With progress the progress window
 // shows and holding the mouse button stops the work.  useCellList looks for

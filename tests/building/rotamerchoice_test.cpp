@@ -1,22 +1,33 @@
 // The rotamer the mutation offers first: of the rotamers whose atoms (CG on)
 // stand 3 A or more from every other group's heavy atom, but for an H-bond
-// the score counts, a disulfide or what a proline's peptide bond holds near
-// its CD, the best score.  CB stands in the same
-// place in every rotamer, so a neighbour crowding it once turned the rule off
-// for the residue; a position with atoms planted around it shows each part
-// of the rule at work.
+// the score counts between a donor and an acceptor, a disulfide or what a
+// proline's peptide bond holds near its CD, the best score; when none does,
+// of those that keep farther than a bad contact (the H-bond minimum).  CB
+// stands in the same place in every rotamer, so a neighbour crowding it once
+// turned the rule off for the residue; a position with atoms planted around
+// it shows each part of the rule at work.  The quick side-chain fix then
+// takes the same rule but for equal scores, where it keeps the lowest
+// number (the library's most frequent rotamer) rather than the one standing
+// clearest: the clearest turned side chains out of packed cores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "HeadlessTest.h"
 #include "building/mutation.h"
+#include "building/rotamers.h"
+#include "model/distance.h"
 #include "model/layers.h"
 #include "model/session.h"
+#include "shell/menus.h"
 #include "shell/pickstate.h"
+#include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/loading.h"
@@ -39,6 +50,7 @@ struct ChoiceCase {
   const char *number;
   char letter;
   int offered;  // 1-based
+  int fixed;    // what Fix Selected Sidechains > Quick and Dirty then places (1-based)
   std::vector<PlantedAtom> planted;
 };
 
@@ -63,13 +75,36 @@ const std::vector<PlantedAtom> kAroundGlu33 = {
 // disulfide partner (2.3 A); rotamer 8, 3.09 A from Cys 81, scores -5.
 // Lys 53 of 1tii E made a Pro: every rotamer's CD lies 2.5 A from Ala 52's C
 // and 2.8 A from its CA, which the peptide bond holds there; only rotamer 5
-// stands clear of Tyr 55.
+// stands clear of Tyr 55.  Where the fix differs, equal scores: Pro 90's
+// clear rotamers 1 and 12 both score -1; Cys 10's rotamers 2 and 7 (0.03 A
+// apart) both bond Cys 81.
+//
+// Two acceptors are no H-bond, though the score's typing lets a carboxylate
+// oxygen donate: Lys 110A of 4ZHL U made a Glu (its surroundings,
+// tests/fixtures/4zhl-site.pdb) scored -1 with rotamer 9, OE2 2.79 A from
+// Glu 84's OE2, while rotamers 1 and 3 score 0 and stand clear; Gln 105 of
+// 1a0q H made a Glu scored -2 with rotamer 9, OE1 2.88 A from Leu 4's
+// backbone O, while 3 (OE1 an H-bond from Gln 5's NE2) and 17 score -1.
+// A carbon closer to an oxygen than a bad contact is a clash however the
+// H-bonds of the residue's backbone offset it: Glu 18 of ubiquitin made a
+// Pro scored 0 with rotamers 1 and 5, CD 2.07 and 2.02 A from Asp 21's OD2
+// (a contact 1), while the rest score 6 for CD 2.10-2.17 A from Val 17's C,
+// which the peptide bond holds there (a contact 4); rotamers 2, 3, 4 and 6
+// keep CD 2.21-2.45 A from that OD2, 3 farthest.  Asn 25 made a Pro has no such
+// rotamer: each puts CG or CD 1.6-1.8 A from Thr 22's O or OG1; the count
+// takes both (OG1 1, O 2), and the score of rotamers 2, 3 and 6, two OG1
+// contacts each, is 0 as the four H-bonds of the backbone offset them;
+// rotamer 3 comes least near (1.76 A).
 const ChoiceCase kCases[] = {
-    {"Pro90ToTyr", "1tii.pdb", 'A', "90", 'Y', 12, {}},
-    {"Asn25WithAnHBondInsideTheLimit", "1ubq.pdb", 'A', "25", 'N', 13, {}},
-    {"Cys10KeepsItsDisulfide", "1tii.pdb", 'F', "10", 'C', 7, {}},
-    {"Glu33WithItsCBCrowded", "1ubq.pdb", 'A', "33", 'E', 20, kAroundGlu33},
-    {"Lys53ToProBesideItsPeptideBond", "1tii.pdb", 'E', "53", 'P', 5, {}},
+    {"Pro90ToTyr", "1tii.pdb", 'A', "90", 'Y', 12, 1, {}},
+    {"Asn25WithAnHBondInsideTheLimit", "1ubq.pdb", 'A', "25", 'N', 13, 13, {}},
+    {"Cys10KeepsItsDisulfide", "1tii.pdb", 'F', "10", 'C', 7, 2, {}},
+    {"Glu33WithItsCBCrowded", "1ubq.pdb", 'A', "33", 'E', 20, 20, kAroundGlu33},
+    {"Lys53ToProBesideItsPeptideBond", "1tii.pdb", 'E', "53", 'P', 5, 5, {}},
+    {"Lys110AToGluBesideGlu84", "4zhl-site.pdb", 'U', "110A", 'E', 3, 1, {}},
+    {"Gln105ToGluBesideLeu4O", "1a0q.pdb", 'H', "105", 'E', 17, 3, {}},
+    {"Glu18ToProBesideAsp21", "1ubq.pdb", 'A', "18", 'P', 3, 2, {}},
+    {"Asn25ToProWithEveryRotamerClashing", "1ubq.pdb", 'A', "25", 'P', 3, 2, {}},
 };
 
 void PrintTo(const ChoiceCase &c, std::ostream *os) { *os << c.what; }
@@ -96,6 +131,21 @@ std::string FixtureWithPlanted(const ChoiceCase &c) {
   return copy;
 }
 
+// The library rotamer (1-based) group g of layer 0 stands in; 0 none.
+int PlacedRotamer(uint16_t g) {
+  Group *G = layerTable[0].groups[g];
+  const std::vector<Point3D> now(GroupAtoms(G), GroupAtoms(G) + G->atomCount);
+  int found = 0;
+  for (int k = 0; k < rotamerIndex[G->code - 'A'].count && !found; k++) {
+    if (PlaceRotamer(G, char(G->code), k) != 0) break;
+    double worst = 0;
+    for (size_t a = 4; a < now.size(); a++) worst = std::max(worst, std::sqrt(SquaredDistance(now[a], GroupAtoms(G)[a])));
+    if (worst < 1e-6) found = k + 1;
+  }
+  std::copy(now.begin(), now.end(), GroupAtoms(G));
+  return found;
+}
+
 class RotamerChoice : public testing::TestWithParam<ChoiceCase> {
  protected:
   void TearDown() override {
@@ -106,6 +156,7 @@ class RotamerChoice : public testing::TestWithParam<ChoiceCase> {
 
 TEST_P(RotamerChoice, OffersTheBestClearRotamer) {
   const ChoiceCase &c = GetParam();
+  UseProgramDialogs();
   ResetLayerState("rotamerchoice");
   ASSERT_EQ(LoadForTest(FixtureWithPlanted(c)), 1);
   const Layer &L = layerTable[0];
@@ -130,6 +181,16 @@ TEST_P(RotamerChoice, OffersTheBestClearRotamer) {
   ApplyChosenMutation();
   ASSERT_TRUE(mutationActive);
   EXPECT_EQ(currentRotamer + 1, c.offered);
+
+  // Tools > Fix Selected Sidechains > Quick and Dirty with the residue alone
+  // selected: the open mutation accepted, the fix places its own choice.
+  for (uint16_t o = 0; o < L.groupCount; o++) L.groups[o]->flags &= ~uint32_t(kGroupSelected);
+  L.groups[g]->flags |= kGroupSelected;
+  controlLayer = 0;
+  HeadlessAnswerAlert(1);  // Accept
+  HandleFixSidechainsMenu(1);
+  ASSERT_FALSE(mutationActive);
+  EXPECT_EQ(PlacedRotamer(g), c.fixed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Residues, RotamerChoice, testing::ValuesIn(kCases),

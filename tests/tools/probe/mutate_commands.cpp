@@ -1,9 +1,11 @@
 // celvane-probe mutate FILE CHAIN:RES TYPE [ROTAMER]: the residue turned into
-// TYPE (one letter) with the rotamer given or the best one; prints the score,
+// TYPE (a one-letter code or a three-letter name, "PHE" or "F"; any other
+// type is refused) with the rotamer given or the best one; prints the score,
 // the rotamer and every atom of the placed residue.  CHAIN:RES "all" and
 // TYPE "all" try every residue with every type, put each back with Discard
 // and report how far the restored side chain lies from the original.
 #include "mutate_commands.h"
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "building/mutation.h"
 #include "building/rotamers.h"
 #include "model/layers.h"
+#include "model/residues.h"
 #include "model/session.h"
 #include "model/textutil.h"
 #include "support/loading.h"
@@ -19,6 +22,21 @@
 namespace {
 
 const char kTypes[] = "ACDEFGHIKLMNPQRSTVWY";
+
+// The one-letter code of a TYPE argument, or 0 when it names no amino acid:
+// a three-letter name's first letter is no code ("PHE" is no proline).
+char TypeCode(const char *type) {
+  const size_t n = strlen(type);
+  if (n == 1) {
+    const char c = char(toupper(static_cast<unsigned char>(type[0])));
+    return strchr(kTypes, c) ? c : 0;
+  }
+  if (n != 3) return 0;
+  char name[4] = {0};
+  for (int i = 0; i < 3; i++) name[i] = char(toupper(static_cast<unsigned char>(type[i])));
+  const int t = TemplateIndex(name);
+  return t < 0 ? 0 : char(residueTable[t].code);
+}
 
 bool FindResidue(short layer, const char *spec, uint16_t *group) {
   const char *colon = strchr(spec, ':');
@@ -91,6 +109,12 @@ int RunMutateCommand(int argc, char **argv) {
     fprintf(stderr, "usage: celvane-probe mutate FILE CHAIN:RES|all TYPE|all [ROTAMER]\n");
     return 2;
   }
+  const bool allTypes = strcmp(argv[4], "all") == 0;
+  const char letter = allTypes ? 0 : TypeCode(argv[4]);
+  if (!allTypes && !letter) {
+    fprintf(stderr, "%s: no such residue type (a one-letter code or a three-letter name)\n", argv[4]);
+    return 2;
+  }
   ResetForLoading();
   const char *base = getenv("QORTA_BASE");
   snprintf(pathBuffer, sizeof pathBuffer, "%s/_stuff_/Rotolib.aa", base ? base : ".");
@@ -103,7 +127,7 @@ int RunMutateCommand(int argc, char **argv) {
   if (lastLayerIndex <= before) return 2;
   short layer = short(before + 1);
   int rotamer = argc == 6 ? atoi(argv[5]) - 1 : -1;
-  bool allResidues = strcmp(argv[3], "all") == 0, allTypes = strcmp(argv[4], "all") == 0;
+  const bool allResidues = strcmp(argv[3], "all") == 0;
   if (!allResidues) {
     uint16_t group;
     if (!FindResidue(layer, argv[3], &group)) {
@@ -114,13 +138,13 @@ int RunMutateCommand(int argc, char **argv) {
       for (const char *t = kTypes; *t; t++) MutateOne(layer, group, *t, -1, true);
       return 0;
     }
-    return MutateOne(layer, group, argv[4][0], rotamer, false) ? 1 : 0;
+    return MutateOne(layer, group, letter, rotamer, false) ? 1 : 0;
   }
   for (uint16_t g = 0; g < layerTable[layer].groupCount; g++) {
     if (allTypes) {
       for (const char *t = kTypes; *t; t++) MutateOne(layer, g, *t, -1, true);
     } else {
-      MutateOne(layer, g, argv[4][0], rotamer, true);
+      MutateOne(layer, g, letter, rotamer, true);
     }
   }
   return 0;
