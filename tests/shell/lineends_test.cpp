@@ -14,6 +14,7 @@
 #include "building/loopsearch.h"
 #include "building/termini.h"
 #include "model/layers.h"
+#include "model/load.h"
 #include "model/textutil.h"
 #include "shell/commands/textclicks.h"
 #include "support/dialogs.h"
@@ -176,7 +177,18 @@ std::string ReadTextLoopDatabase(const char *end) {
          std::to_string(std::hash<std::string>()(written)) + "\n" + Messages();
 }
 
-TEST(LineEnds, EveryReaderReadsLFCRLFAndCRAlike) {
+// The readers' rows leave layers, a data folder of their own and text
+// windows behind them: what follows starts from the program's own.
+class LineEnds : public testing::Test {
+ protected:
+  void TearDown() override {
+    for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
+    CloseAllLayers();
+    snprintf(baseFolder, sizeof baseFolder, "%s", CELVANE_SOURCE_DIR);
+  }
+};
+
+TEST_F(LineEnds, EveryReaderReadsLFCRLFAndCRAlike) {
   const struct {
     const char *what;
     std::function<std::string(const char *end)> read;
