@@ -48,10 +48,11 @@ double Dist2(Point3D a, Point3D b) {
 
 Point3D *Atoms(short layer, uint16_t g) { return GroupAtoms(layerTable[layer].groups[g]); }
 
-// The text database header: "#loop_DB %9lu. %5d. qorta 260".
+// The text database header: "#loop_DB %9lu. %5d. qorta 260".  The
+// database's lines end in CR, LF or CR LF.
 bool ReadTextHeader(FILE *f, long *count, int *longest) {
-  char line[256];
-  if (!fgets(line, sizeof line, f) || std::strncmp(line, "#loop_DB ", 9) != 0 || std::strlen(line) < 25) return false;
+  char line[kLineSize];
+  if (ReadTextLine(f, line) != 0 || std::strncmp(line, "#loop_DB ", 9) != 0 || std::strlen(line) < 25) return false;
   return sscanf(line + 8, "%ld", count) == 1 && sscanf(line + 19, "%d", longest) == 1 && *count >= 0 &&
          *longest >= 0;
 }
@@ -218,7 +219,7 @@ short ConvertLoopDatabaseText() {
   bool ok = true;
   for (int32_t w : header) ok = ok && WriteBE(out, &w, 4);
   unsigned long nextProgress = TickCount() + 60;
-  char line[1024];
+  char line[kLineSize];
   long written = 0;
   for (long j = 0; j < count && ok; j++) {
     if (TickCount() >= nextProgress) {
@@ -226,16 +227,14 @@ short ConvertLoopDatabaseText() {
       nextProgress = TickCount() + 60;
     }
     LoopDatabaseEntry e;
-    char layerName[256] = "", sequence[1024] = "";
+    char layerName[kLineSize] = "", sequence[kLineSize] = "";
     int n = 0;
-    if (!fgets(layerName, sizeof layerName, in) || !fgets(sequence, sizeof sequence, in) || !fgets(line, sizeof line, in) ||
+    if (ReadTextLine(in, layerName) != 0 || ReadTextLine(in, sequence) != 0 || ReadTextLine(in, line) != 0 ||
         sscanf(line, "%d", &n) != 1 || n < 1 || n > longest) {
       ok = false;
       Refuse(kDamaged);
       break;
     }
-    layerName[std::strcspn(layerName, "\r\n")] = 0;
-    sequence[std::strcspn(sequence, "\r\n")] = 0;
     if (int(std::strlen(sequence)) != n) {
       ok = false;
       Refuse(kDamaged);
@@ -251,7 +250,7 @@ short ConvertLoopDatabaseText() {
     e.points.resize(size_t(n) * 4);
     for (int r = 0; r < n && ok; r++) {
       double v[12];
-      if (!fgets(line, sizeof line, in) ||
+      if (ReadTextLine(in, line) != 0 ||
           sscanf(line, "%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
                  &v[8], &v[9], &v[10], &v[11]) != 12) {
         ok = false;

@@ -2,9 +2,12 @@
 #include "model/filelosses.h"
 #include <zlib.h>
 #include <cctype>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include "model/residues.h"
+#include "model/textutil.h"
 
 namespace {
 
@@ -117,24 +120,38 @@ void TallyRecord(TextTally *t, const char *line) {
     t->records[found.first->second].second++;
 }
 
+// A file as a stream, unpacked as it is read when it is gzip, so that its
+// lines are cut by ReadPDBLine as the PDB reader cut them: CR, LF and CR LF
+// alike (a CR file is one line to a reader of LF alone, and nothing of it
+// would be counted).
+ssize_t ReadUnpacked(void *file, char *to, size_t size) {
+  return gzread(static_cast<gzFile>(file), to, unsigned(size < INT_MAX ? size : INT_MAX));
+}
+
+// A stream cut short reads as a clean end; gzclose reports it.
+int CloseUnpacked(void *file) { return gzclose(static_cast<gzFile>(file)) == Z_OK ? 0 : EOF; }
+
+FILE *OpenUnpacked(const char *path) {
+  gzFile z = gzopen(path, "rb");
+  if (!z) return nullptr;
+  FILE *f = fopencookie(z, "r", cookie_io_functions_t{ReadUnpacked, nullptr, nullptr, CloseUnpacked});
+  if (!f) gzclose(z);
+  return f;
+}
+
 // The residues of the blocks t->wanted and the record kinds of the whole
 // text.  False when it cannot be read.
 bool TallyText(const char *path, TextTally *t) {
-  gzFile f = gzopen(path, "rb");
+  FILE *f = OpenUnpacked(path);
   if (!f) return false;
   t->blocks = 0;
   t->tallies.assign(t->wanted.size(), BlockTally{});
   bool atoms = false;  // the block being read holds atoms
-  char buffer[1024];
-  bool lineStart = true;
-  while (gzgets(f, buffer, sizeof buffer)) {
-    size_t length = strlen(buffer);
-    const bool whole = length > 0 && buffer[length - 1] == '\n';
-    // The rest of a line longer than the buffer is no record of its own.
-    const bool counted = lineStart;
-    lineStart = whole;
-    if (!counted) continue;
-    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r')) buffer[--length] = 0;
+  // The rest of a line longer than the buffer is no record of its own: the
+  // reader passes over it.
+  char buffer[kLineSize];
+  while (ReadPDBLine(f, buffer) == 0) {
+    const size_t length = strlen(buffer);
     if (Starts(buffer, "ATOM") || Starts(buffer, "HETATM")) {
       atoms = true;
       for (size_t i = 0; i < t->wanted.size(); i++)
@@ -148,9 +165,8 @@ bool TallyText(const char *path, TextTally *t) {
     }
   }
   if (atoms) t->blocks++;
-  const bool read = gzeof(f) != 0;
-  gzclose(f);
-  return read;
+  const bool read = !ferror(f);
+  return fclose(f) == 0 && read;
 }
 
 uint32_t Less(uint32_t had, uint32_t has) { return had > has ? had - has : 0; }

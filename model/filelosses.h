@@ -30,7 +30,8 @@ struct SavedBlock {
 // (the number with its insertion code, blanks removed: "-3", "12A").
 std::string SavedResidueKey(char chain, const char *number);
 
-// Sets the records of file (plain or gzip) against those of written: the
+// Sets the records of file (plain or gzip, its lines ended by CR, LF or
+// CR LF as the PDB reader takes them) against those of written: the
 // atoms of each block pair (summed over the pairs; a block of the file that
 // several layers came from is set against the first of them), the record
 // kinds and the blocks of the whole.  Residues are matched by chain, number

@@ -141,16 +141,19 @@ static std::unordered_set<std::string> UnselectedResidues(short layer) {
 
 // A save over the file layers were read from loses what the written text
 // leaves out of it.  True when the file may be replaced: nothing left out,
-// or the user agrees (No is the default: Return keeps the file).
+// or the user agrees (No is the default: Return keeps the file).  A project
+// is every layer: the question names what its layers left out.
 static bool ConfirmReplacingSource(const char *path, const std::vector<SavedBlock> &blocks,
-                                   const std::unordered_set<std::string> &unselected, const std::string &written) {
+                                   const std::unordered_set<std::string> &unselected, const std::string &written,
+                                   bool project) {
   const char *slash = strrchr(path, '/');
   const std::string name = slash ? slash + 1 : path;
+  const std::string who = project ? "the project's layers" : "this layer";
   FileLosses losses;
   if (CompareSavedText(path, written.c_str(), blocks, unselected, &losses) != 0)
-    return AskNoYes((name + " cannot be read to tell what this layer left out of it: replace it anyway?").c_str());
+    return AskNoYes((name + " cannot be read to tell what " + who + " left out of it: replace it anyway?").c_str());
   if (!AnythingLost(losses)) return true;
-  return AskNoYes((name + " holds " + LossesText(losses) + " that this layer left out: replace it anyway?").c_str());
+  return AskNoYes((name + " holds " + LossesText(losses) + " that " + who + " left out: replace it anyway?").c_str());
 }
 
 // Saves the layer (every layer as a project when layer is -1) over the chosen
@@ -166,7 +169,7 @@ static short SaveAsked(short layer, const char *path, bool allGroups) {
   for (short l : read) blocks.push_back(SavedBlock{layerTable[l].sourceBlock, layer < 0 ? l : 0});
   const std::unordered_set<std::string> unselected =
       layer >= 0 && !allGroups ? UnselectedResidues(layer) : std::unordered_set<std::string>();
-  if (!read.empty() && !ConfirmReplacingSource(path, blocks, unselected, temp)) {
+  if (!read.empty() && !ConfirmReplacingSource(path, blocks, unselected, temp, layer < 0)) {
     unlink(temp.c_str());
     return 1;
   }

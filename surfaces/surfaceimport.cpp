@@ -48,15 +48,14 @@ void InstallSurface(short layer, SurfaceVertex *vertices, uint32_t vertexCount, 
 }
 
 // An MSMS file read a line at a time: a surface of hundreds of megabytes
-// goes straight into the final arrays, never held whole as text.
+// goes straight into the final arrays, never held whole as text.  Its
+// lines end in CR, LF or CR LF, as the system it was copied on left them.
 struct MsmsFile {
   FILE *f = nullptr;
-  char *line = nullptr;
-  size_t capacity = 0;
+  char line[kLineSize];
   long long size = 0;
   ~MsmsFile() {
     if (f) fclose(f);
-    free(line);
   }
   bool Open(const std::string &path) {
     f = fopen(path.c_str(), "rb");
@@ -65,7 +64,7 @@ struct MsmsFile {
     size = fstat(fileno(f), &st) == 0 ? (long long)st.st_size : 0;
     return true;
   }
-  const char *Next() { return getline(&line, &capacity, f) < 0 ? nullptr : line; }
+  const char *Next() { return ReadTextLine(f, line) == 0 ? line : nullptr; }
 };
 
 // The most an MSMS surface may hold; a larger one is refused with a message

@@ -2,6 +2,9 @@
 // the file's record kinds, each layer's block, and residues left out by the
 // user's selection, set against the text the save wrote.
 #include <gtest/gtest.h>
+#include <zlib.h>
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -19,33 +22,102 @@ struct Compared {
   FileLosses losses;
 };
 
+// The file (packed with gzip when asked) against the written text.
 Compared Compare(const std::string &file, const std::string &written, const std::vector<SavedBlock> &blocks,
-                 const std::unordered_set<std::string> &unselected = {}) {
+                 const std::unordered_set<std::string> &unselected = {}, bool packed = false) {
   const std::string folder = ScratchFolder("filelosses");
-  WriteWholeFile(folder + "/file.pdb", file);
+  const std::string path = folder + (packed ? "/file.pdb.gz" : "/file.pdb");
+  if (packed) {
+    gzFile z = gzopen(path.c_str(), "wb");
+    EXPECT_TRUE(z && gzwrite(z, file.data(), unsigned(file.size())) == int(file.size()) && gzclose(z) == Z_OK);
+  } else {
+    WriteWholeFile(path, file);
+  }
   WriteWholeFile(folder + "/written.pdb", written);
   Compared c;
-  c.result = CompareSavedText((folder + "/file.pdb").c_str(), (folder + "/written.pdb").c_str(), blocks, unselected,
-                              &c.losses);
+  c.result = CompareSavedText(path.c_str(), (folder + "/written.pdb").c_str(), blocks, unselected, &c.losses);
   return c;
 }
 
-// A file of 50,000 record kinds before its atoms: every kind is named, in
-// the file's order, with the part of a kind the text keeps not counted.
-TEST(FileLosses, FiftyThousandRecordKindsAreEachCountedInTheFilesOrder) {
-  constexpr int kKinds = 50000;
-  const std::string peptide = LossyPeptide(0);
-  const std::string file = "REMARK   1 one\nREMARK   1 two\nREMARK   1 three\n" + ManyRecordKinds(kKinds) + peptide;
-  const Compared c = Compare(file, "REMARK   1 kept\n" + peptide, {{0, 0}});
-  ASSERT_EQ(c.result, 0);
-  ASSERT_EQ(c.losses.records.size(), size_t(kKinds) + 1);
-  EXPECT_EQ(c.losses.records[0], std::make_pair(std::string("REMARK"), 2u));
-  const std::vector<std::string> lines = TextLines(ManyRecordKinds(kKinds));
-  for (int k = 0; k < kKinds; k++)
-    if (c.losses.records[size_t(k) + 1] != std::make_pair(lines[size_t(k)].substr(0, 6), 1u)) {
-      ADD_FAILURE() << "kind " << k << ": " << c.losses.records[size_t(k) + 1].first;
-      break;
-    }
+// The file's lines end as the system that wrote it ends them: LF, CR LF or
+// CR (old Mac files), plain or packed.  The PDB reader reads each alike, so
+// the comparison must: a CR file read at LF alone is one line holding no
+// record, and a save over it would lose its waters unasked.
+TEST(FileLosses, EveryFormOfLineEndGivesTheSameCounts) {
+  const std::string file = LossyPeptide(kWaters | kAnisou | kModels), written = LossyPeptide(0);
+  const struct {
+    const char *what, *end;
+    bool packed;
+  } forms[] = {{"LF", "\n", false}, {"CR LF", "\r\n", false}, {"CR", "\r", false}, {"CR, gzip", "\r", true}};
+  for (const auto &form : forms) {
+    SCOPED_TRACE(form.what);
+    const Compared c = Compare(WithLineEnds(file, form.end), written, {{0, 0}}, {}, form.packed);
+    ASSERT_EQ(c.result, 0);
+    EXPECT_EQ(c.losses.waters, 2u);
+    EXPECT_EQ(c.losses.models, 1u);
+    EXPECT_EQ(c.losses.records, (std::vector<std::pair<std::string, uint32_t>>{{"ANISOU", 4}}));
+    EXPECT_EQ(c.losses.skippedAtoms + c.losses.partAtoms + c.losses.hydrogens + c.losses.alternateAtoms, 0u);
+  }
+}
+
+// A packed file cut short cannot be told apart from one that ends there:
+// the comparison says it cannot read it (the save then asks), never that
+// nothing of it would be lost.
+TEST(FileLosses, APackedFileCutShortCannotBeRead) {
+  const std::string folder = ScratchFolder("filelosses-cut");
+  const std::string whole = folder + "/whole.pdb.gz", cut = folder + "/cut.pdb.gz", written = folder + "/written.pdb";
+  const std::string text = LossyPeptide(kWaters);
+  gzFile z = gzopen(whole.c_str(), "wb");
+  ASSERT_TRUE(z && gzwrite(z, text.data(), unsigned(text.size())) == int(text.size()) && gzclose(z) == Z_OK);
+  const std::string packed = ReadWholeFile(whole);
+  WriteWholeFile(cut, packed.substr(0, packed.size() / 2));
+  WriteWholeFile(written, LossyPeptide(0));
+  FileLosses losses;
+  EXPECT_EQ(CompareSavedText(whole.c_str(), written.c_str(), {{0, 0}}, {}, &losses), 0);
+  EXPECT_EQ(losses.waters, 2u);
+  EXPECT_EQ(CompareSavedText(cut.c_str(), written.c_str(), {{0, 0}}, {}, &losses), 1);
+  EXPECT_FALSE(AnythingLost(losses));
+}
+
+// The processor time this thread spent comparing file with written: the
+// best of runs, as the least disturbed by whatever else the machine does.
+double BestComparisonSeconds(const std::string &file, const std::string &written, int runs) {
+  double best = 1e30;
+  for (int run = 0; run < runs; run++) {
+    FileLosses losses;
+    timespec t0, t1;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    EXPECT_EQ(CompareSavedText(file.c_str(), written.c_str(), {{0, 0}}, {}, &losses), 0);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    const double s = double(t1.tv_sec - t0.tv_sec) + 1e-9 * double(t1.tv_nsec - t0.tv_nsec);
+    if (s < best) best = s;
+  }
+  return best;
+}
+
+// The comparison's time grows with the record kinds, not with their square.
+// Fifty times the kinds take some 50 to 150 times as long (the larger tables
+// fall out of the caches); a search through the kinds met so far for each
+// line made it some 2,000 times.  (At ten times the kinds it was 15 to 35
+// against 70 to 110 on a loaded machine: too close for one bound.)  A ratio
+// of two sizes timed in one run holds on a loaded machine where a time
+// would not.
+TEST(FileLosses, FiftyTimesTheRecordKindsTakeFarLessThanTheSquareOfTheTime) {
+  constexpr int kSmall = 1000, kLarge = 50000;
+  constexpr double kBound = 500;
+  const std::string folder = ScratchFolder("filelosses-ratio"), peptide = LossyPeptide(0);
+  const std::string small = folder + "/small.pdb", large = folder + "/large.pdb", written = folder + "/written.pdb";
+  WriteWholeFile(small, ManyRecordKinds(kSmall) + peptide);
+  WriteWholeFile(large, ManyRecordKinds(kLarge) + peptide);
+  WriteWholeFile(written, peptide);
+  const double smallSeconds = BestComparisonSeconds(small, written, 20);
+  ASSERT_GT(smallSeconds, 0);
+  // The large size again only while a disturbed run may have made it slow.
+  double largeSeconds = 1e30;
+  for (int run = 0; run < 3 && largeSeconds / smallSeconds >= kBound; run++)
+    largeSeconds = std::min(largeSeconds, BestComparisonSeconds(large, written, 1));
+  EXPECT_LT(largeSeconds / smallSeconds, kBound)
+      << kSmall << " kinds: " << smallSeconds << " s, " << kLarge << " kinds: " << largeSeconds << " s";
 }
 
 // Two models of a small NMR-style file, each with three atoms of a cap the

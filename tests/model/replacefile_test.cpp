@@ -225,6 +225,9 @@ TEST_F(Replacing, AFailedWriteNamesTheChosenFileAndWhy) {
        "Cannot create file: " + missing + " (No such file or directory)"},
       {"no such folder, as a project", [&] { return SaveProjectToFile(missing.c_str()); },
        "Cannot create file: " + missing + " (No such file or directory)"},
+      {"no such folder, by WritePDBLayer itself",
+       [&] { return WritePDBLayer(0, missing.c_str(), true, false, kJobNone, false); },
+       "Cannot create file: " + missing + " (No such file or directory)"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);

@@ -16,6 +16,7 @@
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/lossypeptide.h"
+#include "support/pdb_text.h"
 #include "support/run_command.h"
 
 namespace {
@@ -35,6 +36,32 @@ std::vector<std::string> WindowsOfSize(const std::string &geometry) {
 const char kQuestion[] = "374x168", kReplaceQuestion[] = "360x110";
 
 std::string Md5(const std::string &path) { return Shell("md5sum < '" + path + "'"); }
+
+// File > Save > Layer… with name typed over the name the chooser offers
+// (selected), then Return.
+void ChooseSaveLayerAs(const std::string &name) {
+  ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveLayerItem);
+  ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
+  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 type --delay 30 '" +
+        name + "'");
+  Shell("xdotool key Return");
+}
+
+// Replace clicked in the chooser's question whether to replace the file.
+void ClickReplace() {
+  std::vector<std::string> replace;
+  ASSERT_TRUE(WaitUntil([&] { return !(replace = WindowsOfSize(kReplaceQuestion)).empty(); }, 120))
+      << "the chooser did not ask to replace the file";
+  Shell("xdotool mousemove --window " + replace[0] + " 218 86 sleep 0.3 click 1");
+}
+
+// Return pressed in the question of what the file would lose; waits until
+// the question is gone and the program has done with it.
+void PressReturnInTheQuestion(const std::string &question) {
+  Shell("xdotool mousemove --window " + question + " 150 60 sleep 0.3 key Return");
+  ASSERT_TRUE(WaitUntil([&] { return WindowsOfSize(kQuestion).empty(); }, 120)) << "Return left the question up";
+  WaitForProgramIdle();
+}
 
 TEST(SaveOverSourceOnX, ReturnAtTheQuestionKeepsTheFileByEveryName) {
   const std::string user = ScratchFolder("saveoversource_gui_user");
@@ -61,12 +88,7 @@ TEST(SaveOverSourceOnX, ReturnAtTheQuestionKeepsTheFileByEveryName) {
                                    "../" + base + "/peptide.pdb", std::string("new.pdb")}) {
     SCOPED_TRACE(name);
     const bool taken = name != "new.pdb";
-    ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveLayerItem);
-    ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-    // The chooser offers the layer's name, selected: typing replaces it.
-    Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 type --delay 30 '" +
-          name + "'");
-    Shell("xdotool key Return");
+    ASSERT_NO_FATAL_FAILURE(ChooseSaveLayerAs(name));
     if (!taken) {
       const std::string saved = folder + "/new.pdb";
       ASSERT_TRUE(WaitUntil([&] { return access(saved.c_str(), F_OK) == 0; }, 120)) << "not saved";
@@ -75,22 +97,44 @@ TEST(SaveOverSourceOnX, ReturnAtTheQuestionKeepsTheFileByEveryName) {
       EXPECT_NE(ReadWholeFile(saved).find("ATOM      1  N   MET A   1"), std::string::npos);
       continue;
     }
-    std::vector<std::string> replace;
-    ASSERT_TRUE(WaitUntil([&] { return !(replace = WindowsOfSize(kReplaceQuestion)).empty(); }, 120))
-        << "the chooser did not ask to replace the file";
-    Shell("xdotool mousemove --window " + replace[0] + " 218 86 sleep 0.3 click 1");  // Replace
+    ASSERT_NO_FATAL_FAILURE(ClickReplace());
     std::vector<std::string> question;
     ASSERT_TRUE(WaitUntil([&] { return !(question = WindowsOfSize(kQuestion)).empty(); }, 120))
         << "no question before the file is replaced";
-    Shell("xdotool mousemove --window " + question[0] + " 150 60 sleep 0.3 key Return");
-    ASSERT_TRUE(WaitUntil([&] { return WindowsOfSize(kQuestion).empty(); }, 120)) << "Return left the question up";
-    WaitForProgramIdle();
+    ASSERT_NO_FATAL_FAILURE(PressReturnInTheQuestion(question[0]));
     EXPECT_EQ(Md5(file), md5) << "Return replaced the file";
     struct stat after, symbolic;
     ASSERT_EQ(stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_TRUE(lstat((folder + "/symbolic.pdb").c_str(), &symbolic) == 0 && S_ISLNK(symbolic.st_mode));
   }
+  WaitForExit(run, 0);
+}
+
+// A file whose lines end in CR, as old Mac files do, is read as one of LF:
+// Replace in the chooser brings the question all the same (the file is not
+// replaced unasked), and Return keeps it byte for byte.
+TEST(SaveOverSourceOnX, AFileOfCRLineEndsAsksBeforeItIsReplaced) {
+  const std::string user = ScratchFolder("saveoversource_gui_cr_user");
+  const std::string folder = ScratchFolder("saveoversource_gui_cr_files");
+  const std::string file = folder + "/peptide.pdb";
+  WriteWholeFile(file, WithLineEnds(LossyPeptide(kWaters | kAnisou), "\r"));
+  const std::string md5 = Md5(file);
+
+  ProgramRun run = StartCelvane(user, {file}, folder);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
+  WaitForProgramIdle();
+  ASSERT_TRUE(DismissSplash());
+  ASSERT_TRUE(CloseLoadLogWindow());
+  ASSERT_NO_FATAL_FAILURE(ChooseSaveLayerAs("peptide.pdb"));
+  ASSERT_NO_FATAL_FAILURE(ClickReplace());
+  // Whichever comes first: the question, or the file replaced without one.
+  std::vector<std::string> question;
+  ASSERT_TRUE(WaitUntil([&] { return !(question = WindowsOfSize(kQuestion)).empty() || Md5(file) != md5; }, 120))
+      << "neither a question nor a save";
+  ASSERT_FALSE(question.empty()) << "the file was replaced with no question";
+  ASSERT_NO_FATAL_FAILURE(PressReturnInTheQuestion(question[0]));
+  EXPECT_EQ(Md5(file), md5) << "Return replaced the file";
   WaitForExit(run, 0);
 }
 

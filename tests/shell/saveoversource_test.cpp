@@ -240,8 +240,8 @@ TEST_F(SaveOverSource, SaveProjectAsksWhatTheFileOfItsLayerWouldLose) {
   HeadlessAnswerAlert(1);   // No
   ChooseMenuCommand(kSaveMenu, kSaveProjectItem);
   EXPECT_EQ(MessagesBesidesLoadLogs(),
-            std::vector<std::string>{"lossy.pdb holds 2 waters and 4 ANISOU records that this layer left out: replace "
-                                     "it anyway?"});
+            std::vector<std::string>{"lossy.pdb holds 2 waters and 4 ANISOU records that the project's layers left "
+                                     "out: replace it anyway?"});
   EXPECT_TRUE(ReadWholeFile(lossy) == original);
 
   ResetHeadlessDialogs();
@@ -292,6 +292,9 @@ TEST_F(SaveOverSource, ASaveAfterReplacingAsksAgainAndNamesResiduesNotSelected) 
 // Save > Project… over a file both its layers were read from (two models
 // of an NMR-style file, each with an acetyl cap the reader skips): each
 // layer is set against its own model and the question counts both caps.
+// Replaced, the file holds the project and is the source of both layers:
+// either layer saved alone over it would lose the other's model (and the
+// header the writer gives each layer), and asks.
 TEST_F(SaveOverSource, SaveProjectCountsWhatEveryLayerReadFromTheFileLeftOut) {
   constexpr short kSaveProjectItem = 2;
   const std::string folder = ScratchFolder("saveoversource-nmr");
@@ -302,9 +305,42 @@ TEST_F(SaveOverSource, SaveProjectCountsWhatEveryLayerReadFromTheFileLeftOut) {
   ScriptModelCount(true, 2);
   ASSERT_EQ(LoadForTest(file), 2);
   EXPECT_EQ(SaveOver(file, kSaveProjectItem, 1),
-            std::vector<std::string>{
-                "nmr.pdb holds 6 atoms of 2 skipped residues that this layer left out: replace it anyway?"});
+            std::vector<std::string>{"nmr.pdb holds 6 atoms of 2 skipped residues that the project's layers left "
+                                     "out: replace it anyway?"});
   EXPECT_TRUE(ReadWholeFile(file) == original);
+
+  ASSERT_EQ(SaveOver(file, kSaveProjectItem, 2).size(), 1u);  // Yes
+  const std::string project = ReadWholeFile(file);
+  ASSERT_NE(project.find("QORTAE"), std::string::npos) << "Yes kept the file";
+  for (short layer : {1, 0}) {
+    SCOPED_TRACE(layer);
+    controlLayer = layer;
+    EXPECT_EQ(SaveOver(file, kSaveLayerItem, 1),
+              std::vector<std::string>{"nmr.pdb holds 1 further model and 1 COMPND record that this layer left out: "
+                                       "replace it anyway?"});
+    EXPECT_TRUE(ReadWholeFile(file) == project) << "No replaced the file";
+  }
+}
+
+// A file whose lines end in CR (as old Mac files do) or CR LF is read by the
+// PDB reader as one of LF: Save > Layer… over it asks the same question,
+// and Return keeps it.
+TEST_F(SaveOverSource, EveryFormOfLineEndAsksTheSameQuestion) {
+  const std::string folder = ScratchFolder("saveoversource-ends");
+  const std::string file = folder + "/peptide.pdb";
+  for (const char *end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(end[0] == '\n' ? "LF" : end[1] ? "CR LF" : "CR");
+    CloseAllLayers();
+    const std::string original = WithLineEnds(LossyPeptide(kWaters | kAnisou | kModels), end);
+    WriteWholeFile(file, original);
+    ScriptModelCount(true, 1);  // of the two models, the first
+    ASSERT_EQ(LoadForTest(file), 1);
+    controlLayer = 0;
+    EXPECT_EQ(SaveOver(file, kSaveLayerItem, 1),
+              std::vector<std::string>{"peptide.pdb holds 2 waters, 1 further model and 4 ANISOU records that this "
+                                       "layer left out: replace it anyway?"});
+    EXPECT_TRUE(ReadWholeFile(file) == original) << "No replaced the file";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsAndNames, SaveOverSource,

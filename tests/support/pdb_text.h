@@ -23,3 +23,13 @@ inline std::vector<std::string> TextLines(const std::string &text) {
   while (std::getline(in, line)) out.push_back(line);
   return out;
 }
+
+// The text with each LF replaced by end ("\r\n", "\r"): its lines as a
+// system of other line ends (an old Mac, Windows) writes them.
+inline std::string WithLineEnds(const std::string &text, const char *end) {
+  std::string out;
+  for (char c : text)
+    if (c == '\n') out += end;
+    else out += c;
+  return out;
+}
