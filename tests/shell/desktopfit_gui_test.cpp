@@ -9,7 +9,8 @@
 // manager started after the program fits the windows again; the tool window
 // fits a 640 x 480 screen; the residue pop-up of the mutation tool lies in
 // the work area, frame and all, above a task bar.  A larger screen's view,
-// cut on a smaller one, stops left of the Control Panel and keeps its size.
+// cut on a smaller one, stops left of the Control Panel (and grows while the
+// panel is closed) and keeps its size.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,6 +42,7 @@ constexpr char kOwnDisplay[] = "CELVANE_DESKTOP_FIT_DISPLAY";
 constexpr char kCase[] = "CELVANE_DESKTOP_FIT_CASE";
 // The tool window's mutation button, on its row of buttons.
 constexpr int kMutationToolH = 382, kToolButtonsV = 20;
+constexpr short kControlPanelItem = 2;  // in the Wind menu
 
 std::string Server(int width, int height) {
   return "-screen 0 " + std::to_string(width) + "x" + std::to_string(height) + "x24 +extension GLX";
@@ -302,8 +304,10 @@ TEST(DesktopFitOnX, AWindowManagersLateAnswerIsNoSizeOfTheUsers) {
 // A user folder saved on a 1920 x 1080 screen, its view 1695 x 700 under the
 // tool window, the Control Panel open right of it.  On 1366 x 768 the view
 // is cut, and stops left of the Control Panel, as the default layout there
-// does; the size saved at Quit is still the larger screen's, which shows it
-// whole again, and a view sized over the panel there stays so.  Each
+// does; with the panel closed it grows over the panel's place, and stops
+// short of the panel again when it opens; the size saved at Quit is still
+// the larger screen's, which shows it whole again, and a view sized over
+// the panel there stays so.  Each
 // screen runs on an X server of its own, the user folder handed from the
 // first to the second.
 constexpr char kLargerUser[] = "CELVANE_DESKTOP_FIT_LARGER_USER";
@@ -332,7 +336,7 @@ void CheckLargerScreensFolder(WindowManagerKind manager, const RunScreen &screen
   std::string tools, view;
   ProgramRun run = StartOn(user, folder, &tools, &view);
   ASSERT_NE(view, "") << "no 3D view";
-  const std::string panel = FindWindowNamed("Control Panel");
+  std::string panel = FindWindowNamed("Control Panel");
   ASSERT_NE(panel, "") << "no Control Panel";
   WaitForProgramIdle();
   if (first) {
@@ -344,6 +348,25 @@ void CheckLargerScreensFolder(WindowManagerKind manager, const RunScreen &screen
             << " or stops far short of it";
     EXPECT_TRUE(Inside(FramePlaceOf(view), WindowPlace{0, 0, screen.width, screen.height}))
         << Describe(FramePlaceOf(view)) << " runs off the screen";
+    // The panel closed, the view grows toward the size the user gave, over
+    // where the panel stood; opened again, the view stops short of it again.
+    const WindowPlace cut = PlaceOf(view);
+    const int panelLeft = PlaceOf(panel).x;
+    SendCloseRequest(panel);
+    ASSERT_TRUE(WaitUntil([] { return !WindowShown("Control Panel"); }, 30)) << "the Control Panel did not close";
+    EXPECT_TRUE(WaitUntil([&] {
+      const WindowPlace v = PlaceOf(view);
+      return v.x + v.width > panelLeft && v.width <= kLargerViewWidth && v.height == cut.height;
+    }, 30)) << "with the panel closed the view stayed at " << Describe(PlaceOf(view));
+    ChooseMenuItem(kWindowMenu, kControlPanelItem);
+    panel = FindWindowNamed("Control Panel");
+    ASSERT_NE(panel, "") << "Wind > Control Panel opened no panel";
+    EXPECT_TRUE(WaitUntil([&] {
+      const int right = PlaceOf(view).x + PlaceOf(view).width, left = PlaceOf(panel).x;
+      return right <= left && right >= left - 20;
+    }, 30)) << "with the panel open again the view " << Describe(PlaceOf(view)) << " lies over it "
+            << Describe(PlaceOf(panel)) << " or stops far short of it";
+    WaitForProgramIdle();
   }
   // The size saved is the one the user gave, not the cut one.
   short savedWidth = kLargerViewWidth;

@@ -152,25 +152,19 @@ class DesktopsOnX : public testing::TestWithParam<WindowManagerKind> {};
 
 std::string ManagerName(const testing::TestParamInfo<WindowManagerKind> &p) { return WindowManagerWord(p.param); }
 
-// What comes up modally and how the user brings it up.
-struct ModalKind {
-  const char *name;
-  std::function<void()> open;
-};
-
-// The user clicks into the 3D view (it gets the keyboard, and comes to the
-// front under a desktop that raises what is clicked) and brings up a
-// dialog (Prefs menu), the "Save changes?" alert of Delete over the view on
-// an edited layer, or the Open chooser (Cmd-O); then clicks beside it, on the 3D view or on a
-// load log's title bar: the window manager raises what was clicked, the
-// program raises its dialog again.  The dialog stands above every other
-// window of the program as X stacks them, Esc (under twm, with the pointer
-// gone to the desktop) closes it, and the keyboard is where it was before.
-TEST_P(DesktopsOnX, AClickBesideADialogLeavesItInFrontWithTheKeyboard) {
-  if (!InOwnProcess()) return;
-  const WindowManagerKind manager = GetParam();
+// Under the manager, the user clicks into the 3D view (it gets the
+// keyboard, and comes to the front under a desktop that raises what is
+// clicked) and brings up what open brings up; then clicks beside it, on the
+// 3D view or on a load log's title bar: the window manager raises what was
+// clicked, the program raises its dialog again.  The dialog stands above
+// every other window of the program as X stacks them, Esc (under twm, with
+// the pointer gone to the desktop) closes it, and the keyboard is where it
+// was before.  With restful, the program also comes to rest with the dialog
+// up after the first click: raised and given the keyboard once, nothing
+// goes on answering the window manager.
+void CheckClickBeside(WindowManagerKind manager, const char *tag, const std::function<void()> &open, bool restful) {
   const bool twm = manager == WindowManagerKind::kTwm;
-  Desktop d(Tag("desktops_modal", manager).c_str(), manager);
+  Desktop d(Tag(tag, manager).c_str(), manager);
   ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "no 3D view";
@@ -179,13 +173,6 @@ TEST_P(DesktopsOnX, AClickBesideADialogLeavesItInFrontWithTheKeyboard) {
   ChooseMenuItem(kBuildMenu, kAddCTerminalOxygensItem);  // the layer is edited: Delete asks first
   WaitForProgramIdle();
 
-  const ModalKind kinds[] = {
-      {"the H-bond threshold dialog", [] { ChooseMenuItem(kPrefsMenu, kHBondThresholdItem); }},
-      {"the alert of Delete", [] { Shell("xdotool key Delete"); }},
-      // By its key equivalent over the view: a menu let go of over another
-      // window would give that window the keyboard under twm.
-      {"the Open chooser", [] { Shell("xdotool keydown alt keydown o keyup o keyup alt"); }},
-  };
   const struct {
     const char *name;
     std::function<void()> click;
@@ -193,40 +180,59 @@ TEST_P(DesktopsOnX, AClickBesideADialogLeavesItInFrontWithTheKeyboard) {
       {"a click on the 3D view", [&] { ClickOnContent(view); }},
       {"a click on a load log's title bar", [&] { ClickOnTitleBar(logs[0]); }},
   };
-  for (const ModalKind &kind : kinds)
-    for (const auto &target : targets) {
-      SCOPED_TRACE(std::string(kind.name) + ", " + target.name);
-      ASSERT_NO_FATAL_FAILURE(ClickOnContent(view));
-      WaitForProgramIdle();
-      const std::string focus = KeyboardFocus();
-      const std::vector<std::string> before = ProgramWindows();
-      kind.open();
-      const std::string dialog = NewWindowSince(before);
-      ASSERT_NE(dialog, "") << "it did not come up";
-      // Titled for the desktop's frames and task bars (an alert with the program's name).
-      EXPECT_NE(Shell("xdotool getwindowname " + dialog), "\n") << "it has no title";
-      WaitForProgramIdle();
-      ASSERT_NO_FATAL_FAILURE(target.click());
-      WaitForProgramIdle();
-      EXPECT_TRUE(WaitUntil([&] { return FrontmostOf(ProgramWindows()) == dialog; }, 10.0))
-          << "window " << FrontmostOf(ProgramWindows()) << " stands in front of it";
-      if (twm) Shell("xdotool mousemove " + std::string(kDesktopPoint) + " sleep 0.5");
-      // Raised and given the keyboard once: nothing goes on answering the
-      // window manager while the dialog waits.
-      if (&kind == &kinds[0] && &target == &targets[0]) EXPECT_TRUE(ProgramComesToRest(d.run, d.wm.pid));
-      Shell("xdotool key Escape");
-      const bool closed = WaitUntil([&] { return !Shows(dialog); }, 30.0);
-      EXPECT_TRUE(closed) << "Esc did not reach it";
-      if (!closed) {
-        Shell("xdotool windowactivate " + dialog + " sleep 0.5 windowraise " + dialog + " sleep 0.5 key Escape");
-        ASSERT_TRUE(WaitUntil([&] { return !Shows(dialog); }, 30.0)) << "it stayed";
-      }
-      WaitForProgramIdle();
-      EXPECT_TRUE(WaitUntil([&] { return KeyboardFocus() == focus; }, 10.0))
-          << "the keyboard went to " << KeyboardFocus() << ", not back to " << focus;
+  for (const auto &target : targets) {
+    SCOPED_TRACE(target.name);
+    ASSERT_NO_FATAL_FAILURE(ClickOnContent(view));
+    WaitForProgramIdle();
+    const std::string focus = KeyboardFocus();
+    const std::vector<std::string> before = ProgramWindows();
+    open();
+    const std::string dialog = NewWindowSince(before);
+    ASSERT_NE(dialog, "") << "it did not come up";
+    // Titled for the desktop's frames and task bars (an alert with the program's name).
+    EXPECT_NE(Shell("xdotool getwindowname " + dialog), "\n") << "it has no title";
+    WaitForProgramIdle();
+    ASSERT_NO_FATAL_FAILURE(target.click());
+    WaitForProgramIdle();
+    EXPECT_TRUE(WaitUntil([&] { return FrontmostOf(ProgramWindows()) == dialog; }, 10.0))
+        << "window " << FrontmostOf(ProgramWindows()) << " stands in front of it";
+    if (twm) Shell("xdotool mousemove " + std::string(kDesktopPoint) + " sleep 0.5");
+    if (restful && &target == &targets[0]) EXPECT_TRUE(ProgramComesToRest(d.run, d.wm.pid));
+    Shell("xdotool key Escape");
+    const bool closed = WaitUntil([&] { return !Shows(dialog); }, 30.0);
+    EXPECT_TRUE(closed) << "Esc did not reach it";
+    if (!closed) {
+      Shell("xdotool windowactivate " + dialog + " sleep 0.5 windowraise " + dialog + " sleep 0.5 key Escape");
+      ASSERT_TRUE(WaitUntil([&] { return !Shows(dialog); }, 30.0)) << "it stayed";
     }
+    WaitForProgramIdle();
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardFocus() == focus; }, 10.0))
+        << "the keyboard went to " << KeyboardFocus() << ", not back to " << focus;
+  }
   int questions = 0;
   EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
+}
+
+// A test for each kind of modal window: all six clicks in one test, each
+// waiting for the program and the window manager, outlast a test's time on
+// a loaded machine.  A dialog (Prefs menu):
+TEST_P(DesktopsOnX, AClickBesideADialogLeavesItInFrontWithTheKeyboard) {
+  if (!InOwnProcess()) return;
+  CheckClickBeside(GetParam(), "desktops_modal", [] { ChooseMenuItem(kPrefsMenu, kHBondThresholdItem); }, true);
+}
+
+// the "Save changes?" alert of Delete over the view on an edited layer:
+TEST_P(DesktopsOnX, AClickBesideAnAlertLeavesItInFrontWithTheKeyboard) {
+  if (!InOwnProcess()) return;
+  CheckClickBeside(GetParam(), "desktops_alert", [] { Shell("xdotool key Delete"); }, false);
+}
+
+// the Open chooser, by its key equivalent over the view: a menu let go of
+// over another window would give that window the keyboard under twm.
+TEST_P(DesktopsOnX, AClickBesideTheOpenChooserLeavesItInFrontWithTheKeyboard) {
+  if (!InOwnProcess()) return;
+  CheckClickBeside(GetParam(), "desktops_chooser",
+                   [] { Shell("xdotool keydown alt keydown o keyup o keyup alt"); }, false);
 }
 
 // The user brings the 3D view to the front with a click on its title bar,

@@ -334,7 +334,10 @@ std::string GraphicWindow() {
 
 void WaitForProgramIdle() {
   QuietWatch watch;
-  WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience);
+  // Said where the test's log shows it: a program that never rests (a
+  // configure loop with the window manager) shows only as a slow test.
+  if (!WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience))
+    fprintf(stderr, "WaitForProgramIdle: what the test started was still busy after %.0f s\n", kPatience);
   // No program of the test's own to watch: a fixed wait.
   if (!watch.Found()) sleep(2);
 }

@@ -2,6 +2,8 @@
 // without title bars) and the EWMH desktops' openbox, fluxbox, metacity,
 // icewm and xfwm4 (with the Xfce panel), each with its packaged defaults.  Apart from windowwatch.cpp since
 // Xlib and the Toolbox headers name the same types.
+#include "toolbox/x11testutil.h"  // first: gtest before Xlib
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -265,6 +267,13 @@ void SendConfigureNotice(const std::string &window, int x, int y, int width, int
   e.xconfigure.above = None;
   XSendEvent(d, w, False, StructureNotifyMask, &e);
   XSync(d, False);
+  XCloseDisplay(d);
+}
+
+void SendCloseRequest(const std::string &window) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return;
+  SendDeleteWindow(d, Window(strtoul(window.c_str(), nullptr, 0)));
   XCloseDisplay(d);
 }
 

@@ -115,6 +115,9 @@ std::string KeyboardFocus();
 // placed and sized a client: its content width x height at (x, y) on the
 // screen.
 void SendConfigureNotice(const std::string &window, int x, int y, int width, int height);
+// Sends the window what a window manager sends when the user clicks the
+// close button of its frame (WM_DELETE_WINDOW): twm's frames have none.
+void SendCloseRequest(const std::string &window);
 // A window manager started in folder for as long as this lives (pid -1 when
 // it did not start).
 struct WindowManagerRun {

@@ -4,9 +4,9 @@
 // goes, the window in front after an alert, a window it moved), the program
 // comes to rest and a press on "File" opens the File menu; the docked
 // windows' title bars start below the menu bar.  The menu bar also stays
-// usable after the tool window was hidden and shown again.  A program that
-// does not come to rest under one window manager is ended there, and the
-// next one is tried.
+// usable after the tool window was hidden and shown again.  Each window
+// manager is a test of its own, on an X server of its own: one after
+// another they outlast a test's time on a loaded machine.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +14,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "Menus.h"
 #include "model/settings.h"
@@ -98,17 +97,19 @@ void ExpectMenuBarUsableUnder(WindowManagerKind kind) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
-TEST(MenuBarUnderWindowManagersOnX, AFileMenuPressOpensTheMenuWhateverTheWindowManagerRaised) {
-  if (!getenv(kOwnDisplay)) {
-    EXPECT_EQ(RunOnOwnDisplay(kOwnDisplay, "MenuBarUnderWindowManagersOnX.*", "-screen 0 1280x1024x24 +extension GLX"),
-              0);
-    return;
-  }
-  for (const WindowManagerKind kind : kDesktopWindowManagers) {
-    SCOPED_TRACE(WindowManagerName(kind));
-    ExpectMenuBarUsableUnder(kind);
-  }
+constexpr char kServer[] = "-screen 0 1280x1024x24 +extension GLX";
+
+std::string ManagerName(const testing::TestParamInfo<WindowManagerKind> &p) { return WindowManagerWord(p.param); }
+
+class MenuBarUnderWindowManagersOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(MenuBarUnderWindowManagersOnX, AFileMenuPressOpensTheMenuWhateverTheWindowManagerRaised) {
+  if (!InOwnDisplayProcess(kOwnDisplay, kServer)) return;
+  ExpectMenuBarUsableUnder(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, MenuBarUnderWindowManagersOnX, testing::ValuesIn(kDesktopWindowManagers),
+                         ManagerName);
 
 // One layer and the tool window hidden and shown again, then the 3D view
 // closed, under one window manager (or none).
@@ -155,16 +156,18 @@ void ExpectMenuBarAfterToolbar(const std::optional<WindowManagerKind> &kind) {
 // the 3D view has gone too (File > Close of the only layer), with no window manager
 // and under each desktop's window manager.
 TEST(MenuBarAfterToolbarOnX, AFileMenuPressOpensTheMenuAfterWindowToolbar) {
-  if (!getenv(kToolbarDisplay)) {
-    EXPECT_EQ(RunOnOwnDisplay(kToolbarDisplay, "MenuBarAfterToolbarOnX.*", "-screen 0 1280x1024x24 +extension GLX"), 0);
-    return;
-  }
-  std::vector<std::optional<WindowManagerKind>> desktops = {std::nullopt};
-  for (const WindowManagerKind kind : kDesktopWindowManagers) desktops.push_back(kind);
-  for (const std::optional<WindowManagerKind> &kind : desktops) {
-    SCOPED_TRACE(kind ? WindowManagerName(*kind) : "without a window manager");
-    ExpectMenuBarAfterToolbar(kind);
-  }
+  if (!InOwnDisplayProcess(kToolbarDisplay, kServer)) return;
+  ExpectMenuBarAfterToolbar(std::nullopt);
 }
+
+class MenuBarAfterToolbarUnderWindowManagersOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(MenuBarAfterToolbarUnderWindowManagersOnX, AFileMenuPressOpensTheMenuAfterWindowToolbar) {
+  if (!InOwnDisplayProcess(kToolbarDisplay, kServer)) return;
+  ExpectMenuBarAfterToolbar(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, MenuBarAfterToolbarUnderWindowManagersOnX,
+                         testing::ValuesIn(kDesktopWindowManagers), ManagerName);
 
 }  // namespace

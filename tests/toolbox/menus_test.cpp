@@ -97,7 +97,8 @@ TEST_F(MenuTest, ResourcesGiveTheirOwnMenuIds) {
 // The bar stands at the top of the work area the desktop states, below a
 // panel along the top of the screen, and follows it when the panel comes or
 // goes; GetMBarHeight is the bar's bottom edge, where windows may start.  A
-// work area no screen has leaves the bar at the top.
+// work area no screen has leaves the bar at the top: one reaching above the
+// screen is cut to it, and a strip under half the screen's height is none.
 TEST_F(MenuTest, TheBarStandsAtTheTopOfTheWorkArea) {
   const struct {
     const char *what;
@@ -109,6 +110,8 @@ TEST_F(MenuTest, TheBarStandsAtTheTopOfTheWorkArea) {
       {"a panel along the top and the left", {24, 48, 1024, 1280}, 24},
       {"a work area a pixel wide", {0, 0, 1, 1}, 0},
       {"a work area off the screen", {5000, 5000, 5200, 5200}, 0},
+      {"a work area reaching above the screen", {-40, 0, 1024, 1280}, 0},
+      {"a thin strip low on the screen", {990, 0, 1024, 1280}, 0},
       {"no work area stated", {0, 0, 0, 0}, 0},
   };
   for (const auto &c : cases) {

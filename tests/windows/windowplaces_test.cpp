@@ -201,7 +201,9 @@ TEST_F(WindowPlaces, AtTheirDefaultsFramesLieOnTheScreen) {
 // With Layers Infos, the plot and the Align window filling the room below
 // the tool window, a report (an energy report's width and length) opens
 // below the tool window, shorter, rather than over its buttons and prompt
-// line: on a large and a small screen.
+// line, and clear of the Control Panel's header where there is a place for
+// that: on a large and a small screen, and on one so narrow that the panel
+// opens below the tool window (the report goes below the panel's header).
 TEST_F(WindowPlaces, AReportOpensBelowTheToolWindowWhereTheOthersFillTheRoom) {
   const std::string report = ScratchFolder("windowplaces_filled") + "/report.E";
   {
@@ -209,7 +211,7 @@ TEST_F(WindowPlaces, AReportOpensBelowTheToolWindowWhereTheOthersFillTheRoom) {
     out << "//" << std::string(220, '-') << "\n";
     for (int i = 1; i <= 300; i++) out << "ALA " << i << std::string(180, ' ') << "1.000   2.000   3.000   4.000\n";
   }
-  const ScreenSize screens[] = {{1280, 1024}, {1024, 768}};
+  const ScreenSize screens[] = {{1280, 1024}, {1024, 768}, {800, 600}};
   for (const ScreenSize &screen : screens) {
     SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
     StartAfreshOn(screen.width, screen.height);
@@ -222,7 +224,10 @@ TEST_F(WindowPlaces, AReportOpensBelowTheToolWindowWhereTheOthersFillTheRoom) {
     ASSERT_NE(textWindows[1].window, nullptr) << "the report is the second text window";
     const FramedWindow shown = FrameOfWindow("the report", textWindows[1].window),
                        tools = FrameOfWindow("the tool window", toolbarSlot.window);
+    FramedWindow header = FrameOfWindow("the Control Panel's header", controlPanelSlot.window);
+    header.frame.bottom = short(ContentOf(controlPanelSlot.window).top + 66);
     EXPECT_FALSE(FramesMeet(shown.frame, tools.frame)) << Where(shown) << " covers " << Where(tools);
+    EXPECT_FALSE(FramesMeet(shown.frame, header.frame)) << Where(shown) << " covers " << Where(header);
     EXPECT_GE(shown.frame.top, GetMBarHeight()) << Where(shown) << " reaches into the menu bar";
     EXPECT_LE(shown.frame.bottom, screen.height) << Where(shown);
   }
