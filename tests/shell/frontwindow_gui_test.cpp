@@ -353,6 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TwoWindowsAfterDialogOnX,
     testing::Values(TwoWindowsCase{"openbox", WindowManagerKind::kOpenbox, kServer, false},
                     TwoWindowsCase{"metacity", WindowManagerKind::kMetacity, kServer, false},
+                    // It raises only the window with the keyboard at a program's asking.
+                    TwoWindowsCase{"fluxbox", WindowManagerKind::kFluxbox, kServer, false},
                     TwoWindowsCase{"twmItemOverToolWindow", WindowManagerKind::kTwm, kServer, true},
                     TwoWindowsCase{"openbox1024x768", WindowManagerKind::kOpenbox,
                                    "-screen 0 1024x768x24 +extension GLX", false}),

@@ -131,10 +131,36 @@ std::vector<NativeWindow *> BroughtForward(const std::vector<NativeWindow *> &be
   return forward;
 }
 
+// Asks the window manager to stack each shell it shows in front of its
+// place in `awaited` just below the one it belongs behind (_NET_RESTACK_WINDOW,
+// which fluxbox honours where it refuses the raise of a window without the
+// keyboard); false where the manager names no such request.
+bool RestackBelowTheirPlaces(const std::vector<Window> &shown, const std::vector<Window> &awaited) {
+  if (!ManagerSupports("_NET_RESTACK_WINDOW")) return false;
+  const Atom restack = XInternAtom(x11.display, "_NET_RESTACK_WINDOW", False);
+  const size_t start = KeptRunStart(shown, awaited);
+  for (size_t i = 0; i < start; i++) {
+    const auto at = std::find(awaited.begin(), awaited.end(), shown[i]);
+    if (at == awaited.begin()) continue;  // its place is in front: where it is
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = shown[i];
+    e.xclient.message_type = restack;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // from an application
+    e.xclient.data.l[1] = long(*(at - 1));
+    e.xclient.data.l[2] = Below;
+    XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+  return true;
+}
+
 // Our own restack is on its way until X shows it (a raise: the window in
 // front of all of ours; the order put back after a dialog: that order), or
 // for a second (a window manager that refused it, or put a window it mapped
-// meanwhile in front).
+// meanwhile in front).  The order put back is asked for once more the EWMH
+// way; should X still not show it, the Toolbox keeps the order it had all
+// the same.
 bool OwnRestackOnItsWay(const std::vector<Stacked> &stacked) {
   if (!x11.restoring.empty()) {
     std::vector<Window> shown;
@@ -144,8 +170,20 @@ bool OwnRestackOnItsWay(const std::vector<Stacked> &stacked) {
     std::vector<Window> awaited;
     for (Window w : x11.restoring)
       if (std::find(shown.begin(), shown.end(), w) != shown.end()) awaited.push_back(w);
-    if (shown == awaited || SInt32(X11Ticks() - x11.restoringTicks) > 60) x11.restoring.clear();
-    else return true;
+    const bool late = SInt32(X11Ticks() - x11.restoringTicks) > 60;
+    if (shown != awaited && !late) return true;
+    if (shown != awaited && !x11.restackAsked) {
+      x11.restackAsked = true;
+      bool asked = false;
+      Quietly([&] { asked = RestackBelowTheirPlaces(shown, awaited); });
+      if (asked) {
+        x11.restoringTicks = X11Ticks();
+        return true;
+      }
+    }
+    if (shown != awaited) x11.seenOrder = ToolboxOrder(stacked);
+    x11.restoring.clear();
+    x11.restackAsked = false;
   }
   NativeWindow *raised = x11.raised;
   if (!raised) return false;
@@ -241,10 +279,11 @@ bool KeyboardWithAnotherProgram() {
 // shows in front of a run at the back that keeps the old order are raised,
 // back first, and X's order waits until it shows them.  None where the user
 // went to another program meanwhile: our windows stay under it.  Either
-// way the Toolbox hears of no restack.
-void PutBackStacking(NativeWindow *dialog) {
-  if (!dialog->stackNoted) return;
+// way the Toolbox hears of no restack.  True when raises were asked for.
+bool PutBackStacking(NativeWindow *dialog) {
+  if (!dialog->stackNoted) return false;
   dialog->stackNoted = false;
+  bool raised = false;
   Quietly([&] {
     const std::vector<Stacked> now = StackedFrontToBack(dialog);
     std::vector<Stacked> order;
@@ -269,7 +308,10 @@ void PutBackStacking(NativeWindow *dialog) {
     for (size_t i = start; i-- > 0;) XRaiseWindow(x11.display, wanted[i]);
     x11.restoring = wanted;
     x11.restoringTicks = X11Ticks();
+    x11.restackAsked = false;
+    raised = true;
   });
+  return raised;
 }
 
 }  // namespace
@@ -446,12 +488,15 @@ void HideGivingBackFocus(NativeWindow *w) {
     if (focus != None) break;
     usleep(10000);
   }
+  // Before the keyboard goes back: some window managers (xfwm4) give it to
+  // a window they raise at our asking, and it is then given back once more.
+  const bool restacked = PutBackStacking(w);
   Quietly([&] {
     Window back = w->focusBefore;
     int revert = w->revertBefore;
     if (back != PointerRoot && (back == None || !Viewable(back))) {
-      // Gone: the window in front.
-      const std::vector<NativeWindow *> order = ToolboxOrder(StackedFrontToBack(w));
+      // Gone: the window in front (as put back, when it was).
+      const std::vector<NativeWindow *> order = restacked ? x11.seenOrder : ToolboxOrder(StackedFrontToBack(w));
       back = order.empty() ? PointerRoot : XtWindow(order.front()->area);
       revert = RevertToParent;
     }
@@ -461,14 +506,13 @@ void HideGivingBackFocus(NativeWindow *w) {
     if (back == PointerRoot) revert = RevertToPointerRoot;
     const Time time = ServerTime(XtWindow(w->shell));
     // Still with none of our windows: the window manager has yet to choose
-    // one, and may do so after this.
-    x11.focusGivenBack = ShellOf(now) ? None : back;
+    // one, and may do so after this (as it may for a window raised).
+    x11.focusGivenBack = ShellOf(now) && !restacked ? None : back;
     x11.givenBackRevert = revert;
     x11.givenBackSerial = NextRequest(x11.display);
     x11.givenBackTicks = X11Ticks();
     XSetInputFocus(x11.display, back, revert, time);
   });
-  PutBackStacking(w);
 }
 
 void NoteEventAfterGiveBack(const XEvent &e) {

@@ -77,7 +77,8 @@ struct X11State {
   NativeWindow *raised;      // the last window the Toolbox raised, until X shows it in front...
   UInt32 raisedTicks;        // ...or a second after this
   std::vector<Window> restoring;  // the shells put back in this order (front first) as a dialog went...
-  UInt32 restoringTicks;     // ...until X shows it, or a second after this
+  UInt32 restoringTicks;     // ...until X shows it, or a second after this...
+  bool restackAsked;         // ...or after this, asked once more the EWMH way
   std::vector<NativeWindow *> seenOrder;  // the Toolbox windows as X stacked them at the last look, front first
   bool focusMoved;           // the keyboard went somewhere since the last look
   bool modalRaiseAsked;      // the covered modal dialog was raised, and X has not yet shown it in front
@@ -124,6 +125,9 @@ void SettleOwnMove(NativeWindow *w);
 void TakeAwaitedPlaces();
 
 // x11frames.cpp
+// Whether the window manager that runs names the EWMH hint among those it
+// supports.
+bool ManagerSupports(const char *hint);
 // One of this program's widgets' windows, or a window that holds one at most
 // `depth` levels down (a window manager's frame).
 bool HoldsOurWindow(Window win, int depth);
