@@ -355,6 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoWindowsCase{"metacity", WindowManagerKind::kMetacity, kServer, false},
                     // It raises only the window with the keyboard at a program's asking.
                     TwoWindowsCase{"fluxbox", WindowManagerKind::kFluxbox, kServer, false},
+                    TwoWindowsCase{"xfwm4", WindowManagerKind::kXfwm4, kServer, false},
+                    TwoWindowsCase{"icewm", WindowManagerKind::kIcewm, kServer, false},
                     TwoWindowsCase{"twmItemOverToolWindow", WindowManagerKind::kTwm, kServer, true},
                     TwoWindowsCase{"openbox1024x768", WindowManagerKind::kOpenbox,
                                    "-screen 0 1024x768x24 +extension GLX", false}),

@@ -278,9 +278,10 @@ bool KeyboardWithAnotherProgram() {
 // window the user was in.  The shells shown since stay in front; those X
 // shows in front of a run at the back that keeps the old order are raised,
 // back first, and X's order waits until it shows them.  None where the user
-// went to another program meanwhile: our windows stay under it.  Either
-// way the Toolbox hears of no restack.  True when raises were asked for.
-bool PutBackStacking(NativeWindow *dialog) {
+// went to another program meanwhile (elsewhere): our windows stay under it.
+// Either way the Toolbox hears of no restack.  True when raises were asked
+// for.
+bool PutBackStacking(NativeWindow *dialog, bool elsewhere) {
   if (!dialog->stackNoted) return false;
   dialog->stackNoted = false;
   bool raised = false;
@@ -297,7 +298,7 @@ bool PutBackStacking(NativeWindow *dialog) {
       for (const Stacked &s : now)
         if (s.shell == shell && !in(order, shell)) order.push_back(s);
     x11.seenOrder = ToolboxOrder(order);
-    if (KeyboardWithAnotherProgram()) return;
+    if (elsewhere) return;
     std::vector<Window> wanted, shown;
     for (const Stacked &s : order) wanted.push_back(s.shell);
     for (const Stacked &s : now) shown.push_back(s.shell);
@@ -462,19 +463,22 @@ void KeepModalFocus() {
 void HideGivingBackFocus(NativeWindow *w) {
   const bool taken = w->focusTaken;
   w->focusTaken = w->focusAwaited = w->modal = false;
-  bool holds = false;
-  if (taken)
+  bool holds = false, elsewhere = false;
+  if (taken || w->stackNoted)
     Quietly([&] {
       Window focus = 0;
       int revert = 0;
       XGetInputFocus(x11.display, &focus, &revert);
       // Only when the keyboard is still the dialog's: the user may have
       // given it to another program meanwhile.
-      holds = focus == XtWindow(w->area) || focus == XtWindow(w->shell);
+      holds = taken && (focus == XtWindow(w->area) || focus == XtWindow(w->shell));
+      // Not once it goes: a window manager may hold the keyboard itself
+      // until it chooses a window for it.
+      elsewhere = !holds && KeyboardWithAnotherProgram();
     });
   XtPopdown(w->shell);
   if (!holds) {
-    PutBackStacking(w);
+    PutBackStacking(w, elsewhere);
     return;
   }
   // A window manager gives the keyboard to a window of its choice (the
@@ -490,7 +494,7 @@ void HideGivingBackFocus(NativeWindow *w) {
   }
   // Before the keyboard goes back: some window managers (xfwm4) give it to
   // a window they raise at our asking, and it is then given back once more.
-  const bool restacked = PutBackStacking(w);
+  const bool restacked = PutBackStacking(w, false);
   Quietly([&] {
     Window back = w->focusBefore;
     int revert = w->revertBefore;
