@@ -373,7 +373,7 @@ bool IsForeignWindow(Window win) {
   return true;
 }
 
-// Where a key goes that X sent to e.window: to the running modal dialog,
+// Where a key goes that X sent to k.window: to the running modal dialog,
 // else to the window under the pointer wherever X sent it (the window with
 // the focus, which under a desktop's focus that follows clicks is seldom the
 // one under the pointer): to that Toolbox window, or to the deepest window

@@ -288,15 +288,12 @@ bool PutBackStacking(NativeWindow *dialog, bool elsewhere) {
   Quietly([&] {
     const std::vector<Stacked> now = StackedFrontToBack(dialog);
     std::vector<Stacked> order;
-    auto in = [](const std::vector<Stacked> &list, Window shell) {
-      return std::any_of(list.begin(), list.end(), [shell](const Stacked &s) { return s.shell == shell; });
-    };
     const std::vector<Window> &before = dialog->stackBefore;
     for (const Stacked &s : now)
       if (std::find(before.begin(), before.end(), s.shell) == before.end()) order.push_back(s);
     for (Window shell : before)
       for (const Stacked &s : now)
-        if (s.shell == shell && !in(order, shell)) order.push_back(s);
+        if (s.shell == shell) order.push_back(s);
     x11.seenOrder = ToolboxOrder(order);
     if (elsewhere) return;
     std::vector<Window> wanted, shown;
@@ -382,7 +379,7 @@ void GiveKeyboard(NativeWindow *w) {
     Window focus = None;
     int revert = 0;
     XGetInputFocus(x11.display, &focus, &revert);
-    if (focus == area || KeyboardWithAnotherProgram() || !Viewable(area)) return;
+    if (focus == area || focus == XtWindow(w->shell) || KeyboardWithAnotherProgram() || !Viewable(area)) return;
     XSetInputFocus(x11.display, area, RevertToParent, ServerTime(XtWindow(w->shell)));
   });
 }
