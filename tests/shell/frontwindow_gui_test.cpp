@@ -1,16 +1,18 @@
 // The window in front and the keyboard under a window manager (on an Xvfb of
 // the test's own): File > Close acts on the window the manager brought
 // forward (twm raises a window on a click on its title bar, metacity on any
-// click) and, after a dialog, on the window that had the keyboard before it
-// (openbox and metacity raise the dialog's owner with it); dialogs, alerts
-// and the chooser are told to X as modal dialogs of the tool window; and a
-// modal dialog takes the keys while the pointer rests off it under twm's
-// focus that follows the pointer.
+// click) and, after a dialog, on the window that was in front before it
+// (openbox and metacity raise the dialog's owner with it), on a window the
+// Wind menu brought forward, on the layer after a click in the 3D view, and
+// as Alt-W typed over the view; dialogs, alerts and the chooser are told to
+// X as modal dialogs of the tool window; and a modal dialog takes the keys
+// while the pointer rests off it under twm's focus that follows the pointer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,29 @@ std::string Copied(const std::string &folder, const char *name) {
   std::ifstream in(FixturePath(name));
   std::ofstream(folder + "/" + name) << in.rdbuf();
   return name;
+}
+
+// The program on a copy of 1ubq.pdb under the window manager, in folders of
+// the tag's, its load log closed.
+struct Started {
+  std::unique_ptr<WindowManagerRun> wm;
+  ProgramRun run;
+  std::string file, tools, view;
+};
+
+void StartOnUbiquitin(const std::string &tag, WindowManagerKind manager, Started *s) {
+  const std::string folder = ScratchFolder(tag), user = ScratchFolder(tag + "_user");
+  s->file = folder + "/" + Copied(folder, "1ubq.pdb");
+  s->wm = std::make_unique<WindowManagerRun>(manager, folder);
+  ASSERT_GT(s->wm->pid, 0) << WindowManagerName(manager) << " did not start";
+  InitDefaultsForThisDisplay();
+  s->run = StartWithSettings(user, {s->file}, folder);
+  ASSERT_GT(s->run.pid, 0) << "no tool window, or the splash stayed";
+  s->tools = FindWindowNamed("Celvane");
+  s->view = GraphicWindow();
+  ASSERT_NE(s->view, "") << "no 3D view";
+  // Some desktops put it over the button that opens the text window.
+  ASSERT_TRUE(CloseLoadLogWindow()) << "no load log, or File > Close left it";
 }
 
 // How the user brings the tool window forward.
@@ -136,47 +161,17 @@ std::string TransientOwnerOf(const std::string &window) {
   return hash == std::string::npos ? "" : std::to_string(strtoul(line.c_str() + hash + 1, nullptr, 16));
 }
 
-// A window of the program holds the keyboard (a text window of the layer's
-// file, the Ramachandran Plot, the Align window) when a dialog, an alert or
-// the Open chooser comes up and goes again: each is a modal dialog of the
-// tool window to X, and afterwards the window that had the keyboard is in
-// front again (openbox and metacity raise the tool window, the dialog's
-// owner, with the dialog and leave it above), so File > Close closes that
-// window and not the layer.  The first case that fails ends the run.
-class FrontAfterDialogOnX : public testing::TestWithParam<WindowManagerKind> {};
+// A dialog, an alert and the Open chooser as the user brings them up from
+// the menus, each with the key that closes it (the message alert has OK
+// alone: Return).
+struct ModalCase {
+  const char *name;
+  std::function<std::string()> open;  // its window, "" when none came
+  const char *key;
+};
 
-TEST_P(FrontAfterDialogOnX, DialogsAreModalToXAndLeaveTheWindowThatHadTheKeyboardInFront) {
-  if (!InOwnProcess()) return;
-  const WindowManagerKind manager = GetParam();
-  const std::string tag = "front_dialog_gui_" + WindowManagerWord(manager);
-  const std::string folder = ScratchFolder(tag), user = ScratchFolder(tag + "_user");
-  const std::string file = folder + "/" + Copied(folder, "1ubq.pdb");
-  const WindowManagerRun wm(manager, folder);
-  ASSERT_GT(wm.pid, 0) << WindowManagerName(manager) << " did not start";
-  InitDefaultsForThisDisplay();
-  ProgramRun run = StartWithSettings(user, {file}, folder);
-  ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
-  const std::string tools = FindWindowNamed("Celvane"), view = GraphicWindow();
-  ASSERT_NE(view, "") << "no 3D view";
-  // Some desktops put it over the button that opens the text window.
-  ASSERT_TRUE(CloseLoadLogWindow()) << "no load log, or File > Close left it";
-  const char *kViewTitle = "Celvane accellerated with OpenGL";
-
-  const struct {
-    const char *name;
-    std::function<std::string()> open;
-  } holders[] = {
-      // The button left of the layer's name, below the tools.
-      {"a text window", [&] { ClickIn(tools, 25, 45); return FindWindowNamed(file); }},
-      {"the Ramachandran Plot",
-       [] { ChooseMenuItem(kWindowMenu, kRamachandranItem); return FindWindowNamed("Ramachandran Plot"); }},
-      {"the Align window", [] { ChooseMenuItem(kWindowMenu, kAlignItem); return FindWindowNamed("Align"); }},
-  };
-  const struct {
-    const char *name;
-    std::function<std::string()> open;
-    const char *key;  // the message alert has OK alone: Return
-  } modals[] = {
+const std::vector<ModalCase> &Modals() {
+  static const std::vector<ModalCase> modals = {
       {"the H-bond threshold dialog",
        [] { ChooseMenuItem(kPrefsMenu, kHBondThresholdItem); return FindWindowNamed("H-bond detection threshold"); },
        "Escape"},
@@ -190,8 +185,37 @@ TEST_P(FrontAfterDialogOnX, DialogsAreModalToXAndLeaveTheWindowThatHadTheKeyboar
        "Return"},
       {"the Open chooser", [] { ChooseMenuItem(kFileMenu, kOpenItem); return FindWindowNamed("Open"); }, "Escape"},
   };
+  return modals;
+}
+
+// A window of the program holds the keyboard (a text window of the layer's
+// file, the Ramachandran Plot, the Align window) when a dialog, an alert or
+// the Open chooser comes up and goes again: each is a modal dialog of the
+// tool window to X, and afterwards the window that had the keyboard is in
+// front again (openbox and metacity raise the tool window, the dialog's
+// owner, with the dialog and leave it above), so File > Close closes that
+// window and not the layer.  The first case that fails ends the run.
+class FrontAfterDialogOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(FrontAfterDialogOnX, DialogsAreModalToXAndLeaveTheWindowThatHadTheKeyboardInFront) {
+  if (!InOwnProcess()) return;
+  Started s;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin("front_dialog_gui_" + WindowManagerWord(GetParam()), GetParam(), &s));
+  const std::string &tools = s.tools, &view = s.view, &file = s.file;
+  const char *kViewTitle = "Celvane accellerated with OpenGL";
+
+  const struct {
+    const char *name;
+    std::function<std::string()> open;
+  } holders[] = {
+      // The button left of the layer's name, below the tools.
+      {"a text window", [&] { ClickIn(tools, 25, 45); return FindWindowNamed(file); }},
+      {"the Ramachandran Plot",
+       [] { ChooseMenuItem(kWindowMenu, kRamachandranItem); return FindWindowNamed("Ramachandran Plot"); }},
+      {"the Align window", [] { ChooseMenuItem(kWindowMenu, kAlignItem); return FindWindowNamed("Align"); }},
+  };
   for (const auto &holder : holders)
-    for (const auto &modal : modals) {
+    for (const ModalCase &modal : Modals()) {
       SCOPED_TRACE(std::string(holder.name) + ", " + modal.name);
       WaitForProgramIdle();
       const std::string window = holder.open();
@@ -221,11 +245,228 @@ TEST_P(FrontAfterDialogOnX, DialogsAreModalToXAndLeaveTheWindowThatHadTheKeyboar
       WaitForProgramIdle();
       ASSERT_TRUE(WindowShown(kViewTitle)) << "File > Close closed the layer";
     }
-  EXPECT_EQ(QuitFromFileMenu(run), 0);
+  EXPECT_EQ(QuitFromFileMenu(s.run), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, FrontAfterDialogOnX,
                          testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kMetacity),
+                         [](const testing::TestParamInfo<WindowManagerKind> &p) {
+                           return WindowManagerWord(p.param);
+                         });
+
+// The File menu's items that bring up a modal window (the Open chooser, a
+// message alert), with the key that closes it.
+struct FileModal {
+  short item;
+  const char *key;
+};
+constexpr FileModal kFileModals[] = {{kOpenItem, "Escape"}, {kOpenMmcifItem, "Return"}, {3, "Return"}, {4, "Escape"}};
+
+// The modal window the File item brought up, "" when none came.
+std::string FileModalWindow(const FileModal &m) {
+  if (std::string(m.key) == "Escape") return FindWindowNamed("Open");
+  std::string alert;
+  WaitUntil([&] { return !(alert = MessageAlertWindow()).empty(); }, 60.0);
+  return alert;
+}
+
+// How the dialog of a case comes up: from its menu with a press dragged to
+// the item (each of Modals() in turn), or by clicks on a File item that lies
+// over the tool window, where twm, its focus following the pointer, gives
+// the tool window the keyboard as the menu goes.
+struct TwoWindowsCase {
+  const char *name;
+  WindowManagerKind manager;
+  const char *server;
+  bool overToolWindow;
+};
+
+class TwoWindowsAfterDialogOnX : public testing::TestWithParam<TwoWindowsCase> {};
+
+// The Align window and the Ramachandran Plot opened over the tool window,
+// a dialog, then File > Close twice: the plot closes, then the Align
+// window, and the layer stays; after the dialog both stand in front of the
+// tool window as before it, and the keyboard is back with the plot.
+TEST_P(TwoWindowsAfterDialogOnX, FileCloseTwiceClosesBothWindowsAndLeavesTheLayer) {
+  const TwoWindowsCase &c = GetParam();
+  if (!InOwnDisplayProcess(kOwnDisplay, c.server)) return;
+  Started s;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin(std::string("front_two_gui_") + c.name, c.manager, &s));
+  const std::string &tools = s.tools, &view = s.view;
+
+  std::vector<ModalCase> modals;
+  if (!c.overToolWindow) {
+    modals = Modals();
+  } else {
+    const WindowPlace frame = FramePlaceOf(tools);
+    for (const FileModal &m : kFileModals) {
+      Rect row{};
+      ASSERT_TRUE(MenuItemPlace(kFileMenu, m.item, &row));
+      const int h = row.left + 30, v = (row.top + row.bottom) / 2;
+      if (h < frame.x || h >= frame.x + frame.width || v < frame.y || v >= frame.y + frame.height) continue;
+      modals.push_back({"a File item over the tool window", [m] { ClickMenuItem(kFileMenu, m.item); return FileModalWindow(m); },
+                        m.key});
+      break;
+    }
+    ASSERT_FALSE(modals.empty()) << "no File item that brings up a chooser or an alert lies over the tool window";
+  }
+  for (const ModalCase &modal : modals) {
+    SCOPED_TRACE(modal.name);
+    WaitForProgramIdle();
+    ChooseMenuItem(kWindowMenu, kAlignItem);
+    const std::string align = FindWindowNamed("Align");
+    WaitForProgramIdle();
+    ChooseMenuItem(kWindowMenu, kRamachandranItem);
+    const std::string plot = FindWindowNamed("Ramachandran Plot");
+    ASSERT_NE(align, "") << "no Align window";
+    ASSERT_NE(plot, "") << "no Ramachandran Plot";
+    WaitForProgramIdle();
+    const std::vector<std::string> before = StackingOf({tools, align, plot});
+    ASSERT_EQ(before, (std::vector<std::string>{tools, align, plot})) << "they did not open over the tool window";
+
+    const std::string dialog = modal.open();
+    ASSERT_NE(dialog, "") << "it did not come up";
+    WaitForProgramIdle();
+    Shell(std::string("xdotool key ") + modal.key);
+    ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(dialog); }, 30.0)) << modal.key << " did not close it";
+    WaitForProgramIdle();
+    if (!c.overToolWindow) {
+      EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the keyboard did not come back";
+    }
+    EXPECT_TRUE(WaitUntil([&] { return StackingOf({tools, align, plot}) == before; }, 10.0))
+        << "the windows do not stand as before the dialog";
+
+    for (const std::string &window : {plot, align}) {
+      ChooseMenuItem(kFileMenu, kCloseItem);
+      ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(window); }, 30.0))
+          << "File > Close left " << (window == plot ? "the plot" : "the Align window") << " open";
+      // Close holds the menu for 90 ticks: a press meanwhile would be lost.
+      ASSERT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
+      WaitForProgramIdle();
+      ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+    }
+  }
+  EXPECT_EQ(QuitFromFileMenu(s.run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoWindowsAfterDialogOnX,
+    testing::Values(TwoWindowsCase{"openbox", WindowManagerKind::kOpenbox, kServer, false},
+                    TwoWindowsCase{"metacity", WindowManagerKind::kMetacity, kServer, false},
+                    // It raises only the window with the keyboard at a program's asking.
+                    TwoWindowsCase{"fluxbox", WindowManagerKind::kFluxbox, kServer, false},
+                    TwoWindowsCase{"xfwm4", WindowManagerKind::kXfwm4, kServer, false},
+                    TwoWindowsCase{"icewm", WindowManagerKind::kIcewm, kServer, false},
+                    TwoWindowsCase{"twmItemOverToolWindow", WindowManagerKind::kTwm, kServer, true},
+                    TwoWindowsCase{"openbox1024x768", WindowManagerKind::kOpenbox,
+                                   "-screen 0 1024x768x24 +extension GLX", false}),
+    [](const testing::TestParamInfo<TwoWindowsCase> &p) { return std::string(p.param.name); });
+
+// The windows of the 3D view and of the layer's Ramachandran Plot, the
+// layer edited (so that closing it asks first): what File > Close acts on
+// follows the window the user works in.
+//  - The plot in front with the keyboard, Alt-W typed as one burst with the
+//    pointer over the view (where keys go to the view, whose Alt keys act
+//    as they are let go, after the burst's Alt): the plot closes, and only
+//    it.
+//  - A click in the view, then Wind > Ramachandran Plot: the plot comes in
+//    front and takes the keyboard (where a click gives it: not under twm's
+//    focus that follows the pointer); after a dialog File > Close closes it.
+//  - A click in the view (raised over the plot by most managers, not by
+//    twm): File > Close acts on the tool window, the usual front window
+//    while the user works in the view, and asks about the edited layer.
+class ViewAndFrontWindowOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  const bool focusFollowsPointer = manager == WindowManagerKind::kTwm;
+  Started s;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin("front_view_gui_" + WindowManagerWord(manager), manager, &s));
+  const std::string &tools = s.tools, &view = s.view, panel = FindWindowNamed("Control Panel");
+  WaitForProgramIdle();
+  ChooseMenuItem(kBuildMenu, kAddCTerminalOxygensItem);
+  WaitForProgramIdle();
+
+  auto openPlot = [&] {
+    ChooseMenuItem(kWindowMenu, kRamachandranItem);
+    const std::string plot = FindWindowNamed("Ramachandran Plot");
+    WaitForProgramIdle();
+    return plot;
+  };
+  auto viewPoint = [&](const std::string &plot) {
+    int x = 0, y = 0;
+    EXPECT_TRUE(PointOnViewBeside(view, {plot, tools, panel}, &x, &y)) << "the windows cover the view";
+    return std::to_string(x) + " " + std::to_string(y);
+  };
+  auto fileCloseDone = [] {
+    // Close holds the menu for 90 ticks: a press meanwhile would be lost.
+    EXPECT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
+    WaitForProgramIdle();
+  };
+  // The plot opened, then a click in the view beside it ("" when no plot came).
+  auto plotThenAClickInTheView = [&] {
+    const std::string plot = openPlot();
+    if (plot.empty()) return plot;
+    Shell("xdotool mousemove " + viewPoint(plot) + " sleep 0.3 click 1");
+    WaitForProgramIdle();
+    return plot;
+  };
+  // File > Close, chosen `how`, closed the plot and nothing else: true
+  // while the layer's view is up.
+  auto closedThePlotAlone = [&](const std::string &plot, const std::string &how) {
+    EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(plot); }, 30.0)) << how << " left the plot open";
+    fileCloseDone();
+    EXPECT_FALSE(AnswerDontSave()) << how << " asked about the layer";
+    return WindowViewable(view);
+  };
+
+  {
+    SCOPED_TRACE("Alt-W over the view");
+    const std::string plot = openPlot();
+    ASSERT_NE(plot, "") << "no Ramachandran Plot";
+    if (!focusFollowsPointer) {
+      ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+    }
+    Shell("xdotool mousemove " + viewPoint(plot) + " key alt+w");
+    ASSERT_TRUE(closedThePlotAlone(plot, "Alt-W over the view")) << "Alt-W closed the layer";
+  }
+  {
+    SCOPED_TRACE("a click in the view, then Wind > Ramachandran Plot");
+    const std::string plot = plotThenAClickInTheView();
+    ASSERT_NE(plot, "") << "no Ramachandran Plot";
+    ChooseMenuItem(kWindowMenu, kRamachandranItem);
+    WaitForProgramIdle();
+    EXPECT_TRUE(WaitUntil([&] { return FrontmostOf({tools, view, plot}) == plot; }, 10.0))
+        << "the plot did not come in front";
+    if (!focusFollowsPointer) {
+      EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+    }
+    const ModalCase &dialog = Modals().front();
+    const std::string shown = dialog.open();
+    ASSERT_NE(shown, "") << "no " << dialog.name;
+    WaitForProgramIdle();
+    Shell(std::string("xdotool key ") + dialog.key);
+    ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(shown); }, 30.0)) << dialog.key << " left the dialog up";
+    WaitForProgramIdle();
+    ChooseMenuItem(kFileMenu, kCloseItem);
+    ASSERT_TRUE(closedThePlotAlone(plot, "File > Close")) << "File > Close closed the layer";
+  }
+  {
+    SCOPED_TRACE("a click in the view, then File > Close");
+    const std::string plot = plotThenAClickInTheView();
+    ASSERT_NE(plot, "") << "no Ramachandran Plot";
+    ChooseMenuItem(kFileMenu, kCloseItem);
+    // Asked while the plot is still up: File > Close acted on the layer.
+    EXPECT_TRUE(WaitUntil([&] { return WindowViewable(plot) && AnswerDontSave(); }, 30.0))
+        << "File > Close did not ask about the edited layer: it acted on the plot behind the view";
+    fileCloseDone();
+    EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(view); }, 30.0)) << "the layer stayed";
+  }
+  EXPECT_EQ(QuitFromFileMenu(s.run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ViewAndFrontWindowOnX, testing::ValuesIn(kDesktopWindowManagers),
                          [](const testing::TestParamInfo<WindowManagerKind> &p) {
                            return WindowManagerWord(p.param);
                          });

@@ -31,29 +31,6 @@ constexpr int kFilledTrianglesH = 260, kFilledTrianglesV = 62;
 // A point on the chooser's name field and on a dialog's empty margin.
 constexpr int kChooserNameH = 200, kChooserNameV = 270;
 
-bool Inside(const WindowPlace &w, int x, int y) {
-  return x >= w.x && x < w.x + w.width && y >= w.y && y < w.y + w.height;
-}
-
-// A screen point on the 3D view that none of the given windows covers.
-bool PointOnViewBeside(const std::string &view, const std::vector<std::string> &covering, int *x, int *y) {
-  const WindowPlace v = PlaceOf(view);
-  std::vector<WindowPlace> others;
-  for (const std::string &w : covering) others.push_back(PlaceOf(w));
-  for (int fy = 1; fy < 10; fy++)
-    for (int fx = 1; fx < 10; fx++) {
-      const int px = v.x + v.width * fx / 10, py = v.y + v.height * fy / 10;
-      bool covered = false;
-      for (const WindowPlace &o : others) covered |= Inside(o, px, py);
-      if (!covered) {
-        *x = px;
-        *y = py;
-        return true;
-      }
-    }
-  return false;
-}
-
 // The pointer moved over the view beside the window in front, Delete pressed
 // and released there, the pointer taken back to (h, v) of that window.
 void DeleteOverViewBeside(const std::string &view, const std::string &front, int h, int v) {

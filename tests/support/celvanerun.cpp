@@ -271,6 +271,33 @@ void ChooseMenuItem(short menuId, short item) {
   Shell("xdotool mouseup 1");
 }
 
+bool MenuShownAt(const Rect &menu) {
+  for (const ScreenArea &a : OverrideWindows())
+    if (a.left == menu.left && a.top == menu.top) return true;
+  return false;
+}
+
+bool MenuItemPlace(short menuId, short item, Rect *place) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return false;
+  const short top = short(menu.top + (item - 1) * tbmenu::kItemHeight);
+  *place = Rect{top, menu.left, short(top + tbmenu::kItemHeight), menu.right};
+  return true;
+}
+
+void ClickMenuItem(short menuId, short item) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return;
+  Shell("xdotool mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) + " sleep 0.3 click 1");
+  // The pointer stays off the item until the menu is open (a press and
+  // release there would choose it another way).
+  const int itemH = menu.left + 30, itemV = ItemMiddle(menu, item);
+  WaitUntil([&] { return MenuShownAt(menu); }, kPatience);
+  Shell("xdotool mousemove " + At(itemH, title.bottom + 4) + " sleep 0.3 mousemove " + At(itemH, itemV));
+  WaitUntil([&] { return ItemLit(menu, item); }, kPatience);
+  Shell("xdotool sleep 0.3 click 1");
+}
+
 // The sub-menu the program has opened beside the pull-down menu (at the
 // menu's right edge, or its left when the screen has no room): the menu is as
 // wide as the program's items (recent files) make it, so its edge is read off

@@ -81,6 +81,17 @@ void ChooseMenuItem(short menuId, short item);
 // Whether the title of menuId is shown highlighted in the menu bar now.
 bool MenuTitleLit(short menuId);
 
+// Whether a pull-down menu of that screen rectangle is shown now.
+bool MenuShownAt(const Rect &menu);
+
+// The screen rectangle of item of menuId as the program shows its menu.
+bool MenuItemPlace(short menuId, short item, Rect *place);
+
+// Chooses item of menuId by clicks, as a user may: a click on the title
+// opens the menu, which stays open; a click on the item, once the pointer
+// has lit it, chooses it.
+void ClickMenuItem(short menuId, short item);
+
 // Chooses item subItem of the sub-menu subId that item of menuId opens.
 void ChooseSubMenuItem(short menuId, short item, short subId, short subItem);
 

@@ -287,6 +287,31 @@ std::string KeyboardFocus() {
   return focus == PointerRoot ? "PointerRoot" : focus == None ? "None" : std::to_string(focus);
 }
 
+bool KeyboardWithin(const std::string &window) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  const Window wanted = Window(strtoul(window.c_str(), nullptr, 0));
+  Window at = None;
+  int revert = 0;
+  XGetInputFocus(d, &at, &revert);
+  XSync(d, False);
+  XErrorHandler before = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+  // Up from the window with the keyboard to the root.
+  bool within = false;
+  for (int level = 0; level < 8 && at != None && at != PointerRoot && !within; level++) {
+    within = at == wanted;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, at, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    at = parent == root ? None : parent;
+  }
+  XSync(d, False);
+  XSetErrorHandler(before);
+  XCloseDisplay(d);
+  return within;
+}
+
 pid_t StartTwm(const std::string &folder) { return StartWindowManager(WindowManagerKind::kTwm, folder); }
 
 void StopProcess(pid_t pid) {

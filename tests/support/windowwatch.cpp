@@ -38,6 +38,30 @@ WindowPlace PlaceOf(const std::string &window) {
   return p;
 }
 
+bool PointOnViewBeside(const std::string &view, const std::vector<std::string> &covering, int *x, int *y) {
+  const WindowPlace v = PlaceOf(view);
+  std::vector<WindowPlace> others;
+  for (const std::string &w : covering) others.push_back(FramePlaceOf(w));
+  // With a margin: some managers' frames reach past what they state (an
+  // invisible border to resize by).
+  auto inside = [](const WindowPlace &w, int px, int py) {
+    const int margin = 24;
+    return px >= w.x - margin && px < w.x + w.width + margin && py >= w.y - margin && py < w.y + w.height + margin;
+  };
+  for (int fy = 1; fy < 10; fy++)
+    for (int fx = 1; fx < 10; fx++) {
+      const int px = v.x + v.width * fx / 10, py = v.y + v.height * fy / 10;
+      bool covered = false;
+      for (const WindowPlace &o : others) covered |= inside(o, px, py);
+      if (!covered) {
+        *x = px;
+        *y = py;
+        return true;
+      }
+    }
+  return false;
+}
+
 WindowPlace FramePlaceOf(const std::string &window) {
   // A desktop's own word for the frame it draws, where it gives one:
   // metacity's frame window reaches past it with borders nobody sees.  The
@@ -157,16 +181,6 @@ void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
         at(inside, itemV) + " sleep 0.5 mousemove" + at(inSub, itemV) + " sleep 0.5 mousemove" +
         at(inSub, middle(sub, subItem)) + " sleep 0.5 mouseup 1");
 }
-
-namespace {
-
-bool MenuShownAt(const Rect &menu) {
-  for (const ScreenArea &a : OverrideWindows())
-    if (a.left == menu.left && a.top == menu.top) return true;
-  return false;
-}
-
-}  // namespace
 
 bool FileMenuOpensOnPress() {
   UseProgramDialogs();

@@ -27,6 +27,10 @@ WindowPlace PlaceOf(const std::string &window);
 // without one.
 WindowPlace FramePlaceOf(const std::string &window);
 
+// A screen point on the window (the 3D view) that none of the covering
+// windows' frames covers, nor comes near; false when there is none.
+bool PointOnViewBeside(const std::string &view, const std::vector<std::string> &covering, int *x, int *y);
+
 // The pixels of exactly the colour (8-bit channels) in the image's
 // rectangle [left, right) x [top, bottom), clipped to the image.
 int CountColour(const WindowImage &image, int left, int top, int right, int bottom, unsigned char r,
@@ -111,6 +115,8 @@ std::vector<std::string> StackingOf(const std::vector<std::string> &windows);
 // The window that holds the keyboard as X has it (its id, as xdotool gives
 // ids), or "PointerRoot" or "None".
 std::string KeyboardFocus();
+// Whether the keyboard is with the window or a window inside it.
+bool KeyboardWithin(const std::string &window);
 // Sends the window the configure notice a window manager sends when it has
 // placed and sized a client: its content width x height at (x, y) on the
 // screen.

@@ -513,14 +513,17 @@ TEST(DialogResources, MissingOrDamagedResourcesGiveNoDialog) {
 
 namespace {
 
-WindowPtr frontSeenInFilter = nullptr;
+WindowPtr frontSeenInFilter = nullptr, frontSeenAfterRaise = nullptr;
 
-// The window manager puts a document window in front while the dialog runs.
+// The window manager puts a document window in front while the dialog runs,
+// told as the order it shows and as a window it raised.
 Boolean RestackedUnderTheDialog(DialogPtr d, EventRecord *, short *itemHit) {
   WindowPtr document = GetNextWindow(d);
   void *order[] = {document, d};
   tbhost::PostWindowOrder(order, 2);
   frontSeenInFilter = FrontWindow();
+  tbhost::PostWindowsRaised(order, 1);
+  frontSeenAfterRaise = FrontWindow();
   *itemHit = kOK;
   return true;
 }
@@ -538,6 +541,7 @@ TEST_F(DialogTest, AModalDialogStaysInFrontOfAWindowTheHostRaised) {
   ModalDialog(RestackedUnderTheDialog, &hit);
   EXPECT_EQ(hit, kOK);
   EXPECT_EQ(frontSeenInFilter, d) << "the dialog went behind the window the host raised";
+  EXPECT_EQ(frontSeenAfterRaise, d) << "the dialog went behind the window the host raised";
   void *order[] = {document, d};
   tbhost::PostWindowOrder(order, 2);
   EXPECT_EQ(FrontWindow(), document);

@@ -224,6 +224,38 @@ TEST_F(Windows, TheHostsOrderBecomesTheWindowList) {
   EXPECT_TRUE(Drain().empty());
 }
 
+// The user brought windows forward outside the Toolbox (a window manager
+// raised them, or a click in a window that stands for one): they come in
+// front in the order named, every other window keeps its order behind them
+// (a hidden one too), the new front window is activated, and the host is
+// asked for no restack in return.
+TEST_F(Windows, WindowsTheHostRaisedComeInFrontOfTheOthers) {
+  WindowPtr a = Make(kBounds, documentProc);
+  WindowPtr hidden = Make(kBounds, documentProc, true, false);
+  WindowPtr b = Make(kBounds, documentProc);
+  WindowPtr c = Make(kBounds, documentProc);
+  WindowPtr d = Make(kBounds, documentProc);  // list: d c b hidden a
+  Drain();
+  HeadlessWindowState before;
+  ASSERT_TRUE(HeadlessGetWindow(d, &before));
+  void *raised[] = {b, a};
+  tbhost::PostWindowsRaised(raised, 2);
+  const std::vector<WindowPtr> want = {b, a, d, c, hidden};
+  std::vector<WindowPtr> list;
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) list.push_back(w);
+  EXPECT_EQ(list, want);
+  EXPECT_EQ(Drain(), (std::vector<Fetched>{{activateEvt, d, false}, {activateEvt, b, true}}));
+  HeadlessWindowState after;
+  ASSERT_TRUE(HeadlessGetWindow(d, &after));
+  EXPECT_EQ(after.stackIndex, before.stackIndex) << "the host was asked to restack";
+  // Those in front already, or hidden: nothing changes.
+  tbhost::PostWindowsRaised(raised, 2);
+  void *unseen[] = {hidden};
+  tbhost::PostWindowsRaised(unseen, 1);
+  EXPECT_EQ(FrontWindow(), b);
+  EXPECT_TRUE(Drain().empty());
+}
+
 TEST_F(Windows, UpdateRegionsAndEvents) {
   WindowPtr w = Ready(kBounds);
   Rect bad = {10, 10, 20, 30};

@@ -654,6 +654,8 @@ TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
 // shell: all of it runs inside WaitNextEvent, and the Toolbox sees none of it.
 std::vector<std::string> actionsRun;
 void RecordAction(Widget, XEvent *e, String *, Cardinal *) {
+  // A modifier's own release is no key of the view's.
+  if (e->type == KeyRelease && IsModifierKey(XLookupKeysym(&e->xkey, 0))) return;
   std::string name = e->type == ButtonPress ? "initmotion" : "";
   if (e->type == KeyRelease) name = (e->xkey.state & Mod1Mask) ? "dokeyA" : "dokey";
   actionsRun.push_back(name + (waiting ? "" : " (outside)"));
@@ -684,9 +686,8 @@ TEST_F(X11Toolbox, ViewActionsAndCloseRunInsideWaitNextEvent) {
   std::vector<EventRecord> got = Collect(20, mDownMask | mUpMask | keyDownMask);
   waiting = false;
   EXPECT_TRUE(got.empty()) << "the view's input reached the Toolbox queue";
-  // The release of Alt itself is a key-up of its own, after these.
-  ASSERT_GE(actionsRun.size(), 3u);
-  actionsRun.resize(3);
+  // xdotool lets Alt go before k: k's release still carries the Alt it was
+  // typed with.
   EXPECT_EQ(actionsRun, (std::vector<std::string>{"initmotion", "dokey", "dokeyA"}));
 
   actionsRun.clear();

@@ -30,6 +30,9 @@ struct Host {
   void (*moveWindow)(NativeWindow *w, short left, short top);
   void (*sizeWindow)(NativeWindow *w, short width, short height);
   void (*setTitle)(NativeWindow *w, const char *macRomanTitle);
+  // Brings w in front of the program's other windows; an ordinary window
+  // also takes the keyboard (as a new one does), unless another program or
+  // a running modal dialog holds it.
   void (*raiseWindow)(NativeWindow *w);
   // Puts w right behind `above` (null: behind every window), restacking no
   // other window.
@@ -63,7 +66,7 @@ struct Host {
   // or destroyed it is the running modal dialog: the host keeps it in front
   // of the program's other windows and the keyboard with it, and sends it
   // every key that reaches the program; then the keyboard goes back to the
-  // window that had it, which comes in front of the program's others again.
+  // window that had it.
   // Null where the host has no keyboard focus to give.
   void (*takeFocus)(NativeWindow *w);
   // The part of the screen the desktop leaves to windows, its panels and
@@ -72,8 +75,11 @@ struct Host {
   void (*workArea)(Rect *area);
   // Before it is first shown: w is a modal dialog, alert or chooser of the
   // program's main window `owner` (null: none known), which the host's
-  // window manager is told so that it keeps w in front.  Null where there
-  // is nobody to tell.
+  // window manager is told so that it keeps w in front.  It changes no
+  // window's place: whatever the manager raises with it, the program's
+  // windows stand as they stood when it came up once it goes, and the
+  // Toolbox is told of no restack meanwhile.  Null where there is nobody
+  // to tell.
   void (*setDialog)(NativeWindow *w, NativeWindow *owner);
   // While held, every click and key of the user goes to w (a menu left open
   // by a click waits for the next click, wherever it comes); released with
@@ -127,6 +133,15 @@ void PostFrameRequest(void *cookie, FrameRequest request, short h, short v);
 // windows not named (hidden ones) keep their places in the list.  The host
 // is not asked to restack anything in return.
 void PostWindowOrder(void *const *cookies, int count);
+
+// The user brought these Toolbox windows forward outside the Toolbox (the
+// window manager raised them, or the user clicked a window of the program's
+// that stands for one, as the 3D view stands for the tool window): they
+// come in front of the others in the list, in the order named (front
+// first), and every other window keeps its order behind them, so that the
+// front window is the one the user last brought forward.  A running modal
+// dialog stays in front.  The host is not asked to restack anything.
+void PostWindowsRaised(void *const *cookies, int count);
 
 // What StartLatitude was given, for a host that needs it (the X11 host's
 // application shell takes the X toolkit options out of argv and uses the

@@ -10,9 +10,9 @@ namespace tbhost { struct NativeWindow; }
 // Each window is a native top-level of the host whose size is the window's
 // content; the host's decorations are its frame (see PostFrameRequest in
 // toolbox/host/host.h for how frame clicks reach the program).  The window
-// list follows the order in which the host shows the windows, also after a
-// window manager raised one on its own (PostWindowOrder): FrontWindow is the
-// window the user sees in front, a running modal dialog always.
+// list puts first the window the user last brought forward, also where a
+// window manager raised it on its own (PostWindowsRaised): FrontWindow is
+// that window, a running modal dialog always.
 
 struct WindowRecord {
   GrafPort port;            // first: a WindowPtr is the window's port

@@ -340,6 +340,27 @@ void tbhost::PostWindowOrder(void *const *cookies, int count) {
   tbwin::UpdateActivation();
 }
 
+void tbhost::PostWindowsRaised(void *const *cookies, int count) {
+  // A modal dialog stays in front of the program's windows, as on the Mac:
+  // the raised ones go behind it and the hidden windows before it.
+  const bool modal = ModalDialogRunning();
+  WindowPeek behind = nullptr;
+  for (WindowPeek p = windowList; modal && p && (!p->visible || p->windowKind == dialogKind); p = p->nextWindow)
+    behind = p;
+  bool changed = false;
+  // The last named first, each in turn at the front: the first named ends there.
+  for (int i = count; i-- > 0;) {
+    WindowPeek w = Peek(static_cast<WindowPtr>(cookies[i]));
+    if (!tbwin::IsWindow(reinterpret_cast<WindowPtr>(w)) || !w->visible || (modal && w->windowKind == dialogKind))
+      continue;
+    if ((behind ? behind->nextWindow : windowList) == w) continue;
+    Unlink(w);
+    LinkBehind(w, behind);
+    changed = true;
+  }
+  if (changed) tbwin::UpdateActivation();
+}
+
 WindowPtr GetWindowList() { return reinterpret_cast<WindowPtr>(windowList); }
 
 void SetLatitudeMainWindow(GrafPort *window) { mainWindow = tbwin::IsWindow(window) ? window : nullptr; }

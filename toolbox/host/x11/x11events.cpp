@@ -363,17 +363,34 @@ bool Within(Window win, Window top) {
   return false;
 }
 
-// A key goes to the running modal dialog, else to the window under the
-// pointer wherever X sent it (the window with the focus, which under a
-// desktop's focus that follows clicks is seldom the one under the pointer):
-// to that Toolbox window, or to the deepest window of ours there (the 3D
-// view's drawing area).  True when the key was handled here.
-bool RouteKey(XEvent &e) {
-  if (x11.inputHeld) return false;  // a menu left open takes every key
+// Whether the window is one of our widgets' but no Toolbox window's (the 3D
+// view's drawing area).
+bool IsForeignWindow(Window win) {
+  Widget widget = XtWindowToWidget(x11.display, win);
+  if (!widget) return false;
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (!w->dead && (widget == w->area || widget == w->shell)) return false;
+  return true;
+}
+
+// Where a key goes that X sent to k.window: to the running modal dialog,
+// else to the window under the pointer wherever X sent it (the window with
+// the focus, which under a desktop's focus that follows clicks is seldom the
+// one under the pointer): to that Toolbox window, or to the deepest window
+// of ours there (the 3D view's drawing area).  Neither: where X sent it.
+struct KeyRoute {
+  NativeWindow *toolbox;
+  Window foreign;
+  int x, y;          // the pointer, on that window...
+  int rootX, rootY;  // ...and on the screen
+};
+
+KeyRoute RouteOf(const XKeyEvent &k) {
+  KeyRoute route{};
   if (NativeWindow *modal = RunningModal()) {
-    if (IsToolboxArea(e.xkey.window)) return false;  // the dialog takes every Toolbox key
-    KeyEvent(modal, e.xkey);
-    return true;
+    // The dialog takes every Toolbox key.
+    if (!IsToolboxArea(k.window)) route = {modal, 0, k.x, k.y, k.x_root, k.y_root};
+    return route;
   }
   NativeWindow *under = nullptr;
   Window at = 0;
@@ -384,7 +401,7 @@ bool RouteKey(XEvent &e) {
     unsigned int state = 0;
     if (!XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) || !top) return;
     under = ToolboxWindowOnRoot(top);
-    if (under || !HoldsOurWindow(top, 2) || Within(e.xkey.window, top)) return;
+    if (under || !HoldsOurWindow(top, 2) || Within(k.window, top)) return;
     // Down to the deepest window of ours under the pointer.
     for (child = top; child;) {
       at = child;
@@ -395,21 +412,64 @@ bool RouteKey(XEvent &e) {
     }
   });
   if (under) {
-    if (e.xkey.window == XtWindow(under->area)) return false;
-    XKeyEvent k = e.xkey;
-    k.x = rootX - under->actualX;
-    k.y = rootY - under->actualY;
-    KeyEvent(under, k);
-    return true;
+    if (k.window != XtWindow(under->area))
+      route = {under, 0, rootX - under->actualX, rootY - under->actualY, rootX, rootY};
+  } else if (at && XtWindowToWidget(x11.display, at)) {
+    route = {nullptr, at, atX, atY, rootX, rootY};
   }
-  if (!at || !XtWindowToWidget(x11.display, at)) return false;
-  e.xkey.window = at;
+  return route;
+}
+
+// The key to a window of ours that is no Toolbox window, through Xt (the 3D
+// view's key actions).
+void SendToForeign(XEvent &e, Window to, int x, int y, int rootX, int rootY) {
+  e.xkey.window = to;
   e.xkey.subwindow = None;
-  e.xkey.x = atX;
-  e.xkey.y = atY;
+  e.xkey.x = x;
+  e.xkey.y = y;
   e.xkey.x_root = rootX;
   e.xkey.y_root = rootY;
   XtDispatchEvent(&e);
+}
+
+// A key goes where RouteOf says, and its release where its press went, with
+// the modifiers held at the press: the 3D view acts on releases, and a
+// modifier let go first (as quick fingers and xdotool do) must not turn
+// Alt-W into W there; nor may a key typed into one window act again as it
+// is let go over another (Cmd-W closing a window uncovers the view under
+// the pointer).  True when the key was handled here.
+bool RouteKey(XEvent &e) {
+  X11State::KeyPressed &pressed = x11.keyPresses[e.xkey.keycode & 0xFF];
+  const X11State::KeyPressed press = pressed;
+  if (e.type == KeyRelease) pressed = {};
+  if (x11.inputHeld) return false;  // a menu left open takes every key
+  if (e.type == KeyRelease && press.seen && press.foreign) {
+    int x = 0, y = 0;
+    bool there = false;
+    Quietly([&] {
+      Window child = 0;
+      there = XtWindowToWidget(x11.display, press.foreign) &&
+              XTranslateCoordinates(x11.display, x11.root, press.foreign, e.xkey.x_root, e.xkey.y_root, &x, &y, &child);
+    });
+    e.xkey.state = press.state;
+    if (there) SendToForeign(e, press.foreign, x, y, e.xkey.x_root, e.xkey.y_root);
+    return true;
+  }
+  const KeyRoute route = RouteOf(e.xkey);
+  Window foreign = route.foreign;
+  if (!route.toolbox && !foreign && IsForeignWindow(e.xkey.window)) foreign = e.xkey.window;
+  if (e.type == KeyPress) pressed = {true, foreign, e.xkey.state};
+  // Pressed into a Toolbox window: let go over no other window.
+  else if (press.seen && foreign) return true;
+  if (route.toolbox) {
+    XKeyEvent k = e.xkey;
+    k.x = route.x;
+    k.y = route.y;
+    KeyEvent(route.toolbox, k);
+    return true;
+  }
+  if (!route.foreign) return false;
+  SendToForeign(e, route.foreign, route.x, route.y, route.rootX, route.rootY);
   return true;
 }
 
@@ -461,6 +521,7 @@ void DispatchPending() {
         x11.focusMoved = true;
       NoteEventAfterGiveBack(e);
       if (e.type == ClientMessage && e.xclient.window == x11.root) ManagerMessage(e.xclient);
+      if (e.type == ButtonPress) NoteClickIn(e.xbutton.window);
       if ((e.type == KeyPress || e.type == KeyRelease) && RouteKey(e)) continue;
       XtDispatchEvent(&e);
     } else {

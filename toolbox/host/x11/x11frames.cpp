@@ -87,27 +87,8 @@ unsigned char *Property32(Window on, const char *name, Atom kind, long length, u
 }
 
 // Whether the window manager states the frames it draws (_NET_FRAME_EXTENTS
-// among the hints it names as supported).  A manager that went (killed, or
-// replaced by one that names nothing, as twm) leaves its hints and the
-// statements on the windows behind: they count only while the check window
-// it names is there.
-bool ManagerStatesFrames() {
-  bool states = false;
-  Quietly([&] {
-    unsigned long count = 0;
-    unsigned char *check = Property32(x11.root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &count);
-    XWindowAttributes a;
-    const bool there = check && count == 1 && XGetWindowAttributes(x11.display, *reinterpret_cast<Window *>(check), &a);
-    if (check) XFree(check);
-    if (!there) return;
-    if (unsigned char *data = Property32(x11.root, "_NET_SUPPORTED", XA_ATOM, 1024, &count)) {
-      const Atom extents = XInternAtom(x11.display, "_NET_FRAME_EXTENTS", False);
-      for (unsigned long i = 0; i < count && !states; i++) states = reinterpret_cast<Atom *>(data)[i] == extents;
-      XFree(data);
-    }
-  });
-  return states;
-}
+// among the hints it names as supported).
+bool ManagerStatesFrames() { return ManagerSupports("_NET_FRAME_EXTENTS"); }
 
 // The frame a window not yet framed will get: the last one a window manager
 // stated for a window of ours, else the last one measured.
@@ -119,6 +100,27 @@ Rect FrameGuess() {
 }
 
 }  // namespace
+
+// A manager that went (killed, or replaced by one that names nothing, as
+// twm) leaves its hints behind: they count only while the check window it
+// names is there.
+bool ManagerSupports(const char *hint) {
+  bool supports = false;
+  Quietly([&] {
+    unsigned long count = 0;
+    unsigned char *check = Property32(x11.root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &count);
+    XWindowAttributes a;
+    const bool there = check && count == 1 && XGetWindowAttributes(x11.display, *reinterpret_cast<Window *>(check), &a);
+    if (check) XFree(check);
+    if (!there) return;
+    if (unsigned char *data = Property32(x11.root, "_NET_SUPPORTED", XA_ATOM, 1024, &count)) {
+      const Atom wanted = XInternAtom(x11.display, hint, False);
+      for (unsigned long i = 0; i < count && !supports; i++) supports = reinterpret_cast<Atom *>(data)[i] == wanted;
+      XFree(data);
+    }
+  });
+  return supports;
+}
 
 int MenuBarBottom() {
   // The bar's strip also before the bar is first drawn (the first windows

@@ -1,23 +1,31 @@
 // Which of our windows is in front and which holds the keyboard.  A window
 // manager raises frames on its own (a click on a title bar, or anywhere in a
-// window under a click-to-raise manager), so after every restack the Toolbox
-// is told the order X shows; it never restacks anything in answer, so no
-// raise comes back to us.  A raise of the Toolbox's own is on its way
-// through the window manager until X shows it: until then X still shows the
-// old order, which must not undo the raise.  A modal dialog takes the
-// keyboard when it appears and gives it back when it goes (once more should
-// the window manager, choosing a window for it late, give it to another of
-// ours within two seconds, the user neither clicking nor typing), and the
-// window of ours that gets it back is raised once in front of our others
-// (window managers raise the dialog's owner with it); while it
-// runs it is raised again when another of our windows comes in front of it
-// (a window manager raises a window clicked beside it), and the keyboard taken
-// back when it goes to another of our windows (or to none, under a focus
-// that follows the pointer).  The raise is asked once until X shows the
-// dialog in front again, so a window manager that refuses it brings no
-// second request; taking the keyboard back brings no event that asks for it
-// again.
+// window under a click-to-raise manager): after every restack the Toolbox is
+// told which of its windows X shows brought forward since the last look (a
+// shell the program parents on a Toolbox window, the 3D view on the tool
+// window, stands for that window, as does a click in it); it never restacks
+// anything in answer, so no raise comes back to us.  A raise of the
+// Toolbox's own is on its way through the window manager until X shows it.
+// A window the Toolbox brings forward takes the keyboard.  A modal dialog
+// takes the keyboard when it appears and gives it back when it goes (once
+// more should the window manager, choosing a window for it late, give it to
+// another of ours within two seconds, the user neither clicking nor typing);
+// it changes no window's place: window managers raise its owner (the tool
+// window) with it, so as it goes the program's windows are put back in the
+// order X showed them as it came, and nothing X shows meanwhile reaches the
+// Toolbox's list.  While it runs it is raised again when another of our
+// windows comes in front of it (a window manager raises a window clicked
+// beside it), and the keyboard taken back when it goes to another of our
+// windows (or to none, under a focus that follows the pointer).  The raise
+// is asked once until X shows the dialog in front again, so a window
+// manager that refuses it brings no second request; taking the keyboard back
+// brings no event that asks for it again.
 #include "XToolkit.h"
+
+// A widget's pop-up shells (core.popup_list), which Xt names nowhere else.
+#define Boolean XtBoolean
+#include <X11/IntrinsicP.h>
+#undef Boolean
 
 #include <X11/Xatom.h>
 
@@ -37,35 +45,49 @@ bool Shown(const NativeWindow *w) {
   return !w->dead && w->visible && w->layer == kLayerNormal && XtIsRealized(w->shell);
 }
 
-// The window holding w's shell just below the root: the window manager's
-// frame, or the shell itself.
-Window TopLevelOf(const NativeWindow *w) {
-  Window top = XtWindow(w->shell);
-  for (int level = 0; level < 8; level++) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x11.display, top, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (!parent || parent == root) return top;
-    top = parent;
-  }
-  return top;
+bool Viewable(Window window) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(x11.display, window, &a) && a.map_state == IsViewable;
 }
 
-// Our shown windows as X stacks them, front to back.
-std::vector<NativeWindow *> StackedFrontToBack() {
-  std::vector<NativeWindow *> order;
+// One of our shells on the screen and the Toolbox window it stands for.
+struct Stacked {
+  Window shell;
+  NativeWindow *window;
+};
+
+// The shells popped up from w and the widgets below it (the 3D view from the
+// tool window's content, the view's own pop-ups from the view), which stand
+// for owner; no override-redirect pop-up (a menu).
+void AddPopupsOf(Widget w, NativeWindow *owner, std::vector<Stacked> *out) {
+  for (Cardinal i = 0; i < w->core.num_popups; i++) {
+    Widget shell = w->core.popup_list[i];
+    if (shell->core.being_destroyed || !XtIsRealized(shell)) continue;
+    if (!XtIsOverrideShell(shell)) out->push_back({XtWindow(shell), owner});
+    AddPopupsOf(shell, owner, out);
+  }
+  if (!XtIsComposite(w)) return;
+  const CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
+  for (Cardinal i = 0; i < c->composite.num_children; i++) AddPopupsOf(c->composite.children[i], owner, out);
+}
+
+// Our shells X shows, front to back (but `leaving`, a window going).
+std::vector<Stacked> StackedFrontToBack(const NativeWindow *leaving = nullptr) {
+  std::vector<Stacked> order;
   Quietly([&] {
+    std::vector<Stacked> shells;
+    for (NativeWindow *w = x11.windows; w; w = w->next) {
+      if (!Shown(w) || w == leaving) continue;
+      shells.push_back({XtWindow(w->shell), w});
+      AddPopupsOf(w->shell, w, &shells);
+    }
+    std::vector<std::pair<Window, Stacked>> tops;
+    for (const Stacked &s : shells)
+      if (Viewable(s.shell))
+        if (Window top = TopAncestor(s.shell)) tops.push_back({top, s});
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(x11.display, x11.root, &root, &parent, &children, &count)) return;
-    std::vector<std::pair<Window, NativeWindow *>> tops;
-    for (NativeWindow *w = x11.windows; w; w = w->next) {
-      if (!Shown(w)) continue;
-      XWindowAttributes a;
-      if (!XGetWindowAttributes(x11.display, XtWindow(w->shell), &a) || a.map_state != IsViewable) continue;
-      if (Window top = TopLevelOf(w)) tops.push_back({top, w});
-    }
     for (unsigned i = count; i-- > 0;)
       for (const auto &t : tops)
         if (t.first == children[i]) order.push_back(t.second);
@@ -74,20 +96,113 @@ std::vector<NativeWindow *> StackedFrontToBack() {
   return order;
 }
 
-// Our own raise has arrived once X shows the window in front of all of ours,
-// or after a second (a window manager that refused it, or put a window it
-// mapped meanwhile in front).
-bool OwnRaiseOnItsWay(const std::vector<NativeWindow *> &order) {
+// The Toolbox windows in that order, each where its first shell stands.
+std::vector<NativeWindow *> ToolboxOrder(const std::vector<Stacked> &stacked) {
+  std::vector<NativeWindow *> order;
+  for (const Stacked &s : stacked)
+    if (std::find(order.begin(), order.end(), s.window) == order.end()) order.push_back(s.window);
+  return order;
+}
+
+// Where the longest run at the back of `order` begins whose items stand in
+// `reference` in the same order (an item missing there counts as in place).
+template <typename T>
+size_t KeptRunStart(const std::vector<T> &order, const std::vector<T> &reference) {
+  size_t start = order.size();
+  size_t behind = reference.size();  // the front-most place in reference of the run's items
+  for (; start > 0; start--) {
+    const size_t at = size_t(std::find(reference.begin(), reference.end(), order[start - 1]) - reference.begin());
+    if (at == reference.size()) continue;
+    if (at > behind) break;
+    behind = at;
+  }
+  return start;
+}
+
+// Of the windows X shows now (front first), those brought in front of one
+// they stood behind before: the ones before the run at the back that keeps
+// the old order (a window new since is none of them).
+std::vector<NativeWindow *> BroughtForward(const std::vector<NativeWindow *> &before,
+                                           const std::vector<NativeWindow *> &now) {
+  std::vector<NativeWindow *> forward;
+  const size_t start = KeptRunStart(now, before);
+  for (size_t i = 0; i < start; i++)
+    if (std::find(before.begin(), before.end(), now[i]) != before.end()) forward.push_back(now[i]);
+  return forward;
+}
+
+// Asks the window manager to stack each shell it shows in front of its
+// place in `awaited` just below the one it belongs behind (_NET_RESTACK_WINDOW,
+// which fluxbox honours where it refuses the raise of a window without the
+// keyboard); false where the manager names no such request.
+bool RestackBelowTheirPlaces(const std::vector<Window> &shown, const std::vector<Window> &awaited) {
+  if (!ManagerSupports("_NET_RESTACK_WINDOW")) return false;
+  const Atom restack = XInternAtom(x11.display, "_NET_RESTACK_WINDOW", False);
+  const size_t start = KeptRunStart(shown, awaited);
+  for (size_t i = 0; i < start; i++) {
+    const auto at = std::find(awaited.begin(), awaited.end(), shown[i]);
+    if (at == awaited.begin()) continue;  // its place is in front: where it is
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = shown[i];
+    e.xclient.message_type = restack;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // from an application
+    e.xclient.data.l[1] = long(*(at - 1));
+    e.xclient.data.l[2] = Below;
+    XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+  return true;
+}
+
+// Our own restack is on its way until X shows it (a raise: the window in
+// front of all of ours; the order put back after a dialog: that order), or
+// for a second (a window manager that refused it, or put a window it mapped
+// meanwhile in front).  The order put back is asked for once more the EWMH
+// way; should X still not show it, the Toolbox keeps the order it had all
+// the same.
+bool OwnRestackOnItsWay(const std::vector<Stacked> &stacked) {
+  if (!x11.restoring.empty()) {
+    std::vector<Window> shown;
+    for (const Stacked &s : stacked)
+      if (std::find(x11.restoring.begin(), x11.restoring.end(), s.shell) != x11.restoring.end())
+        shown.push_back(s.shell);
+    std::vector<Window> awaited;
+    for (Window w : x11.restoring)
+      if (std::find(shown.begin(), shown.end(), w) != shown.end()) awaited.push_back(w);
+    const bool late = SInt32(X11Ticks() - x11.restoringTicks) > 60;
+    if (shown != awaited && !late) return true;
+    if (shown != awaited && !x11.restackAsked) {
+      x11.restackAsked = true;
+      bool asked = false;
+      Quietly([&] { asked = RestackBelowTheirPlaces(shown, awaited); });
+      if (asked) {
+        x11.restoringTicks = X11Ticks();
+        return true;
+      }
+    }
+    if (shown != awaited) x11.seenOrder = ToolboxOrder(stacked);
+    x11.restoring.clear();
+    x11.restackAsked = false;
+  }
   NativeWindow *raised = x11.raised;
   if (!raised) return false;
   bool ours = false;
   for (NativeWindow *w = x11.windows; w; w = w->next) ours = ours || w == raised;
+  const std::vector<NativeWindow *> order = ToolboxOrder(stacked);
   if (!ours || !Shown(raised) || (!order.empty() && order.front() == raised) ||
       SInt32(X11Ticks() - x11.raisedTicks) > 60) {
     x11.raised = nullptr;
     return false;
   }
   return true;
+}
+
+// A dialog, alert or chooser of ours is shown: it changes no window's place.
+bool DialogShown() {
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (w->dialog && Shown(w)) return true;
+  return false;
 }
 
 // A timestamp of the server's now, as the ICCCM asks for a focus change:
@@ -126,11 +241,6 @@ Time ServerTime(Window window) {
   return now;
 }
 
-bool Viewable(Window window) {
-  XWindowAttributes a;
-  return XGetWindowAttributes(x11.display, window, &a) && a.map_state == IsViewable;
-}
-
 // The shell of one of our widgets' windows, or null.
 Widget ShellOf(Window window) {
   Widget w = window == None || window == PointerRoot ? nullptr : XtWindowToWidget(x11.display, window);
@@ -153,27 +263,53 @@ void FocusNow(NativeWindow *w) {
   });
 }
 
-// The window of ours the keyboard went back to as a dialog went comes in
-// front of our others again, in X and in the Toolbox's list: a window
-// manager raises the dialog's owner (the tool window) with it and leaves it
-// there, and File > Close must act on the window the user was in.  Asked
-// once; X's order waits until it shows the raise.
-void BringInFrontAgain(Window back) {
-  const Widget shell = ShellOf(back);
-  NativeWindow *w = nullptr;
-  for (NativeWindow *n = x11.windows; n && shell; n = n->next)
-    if (n->shell == shell && Shown(n)) w = n;
-  if (!w) return;
-  std::vector<NativeWindow *> order = StackedFrontToBack();
-  const auto at = std::find(order.begin(), order.end(), w);
-  if (at == order.end() || at == order.begin()) return;
-  order.erase(at);
-  order.insert(order.begin(), w);
-  XRaiseWindow(x11.display, XtWindow(w->shell));
-  NoteOwnRaise(w);
-  std::vector<void *> cookies;
-  for (NativeWindow *n : order) cookies.push_back(n->cookie);
-  PostWindowOrder(cookies.data(), int(cookies.size()));
+// Whether the keyboard is with another program's window (not with none,
+// nor following the pointer).  Call Quietly.
+bool KeyboardWithAnotherProgram() {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(x11.display, &focus, &revert);
+  return focus != None && focus != PointerRoot && focus != x11.root && !HoldsOurWindow(focus, 2);
+}
+
+// As the dialog goes, the program's windows stand in X again in the order
+// they had as it came: a window manager raises the dialog's owner (the tool
+// window) with it and leaves it there, and File > Close must act on the
+// window the user was in.  The shells shown since stay in front; those X
+// shows in front of a run at the back that keeps the old order are raised,
+// back first, and X's order waits until it shows them.  None where the user
+// went to another program meanwhile (elsewhere): our windows stay under it.
+// Either way the Toolbox hears of no restack.  True when raises were asked
+// for.
+bool PutBackStacking(NativeWindow *dialog, bool elsewhere) {
+  if (!dialog->stackNoted) return false;
+  dialog->stackNoted = false;
+  bool raised = false;
+  Quietly([&] {
+    const std::vector<Stacked> now = StackedFrontToBack(dialog);
+    std::vector<Stacked> order;
+    const std::vector<Window> &before = dialog->stackBefore;
+    for (const Stacked &s : now)
+      if (std::find(before.begin(), before.end(), s.shell) == before.end()) order.push_back(s);
+    for (Window shell : before)
+      for (const Stacked &s : now)
+        if (s.shell == shell) order.push_back(s);
+    x11.seenOrder = ToolboxOrder(order);
+    if (elsewhere) return;
+    std::vector<Window> wanted, shown;
+    for (const Stacked &s : order) wanted.push_back(s.shell);
+    for (const Stacked &s : now) shown.push_back(s.shell);
+    // Those in front of the run at the back of the wanted order that X
+    // shows in that order.
+    const size_t start = KeptRunStart(wanted, shown);
+    if (start == 0) return;
+    for (size_t i = start; i-- > 0;) XRaiseWindow(x11.display, wanted[i]);
+    x11.restoring = wanted;
+    x11.restoringTicks = X11Ticks();
+    x11.restackAsked = false;
+    raised = true;
+  });
+  return raised;
 }
 
 }  // namespace
@@ -182,18 +318,70 @@ void NoteOwnRaise(NativeWindow *w) {
   if (!Shown(w)) return;
   x11.raised = w;
   x11.raisedTicks = X11Ticks();
+  // In front as the Toolbox has it: should the window manager refuse the
+  // raise, the window it keeps in front is the one brought forward.
+  ForgetWindowOrder(w);
+  x11.seenOrder.insert(x11.seenOrder.begin(), w);
 }
 
 bool OwnRaiseExpired() {
-  return x11.raised && SInt32(X11Ticks() - x11.raisedTicks) > 60;
+  return (x11.raised && SInt32(X11Ticks() - x11.raisedTicks) > 60) ||
+         (!x11.restoring.empty() && SInt32(X11Ticks() - x11.restoringTicks) > 60);
 }
 
 void ReportWindowOrder() {
-  std::vector<NativeWindow *> order = StackedFrontToBack();
-  if (OwnRaiseOnItsWay(order) || order.empty()) return;
+  const std::vector<Stacked> stacked = StackedFrontToBack();
+  // Looked at first, so that a restack of ours that has arrived or waited
+  // its time is done with, a dialog shown or not.
+  const bool onItsWay = OwnRestackOnItsWay(stacked);
+  if (onItsWay || DialogShown() || stacked.empty()) return;
+  const std::vector<NativeWindow *> order = ToolboxOrder(stacked);
+  const std::vector<NativeWindow *> raised = BroughtForward(x11.seenOrder, order);
+  x11.seenOrder = order;
+  if (raised.empty()) return;
   std::vector<void *> cookies;
-  for (NativeWindow *w : order) cookies.push_back(w->cookie);
-  PostWindowOrder(cookies.data(), int(cookies.size()));
+  for (NativeWindow *w : raised) cookies.push_back(w->cookie);
+  PostWindowsRaised(cookies.data(), int(cookies.size()));
+}
+
+void ForgetWindowOrder(NativeWindow *w) {
+  x11.seenOrder.erase(std::remove(x11.seenOrder.begin(), x11.seenOrder.end(), w), x11.seenOrder.end());
+}
+
+void NoteClickIn(Window window) {
+  Widget clicked = window ? XtWindowToWidget(x11.display, window) : nullptr;
+  if (!clicked || DialogShown()) return;
+  // The first shell up from the widget, and the Toolbox window whose shell
+  // or content holds it.
+  Widget shell = clicked;
+  while (shell && !XtIsShell(shell)) shell = XtParent(shell);
+  for (Widget up = clicked; up; up = XtParent(up))
+    for (NativeWindow *w = x11.windows; w; w = w->next) {
+      if (w->dead || w->layer != kLayerNormal || (up != w->shell && up != w->area)) continue;
+      // A click in a Toolbox window is the Toolbox's own.
+      if (shell == w->shell || !Shown(w)) return;
+      PostWindowsRaised(&w->cookie, 1);
+      return;
+    }
+}
+
+void NoteStackBefore(NativeWindow *w) {
+  w->stackBefore.clear();
+  w->stackNoted = true;
+  for (const Stacked &s : StackedFrontToBack(w)) w->stackBefore.push_back(s.shell);
+}
+
+void GiveKeyboard(NativeWindow *w) {
+  // A dialog takes it through TakeFocus; a running one keeps it.
+  if (!Shown(w) || w->dialog || RunningModal()) return;
+  Quietly([&] {
+    const Window area = XtWindow(w->area);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x11.display, &focus, &revert);
+    if (focus == area || focus == XtWindow(w->shell) || KeyboardWithAnotherProgram() || !Viewable(area)) return;
+    XSetInputFocus(x11.display, area, RevertToParent, ServerTime(XtWindow(w->shell)));
+  });
 }
 
 void NoteFocusBefore(NativeWindow *w) {
@@ -226,7 +414,7 @@ void KeepModalInFront() {
   }
   bool covered = false;
   Quietly([&] {
-    const Window top = TopLevelOf(modal);
+    const Window top = TopAncestor(XtWindow(modal->shell));
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!top || !XQueryTree(x11.display, x11.root, &root, &parent, &children, &count)) return;
@@ -272,18 +460,24 @@ void KeepModalFocus() {
 void HideGivingBackFocus(NativeWindow *w) {
   const bool taken = w->focusTaken;
   w->focusTaken = w->focusAwaited = w->modal = false;
-  bool holds = false;
-  if (taken)
+  bool holds = false, elsewhere = false;
+  if (taken || w->stackNoted)
     Quietly([&] {
       Window focus = 0;
       int revert = 0;
       XGetInputFocus(x11.display, &focus, &revert);
       // Only when the keyboard is still the dialog's: the user may have
       // given it to another program meanwhile.
-      holds = focus == XtWindow(w->area) || focus == XtWindow(w->shell);
+      holds = taken && (focus == XtWindow(w->area) || focus == XtWindow(w->shell));
+      // Not once it goes: a window manager may hold the keyboard itself
+      // until it chooses a window for it.
+      elsewhere = !holds && KeyboardWithAnotherProgram();
     });
   XtPopdown(w->shell);
-  if (!holds) return;
+  if (!holds) {
+    PutBackStacking(w, elsewhere);
+    return;
+  }
   // A window manager gives the keyboard to a window of its choice (the
   // dialog's owner) as it lets go of the dialog, some only after leaving it
   // to none for a moment: after that, not before.
@@ -295,12 +489,15 @@ void HideGivingBackFocus(NativeWindow *w) {
     if (focus != None) break;
     usleep(10000);
   }
+  // Before the keyboard goes back: some window managers (xfwm4) give it to
+  // a window they raise at our asking, and it is then given back once more.
+  const bool restacked = PutBackStacking(w, false);
   Quietly([&] {
     Window back = w->focusBefore;
     int revert = w->revertBefore;
     if (back != PointerRoot && (back == None || !Viewable(back))) {
-      // Gone: the window in front.
-      const std::vector<NativeWindow *> order = StackedFrontToBack();
+      // Gone: the window in front (as put back, when it was).
+      const std::vector<NativeWindow *> order = restacked ? x11.seenOrder : ToolboxOrder(StackedFrontToBack(w));
       back = order.empty() ? PointerRoot : XtWindow(order.front()->area);
       revert = RevertToParent;
     }
@@ -310,13 +507,12 @@ void HideGivingBackFocus(NativeWindow *w) {
     if (back == PointerRoot) revert = RevertToPointerRoot;
     const Time time = ServerTime(XtWindow(w->shell));
     // Still with none of our windows: the window manager has yet to choose
-    // one, and may do so after this.
-    x11.focusGivenBack = ShellOf(now) ? None : back;
+    // one, and may do so after this (as it may for a window raised).
+    x11.focusGivenBack = ShellOf(now) && !restacked ? None : back;
     x11.givenBackRevert = revert;
     x11.givenBackSerial = NextRequest(x11.display);
     x11.givenBackTicks = X11Ticks();
     XSetInputFocus(x11.display, back, revert, time);
-    BringInFrontAgain(back);
   });
 }
 

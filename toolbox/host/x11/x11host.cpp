@@ -263,6 +263,7 @@ void DestroyWindow(NativeWindow *w) {
   if (w->layer == kLayerNormal) HideGivingBackFocus(w);
   w->dead = true;
   if (x11.raised == w) x11.raised = nullptr;
+  ForgetWindowOrder(w);
   if (x11.grabWindow == w) x11.grabWindow = nullptr;
   w->shownPixels = nullptr;
   XtDestroyWidget(w->shell);
@@ -275,6 +276,7 @@ void ShowWindow(NativeWindow *w, bool visible) {
   if (visible) {
     AwaitWithdrawal(w);
     if (w->layer == kLayerNormal) NoteFocusBefore(w);
+    if (w->dialog) NoteStackBefore(w);
     StateModal(w);
     XtPopup(w->shell, XtGrabNone);
     if (w->layer == kLayerOverlay) {
@@ -349,6 +351,7 @@ void RaiseWindow(NativeWindow *w) {
   if (w->layer != kLayerOverlay) {
     NoteOwnRaise(w);
     RaiseOverlays();
+    GiveKeyboard(w);
   }
   XFlush(x11.display);
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include "XToolkit.h"
 
+#include <vector>
+
 #include "toolbox/host/host.h"
 
 namespace tbhost {
@@ -38,7 +40,9 @@ struct NativeWindow {
   bool focusTaken;     // took the keyboard from...
   Window focusBefore;  // ...the window (or PointerRoot) that had it as this one showed, given back later
   int revertBefore;
-  bool dialog;         // a modal dialog of the main window, typed and stated so
+  bool dialog;         // a modal dialog of the main window, typed and stated so...
+  bool stackNoted;     // ...shown with the program's shells as X stacked them then, front first:
+  std::vector<Window> stackBefore;  // put back so as it goes
   bool modal;          // the running modal dialog since it took the keyboard
   bool dead;           // destroyed; freed once no dispatch is running
   NativeWindow *next;
@@ -72,6 +76,10 @@ struct X11State {
   bool restacked;            // the server reported windows on the root stacked anew
   NativeWindow *raised;      // the last window the Toolbox raised, until X shows it in front...
   UInt32 raisedTicks;        // ...or a second after this
+  std::vector<Window> restoring;  // the shells put back in this order (front first) as a dialog went...
+  UInt32 restoringTicks;     // ...until X shows it, or a second after this...
+  bool restackAsked;         // ...or after this, asked once more the EWMH way
+  std::vector<NativeWindow *> seenOrder;  // the Toolbox windows as X stacked them at the last look, front first
   bool focusMoved;           // the keyboard went somewhere since the last look
   bool modalRaiseAsked;      // the covered modal dialog was raised, and X has not yet shown it in front
   Window focusGivenBack;     // the keyboard went back here as a dialog went, before the window manager...
@@ -79,6 +87,11 @@ struct X11State {
   unsigned long givenBackSerial;  // ...had chosen a window for it; by this request...
   UInt32 givenBackTicks;     // ...at this time
   NativeWindow *inputHeld;   // every click and key goes to it (holdInput)
+  struct KeyPressed {
+    bool seen;               // the key's press was routed...
+    Window foreign;          // ...to this window of ours that is no Toolbox window (else 0)...
+    unsigned state;          // ...with these modifiers held
+  } keyPresses[256];         // by X key code, until the key's release
 };
 
 extern X11State x11;
@@ -112,6 +125,9 @@ void SettleOwnMove(NativeWindow *w);
 void TakeAwaitedPlaces();
 
 // x11frames.cpp
+// Whether the window manager that runs names the EWMH hint among those it
+// supports.
+bool ManagerSupports(const char *hint);
 // One of this program's widgets' windows, or a window that holds one at most
 // `depth` levels down (a window manager's frame).
 bool HoldsOurWindow(Window win, int depth);
@@ -152,8 +168,20 @@ void AwaitWithdrawal(NativeWindow *w);
 void NoteOwnRaise(NativeWindow *w);
 // A raise noted has waited longer than it may.
 bool OwnRaiseExpired();
-// Tells the Toolbox the order in which X stacks our shown windows.
+// Tells the Toolbox which of its windows X shows brought forward since the
+// last look (none while a dialog is shown).
 void ReportWindowOrder();
+// w goes: it is no longer among those last seen.
+void ForgetWindowOrder(NativeWindow *w);
+// A button went down in one of our windows: one the program parents on a
+// Toolbox window (the 3D view on the tool window) brings that window forward
+// in the Toolbox's list.
+void NoteClickIn(Window window);
+// Before the dialog w shows: the order of our shells it puts back as it goes.
+void NoteStackBefore(NativeWindow *w);
+// The Toolbox brought w forward: it takes the keyboard, unless it is a
+// dialog, a modal dialog runs or another program holds the keyboard.
+void GiveKeyboard(NativeWindow *w);
 // Which window has the keyboard as w is shown: the one it goes back to.
 void NoteFocusBefore(NativeWindow *w);
 // The keyboard to the shown window (now, or once X shows it); it is the
@@ -168,7 +196,8 @@ NativeWindow *RunningModal();
 void KeepModalInFront();
 void KeepModalFocus();
 // Hides the window (hide or destroy): when it holds the keyboard it took,
-// the keyboard goes back once the window manager has let go of the window.
+// the keyboard goes back once the window manager has let go of the window;
+// a dialog puts our windows back in X's order as it came.
 void HideGivingBackFocus(NativeWindow *w);
 // An event read while the keyboard given back waits for the window
 // manager's own choice: a press of the user's, or the manager's choice made
