@@ -90,10 +90,12 @@ void ColourModelByThreading(short layer) { ColorByThreadingEnergy(layer, layer, 
 // A list that opens applies its first line, as a click on it would.
 void ApplyFirstListLine(short slot) { TextWindowClick(slot, 0, 0); }
 
-// The windows behind the splash drawn as the event loop would draw them, and
-// shown at once: the splash reads no events for them.  The 3D view's redraw
-// waits for the splash to go (its drawing context is the splash's meanwhile).
+// The windows behind the splash fitted to new frames and drawn as the event
+// loop would, and shown at once: the splash reads no events for them.  The
+// 3D view's redraw waits for the splash to go (its drawing context is the
+// splash's meanwhile).
 void DrawWindowsBehindSplash() {
+  FitWindowsToNewFrames();
   EventRecord update;
   // Each update empties the window's update region; the count only guards
   // against a drawing that asks for itself again.

@@ -110,9 +110,18 @@ void StepRockAndRoll() {
   redrawFlags |= 0x1;
 }
 
+// The window manager's moves and closes wait as clicks for the program:
+// a window fitted before its click is taken would be put back where the
+// older move had it.  Asks the host for nothing (the splash calls it).
+void FitWindowsToNewFrames() {
+  EventRecord waiting;
+  if (currentEvent.what == mouseDown || OSEventAvail(mDownMask, &waiting)) return;
+  RefitWindowsToNewFrames();
+}
+
 void IdleTasks() {
   SetCurrentLayer(controlPanelLayer, -1);
-  RefitWindowsToNewFrames();
+  FitWindowsToNewFrames();
   RefitGLWindowToPanel();
   CheckPovRayRenders();
   ServeRedrawRequests();

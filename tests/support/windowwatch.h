@@ -96,6 +96,14 @@ std::string WindowManagerWord(WindowManagerKind kind);
 // replacing (openbox, metacity): it takes the screen over from the manager
 // that runs (--replace), which then quits.  StopProcess ends it.
 pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder, bool replacing = false);
+// The same without waiting: the manager is on its way (a desktop session
+// starting it and then its programs).  StopProcess ends it.
+pid_t LaunchWindowManager(WindowManagerKind kind, const std::string &folder, bool replacing = false);
+// Asks the window manager to close the window, as a task bar or a pager
+// does (_NET_CLOSE_WINDOW where an EWMH manager runs), or, under one that
+// takes no such message (twm), sends the window the close message the
+// manager's close button sends (WM_DELETE_WINDOW).
+void AskWindowManagerToClose(const std::string &window);
 // An EWMH window manager runs (its check window is there): what it states
 // on the windows holds; one that went leaves its statements behind.
 bool EwmhWindowManagerRuns();
