@@ -96,15 +96,7 @@ void ApplyFirstListLine(short slot) { TextWindowClick(slot, 0, 0); }
 // splash's meanwhile).
 void DrawWindowsBehindSplash() {
   FitWindowsToNewFrames();
-  EventRecord update;
-  // Each update empties the window's update region; the count only guards
-  // against a drawing that asks for itself again.
-  for (int n = 0; n < 64 && CheckUpdate(&update); n++) DoUpdate(reinterpret_cast<WindowPtr>(update.message));
-  const uint32_t view = redrawFlags & 0x1;
-  redrawFlags &= ~0x1u;
-  ServeRedrawRequests();
-  redrawFlags |= view;
-  for (WindowPtr w = FrontWindow(); w; w = GetNextWindow(w)) QDFlushPortBuffer(GetWindowPort(w), nullptr);
+  DrawWindowsNow(false);
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ void IdleTasks();
 // started late or took over), once the moves and closes it made of them
 // have been taken; nothing while one waits.
 void FitWindowsToNewFrames();
+// The windows drawn as the event loop would draw them, where no event may be
+// read (the splash's wait, a step of the start-up), and shown at once: each
+// window's waiting update and the redraw requests, the 3D view's left
+// waiting unless withView.
+void DrawWindowsNow(bool withView);
 // Serves the bits set in redrawFlags in the fixed order, then clears it;
 // nothing while drawingBusy.
 void ServeRedrawRequests();

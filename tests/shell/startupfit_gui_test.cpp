@@ -2,9 +2,10 @@
 // server of its own: a manager that comes up with the program (started
 // right before it, or while the splash waits) or takes over from another
 // gets every window fitted to its frames, each title bar below the menu
-// bar and no window over the tool window, which shows its buttons; close
-// requests a pager sends while the splash waits leave no window off the
-// screen.
+// bar and no window over the tool window, which shows its buttons.  The
+// windows behind the start-up's question of how many models to load are
+// drawn, and close requests a pager sends while the splash waits leave no
+// window off the screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -161,7 +162,8 @@ void CheckArrival(WindowManagerKind then, const Arrival &a) {
   const struct {
     const char *name;
     std::string id;
-  } windows[] = {{"the tool window", tools}, {"the Control Panel", panel}, {"the load log", log}, {"the 3D view", view}};
+  } windows[] = {
+      {"the tool window", tools}, {"the Control Panel", panel}, {"the load log", log}, {"the 3D view", view}};
   for (const auto &w : windows)
     EXPECT_TRUE(WaitUntil([&] { return TitleBarIn(w.id, belowBar); }, 30))
         << w.name << " " << Describe(FramePlaceOf(w.id)) << " has its title bar out of the screen below the menu bar";
@@ -200,6 +202,45 @@ INSTANTIATE_TEST_SUITE_P(StartUpFitOnX, FramesThatAppearWithTheStart,
                          [](const testing::TestParamInfo<WindowManagerKind> &info) {
                            return WindowManagerWord(info.param);
                          });
+
+// ---- The windows behind the models question -------------------------------
+
+constexpr char kModelsQuestion[] = "This File Contains More Than One Model";
+
+// `celvane 1ubq.pdb 1d3z.pdb`: while the question of how many of 1d3z's
+// models to load waits, the tool window, the first file's load log, the
+// Control Panel's rows and the 3D view show what they hold, each where no
+// window is in front of it.
+TEST(StartUpFitOnX, TheWindowsBehindTheModelsQuestionAreDrawn) {
+  size_t index = 0;
+  if (!InnerRun("StartUpFitOnX.TheWindowsBehindTheModelsQuestion*", 1, [](size_t) { return std::string("openbox"); },
+                [](size_t) { return WindowManagerKind::kOpenbox; }, &index))
+    return;
+  const Folders f = StructuresAndUser("startupfit_models");
+  ASSERT_TRUE(WriteNewUsersSettings(f));
+  const WindowManagerRun wm(WindowManagerKind::kOpenbox, f.folder);
+  ASSERT_GT(wm.pid, 0) << "openbox did not start";
+  ProgramRun run = StartCelvane(f.user, {f.folder + "/1ubq.pdb", f.folder + "/1d3z.pdb"}, f.folder);
+  ASSERT_TRUE(WaitUntil([] { return WindowShown(kModelsQuestion); }, 120)) << "no question came up";
+  const std::string question = FindWindowNamed(kModelsQuestion);
+  const std::string tools = FindWindowNamed("Celvane"), panel = FindWindowNamed("Control Panel"),
+                    log = FindWindowNamed(f.user + "/inputlog1.txt"), view = GraphicWindow();
+  ASSERT_NE(tools, "");
+  ASSERT_NE(panel, "");
+  ASSERT_NE(log, "");
+  ASSERT_NE(view, "");
+  WaitForProgramIdle();
+  const WindowPlace over = FramePlaceOf(question), logFrame = FramePlaceOf(log), viewPlace = PlaceOf(view);
+  // The view's molecule is looked for below the log.
+  std::vector<WindowPart> parts = StartUpWindowParts(tools, panel, log);
+  parts.push_back({view, std::max(0, logFrame.y + logFrame.height - viewPlace.y), 1 << 14, "the 3D view"});
+  for (const WindowPart &part : parts) EXPECT_TRUE(DrawnOutside(part, over)) << "while the question waits";
+  // One model of the second file, then the splash.
+  Shell("xdotool mousemove --window " + question + " 20 20 sleep 0.3 key Escape");
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown(kModelsQuestion); }, 30)) << "Esc did not answer the question";
+  EXPECT_TRUE(ClickSplashAway());
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
 
 // ---- Close requests while the splash waits --------------------------------
 

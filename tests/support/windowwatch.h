@@ -32,6 +32,33 @@ WindowPlace FramePlaceOf(const std::string &window);
 int CountColour(const WindowImage &image, int left, int top, int right, int bottom, unsigned char r,
                 unsigned char g, unsigned char b);
 
+// Of a window's picture (the window at place) from row top down to row
+// bottom, left of column right, the pixels that show on the screen outside
+// the frame over it (a dialog in front of the window), and of those the
+// ones not of colour.
+struct PixelsOutside {
+  int pixels = 0, other = 0;
+};
+PixelsOutside OutsideOf(const WindowImage &image, const WindowPlace &place, const WindowPlace &over,
+                        const unsigned char *colour, int bottom, int top = 0, int right = 1 << 14);
+// The colour most pixels of the picture have (a view's background) into
+// out, which it returns.
+const unsigned char *CommonColour(const WindowImage &image, unsigned char out[3]);
+// A part of a window to look at: its rows from top down, left of column right.
+struct WindowPart {
+  std::string window;
+  int top, right;
+  const char *name;
+};
+// The start-up's windows as parts that show what they hold: the tool
+// window's buttons, the Control Panel's rows (below its header, left of
+// its scroll bar) and the load log's text.
+std::vector<WindowPart> StartUpWindowParts(const std::string &tools, const std::string &panel, const std::string &log);
+// Whether the part shows what it holds where the frame over (a dialog, the
+// splash) leaves it to the screen: blank is one colour there (but for a
+// frame and a scroll bar), and more than one pixel in a hundred is of another.
+testing::AssertionResult DrawnOutside(const WindowPart &part, const WindowPlace &over);
+
 // Captures the window until ok says yes or the seconds pass; the last capture.
 WindowImage WaitForImage(const std::string &window, const std::function<bool(const WindowImage &)> &ok,
                          int seconds = 30);
