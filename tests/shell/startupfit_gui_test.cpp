@@ -4,8 +4,9 @@
 // gets every window fitted to its frames, each title bar below the menu
 // bar and no window over the tool window, which shows its buttons.  The
 // windows behind the start-up's question of how many models to load are
-// drawn, and close requests a pager sends while the splash waits leave no
-// window off the screen.
+// drawn; close requests a pager sends while the splash waits leave no
+// window off the screen; and the 3D view keeps its picture beside the
+// Stereo Display dialog, where the Prefs menu had been.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -283,6 +284,59 @@ TEST(StartUpFitOnX, CloseRequestsWhileTheSplashWaitsLeaveEveryWindowOnTheScreen)
     const WindowPlace v = PlaceOf(view);
     return v.width == viewBefore.width && v.height == viewBefore.height;
   }, 30)) << "the 3D view was " << Describe(viewBefore) << " and is " << Describe(PlaceOf(view));
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// ---- The view beside the Stereo Display dialog ------------------------------
+
+constexpr short kStereoDisplayItem = 27;
+constexpr char kStereoDialog[] = "Stereoscopic View Settings";
+
+// Prefs > Stereo Display… chosen with the Prefs menu over the 3D view: while
+// the dialog runs, the view shows its picture as before wherever the
+// dialog is not in front of it (the menu's place left a block of the
+// window's background there).
+TEST(ViewBesideDialogsOnX, TheStereoDialogLeavesTheViewAsItIs) {
+  size_t index = 0;
+  if (!InnerRun("ViewBesideDialogsOnX.TheStereoDialogLeaves*", 1, [](size_t) { return std::string("openbox"); },
+                [](size_t) { return WindowManagerKind::kOpenbox; }, &index))
+    return;
+  const Folders f = StructuresAndUser("startupfit_stereo");
+  // Nothing in front of the view: no splash, log or Control Panel.
+  InitDefaultsForThisDisplay();
+  showSplash = 0;
+  controlPanelWasOpen = 0;
+  loadLogFlags &= ~1u;
+  ASSERT_EQ(WritePreferences((f.user + "/Default.prf").c_str()), 0);
+  const WindowManagerRun wm(WindowManagerKind::kOpenbox, f.folder);
+  ASSERT_GT(wm.pid, 0) << "openbox did not start";
+  ProgramRun run = StartCelvane(f.user, {f.folder + "/1ubq.pdb"}, f.folder);
+  const std::string view = GraphicWindow();
+  ASSERT_NE(view, "") << "no 3D view";
+  WaitForProgramIdle();
+  const WindowImage before = SettledView(view);
+  ASSERT_GT(ReadViewContent(before).pixels, 0) << "the view shows no molecule";
+  ChooseMenuItem(kPrefsMenu, kStereoDisplayItem);
+  ASSERT_TRUE(WaitUntil([] { return WindowShown(kStereoDialog); }, 60)) << "the dialog did not open";
+  const std::string dialog = FindWindowNamed(kStereoDialog);
+  WaitForProgramIdle();
+  const WindowPlace over = FramePlaceOf(dialog), place = PlaceOf(view);
+  const WindowImage during = CaptureWindow(view);
+  ASSERT_EQ(during.width, before.width);
+  ASSERT_EQ(during.height, before.height);
+  int shown = 0, changed = 0;
+  for (int y = 0; y < during.height; y++)
+    for (int x = 0; x < during.width; x++) {
+      const int h = place.x + x, v = place.y + y;
+      if (h >= over.x && h < over.x + over.width && v >= over.y && v < over.y + over.height) continue;
+      shown++;
+      const unsigned char *a = before.At(x, y), *b = during.At(x, y);
+      changed += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+    }
+  EXPECT_LT(changed, shown / 200) << changed << " of the " << shown
+                                  << " pixels of the view beside the dialog are not as they were";
+  Shell("xdotool mousemove --window " + dialog + " 20 20 sleep 0.3 key Escape");
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown(kStereoDialog); }, 30)) << "Esc did not close the dialog";
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
