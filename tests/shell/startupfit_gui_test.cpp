@@ -43,6 +43,13 @@ bool InnerRun(const char *self, size_t count, const std::function<std::string(si
   return RunEachCase(kOwnDisplay, kCase, self, count, [&](size_t) { return server; }, name, manager, index);
 }
 
+// The same for a test of one case, under openbox.
+bool InnerRunUnderOpenbox(const char *self) {
+  size_t index = 0;
+  return InnerRun(self, 1, [](size_t) { return std::string("under openbox"); },
+                  [](size_t) { return WindowManagerKind::kOpenbox; }, &index);
+}
+
 std::string Describe(const WindowPlace &p) {
   std::ostringstream out;
   out << "(" << p.x << "," << p.y << " " << p.width << "x" << p.height << ")";
@@ -213,10 +220,7 @@ constexpr char kModelsQuestion[] = "This File Contains More Than One Model";
 // Control Panel's rows and the 3D view show what they hold, each where no
 // window is in front of it.
 TEST(StartUpFitOnX, TheWindowsBehindTheModelsQuestionAreDrawn) {
-  size_t index = 0;
-  if (!InnerRun("StartUpFitOnX.TheWindowsBehindTheModelsQuestion*", 1, [](size_t) { return std::string("openbox"); },
-                [](size_t) { return WindowManagerKind::kOpenbox; }, &index))
-    return;
+  if (!InnerRunUnderOpenbox("StartUpFitOnX.TheWindowsBehindTheModelsQuestion*")) return;
   const Folders f = StructuresAndUser("startupfit_models");
   ASSERT_TRUE(WriteNewUsersSettings(f));
   const WindowManagerRun wm(WindowManagerKind::kOpenbox, f.folder);
@@ -297,10 +301,7 @@ constexpr char kStereoDialog[] = "Stereoscopic View Settings";
 // dialog is not in front of it (the menu's place left a block of the
 // window's background there).
 TEST(ViewBesideDialogsOnX, TheStereoDialogLeavesTheViewAsItIs) {
-  size_t index = 0;
-  if (!InnerRun("ViewBesideDialogsOnX.TheStereoDialogLeaves*", 1, [](size_t) { return std::string("openbox"); },
-                [](size_t) { return WindowManagerKind::kOpenbox; }, &index))
-    return;
+  if (!InnerRunUnderOpenbox("ViewBesideDialogsOnX.TheStereoDialogLeaves*")) return;
   const Folders f = StructuresAndUser("startupfit_stereo");
   // Nothing in front of the view: no splash, log or Control Panel.
   InitDefaultsForThisDisplay();
@@ -324,17 +325,9 @@ TEST(ViewBesideDialogsOnX, TheStereoDialogLeavesTheViewAsItIs) {
   const WindowImage during = CaptureWindow(view);
   ASSERT_EQ(during.width, before.width);
   ASSERT_EQ(during.height, before.height);
-  int shown = 0, changed = 0;
-  for (int y = 0; y < during.height; y++)
-    for (int x = 0; x < during.width; x++) {
-      const int h = place.x + x, v = place.y + y;
-      if (h >= over.x && h < over.x + over.width && v >= over.y && v < over.y + over.height) continue;
-      shown++;
-      const unsigned char *a = before.At(x, y), *b = during.At(x, y);
-      changed += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
-    }
-  EXPECT_LT(changed, shown / 200) << changed << " of the " << shown
-                                  << " pixels of the view beside the dialog are not as they were";
+  const PixelsOutside beside = ChangedOutside(before, during, place, over);
+  EXPECT_LT(beside.other, beside.pixels / 200)
+      << beside.other << " of the " << beside.pixels << " pixels of the view beside the dialog are not as they were";
   Shell("xdotool mousemove --window " + dialog + " 20 20 sleep 0.3 key Escape");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown(kStereoDialog); }, 30)) << "Esc did not close the dialog";
   EXPECT_EQ(QuitFromFileMenu(run), 0);

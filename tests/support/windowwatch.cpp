@@ -95,18 +95,39 @@ int CountColour(const WindowImage &image, int left, int top, int right, int bott
   return n;
 }
 
-PixelsOutside OutsideOf(const WindowImage &image, const WindowPlace &place, const WindowPlace &over,
-                        const unsigned char *colour, int bottom, int top, int right) {
+namespace {
+
+// Of the pixels of a picture (the window at place) in rows [top, bottom)
+// and columns [0, right), those outside the frame over, and of those the
+// ones other says are other.
+PixelsOutside CountOutside(int width, int height, const WindowPlace &place, const WindowPlace &over, int bottom,
+                           int top, int right, const std::function<bool(int, int)> &other) {
   PixelsOutside s;
-  for (int y = top; y < image.height && y < bottom; y++)
-    for (int x = 0; x < image.width && x < right; x++) {
+  for (int y = top; y < height && y < bottom; y++)
+    for (int x = 0; x < width && x < right; x++) {
       const int h = place.x + x, v = place.y + y;
       if (h >= over.x && h < over.x + over.width && v >= over.y && v < over.y + over.height) continue;
       s.pixels++;
-      const unsigned char *p = image.At(x, y);
-      if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2]) s.other++;
+      if (other(x, y)) s.other++;
     }
   return s;
+}
+
+bool SamePixel(const unsigned char *a, const unsigned char *b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+}  // namespace
+
+PixelsOutside OutsideOf(const WindowImage &image, const WindowPlace &place, const WindowPlace &over,
+                        const unsigned char *colour, int bottom, int top, int right) {
+  return CountOutside(image.width, image.height, place, over, bottom, top, right,
+                      [&](int x, int y) { return !SamePixel(image.At(x, y), colour); });
+}
+
+PixelsOutside ChangedOutside(const WindowImage &before, const WindowImage &after, const WindowPlace &place,
+                             const WindowPlace &over) {
+  if (before.width != after.width || before.height != after.height) return PixelsOutside{};
+  return CountOutside(after.width, after.height, place, over, after.height, 0, after.width,
+                      [&](int x, int y) { return !SamePixel(before.At(x, y), after.At(x, y)); });
 }
 
 const unsigned char *CommonColour(const WindowImage &image, unsigned char out[3]) {

@@ -41,6 +41,11 @@ struct PixelsOutside {
 };
 PixelsOutside OutsideOf(const WindowImage &image, const WindowPlace &place, const WindowPlace &over,
                         const unsigned char *colour, int bottom, int top = 0, int right = 1 << 14);
+// Of two pictures of the same size of a window (at place), the pixels that
+// show on the screen outside the frame over, and of those the ones that
+// differ.
+PixelsOutside ChangedOutside(const WindowImage &before, const WindowImage &after, const WindowPlace &place,
+                             const WindowPlace &over);
 // The colour most pixels of the picture have (a view's background) into
 // out, which it returns.
 const unsigned char *CommonColour(const WindowImage &image, unsigned char out[3]);
