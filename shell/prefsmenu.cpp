@@ -69,9 +69,9 @@ short ElectrostaticPreferences() {
 }
 
 // The stereo preferences, drawn over by nothing while they run; a new kind of
-// stereo ends the hardware stereo shown.  The part of the 3D view the menu
-// uncovered is drawn first: its expose comes while the drawing is held, and
-// left a hole of the window's background beside the dialog.
+// stereo ends the hardware stereo shown.  The 3D view is drawn first, where
+// the menu uncovered it: its expose comes while the drawing is held, and
+// would leave the window's background there beside the dialog.
 void StereoPreferences() {
   RedrawGraphicWindow();
   HeldValue<uint8_t> busy(drawingBusy, uint8_t(drawingBusy | 0x5));

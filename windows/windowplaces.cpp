@@ -274,10 +274,10 @@ bool MeetsToolWindow(WindowPtr w, const Rect &content) {
   return SectRect(&frame, &tools, &common);
 }
 
-// Content r of window w moved off the tool window's frame where the screen
-// has a place for the whole window that meets it not: clear of the Control
-// Panel's header and the auxiliary windows too where it can be, else of the
-// tool window alone.  r as it is where there is none.
+// Content r of window w moved off the tool window's frame, to a place where
+// the whole window shows on the screen: clear of the Control Panel's header
+// and the auxiliary windows too where it can be, else of the tool window
+// alone.  r as it is where the screen has no such place.
 Rect OffTheToolWindow(WindowPtr w, const Rect &r) {
   if (w == toolbarSlot.window || !MeetsToolWindow(w, r)) return r;
   const short width = short(r.right - r.left), height = short(r.bottom - r.top);

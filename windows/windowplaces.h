@@ -56,8 +56,8 @@ void NoteWindowFrame(WindowPtr w);
 // manager that framed it late, started after the program or took over from
 // another) to the screen again: its frame below the menu bar and on the
 // screen (the Control Panel shortened to what the screen holds), and off the
-// tool window where the screen has a place for it that is; the linked 3D
-// view placed under the tool window's new frame.  A new frame of the tool
+// tool window where the screen has room for it elsewhere; the linked 3D view
+// placed under the tool window's new frame.  A new frame of the tool
 // window has every window kept off it again.  A window first seen (one
 // whose frame was not noted) is only brought onto the screen.  The places
 // and sizes the user gave stay in the slots.  A frame seen before is left
