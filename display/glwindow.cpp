@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <Xm/DrawingA.h>
+#include <unistd.h>
 #include <cstdio>
 #include "Dialogs.h"
 #include "Menus.h"
@@ -662,6 +663,20 @@ void MakeGLContext() {
   graphicWindowSlot.window = reinterpret_cast<WindowPtr>(1);
   lastPointerX = lastPointerY = -1;
   ResetGLDrawState();
+}
+
+bool AwaitGLWindowShown() {
+  auto shown = [] {
+    if (!GLWindowOpen() || !glDrawingArea || !XtIsRealized(glDrawingArea)) return false;
+    XWindowAttributes a;
+    return XGetWindowAttributes(XtDisplay(glDrawingArea), XtWindow(glDrawingArea), &a) && a.map_state == IsViewable;
+  };
+  for (const uint32_t start = TickCount(); GLWindowOpen() && !shown() && TickCount() - start < 120;) {
+    ServeWindowEvents(true);
+    usleep(20000);
+  }
+  ServeWindowEvents(true);
+  return shown();
 }
 
 void CloseGLWindow() {

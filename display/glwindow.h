@@ -15,6 +15,12 @@ void ReadGLWindowGeometry();
 // use); without an X display it does not open.
 void OpenGLWindow(short width, short height);
 void CloseGLWindow();
+// Where no click or key may be read (a step of the start-up): waits until X
+// shows the open 3D window (in the window manager's frame where one runs),
+// two seconds at most, handling meanwhile what X has for the program's
+// windows but their input; true once it shows, so that what it draws is
+// seen.  False at once while it is closed.
+bool AwaitGLWindowShown();
 // Builds the window (shell, drawing area, actions, context) at
 // graphicWindowShown's place: 1 done, 0 when the tool window has no X widget.
 short CreateGLWindow(short width, short height);

@@ -52,18 +52,14 @@ static Bool SplashTakesEvent(Display *, XEvent *e, XPointer splashWindow) {
 
 void (*drawBehindSplash)();
 
-// Exposes of the program's other windows (the Toolbox windows present their
-// pixels again); the splash's own are its loop's.
-static Bool ExposeBehindSplash(Display *, XEvent *e, XPointer splashWindow) {
-  return e->type == Expose && e->xany.window != *reinterpret_cast<Window *>(splashWindow);
-}
-
-// The windows the splash uncovered are shown while it waits: the exposes
-// they had and what the program had still to draw in them.  No click or key
-// is read here, so none reaches them before the splash has gone.
-static void ShowWindowsBehindSplash(Display *d, Window splash) {
-  XEvent e;
-  while (XCheckIfEvent(d, &e, ExposeBehindSplash, reinterpret_cast<XPointer>(&splash))) XtDispatchEvent(&e);
+// The windows behind the splash are kept up while it waits: what the window
+// manager does with them (framing them, moving them below the menu bar) is
+// taken, they are fitted and drawn again, and what the program had still to
+// draw in them is drawn.  No click or key is read here, so none reaches them
+// before the splash has gone; the 3D view's events wait (its drawing context
+// is the splash's meanwhile).
+static void ShowWindowsBehindSplash(Display *d) {
+  ServeWindowEvents(false);
   if (drawBehindSplash) drawBehindSplash();
   XFlush(d);
 }
@@ -145,7 +141,7 @@ void ShowSplash() {
   for (bool done = false; !done;) {
     XEvent e;
     if (!XCheckIfEvent(d, &e, SplashTakesEvent, reinterpret_cast<XPointer>(&w))) {
-      ShowWindowsBehindSplash(d, w);
+      ShowWindowsBehindSplash(d);
       WaitForConnection(d);
       continue;
     }

@@ -348,7 +348,9 @@ void LoadStructureFiles(short kind, bool ask, bool complete) {
   OpenViewWindows();
   CentreViewAfterLoad(firstLoad);
   if (lastLayerIndex >= 0) ReopenLayerWindows();
-  redrawFlags |= 0x81;
+  // The tool window too, drawn before the load: the rotation tool the load
+  // turns on is shown lit, and the superposition a second layer allows.
+  redrawFlags |= 0x81 | 0x400;
   RefitLayerWindows();
   redrawFlags |= 0x4;
 

@@ -90,19 +90,13 @@ void ColourModelByThreading(short layer) { ColorByThreadingEnergy(layer, layer, 
 // A list that opens applies its first line, as a click on it would.
 void ApplyFirstListLine(short slot) { TextWindowClick(slot, 0, 0); }
 
-// The windows behind the splash drawn as the event loop would draw them, and
-// shown at once: the splash reads no events for them.  The 3D view's redraw
-// waits for the splash to go (its drawing context is the splash's meanwhile).
+// The windows behind the splash fitted to new frames and drawn as the event
+// loop would, and shown at once: the splash reads no events for them.  The
+// 3D view's redraw waits for the splash to go (its drawing context is the
+// splash's meanwhile).
 void DrawWindowsBehindSplash() {
-  EventRecord update;
-  // Each update empties the window's update region; the count only guards
-  // against a drawing that asks for itself again.
-  for (int n = 0; n < 64 && CheckUpdate(&update); n++) DoUpdate(reinterpret_cast<WindowPtr>(update.message));
-  const uint32_t view = redrawFlags & 0x1;
-  redrawFlags &= ~0x1u;
-  ServeRedrawRequests();
-  redrawFlags |= view;
-  for (WindowPtr w = FrontWindow(); w; w = GetNextWindow(w)) QDFlushPortBuffer(GetWindowPort(w), nullptr);
+  FitWindowsToNewFrames();
+  DrawWindowsNow(false);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 
 #include "Controls.h"
 #include "Events.h"
+#include "Windows.h"
 #include "display/glwindow.h"
 #include "display/view.h"
 #include "model/layers.h"
 #include "model/load.h"
 #include "model/session.h"
 #include "model/settings.h"
+#include "shell/eventloop.h"
 #include "shell/launch.h"
 #include "shell/measure.h"
 #include "shell/menus.h"
@@ -110,9 +112,30 @@ void StepRockAndRoll() {
   redrawFlags |= 0x1;
 }
 
+// The window manager's moves and closes wait as clicks for the program:
+// a window fitted before its click is taken would be put back where the
+// older move had it.  Asks the host for nothing (the splash calls it).
+void FitWindowsToNewFrames() {
+  EventRecord waiting;
+  if (currentEvent.what == mouseDown || OSEventAvail(mDownMask, &waiting)) return;
+  RefitWindowsToNewFrames();
+}
+
+void DrawWindowsNow(bool withView) {
+  EventRecord update;
+  // Each update empties the window's update region; the count only guards
+  // against a drawing that asks for itself again.
+  for (int n = 0; n < 64 && CheckUpdate(&update); n++) DoUpdate(reinterpret_cast<WindowPtr>(update.message));
+  const uint32_t view = withView ? 0 : redrawFlags & 0x1;
+  redrawFlags &= ~view;
+  ServeRedrawRequests();
+  redrawFlags |= view;
+  for (WindowPtr w = FrontWindow(); w; w = GetNextWindow(w)) QDFlushPortBuffer(GetWindowPort(w), nullptr);
+}
+
 void IdleTasks() {
   SetCurrentLayer(controlPanelLayer, -1);
-  RefitWindowsToNewFrames();
+  FitWindowsToNewFrames();
   RefitGLWindowToPanel();
   CheckPovRayRenders();
   ServeRedrawRequests();

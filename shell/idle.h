@@ -1,6 +1,7 @@
-// The idle tasks run before every event: the POV-Ray renders that ended
-// looked at, the redraw-request word served in its fixed order, the Control
-// Panel type-ahead search and the Rock and Roll animation.
+// The idle tasks run before every event: the windows fitted to new frames,
+// the POV-Ray renders that ended looked at, the redraw-request word served
+// in its fixed order, the Control Panel type-ahead search and the Rock and
+// Roll animation.
 #pragma once
 #include <cstdint>
 
@@ -23,6 +24,15 @@ extern uint32_t nextRockTick;       // (the rock angle and direction are in mode
 extern int16_t textWindowToRedraw;   // text window of redraw bit 0x10
 
 void IdleTasks();
+// The windows fitted to frames a window manager drew anew (a manager that
+// started late or took over), once the moves and closes it made of them
+// have been taken; nothing while one waits.
+void FitWindowsToNewFrames();
+// The windows drawn as the event loop would draw them, where no event may be
+// read (the splash's wait, a step of the start-up), and shown at once: each
+// window's waiting update and the redraw requests, the 3D view's left
+// waiting unless withView.
+void DrawWindowsNow(bool withView);
 // Serves the bits set in redrawFlags in the fixed order, then clears it;
 // nothing while drawingBusy.
 void ServeRedrawRequests();

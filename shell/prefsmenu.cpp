@@ -16,6 +16,7 @@
 #include "windows/energydialogs.h"
 #include "windows/displayprefs.h"
 #include "windows/generalprefs.h"
+#include "windows/graphicwindow.h"
 #include "windows/mapdialog.h"
 #include "windows/messages.h"
 #include "windows/questions.h"
@@ -68,8 +69,11 @@ short ElectrostaticPreferences() {
 }
 
 // The stereo preferences, drawn over by nothing while they run; a new kind of
-// stereo ends the hardware stereo shown.
+// stereo ends the hardware stereo shown.  The 3D view is drawn first, where
+// the menu uncovered it: its expose comes while the drawing is held, and
+// would leave the window's background there beside the dialog.
 void StereoPreferences() {
+  RedrawGraphicWindow();
   HeldValue<uint8_t> busy(drawingBusy, uint8_t(drawingBusy | 0x5));
   const uint16_t hardware = hardwareStereo;
   if (EditStereoPrefs() == 0) {

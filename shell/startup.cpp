@@ -197,6 +197,16 @@ void RemoveNumberedFiles(const char *stem, const char *suffix, uint32_t count) {
   }
 }
 
+// The windows opened so far drawn before a step of the start-up that may ask
+// the user something (a note, how many of a file's models to load): the
+// question comes up over them, as the splash does later, not over blank
+// windows.  The 3D view is drawn once X shows it: while a load holds the
+// drawing, its expose would draw nothing.
+void DrawStartUpWindows() {
+  AwaitGLWindowShown();
+  DrawWindowsNow(true);
+}
+
 }  // namespace
 
 short ReadEnvironment() {
@@ -301,6 +311,7 @@ void LoadCommandLineFiles(int count, char **args) {
     } else if (CanOpenFile(args[i]) == 1) {
       ShowMessageWhenIdle((std::string("Cannot open file: ") + args[i]).c_str());
     } else {
+      DrawStartUpWindows();
       snprintf(pathBuffer, sizeof pathBuffer, "%s", args[i]);
       LoadStructureFiles(kLoadStructure, false, true);
       pathBuffer[0] = 0;
@@ -351,6 +362,7 @@ void StartUp(int argc, char **argv) {
               "'usrstuff' directory (usually /usr/people/yourname/.qorta/usrstuff).");
   InitApplication();
   OpenToolWindow();
+  DrawStartUpWindows();
   InstallAppleEventHandlers();
   LoadMatrixAndRotamers();
   ReadRecentFilesList();

@@ -33,6 +33,7 @@ void OpenAlignWindow(short scroll) {
   const Rect r = FitOnScreen(nullptr, wanted, width, height);
   WindowPtr w = NewCWindow(nullptr, &r, PSTR("Align"), false, documentProc, reinterpret_cast<WindowPtr>(-1), true, 0);
   if (!w) return;
+  NoteWindowFrame(w);
   s.window = w;
   Rect bar = {short(height - 16), kStatusWidth, height, short(width - 15)};
   s.hScroll = NewControl(w, &bar, PSTR(""), true, 0, 0, 100, scrollBarProc, 0);

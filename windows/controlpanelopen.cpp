@@ -40,6 +40,7 @@ void OpenControlPanel(short layer) {
   WindowPtr w = NewCWindow(nullptr, &r, PSTR("Control Panel"), false, documentProc, reinterpret_cast<WindowPtr>(-1),
                            true, 0);
   if (!w) return;
+  NoteWindowFrame(w);
   s.window = w;
   s.visibleRows = uint16_t((height - 78) / 12 + 1);
   Rect bar = {58, W, short(height - 14), short(W + 16)};

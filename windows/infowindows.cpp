@@ -132,6 +132,7 @@ short OpenInfoWindow(WindowSlot *slot, const char *title, short width, short hei
   memcpy(t + 1, title, t[0]);
   WindowPtr w = NewCWindow(nullptr, &r, t, false, rDocProc, reinterpret_cast<WindowPtr>(-1), true, 0);
   if (!w) return 1;
+  NoteWindowFrame(w);
   slot->window = w;
   slot->rect = {0, 0, height, width};
   ShowWindow(w);

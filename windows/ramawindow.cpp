@@ -159,6 +159,7 @@ short OpenRamaWindow(short layer) {
     bounds = FitOnScreen(nullptr, bounds, 100, 100);
     s.window = NewCWindow(nullptr, &bounds, PSTR("Ramachandran Plot"), false, documentProc, (WindowPtr)-1, true, 0);
     if (!s.window) return 1;
+    NoteWindowFrame(s.window);
     ShowWindow(s.window);
   }
   InitRamaZones();

@@ -129,6 +129,7 @@ void CreateTextWindow(short slot) {
   CopyCStringToPascal(pathBuffer, title);
   s.window = NewCWindow(nullptr, &bounds, title, false, documentProc, (WindowPtr)-1, true, 0);
   if (!s.window) return;
+  NoteWindowFrame(s.window);
   Rect bar = {-1, short(width - 15), short(height - 14), short(width + 1)};
   s.vScroll = NewControl(s.window, &bar, PSTR(""), true, 0, 0, 100, scrollBarProc, 0);
   ShowWindow(s.window);

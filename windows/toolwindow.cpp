@@ -78,6 +78,9 @@ short OpenToolWindow() {
   if (fitted.right - fitted.left != content.right - content.left)
     SizeWindow(w, short(fitted.right - fitted.left), kToolWindowHeight, true);
   if (fitted.left != content.left || fitted.top != content.top) MoveWindow(w, fitted.left, fitted.top, false);
+  // Fitted to the frame it has now: one drawn later (a window manager that
+  // starts after the program) fits the windows again.
+  NoteWindowFrame(w);
   return 0;
 }
 

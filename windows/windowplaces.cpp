@@ -108,14 +108,22 @@ bool ControlPanelContent(Rect *content) {
 
 namespace {
 
-// The bottom of the part of the screen the desktop leaves to windows (above
-// a task bar along the bottom).
-short UsableBottom() {
+// The screen less the desktop's panels (a task bar along an edge): the part
+// it leaves to windows, or the whole screen where it names none of it.
+Rect UsableArea() {
   Rect area = {0, 0, screenHeight, screenWidth}, desktop;
   GetWindowWorkArea(&desktop);
-  if (!EmptyRect(&desktop) && SectRect(&area, &desktop, &area)) return area.bottom;
-  return screenHeight;
+  if (!EmptyRect(&desktop) && !SectRect(&area, &desktop, &area)) area = Rect{0, 0, screenHeight, screenWidth};
+  return area;
 }
+
+// The bottom of the part of the screen the desktop leaves to windows (above
+// a task bar along the bottom).
+short UsableBottom() { return UsableArea().bottom; }
+
+// Where the windows' frames start: below the menu bar, which stands at the
+// top of that part.
+short FramesTop(const Rect &area) { return area.top > GetMBarHeight() ? area.top : GetMBarHeight(); }
 
 // The content top at or below top at which the frame of the window (content
 // width x height at left) meets none of frames; -1 when no such place shows
@@ -204,11 +212,8 @@ Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight) {
     const int room = last - (low < first ? first : low);
     if (high - low > room) high = short(low + (room < least ? least : room));
   };
-  // The screen less the desktop's panels (a task bar along an edge).
-  Rect area = {0, 0, screenHeight, screenWidth}, desktop;
-  GetWindowWorkArea(&desktop);
-  if (!EmptyRect(&desktop) && !SectRect(&area, &desktop, &area)) area = Rect{0, 0, screenHeight, screenWidth};
-  const short barBottom = area.top > GetMBarHeight() ? area.top : GetMBarHeight();
+  const Rect area = UsableArea();
+  const short barBottom = FramesTop(area);
   fit(r.left, r.right, area.left + widths.left, area.right - widths.right, minWidth, false);
   fit(r.top, r.bottom, barBottom + widths.top, area.bottom - widths.bottom, minHeight, true);
   return r;
@@ -225,7 +230,7 @@ Rect FitOnScreenBelow(WindowPtr self, Rect r, short minWidth, short minHeight) {
 
 namespace {
 
-// The frame each open window was last seen with.
+// The frame each open window was placed or last fitted with.
 struct SeenFrame {
   WindowPtr window;
   Rect widths;
@@ -236,20 +241,60 @@ bool SameRect(const Rect &a, const Rect &b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
 
-// True when the window's frame differs from the one it was last seen with
-// (or it was never seen); notes the frame.
-bool FrameIsNew(WindowPtr w, const Rect &widths) {
+// Whether the window's frame differs from the one it was noted with, and
+// whether it was noted at all; notes the frame.
+struct FrameNews {
+  bool fresh;    // the frame differs from the one noted
+  bool noted;    // one was noted (at its opening, or at an earlier fit)
+};
+FrameNews NoteFrame(WindowPtr w, const Rect &widths) {
   for (SeenFrame &seen : seenFrames)
     if (seen.window == w) {
-      if (SameRect(seen.widths, widths)) return false;
+      if (SameRect(seen.widths, widths)) return FrameNews{false, true};
       seen.widths = widths;
-      return true;
+      return FrameNews{true, true};
     }
   seenFrames.push_back(SeenFrame{w, widths});
-  return true;
+  return FrameNews{true, false};
+}
+
+// The content top, at or below that of r, at which the window's frame
+// starts below the menu bar.
+short TopBelowMenuBar(WindowPtr w, const Rect &r) {
+  Rect widths;
+  GetWindowStructureWidths(w, &widths);
+  const short lowest = short(FramesTop(UsableArea()) + widths.top);
+  return r.top < lowest ? lowest : r.top;
+}
+
+bool MeetsToolWindow(WindowPtr w, const Rect &content) {
+  Rect tools, common;
+  if (!OpenFrame(toolbarSlot, w, &tools)) return false;
+  const Rect frame = FrameOf(content, w);
+  return SectRect(&frame, &tools, &common);
+}
+
+// Content r of window w moved off the tool window's frame, to a place where
+// the whole window shows on the screen: clear of the Control Panel's header
+// and the auxiliary windows too where it can be, else of the tool window
+// alone.  r as it is where the screen has no such place.
+Rect OffTheToolWindow(WindowPtr w, const Rect &r) {
+  if (w == toolbarSlot.window || !MeetsToolWindow(w, r)) return r;
+  const short width = short(r.right - r.left), height = short(r.bottom - r.top);
+  const int clearOf[] = {kClearOfToolWindow | kClearOfPanelHeader | kClearOfInfoWindows,
+                         kClearOfToolWindow | kClearOfPanelHeader, kClearOfToolWindow};
+  short left = r.left;
+  const short top = PlaceClearOfWindows(w, &left, r.top, width, height, height, clearOf, 3);
+  const Rect placed = {top, left, short(top + height), short(left + width)};
+  return MeetsToolWindow(w, placed) ? r : placed;
 }
 
 }  // namespace
+
+void NoteWindowFrame(WindowPtr w) {
+  Rect widths;
+  if (w && GetWindowStructureWidths(w, &widths) == noErr) NoteFrame(w, widths);
+}
 
 void RefitWindowsToNewFrames() {
   // Windows closed since are forgotten (a new one may get the same address).
@@ -257,6 +302,7 @@ void RefitWindowsToNewFrames() {
     WindowSlot *slot;
     short minWidth, minHeight;  // 0: as large as it is
   };
+  // The tool window first: the others keep off it where it stands now.
   std::vector<Fitted> open = {{&toolbarSlot, kToolWindowLeast, kToolWindowHeight},
                               {&controlPanelSlot, 0, 180},
                               {&ramaWindowSlot, 100, 100},
@@ -271,18 +317,36 @@ void RefitWindowsToNewFrames() {
       if (f.slot->window == seen.window) kept.push_back(seen);
   seenFrames.swap(kept);
 
+  // A window whose frame changed since it was placed (a window manager
+  // framing it late, or taking over) is fitted to it again; a new frame of
+  // the tool window has every window kept off it again.  A window seen for
+  // the first time (opened without noting its frame) is only brought onto
+  // the screen.
+  bool toolsFramedAnew = false;
   for (const Fitted &f : open) {
     WindowPtr w = f.slot->window;
     if (!w || w == reinterpret_cast<WindowPtr>(1) || !IsWindowVisible(w)) continue;
     Rect widths, content;
     GetWindowStructureWidths(w, &widths);
-    if (!FrameIsNew(w, widths)) continue;
+    const FrameNews news = NoteFrame(w, widths);
+    const bool framedAnew = news.fresh && news.noted;
+    if (f.slot == &toolbarSlot) toolsFramedAnew = framedAnew;
+    if (!news.fresh && !toolsFramedAnew) continue;
     GetWindowContentBounds(w, &content);
     const short width = short(content.right - content.left), height = short(content.bottom - content.top);
-    const Rect fitted = FitOnScreen(w, content, f.minWidth ? f.minWidth : width, f.minHeight ? f.minHeight : height);
-    if (fitted.left != content.left || fitted.top != content.top) MoveWindow(w, fitted.left, fitted.top, false);
+    Rect fitted = content;
+    if (news.fresh) {
+      // Below the menu bar here and now (the host would lower it in its
+      // own time), so that the windows after it keep off it where it shows.
+      if (framedAnew) OffsetRect(&fitted, 0, short(TopBelowMenuBar(w, fitted) - fitted.top));
+      fitted = FitOnScreen(w, fitted, f.minWidth ? f.minWidth : width, f.minHeight ? f.minHeight : height);
+    }
+    if (framedAnew || toolsFramedAnew) fitted = OffTheToolWindow(w, fitted);
+    // Shorter before it moves: a window manager keeps a window on the
+    // screen, and would push one moved down at its old height back up.
     if (fitted.bottom - fitted.top < height && f.slot == &controlPanelSlot)
       SizeControlPanel(short(fitted.bottom - fitted.top));
+    if (fitted.left != content.left || fitted.top != content.top) MoveWindow(w, fitted.left, fitted.top, false);
     if (f.slot == &toolbarSlot) PlaceGLWindowBelowToolbar();
   }
 }

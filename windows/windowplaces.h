@@ -47,12 +47,21 @@ Rect FitOnScreen(WindowPtr self, Rect r, short minWidth, short minHeight);
 // before it is moved up over what it went below.
 Rect FitOnScreenBelow(WindowPtr self, Rect r, short minWidth, short minHeight);
 
-// Fits each open window whose frame the window manager states anew (one that
-// framed it late, or a manager started after the program) to the screen
-// again: moved back from an edge its frame now reaches past, the Control
-// Panel shortened to what the screen holds, the linked 3D view placed under
-// the tool window's new frame.  The places and sizes the user gave stay in
-// the slots.  A frame seen before is left alone, so a window the user puts
-// partly off the screen stays there, and the window manager's answer to a
-// move asks for nothing more.
+// A window just opened at a place worked out with the frame the window
+// manager was expected to draw (or none, without one): that frame is noted,
+// so that a different one drawn later (a manager that starts late or takes
+// over) has the window fitted to it again.
+void NoteWindowFrame(WindowPtr w);
+// Fits each open window whose frame changed since it was placed (a window
+// manager that framed it late, started after the program or took over from
+// another) to the screen again: its frame below the menu bar and on the
+// screen (the Control Panel shortened to what the screen holds), and off the
+// tool window where the screen has room for it elsewhere; the linked 3D view
+// placed under the tool window's new frame.  A new frame of the tool
+// window has every window kept off it again.  A window first seen (one
+// whose frame was not noted) is only brought onto the screen.  The places
+// and sizes the user gave stay in the slots.  A frame seen before is left
+// alone, so a window the user puts partly off the screen or over the tool
+// window stays there, and the window manager's answer to a move asks for
+// nothing more.
 void RefitWindowsToNewFrames();

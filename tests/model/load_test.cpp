@@ -309,6 +309,21 @@ TEST_F(LoadTest, AFullLoadAddsARecentFileAndKeepsThePath) {
   EXPECT_EQ(redrawFlags & 0x85u, 0x85u);
 }
 
+// The tool window, drawn before a load (at the start, before the files of
+// the command line are read), is drawn again after it: the first layer
+// turns the rotation tool on, shown lit, and a second one allows the
+// superposition by atom pairs, whose button was drawn disabled.
+TEST_F(LoadTest, ALoadRedrawsTheToolWindow) {
+  toolMode = 0;
+  for (int layers = 1; layers <= 2; layers++) {
+    SCOPED_TRACE(layers);
+    redrawFlags = 0;
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    EXPECT_EQ(toolMode, 3);
+    EXPECT_NE(redrawFlags & 0x400u, 0u) << "the tool window was left as drawn before the load";
+  }
+}
+
 // Secondary structure is found on load only when the loading preference asks.
 TEST_F(LoadTest, SecondaryStructureFollowsTheLoadingPreference) {
   auto helixGroups = [] {

@@ -352,7 +352,7 @@ void CheckLargerScreensFolder(WindowManagerKind manager, const RunScreen &screen
     // where the panel stood; opened again, the view stops short of it again.
     const WindowPlace cut = PlaceOf(view);
     const int panelLeft = PlaceOf(panel).x;
-    SendCloseRequest(panel);
+    AskWindowManagerToClose(panel);
     ASSERT_TRUE(WaitUntil([] { return !WindowShown("Control Panel"); }, 30)) << "the Control Panel did not close";
     EXPECT_TRUE(WaitUntil([&] {
       const WindowPlace v = PlaceOf(view);

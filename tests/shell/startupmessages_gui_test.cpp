@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/settings.h"
@@ -25,43 +24,6 @@ namespace {
 
 constexpr char kOwnDisplay[] = "CELVANE_STARTUP_MESSAGES_DISPLAY";
 constexpr char kDeskCase[] = "CELVANE_STARTUP_MESSAGES_DESK";
-
-// Of a window's picture (the window at place) from row top down to row
-// bottom, left of column right, the pixels that show on the screen outside
-// the frame over it, and of those the ones not of colour.
-struct Shown {
-  int pixels = 0, other = 0;
-};
-Shown OutsideOf(const WindowImage &image, const WindowPlace &place, const WindowPlace &over, const unsigned char *colour,
-                int bottom, int top = 0, int right = 1 << 14) {
-  Shown s;
-  for (int y = top; y < image.height && y < bottom; y++)
-    for (int x = 0; x < image.width && x < right; x++) {
-      const int h = place.x + x, v = place.y + y;
-      if (h >= over.x && h < over.x + over.width && v >= over.y && v < over.y + over.height) continue;
-      s.pixels++;
-      const unsigned char *p = image.At(x, y);
-      if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2]) s.other++;
-    }
-  return s;
-}
-
-// The colour most pixels of the picture have: a view's background.
-const unsigned char *CommonColour(const WindowImage &image, unsigned char out[3]) {
-  std::unordered_map<int, int> counts;
-  int best = 0, most = 0;
-  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
-    const int c = image.rgb[i] << 16 | image.rgb[i + 1] << 8 | image.rgb[i + 2];
-    if (++counts[c] > most) {
-      most = counts[c];
-      best = c;
-    }
-  }
-  out[0] = (unsigned char)(best >> 16);
-  out[1] = (unsigned char)(best >> 8);
-  out[2] = (unsigned char)best;
-  return out;
-}
 
 void CheckDesk(const DesktopCase &desk) {
   const std::string folder = ScratchFolder("startupmessages"), user = ScratchFolder("startupmessages_user");
@@ -98,13 +60,14 @@ void CheckDesk(const DesktopCase &desk) {
     const char *name;
   } drawnGrey[] = {{tools, 1 << 14, "the tool window"}, {panel, 58, "the Control Panel's header"}};
   for (const auto &w : drawnGrey) {
-    const Shown s = OutsideOf(CaptureWindow(w.window), PlaceOf(w.window), over, white, w.rows);
+    const PixelsOutside s = OutsideOf(CaptureWindow(w.window), PlaceOf(w.window), over, white, w.rows);
     EXPECT_GT(s.other, s.pixels / 2) << w.name << " is blank behind the message: " << s.other << " of " << s.pixels
                                      << " pixels drawn";
   }
   const WindowImage picture = CaptureWindow(view);
   unsigned char background[3];
-  const Shown content = OutsideOf(picture, PlaceOf(view), over, CommonColour(picture, background), picture.height);
+  const PixelsOutside content =
+      OutsideOf(picture, PlaceOf(view), over, CommonColour(picture, background), picture.height);
   EXPECT_GT(content.other, 2000) << "the 3D view shows no molecule behind the message: " << content.other
                                  << " pixels besides its background";
   EXPECT_TRUE(AnswerAlert());
@@ -147,25 +110,8 @@ void CheckWindowsBehindSplash(const DesktopCase &desk) {
   const std::string splash = SplashWindow();
   ASSERT_NE(splash, "") << "the splash went by itself";
   const WindowPlace over = FramePlaceOf(splash);
-  // Blank is one colour wherever the window shows past the splash (but for
-  // a frame and a scroll bar); the tool window's buttons, the panel's rows
-  // (below its header, left of its scroll bar) and the log's text are not.
-  const struct {
-    std::string window;
-    int top, right;
-    const char *name;
-  } windows[] = {{tools, 0, 1 << 14, "the tool window"},
-                 {panel, 68, 178, "the Control Panel's rows"},
-                 {log, 0, 1 << 14, "the load log"}};
-  for (const auto &w : windows) {
-    const WindowImage image = CaptureWindow(w.window);
-    ASSERT_GT(image.width, 0) << w.name;
-    unsigned char common[3];
-    const Shown s =
-        OutsideOf(image, PlaceOf(w.window), over, CommonColour(image, common), image.height, w.top, w.right);
-    EXPECT_GT(s.other, s.pixels / 100) << w.name << " is blank while the splash waits: " << s.other << " of "
-                                       << s.pixels << " pixels drawn";
-  }
+  for (const WindowPart &part : StartUpWindowParts(tools, panel, log))
+    EXPECT_TRUE(DrawnOutside(part, over)) << "while the splash waits";
   EXPECT_TRUE(ClickSplashAway());
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,28 +136,19 @@ bool EwmhWindowManagerRuns() {
   return runs;
 }
 
-pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder, bool replacing) {
+pid_t LaunchWindowManager(WindowManagerKind kind, const std::string &folder, bool replacing) {
   // A home of its own: the packaged defaults, never a user's settings, and
   // whatever the manager writes there stays in the test's folder.
   const std::string home = folder + "/wmhome";
   mkdir(home.c_str(), 0700);
   std::string rc;
-  bool ewmh = true;
   if (kind == WindowManagerKind::kTwm || kind == WindowManagerKind::kTwmNoTitles) {
-    ewmh = false;
     rc = folder + (kind == WindowManagerKind::kTwm ? "/twmrc" : "/twmrc-notitles");
     // Windows go where their program asks, moved whole, the server never grabbed.
     std::string text = "NoGrabServer\nOpaqueMove\nUsePPosition \"on\"\nRandomPlacement\nButton1 = : title : f.move\n";
     if (kind == WindowManagerKind::kTwmNoTitles) text += "NoTitle\n";
     if (!WriteFile(rc, text.c_str())) return -1;
   }
-  // The manager replaced names its check window until it has gone.
-  Window replaced = 0;
-  if (replacing)
-    if (Display *d = XOpenDisplay(nullptr)) {
-      replaced = CheckWindow(d);
-      XCloseDisplay(d);
-    }
   const char *replace = replacing ? "--replace" : nullptr;
   pid_t wm = fork();
   if (wm < 0) return -1;
@@ -189,6 +181,20 @@ pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder, bool
     }
     _exit(127);
   }
+  return wm;
+}
+
+pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder, bool replacing) {
+  const bool ewmh = kind != WindowManagerKind::kTwm && kind != WindowManagerKind::kTwmNoTitles;
+  // The manager replaced names its check window until it has gone.
+  Window replaced = 0;
+  if (replacing)
+    if (Display *d = XOpenDisplay(nullptr)) {
+      replaced = CheckWindow(d);
+      XCloseDisplay(d);
+    }
+  const pid_t wm = LaunchWindowManager(kind, folder, replacing);
+  if (wm < 0) return -1;
   // The Xfce panel (along the top) and the task bars of fluxbox and icewm
   // (along the bottom) take their strips of the screen in their own time,
   // after the manager has named itself: the work area shows them once they
@@ -250,31 +256,55 @@ std::string FrontmostOf(const std::vector<std::string> &windows) {
   return order.empty() ? "" : order.back();
 }
 
-void SendConfigureNotice(const std::string &window, int x, int y, int width, int height) {
+namespace {
+
+// Sends what send sends on a connection of its own, given the window's id,
+// and returns once the server has taken it.
+void SendToWindow(const std::string &window, const std::function<void(Display *, Window)> &send) {
   Display *d = XOpenDisplay(nullptr);
   if (!d) return;
-  const Window w = Window(strtoul(window.c_str(), nullptr, 0));
-  XEvent e{};
-  e.xconfigure.type = ConfigureNotify;
-  e.xconfigure.send_event = True;
-  e.xconfigure.display = d;
-  e.xconfigure.event = w;
-  e.xconfigure.window = w;
-  e.xconfigure.x = x;
-  e.xconfigure.y = y;
-  e.xconfigure.width = width;
-  e.xconfigure.height = height;
-  e.xconfigure.above = None;
-  XSendEvent(d, w, False, StructureNotifyMask, &e);
+  send(d, Window(strtoul(window.c_str(), nullptr, 0)));
   XSync(d, False);
   XCloseDisplay(d);
 }
 
-void SendCloseRequest(const std::string &window) {
-  Display *d = XOpenDisplay(nullptr);
-  if (!d) return;
-  SendDeleteWindow(d, Window(strtoul(window.c_str(), nullptr, 0)));
-  XCloseDisplay(d);
+}  // namespace
+
+void SendConfigureNotice(const std::string &window, int x, int y, int width, int height) {
+  SendToWindow(window, [&](Display *d, Window w) {
+    XEvent e{};
+    e.xconfigure.type = ConfigureNotify;
+    e.xconfigure.send_event = True;
+    e.xconfigure.display = d;
+    e.xconfigure.event = w;
+    e.xconfigure.window = w;
+    e.xconfigure.x = x;
+    e.xconfigure.y = y;
+    e.xconfigure.width = width;
+    e.xconfigure.height = height;
+    e.xconfigure.above = None;
+    XSendEvent(d, w, False, StructureNotifyMask, &e);
+  });
+}
+
+void AskWindowManagerToClose(const std::string &window) {
+  SendToWindow(window, [](Display *d, Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.format = 32;
+    if (CheckWindow(d)) {
+      e.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+      e.xclient.data.l[0] = CurrentTime;
+      e.xclient.data.l[1] = 2;  // a pager's request
+      XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
+      e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+      e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+      e.xclient.data.l[1] = CurrentTime;
+      XSendEvent(d, w, False, NoEventMask, &e);
+    }
+  });
 }
 
 std::string KeyboardFocus() {

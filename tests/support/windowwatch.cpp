@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <unordered_map>
 
 #include "Menus.h"
 #include "model/settings.h"
@@ -116,6 +117,73 @@ int CountColour(const WindowImage &image, int left, int top, int right, int bott
       n += p[0] == r && p[1] == g && p[2] == b;
     }
   return n;
+}
+
+namespace {
+
+// Of the pixels of a picture (the window at place) in rows [top, bottom)
+// and columns [0, right), those outside the frame over, and of those the
+// ones other says are other.
+PixelsOutside CountOutside(int width, int height, const WindowPlace &place, const WindowPlace &over, int bottom,
+                           int top, int right, const std::function<bool(int, int)> &other) {
+  PixelsOutside s;
+  for (int y = top; y < height && y < bottom; y++)
+    for (int x = 0; x < width && x < right; x++) {
+      const int h = place.x + x, v = place.y + y;
+      if (h >= over.x && h < over.x + over.width && v >= over.y && v < over.y + over.height) continue;
+      s.pixels++;
+      if (other(x, y)) s.other++;
+    }
+  return s;
+}
+
+bool SamePixel(const unsigned char *a, const unsigned char *b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+}  // namespace
+
+PixelsOutside OutsideOf(const WindowImage &image, const WindowPlace &place, const WindowPlace &over,
+                        const unsigned char *colour, int bottom, int top, int right) {
+  return CountOutside(image.width, image.height, place, over, bottom, top, right,
+                      [&](int x, int y) { return !SamePixel(image.At(x, y), colour); });
+}
+
+PixelsOutside ChangedOutside(const WindowImage &before, const WindowImage &after, const WindowPlace &place,
+                             const WindowPlace &over) {
+  if (before.width != after.width || before.height != after.height) return PixelsOutside{};
+  return CountOutside(after.width, after.height, place, over, after.height, 0, after.width,
+                      [&](int x, int y) { return !SamePixel(before.At(x, y), after.At(x, y)); });
+}
+
+const unsigned char *CommonColour(const WindowImage &image, unsigned char out[3]) {
+  std::unordered_map<int, int> counts;
+  int best = 0, most = 0;
+  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+    const int c = image.rgb[i] << 16 | image.rgb[i + 1] << 8 | image.rgb[i + 2];
+    if (++counts[c] > most) {
+      most = counts[c];
+      best = c;
+    }
+  }
+  out[0] = (unsigned char)(best >> 16);
+  out[1] = (unsigned char)(best >> 8);
+  out[2] = (unsigned char)best;
+  return out;
+}
+
+std::vector<WindowPart> StartUpWindowParts(const std::string &tools, const std::string &panel, const std::string &log) {
+  return {{tools, 0, 1 << 14, "the tool window"}, {panel, 68, 178, "the Control Panel's rows"},
+          {log, 0, 1 << 14, "the load log"}};
+}
+
+testing::AssertionResult DrawnOutside(const WindowPart &part, const WindowPlace &over) {
+  const WindowImage image = CaptureWindow(part.window);
+  if (image.width <= 0) return testing::AssertionFailure() << part.name << " could not be read";
+  unsigned char common[3];
+  const PixelsOutside s = OutsideOf(image, PlaceOf(part.window), over, CommonColour(image, common), image.height,
+                                    part.top, part.right);
+  if (s.other > s.pixels / 100) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << part.name << " is blank: " << s.other << " of " << s.pixels
+                                     << " pixels drawn";
 }
 
 WindowImage WaitForImage(const std::string &window, const std::function<bool(const WindowImage &)> &ok,

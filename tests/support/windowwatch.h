@@ -36,6 +36,38 @@ bool PointOnViewBeside(const std::string &view, const std::vector<std::string> &
 int CountColour(const WindowImage &image, int left, int top, int right, int bottom, unsigned char r,
                 unsigned char g, unsigned char b);
 
+// Of a window's picture (the window at place) from row top down to row
+// bottom, left of column right, the pixels that show on the screen outside
+// the frame over it (a dialog in front of the window), and of those the
+// ones not of colour.
+struct PixelsOutside {
+  int pixels = 0, other = 0;
+};
+PixelsOutside OutsideOf(const WindowImage &image, const WindowPlace &place, const WindowPlace &over,
+                        const unsigned char *colour, int bottom, int top = 0, int right = 1 << 14);
+// Of two pictures of the same size of a window (at place), the pixels that
+// show on the screen outside the frame over, and of those the ones that
+// differ.
+PixelsOutside ChangedOutside(const WindowImage &before, const WindowImage &after, const WindowPlace &place,
+                             const WindowPlace &over);
+// The colour most pixels of the picture have (a view's background) into
+// out, which it returns.
+const unsigned char *CommonColour(const WindowImage &image, unsigned char out[3]);
+// A part of a window to look at: its rows from top down, left of column right.
+struct WindowPart {
+  std::string window;
+  int top, right;
+  const char *name;
+};
+// The start-up's windows as parts that show what they hold: the tool
+// window's buttons, the Control Panel's rows (below its header, left of
+// its scroll bar) and the load log's text.
+std::vector<WindowPart> StartUpWindowParts(const std::string &tools, const std::string &panel, const std::string &log);
+// Whether the part shows what it holds where the frame over (a dialog, the
+// splash) leaves it to the screen: blank is one colour there (but for a
+// frame and a scroll bar), and more than one pixel in a hundred is of another.
+testing::AssertionResult DrawnOutside(const WindowPart &part, const WindowPlace &over);
+
 // Captures the window until ok says yes or the seconds pass; the last capture.
 WindowImage WaitForImage(const std::string &window, const std::function<bool(const WindowImage &)> &ok,
                          int seconds = 30);
@@ -100,6 +132,14 @@ std::string WindowManagerWord(WindowManagerKind kind);
 // replacing (openbox, metacity): it takes the screen over from the manager
 // that runs (--replace), which then quits.  StopProcess ends it.
 pid_t StartWindowManager(WindowManagerKind kind, const std::string &folder, bool replacing = false);
+// The same without waiting: the manager is on its way (a desktop session
+// starting it and then its programs).  StopProcess ends it.
+pid_t LaunchWindowManager(WindowManagerKind kind, const std::string &folder, bool replacing = false);
+// Asks the window manager to close the window, as a task bar or a pager
+// does (_NET_CLOSE_WINDOW where an EWMH manager runs), or, under one that
+// takes no such message (twm), sends the window the close message the
+// manager's close button sends (WM_DELETE_WINDOW).
+void AskWindowManagerToClose(const std::string &window);
 // An EWMH window manager runs (its check window is there): what it states
 // on the windows holds; one that went leaves its statements behind.
 bool EwmhWindowManagerRuns();
@@ -121,9 +161,6 @@ bool KeyboardWithin(const std::string &window);
 // placed and sized a client: its content width x height at (x, y) on the
 // screen.
 void SendConfigureNotice(const std::string &window, int x, int y, int width, int height);
-// Sends the window what a window manager sends when the user clicks the
-// close button of its frame (WM_DELETE_WINDOW): twm's frames have none.
-void SendCloseRequest(const std::string &window);
 // A window manager started in folder for as long as this lives (pid -1 when
 // it did not start).
 struct WindowManagerRun {

@@ -595,6 +595,74 @@ TEST_F(Windows, TheStepsOfAFrameDragMakeOneClickToTheLastPlace) {
   EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "a step made a click of its own";
 }
 
+// A window manager acts on several windows before the program takes the
+// first click (one taking over moves them all; a pager closes two while the
+// start-up's splash waits): each click completes its own request, none
+// tracks the mouse instead, and a window closed meanwhile leaves nothing
+// for a new one.
+TEST_F(Windows, FrameRequestsOfSeveralWindowsEachCompleteTheirOwnClick) {
+  WindowPtr tools = Make(Rect{40, 20, 95, 690}, noGrowDocProc);
+  WindowPtr panel = Make(Rect{40, 1075, 1000, 1275}, documentProc);
+  WindowPtr log = Make(Rect{120, 10, 270, 504}, documentProc);
+  WindowPtr gone = Make(Rect{300, 300, 400, 400}, documentProc);
+  Drain();
+  struct Request {
+    WindowPtr window;
+    tbhost::FrameRequest request;
+    short h, v;
+  } const requests[] = {
+      {tools, tbhost::kFrameMoved, 20, 57},  {panel, tbhost::kFrameMoved, 1075, 57},
+      {gone, tbhost::kFrameMoved, 310, 310}, {log, tbhost::kFrameResized, 480, 140},
+      {panel, tbhost::kFrameClose, 0, 0},    {log, tbhost::kFrameClose, 0, 0},
+      {log, tbhost::kFrameResized, 470, 130},  // a later step of the resize
+      {log, tbhost::kFrameClose, 0, 0},        // closed again while the first waits
+  };
+  for (const Request &r : requests) tbhost::PostFrameRequest(r.window, r.request, r.h, r.v);
+  DisposeWindow(gone);
+  WindowPtr newcomer = Make(Rect{300, 300, 400, 400}, documentProc);
+  // The pointer rests far from every frame part.
+  HeadlessMoveMouse(Pt(900, 700));
+  struct Seen {
+    WindowPtr window;
+    short part;
+  };
+  std::vector<Seen> seen;
+  EventRecord e;
+  while (GetNextEvent(mDownMask, &e)) {
+    WindowPtr w = nullptr;
+    const short part = FindWindow(e.where, &w);
+    seen.push_back({w, part});
+    if (part == inDrag) {
+      Rect limit = {24, 4, 1020, 1276};
+      DragWindow(w, e.where, &limit);
+    } else if (part == inGrow) {
+      Rect limits = {80, 80, 9999, 9999};
+      const long size = GrowWindow(w, e.where, &limits);
+      if (size) SizeWindow(w, short(size & 0xFFFF), short(size >> 16), true);
+    } else if (part == inGoAway) {
+      EXPECT_TRUE(TrackGoAway(w, e.where)) << "a close request's click was tracked as the user's";
+    }
+  }
+  ASSERT_EQ(seen.size(), 5u) << "one click each: two moves, a resize, two closes (the gone window's is dropped)";
+  const Seen expected[] = {{tools, inDrag}, {panel, inDrag}, {log, inGrow}, {panel, inGoAway}, {log, inGoAway}};
+  for (size_t i = 0; i < 5; i++) {
+    EXPECT_EQ(seen[i].window, expected[i].window) << "click " << i;
+    EXPECT_EQ(seen[i].part, expected[i].part) << "click " << i;
+  }
+  const struct {
+    WindowPtr window;
+    Rect content;
+  } places[] = {{tools, {57, 20, 112, 690}}, {panel, {57, 1075, 1017, 1275}}, {log, {120, 10, 250, 480}},
+                {newcomer, {300, 300, 400, 400}}};
+  for (const auto &p : places) {
+    Rect c;
+    GetWindowContentBounds(p.window, &c);
+    EXPECT_TRUE(c.top == p.content.top && c.left == p.content.left && c.bottom == p.content.bottom &&
+                c.right == p.content.right)
+        << "(" << c.left << "," << c.top << ")-(" << c.right << "," << c.bottom << ")";
+  }
+}
+
 // A place the host chose in place of the one asked for (a frame kept clear
 // of the menu bar) is taken as it is: no click for the program, no move
 // asked of the host again.

@@ -1,4 +1,4 @@
-// Fetching events: WaitNextEvent, GetNextEvent and EventAvail.  The order is
+// Fetching events: WaitNextEvent, GetNextEvent, EventAvail and OSEventAvail.  The order is
 // the Mac's: a pending activate or deactivate first, then queued events
 // oldest first, then update events front to back, then a mouse-moved event
 // (WaitNextEvent with a region), else a null event.  High-level events come
@@ -54,6 +54,10 @@ Boolean GetNextEvent(EventMask eventMask, EventRecord *theEvent) {
 Boolean EventAvail(EventMask eventMask, EventRecord *theEvent) {
   tbevt::PumpHost(0);
   return TakeEvent(EventMask(eventMask & ~highLevelEventMask), theEvent, true);
+}
+
+Boolean OSEventAvail(EventMask eventMask, EventRecord *theEvent) {
+  return TakeEvent(EventMask(eventMask & ~(highLevelEventMask | activMask | updateMask)), theEvent, true);
 }
 
 // Sleeps only when nothing is waiting; the host wakes up early for input.

@@ -40,6 +40,10 @@ Boolean WaitNextEvent(EventMask eventMask, EventRecord *theEvent, UInt32 sleep, 
 Boolean GetNextEvent(EventMask eventMask, EventRecord *theEvent);
 // As GetNextEvent, but the event stays where it is.
 Boolean EventAvail(EventMask eventMask, EventRecord *theEvent);
+// Whether an event of the mask waits in the queue (no activate or update
+// event), as EventAvail tells, without the host being asked for more: for
+// a wait that reads its own input and must leave the user's in the host.
+Boolean OSEventAvail(EventMask eventMask, EventRecord *theEvent);
 // Removes the queued events of whichMask that come before the first one of stopMask.
 void FlushEvents(EventMask whichMask, EventMask stopMask);
 OSErr PostEvent(EventKind eventNum, unsigned long eventMsg);

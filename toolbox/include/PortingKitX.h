@@ -18,3 +18,11 @@ XtAppContext *GetXtAppContextPtr();
 // and how far a window manager's frame reaches past it on each side (all 0
 // without one); false when X cannot tell (not realized, or gone).
 bool GetShellPlace(Widget shell, int *x, int *y, Rect *frameWidths);
+// For a wait that must read no input (the splash, which reads its own click
+// from X; a step of the start-up): handles what X has for the program's
+// windows and the screen but their input (their exposes, and the window
+// manager's frames, moves and closes of them), so that they are kept up and
+// placed meanwhile; every key, click and pointer motion stays queued.  Only
+// the Toolbox windows' events unless allWindows (the 3D view's wait while
+// its drawing context is another's).
+void ServeWindowEvents(bool allWindows);

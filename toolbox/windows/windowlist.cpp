@@ -212,6 +212,7 @@ void CloseWindow(WindowPtr w) {
   if (pendingDeactivate == w) pendingDeactivate = nullptr;
   if (activeWindow == w) activeWindow = nullptr;
   if (mainWindow == w) mainWindow = nullptr;
+  tbwin::ForgetClicksOf(w);
   if (p->native) tbhost::CurrentHost()->destroyWindow(p->native);
   p->native = nullptr;
   GrafPtr current = nullptr;

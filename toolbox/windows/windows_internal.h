@@ -15,6 +15,8 @@ void RepresentWindow(WindowPtr w);
 // A mouse-down the host saw inside a window: FindWindow at that point answers
 // that window (with the part it computes) whatever lies in front of it.
 void NoteHostClick(WindowPtr w, Point where);
+// The window is closed: the clicks that wait for it stand for nothing.
+void ForgetClicksOf(WindowPtr w);
 // True when w is a window in the window list.
 bool IsWindow(WindowPtr w);
 // The window SetLatitudeMainWindow named, while it is open; null else.

@@ -5,6 +5,9 @@
 // host or a test supplies; frame actions of the host's window manager arrive
 // through PostFrameRequest as clicks at those parts.
 #include "Windows.h"
+
+#include <vector>
+
 #include "toolbox/events/events_internal.h"
 #include "toolbox/host/host.h"
 #include "toolbox/windows/windows_internal.h"
@@ -13,27 +16,43 @@ namespace {
 
 WindowPeek Peek(WindowPtr w) { return reinterpret_cast<WindowPeek>(w); }
 
-// The last click the host placed in a window, and the part it stands for
-// when it is a frame request (0: compute the part).
+// The last click the host placed in a window.
 struct NotedClick {
   WindowPtr window;
   Point where;
-  short part;
 };
-NotedClick notedClick = {nullptr, {0, 0}, 0};
+NotedClick notedClick = {nullptr, {0, 0}};
 
+// The frame requests whose clicks the program has yet to take, oldest first,
+// each with the click made for it and the part it stands for.  Several wait
+// at once when the program is busy as a window manager acts on several
+// windows (one taking over moves them all, a pager closes two): each click
+// finds its own, and none is left to track the mouse instead.
 struct PendingFrame {
   WindowPtr window;
   tbhost::FrameRequest request;
   short h, v;
+  Point where;
+  UInt32 when;
+  short part;
 };
-PendingFrame pendingFrame = {nullptr, tbhost::kFrameMoved, 0, 0};
+std::vector<PendingFrame> pendingFrames;
+// Clicks the program never took (a modal dialog refused them) are dropped
+// from the oldest once this many wait.
+constexpr size_t kPendingFramesMax = 32;
+
+PendingFrame *FindPending(WindowPtr w, tbhost::FrameRequest request) {
+  for (PendingFrame &f : pendingFrames)
+    if (f.window == w && f.request == request) return &f;
+  return nullptr;
+}
 
 bool TakePending(WindowPtr w, tbhost::FrameRequest request, short *h, short *v) {
-  if (pendingFrame.window != w || pendingFrame.request != request || !tbwin::IsWindow(w)) return false;
-  pendingFrame.window = nullptr;
-  if (h) *h = pendingFrame.h;
-  if (v) *v = pendingFrame.v;
+  PendingFrame *f = FindPending(w, request);
+  if (!f || !tbwin::IsWindow(w)) return false;
+  if (h) *h = f->h;
+  if (v) *v = f->v;
+  pendingFrames.erase(pendingFrames.begin() + (f - pendingFrames.data()));
   return true;
 }
 
@@ -111,18 +130,39 @@ void SetFrameRects(WindowPeek p, const Rect &content) {
 
 }  // namespace
 
-void tbwin::NoteHostClick(WindowPtr w, Point where) {
-  notedClick = {IsWindow(w) ? w : nullptr, where, 0};
+void tbwin::NoteHostClick(WindowPtr w, Point where) { notedClick = {IsWindow(w) ? w : nullptr, where}; }
+
+void tbwin::ForgetClicksOf(WindowPtr w) {
+  if (notedClick.window == w) notedClick.window = nullptr;
+  // Its frame requests' clicks go with it: one left queued would land on
+  // whatever lies there now.
+  std::deque<EventRecord> &queue = tbevt::Queue();
+  for (size_t i = pendingFrames.size(); i-- > 0;) {
+    const PendingFrame &f = pendingFrames[i];
+    if (f.window != w) continue;
+    for (auto e = queue.begin(); e != queue.end(); ++e)
+      if (e->what == mouseDown && e->when == f.when && e->where.h == f.where.h && e->where.v == f.where.v) {
+        queue.erase(e);
+        break;
+      }
+    pendingFrames.erase(pendingFrames.begin() + long(i));
+  }
 }
 
 short FindWindow(Point thePoint, WindowPtr *theWindow) {
   *theWindow = nullptr;
-  // A click the host noted on a window comes first: a frame request on a
-  // window docked under the menu bar has its title bar there.
+  // A click made for a frame request is that request's part of its window
+  // (a window docked under the menu bar has its title bar there).
+  for (const PendingFrame &f : pendingFrames)
+    if (f.where.h == thePoint.h && f.where.v == thePoint.v && tbwin::IsWindow(f.window) && Peek(f.window)->visible) {
+      *theWindow = f.window;
+      return f.part;
+    }
+  // A click the host noted on a window comes next.
   WindowPtr noted = notedClick.window;
   if (noted && tbwin::IsWindow(noted) && Peek(noted)->visible && notedClick.where.h == thePoint.h &&
       notedClick.where.v == thePoint.v) {
-    short part = notedClick.part ? notedClick.part : PartOf(noted, thePoint);
+    short part = PartOf(noted, thePoint);
     if (part != inDesk) {
       *theWindow = noted;
       return part;
@@ -242,15 +282,6 @@ void tbhost::PostFrameRequest(void *cookie, FrameRequest request, short h, short
         MoveWindow(w, h, v, false);
         return;
       }
-      // A window manager's drag reports every step: while the click of an
-      // earlier step waits, it completes at the latest place.  A second click
-      // would find no place waiting and track the mouse from the title bar's
-      // middle, moving the window by wherever the pointer had got to.
-      if (pendingFrame.window == w && pendingFrame.request == kFrameMoved) {
-        pendingFrame.h = h;
-        pendingFrame.v = v;
-        return;
-      }
       where = Point{short(c.top - kTitleBarHeight / 2), short((c.left + c.right) / 2)};
       part = inDrag;
       break;
@@ -270,11 +301,21 @@ void tbhost::PostFrameRequest(void *cookie, FrameRequest request, short h, short
     default:
       return;
   }
-  pendingFrame = {w, request, h, v};
-  notedClick = {w, where, part};
+  // A window manager's drag or resize reports every step: while the click
+  // of an earlier step waits, it completes at the latest place or size (a
+  // second click would find no request of its own and track the mouse from
+  // the frame part, moving the window by wherever the pointer had got to).
+  // A second close while the first waits asks nothing more.
+  if (PendingFrame *waiting = FindPending(w, request)) {
+    waiting->h = h;
+    waiting->v = v;
+    return;
+  }
+  if (pendingFrames.size() >= kPendingFramesMax) pendingFrames.erase(pendingFrames.begin());
   EventRecord e = {};
   e.what = mouseDown;
   e.when = TickCount();
+  pendingFrames.push_back(PendingFrame{w, request, h, v, where, e.when, part});
   e.where = where;
   e.modifiers = UInt16(CurrentHost()->modifiers() & ~(btnState | activeFlag));
   tbevt::QueueEvent(e);

@@ -501,33 +501,23 @@ void ManagerMessage(const XClientMessageEvent &m) {
   }
 }
 
-// Handles what the connection and Xt have ready: X events (ours become
-// Toolbox events, all go through Xt), Xt timers and inputs.
-void DispatchPending() {
-  for (int n = 0; n < 10000; n++) {
-    XtInputMask mask = XtAppPending(x11.app);
-    if (!mask) break;
-    if (mask & XtIMXEvent) {
-      XEvent e;
-      XtAppNextEvent(x11.app, &e);
-      // A key let go over another window (the 3D view) is up all the same,
-      // so its next press is no repeat.
-      if (e.type == KeyRelease) x11.keyDown[e.xkey.keycode & 0xFF] = false;
-      // A window on the root mapped, moved or restacked (ours or a frame).
-      if (e.xany.window == x11.root &&
-          (e.type == ConfigureNotify || e.type == MapNotify || e.type == CirculateNotify))
-        x11.restacked = true;
-      if ((e.type == FocusIn || e.type == FocusOut) && e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab)
-        x11.focusMoved = true;
-      NoteEventAfterGiveBack(e);
-      if (e.type == ClientMessage && e.xclient.window == x11.root) ManagerMessage(e.xclient);
-      if (e.type == ButtonPress) NoteClickIn(e.xbutton.window);
-      if ((e.type == KeyPress || e.type == KeyRelease) && RouteKey(e)) continue;
-      XtDispatchEvent(&e);
-    } else {
-      XtAppProcessEvent(x11.app, mask);
-    }
-  }
+// What the host notes of an X event before it is dispatched.
+void NoteEvent(const XEvent &e) {
+  // A key let go over another window (the 3D view) is up all the same,
+  // so its next press is no repeat.
+  if (e.type == KeyRelease) x11.keyDown[e.xkey.keycode & 0xFF] = false;
+  // A window on the root mapped, moved or restacked (ours or a frame).
+  if (e.xany.window == x11.root && (e.type == ConfigureNotify || e.type == MapNotify || e.type == CirculateNotify))
+    x11.restacked = true;
+  if ((e.type == FocusIn || e.type == FocusOut) && e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab)
+    x11.focusMoved = true;
+  NoteEventAfterGiveBack(e);
+  if (e.type == ClientMessage && e.xclient.window == x11.root) ManagerMessage(e.xclient);
+}
+
+// What a batch of events leaves to do: the stacking and the keyboard kept
+// as the program has them.
+void AfterEvents() {
   if (x11.restacked || OwnRaiseExpired()) {
     x11.restacked = false;
     // A frame mapped on the root may be one a window waited for.
@@ -542,6 +532,46 @@ void DispatchPending() {
     KeepModalFocus();
     HoldFocusGivenBack();
   }
+}
+
+// Handles what the connection and Xt have ready: X events (ours become
+// Toolbox events, all go through Xt), Xt timers and inputs.
+void DispatchPending() {
+  for (int n = 0; n < 10000; n++) {
+    XtInputMask mask = XtAppPending(x11.app);
+    if (!mask) break;
+    if (mask & XtIMXEvent) {
+      XEvent e;
+      XtAppNextEvent(x11.app, &e);
+      NoteEvent(e);
+      if (e.type == ButtonPress) NoteClickIn(e.xbutton.window);
+      if ((e.type == KeyPress || e.type == KeyRelease) && RouteKey(e)) continue;
+      XtDispatchEvent(&e);
+    } else {
+      XtAppProcessEvent(x11.app, mask);
+    }
+  }
+  AfterEvents();
+}
+
+// An event that is no input, of the screen (a window manager's message) or
+// of a Toolbox window (of any window when *allWindows).
+Bool NoInput(Display *, XEvent *e, XPointer allWindows) {
+  switch (e->type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+      return False;
+    default:
+      break;
+  }
+  const Window win = e->xany.window;
+  if (win == x11.root || *reinterpret_cast<bool *>(allWindows)) return True;
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (!w->dead && XtIsRealized(w->shell) && (XtWindow(w->shell) == win || XtWindow(w->area) == win)) return True;
+  return False;
 }
 
 }  // namespace
@@ -635,6 +665,20 @@ UInt32 X11Ticks() {
   long long ms = (long long)(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
   // Starts at 1 so that no event carries the "never" time 0.
   return UInt32(ms * 60 / 1000) + 1;
+}
+
+void X11ServeWindowEvents(bool allWindows) {
+  if (!x11.display) return;
+  x11.dispatchDepth++;
+  XEvent e;
+  const XPointer which = reinterpret_cast<XPointer>(&allWindows);
+  for (int n = 0; n < 10000 && XCheckIfEvent(x11.display, &e, NoInput, which); n++) {
+    NoteEvent(e);
+    XtDispatchEvent(&e);
+  }
+  AfterEvents();
+  XFlush(x11.display);
+  if (--x11.dispatchDepth == 0) FreeDeadWindows();
 }
 
 void X11Pump(long maxTicks) {

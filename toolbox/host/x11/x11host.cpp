@@ -512,4 +512,8 @@ Widget GetMacWindowWidget(GrafPort *window) {
 
 Widget GetApplicationShell() { return tbhost::x11.appShell; }
 
+void ServeWindowEvents(bool allWindows) {
+  if (tbhost::x11.display) tbhost::X11ServeWindowEvents(allWindows);
+}
+
 XtAppContext *GetXtAppContextPtr() { return tbhost::x11.app ? &tbhost::x11.app : nullptr; }

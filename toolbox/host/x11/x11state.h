@@ -214,6 +214,10 @@ void StateModal(NativeWindow *w);
 
 // x11events.cpp
 void X11Pump(long maxTicks);
+// The porting-kit entry: the events of the program's windows (the Toolbox
+// windows' alone unless allWindows) and of the screen that are no input,
+// leaving keys, clicks and pointer motion queued.
+void X11ServeWindowEvents(bool allWindows);
 // The host entry: every click and key to w while held.
 void X11HoldInput(NativeWindow *w, bool hold);
 UInt16 X11Modifiers(unsigned int xState, bool buttonUp);

@@ -1,0 +1,336 @@
+// The real program as it starts beside a window manager, each case on an X
+// server of its own: a manager that comes up with the program (started
+// right before it, or while the splash waits) or takes over from another
+// gets every window fitted to its frames, each title bar below the menu
+// bar and no window over the tool window, which shows its buttons.  The
+// windows behind the start-up's question of how many models to load are
+// drawn; close requests a pager sends while the splash waits leave no
+// window off the screen; and the 3D view keeps its picture beside the
+// Stereo Display dialog, where the Prefs menu had been.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Menus.h"
+#include "model/settings.h"
+#include "prefs/preffile.h"
+#include "shell/menubar.h"
+#include "support/celvanerun.h"
+#include "support/desktops.h"
+#include "support/fixtures.h"
+#include "support/windowwatch.h"
+
+namespace {
+
+constexpr char kOwnDisplay[] = "CELVANE_STARTUP_FIT_DISPLAY";
+constexpr char kCase[] = "CELVANE_STARTUP_FIT_CASE";
+constexpr int kWidth = 1280, kHeight = 1024;
+
+// Runs the test self once for each of count cases, each in a process of its
+// own on a 1280 x 1024 X server; true in the inner run, whose case goes into
+// *index.  Once a case has failed, the later ones of its window manager
+// (manager(i)) are left out.
+bool InnerRun(const char *self, size_t count, const std::function<std::string(size_t)> &name,
+              const std::function<WindowManagerKind(size_t)> &manager, size_t *index) {
+  const std::string server =
+      "-screen 0 " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24 +extension GLX";
+  return RunEachCase(kOwnDisplay, kCase, self, count, [&](size_t) { return server; }, name, manager, index);
+}
+
+// The same for a test of one case, under openbox.
+bool InnerRunUnderOpenbox(const char *self) {
+  size_t index = 0;
+  return InnerRun(self, 1, [](size_t) { return std::string("under openbox"); },
+                  [](size_t) { return WindowManagerKind::kOpenbox; }, &index);
+}
+
+std::string Describe(const WindowPlace &p) {
+  std::ostringstream out;
+  out << "(" << p.x << "," << p.y << " " << p.width << "x" << p.height << ")";
+  return out.str();
+}
+
+bool Inside(const WindowPlace &inner, const WindowPlace &outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+bool Meet(const WindowPlace &a, const WindowPlace &b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The title bar of the window's frame (the frame's top down to the content)
+// lies in area.
+bool TitleBarIn(const std::string &window, const WindowPlace &area) {
+  const WindowPlace frame = FramePlaceOf(window), content = PlaceOf(window);
+  return Inside(WindowPlace{frame.x, frame.y, frame.width, std::max(1, content.y - frame.y)}, area);
+}
+
+// The screen shows the tool window's buttons: its grey strips between the
+// button groups whole, and the icons' black outlines on the buttons.
+bool ToolButtonsShown(const std::string &tools) {
+  const WindowImage image = CaptureWindow(tools);
+  if (image.width < 431 || image.height < 36) return false;
+  const int strips =
+      CountColour(image, 35, 0, 41, 35, 192, 192, 192) + CountColour(image, 137, 0, 143, 35, 192, 192, 192);
+  return strips == 2 * 6 * 35 && CountColour(image, 143, 3, 431, 35, 0, 0, 0) > 200;
+}
+
+// A scratch folder with the structures, and a user folder.
+struct Folders {
+  std::string folder, user;
+};
+Folders StructuresAndUser(const std::string &tag) {
+  Folders f = {ScratchFolder(tag), ScratchFolder(tag + "_user")};
+  for (const char *name : {"1ubq.pdb", "1d3z.pdb"}) {
+    std::ifstream in(FixturePath(name));
+    std::ofstream(f.folder + "/" + name) << in.rdbuf();
+  }
+  return f;
+}
+
+// A new user's first start: the splash, the Control Panel and the load log.
+bool WriteNewUsersSettings(const Folders &f) {
+  InitDefaultsForThisDisplay();
+  showSplash = 1;
+  controlPanelWasOpen = 1;
+  loadLogFlags |= 1u;
+  return WritePreferences((f.user + "/Default.prf").c_str()) == 0;
+}
+
+// A window manager process the test started, stopped at the end.
+struct ManagerProcess {
+  pid_t pid = -1;
+  ~ManagerProcess() { StopProcess(pid); }
+};
+
+// ---- Frames that appear with the start ----------------------------------
+
+// How the window manager whose frames the windows get comes up.
+enum class Arrives {
+  kWhileTheSplashWaits,  // started after the program, its windows up
+  kRightBefore,          // started right before the program, as a desktop session does
+  kReplacing,            // taking over from another once the start is over, no dialog up
+};
+struct Arrival {
+  const char *what;
+  Arrives when;
+};
+const Arrival kArrivals[] = {{"started while the splash waits", Arrives::kWhileTheSplashWaits},
+                             {"started right before the program", Arrives::kRightBefore},
+                             {"replacing another after the start", Arrives::kReplacing}};
+
+void CheckArrival(WindowManagerKind then, const Arrival &a) {
+  const Folders f = StructuresAndUser("startupfit_arrival");
+  ASSERT_TRUE(WriteNewUsersSettings(f));
+  ManagerProcess manager;
+  ProgramRun run;
+  if (a.when == Arrives::kRightBefore) {
+    manager.pid = LaunchWindowManager(then, f.folder);
+    ASSERT_GT(manager.pid, 0) << WindowManagerName(then) << " did not start";
+  } else if (a.when == Arrives::kReplacing) {
+    // The other of the two.
+    const WindowManagerKind first =
+        then == WindowManagerKind::kOpenbox ? WindowManagerKind::kMetacity : WindowManagerKind::kOpenbox;
+    manager.pid = StartWindowManager(first, f.folder);
+    ASSERT_GT(manager.pid, 0) << WindowManagerName(first) << " did not start";
+  }
+  run = StartCelvane(f.user, {f.folder + "/1ubq.pdb"}, f.folder);
+  ASSERT_TRUE(WaitUntil([] { return SplashShown(); }, 120)) << "no splash came up";
+  const std::string tools = FindWindowNamed("Celvane"), panel = FindWindowNamed("Control Panel"),
+                    log = FindWindowNamed(f.user + "/inputlog1.txt"), view = GraphicWindow();
+  ASSERT_NE(tools, "") << "no tool window";
+  ASSERT_NE(panel, "") << "no Control Panel";
+  ASSERT_NE(log, "") << "no load log";
+  ASSERT_NE(view, "") << "no 3D view";
+  WaitForProgramIdle();
+  if (a.when == Arrives::kWhileTheSplashWaits) {
+    manager.pid = StartWindowManager(then, f.folder);
+    ASSERT_GT(manager.pid, 0) << WindowManagerName(then) << " did not start";
+    // Once it has framed the windows.
+    WaitUntil([&] { return FramePlaceOf(log).height > PlaceOf(log).height; }, 30);
+    WaitForProgramIdle();
+  }
+  ASSERT_TRUE(ClickSplashAway()) << "the splash stayed";
+  WaitForProgramIdle();
+  if (a.when == Arrives::kReplacing) {
+    const pid_t replaced = manager.pid;
+    manager.pid = StartWindowManager(then, f.folder, true);
+    ASSERT_GT(manager.pid, 0) << WindowManagerName(then) << " did not take over";
+    StopProcess(replaced);  // gone by itself: only reaped
+    WaitForProgramIdle();
+  }
+  const WindowPlace belowBar = {0, GetMBarHeight(), kWidth, kHeight - GetMBarHeight()};
+  const struct {
+    const char *name;
+    std::string id;
+  } windows[] = {
+      {"the tool window", tools}, {"the Control Panel", panel}, {"the load log", log}, {"the 3D view", view}};
+  for (const auto &w : windows)
+    EXPECT_TRUE(WaitUntil([&] { return TitleBarIn(w.id, belowBar); }, 30))
+        << w.name << " " << Describe(FramePlaceOf(w.id)) << " has its title bar out of the screen below the menu bar";
+  for (const auto &w : windows) {
+    if (w.id == tools) continue;
+    EXPECT_TRUE(WaitUntil([&] { return !Meet(FramePlaceOf(w.id), FramePlaceOf(tools)); }, 30))
+        << w.name << " " << Describe(FramePlaceOf(w.id)) << " lies over the tool window "
+        << Describe(FramePlaceOf(tools));
+  }
+  EXPECT_TRUE(WaitUntil([&] { return ToolButtonsShown(tools); }, 30)) << "the tool window's buttons are not shown";
+  EXPECT_TRUE(ProgramComesToRest(run, manager.pid))
+      << "the program keeps working: a configure loop with the window manager";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// A test of its own for each of the managers the windows come to, its
+// three arrivals in it.
+class FramesThatAppearWithTheStart : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(FramesThatAppearWithTheStart, GetTheWindowsFitted) {
+  const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(self->test_suite_name()) + "." + self->name();
+  constexpr size_t kCount = sizeof kArrivals / sizeof kArrivals[0];
+  const WindowManagerKind then = GetParam();
+  size_t index = 0;
+  if (!InnerRun(filter.c_str(), kCount,
+                [&](size_t i) { return std::string(WindowManagerName(then)) + " " + kArrivals[i].what; },
+                [&](size_t) { return then; }, &index))
+    return;
+  SCOPED_TRACE(std::string(WindowManagerName(then)) + " " + kArrivals[index].what);
+  CheckArrival(then, kArrivals[index]);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUpFitOnX, FramesThatAppearWithTheStart,
+                         testing::Values(WindowManagerKind::kMetacity, WindowManagerKind::kOpenbox),
+                         [](const testing::TestParamInfo<WindowManagerKind> &info) {
+                           return WindowManagerWord(info.param);
+                         });
+
+// ---- The windows behind the models question -------------------------------
+
+constexpr char kModelsQuestion[] = "This File Contains More Than One Model";
+
+// `celvane 1ubq.pdb 1d3z.pdb`: while the question of how many of 1d3z's
+// models to load waits, the tool window, the first file's load log, the
+// Control Panel's rows and the 3D view show what they hold, each where no
+// window is in front of it.
+TEST(StartUpFitOnX, TheWindowsBehindTheModelsQuestionAreDrawn) {
+  if (!InnerRunUnderOpenbox("StartUpFitOnX.TheWindowsBehindTheModelsQuestion*")) return;
+  const Folders f = StructuresAndUser("startupfit_models");
+  ASSERT_TRUE(WriteNewUsersSettings(f));
+  const WindowManagerRun wm(WindowManagerKind::kOpenbox, f.folder);
+  ASSERT_GT(wm.pid, 0) << "openbox did not start";
+  ProgramRun run = StartCelvane(f.user, {f.folder + "/1ubq.pdb", f.folder + "/1d3z.pdb"}, f.folder);
+  ASSERT_TRUE(WaitUntil([] { return WindowShown(kModelsQuestion); }, 120)) << "no question came up";
+  const std::string question = FindWindowNamed(kModelsQuestion);
+  const std::string tools = FindWindowNamed("Celvane"), panel = FindWindowNamed("Control Panel"),
+                    log = FindWindowNamed(f.user + "/inputlog1.txt"), view = GraphicWindow();
+  ASSERT_NE(tools, "");
+  ASSERT_NE(panel, "");
+  ASSERT_NE(log, "");
+  ASSERT_NE(view, "");
+  WaitForProgramIdle();
+  const WindowPlace over = FramePlaceOf(question), logFrame = FramePlaceOf(log), viewPlace = PlaceOf(view);
+  // The view's molecule is looked for below the log.
+  std::vector<WindowPart> parts = StartUpWindowParts(tools, panel, log);
+  parts.push_back({view, std::max(0, logFrame.y + logFrame.height - viewPlace.y), 1 << 14, "the 3D view"});
+  for (const WindowPart &part : parts) EXPECT_TRUE(DrawnOutside(part, over)) << "while the question waits";
+  // One model of the second file, then the splash.
+  Shell("xdotool mousemove --window " + question + " 20 20 sleep 0.3 key Escape");
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown(kModelsQuestion); }, 30)) << "Esc did not answer the question";
+  EXPECT_TRUE(ClickSplashAway());
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// ---- Close requests while the splash waits --------------------------------
+
+// A pager's close of the Control Panel and of the load log while the splash
+// waits (twm: the windows' own close messages) is acted on once the splash
+// has gone, or not at all: every window stays on the screen, and the 3D
+// view keeps its size.
+TEST(StartUpFitOnX, CloseRequestsWhileTheSplashWaitsLeaveEveryWindowOnTheScreen) {
+  const WindowManagerKind kManagers[] = {WindowManagerKind::kOpenbox, WindowManagerKind::kTwm};
+  size_t index = 0;
+  if (!InnerRun("StartUpFitOnX.CloseRequestsWhileTheSplashWaits*", 2,
+                [&](size_t i) { return std::string(WindowManagerName(kManagers[i])); },
+                [&](size_t i) { return kManagers[i]; }, &index))
+    return;
+  SCOPED_TRACE(WindowManagerName(kManagers[index]));
+  const Folders f = StructuresAndUser("startupfit_closes");
+  ASSERT_TRUE(WriteNewUsersSettings(f));
+  const WindowManagerRun wm(kManagers[index], f.folder);
+  ASSERT_GT(wm.pid, 0) << "the window manager did not start";
+  ProgramRun run = StartCelvane(f.user, {f.folder + "/1ubq.pdb"}, f.folder);
+  ASSERT_TRUE(WaitUntil([] { return SplashShown(); }, 120)) << "no splash came up";
+  const std::string tools = FindWindowNamed("Celvane"), panel = FindWindowNamed("Control Panel"),
+                    log = FindWindowNamed(f.user + "/inputlog1.txt"), view = GraphicWindow();
+  ASSERT_NE(panel, "");
+  ASSERT_NE(log, "");
+  ASSERT_NE(view, "");
+  WaitForProgramIdle();
+  const WindowPlace viewBefore = PlaceOf(view);
+  for (const std::string &w : {panel, log}) AskWindowManagerToClose(w);
+  WaitForProgramIdle();
+  ASSERT_TRUE(ClickSplashAway()) << "the splash stayed";
+  WaitForProgramIdle();
+  const WindowPlace screen = {0, 0, kWidth, kHeight};
+  for (const std::string &w : {tools, view, panel, log}) {
+    if (!WindowViewable(w)) continue;  // closed
+    EXPECT_TRUE(WaitUntil([&] { return Inside(FramePlaceOf(w), screen); }, 30))
+        << "window " << w << " " << Describe(FramePlaceOf(w)) << " runs off the screen";
+  }
+  EXPECT_TRUE(WaitUntil([&] {
+    const WindowPlace v = PlaceOf(view);
+    return v.width == viewBefore.width && v.height == viewBefore.height;
+  }, 30)) << "the 3D view was " << Describe(viewBefore) << " and is " << Describe(PlaceOf(view));
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// ---- The view beside the Stereo Display dialog ------------------------------
+
+constexpr short kStereoDisplayItem = 27;
+constexpr char kStereoDialog[] = "Stereoscopic View Settings";
+
+// Prefs > Stereo Display… chosen with the Prefs menu over the 3D view: while
+// the dialog runs, the view shows its picture as before wherever the
+// dialog is not in front of it (the menu's place left a block of the
+// window's background there).
+TEST(ViewBesideDialogsOnX, TheStereoDialogLeavesTheViewAsItIs) {
+  if (!InnerRunUnderOpenbox("ViewBesideDialogsOnX.TheStereoDialogLeaves*")) return;
+  const Folders f = StructuresAndUser("startupfit_stereo");
+  // Nothing in front of the view: no splash, log or Control Panel.
+  InitDefaultsForThisDisplay();
+  showSplash = 0;
+  controlPanelWasOpen = 0;
+  loadLogFlags &= ~1u;
+  ASSERT_EQ(WritePreferences((f.user + "/Default.prf").c_str()), 0);
+  const WindowManagerRun wm(WindowManagerKind::kOpenbox, f.folder);
+  ASSERT_GT(wm.pid, 0) << "openbox did not start";
+  ProgramRun run = StartCelvane(f.user, {f.folder + "/1ubq.pdb"}, f.folder);
+  const std::string view = GraphicWindow();
+  ASSERT_NE(view, "") << "no 3D view";
+  WaitForProgramIdle();
+  const WindowImage before = SettledView(view);
+  ASSERT_GT(ReadViewContent(before).pixels, 0) << "the view shows no molecule";
+  ChooseMenuItem(kPrefsMenu, kStereoDisplayItem);
+  ASSERT_TRUE(WaitUntil([] { return WindowShown(kStereoDialog); }, 60)) << "the dialog did not open";
+  const std::string dialog = FindWindowNamed(kStereoDialog);
+  WaitForProgramIdle();
+  const WindowPlace over = FramePlaceOf(dialog), place = PlaceOf(view);
+  const WindowImage during = CaptureWindow(view);
+  ASSERT_EQ(during.width, before.width);
+  ASSERT_EQ(during.height, before.height);
+  const PixelsOutside beside = ChangedOutside(before, during, place, over);
+  EXPECT_LT(beside.other, beside.pixels / 200)
+      << beside.other << " of the " << beside.pixels << " pixels of the view beside the dialog are not as they were";
+  Shell("xdotool mousemove --window " + dialog + " 20 20 sleep 0.3 key Escape");
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown(kStereoDialog); }, 30)) << "Esc did not close the dialog";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+}  // namespace
