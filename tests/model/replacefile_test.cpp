@@ -2,6 +2,7 @@
 // targets, write errors and the temporary files that killed saves leave.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -21,6 +23,7 @@
 #include "support/fixtures.h"
 #include "support/fullwrites.h"
 #include "support/layer_state.h"
+#include "support/run_command.h"
 #include "windows/messages.h"
 
 namespace {
@@ -39,6 +42,29 @@ void Age(const std::string &path, int seconds) {
   times[0].tv_sec -= seconds;
   times[1] = times[0];
   utimes(path.c_str(), times);
+}
+
+// The program's own reading of the free space of a folder's disk, in
+// bytes, as df (another program) reads it: a reading in blocks, or of the
+// blocks kept back for root, would refuse a save on a disk with room or let
+// one fill a disk.  Other programs write meanwhile: a few MB apart is the
+// same reading.
+TEST(FreeSpace, AFoldersDiskHasTheBytesFreeThatDfSays) {
+  const std::string folder = ScratchFolder("freespace");
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0) << folder;
+  uint64_t read = 0;
+  const bool answered = FreeDiskBytes(fd, &read);
+  close(fd);
+  ASSERT_TRUE(answered);
+  std::string out;
+  ASSERT_EQ(RunCommand("df -B1 --output=avail '" + folder + "'", &out), 0) << out;
+  // A heading line, then the bytes available.
+  const size_t line = out.find('\n');
+  ASSERT_NE(line, std::string::npos) << out;
+  const double df = std::strtod(out.c_str() + line + 1, nullptr);
+  ASSERT_GT(df, 0) << out;
+  EXPECT_NEAR(double(read), df, 8.0 * 1024 * 1024) << "df says " << out;
 }
 
 class Replacing : public ::testing::Test {
