@@ -6,6 +6,7 @@
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -277,6 +278,32 @@ std::string FuzzWriteInput(const char *name, const uint8_t *data, size_t size) {
   std::string path = folder + "/in/" + name;
   WriteFile(path, data, size);
   return path;
+}
+
+// One packer serves every input: setting one up and freeing it again for
+// each input cost more than the packing.
+std::vector<uint8_t> FuzzGzipped(const uint8_t *data, size_t size) {
+  struct Packer {
+    z_stream z = {};
+    bool ready = deflateInit2(&z, Z_NO_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    ~Packer() {
+      if (ready) deflateEnd(&z);
+    }
+  };
+  static Packer packer;
+  std::vector<uint8_t> packed(compressBound(uLong(size)) + 64);
+  z_stream &z = packer.z;
+  size_t n = 0;
+  if (packer.ready && deflateReset(&z) == Z_OK) {
+    z.next_in = const_cast<Bytef *>(data);
+    z.avail_in = uInt(size);
+    z.next_out = packed.data();
+    z.avail_out = uInt(packed.size());
+    deflate(&z, Z_FINISH);
+    n = packed.size() - z.avail_out;
+  }
+  packed.resize(n);
+  return packed;
 }
 
 void FuzzReplaceDataFile(const char *relative, const uint8_t *data, size_t size) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One target: feeds data to one reader through the program's entry point.
 // Returns 0 (libFuzzer's convention); faults show as sanitizer reports.
@@ -28,6 +29,10 @@ void FuzzEnd();
 
 // Writes data to name in the private folder; returns its path.
 std::string FuzzWriteInput(const char *name, const uint8_t *data, size_t size);
+// Data packed with gzip, stored rather than compressed: the unpacking gives
+// the same text either way, and compressing every input cost the harness
+// more than the unpacking.
+std::vector<uint8_t> FuzzGzipped(const uint8_t *data, size_t size);
 // Puts data in place of the shipped data file _stuff_/<relative> for one
 // read; FuzzRestoreDataFile links the shipped one back.
 void FuzzReplaceDataFile(const char *relative, const uint8_t *data, size_t size);
