@@ -3,6 +3,7 @@
 // widgets whose callbacks run inside the pump.
 #include "x11testutil.h"  // first: gtest before Xlib
 
+#include <X11/Xatom.h>
 #include <Xm/DrawingA.h>
 
 #include <clocale>
@@ -12,12 +13,14 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "Events.h"
 #include "PortingKitX.h"
 #include "toolbox/host/host.h"
 #include "toolbox/host/x11/x11keys.h"
+#include "toolbox/host/x11/x11state.h"
 
 using namespace tbhost;
 
@@ -243,6 +246,92 @@ TEST(X11Host, PointerStaysInToolboxCoordinatesWhenXMovesTheWindow) {
   PumpFor(2);
 }
 
+
+// A client in a window manager's part on the test's display: it names
+// _NET_RESTACK_WINDOW among the hints it supports and takes the requests
+// sent to the root window; the root's hints go again with it.
+struct RestackRecorder {
+  Display *d = XOpenDisplay(nullptr);
+  Window check = None, windows[4] = {};
+  Atom restack = None;
+  RestackRecorder() {
+    if (!d) return;
+    const Window root = DefaultRootWindow(d);
+    check = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    for (Window &w : windows) w = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    restack = XInternAtom(d, "_NET_RESTACK_WINDOW", False);
+    XChangeProperty(d, root, XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&check), 1);
+    XChangeProperty(d, root, XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&restack), 1);
+    XSelectInput(d, root, SubstructureRedirectMask);
+    XSync(d, False);
+  }
+  ~RestackRecorder() {
+    if (!d) return;
+    const Window root = DefaultRootWindow(d);
+    XDeleteProperty(d, root, XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False));
+    XDeleteProperty(d, root, XInternAtom(d, "_NET_SUPPORTED", False));
+    XCloseDisplay(d);
+  }
+  // The restack requests that have come, as (window, sibling) of windows[],
+  // each checked for an application's request to go below the sibling.
+  std::vector<std::pair<int, int>> Taken() {
+    std::vector<std::pair<int, int>> out;
+    auto index = [&](long w) {
+      for (int i = 0; i < 4; i++)
+        if (long(windows[i]) == w) return i;
+      return -1;
+    };
+    XSync(d, False);
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type != ClientMessage || e.xclient.message_type != restack) continue;
+      EXPECT_EQ(e.xclient.format, 32);
+      EXPECT_EQ(e.xclient.data.l[0], 1) << "not told as an application's request";
+      EXPECT_EQ(e.xclient.data.l[2], Below) << "not asked below its sibling";
+      out.push_back({index(long(e.xclient.window)), index(e.xclient.data.l[1])});
+    }
+    return out;
+  }
+};
+
+struct RestackCase {
+  const char *what;
+  std::vector<int> shown, awaited;  // front first, of the recorder's windows
+  std::vector<std::pair<int, int>> asked;
+};
+
+// After a dialog the order put back is asked for once more the EWMH way
+// (fluxbox refuses the raises of windows without the keyboard): each window
+// X shows in front of its place, but one whose place is the front, goes
+// right below the window it belongs behind, and a window already in the
+// order asks nothing; without a window manager that names the request
+// nothing is asked.
+TEST(X11Host, TheOrderPutBackIsAskedBelowTheWindowEachBelongsBehind) {
+  ASSERT_NE(host(), nullptr);
+  const RestackCase cases[] = {
+      {"one window in front of its place", {2, 0, 1, 3}, {0, 1, 2, 3}, {{2, 1}}},
+      {"two in front, the back of them first", {3, 2, 0, 1}, {0, 1, 2, 3}, {{3, 2}, {2, 1}}},
+      {"the front window in its place", {0, 2, 1}, {0, 1, 2}, {{2, 1}}},
+      {"the order as it is", {0, 1, 2}, {0, 1, 2}, {}},
+  };
+  // No window manager naming the request: nothing to ask.
+  EXPECT_FALSE(RestackBelowTheirPlaces({1, 2}, {2, 1}));
+  RestackRecorder manager;
+  ASSERT_NE(manager.d, nullptr);
+  for (const RestackCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Window> shown, awaited;
+    for (int i : c.shown) shown.push_back(manager.windows[i]);
+    for (int i : c.awaited) awaited.push_back(manager.windows[i]);
+    EXPECT_TRUE(RestackBelowTheirPlaces(shown, awaited));
+    // Once the server has the program's requests, the recorder has them too.
+    XSync(display(), False);
+    EXPECT_EQ(manager.Taken(), c.asked);
+  }
+}
 
 // Losing the X server ends the process with status 1 (no clean-up).
 TEST(X11Host, LostConnectionEndsWithStatusOne) {

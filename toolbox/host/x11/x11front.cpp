@@ -131,6 +131,8 @@ std::vector<NativeWindow *> BroughtForward(const std::vector<NativeWindow *> &be
   return forward;
 }
 
+}  // namespace
+
 // Asks the window manager to stack each shell it shows in front of its
 // place in `awaited` just below the one it belongs behind (_NET_RESTACK_WINDOW,
 // which fluxbox honours where it refuses the raise of a window without the
@@ -154,6 +156,8 @@ bool RestackBelowTheirPlaces(const std::vector<Window> &shown, const std::vector
   }
   return true;
 }
+
+namespace {
 
 // Our own restack is on its way until X shows it (a raise: the window in
 // front of all of ours; the order put back after a dialog: that order), or

@@ -177,6 +177,11 @@ void ForgetWindowOrder(NativeWindow *w);
 // Toolbox window (the 3D view on the tool window) brings that window forward
 // in the Toolbox's list.
 void NoteClickIn(Window window);
+// Asks the window manager the EWMH way (_NET_RESTACK_WINDOW) to put each
+// of `shown` (our shells, front first) that stands in front of its place in
+// `awaited` right below the one it belongs behind; false where the manager
+// names no such request.
+bool RestackBelowTheirPlaces(const std::vector<Window> &shown, const std::vector<Window> &awaited);
 // Before the dialog w shows: the order of our shells it puts back as it goes.
 void NoteStackBefore(NativeWindow *w);
 // The Toolbox brought w forward: it takes the keyboard, unless it is a
