@@ -25,6 +25,7 @@
 #include "model/distance.h"
 #include "model/layers.h"
 #include "model/session.h"
+#include "model/settings.h"
 #include "shell/menus.h"
 #include "shell/pickstate.h"
 #include "support/dialogs.h"
@@ -35,12 +36,14 @@
 
 namespace {
 
-// A one-atom group added to the fixture.
+// An atom of a group added to the fixture: a one-atom hetero group, or an
+// atom of an amino acid (ATOM records) of that number.
 struct PlantedAtom {
   const char *name;  // columns 13-16
   const char *residue;
   int number;
   Point3D p;
+  bool aminoAcid = false;
 };
 
 struct ChoiceCase {
@@ -52,6 +55,9 @@ struct ChoiceCase {
   int offered;  // 1-based
   int fixed;    // what Fix Selected Sidechains > Quick and Dirty then places (1-based)
   std::vector<PlantedAtom> planted;
+  // Waters read (General Preferences: Ignore solvent off), the planted ones
+  // alone: the fixture's own are left out.
+  bool solvent = false;
 };
 
 // Lys 33 of ubiquitin made a Glu, with chain B's atoms placed around it:
@@ -64,6 +70,29 @@ const std::vector<PlantedAtom> kAroundGlu33 = {
     {"CL  ", " CL", 201, {36.240, 31.898, 10.233}}, {"CL  ", " CL", 202, {41.544, 35.410, 6.950}},
     {"CL  ", " CL", 203, {39.361, 29.117, 7.835}},  {" N  ", "NH4", 204, {35.123, 35.317, 5.699}},
     {" N  ", "NH4", 205, {41.282, 31.188, 5.466}},  {" N  ", "NH4", 206, {38.555, 37.675, 4.365}},
+};
+
+// Lys 33 of ubiquitin made a Glu again, with one residue of chain B placed
+// off rotamer 4's OE2 along its CD-OE2 bond (without it every clear rotamer
+// scores -2, and 11 stands clearest).  Ser 301, its OG 2.70 A from that OE2
+// and 2.75 and 2.77 A from those of rotamers 16 and 30, H-bonds them (score
+// -3) as it does rotamers 6, 22 and 31 from 3.19-3.34 A: 31 stands clearest,
+// and the fix takes 4.  A crystal water 302 in the OG's place, the fixture's
+// own waters left out, does the same.  Pro 303, its N 2.80-2.87 A from the
+// OE2 of rotamers 4, 16 and 30, gives no hydrogen: those are crowded, though
+// the score counts an H-bond there, and rotamer 6, its OE2 3.29 A off, is
+// offered and fixed.
+const std::vector<PlantedAtom> kSerineByGlu33 = {
+    {" N  ", "SER", 301, {42.314, 26.751, 5.801}, true}, {" CA ", "SER", 301, {42.646, 27.155, 4.425}, true},
+    {" C  ", "SER", 301, {44.113, 27.495, 4.301}, true}, {" O  ", "SER", 301, {44.543, 27.833, 3.184}, true},
+    {" CB ", "SER", 301, {41.838, 28.371, 4.008}, true}, {" OG ", "SER", 301, {41.632, 29.276, 5.097}, true},
+};
+const std::vector<PlantedAtom> kWaterByGlu33 = {{" O  ", "HOH", 302, {41.632, 29.276, 5.097}}};
+const std::vector<PlantedAtom> kProlineByGlu33 = {
+    {" N  ", "PRO", 303, {41.693, 29.203, 5.065}, true}, {" CA ", "PRO", 303, {42.075, 27.886, 4.551}, true},
+    {" C  ", "PRO", 303, {42.254, 26.879, 5.660}, true}, {" O  ", "PRO", 303, {42.176, 25.660, 5.448}, true},
+    {" CB ", "PRO", 303, {43.409, 28.153, 3.820}, true}, {" CG ", "PRO", 303, {43.268, 29.573, 3.381}, true},
+    {" CD ", "PRO", 303, {42.630, 30.262, 4.614}, true},
 };
 
 // Pro 90 of 1tii A made a Tyr: rotamer 13 scores -2 with its ring 2.5 A from
@@ -105,20 +134,25 @@ const ChoiceCase kCases[] = {
     {"Gln105ToGluBesideLeu4O", "1a0q.pdb", 'H', "105", 'E', 17, 3, {}},
     {"Glu18ToProBesideAsp21", "1ubq.pdb", 'A', "18", 'P', 3, 2, {}},
     {"Asn25ToProWithEveryRotamerClashing", "1ubq.pdb", 'A', "25", 'P', 3, 2, {}},
+    {"Glu33BesideASerineOG", "1ubq.pdb", 'A', "33", 'E', 31, 4, kSerineByGlu33},
+    {"Glu33BesideACrystalWater", "1ubq.pdb", 'A', "33", 'E', 31, 4, kWaterByGlu33, true},
+    {"Glu33WithAnOxygenByAProlineN", "1ubq.pdb", 'A', "33", 'E', 6, 6, kProlineByGlu33},
 };
 
 void PrintTo(const ChoiceCase &c, std::ostream *os) { *os << c.what; }
 
-// The fixture with the planted atoms before its MASTER or END record.
+// The fixture with the planted atoms before its MASTER or END record (and
+// without its waters where the case reads the planted ones).
 std::string FixtureWithPlanted(const ChoiceCase &c) {
   const std::string path = FixturePath(c.fixture);
   if (c.planted.empty()) return path;
   std::string extra, text;
   int serial = 9001;
   for (const PlantedAtom &a : c.planted)
-    extra += PdbAtom(true, serial++, a.name, a.residue, 'B', a.number, a.p.x, a.p.y, a.p.z);
+    extra += PdbAtom(!a.aminoAcid, serial++, a.name, a.residue, 'B', a.number, a.p.x, a.p.y, a.p.z);
   bool placed = false;
   for (const std::string &line : TextLines(ReadWholeFile(path))) {
+    if (c.solvent && line.compare(0, 6, "HETATM") == 0 && line.compare(17, 3, "HOH") == 0) continue;
     if (!placed && (line.compare(0, 6, "MASTER") == 0 || line.compare(0, 3, "END") == 0)) {
       text += extra;
       placed = true;
@@ -158,7 +192,11 @@ TEST_P(RotamerChoice, OffersTheBestClearRotamer) {
   const ChoiceCase &c = GetParam();
   UseProgramDialogs();
   ResetLayerState("rotamerchoice");
-  ASSERT_EQ(LoadForTest(FixtureWithPlanted(c)), 1);
+  const uint8_t ignoreSolvent = loadIgnoreSolvent;
+  if (c.solvent) loadIgnoreSolvent = 0;
+  const short loaded = LoadForTest(FixtureWithPlanted(c));
+  loadIgnoreSolvent = ignoreSolvent;
+  ASSERT_EQ(loaded, 1);
   const Layer &L = layerTable[0];
   uint16_t g = 0;
   while (g < L.groupCount &&
