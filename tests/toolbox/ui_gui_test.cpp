@@ -1,7 +1,8 @@
 // Menus, dialogs and controls on a real X display (Xvfb), driven with
 // xdotool: a pull-down and a sub-menu item picked with the mouse, a dialog
-// field typed into and OK pressed, a held scroll arrow repeating, and a
-// foreign X window redrawing while a dialog waits.
+// field typed into and OK pressed, a held scroll arrow repeating, a
+// foreign X window redrawing while a dialog waits, and a dialog keeping the
+// keyboard while a window is brought forward.
 #include "x11testutil.h"  // first: gtest before Xlib
 #include "support/guistart.h"
 
@@ -195,6 +196,100 @@ TEST_F(UiOnX, AForeignWindowRedrawsWhileADialogWaits) {
   EXPECT_GT(exposes, 0) << "the foreign window was not redrawn inside ModalDialog";
   DisposeDialog(d);
   XtDestroyWidget(shell);
+}
+
+// What the filter below saw of the keyboard: the dialog's window and the one
+// a command brings forward, and where X had the keyboard right after the
+// command and once the dialog stood in front again.
+struct ForwardWhileModal {
+  Window dialogArea = 0, dialogShell = 0, forwardShell = 0;
+  WindowPtr forward = nullptr;
+  int step = 0;  // 0 until the dialog holds the keyboard, 1 until it is in front again, 2 done
+  Window afterCommand = 0, afterRestack = 0;
+  UInt32 deadline = 0;
+} forwardWhileModal;
+
+Window KeyboardWindow() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display(), &focus, &revert);
+  return focus;
+}
+
+Window ShellWindowOf(Widget w) {
+  while (w && !XtIsShell(w)) w = XtParent(w);
+  return w ? XtWindow(w) : 0;
+}
+
+// Of the two top-level windows, a stands in front of b as X shows them.
+bool InFrontOf(Window a, Window b) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &count)) return false;
+  int at = -1, bAt = -1;
+  for (unsigned i = 0; i < count; i++) {
+    if (children[i] == a) at = int(i);
+    if (children[i] == b) bAt = int(i);
+  }
+  if (children) XFree(children);
+  return at > bAt && bAt >= 0;
+}
+
+// Once the dialog holds the keyboard, the window is brought forward as a
+// command of the program's would (SelectWindow); the dialog ends once X
+// shows it in front of that window again, or at the test's limit.
+Boolean BringAWindowForward(DialogPtr, EventRecord *, short *item) {
+  ForwardWhileModal &f = forwardWhileModal;
+  if (SInt32(f.deadline - TickCount()) <= 0) f.step = 2;
+  if (f.step == 0) {
+    const Window focus = KeyboardWindow();
+    if (focus != f.dialogArea && focus != f.dialogShell) return false;
+    SelectWindow(f.forward);
+    XSync(display(), False);
+    f.afterCommand = KeyboardWindow();
+    f.step = 1;
+    return false;
+  }
+  if (f.step == 1) {
+    if (!InFrontOf(f.dialogShell, f.forwardShell)) return false;
+    f.afterRestack = KeyboardWindow();
+    f.step = 2;
+  }
+  *item = 2;
+  return true;
+}
+
+// A window the program brings forward while a modal dialog runs (a command
+// carried out meanwhile): the dialog keeps the keyboard it took as it came
+// up, and stays in front.
+TEST_F(UiOnX, AWindowBroughtForwardWhileADialogRunsLeavesItTheKeyboard) {
+  ForwardWhileModal &f = forwardWhileModal;
+  f = ForwardWhileModal{};
+  Rect bounds = {100, 600, 300, 900};
+  f.forward = NewCWindow(nullptr, &bounds, PStr("Behind"), true, documentProc, reinterpret_cast<WindowPtr>(-1),
+                         false, 0);
+  ASSERT_NE(f.forward, nullptr);
+  DialogPtr d = GetNewDialog(300, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d);
+  f.dialogArea = XtWindow(GetMacWindowWidget(d));
+  f.dialogShell = ShellWindowOf(GetMacWindowWidget(d));
+  f.forwardShell = ShellWindowOf(GetMacWindowWidget(f.forward));
+  ASSERT_NE(f.dialogShell, 0u);
+  ASSERT_NE(f.forwardShell, 0u);
+  f.deadline = TickCount() + 60 * 120;
+  short hit = 0;
+  ModalDialog(BringAWindowForward, &hit);
+  EXPECT_EQ(hit, 2);
+  ASSERT_EQ(f.step, 2);
+  ASSERT_NE(f.afterCommand, 0u) << "the dialog never held the keyboard";
+  EXPECT_TRUE(f.afterCommand == f.dialogArea || f.afterCommand == f.dialogShell)
+      << "the window brought forward took the keyboard from the dialog";
+  ASSERT_NE(f.afterRestack, 0u) << "the dialog did not come in front again";
+  EXPECT_TRUE(f.afterRestack == f.dialogArea || f.afterRestack == f.dialogShell)
+      << "the dialog in front again has not the keyboard";
+  DisposeDialog(d);
+  DisposeWindow(f.forward);
 }
 
 }  // namespace
