@@ -2,7 +2,8 @@
 // server of its own: a manager that comes up with the program (started
 // right before it, or while the splash waits) or takes over from another
 // gets every window fitted to its frames, each title bar below the menu
-// bar and no window over the tool window, which shows its buttons.  The
+// bar and no window over the tool window, already while the splash waits
+// and again once it has gone; the tool window shows its buttons.  The
 // windows behind the start-up's question of how many models to load are
 // drawn; close requests a pager sends while the splash waits leave no
 // window off the screen; and the 3D view keeps its picture beside the
@@ -126,6 +127,29 @@ const Arrival kArrivals[] = {{"started while the splash waits", Arrives::kWhileT
                              {"started right before the program", Arrives::kRightBefore},
                              {"replacing another after the start", Arrives::kReplacing}};
 
+// One of the program's windows at the start; the tool window comes first.
+struct StartWindow {
+  const char *name;
+  std::string id;
+};
+
+// Each window's title bar lies on the screen below the menu bar, and no
+// other window lies over the tool window.
+void ExpectFitted(const StartWindow (&windows)[4], const char *when) {
+  SCOPED_TRACE(when);
+  const std::string &tools = windows[0].id;
+  const WindowPlace belowBar = {0, GetMBarHeight(), kWidth, kHeight - GetMBarHeight()};
+  for (const StartWindow &w : windows)
+    EXPECT_TRUE(WaitUntil([&] { return TitleBarIn(w.id, belowBar); }, 30))
+        << w.name << " " << Describe(FramePlaceOf(w.id)) << " has its title bar out of the screen below the menu bar";
+  for (const StartWindow &w : windows) {
+    if (w.id == tools) continue;
+    EXPECT_TRUE(WaitUntil([&] { return !Meet(FramePlaceOf(w.id), FramePlaceOf(tools)); }, 30))
+        << w.name << " " << Describe(FramePlaceOf(w.id)) << " lies over the tool window "
+        << Describe(FramePlaceOf(tools));
+  }
+}
+
 void CheckArrival(WindowManagerKind then, const Arrival &a) {
   const Folders f = StructuresAndUser("startupfit_arrival");
   ASSERT_TRUE(WriteNewUsersSettings(f));
@@ -157,6 +181,11 @@ void CheckArrival(WindowManagerKind then, const Arrival &a) {
     WaitUntil([&] { return FramePlaceOf(log).height > PlaceOf(log).height; }, 30);
     WaitForProgramIdle();
   }
+  // Fitted already while the splash waits for its click: the windows around
+  // it are what the user sees first.
+  const StartWindow windows[] = {
+      {"the tool window", tools}, {"the Control Panel", panel}, {"the load log", log}, {"the 3D view", view}};
+  ExpectFitted(windows, "while the splash shows");
   ASSERT_TRUE(ClickSplashAway()) << "the splash stayed";
   WaitForProgramIdle();
   if (a.when == Arrives::kReplacing) {
@@ -166,21 +195,7 @@ void CheckArrival(WindowManagerKind then, const Arrival &a) {
     StopProcess(replaced);  // gone by itself: only reaped
     WaitForProgramIdle();
   }
-  const WindowPlace belowBar = {0, GetMBarHeight(), kWidth, kHeight - GetMBarHeight()};
-  const struct {
-    const char *name;
-    std::string id;
-  } windows[] = {
-      {"the tool window", tools}, {"the Control Panel", panel}, {"the load log", log}, {"the 3D view", view}};
-  for (const auto &w : windows)
-    EXPECT_TRUE(WaitUntil([&] { return TitleBarIn(w.id, belowBar); }, 30))
-        << w.name << " " << Describe(FramePlaceOf(w.id)) << " has its title bar out of the screen below the menu bar";
-  for (const auto &w : windows) {
-    if (w.id == tools) continue;
-    EXPECT_TRUE(WaitUntil([&] { return !Meet(FramePlaceOf(w.id), FramePlaceOf(tools)); }, 30))
-        << w.name << " " << Describe(FramePlaceOf(w.id)) << " lies over the tool window "
-        << Describe(FramePlaceOf(tools));
-  }
+  ExpectFitted(windows, "once the splash has gone");
   EXPECT_TRUE(WaitUntil([&] { return ToolButtonsShown(tools); }, 30)) << "the tool window's buttons are not shown";
   EXPECT_TRUE(ProgramComesToRest(run, manager.pid))
       << "the program keeps working: a configure loop with the window manager";
