@@ -47,24 +47,32 @@ void Age(const std::string &path, int seconds) {
 // The program's own reading of the free space of a folder's disk, in
 // bytes, as df (another program) reads it: a reading in blocks, or of the
 // blocks kept back for root, would refuse a save on a disk with room or let
-// one fill a disk.  Other programs write meanwhile: a few MB apart is the
-// same reading.
+// one fill a disk.  Other programs write and free meanwhile: df's reading
+// lies within a few MB of the program's readings before and after it, at
+// one of a few tries.
 TEST(FreeSpace, AFoldersDiskHasTheBytesFreeThatDfSays) {
   const std::string folder = ScratchFolder("freespace");
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0) << folder;
-  uint64_t read = 0;
-  const bool answered = FreeDiskBytes(fd, &read);
+  constexpr double kSlack = 4.0 * 1024 * 1024;
+  std::string said;
+  bool agreed = false;
+  for (int attempt = 0; attempt < 5 && !agreed; attempt++) {
+    uint64_t before = 0, after = 0;
+    ASSERT_TRUE(FreeDiskBytes(fd, &before));
+    std::string out;
+    ASSERT_EQ(RunCommand("df -B1 --output=avail '" + folder + "'", &out), 0) << out;
+    ASSERT_TRUE(FreeDiskBytes(fd, &after));
+    // A heading line, then the bytes available.
+    const size_t line = out.find('\n');
+    ASSERT_NE(line, std::string::npos) << out;
+    const double df = std::strtod(out.c_str() + line + 1, nullptr);
+    ASSERT_GT(df, 0) << out;
+    agreed = df >= double(std::min(before, after)) - kSlack && df <= double(std::max(before, after)) + kSlack;
+    said = "the program read " + std::to_string(before) + " and " + std::to_string(after) + " bytes, df " + out;
+  }
   close(fd);
-  ASSERT_TRUE(answered);
-  std::string out;
-  ASSERT_EQ(RunCommand("df -B1 --output=avail '" + folder + "'", &out), 0) << out;
-  // A heading line, then the bytes available.
-  const size_t line = out.find('\n');
-  ASSERT_NE(line, std::string::npos) << out;
-  const double df = std::strtod(out.c_str() + line + 1, nullptr);
-  ASSERT_GT(df, 0) << out;
-  EXPECT_NEAR(double(read), df, 8.0 * 1024 * 1024) << "df says " << out;
+  EXPECT_TRUE(agreed) << said;
 }
 
 class Replacing : public ::testing::Test {
