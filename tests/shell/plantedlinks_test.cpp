@@ -375,32 +375,36 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TwoPrograms,
                            return CaseName(kNumbered, kClaimsNames, info.param);
                          });
 
-// What the file of claims that a running program holds becomes while it
-// runs: its mode (and owner: root, another user to the programs) changed.
+// Who holds the file of claims (an ordinary user's program, or root's), and
+// what it becomes while that program runs: its mode (and owner: root,
+// another user to the ordinary user's programs) changed, or left as made.
 struct Changed {
   const char *what;
-  mode_t mode;
+  bool firstByRoot;
+  int mode;  // -1: left as made
   bool toRoot;
-  bool unreadable;  // the other programs may not read it: its locks are hidden
+  bool unreadable;  // the ordinary user's programs may not read it: its locks are hidden
 };
 const Changed kChanged[] = {
-    {"read_only", 0444, false, false},
-    {"unreadable", 0, false, true},
-    {"another_users", 0644, true, false},
-    {"another_users_unreadable", 0600, true, true},
+    {"read_only", false, 0444, false, false},
+    {"unreadable", false, 0, false, true},
+    {"another_users", false, 0644, true, false},
+    {"another_users_unreadable", false, 0600, true, true},
+    {"held_by_root", true, -1, false, false},
 };
 
 class ClaimsChanged : public UserFolderSession, public testing::WithParamInterface<int> {};
 
-// An ordinary user's program holds its load log in the file of claims, whose
-// mode then changes so that a second program may not lock there: the second
-// never writes over nor removes the first one's logs, nor the first the
-// second's.  Where the second cannot see the first one's locks, it says once
-// that its numbers go unclaimed.
+// A program holds its load log in the file of claims, which an ordinary
+// user's second program may not lock in (its mode changed while the first
+// runs, or root's program made it): the second never writes over nor
+// removes the first one's logs, nor the first the second's.  Where the
+// second cannot see the first one's locks, it says once that its numbers go
+// unclaimed.
 TEST_P(ClaimsChanged, LeaveTheOtherProgramsFiles) {
   const Changed &c = kChanged[GetParam()];
   SCOPED_TRACE(c.what);
-  if (c.toRoot && geteuid() != 0) GTEST_SKIP() << "another user's file needs root";
+  if ((c.toRoot || c.firstByRoot) && geteuid() != 0) GTEST_SKIP() << "another user needs root";
   const std::string claims = user + "/.inputlog.claims";
   const auto log = [&](int n) { return InodeOf(user + "/inputlog" + std::to_string(n) + ".txt"); };
   const auto unsaid = [&] { EXPECT_EQ(UnclaimedNotes(claims), std::vector<std::string>{}); };
@@ -410,12 +414,12 @@ TEST_P(ClaimsChanged, LeaveTheOtherProgramsFiles) {
                         unsaid();
                       },
                       QuitCleanup},
-                     user);
+                     c.firstByRoot ? "" : user);
   ASSERT_TRUE(first.Wrote());
   const ino_t firsts = log(1);
   ASSERT_NE(firsts, 0u) << "the first program wrote no log";
   if (c.toRoot) ASSERT_EQ(chown(claims.c_str(), 0, 0), 0);
-  ASSERT_EQ(chmod(claims.c_str(), c.mode), 0);
+  if (c.mode >= 0) ASSERT_EQ(chmod(claims.c_str(), mode_t(c.mode)), 0);
 
   // Two loads with nothing shown between them, then the notes.
   OtherProgram second({[&] {
