@@ -25,13 +25,19 @@ FILE *CreateFreshFile(const char *path);
 // hidden file of claims in the folder ("." stem ".claims", or when something
 // other than a file stands there or the program may not open it for reading
 // and writing, the first of ".claims2" to ".claims8" that serves), which the
-// system lets go when the program ends, however it ends.
+// system lets go when the program ends, however it ends.  A number another
+// program holds in any of those files (one whose mode changed while it ran,
+// another user's) is never taken.
 // The first number after *counter that no other program holds, taken;
-// *counter becomes it.  Without a file of claims the next number is taken
-// as it comes: when none of the names serves, a note says so, once for the
-// folder; a folder that takes no new file (read-only, full) goes unsaid, as
-// the numbered files cannot be made there either and their writers say so.
+// *counter becomes it.  Without a file of claims, or when the locks in one
+// of the names cannot be seen (a file this program may not open at all), a
+// number whose file stands and that this program did not take is passed
+// over, and a note says once for the folder that the numbered files go
+// unclaimed; a folder that takes no new file (read-only, full) goes unsaid,
+// as the numbered files cannot be made there either and their writers say
+// so.
 uint32_t ClaimNextNumber(const char *stem, uint32_t *counter);
-// Takes number n of stem unless another program holds it: true when it is
-// this program's now (its file may be written or removed).
+// Takes number n of stem unless another program holds it (or, as above, may
+// hold it): true when it is this program's now (its file may be written or
+// removed).
 bool ClaimNumber(const char *stem, uint32_t n);

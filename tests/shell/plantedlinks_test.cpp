@@ -138,7 +138,12 @@ const char *const kPlantedNames[] = {"at_link_to_a_file", "at_link_to_no_file", 
 // A session on a fresh user folder.
 class UserFolderSession : public testing::Test {
  protected:
-  void SetUp() override { user = StartMenuSession("plantedlinks"); }
+  void SetUp() override {
+    user = StartMenuSession("plantedlinks");
+    // The notes an earlier case left waiting are shown, so that the few that
+    // may wait have room for this case's (its programs inherit the queue).
+    ShowWaitingMessages();
+  }
   void TearDown() override {
     DisposeWindowRef(&alignWindowSlot);
     CloseAllLayers();
@@ -297,19 +302,24 @@ ino_t InodeOf(const std::string &path) {
 }
 
 // The notes of a program that its numbers go unclaimed, once it has shown
-// what waited (as the event loop does when idle).
+// what waited (as the event loop does when idle): none of the names of the
+// claims serves, or the file at one of them (at claims + "2" to "8" too)
+// cannot be read.
 std::vector<std::string> UnclaimedNotes(const std::string &claims) {
   ShowWaitingMessages();
   std::vector<std::string> notes;
   for (const std::string &m : shownMessages)
-    if (m.find("No file of claims can be made at " + claims) == 0) notes.push_back(m);
+    if (m.find("No file of claims can be made at " + claims) == 0 || m.find("The file of claims " + claims) == 0)
+      notes.push_back(m);
   return notes;
 }
 
 // Two programs on one user folder, each in a child of the test: the one
 // that writes first keeps its file while the other writes and quits.  When
 // the name of the claims holds a file the programs may not open for reading
-// and writing, they meet on the next name, as they do past a link or pipe.
+// and writing, they meet on the next name, as they do past a link or pipe;
+// one they may not even read could hide the locks of a program of another
+// user, which each says once.
 TEST_P(TwoPrograms, KeepEachOthersNumberedFiles) {
   const Numbered &kind = kNumbered[std::get<0>(GetParam())];
   const ClaimsName claims = ClaimsName(std::get<1>(GetParam()));
@@ -325,7 +335,13 @@ TEST_P(TwoPrograms, KeepEachOthersNumberedFiles) {
   const std::string ordinaryIn = claims >= kClaimsReadOnly ? user : "";
   const std::string first = user + "/" + kind.stem + "1" + kind.suffix;
   const std::string second = user + "/" + kind.stem + "2" + kind.suffix;
-  const auto unsaid = [&] { EXPECT_EQ(UnclaimedNotes(claimsName), std::vector<std::string>{}); };
+  const auto unsaid = [&] {
+    const std::vector<std::string> notes = UnclaimedNotes(claimsName);
+    if (claims != kClaimsUnreadable) EXPECT_EQ(notes, std::vector<std::string>{});
+    else EXPECT_EQ(notes, std::vector<std::string>{"The file of claims " + claimsName + " cannot be read (" +
+                                                   strerror(EACCES) + "): numbered files go unclaimed: another "
+                                                   "program may write over them."});
+  };
 
   OtherProgram other({[&] {
                         kind.writes();
@@ -359,9 +375,91 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TwoPrograms,
                            return CaseName(kNumbered, kClaimsNames, info.param);
                          });
 
+// Who holds the file of claims (an ordinary user's program, or root's), and
+// what it becomes while that program runs: its mode (and owner: root,
+// another user to the ordinary user's programs) changed, or left as made.
+struct Changed {
+  const char *what;
+  bool firstByRoot;
+  int mode;  // -1: left as made
+  bool toRoot;
+  bool unreadable;  // the ordinary user's programs may not read it: its locks are hidden
+};
+const Changed kChanged[] = {
+    {"read_only", false, 0444, false, false},
+    {"unreadable", false, 0, false, true},
+    {"another_users", false, 0644, true, false},
+    {"another_users_unreadable", false, 0600, true, true},
+    {"held_by_root", true, -1, false, false},
+};
+
+class ClaimsChanged : public UserFolderSession, public testing::WithParamInterface<int> {};
+
+// A program holds its load log in the file of claims, which an ordinary
+// user's second program may not lock in (its mode changed while the first
+// runs, or root's program made it): the second never writes over nor
+// removes the first one's logs, nor the first the second's.  Where the
+// second cannot see the first one's locks, it says once that its numbers go
+// unclaimed.
+TEST_P(ClaimsChanged, LeaveTheOtherProgramsFiles) {
+  const Changed &c = kChanged[GetParam()];
+  SCOPED_TRACE(c.what);
+  if ((c.toRoot || c.firstByRoot) && geteuid() != 0) GTEST_SKIP() << "another user needs root";
+  const std::string claims = user + "/.inputlog.claims";
+  const auto log = [&](int n) { return InodeOf(user + "/inputlog" + std::to_string(n) + ".txt"); };
+  const auto unsaid = [&] { EXPECT_EQ(UnclaimedNotes(claims), std::vector<std::string>{}); };
+
+  OtherProgram first({LoadUbiquitin, [&] {
+                        LoadUbiquitin();
+                        unsaid();
+                      },
+                      QuitCleanup},
+                     c.firstByRoot ? "" : user);
+  ASSERT_TRUE(first.Wrote());
+  const ino_t firsts = log(1);
+  ASSERT_NE(firsts, 0u) << "the first program wrote no log";
+  if (c.toRoot) ASSERT_EQ(chown(claims.c_str(), 0, 0), 0);
+  if (c.mode >= 0) ASSERT_EQ(chmod(claims.c_str(), mode_t(c.mode)), 0);
+
+  // Two loads with nothing shown between them, then the notes.
+  OtherProgram second({[&] {
+                         LoadUbiquitin();
+                         LoadUbiquitin();
+                         const std::vector<std::string> notes = UnclaimedNotes(claims);
+                         if (!c.unreadable) EXPECT_EQ(notes, std::vector<std::string>{});
+                         else EXPECT_EQ(notes.size(), 1u) << "said " << notes.size() << " times";
+                       },
+                       QuitCleanup},
+                      user);
+  ASSERT_TRUE(second.Wrote());
+  EXPECT_EQ(log(1), firsts) << "the first program's log was written over";
+  const ino_t seconds[] = {log(2), log(3)};
+  EXPECT_NE(seconds[0], 0u);
+  EXPECT_NE(seconds[1], 0u);
+
+  ASSERT_TRUE(first.Next()) << "the first program's second load";
+  EXPECT_EQ(log(2), seconds[0]) << "the second program's log was written over";
+  EXPECT_EQ(log(3), seconds[1]) << "the second program's log was written over";
+  const ino_t firstsNext = log(4);
+  EXPECT_NE(firstsNext, 0u) << "the first program's second log is not at the next free number";
+
+  ASSERT_TRUE(second.Next()) << "the second program's quit";
+  EXPECT_EQ(log(1), firsts) << "the first program's log was removed";
+  EXPECT_EQ(log(4), firstsNext) << "the first program's log was removed";
+  EXPECT_EQ(log(2), 0u);
+  EXPECT_EQ(log(3), 0u);
+  ASSERT_TRUE(first.Next()) << "the first program's quit";
+  EXPECT_EQ(log(1), 0u);
+  EXPECT_EQ(log(4), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ClaimsChanged, testing::Range(0, int(std::size(kChanged))),
+                         [](const testing::TestParamInfo<int> &info) { return kChanged[info.param].what; });
+
 // What stands at every name the claims may have (".claims", ".claims2" to
-// ".claims8"), one letter a name: p a pipe, r a read-only file, u a file no
-// one but root may read; and the reason the note gives.
+// ".claims8"), one letter a name: p a pipe, d a folder, r a read-only file,
+// u a file no one but root may read, o another user's (root's) file; and
+// the reason the note gives.
 struct Unserved {
   const char *what, *names;
   std::string reason;
@@ -372,13 +470,18 @@ const Unserved kUnserved[] = {
     {"unreadable files", "uuuuuuuu", std::string("(") + strerror(EACCES) + ")"},
     {"pipes and files", "prupruru",
      std::string("(something else stands at some, ") + strerror(EACCES) + " at the others)"},
+    {"folders and files", "rudordou",
+     std::string("(something else stands at some, ") + strerror(EACCES) + " at the others)"},
+    {"other users files", "oooooooo", std::string("(") + strerror(EACCES) + ")"},
+    {"mixed files", "uorruoou", std::string("(") + strerror(EACCES) + ")"},
 };
 
 class UnclaimedNumbers : public UserFolderSession, public testing::WithParamInterface<int> {};
 
 // With no name of the claims that a program can use, the load logs are
-// still written, under numbers taken as they come: each of two programs on
-// the folder tells its user so, once however many numbers it takes.
+// still written, under numbers taken as they come but never over a log that
+// stands, which may be another live program's: each of two programs on the
+// folder tells its user so, once however many numbers it takes.
 TEST_P(UnclaimedNumbers, AreSaidOnceByEachProgram) {
   const Unserved &c = kUnserved[GetParam()];
   SCOPED_TRACE(c.what);
@@ -388,22 +491,36 @@ TEST_P(UnclaimedNumbers, AreSaidOnceByEachProgram) {
     const std::string name = k == 1 ? claims : claims + std::to_string(k);
     const char what = c.names[k - 1];
     if (what == 'p') ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    if (what == 'd') ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
     if (what == 'r') PlantForbiddenFile(name, 0444);
     if (what == 'u') PlantForbiddenFile(name, 0);
+    if (what == 'o') {
+      if (geteuid() != 0) GTEST_SKIP() << "another user's file needs root";
+      PlantForbiddenFile(name, 0644);  // root's, which the programs (nobody) may only read
+    }
     planted.push_back(KindAt(name));
   }
+  // A note shown after each load: the second must not say it again.
   const auto loadsTwice = [&] {
     LoadUbiquitin();
+    std::vector<std::string> notes = UnclaimedNotes(claims);
     LoadUbiquitin();
-    const std::vector<std::string> notes = UnclaimedNotes(claims);
+    notes = UnclaimedNotes(claims);
     ASSERT_EQ(notes.size(), 1u) << "said " << notes.size() << " times";
     EXPECT_NE(notes[0].find(c.reason), std::string::npos) << notes[0];
   };
-  OtherProgram one({loadsTwice}, user), two({loadsTwice}, user);
+  const auto log = [&](int n) { return InodeOf(user + "/inputlog" + std::to_string(n) + ".txt"); };
+  OtherProgram one({loadsTwice}, user);
   EXPECT_TRUE(one.Wrote()) << "the first program";
+  const ino_t ones[] = {log(1), log(2)};
+  EXPECT_NE(ones[0], 0u);
+  EXPECT_NE(ones[1], 0u);
+  OtherProgram two({loadsTwice}, user);
   EXPECT_TRUE(two.Wrote()) << "the second program";
-  EXPECT_NE(ReadWholeFile(user + "/inputlog1.txt"), "");
-  EXPECT_NE(ReadWholeFile(user + "/inputlog2.txt"), "");
+  EXPECT_EQ(log(1), ones[0]) << "the first program's log was written over";
+  EXPECT_EQ(log(2), ones[1]) << "the first program's log was written over";
+  EXPECT_NE(ReadWholeFile(user + "/inputlog3.txt"), "");
+  EXPECT_NE(ReadWholeFile(user + "/inputlog4.txt"), "");
   for (int k = 1; k <= 8; k++)
     EXPECT_EQ(KindAt(k == 1 ? claims : claims + std::to_string(k)), planted[size_t(k - 1)]) << k;
 }

@@ -1,6 +1,7 @@
 // The real program run as a child under the test's X display.
 #include "support/celvanerun.h"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,12 +28,15 @@ ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::st
   return StartCelvaneFromBase(CELVANE_SOURCE_DIR, userFolder, args, workFolder, errorFile);
 }
 
-ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string &userFolder,
-                                const std::vector<std::string> &args, const std::string &workFolder,
-                                const std::string &errorFile) {
+namespace {
+
+// StartCelvaneFromBase, by the user uid when it is not -1.
+ProgramRun StartRun(const std::string &baseFolder, const std::string &userFolder, const std::vector<std::string> &args,
+                    const std::string &workFolder, const std::string &errorFile, uid_t uid) {
   ProgramRun run;
   run.pid = fork();
   if (run.pid == 0) {
+    if (uid != uid_t(-1) && (setgroups(0, nullptr) != 0 || setgid(gid_t(uid)) != 0 || setuid(uid) != 0)) _exit(124);
     if (userFolder.empty()) unsetenv("QORTA_USRSTUFF");
     else setenv("QORTA_USRSTUFF", userFolder.c_str(), 1);
     setenv("QORTA_BASE", baseFolder.c_str(), 1);
@@ -47,6 +51,19 @@ ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string
     _exit(127);
   }
   return run;
+}
+
+}  // namespace
+
+ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string &userFolder,
+                                const std::vector<std::string> &args, const std::string &workFolder,
+                                const std::string &errorFile) {
+  return StartRun(baseFolder, userFolder, args, workFolder, errorFile, uid_t(-1));
+}
+
+ProgramRun StartCelvaneAs(uid_t uid, const std::string &userFolder, const std::vector<std::string> &args,
+                          const std::string &workFolder) {
+  return StartRun(CELVANE_SOURCE_DIR, userFolder, args, workFolder, "", uid);
 }
 
 int WaitForExit(ProgramRun &run, int seconds) {

@@ -30,6 +30,11 @@ ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string
                                 const std::vector<std::string> &args, const std::string &workFolder = "",
                                 const std::string &errorFile = "");
 
+// The same run by an ordinary user (uid, of the group of the same number,
+// without root's other groups), as one of two users sharing a user folder.
+ProgramRun StartCelvaneAs(uid_t uid, const std::string &userFolder, const std::vector<std::string> &args,
+                          const std::string &workFolder = "");
+
 // The exit status, or -1 when the run did not end within the time (it is
 // killed).  The run is over afterwards either way (pid -1).
 int WaitForExit(ProgramRun &run, int seconds);
