@@ -5,7 +5,8 @@
 // the written text and asks for the file packed with gzip, as a .pdb.gz the
 // layer was read from: the byte after it is the share (of 256) of the
 // packed stream kept, 0 all of it.  A whole packed file compares as its
-// text does.
+// text does, unless that text itself begins with gzip's magic bytes: read
+// plain, it is taken for a packed file (and a damaged one).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +57,8 @@ int FuzzSaveLosses(const uint8_t *data, size_t size) {
     FileLosses fromGzip;
     const short unpacked = CompareSavedText(gzip.c_str(), written.c_str(), pairs, unselected, &fromGzip);
     if (unpacked == 0) AnythingLost(fromGzip);
-    if (whole && (unpacked != compared || !SameLosses(losses, fromGzip))) {
+    const bool looksPacked = fileSize >= 2 && data[0] == 0x1f && data[1] == 0x8b;
+    if (whole && !looksPacked && (unpacked != compared || !SameLosses(losses, fromGzip))) {
       fprintf(stderr, "the file packed with gzip compares otherwise than its text\n");
       abort();
     }
