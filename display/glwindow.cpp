@@ -275,17 +275,36 @@ void AskGLWindowPlace(short left, short top, short width, short height) {
 
 }  // namespace
 
+// Whether the window manager cut the open ask to the room the desktop has:
+// no side longer than asked, and each side as asked or with the frame at an
+// edge of the room.  A manager that answers an ask its own way (metacity
+// keeping a view taller than the screen where it stands) leaves the ask
+// open; a smaller size the user gives later, away from the edges, is the
+// user's, not a cut.
+static bool CutToTheRoom(bool placeRead, int x, int y, int width, int height) {
+  if (!lastAsk.open || width > lastAsk.width || height > lastAsk.height) return false;
+  if (!placeRead) return true;
+  const Rect room = GraphicWindowRoom(), f = GraphicFrameWidths();
+  const bool across = width == lastAsk.width || x - f.left <= room.left || x + width + f.right >= room.right;
+  const bool down = height == lastAsk.height || y - f.top <= room.top || y + height + f.bottom >= room.bottom;
+  return across && down;
+}
+
 void GLConfigureCallback(int width, int height) {
   // A size the program asked for (the window manager may have cut it to its
   // own limits), or a new one of the user's, which the view keeps.  A notice
   // of the size the window already had (a move, or the manager's word while
   // a later ask is on its way) is no resize at all.
   Rect &shown = graphicWindowShown;
+  int x = 0, y = 0;
+  const bool placeRead = ReadGLPlace(&x, &y);
   const bool latest = width == shown.right - shown.left && height == shown.bottom - shown.top;
-  const bool asked = TakeAskedSize(width, height) || latest ||
-                     (lastAsk.open && width <= lastAsk.width && height <= lastAsk.height);
+  const bool asked = TakeAskedSize(width, height) || latest || CutToTheRoom(placeRead, x, y, width, height);
   const bool resized = width != glWindowWidth || height != glWindowHeight;
   if (!asked && resized && !slotsAtStereoPlaces) graphicWindowSlot.rect = {0, 0, short(height), short(width)};
+  // The user's resize answers whatever the program had asked: the place
+  // the user then gives is the user's too, and the next fit asks afresh.
+  if (!asked && resized) lastAsk.open = false;
   if (width < viewWidth && height < viewHeight) {
     glWindowWidth = viewWidth = int16_t(width);
     glWindowHeight = viewHeight = int16_t(height);
@@ -301,8 +320,7 @@ void GLConfigureCallback(int width, int height) {
   // A smaller view shows nothing new, and X asks for no drawing: the
   // picture is drawn again for the new size, centred as before.
   if (resized) redrawFlags |= 0x1;
-  int x = 0, y = 0;
-  if (ReadGLPlace(&x, &y)) {
+  if (placeRead) {
     NoteShownPlace(x, y);
     NoteAnswer(x, y);
   }

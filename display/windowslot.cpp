@@ -60,6 +60,13 @@ short GraphicWindowTopUnderTools() {
 
 short GraphicWindowLeftUnderTools() { return ToolContent().left; }
 
+Rect GraphicWindowRoom() {
+  // A work area off the screen is none.
+  Rect area = {0, 0, screenHeight, screenWidth}, desktop;
+  if (!EmptyRect(&graphicWorkArea) && SectRect(&area, &graphicWorkArea, &desktop)) area = desktop;
+  return area;
+}
+
 void FitGraphicWindowToScreen() {
   WindowSlot &g = graphicWindowSlot;
   auto show = [](short top, short left, short width, short height) {
@@ -78,9 +85,8 @@ void FitGraphicWindowToScreen() {
   }
   auto within = [](short v, short lo, short hi) { return v < lo ? lo : v > hi ? hi : v; };
   // The frame stays on the screen too, its title bar below the menu bar,
-  // and clear of a desktop's panels; a work area off the screen is none.
-  Rect area = {0, 0, screenHeight, screenWidth}, desktop;
-  if (!EmptyRect(&graphicWorkArea) && SectRect(&area, &graphicWorkArea, &desktop)) area = desktop;
+  // and clear of a desktop's panels.
+  const Rect area = GraphicWindowRoom();
   const Rect f = GraphicFrameWidths();
   const short menuBar = GetMBarHeight();
   const short left = short(area.left + f.left), top = short((area.top > menuBar ? area.top : menuBar) + f.top);

@@ -40,6 +40,9 @@ Rect GraphicFrameWidths();
 // bars left out (an empty rectangle: the whole screen); the 3D window's frame
 // is kept inside it.
 extern Rect graphicWorkArea;
+// The room for the 3D window's frame: the work area within the screen, or
+// the whole screen where the desktop names none (or one off the screen).
+Rect GraphicWindowRoom();
 
 // Where the Control Panel's content shows on the screen (global), into
 // *content; false while it is closed or hidden.  A view the screen cuts for

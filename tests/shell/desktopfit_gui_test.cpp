@@ -8,7 +8,8 @@
 // screen) leave a view to work in, and nothing of them is saved.  A window
 // manager started after the program fits the windows again; the tool window
 // fits a 640 x 480 screen; the residue pop-up of the mutation tool lies in
-// the work area, frame and all, above a task bar.  A larger screen's view,
+// the work area, frame and all, above a task bar.  A view made smaller after
+// it was grown taller than the screen is saved at the size the user gave.  A larger screen's view,
 // cut on a smaller one, stops left of the Control Panel (and grows while the
 // panel is closed) and keeps its size.
 #include <gtest/gtest.h>
@@ -176,6 +177,19 @@ ProgramRun StartNewUser(const Folders &f, bool panel, std::string *tools, std::s
   return StartOn(f.user, f.folder, tools, view);
 }
 
+// Starts the program again on the folders: the view opens at size's width
+// and height.  Quits.
+void ExpectRestartOpensTheViewAt(const Folders &f, const WindowPlace &size) {
+  std::string tools, view;
+  ProgramRun run = StartOn(f.user, f.folder, &tools, &view);
+  ASSERT_NE(view, "") << "no 3D view after the restart";
+  EXPECT_TRUE(WaitUntil([&] {
+    const WindowPlace v = PlaceOf(view);
+    return v.width == size.width && v.height == size.height;
+  }, 30)) << "the restart opened the view at " << Describe(PlaceOf(view)) << ", not " << Describe(size);
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
 std::string DeskName(const DesktopCase &d) {
   return std::string(WindowManagerName(d.manager)) + " on " + std::to_string(d.width) + "x" + std::to_string(d.height);
 }
@@ -230,13 +244,7 @@ void CheckViewKeepsItsSize(const DesktopCase &desk) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 
   // The next start opens the view at that size.
-  run = StartOn(f.user, f.folder, &tools, &view);
-  ASSERT_NE(view, "") << "no 3D view after the restart";
-  EXPECT_TRUE(WaitUntil([&] {
-    const WindowPlace v = PlaceOf(view);
-    return v.width == before.width && v.height == before.height;
-  }, 30)) << "the restart opened the view at " << Describe(PlaceOf(view)) << ", not " << Describe(before);
-  EXPECT_EQ(QuitFromFileMenu(run), 0);
+  ExpectRestartOpensTheViewAt(f, before);
 }
 
 // A test of its own for each window manager, both screens in it: twelve
@@ -299,6 +307,52 @@ TEST(DesktopFitOnX, AWindowManagersLateAnswerIsNoSizeOfTheUsers) {
   ASSERT_EQ(ReadPreferences((f.user + "/Default.prf").c_str()), 0);
   EXPECT_EQ(graphicWindowSlot.rect.right, wantedWidth) << "the view's width was saved as the late answer's";
   EXPECT_EQ(graphicWindowSlot.rect.bottom, wantedHeight) << "the view's height was saved as the late answer's";
+}
+
+// Under metacity at 1600 x 900 the user grows the view's top edge past the
+// top of the screen, then makes the view smaller and moves it down: that
+// last size is the user's, the one saved, and the one a restart opens.
+// The program's own fit of the view taller than the screen, which the
+// window manager answered its own way, takes no later size of the user's
+// for one of its asks.
+TEST(DesktopFitOnX, TheSizeGivenAfterAViewTallerThanTheScreenIsTheOneSaved) {
+  constexpr int kWidth = 1600, kHeight = 900;
+  if (!InnerRunOn("DesktopFitOnX.TheSizeGivenAfterAViewTallerThanTheScreen*", kWidth, kHeight, "metacity")) return;
+  const Folders f = MakeFolders("desktopfit_tall");
+  const WindowManagerRun wm(WindowManagerKind::kMetacity, f.folder);
+  ASSERT_GT(wm.pid, 0) << "metacity did not start";
+  std::string tools, view;
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
+  ASSERT_NE(view, "") << "no 3D view";
+  // Grown up past the screen's top, as a drag of the top edge does: the
+  // program asks to bring a view that tall up under the menu bar, which
+  // metacity does its own way.
+  Shell("xdotool windowsize " + view + " 1265 903 windowmove " + view + " 8 -3");
+  ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).height > kHeight - 100; }, 30))
+      << "the view did not grow: " << Describe(PlaceOf(view));
+  WaitForProgramIdle();
+  Shell("xdotool windowsize " + view + " 865 503");
+  ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).width == 865 && PlaceOf(view).height == 503; }, 30))
+      << "the view did not shrink: " << Describe(PlaceOf(view));
+  WaitForProgramIdle();
+  // Down by its title bar, held below the menu bar that covers the title's top.
+  const WindowPlace small = PlaceOf(view);
+  const std::string x = std::to_string(small.x + 60), y = std::to_string(small.y - 4);
+  Shell("xdotool mousemove " + x + " " + y + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + x + " " +
+        std::to_string(small.y + 50) + " sleep 0.1 mousemove " + x + " " + std::to_string(small.y + 146) +
+        " sleep 0.3 mouseup 1");
+  ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).y > small.y + 100; }, 30))
+      << "the view was not moved down: " << Describe(PlaceOf(view));
+  WaitForProgramIdle();
+  const WindowPlace given = PlaceOf(view);
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+  InitDefaultsForThisDisplay();
+  ASSERT_EQ(ReadPreferences((f.user + "/Default.prf").c_str()), 0);
+  EXPECT_EQ(graphicWindowSlot.rect.right, given.width) << "the view's width was not saved as the user gave it";
+  EXPECT_EQ(graphicWindowSlot.rect.bottom, given.height) << "the view's height was not saved as the user gave it";
+  EXPECT_EQ(graphicWindowSlot.savedLeft, given.x) << "the view's place was not saved as the user gave it";
+  EXPECT_EQ(graphicWindowSlot.savedTop, given.y) << "the view's place was not saved as the user gave it";
+  ExpectRestartOpensTheViewAt(f, given);
 }
 
 // A user folder saved on a 1920 x 1080 screen, its view 1695 x 700 under the

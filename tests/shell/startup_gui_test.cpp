@@ -3,11 +3,14 @@
 // ends the run after writing the preference and recent-files lists, a
 // missing user folder stops it with status 1, an unreadable first file ends
 // it at once, and of six files on the command line five are loaded and
-// the sixth is said not to be.
+// the sixth is said not to be.  A display that cannot be opened, or lacks
+// GLX, ends the start at once with one line saying so.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include "shell/menus.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
+#include "support/ownserver.h"
 #include "support/windowwatch.h"
 
 namespace {
@@ -227,3 +231,93 @@ INSTANTIATE_TEST_SUITE_P(Libraries, DataFolderFailure,
                          testing::Values(DataFolderCase{"wrongVersion", BaseWithWrongRotamerVersion},
                                          DataFolderCase{"missing", BaseWithoutDataFolder}),
                          [](const testing::TestParamInfo<DataFolderCase> &i) { return std::string(i.param.name); });
+
+// Without a usable display the program has nothing to show and nobody to
+// wait for: it says in one line which display it could not open and what
+// is missing, and ends with status 1 before it writes anything into the
+// user folder.  A user who starts it with a display name of no server, with
+// DISPLAY unset (a remote login without forwarding), on a server without
+// GLX or on one of 256 colours, through the starting script or the built
+// program itself.
+namespace {
+
+constexpr char kOwnServer[] = "CELVANE_START_UNUSABLE_DISPLAY";
+constexpr char kNoServerDisplay[] = ":4093";  // far above the numbers test servers take
+
+enum class DisplayGiven { kNoServer, kUnset, kOwnServer };
+enum class Launcher { kProgram, kScript };
+
+struct UnusableDisplayCase {
+  const char *name;
+  DisplayGiven display;
+  Launcher launcher;
+  const char *server;  // the arguments of the test's own server (kOwnServer)
+  const char *said;  // the line on standard error, %s standing for the display's name
+};
+void PrintTo(const UnusableDisplayCase &c, std::ostream *out) { *out << c.name; }
+
+// Starts the program (or tools/celvane, which starts the program this
+// build made) on user's folder and 1ubq, DISPLAY as the case gives it, its
+// standard error into errorFile.
+ProgramRun StartOnDisplay(const UnusableDisplayCase &c, const std::string &user, const std::string &errorFile) {
+  ProgramRun run;
+  run.pid = fork();
+  if (run.pid == 0) {
+    if (c.display == DisplayGiven::kNoServer) setenv("DISPLAY", kNoServerDisplay, 1);
+    if (c.display == DisplayGiven::kUnset) unsetenv("DISPLAY");
+    setenv("QORTA_USRSTUFF", user.c_str(), 1);
+    setenv("QORTA_BASE", CELVANE_SOURCE_DIR, 1);
+    unsetenv("CELVANE_HEADLESS");
+    if (!freopen(errorFile.c_str(), "w", stderr)) _exit(125);
+    std::string binary = std::string(CELVANE_BINARY_DIR) + "/celvane";
+    std::string script = std::string(CELVANE_SOURCE_DIR) + "/tools/celvane";
+    setenv("CELVANE_BINARY", binary.c_str(), 1);
+    std::string program = c.launcher == Launcher::kScript ? script : binary;
+    std::string pdb = FixturePath("1ubq.pdb");
+    char *argv[] = {program.data(), pdb.data(), nullptr};
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  return run;
+}
+
+std::string FolderListing(const std::string &folder) { return Shell("ls -A '" + folder + "'"); }
+
+class UnusableDisplay : public testing::TestWithParam<UnusableDisplayCase> {};
+
+TEST_P(UnusableDisplay, IsSaidInOneLineAndTheRunEndsWithStatusOne) {
+  const UnusableDisplayCase &c = GetParam();
+  if (c.display == DisplayGiven::kOwnServer && !InOwnDisplayProcess(kOwnServer, c.server)) return;
+  const std::string user = ScratchFolder(std::string("gui_no_display_") + c.name);
+  Shell("cp -R '" CELVANE_SOURCE_DIR "/usrstuff/.' '" + user + "/'");
+  const std::string before = FolderListing(user);
+  const std::string errors = ScratchFolder(std::string("gui_no_display_errors_") + c.name) + "/stderr.txt";
+  ProgramRun run = StartOnDisplay(c, user, errors);
+  ASSERT_EQ(WaitForExit(run, 60), 1) << "the run did not end with status 1 (-1: still running at the limit)";
+  const char *display = c.display == DisplayGiven::kNoServer ? kNoServerDisplay : getenv("DISPLAY");
+  std::string said = c.said;
+  const size_t at = said.find("%s");
+  if (at != std::string::npos) said.replace(at, 2, display ? display : "");
+  EXPECT_EQ(WholeFile(errors), said + "\n");
+  EXPECT_EQ(FolderListing(user), before) << "the failed start wrote into the user folder";
+}
+
+const UnusableDisplayCase kUnusableDisplays[] = {
+    {"noServerProgram", DisplayGiven::kNoServer, Launcher::kProgram, nullptr,
+     "Cannot open display \"%s\": no X server answers there"},
+    {"noServerScript", DisplayGiven::kNoServer, Launcher::kScript, nullptr,
+     "Cannot open display \"%s\": no X server answers there"},
+    {"unsetProgram", DisplayGiven::kUnset, Launcher::kProgram, nullptr, "Cannot open display: DISPLAY is not set"},
+    {"unsetScript", DisplayGiven::kUnset, Launcher::kScript, nullptr, "Cannot open display: DISPLAY is not set"},
+    {"withoutGlxProgram", DisplayGiven::kOwnServer, Launcher::kProgram, "-screen 0 1280x1024x24 -extension GLX",
+     "Cannot open display \"%s\": it has no GLX extension"},
+    {"withoutGlxScript", DisplayGiven::kOwnServer, Launcher::kScript, "-screen 0 1280x1024x24 -extension GLX",
+     "Cannot open display \"%s\": it has no GLX extension"},
+    {"eightBitProgram", DisplayGiven::kOwnServer, Launcher::kProgram, "-screen 0 1280x1024x8 +extension GLX",
+     "Cannot open display \"%s\": it has no TrueColor visual"},
+};
+
+INSTANTIATE_TEST_SUITE_P(StartOnX, UnusableDisplay, testing::ValuesIn(kUnusableDisplays),
+                         [](const testing::TestParamInfo<UnusableDisplayCase> &i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -87,13 +87,17 @@ struct Host {
   void (*holdInput)(NativeWindow *w, bool hold);
 };
 
-// The host in force; chosen by StartLatitude (X11 when a display opens and
-// CELVANE_HEADLESS is not set, headless otherwise).  Before that, and in unit
-// tests, it is the headless host.
+// The host in force; chosen by StartLatitude (headless when CELVANE_HEADLESS
+// is set, X11 otherwise; a start without a usable display fails).  Before
+// that, and in unit tests, it is the headless host.
 Host *CurrentHost();
 void UseHost(Host *h);
 Host *HeadlessHost();
 Host *X11Host();  // null when no display could be opened
+// Null when the display opens and has what the program needs (a TrueColor
+// visual, GLX and an RGBA visual with a depth buffer); otherwise the one
+// line that says which display and what is missing ("Cannot open display ...").
+const char *X11StartFailure();
 
 // Called by hosts: puts an event into the Toolbox event queue.  `cookie`
 // names the window the event concerns or is null.  Events are filled as the

@@ -23,11 +23,12 @@ struct LatitudeStartupRecord {
 };
 enum { kLatitudeAllFlags = 255 };
 
-// Chooses the host (X11 when a display opens and CELVANE_HEADLESS is not set,
-// headless otherwise), opens the resource files (system files first, the
-// application's last, so it is current), and sets up the screen.  The X host
-// may take X toolkit options out of argc/argv.  Returns 0, or non-zero with a
-// message on standard error when the record or a resource file is unusable.
+// Chooses the host (headless when CELVANE_HEADLESS is set, X11 otherwise),
+// opens the resource files (system files first, the application's last, so
+// it is current), and sets up the screen.  The X host may take X toolkit
+// options out of argc/argv.  Returns 0, or non-zero with one line on standard
+// error when the record or a resource file is unusable or the display cannot
+// be opened or lacks GLX or a usable visual ("Cannot open display ...").
 short StartLatitude(int *argc, char **argv, const LatitudeStartupRecord *startup);
 // The creator StartLatitude was given (0 before).
 OSType LatitudeCreator();

@@ -46,8 +46,16 @@ short StartLatitude(int *argc, char **argv, const LatitudeStartupRecord *startup
   // System files first, so the application's file ends up current and
   // searched before them.
   if (!OpenFiles(startup, true) || !OpenFiles(startup, false)) return 1;
-  tbhost::Host *host = HeadlessRequested() ? nullptr : tbhost::X11Host();
-  tbhost::UseHost(host ? host : tbhost::HeadlessHost());
+  // Without a usable display the program has nowhere to show anything and
+  // nothing to wait for: the start fails rather than run on unseen.
+  if (HeadlessRequested()) {
+    tbhost::UseHost(tbhost::HeadlessHost());
+  } else if (const char *failure = tbhost::X11StartFailure()) {
+    fprintf(stderr, "%s\n", failure);
+    return 1;
+  } else {
+    tbhost::UseHost(tbhost::X11Host());
+  }
   short width = 0, height = 0, depth = 0;
   tbhost::CurrentHost()->screenInfo(&width, &height, &depth);
   SetQDScreenBounds(width, height);

@@ -2,6 +2,8 @@
 // override-redirect shells for the menu bar and menus, and the buffer copy.
 #include "XToolkit.h"
 
+#include <GL/glx.h>
+
 #include <clocale>
 #include <initializer_list>
 #include <vector>
@@ -33,6 +35,26 @@ X11State x11;
 namespace {
 
 bool opened;  // X11Host has tried to open the display
+// Why the display could not be opened, as the start says it ("" when it opened).
+char openFailure[320];
+
+// The display X11Host opens: a -display option (Xt takes any unique
+// abbreviation of it) before $DISPLAY; "" when neither names one.
+const char *NamedDisplay(int argc, char **argv) {
+  for (int i = 1; i + 1 < argc; i++) {
+    size_t n = strlen(argv[i]);
+    if (n >= 2 && strncmp(argv[i], "-display", n) == 0) return argv[i + 1];
+  }
+  const char *env = getenv("DISPLAY");
+  return env ? env : "";
+}
+
+void NoteOpenFailure(const char *display, const char *missing) {
+  if (*display)
+    snprintf(openFailure, sizeof openFailure, "Cannot open display \"%s\": %s", display, missing);
+  else
+    snprintf(openFailure, sizeof openFailure, "Cannot open display: %s", missing);
+}
 
 int IOErrorExit(Display *) {
   fprintf(stderr, "Lost the connection to the X server\n");
@@ -420,10 +442,13 @@ Host *X11Host() {
   if (start.fallbackResources)
     XtAppSetFallbackResources(x11.app, const_cast<String *>(start.fallbackResources));
   // XtOpenApplication would end the process without a display; opening the
-  // display by hand (from $DISPLAY or a -display option) lets the Toolbox
-  // fall back to the headless host.
+  // display by hand (from $DISPLAY or a -display option) lets the start say
+  // in its own words what is missing.
+  char displayName[256];
+  snprintf(displayName, sizeof displayName, "%s", NamedDisplay(*argc, argv));
   x11.display = XtOpenDisplay(x11.app, nullptr, nullptr, startClass, nullptr, 0, argc, argv);
   if (!x11.display) {
+    NoteOpenFailure(displayName, *displayName ? "no X server answers there" : "DISPLAY is not set");
     XtDestroyApplicationContext(x11.app);
     x11.app = nullptr;
     return nullptr;
@@ -431,7 +456,7 @@ Host *X11Host() {
   XSetIOErrorHandler(IOErrorExit);
   XSetErrorHandler(ReportXError);
   if (!ChooseVisual()) {
-    fprintf(stderr, "The X display has no TrueColor visual\n");
+    NoteOpenFailure(DisplayString(x11.display), "it has no TrueColor visual");
     XtCloseDisplay(x11.display);
     XtDestroyApplicationContext(x11.app);
     x11.display = nullptr;
@@ -467,6 +492,27 @@ Host *X11Host() {
   // always read and written with '.'.
   setlocale(LC_NUMERIC, "C");
   return &x11Host;
+}
+
+const char *X11StartFailure() {
+  if (!opened) X11Host();
+  if (!x11.display) return openFailure;
+  // The program's 3D view draws through GLX into an RGBA visual with a
+  // depth buffer (single-buffered at the least); a display without them
+  // would start a program that cannot show a structure.
+  int errorBase = 0, eventBase = 0;
+  if (!glXQueryExtension(x11.display, &errorBase, &eventBase)) {
+    NoteOpenFailure(DisplayString(x11.display), "it has no GLX extension");
+    return openFailure;
+  }
+  int leastList[] = {GLX_RGBA, GLX_DEPTH_SIZE, 8, None};
+  XVisualInfo *vi = glXChooseVisual(x11.display, DefaultScreen(x11.display), leastList);
+  if (!vi) {
+    NoteOpenFailure(DisplayString(x11.display), "it has no OpenGL visual with RGBA and a depth buffer");
+    return openFailure;
+  }
+  XFree(vi);
+  return nullptr;
 }
 
 void X11PresentRect(NativeWindow *w, const UInt32 *pixels, int rowPixels, int x, int y, int width,
