@@ -140,6 +140,9 @@ pid_t LaunchWindowManager(WindowManagerKind kind, const std::string &folder, boo
 // takes no such message (twm), sends the window the close message the
 // manager's close button sends (WM_DELETE_WINDOW).
 void AskWindowManagerToClose(const std::string &window);
+// The work area of the first desktop as the desktop states it
+// (_NET_WORKAREA) into *area; false when it states none.
+bool StatedWorkArea(WindowPlace *area);
 // An EWMH window manager runs (its check window is there): what it states
 // on the windows holds; one that went leaves its statements behind.
 bool EwmhWindowManagerRuns();
