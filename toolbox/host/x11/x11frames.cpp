@@ -15,6 +15,7 @@
 #include "Menus.h"
 #include "Windows.h"
 #include "toolbox/host/x11/x11state.h"
+#include "toolbox/menus/menus_internal.h"
 
 namespace tbhost {
 
@@ -304,6 +305,17 @@ void KeepOverlaysOnTop() {
         if (IsShownOverlay(children[i])) XRaiseWindow(x11.display, children[i]);
     if (children) XFree(children);
   });
+}
+
+void WorkAreaNews(const XPropertyEvent &p) {
+  static const Atom area = XInternAtom(x11.display, "_NET_WORKAREA", False),
+                    desktop = XInternAtom(x11.display, "_NET_CURRENT_DESKTOP", False);
+  if (p.window != x11.root || (p.atom != area && p.atom != desktop)) return;
+  // The menu bar first, so that the windows are fitted below where it
+  // stands now: a panel's strip came after the windows, or went.
+  tbmenu::FollowWorkArea();
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (!w->dead && w->visible && w->layer == kLayerNormal && XtIsRealized(w->area)) RefitBelowMenuBar(w);
 }
 
 // _NET_WORKAREA of the current desktop: the screen less the panels and task
