@@ -134,12 +134,15 @@ const Arrival kArrivals[] = {{"started while the splash waits", Arrives::kWhileT
 
 // The arrivals a manager is tried with: xfwm4 is not started to replace
 // another, and comes with its panel, whose strip of the screen may appear
-// before, while or after the program's windows do.
+// before, while or after the program's windows do; without the panel, its
+// compositor comes while the splash waits, the work area as it was.
 std::vector<Arrival> ArrivalsOf(WindowManagerKind manager) {
-  const bool panel = manager == WindowManagerKind::kXfwm4;
+  const bool panel = manager == WindowManagerKind::kXfwm4, alone = manager == WindowManagerKind::kXfwm4Alone;
   std::vector<Arrival> rows;
   for (const Arrival &a : kArrivals)
-    if ((a.everyManager || panel) && !(panel && a.when == Arrives::kReplacing)) rows.push_back(a);
+    if (alone ? a.when == Arrives::kWhileTheSplashWaits
+              : (a.everyManager || panel) && !(panel && a.when == Arrives::kReplacing))
+      rows.push_back(a);
   return rows;
 }
 
@@ -256,7 +259,7 @@ TEST_P(FramesThatAppearWithTheStart, GetTheWindowsFitted) {
 
 INSTANTIATE_TEST_SUITE_P(StartUpFitOnX, FramesThatAppearWithTheStart,
                          testing::Values(WindowManagerKind::kMetacity, WindowManagerKind::kOpenbox,
-                                         WindowManagerKind::kXfwm4),
+                                         WindowManagerKind::kXfwm4, WindowManagerKind::kXfwm4Alone),
                          [](const testing::TestParamInfo<WindowManagerKind> &info) {
                            return WindowManagerWord(info.param);
                          });

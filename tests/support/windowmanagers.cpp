@@ -108,6 +108,7 @@ const char *WindowManagerName(WindowManagerKind kind) {
     case WindowManagerKind::kMetacity: return "metacity";
     case WindowManagerKind::kIcewm: return "icewm";
     case WindowManagerKind::kXfwm4: return "xfwm4";
+    case WindowManagerKind::kXfwm4Alone: return "xfwm4 without its panel";
   }
   return "?";
 }
@@ -179,15 +180,19 @@ pid_t LaunchWindowManager(WindowManagerKind kind, const std::string &folder, boo
       case WindowManagerKind::kMetacity: execlp("metacity", "metacity", replace, (char *)nullptr); break;
       case WindowManagerKind::kIcewm: execlp("icewm", "icewm", (char *)nullptr); break;
       case WindowManagerKind::kXfwm4:
+      case WindowManagerKind::kXfwm4Alone: {
         // The Xfce desktop as a user has it: xfwm4 and its panel along the
         // top, on a session bus of their own (their settings daemon is
         // reached through it).  The shell passes a stop on to all three.
         setenv("NO_AT_BRIDGE", "1", 1);
+        const std::string panel = kind == WindowManagerKind::kXfwm4 ? "xfce4-panel & panel=$!; " : "";
         execlp("sh", "sh", "-c",
-               "eval \"$(dbus-launch --sh-syntax)\"; xfce4-panel & panel=$!; xfwm4 & wm=$!; "
-               "trap 'kill $panel $wm $DBUS_SESSION_BUS_PID 2>/dev/null; exit 0' TERM; wait $wm",
+               ("eval \"$(dbus-launch --sh-syntax)\"; " + panel +
+                "xfwm4 & wm=$!; trap 'kill $panel $wm $DBUS_SESSION_BUS_PID 2>/dev/null; exit 0' TERM; wait $wm")
+                   .c_str(),
                (char *)nullptr);
         break;
+      }
     }
     _exit(127);
   }

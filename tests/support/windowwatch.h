@@ -118,8 +118,9 @@ bool AnswerAlert();
 
 // The window managers the desktop tests run under, each from its Debian
 // package with its default settings (twm with the settings of a user who
-// wants windows where their program puts them).
-enum class WindowManagerKind { kTwm, kTwmNoTitles, kOpenbox, kFluxbox, kMetacity, kIcewm, kXfwm4 };
+// wants windows where their program puts them; xfwm4 also without its
+// panel, its compositor alone changing nothing of the work area).
+enum class WindowManagerKind { kTwm, kTwmNoTitles, kOpenbox, kFluxbox, kMetacity, kIcewm, kXfwm4, kXfwm4Alone };
 constexpr WindowManagerKind kDesktopWindowManagers[] = {
     WindowManagerKind::kTwm,      WindowManagerKind::kOpenbox, WindowManagerKind::kFluxbox,
     WindowManagerKind::kMetacity, WindowManagerKind::kIcewm,   WindowManagerKind::kXfwm4};
