@@ -84,14 +84,14 @@ void MakeBarWindow() {
 }
 
 // A desktop whose panel came or went since the bar was made: the bar
-// follows the work area's top, in a window made anew there: the old one
-// moved may never show where it went (xfwm4's compositor, started after
-// the bar was made, showed it nowhere).  True when it moved; the caller
-// draws it.
-bool PlaceBar() {
+// follows the work area's top, in a window made anew there (also where it
+// stands, when anew): the old one may never show again (xfwm4's
+// compositor, started after the bar was made, showed it nowhere).  True
+// when it was made anew; the caller draws it.
+bool PlaceBar(bool anew) {
   if (!mbar.native) return false;
   const short top = BarTop();
-  if (top == tbwin::menuBarTop) return false;
+  if (top == tbwin::menuBarTop && !anew) return false;
   tbwin::menuBarTop = top;
   tbhost::CurrentHost()->destroyWindow(mbar.native);
   ShowBarWindow();
@@ -145,7 +145,7 @@ bool InBar(MenuHandle m) {
   return false;
 }
 
-void FollowWorkArea() {
+void FollowWorkArea(bool anew) {
   // Before the bar is made, the windows opened first already keep below
   // where it will stand.
   if (!mbar.native) {
@@ -154,7 +154,7 @@ void FollowWorkArea() {
   }
   // Drawn whole where it stands now: what showed of it before its move
   // went with it, or never showed.
-  if (PlaceBar()) RedrawBar();
+  if (PlaceBar(anew)) RedrawBar();
 }
 
 void RedrawBar() {
@@ -217,7 +217,7 @@ void ClearMenuBar() {
 
 void DrawMenuBar() {
   MakeBarWindow();
-  PlaceBar();
+  PlaceBar(false);
   tbmenu::RedrawBar();
 }
 

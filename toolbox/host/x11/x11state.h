@@ -131,6 +131,9 @@ void RefitBelowMenuBar(NativeWindow *w);
 // Whether the window manager that runs names the EWMH hint among those it
 // supports.
 bool ManagerSupports(const char *hint);
+// The check window the EWMH window manager that runs names
+// (_NET_SUPPORTING_WM_CHECK), while it is there; 0 when none does.
+Window ManagerCheckWindow();
 // One of this program's widgets' windows, or a window that holds one at most
 // `depth` levels down (a window manager's frame).
 bool HoldsOurWindow(Window win, int depth);
