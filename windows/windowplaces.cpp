@@ -230,10 +230,12 @@ Rect FitOnScreenBelow(WindowPtr self, Rect r, short minWidth, short minHeight) {
 
 namespace {
 
-// The frame each open window was placed or last fitted with.
+// The frame each open window was placed or last fitted with, and the
+// bottom of the menu bar then.
 struct SeenFrame {
   WindowPtr window;
   Rect widths;
+  short barBottom;
 };
 std::vector<SeenFrame> seenFrames;
 
@@ -242,20 +244,25 @@ bool SameRect(const Rect &a, const Rect &b) {
 }
 
 // Whether the window's frame differs from the one it was noted with, and
-// whether it was noted at all; notes the frame.
+// whether it was noted at all, and whether the menu bar moved since;
+// notes the frame and the bar.
 struct FrameNews {
-  bool fresh;    // the frame differs from the one noted
-  bool noted;    // one was noted (at its opening, or at an earlier fit)
+  bool fresh;     // the frame differs from the one noted
+  bool noted;     // one was noted (at its opening, or at an earlier fit)
+  bool barMoved;  // the bar's bottom is not where it was then
 };
 FrameNews NoteFrame(WindowPtr w, const Rect &widths) {
+  const short barBottom = GetMBarHeight();
   for (SeenFrame &seen : seenFrames)
     if (seen.window == w) {
-      if (SameRect(seen.widths, widths)) return FrameNews{false, true};
+      const bool barMoved = seen.barBottom != barBottom;
+      seen.barBottom = barBottom;
+      if (SameRect(seen.widths, widths)) return FrameNews{false, true, barMoved};
       seen.widths = widths;
-      return FrameNews{true, true};
+      return FrameNews{true, true, barMoved};
     }
-  seenFrames.push_back(SeenFrame{w, widths});
-  return FrameNews{true, false};
+  seenFrames.push_back(SeenFrame{w, widths, barBottom});
+  return FrameNews{true, false, false};
 }
 
 // The content top, at or below that of r, at which the window's frame
@@ -318,24 +325,26 @@ void RefitWindowsToNewFrames() {
   seenFrames.swap(kept);
 
   // A window whose frame changed since it was placed (a window manager
-  // framing it late, or taking over) is fitted to it again; a new frame of
-  // the tool window has every window kept off it again.  A window seen for
-  // the first time (opened without noting its frame) is only brought onto
-  // the screen.
+  // framing it late, or taking over), or whose title bar the menu bar
+  // covers since it moved (a panel's strip appeared after the window came
+  // up), is fitted to it again; the tool window fitted anew has
+  // every window kept off it again.  A window seen for the first time
+  // (opened without noting its frame) is only brought onto the screen.
   bool toolsFramedAnew = false;
   for (const Fitted &f : open) {
     WindowPtr w = f.slot->window;
     if (!w || w == reinterpret_cast<WindowPtr>(1) || !IsWindowVisible(w)) continue;
     Rect widths, content;
     GetWindowStructureWidths(w, &widths);
-    const FrameNews news = NoteFrame(w, widths);
-    const bool framedAnew = news.fresh && news.noted;
-    if (f.slot == &toolbarSlot) toolsFramedAnew = framedAnew;
-    if (!news.fresh && !toolsFramedAnew) continue;
     GetWindowContentBounds(w, &content);
+    const FrameNews news = NoteFrame(w, widths);
+    const bool underBar = news.barMoved && TopBelowMenuBar(w, content) != content.top;
+    const bool framedAnew = (news.fresh && news.noted) || underBar;
+    if (f.slot == &toolbarSlot) toolsFramedAnew = framedAnew;
+    if (!news.fresh && !underBar && !toolsFramedAnew) continue;
     const short width = short(content.right - content.left), height = short(content.bottom - content.top);
     Rect fitted = content;
-    if (news.fresh) {
+    if (news.fresh || underBar) {
       // Below the menu bar here and now (the host would lower it in its
       // own time), so that the windows after it keep off it where it shows.
       if (framedAnew) OffsetRect(&fitted, 0, short(TopBelowMenuBar(w, fitted) - fitted.top));

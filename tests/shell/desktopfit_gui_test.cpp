@@ -76,9 +76,8 @@ std::string Describe(const WindowPlace &p) {
 // The part of the screen the desktop leaves to windows as it states it
 // (_NET_WORKAREA), or the whole screen.
 WindowPlace WorkArea(int width, int height) {
-  std::istringstream in(Shell("xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^.*= //p' | tr ',' ' '"));
   WindowPlace a;
-  if (in >> a.x >> a.y >> a.width >> a.height && a.width > 0 && a.height > 0) return a;
+  if (StatedWorkArea(&a) && a.width > 0 && a.height > 0) return a;
   return WindowPlace{0, 0, width, height};
 }
 

@@ -1,9 +1,11 @@
 // The real program as it starts beside a window manager, each case on an X
 // server of its own: a manager that comes up with the program (started
-// right before it, or while the splash waits) or takes over from another
-// gets every window fitted to its frames, each title bar below the menu
-// bar and no window over the tool window, already while the splash waits
-// and again once it has gone; the tool window shows its buttons.  The
+// before it, or while the splash waits; the Xfce panel taking its strip of
+// the screen before, while or after the windows come up) or takes over from
+// another gets the menu bar at the top of the work area, drawn whole, and
+// every window fitted to its frames, each title bar below the menu bar and
+// no window over the tool window, already while the splash waits and again
+// once it has gone; the tool window shows its buttons.  The
 // windows behind the start-up's question of how many models to load are
 // drawn; close requests a pager sends while the splash waits leave no
 // window off the screen; and the 3D view keeps its picture beside the
@@ -116,16 +118,55 @@ struct ManagerProcess {
 // How the window manager whose frames the windows get comes up.
 enum class Arrives {
   kWhileTheSplashWaits,  // started after the program, its windows up
-  kRightBefore,          // started right before the program, as a desktop session does
+  kBefore,               // started before the program, as a desktop session does
   kReplacing,            // taking over from another once the start is over, no dialog up
 };
 struct Arrival {
   const char *what;
   Arrives when;
+  int aheadMs;  // kBefore: how long before the program
+  bool everyManager;  // else only under a desktop whose panel takes its strip in its own time (Xfce)
 };
-const Arrival kArrivals[] = {{"started while the splash waits", Arrives::kWhileTheSplashWaits},
-                             {"started right before the program", Arrives::kRightBefore},
-                             {"replacing another after the start", Arrives::kReplacing}};
+const Arrival kArrivals[] = {{"started while the splash waits", Arrives::kWhileTheSplashWaits, 0, true},
+                             {"started right before the program", Arrives::kBefore, 0, true},
+                             {"replacing another after the start", Arrives::kReplacing, 0, true},
+                             {"started half a second before the program", Arrives::kBefore, 500, false},
+                             {"started a second before the program", Arrives::kBefore, 1000, false}};
+
+// The arrivals a manager is tried with: xfwm4 is not started to replace
+// another, and comes with its panel, whose strip of the screen may appear
+// before, while or after the program's windows do; without the panel, its
+// compositor comes while the splash waits, the work area as it was.
+std::vector<Arrival> ArrivalsOf(WindowManagerKind manager) {
+  const bool panel = manager == WindowManagerKind::kXfwm4, alone = manager == WindowManagerKind::kXfwm4Alone;
+  std::vector<Arrival> rows;
+  for (const Arrival &a : kArrivals)
+    if (alone ? a.when == Arrives::kWhileTheSplashWaits
+              : (a.everyManager || panel) && !(panel && a.when == Arrives::kReplacing))
+      rows.push_back(a);
+  return rows;
+}
+
+// The menu bar stands at the top of the work area the desktop states, as
+// X shows it, drawn whole; its bottom edge into *bottom.
+testing::AssertionResult BarAtTheWorkAreasTop(int *bottom) {
+  WindowPlace area = {0, 0, kWidth, kHeight};
+  ScreenArea bar;
+  bool shown = false;
+  const bool placed = WaitUntil([&] {
+    if (!StatedWorkArea(&area)) area = WindowPlace{0, 0, kWidth, kHeight};
+    shown = ProgramMenuBar(&bar);
+    return shown && bar.top == area.y && bar.width == kWidth;
+  }, 30);
+  if (!shown) return testing::AssertionFailure() << "no menu bar is shown";
+  *bottom = bar.top + bar.height;
+  if (!placed)
+    return testing::AssertionFailure() << "the menu bar stands at " << bar.width << "x" << bar.height << "+"
+                                       << bar.left << "+" << bar.top << ", the work area's top is " << area.y;
+  if (!WaitUntil([] { return MenuBarShowsItsTitles(); }, 30))
+    return testing::AssertionFailure() << "the menu bar at " << bar.top << " does not show its titles";
+  return testing::AssertionSuccess();
+}
 
 // One of the program's windows at the start; the tool window comes first.
 struct StartWindow {
@@ -133,12 +174,15 @@ struct StartWindow {
   std::string id;
 };
 
-// Each window's title bar lies on the screen below the menu bar, and no
-// other window lies over the tool window.
+// The menu bar stands at the top of the work area, drawn whole; each
+// window's title bar lies on the screen below it, and no other window lies
+// over the tool window.
 void ExpectFitted(const StartWindow (&windows)[4], const char *when) {
   SCOPED_TRACE(when);
   const std::string &tools = windows[0].id;
-  const WindowPlace belowBar = {0, GetMBarHeight(), kWidth, kHeight - GetMBarHeight()};
+  int barBottom = 0;
+  EXPECT_TRUE(BarAtTheWorkAreasTop(&barBottom));
+  const WindowPlace belowBar = {0, barBottom, kWidth, kHeight - barBottom};
   for (const StartWindow &w : windows)
     EXPECT_TRUE(WaitUntil([&] { return TitleBarIn(w.id, belowBar); }, 30))
         << w.name << " " << Describe(FramePlaceOf(w.id)) << " has its title bar out of the screen below the menu bar";
@@ -155,9 +199,11 @@ void CheckArrival(WindowManagerKind then, const Arrival &a) {
   ASSERT_TRUE(WriteNewUsersSettings(f));
   ManagerProcess manager;
   ProgramRun run;
-  if (a.when == Arrives::kRightBefore) {
+  if (a.when == Arrives::kBefore) {
     manager.pid = LaunchWindowManager(then, f.folder);
     ASSERT_GT(manager.pid, 0) << WindowManagerName(then) << " did not start";
+    // The user's (or the session's) pace, not a wait for anything.
+    if (a.aheadMs) usleep(useconds_t(a.aheadMs) * 1000);
   } else if (a.when == Arrives::kReplacing) {
     // The other of the two.
     const WindowManagerKind first =
@@ -179,6 +225,13 @@ void CheckArrival(WindowManagerKind then, const Arrival &a) {
     ASSERT_GT(manager.pid, 0) << WindowManagerName(then) << " did not start";
     // Once it has framed the windows.
     WaitUntil([&] { return FramePlaceOf(log).height > PlaceOf(log).height; }, 30);
+    WaitForProgramIdle();
+  } else if (a.when == Arrives::kBefore && then == WindowManagerKind::kXfwm4) {
+    // The panel takes its strip in its own time, maybe after the windows came up.
+    ASSERT_TRUE(WaitUntil([] {
+      WindowPlace area;
+      return StatedWorkArea(&area) && area.y > 0;
+    }, 60)) << "the panel took no strip of the screen";
     WaitForProgramIdle();
   }
   // Fitted already while the splash waits for its click: the windows around
@@ -203,25 +256,26 @@ void CheckArrival(WindowManagerKind then, const Arrival &a) {
 }
 
 // A test of its own for each of the managers the windows come to, its
-// three arrivals in it.
+// arrivals in it.
 class FramesThatAppearWithTheStart : public testing::TestWithParam<WindowManagerKind> {};
 
 TEST_P(FramesThatAppearWithTheStart, GetTheWindowsFitted) {
   const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string(self->test_suite_name()) + "." + self->name();
-  constexpr size_t kCount = sizeof kArrivals / sizeof kArrivals[0];
   const WindowManagerKind then = GetParam();
+  const std::vector<Arrival> arrivals = ArrivalsOf(then);
   size_t index = 0;
-  if (!InnerRun(filter.c_str(), kCount,
-                [&](size_t i) { return std::string(WindowManagerName(then)) + " " + kArrivals[i].what; },
+  if (!InnerRun(filter.c_str(), arrivals.size(),
+                [&](size_t i) { return std::string(WindowManagerName(then)) + " " + arrivals[i].what; },
                 [&](size_t) { return then; }, &index))
     return;
-  SCOPED_TRACE(std::string(WindowManagerName(then)) + " " + kArrivals[index].what);
-  CheckArrival(then, kArrivals[index]);
+  SCOPED_TRACE(std::string(WindowManagerName(then)) + " " + arrivals[index].what);
+  CheckArrival(then, arrivals[index]);
 }
 
 INSTANTIATE_TEST_SUITE_P(StartUpFitOnX, FramesThatAppearWithTheStart,
-                         testing::Values(WindowManagerKind::kMetacity, WindowManagerKind::kOpenbox),
+                         testing::Values(WindowManagerKind::kMetacity, WindowManagerKind::kOpenbox,
+                                         WindowManagerKind::kXfwm4, WindowManagerKind::kXfwm4Alone),
                          [](const testing::TestParamInfo<WindowManagerKind> &info) {
                            return WindowManagerWord(info.param);
                          });

@@ -21,7 +21,9 @@
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
+#include "support/windowwatch.h"
 #include "toolbox/menus/menus_internal.h"
+#include "toolbox/windows/windows_internal.h"
 
 ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::string> &args,
                         const std::string &workFolder, const std::string &errorFile) {
@@ -259,18 +261,45 @@ void PressTitleAndReach(const Rect &title, const Rect &menu, short item) {
 
 }  // namespace
 
+bool ProgramMenuBar(ScreenArea *bar) {
+  // The widest shown pop-up strip from the screen's left edge, as high as
+  // the bar (menus open right of their titles).
+  bool found = false;
+  for (const ScreenArea &a : OverrideWindows())
+    if (a.left == 0 && a.height == tbwin::menuBarHeight && (!found || a.width > bar->width)) {
+      *bar = a;
+      found = true;
+    }
+  return found;
+}
+
 void OnProgramMenuBar(Rect *title, Rect *menu) {
-  // The bar: the widest shown pop-up strip from the screen's left edge, as
-  // high as a title (menus open right of their titles).
-  const ScreenArea *bar = nullptr;
-  const std::vector<ScreenArea> shown = OverrideWindows();
-  for (const ScreenArea &a : shown)
-    if (a.left == 0 && a.height == title->bottom - title->top + 1 && (!bar || a.width > bar->width))
-      bar = &a;
-  if (!bar) return;
-  const short by = short(bar->top - title->top);
+  ScreenArea bar;
+  if (!ProgramMenuBar(&bar)) return;
+  const short by = short(bar.top - title->top);
   OffsetRect(title, 0, by);
   OffsetRect(menu, 0, by);
+}
+
+bool MenuBarShowsItsTitles() {
+  ScreenArea bar;
+  Rect title, menu;
+  // The titles laid out as the program lays them out.
+  if (!MenuPlaces(kFileMenu, &title, &menu) || !ProgramMenuBar(&bar)) return false;
+  const WindowImage image = CaptureArea(bar.left, bar.top, bar.width, bar.height);
+  if (image.width != bar.width || image.height != bar.height) return false;
+  // The line along its bottom edge.
+  if (CountColour(image, 0, bar.height - 1, bar.width, bar.height, 0, 0, 0) != bar.width) return false;
+  for (int i = 0; i < tbmenu::InsertedCount(); i++) {
+    const MenuHandle m = tbmenu::InsertedMenu(i);
+    if (!tbmenu::InBar(m) || !tbmenu::MenuTitleRect((*m)->menuID, &title)) continue;
+    // Letters (black, or grey while the menu is disabled) on white, the
+    // title not lit.
+    const int area = (title.right - title.left) * (bar.height - 1);
+    const int white = CountColour(image, title.left, 0, title.right, bar.height - 1, 255, 255, 255);
+    if (2 * white < area || area - white < 10) return false;
+  }
+  return true;
 }
 
 bool MenuTitleLit(short menuId) {

@@ -119,6 +119,13 @@ struct ScreenArea {
 };
 std::vector<ScreenArea> OverrideWindows();
 
+// The program's menu bar where X shows it (the strip window across the
+// screen from its left edge); false when none is shown.
+bool ProgramMenuBar(ScreenArea *bar);
+// Whether the screen shows the program's menu bar drawn whole where X has
+// it: every title in black letters on white, the line along its bottom.
+bool MenuBarShowsItsTitles();
+
 // A menu title and its pull-down as this process lays the program's menu bar
 // out, moved to where the program shows its bar (at the top of the desktop's
 // work area, below a panel along the top of the screen).

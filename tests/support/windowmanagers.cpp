@@ -70,20 +70,11 @@ bool WindowManagerOnDisplay(bool ewmh, Window before = 0) {
 // The desktop's work area leaves a strip along the top (a panel's) or the
 // bottom (a task bar's).
 bool WorkAreaHasAStrip(bool top) {
+  WindowPlace area;
+  if (!StatedWorkArea(&area)) return false;
   Display *d = XOpenDisplay(nullptr);
   if (!d) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char *data = nullptr;
-  bool strip = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4, False,
-                                  XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-               type == XA_CARDINAL && format == 32 && count == 4;
-  if (strip) {
-    const long *area = reinterpret_cast<long *>(data);
-    strip = top ? area[1] > 0 : area[1] + area[3] < DisplayHeight(d, DefaultScreen(d));
-  }
-  if (data) XFree(data);
+  const bool strip = top ? area.y > 0 : area.y + area.height < DisplayHeight(d, DefaultScreen(d));
   XCloseDisplay(d);
   return strip;
 }
@@ -117,6 +108,7 @@ const char *WindowManagerName(WindowManagerKind kind) {
     case WindowManagerKind::kMetacity: return "metacity";
     case WindowManagerKind::kIcewm: return "icewm";
     case WindowManagerKind::kXfwm4: return "xfwm4";
+    case WindowManagerKind::kXfwm4Alone: return "xfwm4 without its panel";
   }
   return "?";
 }
@@ -126,6 +118,25 @@ std::string WindowManagerWord(WindowManagerKind kind) {
   for (const char *c = WindowManagerName(kind); *c; c++)
     if (isalnum(static_cast<unsigned char>(*c))) word += *c;
   return word;
+}
+
+bool StatedWorkArea(WindowPlace *area) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  const bool stated = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WORKAREA", False), 0, 4,
+                                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+                      type == XA_CARDINAL && format == 32 && count == 4;
+  if (stated) {
+    const long *a = reinterpret_cast<long *>(data);
+    *area = WindowPlace{int(a[0]), int(a[1]), int(a[2]), int(a[3])};
+  }
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  return stated;
 }
 
 bool EwmhWindowManagerRuns() {
@@ -169,15 +180,19 @@ pid_t LaunchWindowManager(WindowManagerKind kind, const std::string &folder, boo
       case WindowManagerKind::kMetacity: execlp("metacity", "metacity", replace, (char *)nullptr); break;
       case WindowManagerKind::kIcewm: execlp("icewm", "icewm", (char *)nullptr); break;
       case WindowManagerKind::kXfwm4:
+      case WindowManagerKind::kXfwm4Alone: {
         // The Xfce desktop as a user has it: xfwm4 and its panel along the
         // top, on a session bus of their own (their settings daemon is
         // reached through it).  The shell passes a stop on to all three.
         setenv("NO_AT_BRIDGE", "1", 1);
+        const std::string panel = kind == WindowManagerKind::kXfwm4 ? "xfce4-panel & panel=$!; " : "";
         execlp("sh", "sh", "-c",
-               "eval \"$(dbus-launch --sh-syntax)\"; xfce4-panel & panel=$!; xfwm4 & wm=$!; "
-               "trap 'kill $panel $wm $DBUS_SESSION_BUS_PID 2>/dev/null; exit 0' TERM; wait $wm",
+               ("eval \"$(dbus-launch --sh-syntax)\"; " + panel +
+                "xfwm4 & wm=$!; trap 'kill $panel $wm $DBUS_SESSION_BUS_PID 2>/dev/null; exit 0' TERM; wait $wm")
+                   .c_str(),
                (char *)nullptr);
         break;
+      }
     }
     _exit(127);
   }

@@ -118,8 +118,9 @@ bool AnswerAlert();
 
 // The window managers the desktop tests run under, each from its Debian
 // package with its default settings (twm with the settings of a user who
-// wants windows where their program puts them).
-enum class WindowManagerKind { kTwm, kTwmNoTitles, kOpenbox, kFluxbox, kMetacity, kIcewm, kXfwm4 };
+// wants windows where their program puts them; xfwm4 also without its
+// panel, its compositor alone changing nothing of the work area).
+enum class WindowManagerKind { kTwm, kTwmNoTitles, kOpenbox, kFluxbox, kMetacity, kIcewm, kXfwm4, kXfwm4Alone };
 constexpr WindowManagerKind kDesktopWindowManagers[] = {
     WindowManagerKind::kTwm,      WindowManagerKind::kOpenbox, WindowManagerKind::kFluxbox,
     WindowManagerKind::kMetacity, WindowManagerKind::kIcewm,   WindowManagerKind::kXfwm4};
@@ -140,6 +141,9 @@ pid_t LaunchWindowManager(WindowManagerKind kind, const std::string &folder, boo
 // takes no such message (twm), sends the window the close message the
 // manager's close button sends (WM_DELETE_WINDOW).
 void AskWindowManagerToClose(const std::string &window);
+// The work area of the first desktop as the desktop states it
+// (_NET_WORKAREA) into *area; false when it states none.
+bool StatedWorkArea(WindowPlace *area);
 // An EWMH window manager runs (its check window is there): what it states
 // on the windows holds; one that went leaves its statements behind.
 bool EwmhWindowManagerRuns();

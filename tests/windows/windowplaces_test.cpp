@@ -21,6 +21,7 @@
 #include "support/fixtures.h"
 #include "prefs/preffile.h"
 #include "support/layer_state.h"
+#include "toolbox/menus/menus_internal.h"
 #include "windows/alignwindow.h"
 #include "windows/cavitieswindow.h"
 #include "windows/controlpanel.h"
@@ -29,6 +30,7 @@
 #include "windows/ramawindow.h"
 #include "windows/textwindows.h"
 #include "windows/toolwindow.h"
+#include "windows/windowplaces.h"
 #include "windows/windowslots.h"
 
 namespace {
@@ -196,6 +198,31 @@ TEST_F(WindowPlaces, AtTheirDefaultsFramesLieOnTheScreen) {
     }
     HeadlessSetWorkArea(nullptr);
   }
+}
+
+// A panel's strip along the top of the screen that appears after the
+// windows came up (the Xfce panel starting with the program): the menu bar
+// moves down below it, and the next fit puts every title bar below the
+// bar, the other windows still clear of the tool window.
+TEST_F(WindowPlaces, APanelsStripAppearingLaterHasEveryTitleBarFittedBelowTheMovedMenuBar) {
+  OpenAll();
+  const Rect strip = {27, 0, 1024, 1280};
+  HeadlessSetWorkArea(&strip);
+  tbmenu::FollowWorkArea(false);
+  ASSERT_EQ(GetMBarHeight(), 47) << "the menu bar did not follow the work area";
+  RefitWindowsToNewFrames();
+  const FramedWindow tools = FrameOfWindow("the tool window", toolbarSlot.window);
+  const std::vector<FramedWindow> all = {
+      tools, FrameOfWindow("the load log", textWindows[0].window),
+      FrameOfWindow("Layers Infos", layersInfoSlot.window),
+      FrameOfWindow("the Ramachandran plot", ramaWindowSlot.window), FrameOfWindow("Cavities", cavitiesSlot.window),
+      FrameOfWindow("EDM Infos", edmInfoSlot.window), FrameOfWindow("the Control Panel", controlPanelSlot.window)};
+  for (const FramedWindow &w : all) {
+    EXPECT_GE(w.frame.top, GetMBarHeight()) << Where(w) << " has its title bar under the menu bar";
+    if (w.name != tools.name) EXPECT_FALSE(FramesMeet(w.frame, tools.frame)) << Where(w) << " lies over " << Where(tools);
+  }
+  HeadlessSetWorkArea(nullptr);
+  tbmenu::FollowWorkArea(false);
 }
 
 // With Layers Infos, the plot and the Align window filling the room below

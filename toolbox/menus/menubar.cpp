@@ -64,6 +64,13 @@ short BarTop() {
   return EmptyRect(&area) ? short(0) : area.top;
 }
 
+// The bar's strip window, shown at menuBarTop across the port's width.
+void ShowBarWindow() {
+  const Rect r = {tbwin::menuBarTop, 0, short(tbwin::menuBarTop + tbwin::menuBarHeight), mbar.port.portRect.right};
+  mbar.native = tbhost::CurrentHost()->createWindow(nullptr, &r, tbhost::kLayerOverlay, "");
+  if (mbar.native) tbhost::CurrentHost()->showWindow(mbar.native, true);
+}
+
 void MakeBarWindow() {
   if (mbar.portMade) return;
   short width = 0, height = 0, depth = 0;
@@ -73,19 +80,22 @@ void MakeBarWindow() {
   SetPort(before);
   mbar.portMade = true;
   tbwin::menuBarTop = BarTop();
-  Rect r = {tbwin::menuBarTop, 0, short(tbwin::menuBarTop + tbwin::menuBarHeight), width};
-  mbar.native = tbhost::CurrentHost()->createWindow(nullptr, &r, tbhost::kLayerOverlay, "");
-  if (mbar.native) tbhost::CurrentHost()->showWindow(mbar.native, true);
+  ShowBarWindow();
 }
 
 // A desktop whose panel came or went since the bar was made: the bar
-// follows the work area's top.
-void PlaceBar() {
-  if (!mbar.native) return;
+// follows the work area's top, in a window made anew there (also where it
+// stands, when anew): the old one may never show again (xfwm4's
+// compositor, started after the bar was made, showed it nowhere).  True
+// when it was made anew; the caller draws it.
+bool PlaceBar(bool anew) {
+  if (!mbar.native) return false;
   const short top = BarTop();
-  if (top == tbwin::menuBarTop) return;
+  if (top == tbwin::menuBarTop && !anew) return false;
   tbwin::menuBarTop = top;
-  tbhost::CurrentHost()->moveWindow(mbar.native, 0, top);
+  tbhost::CurrentHost()->destroyWindow(mbar.native);
+  ShowBarWindow();
+  return true;
 }
 
 void PresentBar() {
@@ -133,6 +143,18 @@ bool InBar(MenuHandle m) {
   for (MenuHandle b : mbar.bar)
     if (b == m) return true;
   return false;
+}
+
+void FollowWorkArea(bool anew) {
+  // Before the bar is made, the windows opened first already keep below
+  // where it will stand.
+  if (!mbar.native) {
+    tbwin::menuBarTop = BarTop();
+    return;
+  }
+  // Drawn whole where it stands now: what showed of it before its move
+  // went with it, or never showed.
+  if (PlaceBar(anew)) RedrawBar();
 }
 
 void RedrawBar() {
@@ -195,7 +217,7 @@ void ClearMenuBar() {
 
 void DrawMenuBar() {
   MakeBarWindow();
-  PlaceBar();
+  PlaceBar(false);
   tbmenu::RedrawBar();
 }
 

@@ -31,6 +31,11 @@ int InsertedCount();
 MenuHandle InsertedMenu(int i);
 bool InBar(MenuHandle m);
 void RedrawBar();
+// The desktop's work area changed (a panel's strip came or went, a window
+// manager started or took over): the bar's window stands at its new top,
+// drawn whole, and GetMBarHeight names its bottom.  anew: its window is
+// made again also where it stands (a compositing manager started).
+void FollowWorkArea(bool anew);
 // The bar's strip window of the host (null before it is made).
 tbhost::NativeWindow *BarWindow();
 

@@ -513,6 +513,7 @@ void NoteEvent(const XEvent &e) {
     x11.focusMoved = true;
   NoteEventAfterGiveBack(e);
   if (e.type == ClientMessage && e.xclient.window == x11.root) ManagerMessage(e.xclient);
+  if (e.type == PropertyNotify && e.xproperty.window == x11.root) WorkAreaNews(e.xproperty);
 }
 
 // What a batch of events leaves to do: the stacking and the keyboard kept
@@ -575,6 +576,8 @@ Bool NoInput(Display *, XEvent *e, XPointer allWindows) {
 }
 
 }  // namespace
+
+void RefitBelowMenuBar(NativeWindow *w) { AwaitRefit(w); }
 
 void TakeAwaitedPlaces() {
   for (NativeWindow *w = x11.windows; w; w = w->next)

@@ -15,6 +15,7 @@
 #include "Menus.h"
 #include "Windows.h"
 #include "toolbox/host/x11/x11state.h"
+#include "toolbox/menus/menus_internal.h"
 
 namespace tbhost {
 
@@ -104,15 +105,24 @@ Rect FrameGuess() {
 // A manager that went (killed, or replaced by one that names nothing, as
 // twm) leaves its hints behind: they count only while the check window it
 // names is there.
-bool ManagerSupports(const char *hint) {
-  bool supports = false;
+Window ManagerCheckWindow() {
+  Window named = 0;
   Quietly([&] {
     unsigned long count = 0;
     unsigned char *check = Property32(x11.root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &count);
     XWindowAttributes a;
-    const bool there = check && count == 1 && XGetWindowAttributes(x11.display, *reinterpret_cast<Window *>(check), &a);
+    if (check && count == 1 && XGetWindowAttributes(x11.display, *reinterpret_cast<Window *>(check), &a))
+      named = *reinterpret_cast<Window *>(check);
     if (check) XFree(check);
-    if (!there) return;
+  });
+  return named;
+}
+
+bool ManagerSupports(const char *hint) {
+  bool supports = false;
+  if (!ManagerCheckWindow()) return false;
+  Quietly([&] {
+    unsigned long count = 0;
     if (unsigned char *data = Property32(x11.root, "_NET_SUPPORTED", XA_ATOM, 1024, &count)) {
       const Atom wanted = XInternAtom(x11.display, hint, False);
       for (unsigned long i = 0; i < count && !supports; i++) supports = reinterpret_cast<Atom *>(data)[i] == wanted;
@@ -304,6 +314,23 @@ void KeepOverlaysOnTop() {
         if (IsShownOverlay(children[i])) XRaiseWindow(x11.display, children[i]);
     if (children) XFree(children);
   });
+}
+
+void WorkAreaNews(const XPropertyEvent &p) {
+  static const Atom area = XInternAtom(x11.display, "_NET_WORKAREA", False),
+                    desktop = XInternAtom(x11.display, "_NET_CURRENT_DESKTOP", False);
+  if (p.window != x11.root || (p.atom != area && p.atom != desktop)) return;
+  // The menu bar first, so that the windows are fitted below where it
+  // stands now: a panel's strip came after the windows, or went.  Under a
+  // window manager new since the last work area (one that started, or took
+  // over) its window is made anew also where it stands: xfwm4's compositor
+  // shows no window of the program made before it came.
+  static Window managerBefore = 0;
+  const Window manager = ManagerCheckWindow();
+  tbmenu::FollowWorkArea(manager != managerBefore);
+  managerBefore = manager;
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (!w->dead && w->visible && w->layer == kLayerNormal && XtIsRealized(w->area)) RefitBelowMenuBar(w);
 }
 
 // _NET_WORKAREA of the current desktop: the screen less the panels and task

@@ -482,8 +482,9 @@ Host *X11Host() {
   XWindowAttributes rootAttributes;
   long rootMask = XGetWindowAttributes(x11.display, x11.root, &rootAttributes) ? rootAttributes.your_event_mask : 0;
   // A window manager taking over names itself to the root's structure
-  // listeners (the MANAGER message of its selection).
-  XSelectInput(x11.display, x11.root, rootMask | SubstructureNotifyMask | StructureNotifyMask);
+  // listeners (the MANAGER message of its selection); the desktop states a
+  // new work area on the root's properties.
+  XSelectInput(x11.display, x11.root, rootMask | SubstructureNotifyMask | StructureNotifyMask | PropertyChangeMask);
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(x11.display, True, &detectable);
   ReadModifierMapping();

@@ -123,11 +123,17 @@ void SettleOwnMove(NativeWindow *w);
 // Takes the places of windows X reported in frames the window manager was
 // still building, once it shows them.
 void TakeAwaitedPlaces();
+// The window's frame is kept clear of the menu bar once the window shows in
+// one (now, when it does): where the bar stands changed.
+void RefitBelowMenuBar(NativeWindow *w);
 
 // x11frames.cpp
 // Whether the window manager that runs names the EWMH hint among those it
 // supports.
 bool ManagerSupports(const char *hint);
+// The check window the EWMH window manager that runs names
+// (_NET_SUPPORTING_WM_CHECK), while it is there; 0 when none does.
+Window ManagerCheckWindow();
 // One of this program's widgets' windows, or a window that holds one at most
 // `depth` levels down (a window manager's frame).
 bool HoldsOurWindow(Window win, int depth);
@@ -153,6 +159,9 @@ void LearnFramesAnew();
 void FrameWidths(NativeWindow *w, Rect *widths);
 // The host entry: the desktop's work area (empty where it names none).
 void WorkArea(Rect *area);
+// A property of the root changed: a new work area moves the menu bar to its
+// top and fits every shown window's frame below the bar.
+void WorkAreaNews(const XPropertyEvent &p);
 // Once, for the first window shown: waits (two seconds at most) until a
 // window manager has framed and placed it, so that the windows opened next
 // are placed knowing the frames.
