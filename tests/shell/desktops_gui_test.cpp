@@ -323,6 +323,15 @@ TEST_P(DesktopsOnX, KeysReachTheViewUnderThePointer) {
   EXPECT_EQ(QuitFromFileMenu(d.run), 0);
 }
 
+// The program's menu bar laid out in this process as the program lays it
+// out, so that its titles and pull-downs can be found on the screen.
+void LayOutProgramMenus() {
+  UseProgramDialogs();
+  InitMenus();
+  ClearMenuBar();
+  BuildMenuBar();
+}
+
 bool MenuShown(const Rect &menu) {
   for (const ScreenArea &a : OverrideWindows())
     if (a.left == menu.left && a.top == menu.top) return true;
@@ -338,10 +347,7 @@ TEST_P(DesktopsOnX, AClickOpensAMenuUntilTheNextClick) {
   const WindowManagerKind manager = GetParam();
   Desktop d(Tag("desktops_menus", manager).c_str(), manager);
   ASSERT_NO_FATAL_FAILURE(StartOn(&d, false));
-  UseProgramDialogs();
-  InitMenus();
-  ClearMenuBar();
-  BuildMenuBar();
+  LayOutProgramMenus();
   Rect file{}, edit{};
   ASSERT_TRUE(tbmenu::MenuTitleRect(kFileMenu, &file) && tbmenu::MenuTitleRect(kEditMenu, &edit));
   Rect fileMenu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), file);
@@ -427,10 +433,7 @@ TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
   const WindowManagerKind manager = GetParam();
   Desktop d(Tag("desktops_pick", manager).c_str(), manager);
   ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
-  UseProgramDialogs();
-  InitMenus();
-  ClearMenuBar();
-  BuildMenuBar();
+  LayOutProgramMenus();
   const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
   ASSERT_NE(view, "") << "no 3D view";
   ASSERT_NE(tools, "") << "no tool window";
