@@ -8,7 +8,9 @@
 // opening and closing a window and an alert leaves the other windows (the 3D
 // view among them) stacked as they were; keys reach the 3D view under the
 // pointer whichever window has the keyboard; a click on a menu title leaves
-// the menu open for the next click, which chooses, and Esc closes it.
+// the menu open for the next click, which chooses, and Esc closes it; Esc
+// over the view ends a pick back in the tool mode chosen before it, and Esc
+// that closes a menu over the view is the menu's alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,6 +323,15 @@ TEST_P(DesktopsOnX, KeysReachTheViewUnderThePointer) {
   EXPECT_EQ(QuitFromFileMenu(d.run), 0);
 }
 
+// The program's menu bar laid out in this process as the program lays it
+// out, so that its titles and pull-downs can be found on the screen.
+void LayOutProgramMenus() {
+  UseProgramDialogs();
+  InitMenus();
+  ClearMenuBar();
+  BuildMenuBar();
+}
+
 bool MenuShown(const Rect &menu) {
   for (const ScreenArea &a : OverrideWindows())
     if (a.left == menu.left && a.top == menu.top) return true;
@@ -336,10 +347,7 @@ TEST_P(DesktopsOnX, AClickOpensAMenuUntilTheNextClick) {
   const WindowManagerKind manager = GetParam();
   Desktop d(Tag("desktops_menus", manager).c_str(), manager);
   ASSERT_NO_FATAL_FAILURE(StartOn(&d, false));
-  UseProgramDialogs();
-  InitMenus();
-  ClearMenuBar();
-  BuildMenuBar();
+  LayOutProgramMenus();
   Rect file{}, edit{};
   ASSERT_TRUE(tbmenu::MenuTitleRect(kFileMenu, &file) && tbmenu::MenuTitleRect(kEditMenu, &edit));
   Rect fileMenu = tbmenu::PullDownRect(ProgramMenu(kFileMenu), file);
@@ -377,6 +385,91 @@ TEST_P(DesktopsOnX, AClickOpensAMenuUntilTheNextClick) {
   EXPECT_TRUE(WaitUntil([&] { return !MenuShown(editMenu); }, 20.0)) << "a click off the menus left Edit's open";
   WaitForProgramIdle();
   EXPECT_TRUE(ProgramComesToRest(d.run, d.wm.pid));
+  EXPECT_EQ(QuitFromFileMenu(d.run), 0);
+}
+
+// The tool window's buttons (window coordinates): the three tool modes
+// (rotate, translate, zoom) and the distance tool, the first pick tool.
+constexpr int kModeButtonsH[] = {57, 89, 121};
+constexpr int kDistanceButtonH = 159, kToolButtonsV = 19;
+
+// The tool window's strip of mode and pick-tool buttons as drawn.
+std::vector<unsigned char> ToolButtons(const std::string &tools) {
+  const WindowImage image = CaptureWindow(tools);
+  std::vector<unsigned char> strip;
+  if (image.width < 176 || image.height < 36) return strip;
+  for (int y = 3; y < 35; y++) strip.insert(strip.end(), image.At(41, y), image.At(175, y) + 3);
+  return strip;
+}
+
+// A menu of the bar whose pull-down drops over the 3D view where nothing of
+// the program covers it: its title, its pull-down and a point on both;
+// false when none does.
+bool MenuOverView(const std::string &view, Rect *title, Rect *menu, int *x, int *y) {
+  const WindowPlace place = PlaceOf(view);
+  for (short id : {kFileMenu, kEditMenu, kSelectMenu, kBuildMenu, kToolsMenu, kDisplayMenu, kColorMenu, kPrefsMenu,
+                   kModellingMenu, kWindowMenu}) {
+    if (!tbmenu::MenuTitleRect(id, title)) continue;
+    *menu = tbmenu::PullDownRect(ProgramMenu(id), *title);
+    OnProgramMenuBar(title, menu);
+    const int left = std::max<int>(menu->left + 4, place.x), right = std::min<int>(menu->right - 4, place.x + place.width);
+    const int top = std::max<int>(menu->top + 4, place.y), bottom = std::min<int>(menu->bottom - 4, place.y + place.height);
+    if (left < right && top < bottom && UncoveredPoint(view, WindowPlace{left, top, right - left, bottom - top}, x, y))
+      return true;
+  }
+  return false;
+}
+
+// In each tool mode, the user lights the distance tool (a pick pending) and
+// presses Esc with the pointer on the 3D view: the pick ends, and the mode
+// chosen before it is lit again (a click on a tool button raises the view,
+// and a desktop that gives a raised window the keyboard moves it from the
+// tool window to the view and back: no suspend or resume of the program).
+// Then the distance tool again, a menu that drops over the view opened by a
+// click, the pointer resting on it there, and Esc: the menu closes and the
+// pick stays, until Esc over the view.
+TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_pick", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  LayOutProgramMenus();
+  const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
+  ASSERT_NE(view, "") << "no 3D view";
+  ASSERT_NE(tools, "") << "no tool window";
+  auto escOverView = [&] {
+    int x = 0, y = 0;
+    ASSERT_TRUE(UncoveredPoint(view, PlaceOf(view), &x, &y));
+    Shell("xdotool mousemove " + At(x, y) + " sleep 0.3 key Escape");
+    WaitForProgramIdle();
+  };
+  for (int mode : kModeButtonsH) {
+    SCOPED_TRACE("the mode button at " + std::to_string(mode));
+    ClickAndWaitForProgram(tools, mode, kToolButtonsV);
+    const std::vector<unsigned char> chosen = ToolButtons(tools);
+    ClickAndWaitForProgram(tools, kDistanceButtonH, kToolButtonsV);
+    const std::vector<unsigned char> picking = ToolButtons(tools);
+    ASSERT_FALSE(picking == chosen) << "the distance tool did not light";
+    ASSERT_NO_FATAL_FAILURE(escOverView());
+    EXPECT_TRUE(ToolButtons(tools) == chosen) << "Esc over the view did not end the pick in the mode chosen before";
+
+    ClickAndWaitForProgram(tools, kDistanceButtonH, kToolButtonsV);
+    ASSERT_TRUE(ToolButtons(tools) == picking) << "the distance tool did not light again";
+    Rect title{}, menu{};
+    int x = 0, y = 0;
+    ASSERT_TRUE(MenuOverView(view, &title, &menu, &x, &y)) << "no menu drops over the view";
+    Shell("xdotool mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) +
+          " sleep 0.3 click 1");
+    ASSERT_TRUE(WaitUntil([&] { return MenuShown(menu); }, 20.0)) << "a click on the title opened nothing";
+    Shell("xdotool mousemove " + At(x, y));
+    WaitForProgramIdle();
+    Shell("xdotool keydown Escape sleep 0.3 keyup Escape");
+    EXPECT_TRUE(WaitUntil([&] { return !MenuShown(menu); }, 20.0)) << "Esc left the menu open";
+    WaitForProgramIdle();
+    EXPECT_TRUE(ToolButtons(tools) == picking) << "Esc that closed the menu ended the pick";
+    ASSERT_NO_FATAL_FAILURE(escOverView());
+    EXPECT_TRUE(ToolButtons(tools) == chosen) << "Esc over the view did not end the pick in the mode chosen before";
+  }
   EXPECT_EQ(QuitFromFileMenu(d.run), 0);
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Controls.h"
 #include "Dialogs.h"
@@ -103,6 +104,82 @@ TEST_F(UiOnX, PullDownAndSubMenuItemsArePickedWithTheMouse) {
   }
   DisposeMenu(file);
   DisposeMenu(surface);
+  DrawMenuBar();
+}
+
+// Keys the view acts on (on their release), by name.
+std::vector<std::string> viewKeys;
+void RecordViewKey(Widget, XEvent *e, String *, Cardinal *) {
+  if (e->type != KeyRelease) return;
+  const char *name = XKeysymToString(XLookupKeysym(&e->xkey, 0));
+  viewKeys.push_back(name ? name : "?");
+}
+
+// Esc pressed (and held) once the menu left open holds the keyboard, that
+// is once another client cannot grab it; asked from inside the Toolbox's
+// wait, with the pointer on the open menu over the view.  Esc goes down all
+// the same after the test's limit, so that the menu closes.
+Display *probe;
+UInt32 escLimit;
+Point escAt;
+bool escHeld;
+void PressEscOnceMenuHolds(XtPointer, XtIntervalId *) {
+  const int grab = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (grab == GrabSuccess) XUngrabKeyboard(probe, CurrentTime);
+  XSync(probe, False);
+  escHeld = grab == AlreadyGrabbed;
+  if (escHeld || SInt32(escLimit - TickCount()) <= 0) {
+    const std::string keys = "xdotool mousemove " + At(escAt) + " keydown Escape";
+    EXPECT_EQ(system(keys.c_str()), 0);
+    return;
+  }
+  XtAppAddTimeOut(*GetXtAppContextPtr(), 20, PressEscOnceMenuHolds, nullptr);
+}
+
+// A menu opened by a click drops over the 3D view; with the pointer resting
+// on it, Esc closes it.  The key is the menu's: let go over the view that
+// the closed menu uncovers, it is no key of the view's.
+TEST_F(UiOnX, EscThatClosesAMenuOverTheViewIsNoKeyOfTheView) {
+  MenuHandle file = GetMenu(400);
+  ASSERT_TRUE(file);
+  InsertMenu(file, 0);
+  DrawMenuBar();
+  Pump(5);
+  Rect title;
+  ASSERT_TRUE(tbmenu::MenuTitleRect(401, &title));
+  const Rect frame = tbmenu::PullDownRect(file, title);
+  XtActionsRec actions[] = {{(String) "viewkey", RecordViewKey}};
+  XtAppAddActions(*GetXtAppContextPtr(), actions, XtNumber(actions));
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetApplicationShell(), XtNx, frame.left,
+                                      XtNy, frame.top, XtNwidth, 300, XtNheight, 200, NULL);
+  Widget view = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 300,
+                                        XtNheight, 200, NULL);
+  XtOverrideTranslations(view, XtParseTranslationTable("<KeyUp>: viewkey()"));
+  XtPopup(shell, XtGrabNone);
+  Pump(10);
+  probe = XOpenDisplay(nullptr);
+  ASSERT_NE(probe, nullptr);
+  escAt = Point{short(frame.top + tbmenu::kItemHeight + 8), short(frame.left + 25)};
+  escLimit = TickCount() + 1200;
+  escHeld = false;
+  MoveMouse(display(), short(title.left + 12), short(title.top + 8));
+  Xdotool(display(), "click 1");
+  EventRecord e;
+  ASSERT_TRUE(NextMouseDown(&e));
+  XtAppAddTimeOut(*GetXtAppContextPtr(), 20, PressEscOnceMenuHolds, nullptr);
+  EXPECT_EQ(MenuSelect(e.where), 0);
+  HiliteMenu(0);
+  EXPECT_TRUE(escHeld) << "the open menu never held the keyboard";
+  viewKeys.clear();
+  // Let go over the view; then x, the view's own key, pressed and let go there.
+  Xdotool(display(), "keyup Escape key x");
+  UInt32 limit = TickCount() + 1200;
+  while (viewKeys.empty() && SInt32(limit - TickCount()) > 0) WaitNextEvent(0, &e, 1, nullptr);
+  EXPECT_EQ(viewKeys, std::vector<std::string>{"x"});
+  XCloseDisplay(probe);
+  XtDestroyWidget(shell);
+  DeleteMenu(401);
+  DisposeMenu(file);
   DrawMenuBar();
 }
 

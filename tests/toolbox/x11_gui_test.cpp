@@ -480,6 +480,72 @@ TEST_F(X11Toolbox, FocusLeavingAndReturningSuspendsAndResumes) {
   FlushEvents(everyEvent, 0);
 }
 
+// The program's windows are one program: the keyboard moving between a
+// Toolbox window and the 3D view (a shell parented on it) is no suspend or
+// resume; only its going to another program's window and coming back is.
+int marks;
+void CountMark(Widget, XtPointer, XEvent *e, XtBoolean *) {
+  if (e->type == ClientMessage) marks++;
+}
+
+// Sends a mark to the view's area and lets the Toolbox wait until it comes:
+// what X reported before it has been read.
+void ReadUpToMark(Widget area) {
+  const int before = marks;
+  SendClientMessage(display(), XtWindow(area), "CELVANE_MARK");
+  UInt32 limit = TickCount() + 1200;
+  EventRecord e;
+  while (marks == before && SInt32(limit - TickCount()) > 0) WaitNextEvent(0, &e, 1, nullptr);
+  EXPECT_GT(marks, before) << "the mark never came";
+}
+
+TEST_F(X11Toolbox, KeyboardMovingToTheViewIsNoSuspendOnlyAnotherProgramIs) {
+  WindowPtr w = Open(40, 700, 300, 80, "Tool");
+  Collect(5);
+  const Window tool = XtWindow(XtParent(GetMacWindowWidget(w)));
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(w), XtNx, 500, XtNy, 600,
+                                      XtNwidth, 100, XtNheight, 80, NULL);
+  Widget area =
+      XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100, XtNheight, 80, NULL);
+  XtAddEventHandler(area, NoEventMask, True, CountMark, nullptr);
+  XtPopup(shell, XtGrabNone);
+  Window other = XCreateSimpleWindow(display(), DefaultRootWindow(display()), 1000, 700, 50, 50, 0, 0, 0);
+  XMapWindow(display(), other);
+  Collect(5);
+  // The keyboard to `to`; then the suspends and resumes posted for what X
+  // reported before a mark sent after it.
+  auto moveTo = [&](Window to) {
+    XSetInputFocus(display(), to, RevertToPointerRoot, CurrentTime);
+    ReadUpToMark(area);
+    std::vector<std::string> got;
+    EventRecord e;
+    while (GetNextEvent(osMask, &e))
+      if (e.message >> 24 == UInt32(suspendResumeMessage)) got.push_back(e.message & resumeFlag ? "resume" : "suspend");
+    return got;
+  };
+  moveTo(tool);
+  using Names = std::vector<std::string>;
+  const struct {
+    const char *move;
+    Window to;
+    Names expected;
+  } moves[] = {
+      {"the tool window to the view", XtWindow(shell), {}},
+      {"the view to another program", other, {"suspend"}},
+      {"another program to the view", XtWindow(shell), {"resume"}},
+      {"the view to the tool window", tool, {}},
+      {"the tool window to the view's drawing area", XtWindow(area), {}},
+      {"the view's drawing area to another program", other, {"suspend"}},
+      {"another program to the tool window", tool, {"resume"}},
+  };
+  for (const auto &m : moves) EXPECT_EQ(moveTo(m.to), m.expected) << "the keyboard moving from " << m.move;
+  XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XDestroyWindow(display(), other);
+  XtDestroyWidget(shell);
+  Collect(5);
+  FlushEvents(everyEvent, 0);
+}
+
 // Under a real reparenting window manager (twm, on a private Xvfb): the
 // content goes where the Toolbox asks, a move the window manager makes moves
 // the Toolbox window with it, and nothing drifts or echoes back.
@@ -724,6 +790,51 @@ TEST_F(X11Toolbox, KeyLetGoOverTheViewIsNoRepeat) {
   for (size_t i = 1; i + 1 < got.size(); i++) EXPECT_EQ(got[i].what, autoKey) << i;
   XtDestroyWidget(shell);
   Collect(3);
+}
+
+// Alt-W pressed over the view and let go while another program has the
+// keyboard; there a plain W pressed, and let go once the keyboard is back on
+// the view: it acts as the plain W it is, not as the Alt-W seen before.  The
+// program reads each move of the keyboard before the next key, as it does
+// while a user moves the pointer between programs.
+TEST_F(X11Toolbox, APressWhoseReleaseWentElsewhereActsNoMore) {
+  WindowPtr tool = Open(40, 700, 300, 80, "Tool");
+  Collect(5);
+  XtActionsRec actions[] = {{(String) "dokey", RecordAction}, {(String) "dokeyA", RecordAction}};
+  XtAppAddActions(*GetXtAppContextPtr(), actions, XtNumber(actions));
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 500,
+                                      XtNy, 400, XtNwidth, 200, XtNheight, 150, NULL);
+  Widget view = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 200,
+                                        XtNheight, 150, NULL);
+  XtOverrideTranslations(view, XtParseTranslationTable("Alt<KeyUp>: dokeyA()\n  <KeyUp>: dokey()"));
+  XtAddEventHandler(view, NoEventMask, True, CountMark, nullptr);
+  XtPopup(shell, XtGrabNone);
+  Window other = XCreateSimpleWindow(display(), DefaultRootWindow(display()), 1000, 700, 50, 50, 0, 0, 0);
+  XMapWindow(display(), other);
+  Collect(10);
+  MoveMouse(550, 450);
+  XSetInputFocus(display(), XtWindow(shell), RevertToPointerRoot, CurrentTime);
+  ReadUpToMark(view);
+  actionsRun.clear();
+  Xdotool("keydown alt keydown w");
+  ReadUpToMark(view);
+  XSetInputFocus(display(), other, RevertToPointerRoot, CurrentTime);
+  ReadUpToMark(view);
+  Xdotool("keyup w keyup alt keydown w");
+  XSetInputFocus(display(), XtWindow(shell), RevertToPointerRoot, CurrentTime);
+  ReadUpToMark(view);
+  Xdotool("keyup w");
+  waiting = true;
+  UInt32 limit = TickCount() + 1200;
+  EventRecord e;
+  while (actionsRun.empty() && SInt32(limit - TickCount()) > 0) WaitNextEvent(0, &e, 1, nullptr);
+  waiting = false;
+  EXPECT_EQ(actionsRun, std::vector<std::string>{"dokey"});
+  XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XDestroyWindow(display(), other);
+  XtDestroyWidget(shell);
+  Collect(5);
+  FlushEvents(everyEvent, 0);
 }
 
 // A view callback may call the Toolbox again (a nested pump) and close a

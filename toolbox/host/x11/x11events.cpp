@@ -224,23 +224,45 @@ void KeyEvent(NativeWindow *w, XKeyEvent &k) {
   Post(MakeEvent(press ? (repeat ? autoKey : keyDown) : keyUp, message, where, mods), w->cookie);
 }
 
-void FocusEvent(NativeWindow *w, const XFocusChangeEvent &f) {
+void FocusEvent(NativeWindow *, const XFocusChangeEvent &f) {
   // Focus moving inside our window, or following the pointer without a window
-  // manager, or to a grab for a while (an open menu's), says nothing about
-  // the application being in front.
+  // manager, or to a grab for a while (an open menu's), says nothing of keys
+  // let go elsewhere.
   if (f.detail == NotifyInferior || f.detail == NotifyPointer || f.mode == NotifyGrab || f.mode == NotifyUngrab)
     return;
-  w->focused = f.type == FocusIn;
   // Keys released while another program had the focus are not seen.
   memset(x11.keyDown, 0, sizeof x11.keyDown);
-  bool active = false;
-  for (NativeWindow *v = x11.windows; v; v = v->next)
-    if (!v->dead && v->focused) active = true;
-  if (active == x11.appActive) return;
-  x11.appActive = active;
-  // Which window is active stays the Toolbox's own business (its window order
-  // makes the activate events); the X focus only suspends and resumes.
-  UInt32 message = (UInt32(suspendResumeMessage) << 24) | (active ? resumeFlag : 0);
+}
+
+// Whether the keyboard is with another program: on its window, or following
+// the pointer onto one.  None, the root and every window the program parents
+// (the 3D view, its pop-ups) are the program's own.  Call Quietly.
+bool KeyboardLeftProgram() {
+  if (KeyboardWithAnotherProgram()) return true;
+  Window focus = None, root = 0, top = 0;
+  int revert = 0, rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int state = 0;
+  XGetInputFocus(x11.display, &focus, &revert);
+  return focus == PointerRoot && XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) &&
+         top && !HoldsOurWindow(top, 2);
+}
+
+// The keyboard moved: only its going to another program suspends the
+// program (and its coming back resumes it); which of the program's windows
+// has it stays the Toolbox's own business (its window order makes the
+// activate events).  Presses the program saw are forgotten as it goes: their
+// releases go elsewhere, and a later release of the same key must not act
+// with them.
+void NoteKeyboardPlace() {
+  bool gone = false;
+  Quietly([&] { gone = KeyboardLeftProgram(); });
+  if (gone) {
+    memset(x11.keyDown, 0, sizeof x11.keyDown);
+    memset(x11.keyPresses, 0, sizeof x11.keyPresses);
+  }
+  if (gone != x11.appActive) return;
+  x11.appActive = !gone;
+  UInt32 message = (UInt32(suspendResumeMessage) << 24) | (gone ? 0 : resumeFlag);
   Point where{};
   Post(MakeEvent(osEvt, message, where, X11CurrentModifiers()), nullptr);
 }
@@ -442,7 +464,12 @@ bool RouteKey(XEvent &e) {
   X11State::KeyPressed &pressed = x11.keyPresses[e.xkey.keycode & 0xFF];
   const X11State::KeyPressed press = pressed;
   if (e.type == KeyRelease) pressed = {};
-  if (x11.inputHeld) return false;  // a menu left open takes every key
+  if (x11.inputHeld) {
+    // A menu left open takes every key, its release with it: closed by the
+    // press (Esc), it leaves the release to no window under the pointer.
+    if (e.type == KeyPress) pressed = {true, 0, e.xkey.state};
+    return false;
+  }
   if (e.type == KeyRelease && press.seen && press.foreign) {
     int x = 0, y = 0;
     bool there = false;
@@ -509,8 +536,12 @@ void NoteEvent(const XEvent &e) {
   // A window on the root mapped, moved or restacked (ours or a frame).
   if (e.xany.window == x11.root && (e.type == ConfigureNotify || e.type == MapNotify || e.type == CirculateNotify))
     x11.restacked = true;
-  if ((e.type == FocusIn || e.type == FocusOut) && e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab)
+  if ((e.type == FocusIn || e.type == FocusOut) && e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab) {
     x11.focusMoved = true;
+    // Any window of ours: the keyboard may move between the 3D view and
+    // another program without a Toolbox window seeing it.
+    NoteKeyboardPlace();
+  }
   NoteEventAfterGiveBack(e);
   if (e.type == ClientMessage && e.xclient.window == x11.root) ManagerMessage(e.xclient);
   if (e.type == PropertyNotify && e.xproperty.window == x11.root) WorkAreaNews(e.xproperty);

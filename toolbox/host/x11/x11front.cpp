@@ -267,14 +267,16 @@ void FocusNow(NativeWindow *w) {
   });
 }
 
-// Whether the keyboard is with another program's window (not with none,
-// nor following the pointer).  Call Quietly.
+}  // namespace
+
 bool KeyboardWithAnotherProgram() {
   Window focus = None;
   int revert = 0;
   XGetInputFocus(x11.display, &focus, &revert);
   return focus != None && focus != PointerRoot && focus != x11.root && !HoldsOurWindow(focus, 2);
 }
+
+namespace {
 
 // As the dialog goes, the program's windows stand in X again in the order
 // they had as it came: a window manager raises the dialog's owner (the tool

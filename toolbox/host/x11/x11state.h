@@ -35,7 +35,6 @@ struct NativeWindow {
   const UInt32 *shownPixels;  // overlays: last presented buffer, copied again on Expose
   int shownRowPixels;
   bool visible;
-  bool focused;        // holds the X input focus
   bool focusAwaited;   // to take the keyboard once X shows it
   bool focusTaken;     // took the keyboard from...
   Window focusBefore;  // ...the window (or PointerRoot) that had it as this one showed, given back later
@@ -196,6 +195,9 @@ void NoteStackBefore(NativeWindow *w);
 // The Toolbox brought w forward: it takes the keyboard, unless it is a
 // dialog, a modal dialog runs or another program holds the keyboard.
 void GiveKeyboard(NativeWindow *w);
+// Whether the keyboard is with another program's window (not with none,
+// nor following the pointer).  Call Quietly.
+bool KeyboardWithAnotherProgram();
 // Which window has the keyboard as w is shown: the one it goes back to.
 void NoteFocusBefore(NativeWindow *w);
 // The keyboard to the shown window (now, or once X shows it); it is the
