@@ -9,6 +9,7 @@
 // while the pointer rests off it under twm's focus that follows the pointer.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -275,12 +276,15 @@ std::string FileModalWindow(const FileModal &m) {
 // How the dialog of a case comes up: from its menu with a press dragged to
 // the item (each of Modals() in turn), or by clicks on a File item that lies
 // over the tool window, where twm, its focus following the pointer, gives
-// the tool window the keyboard as the menu goes.
+// the tool window the keyboard as the menu goes.  The window manager may be
+// stopped while the dialog goes, its late raise and choice of a window
+// coming seconds after.
 struct TwoWindowsCase {
   const char *name;
   WindowManagerKind manager;
   const char *server;
   bool overToolWindow;
+  bool managerStopped = false;
 };
 
 class TwoWindowsAfterDialogOnX : public testing::TestWithParam<TwoWindowsCase> {};
@@ -329,9 +333,18 @@ TEST_P(TwoWindowsAfterDialogOnX, FileCloseTwiceClosesBothWindowsAndLeavesTheLaye
     const std::string dialog = modal.open();
     ASSERT_NE(dialog, "") << "it did not come up";
     WaitForProgramIdle();
+    if (c.managerStopped) kill(s.wm->pid, SIGSTOP);
     Shell(std::string("xdotool key ") + modal.key);
-    ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(dialog); }, 30.0)) << modal.key << " did not close it";
+    const bool closed = WaitUntil([&] { return !WindowViewable(dialog); }, 30.0);
     WaitForProgramIdle();
+    if (c.managerStopped) {
+      // Stopped for longer than the program waits for a manager's choice
+      // that follows the keyboard given back.
+      sleep(3);
+      kill(s.wm->pid, SIGCONT);
+      WaitForProgramIdle();
+    }
+    ASSERT_TRUE(closed) << modal.key << " did not close it";
     if (!c.overToolWindow) {
       EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the keyboard did not come back";
     }
@@ -361,7 +374,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoWindowsCase{"icewm", WindowManagerKind::kIcewm, kServer, false},
                     TwoWindowsCase{"twmItemOverToolWindow", WindowManagerKind::kTwm, kServer, true},
                     TwoWindowsCase{"openbox1024x768", WindowManagerKind::kOpenbox,
-                                   "-screen 0 1024x768x24 +extension GLX", false}),
+                                   "-screen 0 1024x768x24 +extension GLX", false},
+                    TwoWindowsCase{"metacityStoppedWhileTheDialogGoes", WindowManagerKind::kMetacity, kServer, false,
+                                   true}),
     [](const testing::TestParamInfo<TwoWindowsCase> &p) { return std::string(p.param.name); });
 
 // The windows of the 3D view and of the layer's Ramachandran Plot, the

@@ -160,6 +160,20 @@ bool ManagersOwnWindow(Window win) {
   return !HoldsManagedClient(top, 2, &desktop) || desktop;
 }
 
+bool ManagerListsClient(Window w) {
+  // A manager gone leaves its list behind.
+  if (!ManagerSupports("_NET_CLIENT_LIST")) return false;
+  bool listed = false;
+  Quietly([&] {
+    unsigned long count = 0;
+    if (unsigned char *data = Property32(x11.root, "_NET_CLIENT_LIST", XA_WINDOW, 4096, &count)) {
+      for (unsigned long i = 0; i < count && !listed; i++) listed = reinterpret_cast<Window *>(data)[i] == w;
+      XFree(data);
+    }
+  });
+  return listed;
+}
+
 int MenuBarBottom() {
   // The bar's strip also before the bar is first drawn (the first windows
   // open before it).

@@ -191,7 +191,14 @@ bool OwnRestackOnItsWay(const std::vector<Stacked> &stacked) {
     if (shown != awaited && !x11.restackAsked) {
       x11.restackAsked = true;
       bool asked = false;
-      Quietly([&] { asked = RestackBelowTheirPlaces(shown, awaited); });
+      // Raised once more (a window manager that raised the dialog's owner
+      // late, having let go of the dialog late, takes the raise now) and
+      // asked the EWMH way.
+      Quietly([&] {
+        const size_t start = KeptRunStart(awaited, shown);
+        for (size_t i = start; i-- > 0;) XRaiseWindow(x11.display, awaited[i]);
+        asked = RestackBelowTheirPlaces(shown, awaited) || start > 0;
+      });
       if (asked) {
         x11.restoringTicks = X11Ticks();
         return true;
@@ -321,13 +328,17 @@ bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leavin
     const size_t start = raisedForWork
                              ? size_t(std::find(wanted.begin(), wanted.end(), raisedForWork) - wanted.begin())
                              : KeptRunStart(wanted, shown);
-    if (start == 0 || start >= wanted.size()) return;
-    for (size_t i = start; i-- > 0;) XRaiseWindow(x11.display, wanted[i]);
+    const bool inOrder = start == 0 || start >= wanted.size();
+    // In order already: a window manager that has yet to let go of the
+    // dialog (stopped, or slow) may raise its owner late, which waits to be
+    // undone all the same.
+    if (inOrder && (raisedForWork || !x11.dialogGone || !ManagerListsClient(x11.dialogGone))) return;
+    for (size_t i = inOrder ? 0 : start; i-- > 0;) XRaiseWindow(x11.display, wanted[i]);
     if (raisedForWork) RestackAboveInOrder(wanted, start);
     x11.restoring = wanted;
     x11.restoringTicks = X11Ticks();
     x11.restackAsked = false;
-    raised = true;
+    raised = !inOrder;
   });
   return raised;
 }
@@ -512,6 +523,10 @@ void HideGivingBackFocus(NativeWindow *w) {
       // until it chooses a window for it.
       elsewhere = !holds && KeyboardWithAnotherProgram();
     });
+  if (w->dialog && XtIsRealized(w->shell)) {
+    x11.dialogGone = XtWindow(w->shell);
+    x11.dialogGoneTicks = X11Ticks();
+  }
   XtPopdown(w->shell);
   if (!holds) {
     PutBackStacking(w, elsewhere);
@@ -583,6 +598,19 @@ void HoldFocusGivenBack() {
     x11.focusGivenBack = None;
     XSetInputFocus(x11.display, back, x11.givenBackRevert, ServerTime(focus));
   });
+}
+
+void AwaitManagerLettingGo() {
+  if (!x11.dialogGone) return;
+  if (!x11.focusGivenBack && x11.restoring.empty()) {
+    x11.dialogGone = None;
+    return;
+  }
+  if (SInt32(X11Ticks() - x11.dialogGoneTicks) > 1200 || !ManagerListsClient(x11.dialogGone)) {
+    x11.dialogGone = None;
+    return;
+  }
+  x11.givenBackTicks = x11.restoringTicks = X11Ticks();
 }
 
 void X11RaiseForOwnWork(Widget shell) {
