@@ -2,11 +2,14 @@
 // the test's own): File > Close acts on the window the manager brought
 // forward (twm raises a window on a click on its title bar, metacity on any
 // click) and, after a dialog, on the window that was in front before it
-// (openbox and metacity raise the dialog's owner with it), on a window the
-// Wind menu brought forward, on the layer after a click in the 3D view, and
-// as Alt-W typed over the view; dialogs, alerts and the chooser are told to
-// X as modal dialogs of the tool window; and a modal dialog takes the keys
-// while the pointer rests off it under twm's focus that follows the pointer.
+// (openbox and metacity raise the dialog's owner with it, metacity late
+// when it lets go of the dialog late), on a window the Wind menu brought
+// forward, on the window in front after File > Save > Picture… raised the
+// view, on the layer after a click in the 3D view, and as Alt-W typed over
+// the view; dialogs, alerts and the chooser are told to X as modal dialogs
+// of the tool window; and a modal dialog takes the keys while the pointer
+// rests off it under twm's focus that follows the pointer, and after a
+// click on the desktop under openbox.
 #include <gtest/gtest.h>
 
 #include <csignal>
