@@ -165,6 +165,8 @@ void ShowSplash() {
 
 // ---- Picture of the view -------------------------------------------------------------
 
+static short WriteViewPicture(FILE *f, const std::string &temp, const char *path);
+
 short DumpScreenTGA(const char *givenPath) {
   char path[256];
   // A longer path would be cut to another file's name: refused instead.
@@ -186,9 +188,17 @@ short DumpScreenTGA(const char *givenPath) {
                 false);
     return 1;
   }
-  Display *d = GLDisplay();
-  XRaiseWindow(d, XtWindow(glShell));
-  XFlush(d);
+  // Raised so that its picture can be read, which is the program's own
+  // work: the windows stand again as the user left them, keyboard and all.
+  RaiseForOwnWork(glShell);
+  const short result = WriteViewPicture(f, temp, path);
+  EndOwnWork();
+  return result;
+}
+
+// The view drawn now and read back into the picture file f (temp, to be put
+// in path's place); non-zero, with a message, where it fails.
+static short WriteViewPicture(FILE *f, const std::string &temp, const char *path) {
   ReadGLWindowGeometry();
   // Draw now and read back what was drawn: an Expose may never come, and the
   // front buffer of a software renderer need not hold the picture.

@@ -2,19 +2,25 @@
 // the test's own): File > Close acts on the window the manager brought
 // forward (twm raises a window on a click on its title bar, metacity on any
 // click) and, after a dialog, on the window that was in front before it
-// (openbox and metacity raise the dialog's owner with it), on a window the
-// Wind menu brought forward, on the layer after a click in the 3D view, and
-// as Alt-W typed over the view; dialogs, alerts and the chooser are told to
-// X as modal dialogs of the tool window; and a modal dialog takes the keys
-// while the pointer rests off it under twm's focus that follows the pointer.
+// (openbox and metacity raise the dialog's owner with it, metacity late
+// when it lets go of the dialog late), on a window the Wind menu brought
+// forward, on the window in front after File > Save > Picture… raised the
+// view, on the layer after a click in the 3D view, and as Alt-W typed over
+// the view; dialogs, alerts and the chooser are told to X as modal dialogs
+// of the tool window; and a modal dialog takes the keys while the pointer
+// rests off it under twm's focus that follows the pointer, and after a
+// click on the desktop under openbox.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "model/settings.h"
 #include "prefs/preffile.h"
@@ -30,7 +36,7 @@ namespace {
 constexpr char kOwnDisplay[] = "CELVANE_FRONT_WINDOW_DISPLAY";
 constexpr char kServer[] = "-screen 0 1280x1024x24 +extension GLX";
 constexpr short kOpenItem = 1, kCloseItem = 11, kAddCTerminalOxygensItem = 5, kHBondThresholdItem = 19;
-constexpr short kOpenMmcifItem = 2, kAlignItem = 3, kRamachandranItem = 6;
+constexpr short kOpenMmcifItem = 2, kAlignItem = 3, kRamachandranItem = 6, kSaveItem = 16, kSavePictureItem = 13;
 
 // This test again in a process on a display of its own, where the window
 // manager can take the screen; true in that inner run.
@@ -273,12 +279,15 @@ std::string FileModalWindow(const FileModal &m) {
 // How the dialog of a case comes up: from its menu with a press dragged to
 // the item (each of Modals() in turn), or by clicks on a File item that lies
 // over the tool window, where twm, its focus following the pointer, gives
-// the tool window the keyboard as the menu goes.
+// the tool window the keyboard as the menu goes.  The window manager may be
+// stopped while the dialog goes, its late raise and choice of a window
+// coming seconds after.
 struct TwoWindowsCase {
   const char *name;
   WindowManagerKind manager;
   const char *server;
   bool overToolWindow;
+  bool managerStopped = false;
 };
 
 class TwoWindowsAfterDialogOnX : public testing::TestWithParam<TwoWindowsCase> {};
@@ -327,9 +336,18 @@ TEST_P(TwoWindowsAfterDialogOnX, FileCloseTwiceClosesBothWindowsAndLeavesTheLaye
     const std::string dialog = modal.open();
     ASSERT_NE(dialog, "") << "it did not come up";
     WaitForProgramIdle();
+    if (c.managerStopped) kill(s.wm->pid, SIGSTOP);
     Shell(std::string("xdotool key ") + modal.key);
-    ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(dialog); }, 30.0)) << modal.key << " did not close it";
+    const bool closed = WaitUntil([&] { return !WindowViewable(dialog); }, 30.0);
     WaitForProgramIdle();
+    if (c.managerStopped) {
+      // Stopped for longer than the program waits for a manager's choice
+      // that follows the keyboard given back.
+      sleep(3);
+      kill(s.wm->pid, SIGCONT);
+      WaitForProgramIdle();
+    }
+    ASSERT_TRUE(closed) << modal.key << " did not close it";
     if (!c.overToolWindow) {
       EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the keyboard did not come back";
     }
@@ -359,7 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoWindowsCase{"icewm", WindowManagerKind::kIcewm, kServer, false},
                     TwoWindowsCase{"twmItemOverToolWindow", WindowManagerKind::kTwm, kServer, true},
                     TwoWindowsCase{"openbox1024x768", WindowManagerKind::kOpenbox,
-                                   "-screen 0 1024x768x24 +extension GLX", false}),
+                                   "-screen 0 1024x768x24 +extension GLX", false},
+                    TwoWindowsCase{"metacityStoppedWhileTheDialogGoes", WindowManagerKind::kMetacity, kServer, false,
+                                   true}),
     [](const testing::TestParamInfo<TwoWindowsCase> &p) { return std::string(p.param.name); });
 
 // The windows of the 3D view and of the layer's Ramachandran Plot, the
@@ -372,6 +392,9 @@ INSTANTIATE_TEST_SUITE_P(
 //  - A click in the view, then Wind > Ramachandran Plot: the plot comes in
 //    front and takes the keyboard (where a click gives it: not under twm's
 //    focus that follows the pointer); after a dialog File > Close closes it.
+//  - The Align window brought forward, then File > Save > Picture…: the
+//    view, raised so that its picture can be read, goes back behind it,
+//    which keeps the keyboard, and File > Close closes it.
 //  - A click in the view (raised over the plot by most managers, not by
 //    twm): File > Close acts on the tool window, the usual front window
 //    while the user works in the view, and asks about the edited layer.
@@ -453,6 +476,35 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     ASSERT_TRUE(closedThePlotAlone(plot, "File > Close")) << "File > Close closed the layer";
   }
   {
+    SCOPED_TRACE("the Align window in front, then File > Save > Picture…");
+    ChooseMenuItem(kWindowMenu, kAlignItem);
+    const std::string align = FindWindowNamed("Align");
+    ASSERT_NE(align, "") << "no Align window";
+    WaitForProgramIdle();
+    if (!focusFollowsPointer) {
+      ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0)) << "the Align window did not take the keyboard";
+    }
+    const std::string picture = s.file.substr(0, s.file.rfind('/')) + "/view.tga";
+    ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSavePictureItem);
+    ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
+    WaitForProgramIdle();  // the chooser takes keys once it has drawn
+    Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
+          "type --delay 30 view.tga");
+    Shell("xdotool key Return");
+    ASSERT_TRUE(WaitUntil([&] { return access(picture.c_str(), F_OK) == 0; }, 60.0)) << "no " << picture;
+    WaitForProgramIdle();
+    EXPECT_TRUE(WaitUntil([&] { return FrontmostOf({tools, view, align}) == align; }, 10.0))
+        << "the view stays in front of the Align window";
+    if (!focusFollowsPointer) {
+      EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0)) << "the Align window lost the keyboard";
+    }
+    ChooseMenuItem(kFileMenu, kCloseItem);
+    EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(align); }, 30.0)) << "File > Close left the Align window open";
+    fileCloseDone();
+    EXPECT_FALSE(AnswerDontSave()) << "File > Close asked about the layer";
+    ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+  }
+  {
     SCOPED_TRACE("a click in the view, then File > Close");
     const std::string plot = plotThenAClickInTheView();
     ASSERT_NE(plot, "") << "no Ramachandran Plot";
@@ -471,14 +523,26 @@ INSTANTIATE_TEST_SUITE_P(Managers, ViewAndFrontWindowOnX, testing::ValuesIn(kDes
                            return WindowManagerWord(p.param);
                          });
 
-// The H-bond threshold dialog, its menu item left of it, under twm's focus
-// that follows the pointer: with the pointer resting on the desktop, Tab and
-// a value typed, then Return, keep the value; typed again, Esc cancels it.
-TEST(ModalFocusOnX, ReturnAndEscapeReachADialogWithThePointerOffIt) {
+// The H-bond threshold dialog, its menu item left of it, and the pointer
+// moved to the desktop: under twm's focus that follows the pointer, resting
+// there; under openbox, clicking there (openbox gives the keyboard to a
+// window of its own, no other program's).  Tab and a value typed, then
+// Return, keep the value; typed again, Esc cancels it.
+struct ModalFocusCase {
+  const char *name;
+  WindowManagerKind manager;
+  bool click;  // on the desktop, before the keys
+};
+
+class ModalFocusOnX : public testing::TestWithParam<ModalFocusCase> {};
+
+TEST_P(ModalFocusOnX, ReturnAndEscapeReachADialogWithThePointerOffIt) {
   if (!InOwnProcess()) return;
-  const std::string folder = ScratchFolder("modalfocus_gui"), user = ScratchFolder("modalfocus_gui_user");
-  const TwmRun wm(folder);
-  ASSERT_GT(wm.pid, 0) << "twm did not start";
+  const ModalFocusCase &c = GetParam();
+  const std::string tag = std::string("modalfocus_gui_") + c.name;
+  const std::string folder = ScratchFolder(tag), user = ScratchFolder(tag + "_user");
+  const WindowManagerRun wm(c.manager, folder);
+  ASSERT_GT(wm.pid, 0) << WindowManagerName(c.manager) << " did not start";
   InitDefaultsForThisDisplay();
   ProgramRun run = StartWithSettings(user, {}, folder);
   ASSERT_GT(run.pid, 0) << "no tool window, or the splash stayed";
@@ -495,6 +559,10 @@ TEST(ModalFocusOnX, ReturnAndEscapeReachADialogWithThePointerOffIt) {
     ASSERT_NE(dialog, "") << "no dialog";
     WaitForProgramIdle();
     // The bottom-right corner of the screen: the desktop, off every window.
+    if (c.click) {
+      Shell("xdotool mousemove 1270 1015 sleep 0.3 click 1");
+      WaitForProgramIdle();
+    }
     Shell("xdotool mousemove 1270 1015 sleep 0.5 key Tab sleep 0.3 type --delay 50 " + std::string(a.typed));
     Shell("xdotool sleep 0.3 key " + std::string(a.key));
     const bool gone = WaitUntil([&] { return !WindowShown(kTitle); }, 30.0);
@@ -510,5 +578,10 @@ TEST(ModalFocusOnX, ReturnAndEscapeReachADialogWithThePointerOffIt) {
   ASSERT_EQ(ReadPreferences((user + "/Default.prf").c_str()), 0);
   EXPECT_DOUBLE_EQ(hbondMaxDistH, 3.1) << "Return did not keep the value, or Esc did not cancel the second";
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, ModalFocusOnX,
+                         testing::Values(ModalFocusCase{"twmPointerOff", WindowManagerKind::kTwm, false},
+                                         ModalFocusCase{"openboxDesktopClick", WindowManagerKind::kOpenbox, true}),
+                         [](const testing::TestParamInfo<ModalFocusCase> &p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -26,3 +26,9 @@ bool GetShellPlace(Widget shell, int *x, int *y, Rect *frameWidths);
 // the Toolbox windows' events unless allWindows (the 3D view's wait while
 // its drawing context is another's).
 void ServeWindowEvents(bool allWindows);
+// A shell raised for the program's own work (the 3D view, so that its
+// picture can be read), and that work done: the raise changes no window's
+// place for the user, who finds the windows stacked and the keyboard where
+// they were.
+void RaiseForOwnWork(Widget shell);
+void EndOwnWork();

@@ -550,6 +550,7 @@ void NoteEvent(const XEvent &e) {
 // What a batch of events leaves to do: the stacking and the keyboard kept
 // as the program has them.
 void AfterEvents() {
+  AwaitManagerLettingGo();
   if (x11.restacked || OwnRaiseExpired()) {
     x11.restacked = false;
     // A frame mapped on the root may be one a window waited for.

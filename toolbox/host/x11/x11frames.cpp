@@ -132,6 +132,58 @@ bool ManagerSupports(const char *hint) {
   return supports;
 }
 
+namespace {
+
+// A client the window manager manages at most `depth` levels down from win
+// (WM_STATE set on it), and whether one such is a desktop; false where none.
+bool HoldsManagedClient(Window win, int depth, bool *desktop) {
+  unsigned long count = 0;
+  if (unsigned char *state = Property32(win, "WM_STATE", XInternAtom(x11.display, "WM_STATE", False), 2, &count)) {
+    XFree(state);
+    if (unsigned char *types = Property32(win, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16, &count)) {
+      const Atom wanted = XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+      for (unsigned long i = 0; i < count; i++) *desktop = *desktop || reinterpret_cast<Atom *>(types)[i] == wanted;
+      XFree(types);
+    }
+    return true;
+  }
+  if (depth == 0) return false;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(x11.display, win, &root, &parent, &children, &n)) return false;
+  bool managed = false;
+  for (unsigned i = 0; i < n && !managed; i++) managed = HoldsManagedClient(children[i], depth - 1, desktop);
+  if (children) XFree(children);
+  return managed;
+}
+
+}  // namespace
+
+bool ManagersOwnWindow(Window win) {
+  if (win == None || win == PointerRoot) return false;
+  if (win == x11.root) return true;
+  // Without a manager no window states WM_STATE: each is a program's.
+  if (!WindowManagerRuns()) return false;
+  const Window top = TopAncestor(win);
+  if (!top) return false;
+  bool desktop = false;
+  return !HoldsManagedClient(top, 2, &desktop) || desktop;
+}
+
+bool ManagerListsClient(Window w) {
+  // A manager gone leaves its list behind.
+  if (!ManagerSupports("_NET_CLIENT_LIST")) return false;
+  bool listed = false;
+  Quietly([&] {
+    unsigned long count = 0;
+    if (unsigned char *data = Property32(x11.root, "_NET_CLIENT_LIST", XA_WINDOW, 4096, &count)) {
+      for (unsigned long i = 0; i < count && !listed; i++) listed = reinterpret_cast<Window *>(data)[i] == w;
+      XFree(data);
+    }
+  });
+  return listed;
+}
+
 int MenuBarBottom() {
   // The bar's strip also before the bar is first drawn (the first windows
   // open before it).

@@ -131,6 +131,20 @@ std::vector<NativeWindow *> BroughtForward(const std::vector<NativeWindow *> &be
   return forward;
 }
 
+// Asks the window manager the EWMH way to stack w right above or below
+// (detail) sibling.
+void AskRestack(Window w, Window sibling, int detail) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(x11.display, "_NET_RESTACK_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 1;  // from an application
+  e.xclient.data.l[1] = long(sibling);
+  e.xclient.data.l[2] = detail;
+  XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
 }  // namespace
 
 // Asks the window manager to stack each shell it shows in front of its
@@ -139,25 +153,27 @@ std::vector<NativeWindow *> BroughtForward(const std::vector<NativeWindow *> &be
 // keyboard); false where the manager names no such request.
 bool RestackBelowTheirPlaces(const std::vector<Window> &shown, const std::vector<Window> &awaited) {
   if (!ManagerSupports("_NET_RESTACK_WINDOW")) return false;
-  const Atom restack = XInternAtom(x11.display, "_NET_RESTACK_WINDOW", False);
   const size_t start = KeptRunStart(shown, awaited);
   for (size_t i = 0; i < start; i++) {
     const auto at = std::find(awaited.begin(), awaited.end(), shown[i]);
     if (at == awaited.begin()) continue;  // its place is in front: where it is
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = shown[i];
-    e.xclient.message_type = restack;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 1;  // from an application
-    e.xclient.data.l[1] = long(*(at - 1));
-    e.xclient.data.l[2] = Below;
-    XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    AskRestack(shown[i], *(at - 1), Below);
   }
   return true;
 }
 
 namespace {
+
+// Asks the window manager the EWMH way (_NET_RESTACK_WINDOW) to stack each
+// of the first `count` shells of `order` (front first) right above the one
+// after it, as well as raising them: a manager that refuses the raise of a
+// window without the keyboard (fluxbox) honours this.
+void RestackAboveInOrder(const std::vector<Window> &order, size_t count) {
+  if (!ManagerSupports("_NET_RESTACK_WINDOW")) return;
+  for (size_t i = count; i-- > 0 && i + 1 < order.size();) {
+    AskRestack(order[i], order[i + 1], Above);
+  }
+}
 
 // Our own restack is on its way until X shows it (a raise: the window in
 // front of all of ours; the order put back after a dialog: that order), or
@@ -179,7 +195,14 @@ bool OwnRestackOnItsWay(const std::vector<Stacked> &stacked) {
     if (shown != awaited && !x11.restackAsked) {
       x11.restackAsked = true;
       bool asked = false;
-      Quietly([&] { asked = RestackBelowTheirPlaces(shown, awaited); });
+      // Raised once more (a window manager that raised the dialog's owner
+      // late, having let go of the dialog late, takes the raise now) and
+      // asked the EWMH way.
+      Quietly([&] {
+        const size_t start = KeptRunStart(awaited, shown);
+        for (size_t i = start; i-- > 0;) XRaiseWindow(x11.display, awaited[i]);
+        asked = RestackBelowTheirPlaces(shown, awaited) || start > 0;
+      });
       if (asked) {
         x11.restoringTicks = X11Ticks();
         return true;
@@ -273,7 +296,7 @@ bool KeyboardWithAnotherProgram() {
   Window focus = None;
   int revert = 0;
   XGetInputFocus(x11.display, &focus, &revert);
-  return focus != None && focus != PointerRoot && focus != x11.root && !HoldsOurWindow(focus, 2);
+  return focus != None && focus != PointerRoot && !ManagersOwnWindow(focus) && !HoldsOurWindow(focus, 2);
 }
 
 namespace {
@@ -286,15 +309,16 @@ namespace {
 // back first, and X's order waits until it shows them.  None where the user
 // went to another program meanwhile (elsewhere): our windows stay under it.
 // Either way the Toolbox hears of no restack.  True when raises were asked
-// for.
-bool PutBackStacking(NativeWindow *dialog, bool elsewhere) {
-  if (!dialog->stackNoted) return false;
-  dialog->stackNoted = false;
+// for.  `before` holds our shells front first as the dialog came, `leaving`
+// the dialog.  For a raise of the program's own undone (no dialog), those
+// that stood in front of the shell `raisedForWork` are all raised again:
+// X may not show that raise yet.
+bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leaving, bool elsewhere,
+                   Window raisedForWork = None) {
   bool raised = false;
   Quietly([&] {
-    const std::vector<Stacked> now = StackedFrontToBack(dialog);
+    const std::vector<Stacked> now = StackedFrontToBack(leaving);
     std::vector<Stacked> order;
-    const std::vector<Window> &before = dialog->stackBefore;
     for (const Stacked &s : now)
       if (std::find(before.begin(), before.end(), s.shell) == before.end()) order.push_back(s);
     for (Window shell : before)
@@ -307,15 +331,39 @@ bool PutBackStacking(NativeWindow *dialog, bool elsewhere) {
     for (const Stacked &s : now) shown.push_back(s.shell);
     // Those in front of the run at the back of the wanted order that X
     // shows in that order.
-    const size_t start = KeptRunStart(wanted, shown);
-    if (start == 0) return;
-    for (size_t i = start; i-- > 0;) XRaiseWindow(x11.display, wanted[i]);
+    const size_t start = raisedForWork
+                             ? size_t(std::find(wanted.begin(), wanted.end(), raisedForWork) - wanted.begin())
+                             : KeptRunStart(wanted, shown);
+    const bool inOrder = start == 0 || start >= wanted.size();
+    // In order already: a window manager that has yet to let go of the
+    // dialog (stopped, or slow) may raise its owner late, which waits to be
+    // undone all the same.
+    if (inOrder && (raisedForWork || !x11.dialogGone || !ManagerListsClient(x11.dialogGone))) return;
+    for (size_t i = inOrder ? 0 : start; i-- > 0;) XRaiseWindow(x11.display, wanted[i]);
+    if (raisedForWork) RestackAboveInOrder(wanted, start);
     x11.restoring = wanted;
     x11.restoringTicks = X11Ticks();
     x11.restackAsked = false;
-    raised = true;
+    raised = !inOrder;
   });
   return raised;
+}
+
+bool PutBackStacking(NativeWindow *dialog, bool elsewhere) {
+  if (!dialog->stackNoted) return false;
+  dialog->stackNoted = false;
+  return PutBackShells(dialog->stackBefore, dialog, elsewhere);
+}
+
+// The keyboard to back, and held there (held: None where the window
+// manager is yet to choose a window for it) should the manager give it to
+// another of ours within two seconds.  Call Quietly.
+void SendFocusBack(Window back, int revert, Time time, Window held) {
+  x11.focusGivenBack = held;
+  x11.givenBackRevert = revert;
+  x11.givenBackSerial = NextRequest(x11.display);
+  x11.givenBackTicks = X11Ticks();
+  XSetInputFocus(x11.display, back, revert, time);
 }
 
 }  // namespace
@@ -336,6 +384,7 @@ bool OwnRaiseExpired() {
 }
 
 void ReportWindowOrder() {
+  if (x11.placesHeld) return;
   const std::vector<Stacked> stacked = StackedFrontToBack();
   // Looked at first, so that a restack of ours that has arrived or waited
   // its time is done with, a dialog shown or not.
@@ -451,16 +500,17 @@ void KeepModalInFront() {
 void KeepModalFocus() {
   NativeWindow *modal = RunningModal();
   if (!modal) return;
-  bool elsewhere = false;
+  bool takeBack = false;
   Quietly([&] {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(x11.display, &focus, &revert);
     if (focus == XtWindow(modal->area) || focus == XtWindow(modal->shell)) return;
-    // Another program's window keeps it: the user went there.
-    elsewhere = focus == None || focus == PointerRoot || focus == x11.root || HoldsOurWindow(focus, 2);
+    // Another program's window keeps it: the user went there.  A click on
+    // the desktop may give it to the manager's own window (openbox's).
+    takeBack = focus == None || focus == PointerRoot || ManagersOwnWindow(focus) || HoldsOurWindow(focus, 2);
   });
-  if (elsewhere) FocusNow(modal);
+  if (takeBack) FocusNow(modal);
 }
 
 void HideGivingBackFocus(NativeWindow *w) {
@@ -479,6 +529,10 @@ void HideGivingBackFocus(NativeWindow *w) {
       // until it chooses a window for it.
       elsewhere = !holds && KeyboardWithAnotherProgram();
     });
+  if (w->dialog && XtIsRealized(w->shell)) {
+    x11.dialogGone = XtWindow(w->shell);
+    x11.dialogGoneTicks = X11Ticks();
+  }
   XtPopdown(w->shell);
   if (!holds) {
     PutBackStacking(w, elsewhere);
@@ -514,11 +568,7 @@ void HideGivingBackFocus(NativeWindow *w) {
     const Time time = ServerTime(XtWindow(w->shell));
     // Still with none of our windows: the window manager has yet to choose
     // one, and may do so after this (as it may for a window raised).
-    x11.focusGivenBack = ShellOf(now) && !restacked ? None : back;
-    x11.givenBackRevert = revert;
-    x11.givenBackSerial = NextRequest(x11.display);
-    x11.givenBackTicks = X11Ticks();
-    XSetInputFocus(x11.display, back, revert, time);
+    SendFocusBack(back, revert, time, ShellOf(now) && !restacked ? None : back);
   });
 }
 
@@ -553,6 +603,55 @@ void HoldFocusGivenBack() {
     // Once: the keyboard coming back brings no choice of the manager's.
     x11.focusGivenBack = None;
     XSetInputFocus(x11.display, back, x11.givenBackRevert, ServerTime(focus));
+  });
+}
+
+void AwaitManagerLettingGo() {
+  if (!x11.dialogGone) return;
+  if (!x11.focusGivenBack && x11.restoring.empty()) {
+    x11.dialogGone = None;
+    return;
+  }
+  if (SInt32(X11Ticks() - x11.dialogGoneTicks) > 1200 || !ManagerListsClient(x11.dialogGone)) {
+    x11.dialogGone = None;
+    return;
+  }
+  x11.givenBackTicks = x11.restoringTicks = X11Ticks();
+}
+
+void X11RaiseForOwnWork(Widget shell) {
+  if (x11.placesHeld || !shell || !XtIsRealized(shell)) return;
+  x11.placesHeld = true;
+  x11.heldStack.clear();
+  // The order put back after a dialog, should X not show it yet.
+  if (!x11.restoring.empty())
+    x11.heldStack = x11.restoring;
+  else
+    for (const Stacked &s : StackedFrontToBack()) x11.heldStack.push_back(s.shell);
+  x11.heldRaised = XtWindow(shell);
+  x11.heldFocus = None;
+  Quietly([&] {
+    int revert = 0;
+    XGetInputFocus(x11.display, &x11.heldFocus, &revert);
+  });
+  XRaiseWindow(x11.display, x11.heldRaised);
+  XFlush(x11.display);
+}
+
+void X11EndOwnWork() {
+  if (!x11.placesHeld) return;
+  x11.placesHeld = false;
+  bool elsewhere = false;
+  Quietly([&] { elsewhere = KeyboardWithAnotherProgram(); });
+  PutBackShells(x11.heldStack, nullptr, elsewhere, x11.heldRaised);
+  const Window back = x11.heldFocus;
+  const Widget shell = ShellOf(back);
+  if (elsewhere || !shell) return;
+  Quietly([&] {
+    if (!Viewable(back)) return;
+    // A window manager that gives a raised window the keyboard (xfwm4) may
+    // do so after this: it comes back once more then.
+    SendFocusBack(back, RevertToParent, ServerTime(XtWindow(shell)), back);
   });
 }
 

@@ -563,4 +563,12 @@ void ServeWindowEvents(bool allWindows) {
   if (tbhost::x11.display) tbhost::X11ServeWindowEvents(allWindows);
 }
 
+void RaiseForOwnWork(Widget shell) {
+  if (tbhost::x11.display) tbhost::X11RaiseForOwnWork(shell);
+}
+
+void EndOwnWork() {
+  if (tbhost::x11.display) tbhost::X11EndOwnWork();
+}
+
 XtAppContext *GetXtAppContextPtr() { return tbhost::x11.app ? &tbhost::x11.app : nullptr; }

@@ -86,6 +86,13 @@ struct X11State {
   unsigned long givenBackSerial;  // ...had chosen a window for it; by this request...
   UInt32 givenBackTicks;     // ...at this time
   NativeWindow *inputHeld;   // every click and key goes to it (holdInput)
+  Window dialogGone;         // a dialog's shell gone, until the window manager lets go of it (its late
+                             // raise and choice of a window for the keyboard are undone as any before)...
+  UInt32 dialogGoneTicks;    // ...or for twenty seconds after this
+  bool placesHeld;           // the program raised a shell for its own work...
+  Window heldRaised;         // ...this one...
+  std::vector<Window> heldStack;  // ...our shells stacked so before it, front first...
+  Window heldFocus;          // ...and the keyboard here
   struct KeyPressed {
     bool seen;               // the key's press was routed...
     Window foreign;          // ...to this window of ours that is no Toolbox window (else 0)...
@@ -136,6 +143,13 @@ Window ManagerCheckWindow();
 // One of this program's widgets' windows, or a window that holds one at most
 // `depth` levels down (a window manager's frame).
 bool HoldsOurWindow(Window win, int depth);
+// The root, or a window of the window manager's own: one that holds no
+// client it manages (its check window, a frame's part) or the desktop's.
+// None of them is another program the user went to.  Call Quietly.
+bool ManagersOwnWindow(Window win);
+// Whether the window manager lists w among its clients (_NET_CLIENT_LIST):
+// it has yet to let go of a window gone; false where it keeps no list.
+bool ManagerListsClient(Window w);
 // The menu bar's strip: its height, or the bottom of the overlays shown
 // along the top of the screen when lower.
 int MenuBarBottom();
@@ -222,6 +236,17 @@ void NoteEventAfterGiveBack(const XEvent &e);
 // The window manager gave the keyboard to another of our windows after it
 // went back as a dialog went: back once more.
 void HoldFocusGivenBack();
+// While the window manager has yet to let go of a dialog gone (stopped, or
+// slow), the keyboard given back and the order put back wait for it: their
+// time counts from when it does.
+void AwaitManagerLettingGo();
+// The porting-kit entries: a shell of ours raised for the program's own
+// work (the 3D view, so that its picture can be read): until the work ends
+// no window counts as brought forward, and then our windows stand again as
+// before and the keyboard goes back where it was (once more should the
+// window manager give it to the window raised afterwards).
+void X11RaiseForOwnWork(Widget shell);
+void X11EndOwnWork();
 // The host entry: w is a modal dialog of owner.
 void SetDialog(NativeWindow *w, NativeWindow *owner);
 // States a dialog modal again before it is shown (a window manager drops the
