@@ -22,6 +22,35 @@
 #include "support/run_command.h"
 #include "toolbox/menus/menus_internal.h"
 
+namespace {
+
+// The programs the test started and has not yet seen end: what a wait for
+// the program watches.  A window manager or panel the test started beside it
+// works on its own time (a task bar's clock every second), so it is no part
+// of the program's rest.
+std::vector<pid_t> &RunningPrograms() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+void ProgramEnded(pid_t pid) {
+  std::vector<pid_t> &pids = RunningPrograms();
+  pids.erase(std::remove(pids.begin(), pids.end(), pid), pids.end());
+}
+
+}  // namespace
+
+ProcessActivity ProgramsActivity() {
+  ProcessActivity all;
+  for (pid_t pid : RunningPrograms()) {
+    const ProcessActivity one = ActivityOf(pid);
+    all.found = all.found || one.found;
+    all.running = all.running || one.running;
+    all.ticks += one.ticks;
+  }
+  return all;
+}
+
 ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::string> &args,
                         const std::string &workFolder, const std::string &errorFile) {
   return StartCelvaneFromBase(CELVANE_SOURCE_DIR, userFolder, args, workFolder, errorFile);
@@ -46,6 +75,7 @@ ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (run.pid > 0) RunningPrograms().push_back(run.pid);
   return run;
 }
 
@@ -54,6 +84,7 @@ int WaitForExit(ProgramRun &run, int seconds) {
   const pid_t pid = run.pid;
   // Reaped here: a later call must not signal a pid the system gave away.
   run.pid = -1;
+  ProgramEnded(pid);
   for (int i = 0; i < seconds * 10; i++) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
@@ -93,6 +124,7 @@ int QuitFromFileMenu(ProgramRun &run, int *questions) {
   for (int i = 0; i < 300; i++) {
     int status = 0;
     if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+      ProgramEnded(run.pid);
       run.pid = -1;
       return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     }
@@ -359,8 +391,15 @@ std::string GraphicWindow() {
   return view;
 }
 
+// What a wait for the program watches: the programs the test started, or
+// else every process it started (a test that starts the program its own way).
+static std::function<ProcessActivity()> WatchedProcesses() {
+  if (RunningPrograms().empty()) return ChildActivity;
+  return ProgramsActivity;
+}
+
 void WaitForProgramIdle() {
-  QuietWatch watch;
+  QuietWatch watch(WatchedProcesses());
   // Said where the test's log shows it: a program that never rests (a
   // configure loop with the window manager) shows only as a slow test.
   if (!WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience))
@@ -378,7 +417,7 @@ WindowImage SettledView(const std::string &view) {
   // for two seconds on end.
   using Clock = std::chrono::steady_clock;
   WindowImage last = CaptureWindow(view);
-  QuietWatch watch;
+  QuietWatch watch(WatchedProcesses());
   auto same = Clock::now();
   WaitUntil([&] {
     WindowImage now = CaptureWindow(view);

@@ -122,8 +122,15 @@ void OnProgramMenuBar(Rect *title, Rect *menu);
 // The 3D view: the window of that title that is not the splash ("" after two minutes).
 std::string GraphicWindow();
 
-// Returns once the program (every process the test started) has had nothing
-// to do for a second: what it was given, a file to load, has been done.
+// What the programs the test started (StartCelvane) and has not seen end are
+// doing, with what they started in turn: not a window manager started beside
+// them, which works in its own time (a task bar's clock).
+struct ProcessActivity;
+ProcessActivity ProgramsActivity();
+
+// Returns once the program (the programs the test started, or every process
+// it started when it started none of them) has had nothing to do for a
+// second: what it was given, a file to load, has been done.
 void WaitForProgramIdle();
 
 // The window once drawing has stopped changing it: the same picture for a

@@ -288,20 +288,12 @@ testing::AssertionResult ProgramComesToRest(const ProgramRun &run, pid_t windowM
     const char *what;
     pid_t pid;
   } watched[] = {{"the program", run.pid}, {"the window manager", windowManager}, {"the X server", OwnServer()}};
-  // The count begins once they have done the work of the last action (its
-  // redraws and updates, which a loaded machine may spread over seconds);
-  // one that never rests is counted all the same after the wait.
-  QuietWatch watch([&watched] {
-    ProcessActivity all;
-    for (const auto &w : watched) {
-      if (w.pid <= 0) continue;
-      const ProcessActivity one = ActivityOf(w.pid);
-      all.found = all.found || one.found;
-      all.running = all.running || one.running;
-      all.ticks += one.ticks;
-    }
-    return all;
-  });
+  // The count begins once the program has done the work of the last action
+  // (its redraws and updates, which a loaded machine may spread over
+  // seconds); one that never rests is counted all the same after the wait.
+  // The window manager is not waited for: one with a task bar (its clock)
+  // works every second whatever the program does.
+  QuietWatch watch([&run] { return ActivityOf(run.pid); });
   WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, 30.0);
   ProcessActivity before[3];
   for (int i = 0; i < 3; i++)
