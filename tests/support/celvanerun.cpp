@@ -469,6 +469,14 @@ void ClickIn(const std::string &window, int h, int v, int clicks) {
         " sleep 0.3 click --repeat " + std::to_string(clicks) + " --delay 60 1 sleep 0.5");
 }
 
+bool DoubleClickUntilGone(const std::string &window, int h, int v) {
+  return WaitUntil([&] {
+    ClickIn(window, h, v, 2);
+    WaitForProgramIdle();
+    return !WindowViewable(window);
+  }, kPatience);
+}
+
 void ClickAndWaitForProgram(const std::string &window, int h, int v) {
   Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v) +
         " sleep 0.15 click 1");

@@ -158,6 +158,13 @@ std::vector<AtomSpot> AtomCandidates(const WindowImage &view);
 
 // Clicks (h, v) of the window, clicks times.
 void ClickIn(const std::string &window, int h, int v, int clicks = 1);
+// Double-clicks (h, v) of the window (a file in a chooser's list) until the
+// window has gone; false when it stays.  The program times a double click
+// as it reads the clicks: a busy machine may hand it the second too late,
+// a selection that leaves the chooser up, so it tries again once the program
+// has done with the clicks.
+bool DoubleClickUntilGone(const std::string &window, int h, int v);
+
 // Clicks (h, v) of the window once and returns when the program has done
 // with the click (idle for a second), so that what the click changed (a
 // prompt, a label, a pop-up) can be read; a click that changes nothing
