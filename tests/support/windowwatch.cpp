@@ -223,12 +223,14 @@ static std::string Splash() {
 }
 
 bool ClickSplashAway() {
-  if (!WaitUntil([] { return !Splash().empty(); }, 20)) return false;
+  // The splash comes once the files of the command line are read, which a
+  // busy machine may take a minute over.
+  if (!WaitUntil([] { return !Splash().empty(); }, 120)) return false;
   return WaitUntil([] {
     const std::string splash = Splash();
     if (!splash.empty()) Shell("xdotool mousemove --window " + splash + " 258 139 sleep 0.2 click 1 sleep 0.5");
     return Splash().empty();
-  }, 20);
+  }, 120);
 }
 
 void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
@@ -320,7 +322,6 @@ ProgramRun StartWithSettings(const std::string &user, const std::vector<std::str
   if (WritePreferences((user + "/Default.prf").c_str()) != 0) return run;
   run = StartCelvane(user, files, folder);
   if (FindWindowNamed("Celvane").empty()) return ProgramRun{};
-  sleep(2);
   if (!ClickSplashAway()) return ProgramRun{};
   return run;
 }
@@ -336,6 +337,6 @@ bool AnswerAlert() {
   const std::string id = MessageAlertWindow();
   if (id.empty()) return false;
   Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
-  sleep(1);
+  WaitUntil([&] { return !WindowViewable(id); }, 120);
   return true;
 }
