@@ -398,14 +398,15 @@ static std::function<ProcessActivity()> WatchedProcesses() {
   return ProgramsActivity;
 }
 
-void WaitForProgramIdle() {
+bool WaitForProgramIdle() {
   QuietWatch watch(WatchedProcesses());
   // Said where the test's log shows it: a program that never rests (a
   // configure loop with the window manager) shows only as a slow test.
-  if (!WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience))
-    fprintf(stderr, "WaitForProgramIdle: what the test started was still busy after %.0f s\n", kPatience);
+  const bool rested = WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience);
+  if (!rested) fprintf(stderr, "WaitForProgramIdle: what the test started was still busy after %.0f s\n", kPatience);
   // No program of the test's own to watch: a fixed wait.
   if (!watch.Found()) sleep(2);
+  return rested;
 }
 
 WindowImage SettledView(const std::string &view) {

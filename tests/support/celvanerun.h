@@ -130,8 +130,9 @@ ProcessActivity ProgramsActivity();
 
 // Returns once the program (the programs the test started, or every process
 // it started when it started none of them) has had nothing to do for a
-// second: what it was given, a file to load, has been done.
-void WaitForProgramIdle();
+// second: what it was given, a file to load, has been done.  False when it
+// was still busy after two minutes.
+bool WaitForProgramIdle();
 
 // The window once drawing has stopped changing it: the same picture for a
 // second while the program was idle (for two seconds when the test started

@@ -1,0 +1,47 @@
+// The wait for the program to rest watches the program the test started, not
+// a process started beside it that works every second in its own time (a
+// window manager's task bar with its clock): on a busy machine such a
+// neighbour never looks quiet, and the wait ran to its limit.
+#include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/celvanerun.h"
+#include "support/fixtures.h"
+
+namespace {
+
+double ClockProcessorSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A child of the test that works 15 ms of processor time in every 90 ms,
+// as a task bar redrawing its clock and monitors does on a loaded machine.
+ProgramRun TickingNeighbour() {
+  ProgramRun run;
+  run.pid = fork();
+  if (run.pid == 0)
+    for (;;) {
+      const double start = ClockProcessorSeconds();
+      while (ClockProcessorSeconds() - start < 0.015) {
+      }
+      usleep(90000);
+    }
+  return run;
+}
+
+TEST(ProgramIdleOnX, AProcessBusyBesideTheProgramDoesNotKeepItFromRest) {
+  const std::string user = ScratchFolder("programidle_gui_user"), folder = ScratchFolder("programidle_gui");
+  ProgramRun program = StartCelvane(user, {}, folder);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
+  ProgramRun neighbour = TickingNeighbour();
+  ASSERT_GT(neighbour.pid, 0);
+  // The program waits for the splash's click with nothing left to do.
+  EXPECT_TRUE(WaitForProgramIdle()) << "the wait saw no rest with a busy process beside the program";
+}
+
+}  // namespace
