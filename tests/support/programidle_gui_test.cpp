@@ -3,34 +3,20 @@
 // window manager's task bar with its clock): on a busy machine such a
 // neighbour never looks quiet, and the wait ran to its limit.
 #include <gtest/gtest.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "support/activity.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
 
 namespace {
 
-double ClockProcessorSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // A child of the test that works 15 ms of processor time in every 90 ms,
 // as a task bar redrawing its clock and monitors does on a loaded machine.
 ProgramRun TickingNeighbour() {
   ProgramRun run;
-  run.pid = fork();
-  if (run.pid == 0)
-    for (;;) {
-      const double start = ClockProcessorSeconds();
-      while (ClockProcessorSeconds() - start < 0.015) {
-      }
-      usleep(90000);
-    }
+  run.pid = StartWorkingChild(0, 0.015);
   return run;
 }
 
