@@ -96,15 +96,17 @@ double BestComparisonSeconds(const std::string &file, const std::string &written
 }
 
 // The comparison's time grows with the record kinds, not with their square.
-// Fifty times the kinds take some 50 to 150 times as long (the larger tables
-// fall out of the caches); a search through the kinds met so far for each
-// line made it some 2,000 times.  (At ten times the kinds it was 15 to 35
-// against 70 to 110 on a loaded machine: too close for one bound.)  A ratio
-// of two sizes timed in one run holds on a loaded machine where a time
+// Fifty times the kinds take some 50 to 300 times as long (the larger tables
+// fall out of the caches, more so on a loaded machine); a search through the
+// kinds met so far for each line makes it thousands of times.  The smaller
+// size takes milliseconds, not a fraction of one, so that a few ticks of a
+// busy machine do not swing the ratio; each size is timed at its best of
+// several runs, the least disturbed by whatever else the machine does.  A
+// ratio of two sizes timed in one run holds on a loaded machine where a time
 // would not.
 TEST(FileLosses, FiftyTimesTheRecordKindsTakeFarLessThanTheSquareOfTheTime) {
-  constexpr int kSmall = 1000, kLarge = 50000;
-  constexpr double kBound = 500;
+  constexpr int kSmall = 5000, kLarge = 250000;
+  constexpr double kBound = 1400;
   const std::string folder = ScratchFolder("filelosses-ratio"), peptide = LossyPeptide(0);
   const std::string small = folder + "/small.pdb", large = folder + "/large.pdb", written = folder + "/written.pdb";
   WriteWholeFile(small, ManyRecordKinds(kSmall) + peptide);
@@ -112,7 +114,8 @@ TEST(FileLosses, FiftyTimesTheRecordKindsTakeFarLessThanTheSquareOfTheTime) {
   WriteWholeFile(written, peptide);
   const double smallSeconds = BestComparisonSeconds(small, written, 20);
   ASSERT_GT(smallSeconds, 0);
-  // The large size again only while a disturbed run may have made it slow.
+  // The large size again, up to three runs, only while a disturbed run may
+  // have made it slow (the square's runs take over a minute each).
   double largeSeconds = 1e30;
   for (int run = 0; run < 3 && largeSeconds / smallSeconds >= kBound; run++)
     largeSeconds = std::min(largeSeconds, BestComparisonSeconds(large, written, 1));

@@ -71,7 +71,7 @@ TEST_F(FirstViewOnX, AFileOpenedFromTheFileMenuIntoAnEmptyWorkspaceIsInTheView) 
   ChooseMenuItem(kFileMenu, kOpenItem);
   const std::string chooser = FindWindowNamed("Open");
   ASSERT_NE(chooser, "") << "no chooser";
-  ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
+  ASSERT_TRUE(DoubleClickUntilGone(chooser, kFirstRowH, kFirstRowV)) << "the chooser stayed";
   ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
   const std::string view = GraphicWindow();
   ASSERT_NE(view, "") << "the 3D view did not appear";

@@ -149,8 +149,7 @@ TEST(CelvaneOnX, ARelativePathLoadsAfterARunThatUsedTheChooser) {
     ChooseMenuItem(kFileMenu, 1);
     const std::string chooser = FindWindowNamed("Open");
     ASSERT_NE(chooser, "") << "no chooser";
-    Shell("xdotool mousemove --window " + chooser + " " + std::to_string(kFirstRowH) + " " +
-          std::to_string(kFirstRowV) + " sleep 0.3 click --repeat 2 --delay 60 1 sleep 1");
+    ASSERT_TRUE(DoubleClickUntilGone(chooser, kFirstRowH, kFirstRowV)) << "the chooser stayed";
     ASSERT_TRUE(CloseLoadLogWindow()) << "no window with the load's log";
     ASSERT_NE(GraphicWindow(), "") << "the chosen file was not loaded";
     ChooseFileQuit();

@@ -4,6 +4,7 @@
 #include "support/activity.h"
 
 #include <dirent.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -51,7 +52,26 @@ void AddProcess(pid_t pid, ProcessActivity *a) {
   closedir(tasks);
 }
 
+double ProcessorSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 }  // namespace
+
+pid_t StartWorkingChild(double firstSeconds, double tickSeconds) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  while (ProcessorSeconds() < firstSeconds) {
+  }
+  for (;;) {
+    const double start = ProcessorSeconds();
+    while (ProcessorSeconds() - start < tickSeconds) {
+    }
+    usleep(90000);
+  }
+}
 
 ProcessActivity ChildActivity() {
   ProcessActivity a;

@@ -1,6 +1,8 @@
 // What the processes a test started (the program, and what it started in
 // turn) are doing.
 #pragma once
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 
@@ -30,3 +32,8 @@ class QuietWatch {
   std::chrono::steady_clock::time_point since_;
   bool found_ = false;
 };
+
+// Starts a child of the test that first works firstSeconds of processor
+// time, then for ever works tickSeconds of it in every 90 ms of sleep (a
+// stand-in for a program, or for a task bar's clock); its pid.
+pid_t StartWorkingChild(double firstSeconds, double tickSeconds);

@@ -25,6 +25,35 @@
 #include "toolbox/menus/menus_internal.h"
 #include "toolbox/windows/windows_internal.h"
 
+namespace {
+
+// The programs the test started and has not yet seen end: what a wait for
+// the program watches.  A window manager or panel the test started beside it
+// works on its own time (a task bar's clock every second), so it is no part
+// of the program's rest.
+std::vector<pid_t> &RunningPrograms() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+void ProgramEnded(pid_t pid) {
+  std::vector<pid_t> &pids = RunningPrograms();
+  pids.erase(std::remove(pids.begin(), pids.end(), pid), pids.end());
+}
+
+}  // namespace
+
+ProcessActivity ProgramsActivity() {
+  ProcessActivity all;
+  for (pid_t pid : RunningPrograms()) {
+    const ProcessActivity one = ActivityOf(pid);
+    all.found = all.found || one.found;
+    all.running = all.running || one.running;
+    all.ticks += one.ticks;
+  }
+  return all;
+}
+
 ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::string> &args,
                         const std::string &workFolder, const std::string &errorFile) {
   return StartCelvaneFromBase(CELVANE_SOURCE_DIR, userFolder, args, workFolder, errorFile);
@@ -52,6 +81,7 @@ ProgramRun StartRun(const std::string &baseFolder, const std::string &userFolder
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (run.pid > 0) RunningPrograms().push_back(run.pid);
   return run;
 }
 
@@ -73,6 +103,7 @@ int WaitForExit(ProgramRun &run, int seconds) {
   const pid_t pid = run.pid;
   // Reaped here: a later call must not signal a pid the system gave away.
   run.pid = -1;
+  ProgramEnded(pid);
   for (int i = 0; i < seconds * 10; i++) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
@@ -112,6 +143,7 @@ int QuitFromFileMenu(ProgramRun &run, int *questions) {
   for (int i = 0; i < 300; i++) {
     int status = 0;
     if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+      ProgramEnded(run.pid);
       run.pid = -1;
       return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     }
@@ -405,14 +437,22 @@ std::string GraphicWindow() {
   return view;
 }
 
-void WaitForProgramIdle() {
-  QuietWatch watch;
+// What a wait for the program watches: the programs the test started, or
+// else every process it started (a test that starts the program its own way).
+static std::function<ProcessActivity()> WatchedProcesses() {
+  if (RunningPrograms().empty()) return ChildActivity;
+  return ProgramsActivity;
+}
+
+bool WaitForProgramIdle() {
+  QuietWatch watch(WatchedProcesses());
   // Said where the test's log shows it: a program that never rests (a
   // configure loop with the window manager) shows only as a slow test.
-  if (!WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience))
-    fprintf(stderr, "WaitForProgramIdle: what the test started was still busy after %.0f s\n", kPatience);
+  const bool rested = WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, kPatience);
+  if (!rested) fprintf(stderr, "WaitForProgramIdle: what the test started was still busy after %.0f s\n", kPatience);
   // No program of the test's own to watch: a fixed wait.
   if (!watch.Found()) sleep(2);
+  return rested;
 }
 
 WindowImage SettledView(const std::string &view) {
@@ -424,7 +464,7 @@ WindowImage SettledView(const std::string &view) {
   // for two seconds on end.
   using Clock = std::chrono::steady_clock;
   WindowImage last = CaptureWindow(view);
-  QuietWatch watch;
+  QuietWatch watch(WatchedProcesses());
   auto same = Clock::now();
   WaitUntil([&] {
     WindowImage now = CaptureWindow(view);
@@ -474,6 +514,14 @@ ViewContent ReadViewContent(const WindowImage &image) {
 void ClickIn(const std::string &window, int h, int v, int clicks) {
   Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v) +
         " sleep 0.3 click --repeat " + std::to_string(clicks) + " --delay 60 1 sleep 0.5");
+}
+
+bool DoubleClickUntilGone(const std::string &window, int h, int v) {
+  return WaitUntil([&] {
+    ClickIn(window, h, v, 2);
+    WaitForProgramIdle();
+    return !WindowViewable(window);
+  }, kPatience);
 }
 
 void ClickAndWaitForProgram(const std::string &window, int h, int v) {

@@ -134,9 +134,17 @@ void OnProgramMenuBar(Rect *title, Rect *menu);
 // The 3D view: the window of that title that is not the splash ("" after two minutes).
 std::string GraphicWindow();
 
-// Returns once the program (every process the test started) has had nothing
-// to do for a second: what it was given, a file to load, has been done.
-void WaitForProgramIdle();
+// What the programs the test started (StartCelvane) and has not seen end are
+// doing, with what they started in turn: not a window manager started beside
+// them, which works in its own time (a task bar's clock).
+struct ProcessActivity;
+ProcessActivity ProgramsActivity();
+
+// Returns once the program (the programs the test started, or every process
+// it started when it started none of them) has had nothing to do for a
+// second: what it was given, a file to load, has been done.  False when it
+// was still busy after two minutes.
+bool WaitForProgramIdle();
 
 // The window once drawing has stopped changing it: the same picture for a
 // second while the program was idle (for two seconds when the test started
@@ -163,6 +171,13 @@ std::vector<AtomSpot> AtomCandidates(const WindowImage &view);
 
 // Clicks (h, v) of the window, clicks times.
 void ClickIn(const std::string &window, int h, int v, int clicks = 1);
+// Double-clicks (h, v) of the window (a file in a chooser's list) until the
+// window has gone; false when it stays.  The program times a double click
+// as it reads the clicks: a busy machine may hand it the second too late,
+// a selection that leaves the chooser up, so it tries again once the program
+// has done with the clicks.
+bool DoubleClickUntilGone(const std::string &window, int h, int v);
+
 // Clicks (h, v) of the window once and returns when the program has done
 // with the click (idle for a second), so that what the click changed (a
 // prompt, a label, a pop-up) can be read; a click that changes nothing

@@ -58,8 +58,7 @@ bool OpenFromChooser(const std::string &folder, const std::string &name) {
   if (at == names.end()) return false;
   const std::string chooser = FindWindowNamed("Open");
   if (chooser.empty()) return false;
-  ClickIn(chooser, kFirstRowH, kFirstRowV + kRowHeight * int(at - names.begin()), 2);
-  return true;
+  return DoubleClickUntilGone(chooser, kFirstRowH, kFirstRowV + kRowHeight * int(at - names.begin()));
 }
 
 bool SaveFromChooser(const std::string &name) {

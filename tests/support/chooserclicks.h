@@ -7,7 +7,8 @@
 // Waits for the open chooser and double-clicks name in its list, the
 // chooser showing folder (whose files, all on the list's first page, it
 // lists as the Standard File list does: folders first, then by name without
-// regard to case).  False when no chooser came or name is not there.
+// regard to case), until the chooser has gone.  False when no chooser came,
+// name is not there or the chooser stayed.
 bool OpenFromChooser(const std::string &folder, const std::string &name);
 
 // Waits for the save chooser, types name over the offered one and presses

@@ -3,19 +3,12 @@
 // rest, however little that is; one that sleeps is, also when it was still
 // busy with its last action as the check was asked.
 #include <gtest/gtest.h>
-#include <time.h>
-#include <unistd.h>
 
+#include "support/activity.h"
 #include "support/celvanerun.h"
 #include "support/windowwatch.h"
 
 namespace {
-
-double ProcessorSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 enum class Work { kNone, kEveryTenth, kFirstThreeSeconds };
 
@@ -24,18 +17,7 @@ enum class Work { kNone, kEveryTenth, kFirstThreeSeconds };
 // redraws on a loaded machine) and then only sleeps.
 ProgramRun Child(Work work) {
   ProgramRun run;
-  run.pid = fork();
-  if (run.pid == 0) {
-    if (work == Work::kFirstThreeSeconds)
-      while (ProcessorSeconds() < 3) {
-      }
-    for (;;) {
-      const double start = ProcessorSeconds();
-      while (work == Work::kEveryTenth && ProcessorSeconds() - start < 0.015) {
-      }
-      usleep(90000);
-    }
-  }
+  run.pid = StartWorkingChild(work == Work::kFirstThreeSeconds ? 3 : 0, work == Work::kEveryTenth ? 0.015 : 0);
   return run;
 }
 

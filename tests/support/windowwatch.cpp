@@ -223,12 +223,14 @@ static std::string Splash() {
 }
 
 bool ClickSplashAway() {
-  if (!WaitUntil([] { return !Splash().empty(); }, 20)) return false;
+  // The splash comes once the files of the command line are read, which a
+  // busy machine may take a minute over.
+  if (!WaitUntil([] { return !Splash().empty(); }, 120)) return false;
   return WaitUntil([] {
     const std::string splash = Splash();
     if (!splash.empty()) Shell("xdotool mousemove --window " + splash + " 258 139 sleep 0.2 click 1 sleep 0.5");
     return Splash().empty();
-  }, 20);
+  }, 120);
 }
 
 void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
@@ -288,20 +290,12 @@ testing::AssertionResult ProgramComesToRest(const ProgramRun &run, pid_t windowM
     const char *what;
     pid_t pid;
   } watched[] = {{"the program", run.pid}, {"the window manager", windowManager}, {"the X server", OwnServer()}};
-  // The count begins once they have done the work of the last action (its
-  // redraws and updates, which a loaded machine may spread over seconds);
-  // one that never rests is counted all the same after the wait.
-  QuietWatch watch([&watched] {
-    ProcessActivity all;
-    for (const auto &w : watched) {
-      if (w.pid <= 0) continue;
-      const ProcessActivity one = ActivityOf(w.pid);
-      all.found = all.found || one.found;
-      all.running = all.running || one.running;
-      all.ticks += one.ticks;
-    }
-    return all;
-  });
+  // The count begins once the program has done the work of the last action
+  // (its redraws and updates, which a loaded machine may spread over
+  // seconds); one that never rests is counted all the same after the wait.
+  // The window manager is not waited for: one with a task bar (its clock)
+  // works every second whatever the program does.
+  QuietWatch watch([&run] { return ActivityOf(run.pid); });
   WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, 30.0);
   ProcessActivity before[3];
   for (int i = 0; i < 3; i++)
@@ -328,7 +322,6 @@ ProgramRun StartWithSettings(const std::string &user, const std::vector<std::str
   if (WritePreferences((user + "/Default.prf").c_str()) != 0) return run;
   run = StartCelvane(user, files, folder);
   if (FindWindowNamed("Celvane").empty()) return ProgramRun{};
-  sleep(2);
   if (!ClickSplashAway()) return ProgramRun{};
   return run;
 }
@@ -344,6 +337,6 @@ bool AnswerAlert() {
   const std::string id = MessageAlertWindow();
   if (id.empty()) return false;
   Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
-  sleep(1);
+  WaitUntil([&] { return !WindowViewable(id); }, 120);
   return true;
 }

@@ -98,8 +98,8 @@ bool FileMenuOpensOnPress();
 // Whether the program, the window manager (its pid, or -1 for none) and the
 // X server this test runs on (started beside it by own_display.sh) have each
 // taken under a twentieth of a processor over ten seconds, counted from when
-// they have finished the work of the last action (quiet for a second; at
-// most 30 s are waited for that): one that goes on answering its window
+// the program has finished the work of the last action (quiet for a second;
+// at most 30 s are waited for that): one that goes on answering its window
 // manager (a configure loop) does not, however loaded the machine, since
 // processor time is counted, not waited.
 testing::AssertionResult ProgramComesToRest(const ProgramRun &run, pid_t windowManager);

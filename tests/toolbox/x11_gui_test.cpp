@@ -91,6 +91,20 @@ std::vector<EventRecord> Collect(int ticks, EventMask mask = everyEvent & ~updat
   return got;
 }
 
+// Lets the Toolbox pump until the key-down of key has come (a minute at
+// most), keeping the events of the kinds in mask that came before it.
+std::vector<EventRecord> CollectUntilKey(EventMask mask, char key) {
+  std::vector<EventRecord> got;
+  const UInt32 end = TickCount() + 60 * 60;
+  EventRecord e;
+  while (SInt32(end - TickCount()) > 0)
+    if (Fetch(mask, &e, 1)) {
+      if (e.what == keyDown && char(e.message & charCodeMask) == key) break;
+      got.push_back(e);
+    }
+  return got;
+}
+
 // Waits up to two seconds for an event of the kinds in mask.
 bool Next(EventMask mask, EventRecord *e) {
   UInt32 end = TickCount() + 120;
@@ -780,8 +794,10 @@ TEST_F(X11Toolbox, KeyLetGoOverTheViewIsNoRepeat) {
   MoveMouse(550, 640);
   Xdotool("keyup u");
   MoveMouse(100, 720);
-  Xdotool("key u");
-  std::vector<EventRecord> got = Collect(10, keyDownMask | autoKeyMask);
+  // v after the second u marks the end: the collection ends once it has come,
+  // however slowly a loaded machine passes the keys on.
+  Xdotool("key u key v");
+  std::vector<EventRecord> got = CollectUntilKey(keyDownMask | autoKeyMask, 'v');
   // A loaded machine may hold the first key past the server's repeat delay:
   // repeats of it may come between, but the second press is a key-down.
   ASSERT_GE(got.size(), 2u);

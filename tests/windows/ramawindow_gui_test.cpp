@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/menubar.h"
+#include "support/activity.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
 
@@ -42,7 +43,7 @@ bool AnswerAlert() {
   for (std::string id; std::getline(ids, id);) {
     if (Shell("xdotool getwindowgeometry " + id).find("396x193") == std::string::npos) continue;
     Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
-    sleep(1);
+    WaitForProgramIdle();
     return true;
   }
   return false;
@@ -102,10 +103,10 @@ class RamaOnX : public testing::Test {
   // when it did not open or either menu answered with an alert.
   std::string OpenPlot() {
     ChooseMenuItem(kSelectMenu, 2);
-    sleep(1);
+    WaitForProgramIdle();  // an alert it answers with is up by then
     bool alert = AnswerAlert();
     ChooseMenuItem(kWindowMenu, 6);
-    sleep(1);
+    WaitForProgramIdle();
     alert |= AnswerAlert();
     if (alert) return "";
     return FindWindowNamed("Ramachandran Plot");
@@ -133,17 +134,22 @@ class RamaOnX : public testing::Test {
 TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
   const std::string plot = OpenPlot();
   ASSERT_NE(plot, "") << "Select > All and Window > Ramachandran Plot gave no plot";
-  sleep(1);
-  const WindowImage image = CaptureWindow(plot);
+  // Points: coloured pixels inside the frame, off its axes, once the plot
+  // has drawn them.
+  WindowImage image;
+  int coloured = 0;
+  WaitUntil([&] {
+    image = CaptureWindow(plot);
+    coloured = 0;
+    for (int y = 42; y < image.height - 42; y++)
+      for (int x = 42; x < image.width - 42; x++) {
+        const unsigned char *p = image.At(x, y);
+        coloured += !(p[0] == p[1] && p[1] == p[2]);
+      }
+    return coloured > 150;
+  }, 120.0);
   ASSERT_GT(image.width, 80);
   const int w = image.width - 80, h = image.height - 80;
-  // Points: coloured pixels inside the frame, off its axes.
-  int coloured = 0;
-  for (int y = 42; y < 38 + h; y++)
-    for (int x = 42; x < 38 + w; x++) {
-      const unsigned char *p = image.At(x, y);
-      coloured += !(p[0] == p[1] && p[1] == p[2]);
-    }
   EXPECT_GT(coloured, 150) << "the residues' points";
 
   const std::vector<Angles> before = SaveValues("before.txt");
@@ -170,10 +176,31 @@ TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
   int x, y;
   point(before[k], &x, &y);
   const int tx = 60 * w / 360 + 40, ty = 50 * h / 360 + 40;  // phi -120, psi 130
-  Shell("xdotool mousemove --window " + plot + " " + std::to_string(x) + " " + std::to_string(y) +
-        " sleep 0.5 mousedown 1 sleep 0.3 mousemove --window " + plot + " " + std::to_string((x + tx) / 2) + " " +
-        std::to_string((y + ty) / 2) + " sleep 0.3 mousemove --window " + plot + " " + std::to_string(tx) + " " +
-        std::to_string(ty) + " sleep 0.3 mouseup 1 sleep 0.5");
+  // The plot looks for the point where the pointer is when it reads the
+  // press: the pointer stays on the point until the program follows it (a
+  // drag keeps it working without rest), and each move waits until the plot
+  // shows it, for the drag ends where the program last saw the pointer.
+  auto moveTo = [&](int h, int v) {
+    Shell("xdotool mousemove --window " + plot + " " + std::to_string(h) + " " + std::to_string(v));
+  };
+  moveTo(x, y);
+  WaitForProgramIdle();
+  const long long idleTicks = ProgramsActivity().ticks;
+  Shell("xdotool mousedown 1");
+  EXPECT_TRUE(WaitUntil([&] { return ProgramsActivity().ticks - idleTicks > 20; }, 120.0)) << "the press began no drag";
+  WindowImage shown = CaptureWindow(plot);
+  auto moveAndSee = [&](int h, int v) {
+    moveTo(h, v);
+    return WaitUntil([&] {
+      WindowImage now = CaptureWindow(plot);
+      if (now.rgb.empty() || now.rgb == shown.rgb) return false;
+      shown = std::move(now);
+      return true;
+    }, 120.0);
+  };
+  EXPECT_TRUE(moveAndSee((x + tx) / 2, (y + ty) / 2)) << "the plot did not follow the drag";
+  EXPECT_TRUE(moveAndSee(tx, ty)) << "the plot did not follow the drag";
+  Shell("xdotool mouseup 1");
   const std::vector<Angles> after = SaveValues("after.txt");
   ASSERT_EQ(after.size(), before.size());
   const double step = 360.0 / std::min(w, h) + 0.5;  // one pixel of the plot
@@ -188,7 +215,7 @@ TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
   EXPECT_GT(Moved(atomsBefore, SaveLayer("after.pdb")).size(), 10u) << "the drag moved no atoms";
   // Edit > Undo puts the residue's angles back.
   ChooseMenuItem(kEditMenu, 1);
-  sleep(1);
+  WaitForProgramIdle();
   EXPECT_FALSE(AnswerAlert()) << "Edit > Undo answered with an alert";
   const std::vector<Angles> undone = SaveValues("undone.txt");
   ASSERT_EQ(undone.size(), before.size());
