@@ -304,6 +304,29 @@ TEST_F(X11Toolbox, ClicksArriveAtTheRightWindowAndLocalPoint) {
   EXPECT_EQ(e.modifiers & (shiftKey | cmdKey | controlKey | optionKey), shiftKey);
 }
 
+// A busy program reads the second click of a double click late: it is
+// dated when the user made it, so the two still make a double click, and
+// no click is dated after it was read.
+TEST_F(X11Toolbox, AClickReadLateIsDatedWhenItWasMade) {
+  Open(40, 300, 200, 150, "Late");
+  Collect(10);
+  MoveMouse(100, 350);
+  ASSERT_EQ(system("xdotool click --repeat 2 --delay 150 1 &"), 0);
+  EventRecord first, second;
+  ASSERT_TRUE(Next(mDownMask, &first));
+  const UInt32 firstRead = TickCount();
+  EXPECT_LE(SInt32(first.when - firstRead), 0) << "the first click is dated after it was read";
+  // Busy for three seconds: the second click waits unread meanwhile.
+  usleep(3000000);
+  ASSERT_TRUE(Next(mDownMask, &second));
+  const UInt32 secondRead = TickCount();
+  EXPECT_LE(SInt32(second.when - secondRead), 0) << "the second click is dated after it was read";
+  EXPECT_GE(SInt32(second.when - first.when), 0) << "the second click is dated before the first";
+  EXPECT_GT(SInt32(secondRead - second.when), 30)
+      << "the second click, read " << SInt32(secondRead - firstRead) << " ticks after the first, is dated "
+      << SInt32(second.when - first.when) << " ticks after it: when the program read it, not when it was made";
+}
+
 TEST_F(X11Toolbox, KeysArriveWithCharacterKeyCodeAndModifiers) {
   Open(100, 500, 200, 100, "Keys");
   Collect(5);

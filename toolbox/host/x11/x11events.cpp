@@ -27,11 +27,39 @@ void Post(const EventRecord &e, void *cookie) {
   PostHostEvent(e, cookie);
 }
 
-EventRecord MakeEvent(UInt16 what, UInt32 message, Point where, UInt16 modifiers) {
+// Milliseconds since the first look, from a monotonic clock.
+long long MonotonicMs() {
+  static timespec start;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (!start.tv_sec && !start.tv_nsec) start = now;
+  return (long long)(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// Starts at 1 so that no event carries the "never" time 0.
+UInt32 TicksOfMs(long long ms) { return UInt32(ms * 60 / 1000) + 1; }
+
+// A click or key is dated when the server saw it, not when the program got
+// round to reading it: on a busy machine the two clicks of a double click
+// may be read a second apart.  The server's clock is put on ours by the
+// least lag seen so far, so no event is dated after it was read; a lag
+// grown by a minute (the server's clock restarted or wrapped) is taken anew.
+UInt32 InputTicks(Time server) {
+  const long long now = MonotonicMs();
+  if (server == CurrentTime) return TicksOfMs(now);
+  static bool known = false;
+  static long long lag = 0;  // our clock less the server's
+  const long long seen = now - (long long)(server & 0xFFFFFFFFul);
+  if (!known || seen < lag || seen - lag > 60000) lag = seen;
+  known = true;
+  return TicksOfMs(server + lag);
+}
+
+EventRecord MakeEvent(UInt16 what, UInt32 message, Point where, UInt16 modifiers, Time server = CurrentTime) {
   EventRecord e{};
   e.what = what;
   e.message = message;
-  e.when = X11Ticks();
+  e.when = InputTicks(server);
   e.where = where;
   e.modifiers = modifiers;
   return e;
@@ -199,7 +227,7 @@ void ButtonEvent(NativeWindow *w, const XButtonEvent &b) {
   where.h = short(w->left + b.x);
   where.v = short(w->top + b.y);
   x11.grabWindow = down ? w : nullptr;
-  Post(MakeEvent(down ? mouseDown : mouseUp, 0, where, X11Modifiers(b.state, !down)), w->cookie);
+  Post(MakeEvent(down ? mouseDown : mouseUp, 0, where, X11Modifiers(b.state, !down), b.time), w->cookie);
 }
 
 void KeyEvent(NativeWindow *w, XKeyEvent &k) {
@@ -221,7 +249,7 @@ void KeyEvent(NativeWindow *w, XKeyEvent &k) {
   Point where;
   where.h = short(w->left + k.x);
   where.v = short(w->top + k.y);
-  Post(MakeEvent(press ? (repeat ? autoKey : keyDown) : keyUp, message, where, mods), w->cookie);
+  Post(MakeEvent(press ? (repeat ? autoKey : keyDown) : keyUp, message, where, mods, k.time), w->cookie);
 }
 
 void FocusEvent(NativeWindow *, const XFocusChangeEvent &f) {
@@ -692,15 +720,7 @@ void X11KeyMap(UInt32 keys[4]) {
   }
 }
 
-UInt32 X11Ticks() {
-  static timespec start;
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  if (!start.tv_sec && !start.tv_nsec) start = now;
-  long long ms = (long long)(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-  // Starts at 1 so that no event carries the "never" time 0.
-  return UInt32(ms * 60 / 1000) + 1;
-}
+UInt32 X11Ticks() { return TicksOfMs(MonotonicMs()); }
 
 void X11ServeWindowEvents(bool allWindows) {
   if (!x11.display) return;
