@@ -7,7 +7,8 @@
 // no window over the tool window, already while the splash waits and again
 // once it has gone; the tool window shows its buttons.  The
 // windows behind the start-up's question of how many models to load are
-// drawn; close requests a pager sends while the splash waits leave no
+// drawn, and one click on a menu title opens its menu once it is answered;
+// close requests a pager sends while the splash waits leave no
 // window off the screen; and the 3D view keeps its picture beside the
 // Stereo Display dialog, where the Prefs menu had been.
 #include <gtest/gtest.h>
@@ -313,6 +314,40 @@ TEST(StartUpFitOnX, TheWindowsBehindTheModelsQuestionAreDrawn) {
   Shell("xdotool mousemove --window " + question + " 20 20 sleep 0.3 key Escape");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown(kModelsQuestion); }, 30)) << "Esc did not answer the question";
   EXPECT_TRUE(ClickSplashAway());
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// `celvane 1d3z.pdb` beside openbox and metacity: the question of how many
+// models to load answered by a key (Esc: one, Return: as many as asked),
+// the splash clicked away, one click on the File title opens the File menu.
+TEST(StartUpFitOnX, OneClickOnATitleOpensItsMenuAfterTheModelsQuestion) {
+  struct Case {
+    WindowManagerKind manager;
+    const char *key;
+  };
+  const Case kCases[] = {{WindowManagerKind::kOpenbox, "Escape"},
+                         {WindowManagerKind::kOpenbox, "Return"},
+                         {WindowManagerKind::kMetacity, "Escape"},
+                         {WindowManagerKind::kMetacity, "Return"}};
+  size_t index = 0;
+  if (!InnerRun("StartUpFitOnX.OneClickOnATitleOpensItsMenuAfterTheModelsQuestion", 4,
+                [&](size_t i) { return std::string(WindowManagerName(kCases[i].manager)) + " " + kCases[i].key; },
+                [&](size_t i) { return kCases[i].manager; }, &index))
+    return;
+  const Case &c = kCases[index];
+  SCOPED_TRACE(std::string(WindowManagerName(c.manager)) + ", the question answered with " + c.key);
+  const Folders f = StructuresAndUser("startupfit_modelsclick");
+  ASSERT_TRUE(WriteNewUsersSettings(f));
+  const WindowManagerRun wm(c.manager, f.folder);
+  ASSERT_GT(wm.pid, 0) << "the window manager did not start";
+  ProgramRun run = StartCelvane(f.user, {f.folder + "/1d3z.pdb"}, f.folder);
+  ASSERT_TRUE(WaitUntil([] { return WindowShown(kModelsQuestion); }, 120)) << "no question came up";
+  Shell("xdotool mousemove --window " + FindWindowNamed(kModelsQuestion) + " 20 20 sleep 0.3 key " + c.key);
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown(kModelsQuestion); }, 30)) << c.key << " did not answer the question";
+  ASSERT_TRUE(ClickSplashAway()) << "the splash stayed";
+  WaitForProgramIdle();
+  EXPECT_TRUE(ClickMenuTitle(kFileMenu)) << "one click on the File title opened nothing";
+  Shell("xdotool key Escape");
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 

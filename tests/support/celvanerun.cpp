@@ -363,14 +363,20 @@ bool MenuItemPlace(short menuId, short item, Rect *place) {
   return true;
 }
 
+bool ClickMenuTitle(short menuId) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return false;
+  Shell("xdotool mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) + " sleep 0.3 click 1");
+  return WaitUntil([&] { return MenuShownAt(menu); }, kPatience);
+}
+
 void ClickMenuItem(short menuId, short item) {
   Rect title, menu;
   if (!MenuPlaces(menuId, &title, &menu)) return;
-  Shell("xdotool mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) + " sleep 0.3 click 1");
   // The pointer stays off the item until the menu is open (a press and
   // release there would choose it another way).
+  ClickMenuTitle(menuId);
   const int itemH = menu.left + 30, itemV = ItemMiddle(menu, item);
-  WaitUntil([&] { return MenuShownAt(menu); }, kPatience);
   Shell("xdotool mousemove " + At(itemH, title.bottom + 4) + " sleep 0.3 mousemove " + At(itemH, itemV));
   WaitUntil([&] { return ItemLit(menu, item); }, kPatience);
   Shell("xdotool sleep 0.3 click 1");

@@ -92,6 +92,10 @@ bool MenuShownAt(const Rect &menu);
 // The screen rectangle of item of menuId as the program shows its menu.
 bool MenuItemPlace(short menuId, short item, Rect *place);
 
+// Clicks the title of menuId once, as a user does; true once its menu shows
+// (within the helpers' patience).
+bool ClickMenuTitle(short menuId);
+
 // Chooses item of menuId by clicks, as a user may: a click on the title
 // opens the menu, which stays open; a click on the item, once the pointer
 // has lit it, chooses it.
