@@ -224,7 +224,8 @@ bool HeldElsewhere(const Claims &o, uint32_t n, std::string *unknown) {
     if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // no program locks there
     if (owns && st.st_dev == own.st_dev && st.st_ino == own.st_ino) continue;
     int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES)  // one that may be written but not read fd = open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // One that may be written but not read.
+    if (fd < 0 && errno == EACCES) fd = open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       if (errno != ENOENT && unknown->empty()) *unknown = name + " cannot be read (" + strerror(errno) + ")";
       continue;

@@ -388,6 +388,7 @@ struct Changed {
 const Changed kChanged[] = {
     {"read_only", false, 0444, false, false},
     {"unreadable", false, 0, false, true},
+    {"write_only", false, 0200, false, false},
     {"another_users", false, 0644, true, false},
     {"another_users_unreadable", false, 0600, true, true},
     {"held_by_root", true, -1, false, false},
