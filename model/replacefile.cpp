@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 #include "model/notices.h"
+#include "model/userfiles.h"
 
 static std::string FolderOf(const std::string &path) {
   size_t slash = path.rfind('/');
@@ -168,7 +169,13 @@ short PutReplacement(const std::string &temp, const char *path, ReplaceKind kind
     // double-click away from running it.
     mode = (kind == kSavedFile ? 0666 : 0644) & ~mask;
   }
-  if (chmod(temp.c_str(), mode) == 0 && rename(temp.c_str(), target.c_str()) == 0) return 0;
+  if (chmod(temp.c_str(), mode) != 0) {
+    UnlinkKeepingErrno(temp);
+    return 1;
+  }
+  // Held before it takes the name: no moment without a lock on the file there.
+  if (kind == kProgramFile) HoldNumberedFile(target.c_str(), temp.c_str());
+  if (rename(temp.c_str(), target.c_str()) == 0) return 0;
   UnlinkKeepingErrno(temp);
   return 1;
 }

@@ -15,8 +15,9 @@ bool IsProgramFileName(const char *name);
 
 // A new empty file at path for writing and reading back ("w+"), made where
 // whatever stood at the name (an old file, a planted link, pipe or device)
-// was removed first, never opened through a link.  Null when it cannot be
-// made (a folder at the name, a read-only folder).
+// was removed first, never opened through a link; one of this program's
+// numbered files that it holds there is emptied in place, keeping the hold.
+// Null when it cannot be made (a folder at the name, a read-only folder).
 FILE *CreateFreshFile(const char *path);
 
 // Numbered files of the user folder that several programs running on it
@@ -24,10 +25,14 @@ FILE *CreateFreshFile(const char *path);
 // results): each program holds the numbers it takes, as locks on bytes of a
 // hidden file of claims in the folder ("." stem ".claims", or when something
 // other than a file stands there or the program may not open it for reading
-// and writing, the first of ".claims2" to ".claims8" that serves), which the
-// system lets go when the program ends, however it ends.  A number another
+// and writing, the first of ".claims2" to ".claims8" that serves), and as a
+// lock on each numbered file itself, opened (made empty until it is written)
+// when the number is taken and kept open for the program's life: the system
+// lets both go when the program ends, however it ends.  A number another
 // program holds in any of those files (one whose mode changed while it ran,
-// another user's) is never taken.
+// another user's) or on its numbered file (however the files of claims were
+// removed or swapped meanwhile) is never taken, and a numbered file this
+// program may not open to look at is left alone, which it says once.
 // The first number after *counter that no other program holds, taken;
 // *counter becomes it.  Without a file of claims, or when the locks in one
 // of the names cannot be seen (a file this program may not open at all), a
@@ -41,3 +46,8 @@ uint32_t ClaimNextNumber(const char *stem, uint32_t *counter);
 // hold it): true when it is this program's now (its file may be written or
 // removed).
 bool ClaimNumber(const char *stem, uint32_t n);
+// The writer of one of the program's own files calls this just before the
+// file at file (path itself, or a temporary file about to be renamed over
+// it) takes path: when path names a numbered file whose number this program
+// took, that file is held from then on.
+void HoldNumberedFile(const char *path, const char *file);

@@ -7,6 +7,7 @@
 // Two programs on one user folder keep each other's numbered files.
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -287,6 +288,11 @@ class OtherProgram {
   }
   // The first step went without a failure.
   bool Wrote() const { return wrote_; }
+  // Ends the program as kill -9 does: nothing of it runs after.
+  void Kill() {
+    if (pid_ > 0 && kill(pid_, SIGKILL) == 0) waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -301,15 +307,18 @@ ino_t InodeOf(const std::string &path) {
   return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// The notes of a program that its numbers go unclaimed, once it has shown
-// what waited (as the event loop does when idle): none of the names of the
-// claims serves, or the file at one of them (at claims + "2" to "8" too)
-// cannot be read.
+// The notes of a program that its numbers go unclaimed or that it leaves a
+// numbered file alone, once it has shown what waited (as the event loop does
+// when idle): none of the names of the claims serves, the file at one of
+// them (at claims + "2" to "8" too) cannot be read, or a numbered file of
+// the folder cannot be read.
 std::vector<std::string> UnclaimedNotes(const std::string &claims) {
   ShowWaitingMessages();
+  const std::string folder = claims.substr(0, claims.rfind('/') + 1);
   std::vector<std::string> notes;
   for (const std::string &m : shownMessages)
-    if (m.find("No file of claims can be made at " + claims) == 0 || m.find("The file of claims " + claims) == 0)
+    if (m.find("No file of claims can be made at " + claims) == 0 || m.find("The file of claims " + claims) == 0 ||
+        m.find(folder) == 0)
       notes.push_back(m);
   return notes;
 }
@@ -375,33 +384,68 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TwoPrograms,
                            return CaseName(kNumbered, kClaimsNames, info.param);
                          });
 
+// What a tidy-up or a sync tool makes of the file of claims while the first
+// program runs: left in place, removed, replaced by a copy (cp -p, then mv
+// over it), or by a folder, a pipe or a link to the file moved elsewhere.
+enum class Swap { kNone, kRemoved, kCopied, kFolder, kPipe, kLink };
+
 // Who holds the file of claims (an ordinary user's program, or root's), and
 // what it becomes while that program runs: its mode (and owner: root,
-// another user to the ordinary user's programs) changed, or left as made.
+// another user to the ordinary user's programs) changed, left as made, or
+// the file swapped for something else.
 struct Changed {
   const char *what;
   bool firstByRoot;
   int mode;  // -1: left as made
   bool toRoot;
-  bool unreadable;  // the ordinary user's programs may not read it: its locks are hidden
+  bool unreadable;  // the second program cannot be sure of a number the first holds, and says so once
+  Swap swap;
+  int logMode;  // the first program's load log given this mode (-1: left as made)
 };
 const Changed kChanged[] = {
-    {"read_only", false, 0444, false, false},
-    {"unreadable", false, 0, false, true},
-    {"write_only", false, 0200, false, false},
-    {"another_users", false, 0644, true, false},
-    {"another_users_unreadable", false, 0600, true, true},
-    {"held_by_root", true, -1, false, false},
+    {"read_only", false, 0444, false, false, Swap::kNone, -1},
+    {"unreadable", false, 0, false, true, Swap::kNone, -1},
+    {"write_only", false, 0200, false, false, Swap::kNone, -1},
+    {"another_users", false, 0644, true, false, Swap::kNone, -1},
+    {"another_users_unreadable", false, 0600, true, true, Swap::kNone, -1},
+    {"held_by_root", true, -1, false, false, Swap::kNone, -1},
+    {"removed", false, -1, false, false, Swap::kRemoved, -1},
+    {"replaced_by_a_copy", false, -1, false, false, Swap::kCopied, -1},
+    {"replaced_by_a_folder", false, -1, false, false, Swap::kFolder, -1},
+    {"replaced_by_a_pipe", false, -1, false, false, Swap::kPipe, -1},
+    {"replaced_by_a_link", false, -1, false, false, Swap::kLink, -1},
+    {"removed_with_the_log_unreadable", false, -1, false, true, Swap::kRemoved, 0},
 };
+
+// Makes of the file of claims at path what swap says, as root.
+void SwapClaims(const std::string &path, Swap swap) {
+  const std::string copy = path + ".copy", moved = ScratchFolder("plantedlinks-moved") + "/claims";
+  switch (swap) {
+    case Swap::kNone:
+      return;
+    case Swap::kCopied:
+      ASSERT_EQ(system(("cp -p '" + path + "' '" + copy + "' && mv '" + copy + "' '" + path + "'").c_str()), 0);
+      return;
+    case Swap::kLink:
+      ASSERT_EQ(system(("mv '" + path + "' '" + moved + "'").c_str()), 0);
+      ASSERT_EQ(symlink(moved.c_str(), path.c_str()), 0);
+      return;
+    default:
+      ASSERT_EQ(unlink(path.c_str()), 0);
+  }
+  if (swap == Swap::kFolder) ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+  if (swap == Swap::kPipe) ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+}
 
 class ClaimsChanged : public UserFolderSession, public testing::WithParamInterface<int> {};
 
 // A program holds its load log in the file of claims, which an ordinary
 // user's second program may not lock in (its mode changed while the first
-// runs, or root's program made it): the second never writes over nor
-// removes the first one's logs, nor the first the second's.  Where the
-// second cannot see the first one's locks, it says once that its numbers go
-// unclaimed.
+// runs, or root's program made it) or which is no longer the file the first
+// locked in (removed, replaced by a copy, a folder, a pipe or a link): the
+// second never writes over nor removes the first one's logs, nor the first
+// the second's.  Where the second cannot see the first one's locks, or
+// cannot be sure of the first one's log, it says so once.
 TEST_P(ClaimsChanged, LeaveTheOtherProgramsFiles) {
   const Changed &c = kChanged[GetParam()];
   SCOPED_TRACE(c.what);
@@ -421,6 +465,8 @@ TEST_P(ClaimsChanged, LeaveTheOtherProgramsFiles) {
   ASSERT_NE(firsts, 0u) << "the first program wrote no log";
   if (c.toRoot) ASSERT_EQ(chown(claims.c_str(), 0, 0), 0);
   if (c.mode >= 0) ASSERT_EQ(chmod(claims.c_str(), mode_t(c.mode)), 0);
+  SwapClaims(claims, c.swap);
+  if (c.logMode >= 0) ASSERT_EQ(chmod((user + "/inputlog1.txt").c_str(), mode_t(c.logMode)), 0);
 
   // Two loads with nothing shown between them, then the notes.
   OtherProgram second({[&] {
@@ -456,6 +502,48 @@ TEST_P(ClaimsChanged, LeaveTheOtherProgramsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ClaimsChanged, testing::Range(0, int(std::size(kChanged))),
                          [](const testing::TestParamInfo<int> &info) { return kChanged[info.param].what; });
+
+// What the file of claims becomes before the program holding it is killed.
+const struct {
+  const char *what;
+  Swap swap;
+} kKilledWith[] = {{"claims_left", Swap::kNone},
+                   {"claims_removed", Swap::kRemoved},
+                   {"claims_replaced_by_a_copy", Swap::kCopied},
+                   {"claims_replaced_by_a_folder", Swap::kFolder}};
+
+class KilledProgram : public UserFolderSession, public testing::WithParamInterface<int> {};
+
+// A program killed with kill -9 lets go of its numbers with its life, however
+// the file of claims changed while it ran: the next program takes its load
+// log's number again (writing over the log it left), and removes it at quit.
+TEST_P(KilledProgram, LeavesItsNumbersToTheNext) {
+  const auto &c = kKilledWith[GetParam()];
+  SCOPED_TRACE(c.what);
+  const std::string claims = user + "/.inputlog.claims", log = user + "/inputlog1.txt";
+  OtherProgram killed({LoadUbiquitin}, user);
+  ASSERT_TRUE(killed.Wrote());
+  const ino_t left = InodeOf(log);
+  ASSERT_NE(left, 0u) << "the killed program wrote no log";
+  SwapClaims(claims, c.swap);
+  killed.Kill();
+
+  OtherProgram next({[&] {
+                       LoadUbiquitin();
+                       EXPECT_EQ(UnclaimedNotes(claims), std::vector<std::string>{});
+                     },
+                     QuitCleanup},
+                    user);
+  ASSERT_TRUE(next.Wrote());
+  EXPECT_NE(InodeOf(log), left) << "the killed program's number was not taken again";
+  EXPECT_NE(ReadWholeFile(log), "");
+  EXPECT_EQ(InodeOf(user + "/inputlog2.txt"), 0u) << "the next program passed the number by";
+  ASSERT_TRUE(next.Next()) << "quit";
+  EXPECT_EQ(InodeOf(log), 0u) << "the log stayed after quit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, KilledProgram, testing::Range(0, int(std::size(kKilledWith))),
+                         [](const testing::TestParamInfo<int> &info) { return kKilledWith[info.param].what; });
 
 // What stands at every name the claims may have (".claims", ".claims2" to
 // ".claims8"), one letter a name: p a pipe, d a folder, r a read-only file,
