@@ -4,10 +4,16 @@
 // missing user folder stops it with status 1, an unreadable first file ends
 // it at once, and of six files on the command line five are loaded and
 // the sixth is said not to be.  A display that cannot be opened, or lacks
-// GLX, ends the start at once with one line saying so.
+// GLX, ends the start at once with one line saying so; one whose server
+// never answers, after a bounded wait.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/menus.h"
@@ -235,16 +242,71 @@ INSTANTIATE_TEST_SUITE_P(Libraries, DataFolderFailure,
 // wait for: it says in one line which display it could not open and what
 // is missing, and ends with status 1 before it writes anything into the
 // user folder.  A user who starts it with a display name of no server, with
-// DISPLAY unset (a remote login without forwarding), on a server without
-// GLX or on one of 256 colours, through the starting script or the built
-// program itself.
+// DISPLAY unset (a remote login without forwarding) or set but empty, on a
+// server without GLX or on one of 256 colours, on a display whose socket
+// (local or TCP) takes the connection and never answers (a stopped server),
+// through the starting script or the built program itself.
 namespace {
 
 constexpr char kOwnServer[] = "CELVANE_START_UNUSABLE_DISPLAY";
 constexpr char kNoServerDisplay[] = ":4093";  // far above the numbers test servers take
 
-enum class DisplayGiven { kNoServer, kUnset, kOwnServer };
+enum class DisplayGiven { kNoServer, kUnset, kEmpty, kOwnServer, kMuteLocal, kMuteTcp };
 enum class Launcher { kProgram, kScript };
+
+// A listener on an X display's socket (the local one, /tmp/.X11-unix/X<n>,
+// or TCP port 6000 + n on 127.0.0.1) that takes every connection and never
+// answers, as a stopped server does; on a display number no other server or
+// test uses.  display is "" when none could be had.
+class MuteServer {
+ public:
+  explicit MuteServer(bool tcp) {
+    for (int n = 5000 + getpid() % 4000, tries = 0; tries < 200 && display.empty(); n++, tries++) {
+      if (tcp) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at = {};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(uint16_t(6000 + n));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listener_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && listen(listener_, 8) == 0)
+          display = "127.0.0.1:" + std::to_string(n);
+      } else {
+        mkdir("/tmp/.X11-unix", 01777);
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un at = {};
+        at.sun_family = AF_UNIX;
+        snprintf(at.sun_path, sizeof at.sun_path, "%s", path.c_str());
+        // A name someone else holds (a live server's socket) is never taken over.
+        if (access(path.c_str(), F_OK) != 0 && bind(listener_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0) {
+          path_ = path;
+          if (listen(listener_, 8) == 0) display = ":" + std::to_string(n);
+        }
+      }
+      if (display.empty()) close(listener_);
+    }
+    if (display.empty()) return;
+    // Takes each connection and keeps it open, saying nothing.
+    taker_ = std::thread([this] {
+      for (int fd; (fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) taken_.push_back(fd);
+    });
+  }
+  ~MuteServer() {
+    if (display.empty()) return;
+    shutdown(listener_, SHUT_RDWR);
+    taker_.join();
+    close(listener_);
+    for (int fd : taken_) close(fd);
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  std::string display;
+
+ private:
+  int listener_ = -1;
+  std::string path_;
+  std::thread taker_;
+  std::vector<int> taken_;
+};
 
 struct UnusableDisplayCase {
   const char *name;
@@ -256,14 +318,15 @@ struct UnusableDisplayCase {
 void PrintTo(const UnusableDisplayCase &c, std::ostream *out) { *out << c.name; }
 
 // Starts the program (or tools/celvane, which starts the program this
-// build made) on user's folder and 1ubq, DISPLAY as the case gives it, its
-// standard error into errorFile.
-ProgramRun StartOnDisplay(const UnusableDisplayCase &c, const std::string &user, const std::string &errorFile) {
+// build made) on user's folder and 1ubq, DISPLAY the display named (unset
+// when null), its standard error into errorFile.
+ProgramRun StartOnDisplay(const UnusableDisplayCase &c, const char *display, const std::string &user,
+                          const std::string &errorFile) {
   ProgramRun run;
   run.pid = fork();
   if (run.pid == 0) {
-    if (c.display == DisplayGiven::kNoServer) setenv("DISPLAY", kNoServerDisplay, 1);
-    if (c.display == DisplayGiven::kUnset) unsetenv("DISPLAY");
+    if (display) setenv("DISPLAY", display, 1);
+    else unsetenv("DISPLAY");
     setenv("QORTA_USRSTUFF", user.c_str(), 1);
     setenv("QORTA_BASE", CELVANE_SOURCE_DIR, 1);
     unsetenv("CELVANE_HEADLESS");
@@ -291,9 +354,17 @@ TEST_P(UnusableDisplay, IsSaidInOneLineAndTheRunEndsWithStatusOne) {
   Shell("cp -R '" CELVANE_SOURCE_DIR "/usrstuff/.' '" + user + "/'");
   const std::string before = FolderListing(user);
   const std::string errors = ScratchFolder(std::string("gui_no_display_errors_") + c.name) + "/stderr.txt";
-  ProgramRun run = StartOnDisplay(c, user, errors);
+  const bool mute = c.display == DisplayGiven::kMuteLocal || c.display == DisplayGiven::kMuteTcp;
+  const MuteServer server(c.display == DisplayGiven::kMuteTcp);
+  if (mute) ASSERT_NE(server.display, "") << "no display number free for the mute server";
+  const char *display = c.display == DisplayGiven::kNoServer ? kNoServerDisplay
+                        : c.display == DisplayGiven::kUnset  ? nullptr
+                        : c.display == DisplayGiven::kEmpty  ? ""
+                        : mute                               ? server.display.c_str()
+                                                             : getenv("DISPLAY");
+  ProgramRun run = StartOnDisplay(c, display, user, errors);
+  // A mute server is waited for a while, as a slow forwarded display may need.
   ASSERT_EQ(WaitForExit(run, 60), 1) << "the run did not end with status 1 (-1: still running at the limit)";
-  const char *display = c.display == DisplayGiven::kNoServer ? kNoServerDisplay : getenv("DISPLAY");
   std::string said = c.said;
   const size_t at = said.find("%s");
   if (at != std::string::npos) said.replace(at, 2, display ? display : "");
@@ -308,6 +379,11 @@ const UnusableDisplayCase kUnusableDisplays[] = {
      "Cannot open display \"%s\": no X server answers there"},
     {"unsetProgram", DisplayGiven::kUnset, Launcher::kProgram, nullptr, "Cannot open display: DISPLAY is not set"},
     {"unsetScript", DisplayGiven::kUnset, Launcher::kScript, nullptr, "Cannot open display: DISPLAY is not set"},
+    {"emptyProgram", DisplayGiven::kEmpty, Launcher::kProgram, nullptr, "Cannot open display: DISPLAY is empty"},
+    {"muteLocalServerProgram", DisplayGiven::kMuteLocal, Launcher::kProgram, nullptr,
+     "Cannot open display \"%s\": the X server does not answer"},
+    {"muteTcpServerProgram", DisplayGiven::kMuteTcp, Launcher::kProgram, nullptr,
+     "Cannot open display \"%s\": the X server does not answer"},
     {"withoutGlxProgram", DisplayGiven::kOwnServer, Launcher::kProgram, "-screen 0 1280x1024x24 -extension GLX",
      "Cannot open display \"%s\": it has no GLX extension"},
     {"withoutGlxScript", DisplayGiven::kOwnServer, Launcher::kScript, "-screen 0 1280x1024x24 -extension GLX",

@@ -4,8 +4,13 @@
 
 #include <GL/glx.h>
 
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <cstdio>
@@ -39,14 +44,44 @@ bool opened;  // X11Host has tried to open the display
 char openFailure[320];
 
 // The display X11Host opens: a -display option (Xt takes any unique
-// abbreviation of it) before $DISPLAY; "" when neither names one.
+// abbreviation of it) before $DISPLAY; null when neither names one.
 const char *NamedDisplay(int argc, char **argv) {
   for (int i = 1; i + 1 < argc; i++) {
     size_t n = strlen(argv[i]);
     if (n >= 2 && strncmp(argv[i], "-display", n) == 0) return argv[i + 1];
   }
-  const char *env = getenv("DISPLAY");
-  return env ? env : "";
+  return getenv("DISPLAY");
+}
+
+// How long the start waits for the X server to answer its connection: long
+// enough for a display forwarded over a slow link, and bounded, for a server
+// that takes the connection and never answers (a stopped one, a listener
+// that is no X server) would otherwise hold the start for good.
+constexpr int kServerAnswerSeconds = 25;
+
+// XtOpenDisplay, waited for kServerAnswerSeconds at most.  Xlib blocks until
+// the server answers, so the opening runs in a thread of its own, which a
+// server that never answers leaves blocked while the start goes on to fail;
+// *answered is false then.  Nothing else touches Xt meanwhile.
+Display *OpenDisplayInTime(XtAppContext app, const char *startClass, int *argc, char **argv, bool *answered) {
+  struct Opening {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    Display *display = nullptr;
+  };
+  auto opening = std::make_shared<Opening>();
+  std::thread([=] {
+    Display *d = XtOpenDisplay(app, nullptr, nullptr, startClass, nullptr, 0, argc, argv);
+    std::lock_guard<std::mutex> hold(opening->lock);
+    opening->display = d;
+    opening->finished = true;
+    opening->done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> hold(opening->lock);
+  *answered = opening->done.wait_for(hold, std::chrono::seconds(kServerAnswerSeconds),
+                                     [&] { return opening->finished; });
+  return *answered ? opening->display : nullptr;
 }
 
 void NoteOpenFailure(const char *display, const char *missing) {
@@ -444,11 +479,21 @@ Host *X11Host() {
   // XtOpenApplication would end the process without a display; opening the
   // display by hand (from $DISPLAY or a -display option) lets the start say
   // in its own words what is missing.
+  const char *named = NamedDisplay(*argc, argv);
   char displayName[256];
-  snprintf(displayName, sizeof displayName, "%s", NamedDisplay(*argc, argv));
-  x11.display = XtOpenDisplay(x11.app, nullptr, nullptr, startClass, nullptr, 0, argc, argv);
+  snprintf(displayName, sizeof displayName, "%s", named ? named : "");
+  bool answered = true;
+  x11.display = OpenDisplayInTime(x11.app, startClass, argc, argv, &answered);
+  if (!answered) {
+    // The opening thread still uses the application context: it is left to it.
+    NoteOpenFailure(displayName, "the X server does not answer");
+    x11.app = nullptr;
+    return nullptr;
+  }
   if (!x11.display) {
-    NoteOpenFailure(displayName, *displayName ? "no X server answers there" : "DISPLAY is not set");
+    NoteOpenFailure(displayName, *displayName ? "no X server answers there"
+                                 : named      ? "DISPLAY is empty"
+                                              : "DISPLAY is not set");
     XtDestroyApplicationContext(x11.app);
     x11.app = nullptr;
     return nullptr;
