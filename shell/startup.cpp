@@ -1,9 +1,11 @@
 #include "shell/startup.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <initializer_list>
 #include <cstdlib>
@@ -390,23 +392,50 @@ int RemoveEnergyReports(const char *folder) {
   return removed;
 }
 
+// Why the file name of the user folder was not written, when the file
+// itself refuses it (another user's file, or one whose mode lets no one
+// write): its owner and mode, and the reason the system gives; "" when the
+// file is not the cause (a full disk, a folder that takes no file).
+static std::string WhyFileRefused(const char *name) {
+  MakeDataPath("usrstuff", nullptr, name);
+  struct stat st;
+  if (lstat(pathBuffer, &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  const bool denied = access(pathBuffer, W_OK) != 0;
+  const int err = errno;
+  if (!denied && (st.st_mode & 0222) != 0) return "";
+  const struct passwd *owner = getpwuid(st.st_uid);
+  char text[200];
+  snprintf(text, sizeof text, "%s cannot be written (owner %s, mode %04o)%s%s", name,
+           owner ? owner->pw_name : std::to_string(st.st_uid).c_str(), unsigned(st.st_mode & 07777),
+           denied ? ": " : "", denied ? strerror(err) : "");
+  return text;
+}
+
 void QuitCleanup() {
   MakeDataPath("usrstuff", nullptr, "recfiles.ini");
   const bool listSaved = WriteRecentFiles() == 0;
   MakeDataPath("usrstuff", nullptr, "Default.prf");
   const bool prefsSaved = WritePreferences(pathBuffer) == 0;
   // The files there keep what they held, but this session's changes are
-  // lost: said before the program ends (a full disk, a read-only folder).
+  // lost: said before the program ends, with the reason where the file
+  // itself refused (its owner or mode), else the likely ones (a full disk,
+  // a read-only folder).
   if (!listSaved || !prefsSaved) {
     const char *what = prefsSaved ? "the recent-files list (recfiles.ini)"
                        : listSaved ? "the preferences (Default.prf)"
                                    : "the preferences (Default.prf) and the recent-files list (recfiles.ini)";
-    char text[kPathSize + 200];
-    snprintf(text, sizeof text,
-             "Could not save %s in %s: this session's changes to them are lost (is the disk full or the folder "
-             "read-only?)",
-             what, userFolder);
-    ShowMessage(text, false);
+    std::string text = std::string("Could not save ") + what + " in " + userFolder +
+                       ": this session's changes to them are lost";
+    bool unexplained = false;
+    int explained = 0;
+    for (const char *name : {"Default.prf", "recfiles.ini"}) {
+      if (strcmp(name, "Default.prf") == 0 ? prefsSaved : listSaved) continue;
+      const std::string why = WhyFileRefused(name);
+      if (why.empty()) unexplained = true;
+      else text += (explained++ ? "; " : ": ") + why;
+    }
+    if (unexplained) text += " (is the disk full or the folder read-only?)";
+    ShowMessage(text.c_str(), false);
   }
 
   free(workBuffer);

@@ -2,9 +2,11 @@
 // confirmations, the message table and the progress window.
 #include "windows/messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Dialogs.h"
 #include "Events.h"
@@ -113,6 +115,21 @@ static void SetAlertTexts(const char *p0, const char *p1, const char *p2, const 
   shownMessages.push_back(logged);
 }
 
+// An alert's text shows its parameters one after the other (a question's
+// ^0 and ^1, a message's ^0 to ^3): a text longer than one parameter (a
+// save's list of what a file would lose, a message naming a long folder and
+// reasons) runs on into the next of the parts the alert shows.
+static void SetRunningText(const char *text, int parts) {
+  std::string part[4];
+  for (int i = 0; i < parts && i < 4 && *text; i++) {
+    const size_t n = i + 1 < parts ? std::min<size_t>(strlen(text), 255) : strlen(text);
+    part[i].assign(text, n);
+    text += n;
+  }
+  SetAlertTexts(part[0].c_str(), part[1].c_str(), part[2].c_str(), part[3].c_str());
+}
+static void SetQuestionText(const char *text) { SetRunningText(text, 2); }
+
 void HoldMessages(bool hold) { holding = hold; }
 
 short ShowMessage(const char *text, bool fatal) {
@@ -121,7 +138,7 @@ short ShowMessage(const char *text, bool fatal) {
     return 1;
   }
   InitCursor();
-  SetAlertTexts(text, nullptr, nullptr, nullptr);
+  SetRunningText(text, 4);
   if (fatal) {
     StopAlert(kMessageAlert, nullptr);
     ExitToShell();
@@ -192,18 +209,6 @@ void ShowMessageNumber(const char *text, long n, bool fatal) {
   if (AboveBelowStereo()) RedrawGraphicWindow();
 }
 
-// The questions' texts show ^0 and ^1 one after the other: a question longer
-// than one parameter (a save's list of what a file would lose) runs on into
-// the second.
-static void SetQuestionText(const char *text) {
-  const size_t n = strlen(text);
-  if (n <= 255) {
-    SetAlertTexts(text, nullptr, nullptr, nullptr);
-    return;
-  }
-  const std::string first(text, 255);
-  SetAlertTexts(first.c_str(), text + 255, nullptr, nullptr);
-}
 
 bool AskYesNo(const char *text) {
   if (AboveBelowStereo()) ClearGraphicWindow();

@@ -3,10 +3,14 @@
 // the fatal stop without a user folder.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -243,17 +247,25 @@ TEST_F(StartAndQuit, QuitSaysWhenThePreferencesCannotBeSaved) {
 // Either file failing alone is said too, naming the one whose changes are
 // lost: a locked preference file beside a writable list loses the
 // preferences only, and the other way round.  The file that failed keeps
-// what it held; the other one is written.
+// what it held; the other one is written.  A file locked by its mode is
+// said to be so, with its owner and the reason the system gives (none for
+// root, whom the system lets write it but the program does not).
 TEST_F(StartAndQuit, QuitNamesEachFileThatCouldNotBeSaved) {
   const std::string prefs = user + "/Default.prf", list = user + "/recfiles.ini";
+  const struct passwd *self = getpwuid(geteuid());
+  ASSERT_NE(self, nullptr);
+  const std::string refused = std::string(" cannot be written (owner ") + self->pw_name + ", mode 0444)" +
+                              (geteuid() == 0 ? "" : std::string(": ") + strerror(EACCES));
   struct Case {
     const char *name;
     bool prefsLocked, listLocked;
     const char *lost;
+    std::string why;
   } cases[] = {
-      {"preferences alone", true, false, "the preferences (Default.prf)"},
-      {"recent files alone", false, true, "the recent-files list (recfiles.ini)"},
-      {"both", true, true, "the preferences (Default.prf) and the recent-files list (recfiles.ini)"},
+      {"preferences alone", true, false, "the preferences (Default.prf)", "Default.prf" + refused},
+      {"recent files alone", false, true, "the recent-files list (recfiles.ini)", "recfiles.ini" + refused},
+      {"both", true, true, "the preferences (Default.prf) and the recent-files list (recfiles.ini)",
+       "Default.prf" + refused + "; recfiles.ini" + refused},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,12 +282,39 @@ TEST_F(StartAndQuit, QuitNamesEachFileThatCouldNotBeSaved) {
       return short(quitRequested);
     });
     EXPECT_EQ(report, std::string("1\nCould not save ") + c.lost + " in " + user +
-                          ": this session's changes to them are lost (is the disk full or the folder read-only?)\n");
+                          ": this session's changes to them are lost: " + c.why + "\n");
     EXPECT_EQ(ReadWholeFile(prefs) == "older preferences\n", c.prefsLocked);
     EXPECT_EQ(ReadWholeFile(list) == "an older list\n", c.listLocked);
   }
   chmod(prefs.c_str(), 0644);
   chmod(list.c_str(), 0644);
+}
+
+// A recent-files list left by a run as root in an ordinary user's folder:
+// that user's Quit says the list cannot be written, whose it is and its
+// mode, and the reason the system gave, not a guess at a full disk or a
+// read-only folder; the list keeps what it held.
+TEST_F(StartAndQuit, QuitSaysWhoseListCouldNotBeSaved) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's file needs root";
+  constexpr uid_t kNobody = 65534;
+  const std::string prefs = user + "/Default.prf", list = user + "/recfiles.ini";
+  std::ofstream(prefs) << "older preferences\n";
+  std::ofstream(list) << "an older list\n";
+  ASSERT_EQ(chmod(list.c_str(), 0644), 0);
+  ASSERT_EQ(chown(user.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chown(prefs.c_str(), kNobody, kNobody), 0);
+  const std::string report = SaveWithFileSizeLimit(1L << 30, [] {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return short(99);
+    DoMenuCommand(int32_t((uint32_t(kFileMenu) << 16) | 19));
+    EndRun();
+    return short(quitRequested);
+  });
+  EXPECT_EQ(report, "1\nCould not save the recent-files list (recfiles.ini) in " + user +
+                        ": this session's changes to them are lost: recfiles.ini cannot be written (owner root, mode "
+                        "0644): " +
+                        strerror(EACCES) + "\n");
+  EXPECT_EQ(ReadWholeFile(list), "an older list\n");
+  EXPECT_NE(ReadWholeFile(prefs), "older preferences\n") << "the preferences were not saved";
 }
 
 TEST_F(StartAndQuit, EnergyReportsAreRemovedWithoutAShell) {
