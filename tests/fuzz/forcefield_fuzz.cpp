@@ -1,7 +1,8 @@
 // Force-field parameter files and residue and hetero topologies: the first
 // byte of the input picks the data file it replaces, the rest is its text;
 // then the energy of a small peptide (with a zinc ion) that reads the file is
-// set up and computed, or for a hetero topology its GROMOS job written.
+// set up and computed, or for a hetero topology its GROMOS job written.  And
+// a GROMOS job's coordinates read back into the peptide.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -195,4 +196,21 @@ int FuzzParameters(const uint8_t *data, size_t size) {
 
 int FuzzTopologies(const uint8_t *data, size_t size) {
   return ReplaceAndSetUp(kTopologyInputs, sizeof kTopologyInputs / sizeof *kTopologyInputs, data, size);
+}
+
+// The coordinates a GROMOS job gives back, read into the peptide the job is
+// written from: its ends as the energy's set-up leaves them (the ammonium
+// head's pseudo-group first), the order the reader expects.
+int FuzzGromosCoords(const uint8_t *data, size_t size) {
+  FuzzBegin();
+  FuzzUseShippedLibrary();
+  FuzzUseKeptNonBondedTables();
+  const std::string peptide =
+      FuzzWriteInput("peptide.pdb", reinterpret_cast<const uint8_t *>(kFuzzPeptide), sizeof kFuzzPeptide - 1);
+  if (LoadAllModelsQuietly(peptide.c_str()) == 1 && PrepareEnergy(0) == 0) {
+    RestoreAfterEnergy(0);
+    ReadGromosCoords(0, FuzzWriteInput("coords.g96", data, size).c_str());
+  }
+  FuzzEnd();
+  return 0;
 }

@@ -2,13 +2,15 @@
 // the input (its kind from its first line: "#LOOP", "#Loop", "#FRAGMENTS",
 // "#SYMOP" or plain text) over the five-residue peptide, then its first lines
 // clicked one by one; and the loop phi/psi tables, whose search writes such a
-// result file.
+// result file; and the fragment scan a peptide fit writes and sorts into
+// such a file, its length from its own head line.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "HeadlessTest.h"
 #include "building/loopsearch.h"
+#include "building/peptidefit.h"
 #include "fuzz/harness.h"
 #include "fuzz/peptide.h"
 #include "model/layers.h"
@@ -109,6 +111,29 @@ int FuzzLoopTable(const uint8_t *data, size_t size) {
   }
   CloseTextWindows();
   FuzzRestoreDataFile("tinyloop.txt");
+  FuzzEnd();
+  return 0;
+}
+
+int FuzzFitScan(const uint8_t *data, size_t size) {
+  FuzzBegin();
+  FuzzUseKeptNonBondedTables();
+  if (FuzzLoadPeptide()) {
+    CloseTextWindows();
+    // The scan is a private file of the process, as the fit makes it.
+    if (FILE *scan = tmpfile()) {
+      if (size) fwrite(data, 1, size, scan);
+      char head[64] = "";
+      rewind(scan);
+      const uint16_t length = fgets(head, sizeof head, scan) && ReadFragmentHeader(head) == 0 ? fragmentLength : 1;
+      int lines = 0;
+      for (size_t i = 0; i < size; i++) lines += data[i] == '\n';
+      const std::string sorted = MakeDataPath("usrstuff", nullptr, "bestfit.txt");
+      if (SortFitResults(scan, lines, length) == 0) ClickThrough(sorted.c_str());
+      fclose(scan);
+    }
+  }
+  CloseTextWindows();
   FuzzEnd();
   return 0;
 }

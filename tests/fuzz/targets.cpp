@@ -29,6 +29,10 @@ int FuzzTextWindow(const uint8_t *, size_t);
 int FuzzTemplateForm(const uint8_t *, size_t);
 int FuzzPotentialExperiment(const uint8_t *, size_t);
 int FuzzSaveLosses(const uint8_t *, size_t);
+int FuzzGromosCoords(const uint8_t *, size_t);
+int FuzzSurfaceTriangles(const uint8_t *, size_t);
+int FuzzLoopTools(const uint8_t *, size_t);
+int FuzzFitScan(const uint8_t *, size_t);
 
 // "project" is the PDB entry point fed the program's own project files (the
 // extension block after the atoms), with seeds and a dictionary of their own.
@@ -49,5 +53,10 @@ const FuzzTarget fuzzTargets[] = {
     {"templates", FuzzTemplateForm}, {"potexp", FuzzPotentialExperiment},
     // A file saved over and the text the save wrote, split at a NUL.
     {"savelosses", FuzzSaveLosses},
+    // Files the program writes and reads back: a GROMOS job's coordinates,
+    // a molecular surface's triangles, the loop-database tools' databases,
+    // a peptide fit's scan.
+    {"gromos", FuzzGromosCoords}, {"triangles", FuzzSurfaceTriangles}, {"looptools", FuzzLoopTools},
+    {"fitscan", FuzzFitScan},
 };
 const int fuzzTargetCount = int(sizeof fuzzTargets / sizeof *fuzzTargets);
