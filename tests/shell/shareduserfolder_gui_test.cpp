@@ -1,11 +1,14 @@
 // Two runs of the real program on one user folder, on the X display: each
 // writes its load log under a number of its own, and quitting removes only
 // its own logs, never those of the run still going, whoever runs them and
-// however the file of claims changed meanwhile.
+// however the file of claims changed meanwhile (its mode, or a copy put in
+// its place).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "support/celvanerun.h"
@@ -29,9 +32,9 @@ ProgramRun StartOn(const std::string &user, const std::string &file, const std::
 }
 
 // Two runs (by the user uid, or as the test runs when -1) on files of the
-// same content, on one user folder; the test gives the file of claims mode
-// claimsMode (0: left as made) once the first run holds it.
-void TwoRunsKeepEachOthersLoadLogs(uid_t uid, mode_t claimsMode) {
+// same content, on one user folder; once the first run holds the file of
+// claims the test changes it as change says (nothing when null).
+void TwoRunsKeepEachOthersLoadLogs(uid_t uid, const std::function<void(const std::string &claims)> &change) {
   const std::string user = ScratchFolder("shareduser_gui_user"), work = ScratchFolder("shareduser_gui_files");
   if (uid != uid_t(-1)) ASSERT_EQ(chown(user.c_str(), uid, gid_t(uid)), 0);
   const std::string first = work + "/first.pdb", second = work + "/second.pdb";
@@ -41,7 +44,7 @@ void TwoRunsKeepEachOthersLoadLogs(uid_t uid, mode_t claimsMode) {
 
   ProgramRun a = StartOn(user, first, work, uid);
   ASSERT_NE(ReadWholeFile(log1).find("log file for " + first), std::string::npos) << ReadWholeFile(log1);
-  if (claimsMode) ASSERT_EQ(chmod((user + "/.inputlog.claims").c_str(), claimsMode), 0);
+  if (change) change(user + "/.inputlog.claims");
 
   // The second run's log takes the next number: the first run's stays.
   ProgramRun b = StartOn(user, second, work, uid);
@@ -58,15 +61,30 @@ void TwoRunsKeepEachOthersLoadLogs(uid_t uid, mode_t claimsMode) {
   EXPECT_FALSE(Exists(log1));
 }
 
-TEST(SharedUserFolderOnX, TwoRunsKeepEachOthersLoadLogs) { TwoRunsKeepEachOthersLoadLogs(uid_t(-1), 0); }
+TEST(SharedUserFolderOnX, TwoRunsKeepEachOthersLoadLogs) { TwoRunsKeepEachOthersLoadLogs(uid_t(-1), nullptr); }
+
+constexpr uid_t kNobody = 65534;
 
 // Two runs of an ordinary user, whose user folder it is: the file of claims
 // the first holds is made read-only while it runs, so that the second may
 // not lock there.
 TEST(SharedUserFolderOnX, TwoRunsKeepEachOthersLoadLogsWithClaimsMadeReadOnly) {
   if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
-  constexpr uid_t kNobody = 65534;
-  TwoRunsKeepEachOthersLoadLogs(kNobody, 0444);
+  TwoRunsKeepEachOthersLoadLogs(kNobody, [](const std::string &claims) {
+    ASSERT_EQ(chmod(claims.c_str(), 0444), 0);
+  });
+}
+
+// The same when a tidy-up or a sync tool puts a copy of the file of claims
+// in its place (cp -p, then mv over it) while the first run holds it: the
+// second run locks in the copy, where no lock of the first run stands.
+TEST(SharedUserFolderOnX, TwoRunsKeepEachOthersLoadLogsWithClaimsReplacedByACopy) {
+  if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  TwoRunsKeepEachOthersLoadLogs(kNobody, [](const std::string &claims) {
+    ASSERT_EQ(system(("cp -p '" + claims + "' '" + claims + ".copy' && mv '" + claims + ".copy' '" + claims + "'")
+                         .c_str()),
+              0);
+  });
 }
 
 }  // namespace
