@@ -1,0 +1,305 @@
+// The hydrogens the energy set-up places stay on their atoms through every
+// command that moves atoms of the layer (1ubq, Compute Energy first as a user
+// does): in the layer, in the saved file, and the next energy is that of the
+// same heavy atoms read afresh.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Events.h"
+#include "HeadlessTest.h"
+#include "Windows.h"
+#include "building/loopsearch.h"
+#include "building/torsiontool.h"
+#include "model/distance.h"
+#include "model/layers.h"
+#include "model/pdbwrite.h"
+#include "model/selection.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "shell/drag.h"
+#include "shell/menus.h"
+#include "shell/undo.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "support/loopresults.h"
+#include "support/ramadrag.h"
+#include "windows/ramawindow.h"
+#include "windows/textwindows.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+// Tools > Compute Energy (Force Field) on the current layer, its terms
+// dialog answered OK: the force-field total.
+double ComputeEnergyAsUser() {
+  for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
+  HeadlessAnswerDialog(1);
+  HandleToolsMenu(6);
+  const Layer &L = layerTable[controlLayer];
+  return L.energy ? L.energy->energyTotals[kEnergyForceField] : NAN;
+}
+
+// The hydrogens of the table farther than 1.2 A from their parent atoms.
+std::vector<std::string> StrayHydrogensOfLayer(short layer) {
+  std::vector<std::string> stray;
+  const Layer &L = layerTable[layer];
+  for (uint16_t h = 0; L.hydrogens && h < L.hydrogenCount; h++) {
+    const HydrogenEntry &e = L.hydrogens[h];
+    const Group *g = L.groups[e.group];
+    const double d = std::sqrt(SquaredDistance(e.position, GroupAtoms(g)[e.parentAtom]));
+    if (!(d <= 1.2)) stray.push_back(std::string(g->name) + g->number + " " + std::string(e.name, 4) + " " +
+                                     std::to_string(d));
+  }
+  return stray;
+}
+
+struct FileAtom {
+  std::string residue;  // chain, number and insertion code
+  std::string name;
+  bool hydrogen;
+  Point3D p;
+};
+
+std::vector<FileAtom> ReadAtoms(const std::string &text) {
+  std::vector<FileAtom> atoms;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 54 || (line.compare(0, 6, "ATOM  ") != 0 && line.compare(0, 6, "HETATM") != 0)) continue;
+    FileAtom a;
+    a.residue = line.substr(21, 6);
+    a.name = line.substr(12, 4);
+    const std::string element = line.size() >= 78 ? line.substr(76, 2) : "";
+    a.hydrogen = element == " H" || (element.find_first_not_of(' ') == std::string::npos &&
+                                     a.name.find_first_not_of(" 0123456789") != std::string::npos &&
+                                     a.name[a.name.find_first_not_of(" 0123456789")] == 'H');
+    a.p = Point3D{atof(line.substr(30, 8).c_str()), atof(line.substr(38, 8).c_str()), atof(line.substr(46, 8).c_str())};
+    atoms.push_back(a);
+  }
+  return atoms;
+}
+
+// The atoms of a saved file that the energy set-up added (the hydrogens, and
+// the chain's last O) farther than a bond (1.2 A, 1.4 A for the O) from every
+// heavy atom of their residue; *count the hydrogens the file holds.
+std::vector<std::string> StrayAtomsOfFile(const std::string &text, int *count) {
+  const std::vector<FileAtom> atoms = ReadAtoms(text);
+  std::vector<std::string> stray;
+  *count = 0;
+  for (const FileAtom &h : atoms) {
+    if (!h.hydrogen && h.name != " OXT") continue;
+    *count += h.hydrogen;
+    double nearest = 1e9;
+    for (const FileAtom &a : atoms)
+      if (!a.hydrogen && a.residue == h.residue && &a != &h)
+        nearest = std::fmin(nearest, std::sqrt(SquaredDistance(a.p, h.p)));
+    if (!(nearest <= (h.hydrogen ? 1.2 : 1.4))) stray.push_back(h.residue + " " + h.name + " " + std::to_string(nearest));
+  }
+  return stray;
+}
+
+// The text without its hydrogens.
+std::string HeavyAtomsOf(const std::string &text) {
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    const std::vector<FileAtom> one = ReadAtoms(line);
+    if (one.empty() || !one[0].hydrogen) out += line + "\n";
+  }
+  return out;
+}
+
+// The heavy atoms of layer from put in place of those of the same residues
+// in layer to (in the same order: the energy set-up renames a few); the
+// number of groups of `to` that found none.
+int CopyHeavyAtoms(short from, short to) {
+  const Layer &F = layerTable[from], &T = layerTable[to];
+  const uint32_t kPseudo = kGroupNTermPseudo | kGroupCTermPseudo;
+  int unmatched = 0;
+  for (int g = 0; g < T.groupCount; g++) {
+    Group *G = T.groups[g];
+    const Group *match = nullptr;
+    for (int o = 0; o < F.groupCount && !match; o++) {
+      const Group *O = F.groups[o];
+      if (O->chain == G->chain && strcmp(O->number, G->number) == 0 && strncmp(O->name, G->name, 3) == 0 &&
+          (O->flags & kPseudo) == (G->flags & kPseudo) && O->atomCount == G->atomCount)
+        match = O;
+    }
+    if (match)
+      std::copy(GroupAtoms(match), GroupAtoms(match) + G->atomCount, GroupAtoms(G));
+    else
+      unmatched++;
+  }
+  return unmatched;
+}
+
+struct MovingCommand {
+  const char *name;
+  std::function<void()> run;
+  bool keepsEveryHydrogen;  // the command drops none (the torsion tool drops its residue's)
+};
+
+class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
+ protected:
+  std::string folder;
+  void SetUp() override {
+    folder = ResetLayerState("movedhydrogens");
+    UseProgramDialogs();
+    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    controlLayer = referenceLayer = 0;
+    undoKind = redoKind = 0;
+    moveCTermPart = 1;
+  }
+  void TearDown() override {
+    EndTorsionTool();
+    DisposeWindowRef(&ramaWindowSlot);
+    FreeRamaPlotPoints();
+    CloseLoadedLayers();
+  }
+};
+
+// Selects residues first..last (numbers) of layer 0, as Find Sequence does.
+void SelectNumbers(int first, int last) {
+  SelectNone(0, 0);
+  SelectGroupIndexRange(0, AminoAcidNumbered(first), AminoAcidNumbered(last));
+}
+
+// The Ramachandran plot's drag of residue number's point to (x, y).
+void DragPlotPoint(int number, short x, short y) {
+  ASSERT_EQ(OpenRamaPlotOfEveryGroup(0), 0);
+  DragRamaPoint(0, AminoAcidNumbered(number), x, y);
+}
+
+// Clicks of the torsion tool's arrow at (x, y) of the tool window, each a
+// quick click (its release queued with the press), which turns one degree.
+void ClickTorsionArrow(short x, short y, int clicks) {
+  for (int i = 0; i < clicks; i++) {
+    const Point where = {y, x};
+    HeadlessMouseDown(where);
+    EventRecord e;
+    GetNextEvent(mDownMask, &e);
+    HeadlessMouseUp(where);
+    ASSERT_EQ(TorsionArrowClick(x, y), 0);
+  }
+}
+
+// The torsion tool on residue number: phi turned back and psi forward by
+// degrees with the tool window's arrows, then the edit kept or, after an
+// energy computed meanwhile (which places hydrogens on the turned atoms),
+// discarded.
+void TurnWithTorsionTool(int number, int degrees, bool keep) {
+  torsionLayer = 0;
+  torsionGroup = AminoAcidNumbered(number);
+  torsionHetEdit = 0;
+  StartTorsionEdit();
+  ASSERT_TRUE(torsionToolActive);
+  ClickTorsionArrow(405, 40, degrees);  // phi, backwards
+  ClickTorsionArrow(425, 52, degrees);  // psi, forwards
+  if (keep) {
+    AcceptTorsionEdit();
+  } else {
+    ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
+    RestoreTorsionEdit();
+  }
+}
+
+TEST_P(MovedHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) {
+  const MovingCommand &c = GetParam();
+  ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
+  const int placed = layerTable[0].hydrogenCount;
+  ASSERT_GT(placed, 100) << "the energy set-up placed the hydrogens";
+  c.run();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{});
+  if (c.keepsEveryHydrogen) EXPECT_EQ(layerTable[0].hydrogenCount, placed);
+  const std::string saved = folder + "/moved.pdb";
+  ASSERT_EQ(SaveLayerToFile(0, saved.c_str(), true), 0);
+  const std::string text = ReadWholeFile(saved);
+  int inFile = 0;
+  EXPECT_EQ(StrayAtomsOfFile(text, &inFile), std::vector<std::string>{});
+  EXPECT_NE(text.find(" OXT "), std::string::npos);
+  EXPECT_GT(inFile, 0);
+  const double energy = ComputeEnergyAsUser();
+  EXPECT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{});
+  // The same heavy atoms read afresh, given back the digits the file's
+  // three decimals left out: the clashes some commands make weigh them.
+  WriteWholeFile(folder + "/heavy.pdb", HeavyAtomsOf(text));
+  ASSERT_EQ(LoadForTest(folder + "/heavy.pdb"), 1);
+  ASSERT_EQ(CopyHeavyAtoms(0, 1), 0) << "the reread layer has other residues";
+  controlLayer = 1;
+  const double fresh = ComputeEnergyAsUser();
+  ASSERT_TRUE(std::isfinite(fresh));
+  EXPECT_NEAR(energy, fresh, 0.01 + 1e-6 * std::fabs(fresh));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MovedHydrogens,
+    testing::Values(
+        MovingCommand{"NothingMoved", [] {}, true},
+        MovingCommand{"HelixOnKTITLEMovingTheCTermPart",
+                      [] {
+                        SelectNumbers(11, 16);
+                        HandleSetPhiPsiMenu(1);
+                      },
+                      true},
+        MovingCommand{"StrandOnKTITLEMovingTheNTermPart",
+                      [] {
+                        moveCTermPart = 0;
+                        SelectNumbers(11, 16);
+                        HandleSetPhiPsiMenu(2);
+                      },
+                      true},
+        MovingCommand{"HelixOnEveryResidue",
+                      [] {
+                        SelectAll(0, 0);
+                        HandleSetPhiPsiMenu(1);
+                      },
+                      true},
+        MovingCommand{"RamachandranDrag", [] { DragPlotPoint(31, 100, 90); }, true},
+        MovingCommand{"UndoAndRedoOfARamachandranDrag",
+                      [] {
+                        DragPlotPoint(31, 100, 90);
+                        if (testing::Test::HasFatalFailure()) return;
+                        // The energy places hydrogens on the dragged atoms; Undo
+                        // turns the torsions back and Redo forth again, and the
+                        // hydrogens must follow both.
+                        ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
+                        ASSERT_EQ(undoKind, 5);
+                        UndoLastAction();
+                        ASSERT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{}) << "after the undo";
+                        RedoLastAction();
+                      },
+                      true},
+        MovingCommand{"TorsionToolBackboneKept", [] { TurnWithTorsionTool(31, 20, true); }, false},
+        MovingCommand{"TorsionToolBackboneDiscarded", [] { TurnWithTorsionTool(31, 20, false); }, false},
+        MovingCommand{"TorsionToolNTermPart",
+                      [] {
+                        moveCTermPart = 0;
+                        TurnWithTorsionTool(40, 20, true);
+                      },
+                      false},
+        MovingCommand{"BuildLoopAppliedThenUndone",
+                      [] {
+                        // Thr 9 to Lys 11 built again between Leu 8 and Thr 12;
+                        // rating the loop applied places the hydrogens on it.
+                        ASSERT_EQ(BuildLoopByPhiPsi(0, AminoAcidNumbered(8), 4), 0);
+                        ASSERT_GT(loopsFoundCount, 0u);
+                        ApplyLoopResultLine(pathBuffer, kLoopBuildFile, 0, ApplyPhiPsiLoop);
+                        ASSERT_EQ(undoKind, kUndoLoopApplied);
+                        UndoLastAction();
+                      },
+                      false}),
+    [](const testing::TestParamInfo<MovingCommand> &i) { return std::string(i.param.name); });
+
+}  // namespace
