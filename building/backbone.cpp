@@ -179,8 +179,9 @@ void EndTorsionChange(short layer, const uint16_t *turned, int count, TorsionCha
   }
   DetectSSBonds(layer);
   // The hydrogens turned with their atoms; the energy set-up places them
-  // afresh, as the H-bonds they choose between may have changed.
-  l->flags |= kLayerHydrogensStale;
+  // afresh and chooses each histidine's tautomer again, as the H-bonds they
+  // choose between may have changed.
+  l->flags |= kLayerHydrogensStale | kLayerTopologyStale;
 }
 
 void SetPhiPsiOmega(short layer, double phi, double psi, double omega) {

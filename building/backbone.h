@@ -22,8 +22,8 @@ enum TorsionChangeKind { kBackboneTurned, kSideChainTurned };
 // Ends every change of torsions in the layer, whatever made it: the H-bonds
 // of what turned go (the layer's, for a backbone turn), the carbonyl O of each
 // group whose phi or psi turned is placed again, the disulfides are looked
-// for, and the hydrogens, which turned with their atoms, are placed afresh at
-// the next energy set-up.
+// for, and the hydrogens, which turned with their atoms, are placed afresh
+// (histidines' tautomers chosen again) at the next energy set-up.
 void EndTorsionChange(short layer, const uint16_t *turned, int count, TorsionChangeKind kind);
 
 // Sets phi, psi and omega of the selected amino acids of the layer (degrees).

@@ -75,7 +75,8 @@ bool ChiAtoms(short layer, uint16_t group, uint16_t chi, uint16_t atoms[4]) {
 // Turns the heavy atoms i of the group with turn(i) about pivot -> toward by
 // angle, and the hydrogens of the table bonded to one of them or to the atom
 // the axis ends on (they turn about it too); a zero-length axis turns
-// nothing.  The energy set-up places the hydrogens afresh.
+// nothing.  The energy set-up places the hydrogens afresh (and chooses the
+// histidines' tautomers again).
 template <typename Pred>
 static bool TurnAtoms(short layer, uint16_t group, Point3D pivot, Point3D toward, int axisEnd, double angle,
                       Pred turn) {
@@ -99,7 +100,7 @@ static bool TurnAtoms(short layer, uint16_t group, Point3D pivot, Point3D toward
     if (e.group == group && e.parentAtom < g->atomCount && (turn(e.parentAtom) || e.parentAtom == axisEnd))
       turnPoint(e.position);
   }
-  L.flags |= kLayerHydrogensStale;
+  L.flags |= kLayerHydrogensStale | kLayerTopologyStale;
   return true;
 }
 

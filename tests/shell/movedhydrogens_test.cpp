@@ -58,8 +58,8 @@ std::vector<std::string> StrayHydrogensOfLayer(short layer) {
     const HydrogenEntry &e = L.hydrogens[h];
     const Group *g = L.groups[e.group];
     const double d = std::sqrt(SquaredDistance(e.position, GroupAtoms(g)[e.parentAtom]));
-    if (!(d <= 1.2)) stray.push_back(std::string(g->name) + g->number + " " + std::string(e.name, 4) + " " +
-                                     std::to_string(d));
+    if (!(d <= 1.2))
+      stray.push_back(std::string(g->name) + g->number + " " + std::string(e.name, 4) + " " + std::to_string(d));
   }
   return stray;
 }
@@ -104,7 +104,8 @@ std::vector<std::string> StrayAtomsOfFile(const std::string &text, int *count) {
     for (const FileAtom &a : atoms)
       if (!a.hydrogen && a.residue == h.residue && &a != &h)
         nearest = std::fmin(nearest, std::sqrt(SquaredDistance(a.p, h.p)));
-    if (!(nearest <= (h.hydrogen ? 1.2 : 1.4))) stray.push_back(h.residue + " " + h.name + " " + std::to_string(nearest));
+    if (!(nearest <= (h.hydrogen ? 1.2 : 1.4)))
+      stray.push_back(h.residue + " " + h.name + " " + std::to_string(nearest));
   }
   return stray;
 }
@@ -150,13 +151,14 @@ struct MovingCommand {
   bool keepsEveryHydrogen;  // the command drops none (the torsion tool drops its residue's)
 };
 
+// 1ubq, whose hydrogens the energy set-up places.
 class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
  protected:
   std::string folder;
   void SetUp() override {
     folder = ResetLayerState("movedhydrogens");
     UseProgramDialogs();
-    ASSERT_EQ(LoadForTest(FixturePath("1ubq.pdb")), 1);
+    ASSERT_EQ(LoadForTest(Fixture()), 1);
     controlLayer = referenceLayer = 0;
     undoKind = redoKind = 0;
     moveCTermPart = 1;
@@ -166,6 +168,22 @@ class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
     DisposeWindowRef(&ramaWindowSlot);
     FreeRamaPlotPoints();
     CloseLoadedLayers();
+  }
+  virtual std::string Fixture() { return FixturePath("1ubq.pdb"); }
+  void CheckCommand(const MovingCommand &c);
+};
+
+// The first model of 1d3z, ubiquitin with every hydrogen in the file: they
+// are kept through the energy set-up and saved as read.
+class MovedFileHydrogens : public MovedHydrogens {
+ protected:
+  std::string Fixture() override {
+    std::istringstream in(ReadWholeFile(FixturePath("1d3z.pdb")));
+    std::string line, text;
+    while (std::getline(in, line) && line.compare(0, 6, "ENDMDL") != 0)
+      if (line.compare(0, 6, "MODEL ") != 0) text += line + "\n";
+    WriteWholeFile(folder + "/1d3z-1.pdb", text + "END\n");
+    return folder + "/1d3z-1.pdb";
   }
 };
 
@@ -214,11 +232,10 @@ void TurnWithTorsionTool(int number, int degrees, bool keep) {
   }
 }
 
-TEST_P(MovedHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) {
-  const MovingCommand &c = GetParam();
+void MovedHydrogens::CheckCommand(const MovingCommand &c) {
   ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
   const int placed = layerTable[0].hydrogenCount;
-  ASSERT_GT(placed, 100) << "the energy set-up placed the hydrogens";
+  ASSERT_GT(placed, 100) << "no hydrogens to follow";
   c.run();
   if (HasFatalFailure()) return;
   EXPECT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{});
@@ -230,76 +247,83 @@ TEST_P(MovedHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) {
   EXPECT_EQ(StrayAtomsOfFile(text, &inFile), std::vector<std::string>{});
   EXPECT_NE(text.find(" OXT "), std::string::npos);
   EXPECT_GT(inFile, 0);
+  // The same heavy atoms read afresh, given back the digits the file's three
+  // decimals left out (the clashes some commands make weigh them) before
+  // either energy: the energy's own scaling may move the last digit, and a
+  // helix of ideal angles puts a histidine's choice of tautomer on that edge.
+  WriteWholeFile(folder + "/again.pdb", HeavyAtomsOf(text));
+  ASSERT_EQ(LoadForTest(folder + "/again.pdb"), 1);
+  ASSERT_EQ(CopyHeavyAtoms(0, 1), 0) << "the reread layer has other residues";
+  controlLayer = 0;
   const double energy = ComputeEnergyAsUser();
   EXPECT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{});
-  // The same heavy atoms read afresh, given back the digits the file's
-  // three decimals left out: the clashes some commands make weigh them.
-  WriteWholeFile(folder + "/heavy.pdb", HeavyAtomsOf(text));
-  ASSERT_EQ(LoadForTest(folder + "/heavy.pdb"), 1);
-  ASSERT_EQ(CopyHeavyAtoms(0, 1), 0) << "the reread layer has other residues";
   controlLayer = 1;
   const double fresh = ComputeEnergyAsUser();
   ASSERT_TRUE(std::isfinite(fresh));
   EXPECT_NEAR(energy, fresh, 0.01 + 1e-6 * std::fabs(fresh));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, MovedHydrogens,
-    testing::Values(
-        MovingCommand{"NothingMoved", [] {}, true},
-        MovingCommand{"HelixOnKTITLEMovingTheCTermPart",
-                      [] {
-                        SelectNumbers(11, 16);
-                        HandleSetPhiPsiMenu(1);
-                      },
-                      true},
-        MovingCommand{"StrandOnKTITLEMovingTheNTermPart",
-                      [] {
-                        moveCTermPart = 0;
-                        SelectNumbers(11, 16);
-                        HandleSetPhiPsiMenu(2);
-                      },
-                      true},
-        MovingCommand{"HelixOnEveryResidue",
-                      [] {
-                        SelectAll(0, 0);
-                        HandleSetPhiPsiMenu(1);
-                      },
-                      true},
-        MovingCommand{"RamachandranDrag", [] { DragPlotPoint(31, 100, 90); }, true},
-        MovingCommand{"UndoAndRedoOfARamachandranDrag",
-                      [] {
-                        DragPlotPoint(31, 100, 90);
-                        if (testing::Test::HasFatalFailure()) return;
-                        // The energy places hydrogens on the dragged atoms; Undo
-                        // turns the torsions back and Redo forth again, and the
-                        // hydrogens must follow both.
-                        ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
-                        ASSERT_EQ(undoKind, 5);
-                        UndoLastAction();
-                        ASSERT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{}) << "after the undo";
-                        RedoLastAction();
-                      },
-                      true},
-        MovingCommand{"TorsionToolBackboneKept", [] { TurnWithTorsionTool(31, 20, true); }, false},
-        MovingCommand{"TorsionToolBackboneDiscarded", [] { TurnWithTorsionTool(31, 20, false); }, false},
-        MovingCommand{"TorsionToolNTermPart",
-                      [] {
-                        moveCTermPart = 0;
-                        TurnWithTorsionTool(40, 20, true);
-                      },
-                      false},
-        MovingCommand{"BuildLoopAppliedThenUndone",
-                      [] {
-                        // Thr 9 to Lys 11 built again between Leu 8 and Thr 12;
-                        // rating the loop applied places the hydrogens on it.
-                        ASSERT_EQ(BuildLoopByPhiPsi(0, AminoAcidNumbered(8), 4), 0);
-                        ASSERT_GT(loopsFoundCount, 0u);
-                        ApplyLoopResultLine(pathBuffer, kLoopBuildFile, 0, ApplyPhiPsiLoop);
-                        ASSERT_EQ(undoKind, kUndoLoopApplied);
-                        UndoLastAction();
-                      },
-                      false}),
-    [](const testing::TestParamInfo<MovingCommand> &i) { return std::string(i.param.name); });
+TEST_P(MovedHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) { CheckCommand(GetParam()); }
+TEST_P(MovedFileHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) { CheckCommand(GetParam()); }
+
+const MovingCommand kMovingCommands[] = {
+    MovingCommand{"NothingMoved", [] {}, true},
+    MovingCommand{"HelixOnKTITLEMovingTheCTermPart",
+                  [] {
+                    SelectNumbers(11, 16);
+                    HandleSetPhiPsiMenu(1);
+                  },
+                  true},
+    MovingCommand{"StrandOnKTITLEMovingTheNTermPart",
+                  [] {
+                    moveCTermPart = 0;
+                    SelectNumbers(11, 16);
+                    HandleSetPhiPsiMenu(2);
+                  },
+                  true},
+    MovingCommand{"HelixOnEveryResidue",
+                  [] {
+                    SelectAll(0, 0);
+                    HandleSetPhiPsiMenu(1);
+                  },
+                  true},
+    MovingCommand{"RamachandranDrag", [] { DragPlotPoint(31, 100, 90); }, true},
+    MovingCommand{"UndoAndRedoOfARamachandranDrag",
+                  [] {
+                    DragPlotPoint(31, 100, 90);
+                    if (testing::Test::HasFatalFailure()) return;
+                    // The energy places hydrogens on the dragged atoms; Undo
+                    // turns the torsions back and Redo forth again, and the
+                    // hydrogens must follow both.
+                    ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
+                    ASSERT_EQ(undoKind, 5);
+                    UndoLastAction();
+                    ASSERT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{}) << "after the undo";
+                    RedoLastAction();
+                  },
+                  true},
+    MovingCommand{"TorsionToolBackboneKept", [] { TurnWithTorsionTool(31, 20, true); }, false},
+    MovingCommand{"TorsionToolBackboneDiscarded", [] { TurnWithTorsionTool(31, 20, false); }, false},
+    MovingCommand{"TorsionToolNTermPart",
+                  [] {
+                    moveCTermPart = 0;
+                    TurnWithTorsionTool(40, 20, true);
+                  },
+                  false},
+    MovingCommand{"BuildLoopAppliedThenUndone",
+                  [] {
+                    // Lys 33 to Gly 35 built again between Asp 32 and Ile 36;
+                    // rating the loop applied places the hydrogens on it.
+                    ASSERT_EQ(BuildLoopByPhiPsi(0, AminoAcidNumbered(32), 4), 0);
+                    ASSERT_GT(loopsFoundCount, 0u);
+                    ApplyLoopResultLine(pathBuffer, kLoopBuildFile, 0, ApplyPhiPsiLoop);
+                    ASSERT_EQ(undoKind, kUndoLoopApplied);
+                    UndoLastAction();
+                  },
+                  false},
+};
+std::string CommandName(const testing::TestParamInfo<MovingCommand> &i) { return i.param.name; }
+INSTANTIATE_TEST_SUITE_P(Commands, MovedHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
+INSTANTIATE_TEST_SUITE_P(Commands, MovedFileHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
 
 }  // namespace
