@@ -33,6 +33,7 @@
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/loopresults.h"
+#include "support/pdbhydrogens.h"
 #include "support/ramadrag.h"
 #include "windows/ramawindow.h"
 #include "windows/textwindows.h"
@@ -62,63 +63,6 @@ std::vector<std::string> StrayHydrogensOfLayer(short layer) {
       stray.push_back(std::string(g->name) + g->number + " " + std::string(e.name, 4) + " " + std::to_string(d));
   }
   return stray;
-}
-
-struct FileAtom {
-  std::string residue;  // chain, number and insertion code
-  std::string name;
-  bool hydrogen;
-  Point3D p;
-};
-
-std::vector<FileAtom> ReadAtoms(const std::string &text) {
-  std::vector<FileAtom> atoms;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() < 54 || (line.compare(0, 6, "ATOM  ") != 0 && line.compare(0, 6, "HETATM") != 0)) continue;
-    FileAtom a;
-    a.residue = line.substr(21, 6);
-    a.name = line.substr(12, 4);
-    const std::string element = line.size() >= 78 ? line.substr(76, 2) : "";
-    a.hydrogen = element == " H" || (element.find_first_not_of(' ') == std::string::npos &&
-                                     a.name.find_first_not_of(" 0123456789") != std::string::npos &&
-                                     a.name[a.name.find_first_not_of(" 0123456789")] == 'H');
-    a.p = Point3D{atof(line.substr(30, 8).c_str()), atof(line.substr(38, 8).c_str()), atof(line.substr(46, 8).c_str())};
-    atoms.push_back(a);
-  }
-  return atoms;
-}
-
-// The atoms of a saved file that the energy set-up added (the hydrogens, and
-// the chain's last O) farther than a bond (1.2 A, 1.4 A for the O) from every
-// heavy atom of their residue; *count the hydrogens the file holds.
-std::vector<std::string> StrayAtomsOfFile(const std::string &text, int *count) {
-  const std::vector<FileAtom> atoms = ReadAtoms(text);
-  std::vector<std::string> stray;
-  *count = 0;
-  for (const FileAtom &h : atoms) {
-    if (!h.hydrogen && h.name != " OXT") continue;
-    *count += h.hydrogen;
-    double nearest = 1e9;
-    for (const FileAtom &a : atoms)
-      if (!a.hydrogen && a.residue == h.residue && &a != &h)
-        nearest = std::fmin(nearest, std::sqrt(SquaredDistance(a.p, h.p)));
-    if (!(nearest <= (h.hydrogen ? 1.2 : 1.4)))
-      stray.push_back(h.residue + " " + h.name + " " + std::to_string(nearest));
-  }
-  return stray;
-}
-
-// The text without its hydrogens.
-std::string HeavyAtomsOf(const std::string &text) {
-  std::istringstream in(text);
-  std::string line, out;
-  while (std::getline(in, line)) {
-    const std::vector<FileAtom> one = ReadAtoms(line);
-    if (one.empty() || !one[0].hydrogen) out += line + "\n";
-  }
-  return out;
 }
 
 // The heavy atoms of layer from put in place of those of the same residues
@@ -244,14 +188,14 @@ void MovedHydrogens::CheckCommand(const MovingCommand &c) {
   ASSERT_EQ(SaveLayerToFile(0, saved.c_str(), true), 0);
   const std::string text = ReadWholeFile(saved);
   int inFile = 0;
-  EXPECT_EQ(StrayAtomsOfFile(text, &inFile), std::vector<std::string>{});
+  EXPECT_EQ(StrayAddedAtoms(text, &inFile), std::vector<std::string>{});
   EXPECT_NE(text.find(" OXT "), std::string::npos);
   EXPECT_GT(inFile, 0);
   // The same heavy atoms read afresh, given back the digits the file's three
   // decimals left out (the clashes some commands make weigh them) before
   // either energy: the energy's own scaling may move the last digit, and a
   // helix of ideal angles puts a histidine's choice of tautomer on that edge.
-  WriteWholeFile(folder + "/again.pdb", HeavyAtomsOf(text));
+  WriteWholeFile(folder + "/again.pdb", WithoutHydrogens(text));
   ASSERT_EQ(LoadForTest(folder + "/again.pdb"), 1);
   ASSERT_EQ(CopyHeavyAtoms(0, 1), 0) << "the reread layer has other residues";
   controlLayer = 0;
