@@ -17,6 +17,7 @@
 #include "Events.h"
 #include "HeadlessTest.h"
 #include "Windows.h"
+#include "building/loopdatabase.h"
 #include "building/loopsearch.h"
 #include "building/torsiontool.h"
 #include "model/distance.h"
@@ -261,6 +262,18 @@ const MovingCommand kMovingCommands[] = {
                     ASSERT_EQ(BuildLoopByPhiPsi(0, AminoAcidNumbered(32), 4), 0);
                     ASSERT_GT(loopsFoundCount, 0u);
                     ApplyLoopResultLine(pathBuffer, kLoopBuildFile, 0, ApplyPhiPsiLoop);
+                    ASSERT_EQ(undoKind, kUndoLoopApplied);
+                    UndoLastAction();
+                  },
+                  false},
+    MovingCommand{"DatabaseLoopAppliedThenUndone",
+                  [] {
+                    // Six residues after Thr 7 from the shipped loop database:
+                    // the second loop found where there is one (the first is
+                    // 1ubq's own).
+                    ASSERT_EQ(ScanLoopDatabase(0, AminoAcidNumbered(7), 7), 0);
+                    ASSERT_GT(loopsFoundCount, 0u);
+                    ApplyLoopResultLine(pathBuffer, kLoopDatabaseFile, loopsFoundCount > 1, ApplyDatabaseLoop);
                     ASSERT_EQ(undoKind, kUndoLoopApplied);
                     UndoLastAction();
                   },
