@@ -3,8 +3,10 @@
 #include "building/backbone.h"
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 #include "QuickdrawResources.h"
 #include "model/geometry.h"
+#include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/progressgate.h"
 #include "model/secstruct.h"
@@ -17,23 +19,63 @@ enum { kN = 0, kCA = 1, kC = 2, kO = 3 };
 
 bool BreaksChain(const Group *g, uint32_t link) { return !(g->flags & link) || g->code >= 90; }
 
-// Last group of the C-terminal run of g (g itself possibly).
+// Last group of the C-terminal run of g (g itself possibly), the chain's
+// "OXT" group included: its O stands on the last C.
 int RunEndForward(const Layer *l, int g) {
   int i = g;
   while (i < l->groupCount - 1 && !BreaksChain(l->groups[i], kGroupLinkedNext)) i++;
+  if (i < l->groupCount - 1 && (l->groups[i + 1]->flags & kGroupCTermPseudo)) i++;
   return i;
 }
 
-// First group of the N-terminal run of g.
+// First group of the N-terminal run of g, the chain's "HHT" group included:
+// its hydrogens stand on the first N.
 int RunEndBackward(const Layer *l, int g) {
   int i = g;
   while (i > 0 && !BreaksChain(l->groups[i], kGroupLinkedPrev)) i--;
+  if (i > 0 && (l->groups[i - 1]->flags & kGroupNTermPseudo)) i--;
   return i;
 }
 
-// Turns groups first..last (inclusive, in either order) about pivot by -angle
-// around the direction pivot -> axisEnd.
-void TurnGroups(Layer *l, int first, int last, Point3D pivot, Point3D axisEnd, double angle) {
+// Whether a hydrogen of group g bonded to atom parent turns with groups
+// lo..hi.  The hydrogens on the N of `stays` keep their place though the
+// group turns, those on the N of `joins` turn though it does not: a turn
+// about N-CA moves them with the part before the N.
+bool HydrogenTurns(int g, int parent, int lo, int hi, int stays, int joins) {
+  if (parent == kN && g == stays) return false;
+  if (parent == kN && g == joins) return true;
+  return g >= lo && g <= hi;
+}
+
+// The amide hydrogen's place after the heavy atoms of an amino acid; -1 for
+// a group that has none.
+int AmideSlot(const Group *g) { return g->code <= 'Y' && g->code != 'P' && g->code != 'X' ? g->atomCount : -1; }
+
+// The hydrogens of the groups turned (those of the hydrogen table and those
+// kept after each group's heavy atoms) turn with them, so that the view and
+// a save show them on their atoms.
+void TurnHydrogens(Layer *l, int first, int last, const double q[3][3], Point3D pivot, int stays, int joins) {
+  const int lo = std::min(first, last), hi = std::max(first, last);
+  for (uint16_t h = 0; l->hydrogens && h < l->hydrogenCount; h++) {
+    HydrogenEntry &e = l->hydrogens[h];
+    if (HydrogenTurns(e.group, e.parentAtom, lo, hi, stays, joins)) MovePoint(e.position, q, pivot, pivot);
+  }
+  auto slots = [&](int gi) {
+    Group *g = l->groups[gi];
+    Point3D *p = GroupAtoms(g);
+    const int amide = AmideSlot(g);
+    for (int a = g->atomCount; a < AllAtoms(g); a++)
+      if (HydrogenTurns(gi, a == amide ? kN : -1, lo, hi, stays, joins)) MovePoint(p[a], q, pivot, pivot);
+  };
+  for (int gi = lo; gi <= hi; gi++) slots(gi);
+  if (joins >= 0 && (joins < lo || joins > hi) && joins < l->groupCount) slots(joins);
+}
+
+// Turns groups first..last (inclusive, in either order) and their hydrogens
+// about pivot by -angle around the direction pivot -> axisEnd; stays and
+// joins as HydrogenTurns takes them (-1 none).
+void TurnGroups(Layer *l, int first, int last, Point3D pivot, Point3D axisEnd, double angle, int stays = -1,
+                int joins = -1) {
   if (IsMissing(pivot) || IsMissing(axisEnd)) return;
   double ux = axisEnd.x - pivot.x, uy = axisEnd.y - pivot.y, uz = axisEnd.z - pivot.z;
   double len = std::sqrt(ux * ux + uy * uy + uz * uz);
@@ -50,6 +92,7 @@ void TurnGroups(Layer *l, int first, int last, Point3D pivot, Point3D axisEnd, d
     for (int a = 0; a < g->atomCount; a++) MovePoint(p[a], q, pivot, pivot);
     if (gi == last) break;
   }
+  TurnHydrogens(l, first, last, q, pivot, stays, joins);
 }
 
 Layer *BackboneLayer(short layer, unsigned short group) {
@@ -69,7 +112,7 @@ Point3D Atom(const Layer *l, int g, int a) {
 void RotatePhiCTerm(short layer, unsigned short group, double angle) {
   Layer *l = BackboneLayer(layer, group);
   if (!l) return;
-  TurnGroups(l, group, RunEndForward(l, group), Atom(l, group, kN), Atom(l, group, kCA), angle);
+  TurnGroups(l, group, RunEndForward(l, group), Atom(l, group, kN), Atom(l, group, kCA), angle, group);
 }
 
 void RotatePsiCTerm(short layer, unsigned short group, double angle) {
@@ -91,7 +134,7 @@ void RotatePhiNTerm(short layer, unsigned short group, double angle) {
   if (!l || group == 0 || !(l->groups[group]->flags & kGroupLinkedPrev)) return;
   int end = RunEndBackward(l, group);
   if (end == group) return;
-  TurnGroups(l, group - 1, end, Atom(l, group, kCA), Atom(l, group, kN), angle);
+  TurnGroups(l, group - 1, end, Atom(l, group, kCA), Atom(l, group, kN), angle, -1, group);
 }
 
 void RotatePsiNTerm(short layer, unsigned short group, double angle) {
@@ -123,13 +166,28 @@ Point3D RebuildCarbonylO(short layer, unsigned short group) {
   return o;
 }
 
+void EndTorsionChange(short layer, const uint16_t *turned, int count, TorsionChangeKind kind) {
+  if (layer < 0 || layer >= kLayerSlots || !layerTable[layer].groups) return;
+  Layer *l = &layerTable[layer];
+  if (kind == kBackboneTurned) {
+    l->flags &= ~kLayerTemplateLib;
+    // The whole part that turned changed its H-bonds.
+    DiscardHBonds(layer);
+    for (int i = 0; i < count; i++) RebuildCarbonylO(layer, turned[i]);
+  } else if (l->hbonds) {
+    for (int i = 0; i < count; i++) RemoveGroupHBonds(layer, turned[i]);
+  }
+  DetectSSBonds(layer);
+  // The hydrogens turned with their atoms; the energy set-up places them
+  // afresh and chooses each histidine's tautomer again, as the H-bonds they
+  // choose between may have changed.
+  l->flags |= kLayerHydrogensStale | kLayerTopologyStale;
+}
+
 void SetPhiPsiOmega(short layer, double phi, double psi, double omega) {
   if (layer < 0 || layer >= kLayerSlots) return;
   Layer *l = &layerTable[layer];
-  free(l->hbonds);
-  l->hbonds = nullptr;
-  l->hbondCount = 0;
-  l->flags &= ~kLayerTemplateLib;
+  std::vector<uint16_t> turned;
   ShowWatchCursor();
   for (unsigned short g = 0; g < l->groupCount; g++) {
     const Group *G = l->groups[g];
@@ -151,9 +209,9 @@ void SetPhiPsiOmega(short layer, double phi, double psi, double omega) {
       if (turnPhi) RotatePhiNTerm(layer, g, aPhi);
       if (turnPsi) RotatePsiNTerm(layer, g, aPsi);
     }
-    if (phi < 999 || psi < 999) RebuildCarbonylO(layer, g);
+    // Omega alone leaves the carbonyl O where the file had it.
+    if (phi < 999 || psi < 999) turned.push_back(g);
   }
   InitCursor();
-  // The layer whose residues moved is the one whose disulfides may have changed.
-  DetectSSBonds(layer);
+  EndTorsionChange(layer, turned.data(), int(turned.size()), kBackboneTurned);
 }

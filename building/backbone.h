@@ -1,6 +1,7 @@
 // Backbone torsion rotation: turning phi, psi or omega of an amino acid by
 // moving one side of the chain rigidly, and placing a carbonyl O again.
 #pragma once
+#include <cstdint>
 #include "model/types.h"
 
 // Each turns its torsion so that it afterwards reads its former value minus
@@ -16,6 +17,14 @@ void RotateOmegaNTerm(short layer, unsigned short group, double angle);
 // new O, the old one when the group is not linked to the next, (0, 0, 0) for a
 // group index out of range.
 Point3D RebuildCarbonylO(short layer, unsigned short group);
+
+enum TorsionChangeKind { kBackboneTurned, kSideChainTurned };
+// Ends every change of torsions in the layer, whatever made it: the H-bonds
+// of what turned go (the layer's, for a backbone turn), the carbonyl O of each
+// group whose phi or psi turned is placed again, the disulfides are looked
+// for, and the hydrogens, which turned with their atoms, are placed afresh
+// (histidines' tautomers chosen again) at the next energy set-up.
+void EndTorsionChange(short layer, const uint16_t *turned, int count, TorsionChangeKind kind);
 
 // Sets phi, psi and omega of the selected amino acids of the layer (degrees).
 // Wanted values of 999 or more leave that torsion as it is.  A torsion that

@@ -498,7 +498,8 @@ short QuarnelLigation(short layer, uint16_t first, uint16_t span, LoopHit *hits)
   printf("QORTA:    =========\n");
   if (uint32_t(chosen) + 1 != n) {
     BuildCandidate(layer, first, last, c);
-    L.flags |= kLayerHydrogensStale;
+    // The last rating placed the loop's hydrogens on another candidate.
+    DropLoopHydrogens(layer, first, uint16_t(last + 1));
   }
   for (uint16_t g = first; g <= last; g++) {
     const Group *G = L.groups[g];

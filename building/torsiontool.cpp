@@ -72,20 +72,35 @@ bool ChiAtoms(short layer, uint16_t group, uint16_t chi, uint16_t atoms[4]) {
   return true;
 }
 
-// Turns atoms[i] for each i with turn(i) about pivot -> toward by angle; a
-// zero-length axis turns nothing.
+// Turns the heavy atoms i of the group with turn(i) about pivot -> toward by
+// angle, and the hydrogens of the table bonded to one of them or to the atom
+// the axis ends on (they turn about it too); a zero-length axis turns
+// nothing.  The energy set-up places the hydrogens afresh (and chooses the
+// histidines' tautomers again).
 template <typename Pred>
-static bool TurnAtoms(Point3D *atoms, int count, Point3D pivot, Point3D toward, double angle, Pred turn) {
+static bool TurnAtoms(short layer, uint16_t group, Point3D pivot, Point3D toward, int axisEnd, double angle,
+                      Pred turn) {
   Point3D u{toward.x - pivot.x, toward.y - pivot.y, toward.z - pivot.z};
   double len = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
   if (!(len > 1e-9) || IsMissing(pivot) || IsMissing(toward)) return false;
   u = Point3D{u.x / len, u.y / len, u.z / len};
   double c = std::cos(angle), s = std::sin(angle);
-  for (int i = 0; i < count; i++) {
-    if (!turn(i) || IsMissing(atoms[i])) continue;
-    Point3D r = TurnAboutAxis(Point3D{atoms[i].x - pivot.x, atoms[i].y - pivot.y, atoms[i].z - pivot.z}, u, c, s);
-    atoms[i] = Point3D{r.x + pivot.x, r.y + pivot.y, r.z + pivot.z};
+  auto turnPoint = [&](Point3D &p) {
+    if (IsMissing(p)) return;
+    Point3D r = TurnAboutAxis(Point3D{p.x - pivot.x, p.y - pivot.y, p.z - pivot.z}, u, c, s);
+    p = Point3D{r.x + pivot.x, r.y + pivot.y, r.z + pivot.z};
+  };
+  Layer &L = layerTable[layer];
+  Group *g = L.groups[group];
+  Point3D *atoms = GroupAtoms(g);
+  for (int i = 0; i < g->atomCount; i++)
+    if (turn(i)) turnPoint(atoms[i]);
+  for (uint16_t h = 0; L.hydrogens && h < L.hydrogenCount; h++) {
+    HydrogenEntry &e = L.hydrogens[h];
+    if (e.group == group && e.parentAtom < g->atomCount && (turn(e.parentAtom) || e.parentAtom == axisEnd))
+      turnPoint(e.position);
   }
+  L.flags |= kLayerHydrogensStale | kLayerTopologyStale;
   return true;
 }
 
@@ -94,7 +109,7 @@ void RotateAtomsAfter(short layer, uint16_t group, uint16_t fromAtom, uint16_t t
   if (!g || fromAtom >= g->atomCount || toAtom >= g->atomCount) return;
   Point3D *atoms = GroupAtoms(g);
   bool ileChi2 = g->code == 'I' && toAtom == 5;
-  TurnAtoms(atoms, g->atomCount, atoms[fromAtom], atoms[toAtom], angle,
+  TurnAtoms(layer, group, atoms[fromAtom], atoms[toAtom], toAtom, angle,
             [&](int i) { return ileChi2 ? i == 7 : i > toAtom; });
   MarkLayerModified(layer);
   if (g->code == 'C') DetectSSBonds(layer);
@@ -104,14 +119,14 @@ void RotateMaskedAtoms(short layer, uint16_t group, uint16_t fromAtom, uint16_t 
   Group *g = GroupAt(layer, group);
   if (!g || !torsionAtomMask || fromAtom >= g->atomCount || toAtom >= g->atomCount) return;
   Point3D *atoms = GroupAtoms(g);
-  TurnAtoms(atoms, g->atomCount, atoms[fromAtom], atoms[toAtom], angle,
+  TurnAtoms(layer, group, atoms[fromAtom], atoms[toAtom], toAtom, angle,
             [&](int i) { return torsionAtomMask[i] != 0 && i != toAtom; });
 }
 
 void RotateGroupAboutAxis(short layer, uint16_t group, Point3D p, Point3D q, double angle) {
   Group *g = GroupAt(layer, group);
   if (!g) return;
-  TurnAtoms(GroupAtoms(g), g->atomCount, p, q, angle, [](int) { return true; });
+  TurnAtoms(layer, group, p, q, -1, angle, [](int) { return true; });
   if (g->code == 'C') DetectSSBonds(layer);
 }
 
@@ -222,11 +237,10 @@ void RestoreTorsionEdit() {
         RotatePhiNTerm(torsionLayer, torsionGroup, dPhi);
         RotatePsiNTerm(torsionLayer, torsionGroup, dPsi);
       }
-      RebuildCarbonylO(torsionLayer, torsionGroup);
+      EndTorsionChange(torsionLayer, &torsionGroup, 1, kBackboneTurned);
     }
-    if (L->hbonds) RemoveGroupHBonds(torsionLayer, torsionGroup);
     RestoreSideChainOnBackbone(g, torsionSavedPoints, g->atomCount);
-    if (g->code == 'C') DetectSSBonds(torsionLayer);
+    EndTorsionChange(torsionLayer, &torsionGroup, 1, kSideChainTurned);
     if (g->flags & kGroupPolar) {
       long hb = 0, contacts = 0;
       EvaluateGroupContacts(torsionLayer, torsionGroup, true, &hb, &contacts);

@@ -100,13 +100,11 @@ bool TorsionGroupValid() {
 void TurnBackbone(bool phi, double radians) {
   torsionBackboneChanged = 1;
   MarkLayerModified(torsionLayer);
-  DiscardHBonds(torsionLayer);
-  layerTable[torsionLayer].flags &= ~uint32_t(kLayerTemplateLib);
   if (phi)
     (moveCTermPart ? RotatePhiCTerm : RotatePhiNTerm)(torsionLayer, torsionGroup, radians);
   else
     (moveCTermPart ? RotatePsiCTerm : RotatePsiNTerm)(torsionLayer, torsionGroup, radians);
-  RebuildCarbonylO(torsionLayer, torsionGroup);
+  EndTorsionChange(torsionLayer, &torsionGroup, 1, kBackboneTurned);
   RedrawIfLoaded();
   if (torsionLayer == controlLayer && ramaWindowSlot.window) OpenRamaWindow();
 }
@@ -120,6 +118,7 @@ void TurnSideChain(double radians) {
   } else {
     RotateAtomsAfter(torsionLayer, torsionGroup, uint16_t(torsionChi + 2), uint16_t(torsionChi + 3), radians);
   }
+  EndTorsionChange(torsionLayer, &torsionGroup, 1, kSideChainTurned);
   long hbonds, contacts;
   EvaluateGroupContacts(torsionLayer, torsionGroup, true, &hbonds, &contacts);
   RedrawIfLoaded();

@@ -11,10 +11,8 @@
 #include "building/backbone.h"
 #include "model/bounds.h"
 #include "model/geometry.h"
-#include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/load.h"
-#include "model/secstruct.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
@@ -57,8 +55,6 @@ bool DragRamaPointTo(short layer, uint16_t group, int16_t *points, short x, shor
   const bool turnPhi = !keepPhi && nowPhi < 999, turnPsi = !keepPsi && nowPsi < 999;
   if (!turnPhi && !turnPsi) return false;
   if (ramaWindowSlot.window) ShowAngles(turnPhi ? phi : nowPhi, turnPsi ? psi : nowPsi);
-  DiscardHBonds(layer);
-  layerTable[layer].flags &= ~uint32_t(kLayerTemplateLib);
   int16_t px, py;
   RamaPlotPoint(phi, psi, w, h, &px, &py);
   if (points && group < ramaPlotPointCount) {
@@ -67,7 +63,7 @@ bool DragRamaPointTo(short layer, uint16_t group, int16_t *points, short x, shor
   }
   if (turnPhi) (moveCTermPart ? RotatePhiCTerm : RotatePhiNTerm)(layer, group, DegToRad(nowPhi - phi));
   if (turnPsi) (moveCTermPart ? RotatePsiCTerm : RotatePsiNTerm)(layer, group, DegToRad(nowPsi - psi));
-  RebuildCarbonylO(layer, group);
+  EndTorsionChange(layer, &group, 1, kBackboneTurned);
   return true;
 }
 
@@ -106,7 +102,6 @@ void TrackRamaClick(short layer, int16_t *points, bool clickOnly) {
       continue;
     if (!changed) torsionUndoState = before;
     changed = true;
-    DetectSSBonds(layer);
     RedrawIfLoaded();
     DrawRamaPlot(layer, points, true);
     SetPort(window);

@@ -78,7 +78,8 @@ const std::vector<PlantedAtom> kAroundGlu33 = {
 // and 2.75 and 2.77 A from those of rotamers 16 and 30, H-bonds them (score
 // -3) as it does rotamers 6, 22 and 31 from 3.19-3.34 A: 31 stands clearest,
 // and the fix takes 4.  A crystal water 302 in the OG's place, the fixture's
-// own waters left out, does the same.  Pro 303, its N 2.80-2.87 A from the
+// own waters left out, does the same, and so does the OH of Tyr 304 there,
+// its ring turned away from the Glu along the serine's OG-CB bond.  Pro 303, its N 2.80-2.87 A from the
 // OE2 of rotamers 4, 16 and 30, gives no hydrogen: those are crowded, though
 // the score counts an H-bond there, and rotamer 6, its OE2 3.29 A off, is
 // offered and fixed.
@@ -88,6 +89,14 @@ const std::vector<PlantedAtom> kSerineByGlu33 = {
     {" CB ", "SER", 301, {41.838, 28.371, 4.008}, true}, {" OG ", "SER", 301, {41.632, 29.276, 5.097}, true},
 };
 const std::vector<PlantedAtom> kWaterByGlu33 = {{" O  ", "HOH", 302, {41.632, 29.276, 5.097}}};
+const std::vector<PlantedAtom> kTyrosineByGlu33 = {
+    {" N  ", "TYR", 304, {44.671, 25.689, 1.803}, true}, {" CA ", "TYR", 304, {43.866, 25.140, 0.715}, true},
+    {" C  ", "TYR", 304, {43.820, 23.625, 0.834}, true}, {" O  ", "TYR", 304, {43.190, 22.962, 0.011}, true},
+    {" CB ", "TYR", 304, {42.445, 25.702, 0.797}, true}, {" CG ", "TYR", 304, {42.228, 26.658, 1.946}, true},
+    {" CD1", "TYR", 304, {42.452, 28.018, 1.771}, true}, {" CD2", "TYR", 304, {41.804, 26.176, 3.179}, true},
+    {" CE1", "TYR", 304, {42.252, 28.897, 2.829}, true}, {" CE2", "TYR", 304, {41.604, 27.055, 4.237}, true},
+    {" CZ ", "TYR", 304, {41.828, 28.416, 4.062}, true}, {" OH ", "TYR", 304, {41.632, 29.276, 5.097}, true},
+};
 const std::vector<PlantedAtom> kProlineByGlu33 = {
     {" N  ", "PRO", 303, {41.693, 29.203, 5.065}, true}, {" CA ", "PRO", 303, {42.075, 27.886, 4.551}, true},
     {" C  ", "PRO", 303, {42.254, 26.879, 5.660}, true}, {" O  ", "PRO", 303, {42.176, 25.660, 5.448}, true},
@@ -136,6 +145,7 @@ const ChoiceCase kCases[] = {
     {"Asn25ToProWithEveryRotamerClashing", "1ubq.pdb", 'A', "25", 'P', 3, 2, {}},
     {"Glu33BesideASerineOG", "1ubq.pdb", 'A', "33", 'E', 31, 4, kSerineByGlu33},
     {"Glu33BesideACrystalWater", "1ubq.pdb", 'A', "33", 'E', 31, 4, kWaterByGlu33, true},
+    {"Glu33BesideATyrosineOH", "1ubq.pdb", 'A', "33", 'E', 31, 4, kTyrosineByGlu33},
     {"Glu33WithAnOxygenByAProlineN", "1ubq.pdb", 'A', "33", 'E', 6, 6, kProlineByGlu33},
 };
 

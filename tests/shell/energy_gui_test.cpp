@@ -18,6 +18,7 @@
 #include "prefs/preffile.h"
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
+#include "support/energyreport.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 
@@ -51,41 +52,6 @@ std::string TotalPixels(const WindowImage &image) {
   for (int y = kTotalTop; y <= kTotalBottom && y < image.height; y++)
     for (int x = kTotalLeft; x <= kTotalRight && x < image.width; x++) s += Lit(image.At(x, y)) ? '#' : '.';
   return s;
-}
-
-// Waits (up to seconds) until path exists and holds a line starting with
-// "KJ/mol"; that line, or "".
-std::string WaitForTotalsLine(const std::string &path, int seconds) {
-  for (int i = 0; i < seconds * 4; i++) {
-    std::string text = ReadWholeFile(path);
-    size_t k = text.find("KJ/mol");
-    if (k != std::string::npos && text.find('\n', k) != std::string::npos)
-      return text.substr(k, text.find('\n', k) - k);
-    usleep(250000);
-  }
-  return "";
-}
-
-// The number after "E=" of a totals line (NaN when none is there).
-double TotalOf(const std::string &line) {
-  size_t k = line.find("E=");
-  if (k == std::string::npos) return NAN;
-  char *end;
-  double v = strtod(line.c_str() + k + 2, &end);
-  return end == line.c_str() + k + 2 ? NAN : v;
-}
-
-// The report's text window (titled with its path) closed with File > Close,
-// as it opens in front of the Align window; false when it never came or stayed.
-bool CloseReportWindow(const std::string &path) {
-  if (FindWindowNamed(path).empty()) return false;
-  ChooseMenuItem(kFileMenu, 11);
-  const std::string name = path.substr(path.rfind('/') + 1);
-  for (int i = 0; i < 100; i++) {
-    if (Shell("xdotool search --onlyvisible --name '" + name + "$'").empty()) return true;
-    usleep(200000);
-  }
-  return false;
 }
 
 // The Align window's image once waitFor holds (or the last one after 60 s).

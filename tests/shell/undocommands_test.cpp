@@ -20,10 +20,10 @@
 #include "model/settings.h"
 #include "model/torsions.h"
 #include "shell/commands/comparetools.h"
-#include "shell/commands/ramaclick.h"
 #include "shell/undo.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
+#include "support/ramadrag.h"
 #include "windows/controlpanel.h"
 #include "windows/ramawindow.h"
 #include "windows/textwindows.h"
@@ -94,20 +94,10 @@ class UndoOfCommands : public testing::Test {
     UndoLastAction();
     EXPECT_LT(StateDiffers(before, TakeState()), 1e-6) << "undone after the redo";
   }
-  Point InWindow(WindowPtr w, short x, short y) {
-    HeadlessWindowState s;
-    HeadlessGetWindow(w, &s);
-    return Point{short(s.content.top + y), short(s.content.left + x)};
-  }
 };
 
 TEST_F(UndoOfCommands, TheRamachandranDragComesBackAtomForAtom) {
-  for (int g = 0; g < layerTable[0].groupCount; g++) layerTable[0].groups[g]->flags |= kGroupSelected;
-  ramaIgnoreGly = ramaIgnorePro = 0;
-  ramaWindowSlot.rect = {0, 0, 440, 440};  // a plot of 360 x 360 pixels: one a degree
-  ramaWindowSlot.savedTop = 60;
-  ramaWindowSlot.savedLeft = 40;
-  ASSERT_EQ(OpenRamaWindow(0), 0);
+  ASSERT_EQ(OpenRamaPlotOfEveryGroup(0), 0);
   uint16_t g = 30;
   for (double phi = 999, psi = 999; g < layerTable[0].groupCount; g++) {
     GetPhiPsi(0, g, &phi, &psi);
@@ -115,18 +105,7 @@ TEST_F(UndoOfCommands, TheRamachandranDragComesBackAtomForAtom) {
   }
   // Every torsion change builds the carbonyl O afresh: start from a built one.
   GroupAtoms(layerTable[0].groups[g])[3] = RebuildCarbonylO(0, g);
-  Check(5, [&] {
-    const short x = ramaPlotPoints[2 * g], y = ramaPlotPoints[2 * g + 1];
-    const Point press = InWindow(ramaWindowSlot.window, x, y), to = InWindow(ramaWindowSlot.window, 100, 90);
-    HeadlessMoveMouse(press);
-    HeadlessMouseDown(press);
-    EventRecord e;
-    GetNextEvent(mDownMask, &e);
-    const UInt32 t = TickCount();
-    HeadlessSchedule(t + 1000, HeadlessInput{HeadlessInput::kMove, to, 0, 0, 0});
-    HeadlessSchedule(t + 1100, HeadlessInput{HeadlessInput::kMouseUp, to, 0, 0, 0});
-    TrackRamaClick(0, ramaPlotPoints, false);
-  });
+  Check(5, [&] { DragRamaPoint(0, g, 100, 90); });
 }
 
 TEST_F(UndoOfCommands, ApplyTransformationComesBackAtomForAtom) {

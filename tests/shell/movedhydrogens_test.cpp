@@ -1,0 +1,286 @@
+// The hydrogens the energy set-up places stay on their atoms through every
+// command that moves atoms of the layer (1ubq, Compute Energy first as a user
+// does): in the layer, in the saved file, and the next energy is that of the
+// same heavy atoms read afresh.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Events.h"
+#include "HeadlessTest.h"
+#include "Windows.h"
+#include "building/loopdatabase.h"
+#include "building/loopsearch.h"
+#include "building/torsiontool.h"
+#include "model/distance.h"
+#include "model/layers.h"
+#include "model/pdbwrite.h"
+#include "model/selection.h"
+#include "model/session.h"
+#include "model/settings.h"
+#include "model/textutil.h"
+#include "shell/drag.h"
+#include "shell/menus.h"
+#include "shell/undo.h"
+#include "support/dialogs.h"
+#include "support/fixtures.h"
+#include "support/layer_state.h"
+#include "support/loopresults.h"
+#include "support/pdbhydrogens.h"
+#include "support/ramadrag.h"
+#include "windows/ramawindow.h"
+#include "windows/textwindows.h"
+#include "windows/windowslots.h"
+
+namespace {
+
+// Tools > Compute Energy (Force Field) on the current layer, its terms
+// dialog answered OK: the force-field total.
+double ComputeEnergyAsUser() {
+  for (short slot = 0; slot < kTextWindowCount; slot++) CloseTextWindow(slot);
+  HeadlessAnswerDialog(1);
+  HandleToolsMenu(6);
+  const Layer &L = layerTable[controlLayer];
+  return L.energy ? L.energy->energyTotals[kEnergyForceField] : NAN;
+}
+
+// The hydrogens of the table farther than 1.2 A from their parent atoms.
+std::vector<std::string> StrayHydrogensOfLayer(short layer) {
+  std::vector<std::string> stray;
+  const Layer &L = layerTable[layer];
+  for (uint16_t h = 0; L.hydrogens && h < L.hydrogenCount; h++) {
+    const HydrogenEntry &e = L.hydrogens[h];
+    const Group *g = L.groups[e.group];
+    const double d = std::sqrt(SquaredDistance(e.position, GroupAtoms(g)[e.parentAtom]));
+    if (!(d <= 1.2))
+      stray.push_back(std::string(g->name) + g->number + " " + std::string(e.name, 4) + " " + std::to_string(d));
+  }
+  return stray;
+}
+
+// The heavy atoms of layer from put in place of those of the same residues
+// in layer to (in the same order: the energy set-up renames a few); the
+// number of groups of `to` that found none.
+int CopyHeavyAtoms(short from, short to) {
+  const Layer &F = layerTable[from], &T = layerTable[to];
+  const uint32_t kPseudo = kGroupNTermPseudo | kGroupCTermPseudo;
+  int unmatched = 0;
+  for (int g = 0; g < T.groupCount; g++) {
+    Group *G = T.groups[g];
+    const Group *match = nullptr;
+    for (int o = 0; o < F.groupCount && !match; o++) {
+      const Group *O = F.groups[o];
+      if (O->chain == G->chain && strcmp(O->number, G->number) == 0 && strncmp(O->name, G->name, 3) == 0 &&
+          (O->flags & kPseudo) == (G->flags & kPseudo) && O->atomCount == G->atomCount)
+        match = O;
+    }
+    if (match)
+      std::copy(GroupAtoms(match), GroupAtoms(match) + G->atomCount, GroupAtoms(G));
+    else
+      unmatched++;
+  }
+  return unmatched;
+}
+
+struct MovingCommand {
+  const char *name;
+  std::function<void()> run;
+  bool keepsEveryHydrogen;  // the command drops none (the torsion tool drops its residue's)
+};
+
+// 1ubq, whose hydrogens the energy set-up places.
+class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
+ protected:
+  std::string folder;
+  void SetUp() override {
+    folder = ResetLayerState("movedhydrogens");
+    UseProgramDialogs();
+    ASSERT_EQ(LoadForTest(Fixture()), 1);
+    controlLayer = referenceLayer = 0;
+    undoKind = redoKind = 0;
+    moveCTermPart = 1;
+  }
+  void TearDown() override {
+    EndTorsionTool();
+    DisposeWindowRef(&ramaWindowSlot);
+    FreeRamaPlotPoints();
+    CloseLoadedLayers();
+  }
+  virtual std::string Fixture() { return FixturePath("1ubq.pdb"); }
+  void CheckCommand(const MovingCommand &c);
+};
+
+// The first model of 1d3z, ubiquitin with every hydrogen in the file: they
+// are kept through the energy set-up and saved as read.
+class MovedFileHydrogens : public MovedHydrogens {
+ protected:
+  std::string Fixture() override {
+    std::istringstream in(ReadWholeFile(FixturePath("1d3z.pdb")));
+    std::string line, text;
+    while (std::getline(in, line) && line.compare(0, 6, "ENDMDL") != 0)
+      if (line.compare(0, 6, "MODEL ") != 0) text += line + "\n";
+    WriteWholeFile(folder + "/1d3z-1.pdb", text + "END\n");
+    return folder + "/1d3z-1.pdb";
+  }
+};
+
+// Selects residues first..last (numbers) of layer 0, as Find Sequence does.
+void SelectNumbers(int first, int last) {
+  SelectNone(0, 0);
+  SelectGroupIndexRange(0, AminoAcidNumbered(first), AminoAcidNumbered(last));
+}
+
+// The Ramachandran plot's drag of residue number's point to (x, y).
+void DragPlotPoint(int number, short x, short y) {
+  ASSERT_EQ(OpenRamaPlotOfEveryGroup(0), 0);
+  DragRamaPoint(0, AminoAcidNumbered(number), x, y);
+}
+
+// Clicks of the torsion tool's arrow at (x, y) of the tool window, each a
+// quick click (its release queued with the press), which turns one degree.
+void ClickTorsionArrow(short x, short y, int clicks) {
+  for (int i = 0; i < clicks; i++) {
+    const Point where = {y, x};
+    HeadlessMouseDown(where);
+    EventRecord e;
+    GetNextEvent(mDownMask, &e);
+    HeadlessMouseUp(where);
+    ASSERT_EQ(TorsionArrowClick(x, y), 0);
+  }
+}
+
+// The torsion tool on residue number: phi turned back and psi forward by
+// degrees with the tool window's arrows, then the edit kept or, after an
+// energy computed meanwhile (which places hydrogens on the turned atoms),
+// discarded.
+void TurnWithTorsionTool(int number, int degrees, bool keep) {
+  torsionLayer = 0;
+  torsionGroup = AminoAcidNumbered(number);
+  torsionHetEdit = 0;
+  StartTorsionEdit();
+  ASSERT_TRUE(torsionToolActive);
+  ClickTorsionArrow(405, 40, degrees);  // phi, backwards
+  ClickTorsionArrow(425, 52, degrees);  // psi, forwards
+  if (keep) {
+    AcceptTorsionEdit();
+  } else {
+    ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
+    RestoreTorsionEdit();
+  }
+}
+
+void MovedHydrogens::CheckCommand(const MovingCommand &c) {
+  ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
+  const int placed = layerTable[0].hydrogenCount;
+  ASSERT_GT(placed, 100) << "no hydrogens to follow";
+  c.run();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{});
+  if (c.keepsEveryHydrogen) EXPECT_EQ(layerTable[0].hydrogenCount, placed);
+  const std::string saved = folder + "/moved.pdb";
+  ASSERT_EQ(SaveLayerToFile(0, saved.c_str(), true), 0);
+  const std::string text = ReadWholeFile(saved);
+  int inFile = 0;
+  EXPECT_EQ(StrayAddedAtoms(text, &inFile), std::vector<std::string>{});
+  EXPECT_NE(text.find(" OXT "), std::string::npos);
+  EXPECT_GT(inFile, 0);
+  // The same heavy atoms read afresh, given back the digits the file's three
+  // decimals left out (the clashes some commands make weigh them) before
+  // either energy: the energy's own scaling may move the last digit, and a
+  // helix of ideal angles puts a histidine's choice of tautomer on that edge.
+  WriteWholeFile(folder + "/again.pdb", WithoutHydrogens(text));
+  ASSERT_EQ(LoadForTest(folder + "/again.pdb"), 1);
+  ASSERT_EQ(CopyHeavyAtoms(0, 1), 0) << "the reread layer has other residues";
+  controlLayer = 0;
+  const double energy = ComputeEnergyAsUser();
+  EXPECT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{});
+  controlLayer = 1;
+  const double fresh = ComputeEnergyAsUser();
+  ASSERT_TRUE(std::isfinite(fresh));
+  EXPECT_NEAR(energy, fresh, 0.01 + 1e-6 * std::fabs(fresh));
+}
+
+TEST_P(MovedHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) { CheckCommand(GetParam()); }
+TEST_P(MovedFileHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) { CheckCommand(GetParam()); }
+
+const MovingCommand kMovingCommands[] = {
+    MovingCommand{"NothingMoved", [] {}, true},
+    MovingCommand{"HelixOnKTITLEMovingTheCTermPart",
+                  [] {
+                    SelectNumbers(11, 16);
+                    HandleSetPhiPsiMenu(1);
+                  },
+                  true},
+    MovingCommand{"StrandOnKTITLEMovingTheNTermPart",
+                  [] {
+                    moveCTermPart = 0;
+                    SelectNumbers(11, 16);
+                    HandleSetPhiPsiMenu(2);
+                  },
+                  true},
+    MovingCommand{"HelixOnEveryResidue",
+                  [] {
+                    SelectAll(0, 0);
+                    HandleSetPhiPsiMenu(1);
+                  },
+                  true},
+    MovingCommand{"RamachandranDrag", [] { DragPlotPoint(31, 100, 90); }, true},
+    MovingCommand{"UndoAndRedoOfARamachandranDrag",
+                  [] {
+                    DragPlotPoint(31, 100, 90);
+                    if (testing::Test::HasFatalFailure()) return;
+                    // The energy places hydrogens on the dragged atoms; Undo
+                    // turns the torsions back and Redo forth again, and the
+                    // hydrogens must follow both.
+                    ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
+                    ASSERT_EQ(undoKind, 5);
+                    UndoLastAction();
+                    ASSERT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{}) << "after the undo";
+                    RedoLastAction();
+                  },
+                  true},
+    MovingCommand{"TorsionToolBackboneKept", [] { TurnWithTorsionTool(31, 20, true); }, false},
+    MovingCommand{"TorsionToolBackboneDiscarded", [] { TurnWithTorsionTool(31, 20, false); }, false},
+    MovingCommand{"TorsionToolNTermPart",
+                  [] {
+                    moveCTermPart = 0;
+                    TurnWithTorsionTool(40, 20, true);
+                  },
+                  false},
+    MovingCommand{"BuildLoopAppliedThenUndone",
+                  [] {
+                    // Lys 33 to Gly 35 built again between Asp 32 and Ile 36;
+                    // rating the loop applied places the hydrogens on it.
+                    ASSERT_EQ(BuildLoopByPhiPsi(0, AminoAcidNumbered(32), 4), 0);
+                    ASSERT_GT(loopsFoundCount, 0u);
+                    ApplyLoopResultLine(pathBuffer, kLoopBuildFile, 0, ApplyPhiPsiLoop);
+                    ASSERT_EQ(undoKind, kUndoLoopApplied);
+                    UndoLastAction();
+                  },
+                  false},
+    MovingCommand{"DatabaseLoopAppliedThenUndone",
+                  [] {
+                    // Six residues after Thr 7 from the shipped loop database:
+                    // the second loop found where there is one (the first is
+                    // 1ubq's own).
+                    ASSERT_EQ(ScanLoopDatabase(0, AminoAcidNumbered(7), 7), 0);
+                    ASSERT_GT(loopsFoundCount, 0u);
+                    ApplyLoopResultLine(pathBuffer, kLoopDatabaseFile, loopsFoundCount > 1, ApplyDatabaseLoop);
+                    ASSERT_EQ(undoKind, kUndoLoopApplied);
+                    UndoLastAction();
+                  },
+                  false},
+};
+std::string CommandName(const testing::TestParamInfo<MovingCommand> &i) { return i.param.name; }
+INSTANTIATE_TEST_SUITE_P(Commands, MovedHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
+INSTANTIATE_TEST_SUITE_P(Commands, MovedFileHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
+
+}  // namespace
