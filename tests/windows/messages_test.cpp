@@ -67,11 +67,15 @@ TEST_F(Messages, ShowMessageNumberShowsTheNumberInParenthesesWithOneBeep) {
   EXPECT_EQ(HeadlessUnansweredCount(), 0);
 }
 
-TEST_F(Messages, AMessageOverTheAlertsLimitIsCut) {
-  std::string text(400, 'x');
+// One alert parameter holds 255 characters; the message alert shows four one
+// after the other, so a longer message (a folder's name and the system's
+// reason) runs on into the next rather than losing its end.
+TEST_F(Messages, AMessageOverOneParametersLimitRunsOnWhole) {
+  std::string text(300, 'x');
+  text += std::string(300, 'y');
   HeadlessAnswerAlert(1);
   ShowMessage(text.c_str(), false);
-  EXPECT_EQ(shownMessages[0], std::string(255, 'x'));
+  EXPECT_EQ(shownMessages[0], text);
 }
 
 TEST_F(Messages, AFatalMessageEndsTheProgram) {
