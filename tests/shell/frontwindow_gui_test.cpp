@@ -4,8 +4,8 @@
 // click) and, after a dialog, on the window that was in front before it
 // (openbox and metacity raise the dialog's owner with it, metacity late
 // when it lets go of the dialog late), on a window the Wind menu brought
-// forward, on the window in front after File > Save > Picture… raised the
-// view, on the layer after a click in the 3D view, and as Alt-W typed over
+// forward, on the windows in front after File > Save > Picture… raised the
+// view (X stacking their frames as before), on the layer after a click in the 3D view, and as Alt-W typed over
 // the view; dialogs, alerts and the chooser are told to X as modal dialogs
 // of the tool window; and a modal dialog takes the keys while the pointer
 // rests off it under twm's focus that follows the pointer, and after a
@@ -392,9 +392,12 @@ INSTANTIATE_TEST_SUITE_P(
 //  - A click in the view, then Wind > Ramachandran Plot: the plot comes in
 //    front and takes the keyboard (where a click gives it: not under twm's
 //    focus that follows the pointer); after a dialog File > Close closes it.
-//  - The Align window brought forward, then File > Save > Picture…: the
-//    view, raised so that its picture can be read, goes back behind it,
-//    which keeps the keyboard, and File > Close closes it.
+//  - A click in the view, the plot and the Align window brought forward,
+//    then File > Save > Picture…: the view, raised so that its picture can
+//    be read, goes back where it stood, X stacking the frames as before
+//    (fluxbox takes each EWMH restack as one below the sibling named), the
+//    Align window keeps the keyboard, and File > Close closes it, then the
+//    plot.
 //  - A click in the view (raised over the plot by most managers, not by
 //    twm): File > Close acts on the tool window, the usual front window
 //    while the user works in the view, and asks about the edited layer.
@@ -419,7 +422,9 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
   };
   auto viewPoint = [&](const std::string &plot) {
     int x = 0, y = 0;
-    EXPECT_TRUE(PointOnViewBeside(view, {plot, tools, panel}, &x, &y)) << "the windows cover the view";
+    std::vector<std::string> covering = {tools, panel};
+    if (!plot.empty()) covering.push_back(plot);
+    EXPECT_TRUE(PointOnViewBeside(view, covering, &x, &y)) << "the windows cover the view";
     return std::to_string(x) + " " + std::to_string(y);
   };
   auto fileCloseDone = [] {
@@ -476,7 +481,13 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     ASSERT_TRUE(closedThePlotAlone(plot, "File > Close")) << "File > Close closed the layer";
   }
   {
-    SCOPED_TRACE("the Align window in front, then File > Save > Picture…");
+    SCOPED_TRACE("the plot and the Align window in front, then File > Save > Picture…");
+    // A click in the view first: a manager that gives a window it raises
+    // the keyboard (xfwm4) would give it to the view raised for its picture.
+    Shell("xdotool mousemove " + viewPoint("") + " sleep 0.3 click 1");
+    WaitForProgramIdle();
+    const std::string plot = openPlot();
+    ASSERT_NE(plot, "") << "no Ramachandran Plot";
     ChooseMenuItem(kWindowMenu, kAlignItem);
     const std::string align = FindWindowNamed("Align");
     ASSERT_NE(align, "") << "no Align window";
@@ -484,6 +495,10 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     if (!focusFollowsPointer) {
       ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0)) << "the Align window did not take the keyboard";
     }
+    // X's own stacking of the frames, not the manager's list of it.
+    const std::vector<std::string> ours = {tools, view, panel, plot, align};
+    const std::vector<std::string> before = StackingOf(ours);
+    ASSERT_EQ(before.back(), align) << "the Align window did not open in front";
     const std::string picture = s.file.substr(0, s.file.rfind('/')) + "/view.tga";
     ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSavePictureItem);
     ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
@@ -493,16 +508,34 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     Shell("xdotool key Return");
     ASSERT_TRUE(WaitUntil([&] { return access(picture.c_str(), F_OK) == 0; }, 60.0)) << "no " << picture;
     WaitForProgramIdle();
-    EXPECT_TRUE(WaitUntil([&] { return FrontmostOf({tools, view, align}) == align; }, 10.0))
-        << "the view stays in front of the Align window";
+    auto named = [&](const std::vector<std::string> &order) {
+      const char *names[] = {"tool window", "view", "Control Panel", "plot", "Align"};
+      std::string text;
+      for (const std::string &id : order)
+        for (size_t k = 0; k < ours.size(); k++)
+          if (ours[k] == id) text += std::string(text.empty() ? "" : ", ") + names[k];
+      return text;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return StackingOf(ours) == before; }, 10.0))
+        << "X stacks the windows (back to front) " << named(StackingOf(ours)) << ", before the picture "
+        << named(before);
     if (!focusFollowsPointer) {
-      EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0)) << "the Align window lost the keyboard";
+      EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
+          << "the Align window lost the keyboard to " << KeyboardFocus();
     }
-    ChooseMenuItem(kFileMenu, kCloseItem);
-    EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(align); }, 30.0)) << "File > Close left the Align window open";
-    fileCloseDone();
-    EXPECT_FALSE(AnswerDontSave()) << "File > Close asked about the layer";
-    ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+    // Each File > Close closes the window in front and lit, and only it.
+    for (const std::string &window : {align, plot}) {
+      const std::string other = window == align ? plot : align;
+      ChooseMenuItem(kFileMenu, kCloseItem);
+      EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(window); }, 30.0))
+          << "File > Close left " << (window == align ? "the Align window" : "the plot") << " open";
+      fileCloseDone();
+      EXPECT_FALSE(AnswerDontSave()) << "File > Close asked about the layer";
+      ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+      if (window == align) {
+        EXPECT_TRUE(WindowViewable(other)) << "File > Close closed the plot behind the Align window";
+      }
+    }
   }
   {
     SCOPED_TRACE("a click in the view, then File > Close");

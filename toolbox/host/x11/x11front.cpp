@@ -164,17 +164,6 @@ bool RestackBelowTheirPlaces(const std::vector<Window> &shown, const std::vector
 
 namespace {
 
-// Asks the window manager the EWMH way (_NET_RESTACK_WINDOW) to stack each
-// of the first `count` shells of `order` (front first) right above the one
-// after it, as well as raising them: a manager that refuses the raise of a
-// window without the keyboard (fluxbox) honours this.
-void RestackAboveInOrder(const std::vector<Window> &order, size_t count) {
-  if (!ManagerSupports("_NET_RESTACK_WINDOW")) return;
-  for (size_t i = count; i-- > 0 && i + 1 < order.size();) {
-    AskRestack(order[i], order[i + 1], Above);
-  }
-}
-
 // Our own restack is on its way until X shows it (a raise: the window in
 // front of all of ours; the order put back after a dialog: that order), or
 // for a second (a window manager that refused it, or put a window it mapped
@@ -340,7 +329,12 @@ bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leavin
     // undone all the same.
     if (inOrder && (raisedForWork || !x11.dialogGone || !ManagerListsClient(x11.dialogGone))) return;
     for (size_t i = inOrder ? 0 : start; i-- > 0;) XRaiseWindow(x11.display, wanted[i]);
-    if (raisedForWork) RestackAboveInOrder(wanted, start);
+    // And the shell raised for the work asked back right below the one it
+    // stood behind: a manager that refuses the raise of a window without
+    // the keyboard (fluxbox) honours that, and takes every EWMH restack as
+    // one below its sibling, so none is asked the other way.
+    if (raisedForWork && start > 0 && start < wanted.size() && ManagerSupports("_NET_RESTACK_WINDOW"))
+      AskRestack(raisedForWork, wanted[start - 1], Below);
     x11.restoring = wanted;
     x11.restoringTicks = X11Ticks();
     x11.restackAsked = false;
