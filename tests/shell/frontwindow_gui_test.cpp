@@ -9,7 +9,8 @@
 // the view; dialogs, alerts and the chooser are told to X as modal dialogs
 // of the tool window; and a modal dialog takes the keys while the pointer
 // rests off it under twm's focus that follows the pointer, and after a
-// click on the desktop under openbox.
+// click on the desktop under openbox.  A window the manager minimized is
+// no front window, and the Wind menu shows it again in front.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -552,6 +553,64 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, ViewAndFrontWindowOnX, testing::ValuesIn(kDesktopWindowManagers),
+                         [](const testing::TestParamInfo<WindowManagerKind> &p) {
+                           return WindowManagerWord(p.param);
+                         });
+
+// The Align window, then the Ramachandran Plot in front; the plot
+// minimized as the window manager's button does it (xdotool sends what a
+// pager sends): it is no front window then, so the keyboard goes to the
+// Align window, in front of those shown, and File > Close closes that and
+// not the hidden plot; Wind > Ramachandran Plot shows the plot again, the
+// same window, in front with the keyboard, and File > Close closes it.
+class MinimizedWindowOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTheWindMenuShowsItAgain) {
+  if (!InOwnProcess()) return;
+  Started s;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin("front_minimized_gui_" + WindowManagerWord(GetParam()), GetParam(), &s));
+  const std::string &tools = s.tools, &view = s.view;
+  auto fileClose = [&](const std::string &window, const char *name) {
+    ChooseMenuItem(kFileMenu, kCloseItem);
+    EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(window); }, 30.0)) << "File > Close left " << name << " open";
+    // Close holds the menu for 90 ticks: a press meanwhile would be lost.
+    EXPECT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
+    WaitForProgramIdle();
+    return WindowViewable(view);
+  };
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kAlignItem);
+  const std::string align = FindWindowNamed("Align");
+  ASSERT_NE(align, "") << "no Align window";
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kRamachandranItem);
+  const std::string plot = FindWindowNamed("Ramachandran Plot");
+  ASSERT_NE(plot, "") << "no Ramachandran Plot";
+  WaitForProgramIdle();
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+
+  Shell("xdotool windowminimize " + plot);
+  ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(plot); }, 30.0)) << "the plot was not minimized";
+  WaitForProgramIdle();
+  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
+      << "the keyboard went to " << KeyboardFocus() << ", not to the Align window";
+  ASSERT_TRUE(fileClose(align, "the Align window")) << "File > Close closed the layer";
+
+  ChooseMenuItem(kWindowMenu, kRamachandranItem);
+  ASSERT_TRUE(WaitUntil([&] { return WindowViewable(plot); }, 30.0))
+      << "Wind > Ramachandran Plot did not show the minimized plot again";
+  WaitForProgramIdle();
+  EXPECT_EQ(FindWindowNamed("Ramachandran Plot"), plot) << "another plot opened: File > Close closed the hidden one";
+  EXPECT_TRUE(WaitUntil([&] { return FrontmostOf({tools, view, plot}) == plot; }, 10.0))
+      << "the plot did not come in front";
+  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  ASSERT_TRUE(fileClose(plot, "the plot")) << "File > Close closed the layer";
+  EXPECT_EQ(QuitFromFileMenu(s.run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, MinimizedWindowOnX,
+                         testing::Values(WindowManagerKind::kXfwm4, WindowManagerKind::kIcewm,
+                                         WindowManagerKind::kFluxbox),
                          [](const testing::TestParamInfo<WindowManagerKind> &p) {
                            return WindowManagerWord(p.param);
                          });

@@ -147,6 +147,12 @@ void PostWindowOrder(void *const *cookies, int count);
 // dialog stays in front.  The host is not asked to restack anything.
 void PostWindowsRaised(void *const *cookies, int count);
 
+// The host's window manager minimized the Toolbox window (shows it as an
+// icon), or showed it again: a minimized window is never the front window,
+// and the first window shown comes forward in its place.  Bringing it
+// forward (SelectWindow) asks the host to show it again.
+void PostWindowMinimized(void *cookie, bool minimized);
+
 // What StartLatitude was given, for a host that needs it (the X11 host's
 // application shell takes the X toolkit options out of argv and uses the
 // fallback resources).  Null members until StartLatitude runs.

@@ -271,6 +271,8 @@ void ShowHide(WindowPtr w, Boolean showFlag) {
 
 void BringToFront(WindowPtr w) {
   if (!tbwin::IsWindow(w)) return;
+  // The host shows a minimized window again as it raises it.
+  Peek(w)->minimized = false;
   Unlink(Peek(w));
   LinkBehind(Peek(w), nullptr);
   tbhost::CurrentHost()->raiseWindow(Peek(w)->native);
@@ -298,8 +300,20 @@ void HiliteWindow(WindowPtr w, Boolean fHilite) {
 
 WindowPtr FrontWindow() {
   for (WindowPeek p = windowList; p; p = p->nextWindow)
-    if (p->visible) return reinterpret_cast<WindowPtr>(p);
+    if (p->visible && !p->minimized) return reinterpret_cast<WindowPtr>(p);
   return nullptr;
+}
+
+void tbhost::PostWindowMinimized(void *cookie, bool minimized) {
+  WindowPtr w = static_cast<WindowPtr>(cookie);
+  if (!tbwin::IsWindow(w) || bool(Peek(w)->minimized) == minimized) return;
+  const WindowPtr front = FrontWindow();
+  Peek(w)->minimized = minimized;
+  tbwin::UpdateActivation();
+  // The window the user saw go was the front one: the first one shown
+  // comes forward in its place, keyboard and all.
+  const WindowPtr next = FrontWindow();
+  if (minimized && w == front && next && !ModalDialogRunning()) CurrentHost()->raiseWindow(Peek(next)->native);
 }
 
 void tbhost::PostWindowOrder(void *const *cookies, int count) {

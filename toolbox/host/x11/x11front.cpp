@@ -131,19 +131,22 @@ std::vector<NativeWindow *> BroughtForward(const std::vector<NativeWindow *> &be
   return forward;
 }
 
-// Asks the window manager the EWMH way to stack w right above or below
-// (detail) sibling.
-void AskRestack(Window w, Window sibling, int detail) {
+// Sends the window manager an EWMH request about w, as an application.
+void AskManager(Window w, const char *request, long first, long second) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(x11.display, "_NET_RESTACK_WINDOW", False);
+  e.xclient.message_type = XInternAtom(x11.display, request, False);
   e.xclient.format = 32;
   e.xclient.data.l[0] = 1;  // from an application
-  e.xclient.data.l[1] = long(sibling);
-  e.xclient.data.l[2] = detail;
+  e.xclient.data.l[1] = first;
+  e.xclient.data.l[2] = second;
   XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
+
+// Asks the window manager the EWMH way to stack w right above or below
+// (detail) sibling.
+void AskRestack(Window w, Window sibling, int detail) { AskManager(w, "_NET_RESTACK_WINDOW", long(sibling), detail); }
 
 }  // namespace
 
@@ -447,6 +450,45 @@ void TakeFocus(NativeWindow *w) {
 
 void FocusOnceShown(NativeWindow *w) {
   if (w->focusAwaited && Shown(w)) FocusNow(w);
+  if (!w->keyboardAwaited || !Shown(w)) return;
+  bool shown = false;
+  Quietly([&] { shown = Viewable(XtWindow(w->area)); });
+  if (!shown) return;
+  w->keyboardAwaited = false;
+  GiveKeyboard(w);
+}
+
+void NoteManagerState(NativeWindow *w, const XPropertyEvent &p) {
+  const Atom wmState = XInternAtom(x11.display, "WM_STATE", False);
+  if (p.atom != wmState || w->layer != kLayerNormal || w->dead) return;
+  long state = WithdrawnState;
+  Quietly([&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(x11.display, p.window, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == wmState && format == 32 && count >= 1)
+      state = reinterpret_cast<long *>(data)[0];
+    if (data) XFree(data);
+  });
+  // Withdrawn is the program's own hiding (or the manager letting go).
+  const bool iconic = state == IconicState && w->visible;
+  if (iconic == w->iconic || (state != IconicState && state != NormalState)) return;
+  w->iconic = iconic;
+  if (!iconic) w->keyboardAwaited = false;
+  x11.posted++;
+  PostWindowMinimized(w->cookie, iconic);
+}
+
+void ShowAgainIfMinimized(NativeWindow *w) {
+  if (!w->iconic || !Shown(w)) return;
+  w->iconic = false;
+  w->keyboardAwaited = true;
+  const Window self = XtWindow(w->shell);
+  if (ManagerSupports("_NET_ACTIVE_WINDOW")) AskManager(self, "_NET_ACTIVE_WINDOW", long(ServerTime(self)), 0);
+  else XMapWindow(x11.display, self);
 }
 
 NativeWindow *RunningModal() {

@@ -369,6 +369,7 @@ void SetTitle(NativeWindow *w, const char *title) {
 
 void RaiseWindow(NativeWindow *w) {
   if (!w || w->dead) return;
+  ShowAgainIfMinimized(w);
   XRaiseWindow(x11.display, XtWindow(w->shell));
   if (w->layer != kLayerOverlay) {
     NoteOwnRaise(w);
