@@ -191,6 +191,24 @@ void ExpectRestartOpensTheViewAt(const Folders &f, const WindowPlace &size) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
+// Quits the program, then reads the preference file it wrote: the view's
+// size saved is given's.
+void QuitAndExpectTheViewSavedAt(ProgramRun &run, const Folders &f, const WindowPlace &given) {
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+  InitDefaultsForThisDisplay();
+  ASSERT_EQ(ReadPreferences((f.user + "/Default.prf").c_str()), 0);
+  EXPECT_EQ(graphicWindowSlot.rect.right, given.width) << "the view's width was not saved as the user gave it";
+  EXPECT_EQ(graphicWindowSlot.rect.bottom, given.height) << "the view's height was not saved as the user gave it";
+}
+
+// A drag with the button held straight down (or up) from (x, y) to row toY.
+void DragDown(int x, int y, int toY) {
+  const std::string h = std::to_string(x);
+  Shell("xdotool mousemove " + h + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + h + " " +
+        std::to_string((y + toY) / 2) + " sleep 0.1 mousemove " + h + " " + std::to_string(toY) +
+        " sleep 0.3 mouseup 1");
+}
+
 std::string DeskName(const DesktopCase &d) {
   return std::string(WindowManagerName(d.manager)) + " on " + std::to_string(d.width) + "x" + std::to_string(d.height);
 }
@@ -338,19 +356,12 @@ TEST(DesktopFitOnX, TheSizeGivenAfterAViewTallerThanTheScreenIsTheOneSaved) {
   WaitForProgramIdle();
   // Down by its title bar, held below the menu bar that covers the title's top.
   const WindowPlace small = PlaceOf(view);
-  const std::string x = std::to_string(small.x + 60), y = std::to_string(small.y - 4);
-  Shell("xdotool mousemove " + x + " " + y + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + x + " " +
-        std::to_string(small.y + 50) + " sleep 0.1 mousemove " + x + " " + std::to_string(small.y + 146) +
-        " sleep 0.3 mouseup 1");
+  DragDown(small.x + 60, small.y - 4, small.y + 146);
   ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).y > small.y + 100; }, 30))
       << "the view was not moved down: " << Describe(PlaceOf(view));
   WaitForProgramIdle();
   const WindowPlace given = PlaceOf(view);
-  EXPECT_EQ(QuitFromFileMenu(run), 0);
-  InitDefaultsForThisDisplay();
-  ASSERT_EQ(ReadPreferences((f.user + "/Default.prf").c_str()), 0);
-  EXPECT_EQ(graphicWindowSlot.rect.right, given.width) << "the view's width was not saved as the user gave it";
-  EXPECT_EQ(graphicWindowSlot.rect.bottom, given.height) << "the view's height was not saved as the user gave it";
+  ASSERT_NO_FATAL_FAILURE(QuitAndExpectTheViewSavedAt(run, f, given));
   EXPECT_EQ(graphicWindowSlot.savedLeft, given.x) << "the view's place was not saved as the user gave it";
   EXPECT_EQ(graphicWindowSlot.savedTop, given.y) << "the view's place was not saved as the user gave it";
   ExpectRestartOpensTheViewAt(f, given);
@@ -376,20 +387,13 @@ TEST(DesktopFitOnX, TheSizeGivenByTheTopEdgeAtTheScreensBottomIsTheOneSaved) {
   ASSERT_EQ(frame.y + frame.height, kHeight) << "the view's frame " << Describe(frame)
                                              << " does not reach the screen's bottom";
   // Its top edge, above the title bar, down by 100 rows.
-  const std::string x = std::to_string(frame.x + frame.width / 2);
-  Shell("xdotool mousemove " + x + " " + std::to_string(frame.y + 1) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " +
-        x + " " + std::to_string(frame.y + 50) + " sleep 0.1 mousemove " + x + " " + std::to_string(frame.y + 101) +
-        " sleep 0.3 mouseup 1");
+  DragDown(frame.x + frame.width / 2, frame.y + 1, frame.y + 101);
   ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).height == before.height - 100; }, 30))
       << "the drag of the top edge left the view at " << Describe(PlaceOf(view)) << ", from " << Describe(before);
   WaitForProgramIdle();
   const WindowPlace given = PlaceOf(view), givenFrame = FramePlaceOf(view);
   ASSERT_EQ(givenFrame.y + givenFrame.height, kHeight) << "the bottom left the screen's bottom edge";
-  EXPECT_EQ(QuitFromFileMenu(run), 0);
-  InitDefaultsForThisDisplay();
-  ASSERT_EQ(ReadPreferences((f.user + "/Default.prf").c_str()), 0);
-  EXPECT_EQ(graphicWindowSlot.rect.right, given.width) << "the view's width was not saved as the user gave it";
-  EXPECT_EQ(graphicWindowSlot.rect.bottom, given.height) << "the view's height was not saved as the user gave it";
+  ASSERT_NO_FATAL_FAILURE(QuitAndExpectTheViewSavedAt(run, f, given));
   ExpectRestartOpensTheViewAt(f, given);
 }
 
