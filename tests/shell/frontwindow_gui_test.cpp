@@ -10,7 +10,8 @@
 // of the tool window; and a modal dialog takes the keys while the pointer
 // rests off it under twm's focus that follows the pointer, and after a
 // click on the desktop under openbox.  A window the manager minimized is
-// no front window, and the Wind menu shows it again in front.
+// no front window, and the Wind menu shows it again in front; a load log
+// opened from the chooser comes up in front with the keyboard.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -47,6 +48,17 @@ std::string Copied(const std::string &folder, const char *name) {
   std::ifstream in(FixturePath(name));
   std::ofstream(folder + "/" + name) << in.rdbuf();
   return name;
+}
+
+// File > Close, then waits until the menu lets go (Close holds it for 90
+// ticks: a press meanwhile would be lost) and the program rests; whether
+// the window went.
+bool FileCloseClosed(const std::string &window) {
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  const bool closed = WaitUntil([&] { return !WindowViewable(window); }, 30.0);
+  EXPECT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0)) << "the File menu stayed lit";
+  WaitForProgramIdle();
+  return closed;
 }
 
 // The program on a copy of 1ubq.pdb under the window manager, in folders of
@@ -571,11 +583,7 @@ TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTheWindMenuShowsItA
   ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin("front_minimized_gui_" + WindowManagerWord(GetParam()), GetParam(), &s));
   const std::string &tools = s.tools, &view = s.view;
   auto fileClose = [&](const std::string &window, const char *name) {
-    ChooseMenuItem(kFileMenu, kCloseItem);
-    EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(window); }, 30.0)) << "File > Close left " << name << " open";
-    // Close holds the menu for 90 ticks: a press meanwhile would be lost.
-    EXPECT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
-    WaitForProgramIdle();
+    EXPECT_TRUE(FileCloseClosed(window)) << "File > Close left " << name << " open";
     return WindowViewable(view);
   };
   WaitForProgramIdle();
@@ -614,6 +622,61 @@ INSTANTIATE_TEST_SUITE_P(Managers, MinimizedWindowOnX,
                          [](const testing::TestParamInfo<WindowManagerKind> &p) {
                            return WindowManagerWord(p.param);
                          });
+
+// Alt+O with the pointer on the tool window, a file's path typed into the
+// chooser and Return, twice (the second load, its data read already, comes
+// up within moments of the chooser going): each time the load log comes up
+// in front and takes the keyboard, whatever the window manager's own rule
+// for new windows (openbox's, on a screen of 1920x1080; twm's keyboard that
+// follows the pointer, which rests on the tool window), and File > Close
+// closes it.
+struct LoadLogCase {
+  const char *name;
+  WindowManagerKind manager;
+  const char *server;
+};
+
+class LoadLogOnX : public testing::TestWithParam<LoadLogCase> {};
+
+TEST_P(LoadLogOnX, TheLoadLogOpenedFromTheChooserTakesTheKeyboard) {
+  const LoadLogCase &c = GetParam();
+  if (!InOwnDisplayProcess(kOwnDisplay, c.server)) return;
+  Started s;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin(std::string("front_loadlog_gui_") + c.name, c.manager, &s));
+  const std::string &tools = s.tools, &view = s.view;
+  const std::string folder = s.file.substr(0, s.file.rfind('/'));
+  const std::string files[] = {folder + "/" + Copied(folder, "il2.pdb"), s.file};
+  for (const std::string &file : files) {
+    SCOPED_TRACE(file);
+    WaitForProgramIdle();
+    // Right of the buttons, where nothing of the program's answers a click.
+    const WindowPlace content = PlaceOf(tools);
+    Shell("xdotool mousemove " + std::to_string(content.x + content.width - 30) + " " +
+          std::to_string(content.y + content.height / 2));
+    Shell("xdotool key alt+o");
+    const std::string chooser = FindWindowNamed("Open");
+    ASSERT_NE(chooser, "") << "Alt+O showed no chooser";
+    WaitForProgramIdle();  // the chooser takes keys once it has drawn
+    Shell("xdotool type --delay 30 '" + file + "'");
+    Shell("xdotool key Return");
+    ASSERT_TRUE(WaitUntil([] { return LoadLogWindows().size() == 1; }, 120.0)) << "no load log";
+    const std::string log = LoadLogWindows().front();
+    WaitForProgramIdle();
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(log); }, 10.0))
+        << "the load log did not take the keyboard: " << KeyboardFocus() << " has it (the tool window is " << tools
+        << ")";
+    EXPECT_EQ(FrontmostOf({tools, view, log}), log) << "the load log is not in front";
+    ASSERT_TRUE(FileCloseClosed(log)) << "File > Close left the load log open";
+    ASSERT_TRUE(WindowViewable(view)) << "File > Close closed a layer";
+  }
+  EXPECT_EQ(QuitFromFileMenu(s.run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, LoadLogOnX,
+                         testing::Values(LoadLogCase{"openbox1920x1080", WindowManagerKind::kOpenbox,
+                                                     "-screen 0 1920x1080x24 +extension GLX"},
+                                         LoadLogCase{"twm", WindowManagerKind::kTwm, kServer}),
+                         [](const testing::TestParamInfo<LoadLogCase> &p) { return std::string(p.param.name); });
 
 // The H-bond threshold dialog, its menu item left of it, and the pointer
 // moved to the desktop: under twm's focus that follows the pointer, resting

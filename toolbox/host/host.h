@@ -85,6 +85,11 @@ struct Host {
   // by a click waits for the next click, wherever it comes); released with
   // false.  Null where events reach the Toolbox without it.
   void (*holdInput)(NativeWindow *w, bool hold);
+  // A window the Toolbox shows in front takes the keyboard (once the host
+  // shows it), as one brought forward does, whatever the window manager's
+  // own rule for new windows; nothing is restacked.  Null where the host
+  // has no keyboard focus to give.
+  void (*giveKeyboard)(NativeWindow *w);
 };
 
 // The host in force; chosen by StartLatitude (headless when CELVANE_HEADLESS

@@ -247,6 +247,10 @@ void ShowWindow(WindowPtr w) {
   InvalidateContent(p);
   tbwin::RepresentWindow(w);
   tbwin::UpdateActivation();
+  // Shown in front, it takes the keyboard as a window brought forward does,
+  // whatever the window manager's own rule for new windows.
+  tbhost::Host *host = tbhost::CurrentHost();
+  if (FrontWindow() == w && p->windowKind != dialogKind && host->giveKeyboard) host->giveKeyboard(p->native);
 }
 
 void HideWindow(WindowPtr w) {

@@ -426,12 +426,21 @@ void NoteStackBefore(NativeWindow *w) {
 void GiveKeyboard(NativeWindow *w) {
   // A dialog takes it through TakeFocus; a running one keeps it.
   if (!Shown(w) || w->dialog || RunningModal()) return;
+  // Brought forward on purpose: the keyboard given back as a dialog went
+  // is held there no more, or a window opened right after the dialog (the
+  // load log after the chooser) would lose the keyboard to that hold.
+  x11.focusGivenBack = None;
+  w->keyboardAwaited = false;
   Quietly([&] {
     const Window area = XtWindow(w->area);
     Window focus = None;
     int revert = 0;
     XGetInputFocus(x11.display, &focus, &revert);
-    if (focus == area || focus == XtWindow(w->shell) || KeyboardWithAnotherProgram() || !Viewable(area)) return;
+    if (focus == area || focus == XtWindow(w->shell) || KeyboardWithAnotherProgram()) return;
+    if (!Viewable(area)) {
+      w->keyboardAwaited = true;  // once X shows it
+      return;
+    }
     XSetInputFocus(x11.display, area, RevertToParent, ServerTime(XtWindow(w->shell)));
   });
 }

@@ -419,7 +419,7 @@ Host x11Host = {
     MoveWindow,     SizeWindow, SetTitle,     RaiseWindow,   LowerWindow,
     Present,        X11Pump,    X11MouseState, X11KeyMap,    X11CurrentModifiers,
     X11Ticks,       Beep,       X11SetCursor,  FrameWidths,   TakeFocus,
-    WorkArea,       SetDialog,  X11HoldInput,
+    WorkArea,       SetDialog,  X11HoldInput,  GiveKeyboard,
 };
 
 }  // namespace
