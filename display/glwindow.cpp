@@ -276,17 +276,23 @@ void AskGLWindowPlace(short left, short top, short width, short height) {
 }  // namespace
 
 // Whether the window manager cut the open ask to the room the desktop has:
-// no side longer than asked, and each side as asked or with the frame at an
-// edge of the room.  A manager that answers an ask its own way (metacity
-// keeping a view taller than the screen where it stands) leaves the ask
-// open; a smaller size the user gives later, away from the edges, is the
-// user's, not a cut.
+// no side longer than asked, and each side as asked or, where the asked
+// side (with its frame) is longer than the room, with the frame at an edge
+// of the room.  A manager that answers an ask its own way (metacity keeping
+// a view taller than the screen where it stands, xfwm4 placing it beside
+// its panel) leaves the ask open; a smaller size the user gives later is
+// the user's, not a cut, also at an edge of the room (a drag of the top
+// edge with the bottom at the screen's bottom), where the ask had room.
 static bool CutToTheRoom(bool placeRead, int x, int y, int width, int height) {
   if (!lastAsk.open || width > lastAsk.width || height > lastAsk.height) return false;
   if (!placeRead) return true;
   const Rect room = GraphicWindowRoom(), f = GraphicFrameWidths();
-  const bool across = width == lastAsk.width || x - f.left <= room.left || x + width + f.right >= room.right;
-  const bool down = height == lastAsk.height || y - f.top <= room.top || y + height + f.bottom >= room.bottom;
+  const bool wide = lastAsk.width + f.left + f.right > room.right - room.left;
+  const bool tall = lastAsk.height + f.top + f.bottom > room.bottom - room.top;
+  const bool across =
+      width == lastAsk.width || (wide && (x - f.left <= room.left || x + width + f.right >= room.right));
+  const bool down =
+      height == lastAsk.height || (tall && (y - f.top <= room.top || y + height + f.bottom >= room.bottom));
   return across && down;
 }
 

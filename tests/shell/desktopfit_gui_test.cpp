@@ -9,7 +9,9 @@
 // manager started after the program fits the windows again; the tool window
 // fits a 640 x 480 screen; the residue pop-up of the mutation tool lies in
 // the work area, frame and all, above a task bar.  A view made smaller after
-// it was grown taller than the screen is saved at the size the user gave.  A larger screen's view,
+// it was grown taller than the screen is saved at the size the user gave,
+// as is one made shorter by its top edge with its bottom at the screen's
+// bottom edge (xfwm4 and its panel).  A larger screen's view,
 // cut on a smaller one, stops left of the Control Panel (and grows while the
 // panel is closed) and keeps its size.
 #include <gtest/gtest.h>
@@ -189,6 +191,24 @@ void ExpectRestartOpensTheViewAt(const Folders &f, const WindowPlace &size) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
+// Quits the program, then reads the preference file it wrote: the view's
+// size saved is given's.
+void QuitAndExpectTheViewSavedAt(ProgramRun &run, const Folders &f, const WindowPlace &given) {
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+  InitDefaultsForThisDisplay();
+  ASSERT_EQ(ReadPreferences((f.user + "/Default.prf").c_str()), 0);
+  EXPECT_EQ(graphicWindowSlot.rect.right, given.width) << "the view's width was not saved as the user gave it";
+  EXPECT_EQ(graphicWindowSlot.rect.bottom, given.height) << "the view's height was not saved as the user gave it";
+}
+
+// A drag with the button held straight down (or up) from (x, y) to row toY.
+void DragDown(int x, int y, int toY) {
+  const std::string h = std::to_string(x);
+  Shell("xdotool mousemove " + h + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + h + " " +
+        std::to_string((y + toY) / 2) + " sleep 0.1 mousemove " + h + " " + std::to_string(toY) +
+        " sleep 0.3 mouseup 1");
+}
+
 std::string DeskName(const DesktopCase &d) {
   return std::string(WindowManagerName(d.manager)) + " on " + std::to_string(d.width) + "x" + std::to_string(d.height);
 }
@@ -336,21 +356,44 @@ TEST(DesktopFitOnX, TheSizeGivenAfterAViewTallerThanTheScreenIsTheOneSaved) {
   WaitForProgramIdle();
   // Down by its title bar, held below the menu bar that covers the title's top.
   const WindowPlace small = PlaceOf(view);
-  const std::string x = std::to_string(small.x + 60), y = std::to_string(small.y - 4);
-  Shell("xdotool mousemove " + x + " " + y + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + x + " " +
-        std::to_string(small.y + 50) + " sleep 0.1 mousemove " + x + " " + std::to_string(small.y + 146) +
-        " sleep 0.3 mouseup 1");
+  DragDown(small.x + 60, small.y - 4, small.y + 146);
   ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).y > small.y + 100; }, 30))
       << "the view was not moved down: " << Describe(PlaceOf(view));
   WaitForProgramIdle();
   const WindowPlace given = PlaceOf(view);
-  EXPECT_EQ(QuitFromFileMenu(run), 0);
-  InitDefaultsForThisDisplay();
-  ASSERT_EQ(ReadPreferences((f.user + "/Default.prf").c_str()), 0);
-  EXPECT_EQ(graphicWindowSlot.rect.right, given.width) << "the view's width was not saved as the user gave it";
-  EXPECT_EQ(graphicWindowSlot.rect.bottom, given.height) << "the view's height was not saved as the user gave it";
+  ASSERT_NO_FATAL_FAILURE(QuitAndExpectTheViewSavedAt(run, f, given));
   EXPECT_EQ(graphicWindowSlot.savedLeft, given.x) << "the view's place was not saved as the user gave it";
   EXPECT_EQ(graphicWindowSlot.savedTop, given.y) << "the view's place was not saved as the user gave it";
+  ExpectRestartOpensTheViewAt(f, given);
+}
+
+// Under xfwm4 with its panel at 1366 x 768 the view stands with its frame's
+// bottom at the screen's bottom edge, and the user drags its top edge down:
+// the smaller size, the bottom staying at that edge, is the user's, the one
+// saved and the one a restart opens.  The frame at an edge of the room is
+// no sign of a window manager's cut where the size the program asked had
+// room there.
+TEST(DesktopFitOnX, TheSizeGivenByTheTopEdgeAtTheScreensBottomIsTheOneSaved) {
+  constexpr int kWidth = 1366, kHeight = 768;
+  if (!InnerRunOn("DesktopFitOnX.TheSizeGivenByTheTopEdgeAtTheScreensBottom*", kWidth, kHeight, "xfwm4")) return;
+  const Folders f = MakeFolders("desktopfit_topedge");
+  const WindowManagerRun wm(WindowManagerKind::kXfwm4, f.folder);
+  ASSERT_GT(wm.pid, 0) << "xfwm4 did not start";
+  std::string tools, view;
+  ProgramRun run = StartNewUser(f, false, &tools, &view);
+  ASSERT_NE(view, "") << "no 3D view";
+  WaitForProgramIdle();
+  const WindowPlace frame = FramePlaceOf(view), before = PlaceOf(view);
+  ASSERT_EQ(frame.y + frame.height, kHeight) << "the view's frame " << Describe(frame)
+                                             << " does not reach the screen's bottom";
+  // Its top edge, above the title bar, down by 100 rows.
+  DragDown(frame.x + frame.width / 2, frame.y + 1, frame.y + 101);
+  ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).height == before.height - 100; }, 30))
+      << "the drag of the top edge left the view at " << Describe(PlaceOf(view)) << ", from " << Describe(before);
+  WaitForProgramIdle();
+  const WindowPlace given = PlaceOf(view), givenFrame = FramePlaceOf(view);
+  ASSERT_EQ(givenFrame.y + givenFrame.height, kHeight) << "the bottom left the screen's bottom edge";
+  ASSERT_NO_FATAL_FAILURE(QuitAndExpectTheViewSavedAt(run, f, given));
   ExpectRestartOpensTheViewAt(f, given);
 }
 

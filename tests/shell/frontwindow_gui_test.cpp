@@ -4,12 +4,14 @@
 // click) and, after a dialog, on the window that was in front before it
 // (openbox and metacity raise the dialog's owner with it, metacity late
 // when it lets go of the dialog late), on a window the Wind menu brought
-// forward, on the window in front after File > Save > Picture… raised the
-// view, on the layer after a click in the 3D view, and as Alt-W typed over
+// forward, on the windows in front after File > Save > Picture… raised the
+// view (X stacking their frames as before), on the layer after a click in the 3D view, and as Alt-W typed over
 // the view; dialogs, alerts and the chooser are told to X as modal dialogs
 // of the tool window; and a modal dialog takes the keys while the pointer
 // rests off it under twm's focus that follows the pointer, and after a
-// click on the desktop under openbox.
+// click on the desktop under openbox.  A window the manager minimized is
+// no front window, and the Wind menu shows it again in front; a load log
+// opened from the chooser comes up in front with the keyboard.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -46,6 +48,17 @@ std::string Copied(const std::string &folder, const char *name) {
   std::ifstream in(FixturePath(name));
   std::ofstream(folder + "/" + name) << in.rdbuf();
   return name;
+}
+
+// File > Close, then waits until the menu lets go (Close holds it for 90
+// ticks: a press meanwhile would be lost) and the program rests; whether
+// the window went.
+bool FileCloseClosed(const std::string &window) {
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  const bool closed = WaitUntil([&] { return !WindowViewable(window); }, 30.0);
+  EXPECT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0)) << "the File menu stayed lit";
+  WaitForProgramIdle();
+  return closed;
 }
 
 // The program on a copy of 1ubq.pdb under the window manager, in folders of
@@ -392,9 +405,12 @@ INSTANTIATE_TEST_SUITE_P(
 //  - A click in the view, then Wind > Ramachandran Plot: the plot comes in
 //    front and takes the keyboard (where a click gives it: not under twm's
 //    focus that follows the pointer); after a dialog File > Close closes it.
-//  - The Align window brought forward, then File > Save > Picture…: the
-//    view, raised so that its picture can be read, goes back behind it,
-//    which keeps the keyboard, and File > Close closes it.
+//  - A click in the view, the plot and the Align window brought forward,
+//    then File > Save > Picture…: the view, raised so that its picture can
+//    be read, goes back where it stood, X stacking the frames as before
+//    (fluxbox takes each EWMH restack as one below the sibling named), the
+//    Align window keeps the keyboard, and File > Close closes it, then the
+//    plot.
 //  - A click in the view (raised over the plot by most managers, not by
 //    twm): File > Close acts on the tool window, the usual front window
 //    while the user works in the view, and asks about the edited layer.
@@ -419,7 +435,9 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
   };
   auto viewPoint = [&](const std::string &plot) {
     int x = 0, y = 0;
-    EXPECT_TRUE(PointOnViewBeside(view, {plot, tools, panel}, &x, &y)) << "the windows cover the view";
+    std::vector<std::string> covering = {tools, panel};
+    if (!plot.empty()) covering.push_back(plot);
+    EXPECT_TRUE(PointOnViewBeside(view, covering, &x, &y)) << "the windows cover the view";
     return std::to_string(x) + " " + std::to_string(y);
   };
   auto fileCloseDone = [] {
@@ -476,7 +494,13 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     ASSERT_TRUE(closedThePlotAlone(plot, "File > Close")) << "File > Close closed the layer";
   }
   {
-    SCOPED_TRACE("the Align window in front, then File > Save > Picture…");
+    SCOPED_TRACE("the plot and the Align window in front, then File > Save > Picture…");
+    // A click in the view first: a manager that gives a window it raises
+    // the keyboard (xfwm4) would give it to the view raised for its picture.
+    Shell("xdotool mousemove " + viewPoint("") + " sleep 0.3 click 1");
+    WaitForProgramIdle();
+    const std::string plot = openPlot();
+    ASSERT_NE(plot, "") << "no Ramachandran Plot";
     ChooseMenuItem(kWindowMenu, kAlignItem);
     const std::string align = FindWindowNamed("Align");
     ASSERT_NE(align, "") << "no Align window";
@@ -484,6 +508,10 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     if (!focusFollowsPointer) {
       ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0)) << "the Align window did not take the keyboard";
     }
+    // X's own stacking of the frames, not the manager's list of it.
+    const std::vector<std::string> ours = {tools, view, panel, plot, align};
+    const std::vector<std::string> before = StackingOf(ours);
+    ASSERT_EQ(before.back(), align) << "the Align window did not open in front";
     const std::string picture = s.file.substr(0, s.file.rfind('/')) + "/view.tga";
     ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSavePictureItem);
     ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
@@ -493,16 +521,34 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     Shell("xdotool key Return");
     ASSERT_TRUE(WaitUntil([&] { return access(picture.c_str(), F_OK) == 0; }, 60.0)) << "no " << picture;
     WaitForProgramIdle();
-    EXPECT_TRUE(WaitUntil([&] { return FrontmostOf({tools, view, align}) == align; }, 10.0))
-        << "the view stays in front of the Align window";
+    auto named = [&](const std::vector<std::string> &order) {
+      const char *names[] = {"tool window", "view", "Control Panel", "plot", "Align"};
+      std::string text;
+      for (const std::string &id : order)
+        for (size_t k = 0; k < ours.size(); k++)
+          if (ours[k] == id) text += std::string(text.empty() ? "" : ", ") + names[k];
+      return text;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return StackingOf(ours) == before; }, 10.0))
+        << "X stacks the windows (back to front) " << named(StackingOf(ours)) << ", before the picture "
+        << named(before);
     if (!focusFollowsPointer) {
-      EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0)) << "the Align window lost the keyboard";
+      EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
+          << "the Align window lost the keyboard to " << KeyboardFocus();
     }
-    ChooseMenuItem(kFileMenu, kCloseItem);
-    EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(align); }, 30.0)) << "File > Close left the Align window open";
-    fileCloseDone();
-    EXPECT_FALSE(AnswerDontSave()) << "File > Close asked about the layer";
-    ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+    // Each File > Close closes the window in front and lit, and only it.
+    for (const std::string &window : {align, plot}) {
+      const std::string other = window == align ? plot : align;
+      ChooseMenuItem(kFileMenu, kCloseItem);
+      EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(window); }, 30.0))
+          << "File > Close left " << (window == align ? "the Align window" : "the plot") << " open";
+      fileCloseDone();
+      EXPECT_FALSE(AnswerDontSave()) << "File > Close asked about the layer";
+      ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+      if (window == align) {
+        EXPECT_TRUE(WindowViewable(other)) << "File > Close closed the plot behind the Align window";
+      }
+    }
   }
   {
     SCOPED_TRACE("a click in the view, then File > Close");
@@ -522,6 +568,115 @@ INSTANTIATE_TEST_SUITE_P(Managers, ViewAndFrontWindowOnX, testing::ValuesIn(kDes
                          [](const testing::TestParamInfo<WindowManagerKind> &p) {
                            return WindowManagerWord(p.param);
                          });
+
+// The Align window, then the Ramachandran Plot in front; the plot
+// minimized as the window manager's button does it (xdotool sends what a
+// pager sends): it is no front window then, so the keyboard goes to the
+// Align window, in front of those shown, and File > Close closes that and
+// not the hidden plot; Wind > Ramachandran Plot shows the plot again, the
+// same window, in front with the keyboard, and File > Close closes it.
+class MinimizedWindowOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTheWindMenuShowsItAgain) {
+  if (!InOwnProcess()) return;
+  Started s;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin("front_minimized_gui_" + WindowManagerWord(GetParam()), GetParam(), &s));
+  const std::string &tools = s.tools, &view = s.view;
+  auto fileClose = [&](const std::string &window, const char *name) {
+    EXPECT_TRUE(FileCloseClosed(window)) << "File > Close left " << name << " open";
+    return WindowViewable(view);
+  };
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kAlignItem);
+  const std::string align = FindWindowNamed("Align");
+  ASSERT_NE(align, "") << "no Align window";
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kRamachandranItem);
+  const std::string plot = FindWindowNamed("Ramachandran Plot");
+  ASSERT_NE(plot, "") << "no Ramachandran Plot";
+  WaitForProgramIdle();
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+
+  Shell("xdotool windowminimize " + plot);
+  ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(plot); }, 30.0)) << "the plot was not minimized";
+  WaitForProgramIdle();
+  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
+      << "the keyboard went to " << KeyboardFocus() << ", not to the Align window";
+  ASSERT_TRUE(fileClose(align, "the Align window")) << "File > Close closed the layer";
+
+  ChooseMenuItem(kWindowMenu, kRamachandranItem);
+  ASSERT_TRUE(WaitUntil([&] { return WindowViewable(plot); }, 30.0))
+      << "Wind > Ramachandran Plot did not show the minimized plot again";
+  WaitForProgramIdle();
+  EXPECT_EQ(FindWindowNamed("Ramachandran Plot"), plot) << "another plot opened: File > Close closed the hidden one";
+  EXPECT_TRUE(WaitUntil([&] { return FrontmostOf({tools, view, plot}) == plot; }, 10.0))
+      << "the plot did not come in front";
+  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  ASSERT_TRUE(fileClose(plot, "the plot")) << "File > Close closed the layer";
+  EXPECT_EQ(QuitFromFileMenu(s.run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, MinimizedWindowOnX,
+                         testing::Values(WindowManagerKind::kXfwm4, WindowManagerKind::kIcewm,
+                                         WindowManagerKind::kFluxbox),
+                         [](const testing::TestParamInfo<WindowManagerKind> &p) {
+                           return WindowManagerWord(p.param);
+                         });
+
+// Alt+O with the pointer on the tool window, a file's path typed into the
+// chooser and Return, twice (the second load, its data read already, comes
+// up within moments of the chooser going): each time the load log comes up
+// in front and takes the keyboard, whatever the window manager's own rule
+// for new windows (openbox's, on a screen of 1920x1080; twm's keyboard that
+// follows the pointer, which rests on the tool window), and File > Close
+// closes it.
+struct LoadLogCase {
+  const char *name;
+  WindowManagerKind manager;
+  const char *server;
+};
+
+class LoadLogOnX : public testing::TestWithParam<LoadLogCase> {};
+
+TEST_P(LoadLogOnX, TheLoadLogOpenedFromTheChooserTakesTheKeyboard) {
+  const LoadLogCase &c = GetParam();
+  if (!InOwnDisplayProcess(kOwnDisplay, c.server)) return;
+  Started s;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin(std::string("front_loadlog_gui_") + c.name, c.manager, &s));
+  const std::string &tools = s.tools, &view = s.view;
+  const std::string folder = s.file.substr(0, s.file.rfind('/'));
+  const std::string files[] = {folder + "/" + Copied(folder, "il2.pdb"), s.file};
+  for (const std::string &file : files) {
+    SCOPED_TRACE(file);
+    WaitForProgramIdle();
+    // Right of the buttons, where nothing of the program's answers a click.
+    const WindowPlace content = PlaceOf(tools);
+    Shell("xdotool mousemove " + std::to_string(content.x + content.width - 30) + " " +
+          std::to_string(content.y + content.height / 2));
+    Shell("xdotool key alt+o");
+    const std::string chooser = FindWindowNamed("Open");
+    ASSERT_NE(chooser, "") << "Alt+O showed no chooser";
+    WaitForProgramIdle();  // the chooser takes keys once it has drawn
+    Shell("xdotool type --delay 30 '" + file + "'");
+    Shell("xdotool key Return");
+    ASSERT_TRUE(WaitUntil([] { return LoadLogWindows().size() == 1; }, 120.0)) << "no load log";
+    const std::string log = LoadLogWindows().front();
+    WaitForProgramIdle();
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(log); }, 10.0))
+        << "the load log did not take the keyboard: " << KeyboardFocus() << " has it (the tool window is " << tools
+        << ")";
+    EXPECT_EQ(FrontmostOf({tools, view, log}), log) << "the load log is not in front";
+    ASSERT_TRUE(FileCloseClosed(log)) << "File > Close left the load log open";
+    ASSERT_TRUE(WindowViewable(view)) << "File > Close closed a layer";
+  }
+  EXPECT_EQ(QuitFromFileMenu(s.run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, LoadLogOnX,
+                         testing::Values(LoadLogCase{"openbox1920x1080", WindowManagerKind::kOpenbox,
+                                                     "-screen 0 1920x1080x24 +extension GLX"},
+                                         LoadLogCase{"twm", WindowManagerKind::kTwm, kServer}),
+                         [](const testing::TestParamInfo<LoadLogCase> &p) { return std::string(p.param.name); });
 
 // The H-bond threshold dialog, its menu item left of it, and the pointer
 // moved to the desktop: under twm's focus that follows the pointer, resting

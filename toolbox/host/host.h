@@ -85,6 +85,11 @@ struct Host {
   // by a click waits for the next click, wherever it comes); released with
   // false.  Null where events reach the Toolbox without it.
   void (*holdInput)(NativeWindow *w, bool hold);
+  // A window the Toolbox shows in front takes the keyboard (once the host
+  // shows it), as one brought forward does, whatever the window manager's
+  // own rule for new windows; nothing is restacked.  Null where the host
+  // has no keyboard focus to give.
+  void (*giveKeyboard)(NativeWindow *w);
 };
 
 // The host in force; chosen by StartLatitude (headless when CELVANE_HEADLESS
@@ -146,6 +151,12 @@ void PostWindowOrder(void *const *cookies, int count);
 // front window is the one the user last brought forward.  A running modal
 // dialog stays in front.  The host is not asked to restack anything.
 void PostWindowsRaised(void *const *cookies, int count);
+
+// The host's window manager minimized the Toolbox window (shows it as an
+// icon), or showed it again: a minimized window is never the front window,
+// and the first window shown comes forward in its place.  Bringing it
+// forward (SelectWindow) asks the host to show it again.
+void PostWindowMinimized(void *cookie, bool minimized);
 
 // What StartLatitude was given, for a host that needs it (the X11 host's
 // application shell takes the X toolkit options out of argv and uses the

@@ -36,6 +36,7 @@ struct WindowRecord {
   short procID;             // documentProc ... rDocProc (+ variation)
   Boolean ownsStorage;      // the record was allocated by NewWindow
   tbhost::NativeWindow *native;
+  Boolean minimized;        // the host's window manager shows it as an icon: never the front window
 };
 typedef WindowRecord CWindowRecord;
 typedef WindowRecord *WindowPeek;

@@ -247,6 +247,10 @@ void ShowWindow(WindowPtr w) {
   InvalidateContent(p);
   tbwin::RepresentWindow(w);
   tbwin::UpdateActivation();
+  // Shown in front, it takes the keyboard as a window brought forward does,
+  // whatever the window manager's own rule for new windows.
+  tbhost::Host *host = tbhost::CurrentHost();
+  if (FrontWindow() == w && p->windowKind != dialogKind && host->giveKeyboard) host->giveKeyboard(p->native);
 }
 
 void HideWindow(WindowPtr w) {
@@ -271,6 +275,8 @@ void ShowHide(WindowPtr w, Boolean showFlag) {
 
 void BringToFront(WindowPtr w) {
   if (!tbwin::IsWindow(w)) return;
+  // The host shows a minimized window again as it raises it.
+  Peek(w)->minimized = false;
   Unlink(Peek(w));
   LinkBehind(Peek(w), nullptr);
   tbhost::CurrentHost()->raiseWindow(Peek(w)->native);
@@ -298,8 +304,20 @@ void HiliteWindow(WindowPtr w, Boolean fHilite) {
 
 WindowPtr FrontWindow() {
   for (WindowPeek p = windowList; p; p = p->nextWindow)
-    if (p->visible) return reinterpret_cast<WindowPtr>(p);
+    if (p->visible && !p->minimized) return reinterpret_cast<WindowPtr>(p);
   return nullptr;
+}
+
+void tbhost::PostWindowMinimized(void *cookie, bool minimized) {
+  WindowPtr w = static_cast<WindowPtr>(cookie);
+  if (!tbwin::IsWindow(w) || bool(Peek(w)->minimized) == minimized) return;
+  const WindowPtr front = FrontWindow();
+  Peek(w)->minimized = minimized;
+  tbwin::UpdateActivation();
+  // The window the user saw go was the front one: the first one shown
+  // comes forward in its place, keyboard and all.
+  const WindowPtr next = FrontWindow();
+  if (minimized && w == front && next && !ModalDialogRunning()) CurrentHost()->raiseWindow(Peek(next)->native);
 }
 
 void tbhost::PostWindowOrder(void *const *cookies, int count) {

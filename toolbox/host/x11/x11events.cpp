@@ -354,6 +354,7 @@ void ShellHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
   switch (e->type) {
     case PropertyNotify:
       FrameStated(w, e->xproperty);
+      NoteManagerState(w, e->xproperty);
       break;
     case ReparentNotify:
       Reparented(w, e->xreparent);

@@ -131,19 +131,22 @@ std::vector<NativeWindow *> BroughtForward(const std::vector<NativeWindow *> &be
   return forward;
 }
 
-// Asks the window manager the EWMH way to stack w right above or below
-// (detail) sibling.
-void AskRestack(Window w, Window sibling, int detail) {
+// Sends the window manager an EWMH request about w, as an application.
+void AskManager(Window w, const char *request, long first, long second) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(x11.display, "_NET_RESTACK_WINDOW", False);
+  e.xclient.message_type = XInternAtom(x11.display, request, False);
   e.xclient.format = 32;
   e.xclient.data.l[0] = 1;  // from an application
-  e.xclient.data.l[1] = long(sibling);
-  e.xclient.data.l[2] = detail;
+  e.xclient.data.l[1] = first;
+  e.xclient.data.l[2] = second;
   XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
+
+// Asks the window manager the EWMH way to stack w right above or below
+// (detail) sibling.
+void AskRestack(Window w, Window sibling, int detail) { AskManager(w, "_NET_RESTACK_WINDOW", long(sibling), detail); }
 
 }  // namespace
 
@@ -163,17 +166,6 @@ bool RestackBelowTheirPlaces(const std::vector<Window> &shown, const std::vector
 }
 
 namespace {
-
-// Asks the window manager the EWMH way (_NET_RESTACK_WINDOW) to stack each
-// of the first `count` shells of `order` (front first) right above the one
-// after it, as well as raising them: a manager that refuses the raise of a
-// window without the keyboard (fluxbox) honours this.
-void RestackAboveInOrder(const std::vector<Window> &order, size_t count) {
-  if (!ManagerSupports("_NET_RESTACK_WINDOW")) return;
-  for (size_t i = count; i-- > 0 && i + 1 < order.size();) {
-    AskRestack(order[i], order[i + 1], Above);
-  }
-}
 
 // Our own restack is on its way until X shows it (a raise: the window in
 // front of all of ours; the order put back after a dialog: that order), or
@@ -340,7 +332,12 @@ bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leavin
     // undone all the same.
     if (inOrder && (raisedForWork || !x11.dialogGone || !ManagerListsClient(x11.dialogGone))) return;
     for (size_t i = inOrder ? 0 : start; i-- > 0;) XRaiseWindow(x11.display, wanted[i]);
-    if (raisedForWork) RestackAboveInOrder(wanted, start);
+    // And the shell raised for the work asked back right below the one it
+    // stood behind: a manager that refuses the raise of a window without
+    // the keyboard (fluxbox) honours that, and takes every EWMH restack as
+    // one below its sibling, so none is asked the other way.
+    if (raisedForWork && start > 0 && start < wanted.size() && ManagerSupports("_NET_RESTACK_WINDOW"))
+      AskRestack(raisedForWork, wanted[start - 1], Below);
     x11.restoring = wanted;
     x11.restoringTicks = X11Ticks();
     x11.restackAsked = false;
@@ -429,12 +426,21 @@ void NoteStackBefore(NativeWindow *w) {
 void GiveKeyboard(NativeWindow *w) {
   // A dialog takes it through TakeFocus; a running one keeps it.
   if (!Shown(w) || w->dialog || RunningModal()) return;
+  // Brought forward on purpose: the keyboard given back as a dialog went
+  // is held there no more, or a window opened right after the dialog (the
+  // load log after the chooser) would lose the keyboard to that hold.
+  x11.focusGivenBack = None;
+  w->keyboardAwaited = false;
   Quietly([&] {
     const Window area = XtWindow(w->area);
     Window focus = None;
     int revert = 0;
     XGetInputFocus(x11.display, &focus, &revert);
-    if (focus == area || focus == XtWindow(w->shell) || KeyboardWithAnotherProgram() || !Viewable(area)) return;
+    if (focus == area || focus == XtWindow(w->shell) || KeyboardWithAnotherProgram()) return;
+    if (!Viewable(area)) {
+      w->keyboardAwaited = true;  // once X shows it
+      return;
+    }
     XSetInputFocus(x11.display, area, RevertToParent, ServerTime(XtWindow(w->shell)));
   });
 }
@@ -453,6 +459,45 @@ void TakeFocus(NativeWindow *w) {
 
 void FocusOnceShown(NativeWindow *w) {
   if (w->focusAwaited && Shown(w)) FocusNow(w);
+  if (!w->keyboardAwaited || !Shown(w)) return;
+  bool shown = false;
+  Quietly([&] { shown = Viewable(XtWindow(w->area)); });
+  if (!shown) return;
+  w->keyboardAwaited = false;
+  GiveKeyboard(w);
+}
+
+void NoteManagerState(NativeWindow *w, const XPropertyEvent &p) {
+  const Atom wmState = XInternAtom(x11.display, "WM_STATE", False);
+  if (p.atom != wmState || w->layer != kLayerNormal || w->dead) return;
+  long state = WithdrawnState;
+  Quietly([&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(x11.display, p.window, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == wmState && format == 32 && count >= 1)
+      state = reinterpret_cast<long *>(data)[0];
+    if (data) XFree(data);
+  });
+  // Withdrawn is the program's own hiding (or the manager letting go).
+  const bool iconic = state == IconicState && w->visible;
+  if (iconic == w->iconic || (state != IconicState && state != NormalState)) return;
+  w->iconic = iconic;
+  if (!iconic) w->keyboardAwaited = false;
+  x11.posted++;
+  PostWindowMinimized(w->cookie, iconic);
+}
+
+void ShowAgainIfMinimized(NativeWindow *w) {
+  if (!w->iconic || !Shown(w)) return;
+  w->iconic = false;
+  w->keyboardAwaited = true;
+  const Window self = XtWindow(w->shell);
+  if (ManagerSupports("_NET_ACTIVE_WINDOW")) AskManager(self, "_NET_ACTIVE_WINDOW", long(ServerTime(self)), 0);
+  else XMapWindow(x11.display, self);
 }
 
 NativeWindow *RunningModal() {

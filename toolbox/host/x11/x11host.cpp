@@ -404,6 +404,7 @@ void SetTitle(NativeWindow *w, const char *title) {
 
 void RaiseWindow(NativeWindow *w) {
   if (!w || w->dead) return;
+  ShowAgainIfMinimized(w);
   XRaiseWindow(x11.display, XtWindow(w->shell));
   if (w->layer != kLayerOverlay) {
     NoteOwnRaise(w);
@@ -453,7 +454,7 @@ Host x11Host = {
     MoveWindow,     SizeWindow, SetTitle,     RaiseWindow,   LowerWindow,
     Present,        X11Pump,    X11MouseState, X11KeyMap,    X11CurrentModifiers,
     X11Ticks,       Beep,       X11SetCursor,  FrameWidths,   TakeFocus,
-    WorkArea,       SetDialog,  X11HoldInput,
+    WorkArea,       SetDialog,  X11HoldInput,  GiveKeyboard,
 };
 
 }  // namespace

@@ -43,6 +43,8 @@ struct NativeWindow {
   bool stackNoted;     // ...shown with the program's shells as X stacked them then, front first:
   std::vector<Window> stackBefore;  // put back so as it goes
   bool modal;          // the running modal dialog since it took the keyboard
+  bool iconic;         // the window manager shows it as an icon (WM_STATE Iconic)...
+  bool keyboardAwaited;  // ...and was asked to show it again: it takes the keyboard once X shows it
   bool dead;           // destroyed; freed once no dispatch is running
   NativeWindow *next;
 };
@@ -240,6 +242,13 @@ void HoldFocusGivenBack();
 // slow), the keyboard given back and the order put back wait for it: their
 // time counts from when it does.
 void AwaitManagerLettingGo();
+// The window manager changed the window's state (WM_STATE): minimized, it
+// is no front window of the Toolbox's; shown again, it is.
+void NoteManagerState(NativeWindow *w, const XPropertyEvent &p);
+// The Toolbox brings w forward: a minimized window is asked to show again
+// (the EWMH way, else mapped as the ICCCM has it), and takes the keyboard
+// once X shows it.
+void ShowAgainIfMinimized(NativeWindow *w);
 // The porting-kit entries: a shell of ours raised for the program's own
 // work (the 3D view, so that its picture can be read): until the work ends
 // no window counts as brought forward, and then our windows stand again as
