@@ -136,9 +136,31 @@ void PressEscOnceMenuHolds(XtPointer, XtIntervalId *) {
   XtAppAddTimeOut(*GetXtAppContextPtr(), 20, PressEscOnceMenuHolds, nullptr);
 }
 
+// The server's key repeat, set for a test and put back as it was.
+struct KeyRepeat {
+  unsigned delay = 0, interval = 0;
+  int on = 0;
+  explicit KeyRepeat(unsigned newDelay, unsigned newInterval) {
+    XKeyboardState state;
+    XGetKeyboardControl(display(), &state);
+    on = state.global_auto_repeat;
+    XkbGetAutoRepeatRate(display(), XkbUseCoreKbd, &delay, &interval);
+    XAutoRepeatOn(display());
+    XkbSetAutoRepeatRate(display(), XkbUseCoreKbd, newDelay, newInterval);
+    XSync(display(), False);
+  }
+  ~KeyRepeat() {
+    XkbSetAutoRepeatRate(display(), XkbUseCoreKbd, delay, interval);
+    if (on == AutoRepeatModeOff) XAutoRepeatOff(display());
+    XSync(display(), False);
+  }
+};
+
 // A menu opened by a click drops over the 3D view; with the pointer resting
 // on it, Esc closes it.  The key is the menu's: let go over the view that
-// the closed menu uncovers, it is no key of the view's.
+// the closed menu uncovers, it is no key of the view's, nor are its repeats
+// once the menu has gone when it is held past the server's repeat delay
+// (200 ms, then every 33 ms).
 TEST_F(UiOnX, EscThatClosesAMenuOverTheViewIsNoKeyOfTheView) {
   MenuHandle file = GetMenu(400);
   ASSERT_TRUE(file);
@@ -159,23 +181,32 @@ TEST_F(UiOnX, EscThatClosesAMenuOverTheViewIsNoKeyOfTheView) {
   Pump(10);
   probe = XOpenDisplay(nullptr);
   ASSERT_NE(probe, nullptr);
-  escAt = Point{short(frame.top + tbmenu::kItemHeight + 8), short(frame.left + 25)};
-  escLimit = TickCount() + 1200;
-  escHeld = false;
-  MoveMouse(display(), short(title.left + 12), short(title.top + 8));
-  Xdotool(display(), "click 1");
-  EventRecord e;
-  ASSERT_TRUE(NextMouseDown(&e));
-  XtAppAddTimeOut(*GetXtAppContextPtr(), 20, PressEscOnceMenuHolds, nullptr);
-  EXPECT_EQ(MenuSelect(e.where), 0);
-  HiliteMenu(0);
-  EXPECT_TRUE(escHeld) << "the open menu never held the keyboard";
-  viewKeys.clear();
-  // Let go over the view; then x, the view's own key, pressed and let go there.
-  Xdotool(display(), "keyup Escape key x");
-  UInt32 limit = TickCount() + 1200;
-  while (viewKeys.empty() && SInt32(limit - TickCount()) > 0) WaitNextEvent(0, &e, 1, nullptr);
-  EXPECT_EQ(viewKeys, std::vector<std::string>{"x"});
+  const KeyRepeat repeat(200, 33);
+  const struct {
+    const char *name;
+    const char *hold;  // xdotool's steps while Esc stays down after the menu closed
+  } holds[] = {{"tapped", ""}, {"held past the repeat delay", "sleep 1.5 "}};
+  for (const auto &h : holds) {
+    SCOPED_TRACE(h.name);
+    escAt = Point{short(frame.top + tbmenu::kItemHeight + 8), short(frame.left + 25)};
+    escLimit = TickCount() + 1200;
+    escHeld = false;
+    MoveMouse(display(), short(title.left + 12), short(title.top + 8));
+    Xdotool(display(), "click 1");
+    EventRecord e;
+    ASSERT_TRUE(NextMouseDown(&e));
+    XtAppAddTimeOut(*GetXtAppContextPtr(), 20, PressEscOnceMenuHolds, nullptr);
+    EXPECT_EQ(MenuSelect(e.where), 0);
+    HiliteMenu(0);
+    EXPECT_TRUE(escHeld) << "the open menu never held the keyboard";
+    viewKeys.clear();
+    // Let go over the view; then x, the view's own key, pressed and let go there.
+    Xdotool(display(), std::string(h.hold) + "keyup Escape key x");
+    UInt32 limit = TickCount() + 1200;
+    while (viewKeys.empty() && SInt32(limit - TickCount()) > 0) WaitNextEvent(0, &e, 1, nullptr);
+    EXPECT_EQ(viewKeys, std::vector<std::string>{"x"});
+    FlushEvents(everyEvent, 0);
+  }
   XCloseDisplay(probe);
   XtDestroyWidget(shell);
   DeleteMenu(401);
