@@ -136,26 +136,6 @@ void PressEscOnceMenuHolds(XtPointer, XtIntervalId *) {
   XtAppAddTimeOut(*GetXtAppContextPtr(), 20, PressEscOnceMenuHolds, nullptr);
 }
 
-// The server's key repeat, set for a test and put back as it was.
-struct KeyRepeat {
-  unsigned delay = 0, interval = 0;
-  int on = 0;
-  explicit KeyRepeat(unsigned newDelay, unsigned newInterval) {
-    XKeyboardState state;
-    XGetKeyboardControl(display(), &state);
-    on = state.global_auto_repeat;
-    XkbGetAutoRepeatRate(display(), XkbUseCoreKbd, &delay, &interval);
-    XAutoRepeatOn(display());
-    XkbSetAutoRepeatRate(display(), XkbUseCoreKbd, newDelay, newInterval);
-    XSync(display(), False);
-  }
-  ~KeyRepeat() {
-    XkbSetAutoRepeatRate(display(), XkbUseCoreKbd, delay, interval);
-    if (on == AutoRepeatModeOff) XAutoRepeatOff(display());
-    XSync(display(), False);
-  }
-};
-
 // A menu opened by a click drops over the 3D view; with the pointer resting
 // on it, Esc closes it.  The key is the menu's: let go over the view that
 // the closed menu uncovers, it is no key of the view's, nor are its repeats
@@ -181,7 +161,7 @@ TEST_F(UiOnX, EscThatClosesAMenuOverTheViewIsNoKeyOfTheView) {
   Pump(10);
   probe = XOpenDisplay(nullptr);
   ASSERT_NE(probe, nullptr);
-  const KeyRepeat repeat(200, 33);
+  const KeyRepeat repeat(display(), 200, 33);
   const struct {
     const char *name;
     const char *hold;  // xdotool's steps while Esc stays down after the menu closed

@@ -499,7 +499,15 @@ KeyRoute RouteOf(const XKeyEvent &k) {
     Window root = 0, top = 0, child = 0;
     int x = 0, y = 0;
     unsigned int state = 0;
-    if (!XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) || !top) return;
+    // Where the pointer was as the key went down, not where it is when the
+    // program reads the key (later on a busy machine).
+    if (k.same_screen) {
+      rootX = k.x_root;
+      rootY = k.y_root;
+      if (!XTranslateCoordinates(x11.display, x11.root, x11.root, rootX, rootY, &x, &y, &top) || !top) return;
+    } else if (!XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) || !top) {
+      return;
+    }
     under = ToolboxWindowOnRoot(top);
     if (under || !HoldsOurWindow(top, 2) || Within(k.window, top)) return;
     // Down to the deepest window of ours under the pointer.
