@@ -38,7 +38,7 @@ namespace {
 constexpr char kOwnDisplay[] = "CELVANE_DESKTOPS_DISPLAY";
 constexpr char kServer[] = "-screen 0 1280x1024x24 +extension GLX";
 constexpr short kOpenItem = 1, kCloseItem = 11, kAddCTerminalOxygensItem = 5, kHBondThresholdItem = 19;
-constexpr short kLayerInfosItem = 4, kAlignItem = 3, kRamachandranItem = 6;
+constexpr short kToolbarItem = 1, kLayerInfosItem = 4, kAlignItem = 3, kRamachandranItem = 6;
 // The bottom-right corner of the screen: the desktop, off every window.
 constexpr char kDesktopPoint[] = "1270 1015";
 
@@ -447,8 +447,8 @@ bool MenuOverView(const std::string &view, Rect *title, Rect *menu, int *x, int 
 // closes and the pick stays, until Esc over the view.  Then, once, Esc held
 // as long in the H-bond threshold dialog with the pointer on the view, and
 // a click on the bare desktop (under openbox the keyboard goes to its own
-// window): each leaves the pick, until the tool window has the keyboard
-// again and Esc is pressed over the view.
+// window): each leaves the pick, until Wind > Toolbar brings the tool
+// window forward with the keyboard and Esc is pressed over the view.
 TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
   if (!InOwnProcess()) return;
   const WindowManagerKind manager = GetParam();
@@ -523,7 +523,7 @@ TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
     ASSERT_NO_FATAL_FAILURE(step.act());
     WaitForProgramIdle();
     EXPECT_TRUE(ToolButtons(tools) == picking) << "it ended the pick";
-    ASSERT_NO_FATAL_FAILURE(ClickOnTitleBar(tools));
+    ChooseMenuItem(kWindowMenu, kToolbarItem);
     WaitForProgramIdle();
     ASSERT_NO_FATAL_FAILURE(escOverView());
     EXPECT_TRUE(ToolButtons(tools) == chosen) << "Esc over the view did not end the pick in the mode chosen before";
