@@ -27,6 +27,7 @@
 #include "shell/menubar.h"
 #include "shell/menus.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/ownserver.h"
@@ -529,6 +530,31 @@ TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
     EXPECT_TRUE(ToolButtons(tools) == chosen) << "Esc over the view did not end the pick in the mode chosen before";
   }
   EXPECT_EQ(QuitFromFileMenu(d.run), 0);
+}
+
+// A file the program cannot read chosen in File > Open…: the message alert
+// that comes straight after the chooser has gone holds the keyboard, and
+// Return typed with the pointer on the bare desktop answers it.
+TEST_P(DesktopsOnX, AnAlertStraightAfterAChooserHoldsTheKeyboard) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_alertafter", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  std::ofstream(d.folder + "/broken.pdb") << "This is no structure.\n";
+  ChooseMenuItem(kFileMenu, kOpenItem);
+  ASSERT_TRUE(OpenFromChooser(d.folder, "broken.pdb")) << "the chooser did not open broken.pdb";
+  std::string alert;
+  ASSERT_TRUE(WaitUntil([&] { return !(alert = MessageAlertWindow()).empty(); }, 60.0)) << "no message about the file";
+  WaitForProgramIdle();
+  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(alert); }, 10.0))
+      << "the alert does not hold the keyboard: it is with " << KeyboardFocus();
+  Shell("xdotool mousemove " + BareDesktopPoint() + " sleep 0.3 key Return");
+  const bool answered = WaitUntil([&] { return !WindowViewable(alert); }, 30.0);
+  EXPECT_TRUE(answered) << "Return did not reach the alert";
+  if (!answered) ASSERT_TRUE(AnswerAlert()) << "the alert stayed";
+  WaitForProgramIdle();
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, DesktopsOnX, testing::ValuesIn(kDesktopWindowManagers), ManagerName);
