@@ -27,6 +27,7 @@
 #include "shell/menubar.h"
 #include "shell/menus.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/ownserver.h"
@@ -38,7 +39,7 @@ namespace {
 constexpr char kOwnDisplay[] = "CELVANE_DESKTOPS_DISPLAY";
 constexpr char kServer[] = "-screen 0 1280x1024x24 +extension GLX";
 constexpr short kOpenItem = 1, kCloseItem = 11, kAddCTerminalOxygensItem = 5, kHBondThresholdItem = 19;
-constexpr short kLayerInfosItem = 4;
+constexpr short kToolbarItem = 1, kLayerInfosItem = 4, kAlignItem = 3, kRamachandranItem = 6;
 // The bottom-right corner of the screen: the desktop, off every window.
 constexpr char kDesktopPoint[] = "1270 1015";
 
@@ -105,6 +106,22 @@ bool UncoveredPoint(const std::string &window, const WindowPlace &area, int *x, 
     }
   }
   return false;
+}
+
+// A point of the screen that no window of the program covers with its
+// frame, the nearest to the bottom-right corner: the bare desktop (a tall
+// Control Panel may reach the corner itself).
+std::string BareDesktopPoint() {
+  std::vector<WindowPlace> frames;
+  for (const std::string &w : ProgramWindows()) frames.push_back(FramePlaceOf(w));
+  for (int y = 1015; y > 0; y -= 20)
+    for (int x = 1270; x > 0; x -= 20) {
+      bool covered = false;
+      for (const WindowPlace &f : frames) covered |= Inside(f, x, y);
+      if (!covered) return At(x, y);
+    }
+  ADD_FAILURE() << "the program's windows cover the screen";
+  return kDesktopPoint;
 }
 
 // A click on the window's content where nothing of the program covers it.
@@ -426,21 +443,30 @@ bool MenuOverView(const std::string &view, Rect *title, Rect *menu, int *x, int 
 // and a desktop that gives a raised window the keyboard moves it from the
 // tool window to the view and back: no suspend or resume of the program).
 // Then the distance tool again, a menu that drops over the view opened by a
-// click, the pointer resting on it there, and Esc: the menu closes and the
-// pick stays, until Esc over the view.
+// click, the pointer resting on it there, and Esc, tapped (0.3 s) and then
+// held past the server's repeat delay (0.5 s, then 30 a second): the menu
+// closes and the pick stays, until Esc over the view.  Then, once, Esc held
+// as long in the H-bond threshold dialog with the pointer on the view, and
+// a click on the bare desktop (under openbox the keyboard goes to its own
+// window): each leaves the pick, until Wind > Toolbar brings the tool
+// window forward with the keyboard and Esc is pressed over the view.
 TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
   if (!InOwnProcess()) return;
   const WindowManagerKind manager = GetParam();
   Desktop d(Tag("desktops_pick", manager).c_str(), manager);
   ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
   LayOutProgramMenus();
+  SetKeyRepeat(500, 33);
   const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
   ASSERT_NE(view, "") << "no 3D view";
   ASSERT_NE(tools, "") << "no tool window";
-  auto escOverView = [&] {
+  auto viewPoint = [&] {
     int x = 0, y = 0;
-    ASSERT_TRUE(UncoveredPoint(view, PlaceOf(view), &x, &y));
-    Shell("xdotool mousemove " + At(x, y) + " sleep 0.3 key Escape");
+    EXPECT_TRUE(UncoveredPoint(view, PlaceOf(view), &x, &y)) << "the view is covered";
+    return At(x, y);
+  };
+  auto escOverView = [&] {
+    Shell("xdotool mousemove " + viewPoint() + " sleep 0.3 key Escape");
     WaitForProgramIdle();
   };
   for (int mode : kModeButtonsH) {
@@ -455,24 +481,171 @@ TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
 
     ClickAndWaitForProgram(tools, kDistanceButtonH, kToolButtonsV);
     ASSERT_TRUE(ToolButtons(tools) == picking) << "the distance tool did not light again";
-    Rect title{}, menu{};
-    int x = 0, y = 0;
-    ASSERT_TRUE(MenuOverView(view, &title, &menu, &x, &y)) << "no menu drops over the view";
-    Shell("xdotool mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) +
-          " sleep 0.3 click 1");
-    ASSERT_TRUE(WaitUntil([&] { return MenuShown(menu); }, 20.0)) << "a click on the title opened nothing";
-    Shell("xdotool mousemove " + At(x, y));
+    for (const char *hold : {"0.3", "1.5"}) {
+      SCOPED_TRACE(std::string("Esc held ") + hold + " s over the menu");
+      Rect title{}, menu{};
+      int x = 0, y = 0;
+      ASSERT_TRUE(MenuOverView(view, &title, &menu, &x, &y)) << "no menu drops over the view";
+      Shell("xdotool mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) +
+            " sleep 0.3 click 1");
+      ASSERT_TRUE(WaitUntil([&] { return MenuShown(menu); }, 20.0)) << "a click on the title opened nothing";
+      Shell("xdotool mousemove " + At(x, y));
+      WaitForProgramIdle();
+      Shell(std::string("xdotool keydown Escape sleep ") + hold + " keyup Escape");
+      EXPECT_TRUE(WaitUntil([&] { return !MenuShown(menu); }, 20.0)) << "Esc left the menu open";
+      WaitForProgramIdle();
+      EXPECT_TRUE(ToolButtons(tools) == picking) << "Esc that closed the menu ended the pick";
+    }
+    ASSERT_NO_FATAL_FAILURE(escOverView());
+    EXPECT_TRUE(ToolButtons(tools) == chosen) << "Esc over the view did not end the pick in the mode chosen before";
+  }
+  const std::vector<unsigned char> chosen = ToolButtons(tools);
+  const struct {
+    const char *name;
+    std::function<void()> act;  // with the pick pending; the pick stays
+  } steps[] = {
+      {"Esc held 1.5 s in the H-bond threshold dialog",
+       [&] {
+         const char *kTitle = "H-bond detection threshold";
+         ChooseMenuItem(kPrefsMenu, kHBondThresholdItem);
+         ASSERT_NE(FindWindowNamed(kTitle), "") << "no dialog";
+         WaitForProgramIdle();
+         Shell("xdotool mousemove " + viewPoint() + " sleep 0.3 keydown Escape sleep 1.5 keyup Escape");
+         EXPECT_TRUE(WaitUntil([&] { return !WindowShown(kTitle); }, 30.0)) << "Esc did not close the dialog";
+       }},
+      {"a click on the bare desktop",
+       [&] { Shell("xdotool mousemove " + BareDesktopPoint() + " sleep 0.3 click 1"); }},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.name);
+    ClickAndWaitForProgram(tools, kDistanceButtonH, kToolButtonsV);
+    const std::vector<unsigned char> picking = ToolButtons(tools);
+    ASSERT_FALSE(picking == chosen) << "the distance tool did not light";
+    ASSERT_NO_FATAL_FAILURE(step.act());
     WaitForProgramIdle();
-    Shell("xdotool keydown Escape sleep 0.3 keyup Escape");
-    EXPECT_TRUE(WaitUntil([&] { return !MenuShown(menu); }, 20.0)) << "Esc left the menu open";
+    EXPECT_TRUE(ToolButtons(tools) == picking) << "it ended the pick";
+    ChooseMenuItem(kWindowMenu, kToolbarItem);
     WaitForProgramIdle();
-    EXPECT_TRUE(ToolButtons(tools) == picking) << "Esc that closed the menu ended the pick";
     ASSERT_NO_FATAL_FAILURE(escOverView());
     EXPECT_TRUE(ToolButtons(tools) == chosen) << "Esc over the view did not end the pick in the mode chosen before";
   }
   EXPECT_EQ(QuitFromFileMenu(d.run), 0);
 }
 
+// A file the program cannot read chosen in File > Open…: the message alert
+// that comes straight after the chooser has gone holds the keyboard, and
+// Return typed with the pointer on the bare desktop answers it.
+TEST_P(DesktopsOnX, AnAlertStraightAfterAChooserHoldsTheKeyboard) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_alertafter", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  std::ofstream(d.folder + "/broken.pdb") << "This is no structure.\n";
+  ChooseMenuItem(kFileMenu, kOpenItem);
+  ASSERT_TRUE(OpenFromChooser(d.folder, "broken.pdb")) << "the chooser did not open broken.pdb";
+  std::string alert;
+  ASSERT_TRUE(WaitUntil([&] { return !(alert = MessageAlertWindow()).empty(); }, 60.0)) << "no message about the file";
+  WaitForProgramIdle();
+  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(alert); }, 10.0))
+      << "the alert does not hold the keyboard: it is with " << KeyboardFocus();
+  Shell("xdotool mousemove " + BareDesktopPoint() + " sleep 0.3 key Return");
+  const bool answered = WaitUntil([&] { return !WindowViewable(alert); }, 30.0);
+  EXPECT_TRUE(answered) << "Return did not reach the alert";
+  if (!answered) ASSERT_TRUE(AnswerAlert()) << "the alert stayed";
+  WaitForProgramIdle();
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, DesktopsOnX, testing::ValuesIn(kDesktopWindowManagers), ManagerName);
+
+// Under openbox a click on the bare desktop gives the keyboard to the
+// manager's own window.  The user holds Alt and W over the 3D view, lets
+// Alt go, clicks the desktop and lets W go there; then presses W again,
+// brings the pointer back on the view, clicks there and lets W go: that W
+// is no Alt-W, and no window closes.  The server's key repeat is off, so
+// that no repeat of W reaches the view before the click.
+class DesktopClickOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(DesktopClickOnX, AKeyPressedBeforeADesktopClickIsNoAltKeyAfterIt) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_altw", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  SetKeyRepeat(0, 0);
+  const std::string view = GraphicWindow();
+  ASSERT_NE(view, "") << "no 3D view";
+  ChooseMenuItem(kWindowMenu, kRamachandranItem);
+  ASSERT_NE(FindWindowNamed("Ramachandran Plot"), "") << "no Ramachandran Plot";
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kAlignItem);
+  const std::string align = FindWindowNamed("Align");
+  ASSERT_NE(align, "") << "no Align window";
+  WaitForProgramIdle();
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0)) << "the Align window did not take the keyboard";
+  std::vector<std::string> before = ProgramWindows();
+  std::sort(before.begin(), before.end());
+  int x = 0, y = 0;
+  ASSERT_TRUE(UncoveredPoint(view, PlaceOf(view), &x, &y)) << "the view is covered";
+  Shell("xdotool mousemove " + At(x, y) + " sleep 0.3 keydown alt keydown w keyup alt");
+  WaitForProgramIdle();
+  Shell("xdotool mousemove " + BareDesktopPoint() + " sleep 0.3 click 1");
+  WaitForProgramIdle();
+  Shell("xdotool keyup w keydown w mousemove " + At(x, y) + " sleep 0.3 click 1");
+  WaitForProgramIdle();
+  Shell("xdotool keyup w");
+  WaitForProgramIdle();
+  std::vector<std::string> after = ProgramWindows();
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before) << "a window closed";
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, DesktopClickOnX, testing::Values(WindowManagerKind::kOpenbox), ManagerName);
+
+// Under a window manager that frames windows, while the H-bond threshold
+// dialog runs, the user clicks into another program's window (xev) and
+// types there: the keys reach it, and the dialog does not take the keyboard
+// back from it.
+class AnotherProgramOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(AnotherProgramOnX, KeysTypedIntoAnotherProgramBesideADialogStayThere) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_other", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  const char *kTitle = "H-bond detection threshold";
+  ChooseMenuItem(kPrefsMenu, kHBondThresholdItem);
+  const std::string dialog = FindWindowNamed(kTitle);
+  ASSERT_NE(dialog, "") << "no dialog";
+  WaitForProgramIdle();
+  const std::string typed = d.folder + "/xev.txt";
+  const std::string xev =
+      Shell("xev -name celvane_other -geometry 300x200+900+650 >'" + typed + "' 2>&1 & echo $!");
+  const std::string other = FindWindowNamed("celvane_other");
+  ASSERT_NE(other, "") << "no xev window";
+  WaitForProgramIdle();
+  Shell("xdotool mousemove --window " + other + " 150 100 sleep 0.3 click 1");
+  WaitForProgramIdle();
+  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(other); }, 10.0)) << "the click did not give xev the keyboard";
+  Shell("xdotool type --delay 50 qz");
+  WaitForProgramIdle();
+  EXPECT_TRUE(WaitUntil([&] { return Shell("cat '" + typed + "'").find("keysym 0x7a, z") != std::string::npos; },
+                        10.0))
+      << "the keys typed did not reach xev";
+  EXPECT_TRUE(KeyboardWithin(other)) << "the dialog took the keyboard back: it went to " << KeyboardFocus();
+  EXPECT_TRUE(WindowShown(kTitle)) << "the keys closed the dialog";
+  Shell("kill " + xev);
+  ASSERT_TRUE(WaitUntil([&] { return !WindowShown("celvane_other"); }, 30.0)) << "xev stayed";
+  Shell("xdotool windowactivate " + dialog + " sleep 0.5 windowraise " + dialog + " sleep 0.5 key Escape");
+  EXPECT_TRUE(WaitUntil([&] { return !WindowShown(kTitle); }, 30.0)) << "Esc did not close the dialog";
+  WaitForProgramIdle();
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, AnotherProgramOnX,
+                         testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kMetacity), ManagerName);
 
 }  // namespace

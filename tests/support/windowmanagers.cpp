@@ -357,6 +357,18 @@ bool KeyboardWithin(const std::string &window) {
   return within;
 }
 
+void SetKeyRepeat(unsigned delay, unsigned interval) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return;
+  if (delay) {
+    XAutoRepeatOn(d);
+    XkbSetAutoRepeatRate(d, XkbUseCoreKbd, delay, interval);
+  } else {
+    XAutoRepeatOff(d);
+  }
+  XCloseDisplay(d);
+}
+
 pid_t StartTwm(const std::string &folder) { return StartWindowManager(WindowManagerKind::kTwm, folder); }
 
 void StopProcess(pid_t pid) {

@@ -161,6 +161,10 @@ std::vector<std::string> StackingOf(const std::vector<std::string> &windows);
 std::string KeyboardFocus();
 // Whether the keyboard is with the window or a window inside it.
 bool KeyboardWithin(const std::string &window);
+// The server repeats a held key after `delay` ms, every `interval` ms, or
+// never when `delay` is 0 (the display's own setting, for the rest of its
+// life).
+void SetKeyRepeat(unsigned delay, unsigned interval);
 // Sends the window the configure notice a window manager sends when it has
 // placed and sized a client: its content width x height at (x, y) on the
 // screen.

@@ -123,13 +123,14 @@ Display *probe;
 UInt32 escLimit;
 Point escAt;
 bool escHeld;
+const char *escBusy;  // xdotool's steps after the press while the program is held up in this call
 void PressEscOnceMenuHolds(XtPointer, XtIntervalId *) {
   const int grab = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync, CurrentTime);
   if (grab == GrabSuccess) XUngrabKeyboard(probe, CurrentTime);
   XSync(probe, False);
   escHeld = grab == AlreadyGrabbed;
   if (escHeld || SInt32(escLimit - TickCount()) <= 0) {
-    const std::string keys = "xdotool mousemove " + At(escAt) + " keydown Escape";
+    const std::string keys = "xdotool mousemove " + At(escAt) + " keydown Escape" + escBusy;
     EXPECT_EQ(system(keys.c_str()), 0);
     return;
   }
@@ -138,7 +139,10 @@ void PressEscOnceMenuHolds(XtPointer, XtIntervalId *) {
 
 // A menu opened by a click drops over the 3D view; with the pointer resting
 // on it, Esc closes it.  The key is the menu's: let go over the view that
-// the closed menu uncovers, it is no key of the view's.
+// the closed menu uncovers, it is no key of the view's, nor are its repeats
+// once the menu has gone when it is held past the server's repeat delay
+// (200 ms, then every 33 ms), also when they came while the program was
+// busy and the menu still held the keyboard.
 TEST_F(UiOnX, EscThatClosesAMenuOverTheViewIsNoKeyOfTheView) {
   MenuHandle file = GetMenu(400);
   ASSERT_TRUE(file);
@@ -159,28 +163,81 @@ TEST_F(UiOnX, EscThatClosesAMenuOverTheViewIsNoKeyOfTheView) {
   Pump(10);
   probe = XOpenDisplay(nullptr);
   ASSERT_NE(probe, nullptr);
-  escAt = Point{short(frame.top + tbmenu::kItemHeight + 8), short(frame.left + 25)};
-  escLimit = TickCount() + 1200;
-  escHeld = false;
-  MoveMouse(display(), short(title.left + 12), short(title.top + 8));
-  Xdotool(display(), "click 1");
-  EventRecord e;
-  ASSERT_TRUE(NextMouseDown(&e));
-  XtAppAddTimeOut(*GetXtAppContextPtr(), 20, PressEscOnceMenuHolds, nullptr);
-  EXPECT_EQ(MenuSelect(e.where), 0);
-  HiliteMenu(0);
-  EXPECT_TRUE(escHeld) << "the open menu never held the keyboard";
-  viewKeys.clear();
-  // Let go over the view; then x, the view's own key, pressed and let go there.
-  Xdotool(display(), "keyup Escape key x");
-  UInt32 limit = TickCount() + 1200;
-  while (viewKeys.empty() && SInt32(limit - TickCount()) > 0) WaitNextEvent(0, &e, 1, nullptr);
-  EXPECT_EQ(viewKeys, std::vector<std::string>{"x"});
+  const KeyRepeat repeat(display(), 200, 33);
+  const struct {
+    const char *name;
+    const char *busy;  // xdotool's steps after the press while the program is held up
+    const char *hold;  // xdotool's steps while Esc stays down after the menu closed
+  } holds[] = {{"tapped", "", ""},
+               {"held past the repeat delay", "", "sleep 1.5 "},
+               {"held past the repeat delay while the program is busy", " sleep 0.6", "sleep 1 "}};
+  for (const auto &h : holds) {
+    SCOPED_TRACE(h.name);
+    escAt = Point{short(frame.top + tbmenu::kItemHeight + 8), short(frame.left + 25)};
+    escLimit = TickCount() + 1200;
+    escHeld = false;
+    escBusy = h.busy;
+    MoveMouse(display(), short(title.left + 12), short(title.top + 8));
+    Xdotool(display(), "click 1");
+    EventRecord e;
+    ASSERT_TRUE(NextMouseDown(&e));
+    XtAppAddTimeOut(*GetXtAppContextPtr(), 20, PressEscOnceMenuHolds, nullptr);
+    EXPECT_EQ(MenuSelect(e.where), 0);
+    HiliteMenu(0);
+    EXPECT_TRUE(escHeld) << "the open menu never held the keyboard";
+    viewKeys.clear();
+    // Let go over the view; then x, the view's own key, pressed and let go there.
+    Xdotool(display(), std::string(h.hold) + "keyup Escape key x");
+    UInt32 limit = TickCount() + 1200;
+    int toolboxKeys = 0;  // nor may it reach the windows under it as repeats the menu left queued
+    while (viewKeys.empty() && SInt32(limit - TickCount()) > 0)
+      if (WaitNextEvent(keyDownMask | autoKeyMask, &e, 1, nullptr)) toolboxKeys++;
+    EXPECT_EQ(viewKeys, std::vector<std::string>{"x"});
+    EXPECT_EQ(toolboxKeys, 0) << "the Toolbox had keys after the menu closed";
+    FlushEvents(everyEvent, 0);
+  }
   XCloseDisplay(probe);
   XtDestroyWidget(shell);
   DeleteMenu(401);
   DisposeMenu(file);
   DrawMenuBar();
+}
+
+// Esc pressed in a dialog and held past the repeat delay while the
+// program is busy: the repeats that came meanwhile are the dialog's, and
+// once it has gone the window under it has none of them.
+void HoldEscWhileBusy(XtPointer, XtIntervalId *) { EXPECT_EQ(system("xdotool keydown Escape sleep 0.6"), 0); }
+
+TEST_F(UiOnX, EscHeldToCloseADialogIsNoKeyOfTheWindowUnderIt) {
+  const KeyRepeat repeat(display(), 200, 33);
+  Rect bounds = {100, 600, 300, 900};
+  WindowPtr under = NewCWindow(nullptr, &bounds, PStr("Under"), true, documentProc, reinterpret_cast<WindowPtr>(-1),
+                               false, 0);
+  ASSERT_NE(under, nullptr);
+  DialogPtr d = GetNewDialog(300, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d);
+  SetPort(d);
+  Pump(10);
+  XtAppAddTimeOut(*GetXtAppContextPtr(), 20, HoldEscWhileBusy, nullptr);
+  short hit = 0;
+  const UInt32 limit = TickCount() + 60 * 60;
+  while (hit != 2 && SInt32(limit - TickCount()) > 0) ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 2) << "Esc did not cancel the dialog";
+  DisposeDialog(d);
+  Point inside = {200, 750};
+  MoveMouse(display(), inside.h, inside.v);
+  // x over the window marks the end.
+  Xdotool(display(), "keyup Escape key x");
+  std::vector<char> keys;
+  EventRecord e;
+  while (SInt32(limit - TickCount()) > 0)
+    if (WaitNextEvent(keyDownMask | autoKeyMask, &e, 1, nullptr)) {
+      if (char(e.message & charCodeMask) == 'x') break;
+      keys.push_back(char(e.message & charCodeMask));
+    }
+  EXPECT_EQ(keys.size(), 0u) << "the window under the dialog had its keys";
+  DisposeWindow(under);
 }
 
 TEST_F(UiOnX, TypingIntoADialogFieldAndPressingOK) {

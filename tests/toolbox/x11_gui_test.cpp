@@ -10,6 +10,7 @@
 
 #include <Xm/DrawingA.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -831,11 +832,91 @@ TEST_F(X11Toolbox, KeyLetGoOverTheViewIsNoRepeat) {
   Collect(3);
 }
 
+// A key held past the server's repeat delay repeats where its first press
+// went, wherever the pointer goes meanwhile: pressed over the view, the view
+// has its repeats and its release and the Toolbox window under the pointer
+// none; pressed over a Toolbox window, its repeats are that window's
+// autoKeys and the view under the pointer has none of them.
+// Lets the Toolbox pump until X shows the window (a minute at most).
+bool AwaitViewable(Window win) {
+  const UInt32 end = TickCount() + 60 * 60;
+  for (;;) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display(), win, &a) && a.map_state == IsViewable) return true;
+    if (SInt32(end - TickCount()) <= 0) return false;
+    Collect(1);
+  }
+}
+
+std::vector<std::string> viewKeyEvents;
+void RecordViewKeyEvent(Widget, XtPointer, XEvent *e, XtBoolean *) {
+  if (e->type != KeyPress && e->type != KeyRelease) return;
+  const char *name = XKeysymToString(XLookupKeysym(&e->xkey, 0));
+  viewKeyEvents.push_back(std::string(e->type == KeyPress ? "press " : "release ") + (name ? name : "?"));
+}
+
+TEST_F(X11Toolbox, AHeldKeyRepeatsWhereItsFirstPressWent) {
+  WindowPtr tool = Open(40, 700, 300, 80, "Tool");
+  Collect(5);
+  Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 500,
+                                      XtNy, 600, XtNwidth, 100, XtNheight, 80, NULL);
+  Widget view =
+      XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100, XtNheight, 80, NULL);
+  XtAddEventHandler(view, KeyPressMask | KeyReleaseMask, False, RecordViewKeyEvent, nullptr);
+  XtPopup(shell, XtGrabNone);
+  ASSERT_TRUE(AwaitViewable(XtWindow(view))) << "the view never showed";
+  const KeyRepeat repeat(display(), 200, 33);
+  const struct {
+    const char *name;
+    int pressX, pressY, holdX, holdY;
+    bool toView;
+  } cases[] = {{"pressed over the view", 550, 640, 100, 720, true},
+               {"pressed over the Toolbox window", 100, 720, 550, 640, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    viewKeyEvents.clear();
+    FlushEvents(everyEvent, 0);
+    MoveMouse(c.pressX, c.pressY);
+    Xdotool("keydown j");
+    MoveMouse(c.holdX, c.holdY);
+    // Held on purpose past the repeat delay, then let go; v over the
+    // Toolbox window marks the end.
+    Xdotool("sleep 1 keyup j");
+    MoveMouse(100, 720);
+    Xdotool("key v");
+    std::vector<std::string> toolbox;
+    for (const EventRecord &e : CollectUntilKey(keyDownMask | autoKeyMask | keyUpMask, 'v'))
+      if (char(e.message & charCodeMask) == 'j') toolbox.push_back(e.what == keyDown ? "keyDown" : e.what == autoKey ? "autoKey" : "keyUp");
+    XSync(display(), False);
+    Collect(2);
+    std::vector<std::string> viewJ;
+    for (const std::string &k : viewKeyEvents)
+      if (k.back() == 'j') viewJ.push_back(k);
+    if (c.toView) {
+      EXPECT_EQ(toolbox, std::vector<std::string>{}) << "the Toolbox window had keys pressed over the view";
+      EXPECT_GE(viewJ.size(), 3u) << "the view had no repeats";
+      EXPECT_EQ(std::count(viewJ.begin(), viewJ.end(), "release j"), 1);
+      if (!viewJ.empty()) EXPECT_EQ(viewJ.back(), "release j");
+    } else {
+      EXPECT_EQ(viewJ, std::vector<std::string>{}) << "the view had keys pressed over the Toolbox window";
+      EXPECT_GE(toolbox.size(), 2u) << "the Toolbox window had no repeats";
+      if (!toolbox.empty()) EXPECT_EQ(toolbox.front(), "keyDown");
+      for (size_t i = 1; i < toolbox.size(); i++)
+        if (toolbox[i] != "keyUp") EXPECT_EQ(toolbox[i], "autoKey") << i;
+    }
+  }
+  XtDestroyWidget(shell);
+  Collect(3);
+}
+
 // Alt-W pressed over the view and let go while another program has the
 // keyboard; there a plain W pressed, and let go once the keyboard is back on
 // the view: it acts as the plain W it is, not as the Alt-W seen before.  The
 // program reads each move of the keyboard before the next key, as it does
-// while a user moves the pointer between programs.
+// while a user moves the pointer between programs.  With the server's key
+// repeat off; and on, the plain W held on purpose past the repeat delay
+// once the keyboard is back, so that its repeats reach the view before its
+// release.
 TEST_F(X11Toolbox, APressWhoseReleaseWentElsewhereActsNoMore) {
   WindowPtr tool = Open(40, 700, 300, 80, "Tool");
   Collect(5);
@@ -852,23 +933,32 @@ TEST_F(X11Toolbox, APressWhoseReleaseWentElsewhereActsNoMore) {
   XMapWindow(display(), other);
   Collect(10);
   MoveMouse(550, 450);
-  XSetInputFocus(display(), XtWindow(shell), RevertToPointerRoot, CurrentTime);
-  ReadUpToMark(view);
-  actionsRun.clear();
-  Xdotool("keydown alt keydown w");
-  ReadUpToMark(view);
-  XSetInputFocus(display(), other, RevertToPointerRoot, CurrentTime);
-  ReadUpToMark(view);
-  Xdotool("keyup w keyup alt keydown w");
-  XSetInputFocus(display(), XtWindow(shell), RevertToPointerRoot, CurrentTime);
-  ReadUpToMark(view);
-  Xdotool("keyup w");
-  waiting = true;
-  UInt32 limit = TickCount() + 1200;
-  EventRecord e;
-  while (actionsRun.empty() && SInt32(limit - TickCount()) > 0) WaitNextEvent(0, &e, 1, nullptr);
-  waiting = false;
-  EXPECT_EQ(actionsRun, std::vector<std::string>{"dokey"});
+  const struct {
+    const char *name;
+    unsigned delay;     // the server's repeat delay, 0 for no repeat
+    const char *lastUp;  // xdotool's steps that let the plain W go
+  } cases[] = {{"no key repeat", 0, "keyup w"}, {"W held past the repeat delay", 200, "sleep 1 keyup w"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const KeyRepeat repeat(display(), c.delay, 33);
+    XSetInputFocus(display(), XtWindow(shell), RevertToPointerRoot, CurrentTime);
+    ReadUpToMark(view);
+    actionsRun.clear();
+    Xdotool("keydown alt keydown w");
+    ReadUpToMark(view);
+    XSetInputFocus(display(), other, RevertToPointerRoot, CurrentTime);
+    ReadUpToMark(view);
+    Xdotool("keyup w keyup alt keydown w");
+    XSetInputFocus(display(), XtWindow(shell), RevertToPointerRoot, CurrentTime);
+    ReadUpToMark(view);
+    Xdotool(c.lastUp);
+    waiting = true;
+    UInt32 limit = TickCount() + 1200;
+    EventRecord e;
+    while (actionsRun.empty() && SInt32(limit - TickCount()) > 0) WaitNextEvent(0, &e, 1, nullptr);
+    waiting = false;
+    EXPECT_EQ(actionsRun, std::vector<std::string>{"dokey"});
+  }
   XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
   XDestroyWindow(display(), other);
   XtDestroyWidget(shell);

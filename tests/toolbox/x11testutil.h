@@ -34,6 +34,33 @@ inline void MoveMouse(Display *d, int x, int y) {
   ADD_FAILURE() << "the pointer did not reach " << x << "," << y;
 }
 
+// The server's key repeat for a test (on with this delay and interval in
+// milliseconds, or off when the delay is 0), put back as it was.
+struct KeyRepeat {
+  Display *display;
+  unsigned delay = 0, interval = 0;
+  int on = 0;
+  KeyRepeat(Display *d, unsigned newDelay, unsigned newInterval) : display(d) {
+    XKeyboardState state;
+    XGetKeyboardControl(d, &state);
+    on = state.global_auto_repeat;
+    XkbGetAutoRepeatRate(d, XkbUseCoreKbd, &delay, &interval);
+    if (newDelay) {
+      XAutoRepeatOn(d);
+      XkbSetAutoRepeatRate(d, XkbUseCoreKbd, newDelay, newInterval);
+    } else {
+      XAutoRepeatOff(d);
+    }
+    XSync(d, False);
+  }
+  ~KeyRepeat() {
+    XkbSetAutoRepeatRate(display, XkbUseCoreKbd, delay, interval);
+    if (on == AutoRepeatModeOff) XAutoRepeatOff(display);
+    else XAutoRepeatOn(display);
+    XSync(display, False);
+  }
+};
+
 // A black override-redirect window over the whole screen, pumped for a few
 // ticks (unless pumpTicks is null), then gone: X exposes every window under it.
 inline void CoverAndUncover(Display *d, void (*pumpTicks)(int)) {

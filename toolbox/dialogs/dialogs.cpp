@@ -323,6 +323,9 @@ void CloseDialog(DialogPtr d) {
   DisposeHandle(p->items);
   p->items = nullptr;
   CloseWindow(d);
+  // The repeats of a key held in the dialog (Esc or Return that ended it)
+  // queued before it went are its own, not the next window's.
+  FlushEvents(autoKeyMask, 0);
 }
 
 void DisposeDialog(DialogPtr d) {

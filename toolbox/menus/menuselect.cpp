@@ -212,6 +212,9 @@ long LeftOpen(Tracking *t) {
     tbevt::PumpHost(1);
   }
   if (host->holdInput && bar) host->holdInput(bar, false);
+  // Every key was the menus' while they held them: the repeats of one held
+  // (Esc that closed them) queued meanwhile go with them.
+  FlushEvents(autoKeyMask, 0);
   return result;
 }
 

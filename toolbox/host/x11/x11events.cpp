@@ -275,18 +275,68 @@ bool KeyboardLeftProgram() {
          top && !HoldsOurWindow(top, 2);
 }
 
+// Whether the keyboard is off the program's windows, wherever it went:
+// another program, the window manager's own window, the root, none, or
+// following the pointer onto any of them.  Call Quietly.
+bool KeyboardOffProgram() {
+  Window focus = None, root = 0, top = 0;
+  int revert = 0, rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int state = 0;
+  XGetInputFocus(x11.display, &focus, &revert);
+  if (focus == PointerRoot)
+    return XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) &&
+           (!top || !HoldsOurWindow(top, 2));
+  return focus == None || focus == x11.root || !HoldsOurWindow(focus, 2);
+}
+
+// Notes, taking nothing off the queue, whether a release of the key waits there.
+struct ReleaseAhead {
+  unsigned keycode;
+  bool found;
+};
+Bool NoteReleaseAhead(Display *, XEvent *e, XPointer arg) {
+  ReleaseAhead *ahead = reinterpret_cast<ReleaseAhead *>(arg);
+  if (e->type == KeyRelease && e->xkey.keycode == ahead->keycode) ahead->found = true;
+  return False;
+}
+
+// The keyboard is on the program's windows again: a key pressed before it
+// left that is up now, with no release of it read yet, was let go
+// elsewhere, and its next press is a new one.  Every event X sent before it
+// answers the keymap is queued by then.
+void ForgetKeysLetGoElsewhere() {
+  bool any = false;
+  for (const X11State::KeyPressed &p : x11.keyPresses) any |= p.seen && p.left;
+  if (!any) return;
+  char down[32];
+  XQueryKeymap(x11.display, down);
+  for (unsigned code = 0; code < 256; code++) {
+    X11State::KeyPressed &p = x11.keyPresses[code];
+    if (!p.seen || !p.left || (down[code >> 3] >> (code & 7)) & 1) continue;
+    ReleaseAhead ahead = {code, false};
+    XEvent unused;
+    XCheckIfEvent(x11.display, &unused, NoteReleaseAhead, reinterpret_cast<XPointer>(&ahead));
+    if (!ahead.found) p = {};
+  }
+}
+
 // The keyboard moved: only its going to another program suspends the
 // program (and its coming back resumes it); which of the program's windows
 // has it stays the Toolbox's own business (its window order makes the
-// activate events).  Presses the program saw are forgotten as it goes: their
-// releases go elsewhere, and a later release of the same key must not act
-// with them.
+// activate events).  Presses the program saw lose the modifiers held at
+// them as the keyboard leaves its windows for any other (their releases
+// may go elsewhere, and a later release of the same key must not act with
+// them); they still belong where they went until the key is seen up.
 void NoteKeyboardPlace() {
-  bool gone = false;
-  Quietly([&] { gone = KeyboardLeftProgram(); });
-  if (gone) {
+  bool gone = false, off = false;
+  Quietly([&] {
+    gone = KeyboardLeftProgram();
+    off = gone || KeyboardOffProgram();
+    if (!off) ForgetKeysLetGoElsewhere();
+  });
+  if (off) {
     memset(x11.keyDown, 0, sizeof x11.keyDown);
-    memset(x11.keyPresses, 0, sizeof x11.keyPresses);
+    for (X11State::KeyPressed &p : x11.keyPresses) p.left = p.seen;
   }
   if (gone != x11.appActive) return;
   x11.appActive = !gone;
@@ -450,7 +500,15 @@ KeyRoute RouteOf(const XKeyEvent &k) {
     Window root = 0, top = 0, child = 0;
     int x = 0, y = 0;
     unsigned int state = 0;
-    if (!XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) || !top) return;
+    // Where the pointer was as the key went down, not where it is when the
+    // program reads the key (later on a busy machine).
+    if (k.same_screen) {
+      rootX = k.x_root;
+      rootY = k.y_root;
+      if (!XTranslateCoordinates(x11.display, x11.root, x11.root, rootX, rootY, &x, &y, &top) || !top) return;
+    } else if (!XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) || !top) {
+      return;
+    }
     under = ToolboxWindowOnRoot(top);
     if (under || !HoldsOurWindow(top, 2) || Within(k.window, top)) return;
     // Down to the deepest window of ours under the pointer.
@@ -483,23 +541,59 @@ void SendToForeign(XEvent &e, Window to, int x, int y, int rootX, int rootY) {
   XtDispatchEvent(&e);
 }
 
-// A key goes where RouteOf says, and its release where its press went, with
-// the modifiers held at the press: the 3D view acts on releases, and a
-// modifier let go first (as quick fingers and xdotool do) must not turn
-// Alt-W into W there; nor may a key typed into one window act again as it
-// is let go over another (Cmd-W closing a window uncovers the view under
-// the pointer).  True when the key was handled here.
-bool RouteKey(XEvent &e) {
-  X11State::KeyPressed &pressed = x11.keyPresses[e.xkey.keycode & 0xFF];
-  const X11State::KeyPressed press = pressed;
-  if (e.type == KeyRelease) pressed = {};
+// The Toolbox window whose content or shell is `win`, or null.
+NativeWindow *ToolboxWindowOf(Window win) {
+  for (NativeWindow *w = x11.windows; w; w = w->next)
+    if (!w->dead && XtIsRealized(w->shell) && (XtWindow(w->area) == win || XtWindow(w->shell) == win)) return w;
+  return nullptr;
+}
+
+// Where a press goes, noted for its repeats and its release: a modal
+// dialog running takes every Toolbox key, and a menu left open every key.
+X11State::KeyPressed PressTaken(const XKeyEvent &k, NativeWindow *toolbox, Window foreign) {
+  X11State::KeyPressed p{};
+  p.seen = true;
+  p.state = k.state;
+  p.foreign = foreign;
   if (x11.inputHeld) {
-    // A menu left open takes every key, its release with it: closed by the
-    // press (Esc), it leaves the release to no window under the pointer.
-    if (e.type == KeyPress) pressed = {true, 0, e.xkey.state};
-    return false;
+    p.took = XtWindow(x11.inputHeld->area);
+    p.held = true;
+    return p;
   }
-  if (e.type == KeyRelease && press.seen && press.foreign) {
+  if (foreign) return p;
+  if (!toolbox) toolbox = ToolboxWindowOf(k.window);
+  NativeWindow *modal = RunningModal();
+  if (toolbox && modal) toolbox = modal;
+  p.modal = toolbox && toolbox == modal;
+  p.took = toolbox ? XtWindow(toolbox->area) : 0;
+  return p;
+}
+
+// The Toolbox window that took the press, while it may take its repeats
+// and release: still shown, still holding every key when it took the press
+// so (a menu left open), still running when it took it as the modal dialog,
+// and no other modal dialog running.  Null: they act nowhere.
+NativeWindow *StillTaking(const X11State::KeyPressed &p) {
+  NativeWindow *w = ToolboxWindowOf(p.took);
+  if (!w || !w->visible) return nullptr;
+  if (p.held) return x11.inputHeld == w ? w : nullptr;
+  NativeWindow *modal = RunningModal();
+  return modal == (p.modal ? w : nullptr) ? w : nullptr;
+}
+
+// A repeat or the release of a key whose press was routed goes where the
+// press went, whatever window the pointer or the keyboard is on by then:
+// a menu or dialog that took the press takes them while it is there, and
+// once it has gone they act nowhere (X sends a held key's repeats as new
+// presses).  A window of ours that is no Toolbox window (the 3D view acts
+// on releases) gets them with the modifiers held at the press, unless the
+// keyboard has left the program since: a modifier let go first (as quick
+// fingers and xdotool do) must not turn Alt-W into W there.  True when the
+// key was handled here.
+bool FollowPress(XEvent &e, const X11State::KeyPressed &press) {
+  const unsigned code = e.xkey.keycode & 0xFF;
+  if (press.foreign) {
+    if (!press.left) e.xkey.state = press.state;
     int x = 0, y = 0;
     bool there = false;
     Quietly([&] {
@@ -507,16 +601,41 @@ bool RouteKey(XEvent &e) {
       there = XtWindowToWidget(x11.display, press.foreign) &&
               XTranslateCoordinates(x11.display, x11.root, press.foreign, e.xkey.x_root, e.xkey.y_root, &x, &y, &child);
     });
-    e.xkey.state = press.state;
     if (there) SendToForeign(e, press.foreign, x, y, e.xkey.x_root, e.xkey.y_root);
     return true;
   }
+  if (!press.took) return false;
+  NativeWindow *w = StillTaking(press);
+  if (!w) return true;
+  if (e.type == KeyPress) x11.keyDown[code] = true;  // a repeat: autoKey
+  if (e.xkey.window == XtWindow(w->area) || e.xkey.window == XtWindow(w->shell)) return false;
+  XKeyEvent k = e.xkey;
+  k.x = k.x_root - w->actualX;
+  k.y = k.y_root - w->actualY;
+  KeyEvent(w, k);
+  return true;
+}
+
+// A new press goes where RouteOf says, and its repeats and release where it
+// went: nor may a key typed into one window act again as it is let go over
+// another (Cmd-W closing a window uncovers the view under the pointer).
+// A release whose press was not seen goes where RouteOf says, with its own
+// modifiers.  True when the key was handled here.
+bool RouteKey(XEvent &e) {
+  X11State::KeyPressed &pressed = x11.keyPresses[e.xkey.keycode & 0xFF];
+  const X11State::KeyPressed press = pressed;
+  if (e.type == KeyRelease) pressed = {};
+  // A menu left open takes every key, its release with it: closed by the
+  // press (Esc), it leaves the release and the repeats to no window.
+  if (x11.inputHeld) {
+    if (e.type == KeyPress && !press.seen) pressed = PressTaken(e.xkey, nullptr, 0);
+    return false;
+  }
+  if (press.seen) return FollowPress(e, press);
   const KeyRoute route = RouteOf(e.xkey);
   Window foreign = route.foreign;
   if (!route.toolbox && !foreign && IsForeignWindow(e.xkey.window)) foreign = e.xkey.window;
-  if (e.type == KeyPress) pressed = {true, foreign, e.xkey.state};
-  // Pressed into a Toolbox window: let go over no other window.
-  else if (press.seen && foreign) return true;
+  if (e.type == KeyPress) pressed = PressTaken(e.xkey, route.toolbox, foreign);
   if (route.toolbox) {
     XKeyEvent k = e.xkey;
     k.x = route.x;
