@@ -93,12 +93,14 @@ bool Inside(const WindowPlace &inner, const WindowPlace &outer) {
 void DragByTitleBar(const std::string &window, int dx, int dy) {
   const WindowPlace content = PlaceOf(window), frame = FramePlaceOf(window);
   const int x = frame.x + std::min(60, frame.width / 3), y = frame.y + std::max(1, (content.y - frame.y) / 2);
-  std::string drag = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.3";
+  // The moves once the window manager holds the pointer for its move.
+  Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+  if (!WaitUntil([] { return PointerGrabbed(); }, 120)) ADD_FAILURE() << "no window manager took the title-bar press";
+  std::string drag = "xdotool";
   constexpr int kSteps = 12;
   for (int step = 1; step <= kSteps; step++)
-    drag += " mousemove " + std::to_string(x + dx * step / kSteps) + " " + std::to_string(y + dy * step / kSteps) +
-            " sleep 0.1";
-  Shell(drag + " sleep 0.3 mouseup 1");
+    drag += " mousemove " + std::to_string(x + dx * step / kSteps) + " " + std::to_string(y + dy * step / kSteps);
+  Shell(drag + " mouseup 1");
   WindowPlace last = PlaceOf(window);
   WaitUntil([&] {
     const WindowPlace now = PlaceOf(window);
@@ -337,9 +339,10 @@ TEST(DesktopFitOnX, TheSizeGivenAfterAViewTallerThanTheScreenIsTheOneSaved) {
   // Down by its title bar, held below the menu bar that covers the title's top.
   const WindowPlace small = PlaceOf(view);
   const std::string x = std::to_string(small.x + 60), y = std::to_string(small.y - 4);
-  Shell("xdotool mousemove " + x + " " + y + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + x + " " +
-        std::to_string(small.y + 50) + " sleep 0.1 mousemove " + x + " " + std::to_string(small.y + 146) +
-        " sleep 0.3 mouseup 1");
+  Shell("xdotool mousemove " + x + " " + y + " mousedown 1");
+  ASSERT_TRUE(WaitUntil([] { return PointerGrabbed(); }, 120)) << "no window manager took the title-bar press";
+  Shell("xdotool mousemove " + x + " " + std::to_string(small.y + 50) + " mousemove " + x + " " +
+        std::to_string(small.y + 146) + " mouseup 1");
   ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).y > small.y + 100; }, 30))
       << "the view was not moved down: " << Describe(PlaceOf(view));
   WaitForProgramIdle();
@@ -623,7 +626,7 @@ void CheckTakeover(const Takeover &t, int width, int height) {
     EXPECT_TRUE(WaitUntil([&] { return TitleBarIn(w.id, belowBar); }, 30))
         << "with the dialog up, " << w.name << " " << Describe(FramePlaceOf(w.id))
         << " has its title bar out of the screen below the menu bar";
-  Shell("xdotool mousemove --window " + dialog + " 20 20 sleep 0.3 key Escape");
+  KeysIn(dialog, 20, 20, "key Escape");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown(kHBondsDialog); }, 30)) << "Esc did not close the dialog";
   WaitForProgramIdle();
   for (const auto &w : windows) {

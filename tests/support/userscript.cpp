@@ -58,3 +58,20 @@ std::string AwaitFile(const std::string &path, const std::string &what) {
   return "end=$(($(date +%s)+" + std::string(kPatience) + ")); until [ -e '" + path +
          "' ]; do if [ $(date +%s) -ge $end ]; then " + GiveUp(what + " never came") + "; fi; sleep 0.1; done";
 }
+
+namespace {
+
+std::string PictureOf(const std::string &var) {
+  return "$(import -window \"$" + var + "\" rgb:- 2>/dev/null | md5sum)";
+}
+
+}  // namespace
+
+std::string NotePicture(const std::string &var, const std::string &seen) {
+  return seen + "=\"" + PictureOf(var) + "\"";
+}
+
+std::string AwaitNewPicture(const std::string &var, const std::string &seen, const std::string &what) {
+  return "end=$(($(date +%s)+" + std::string(kPatience) + ")); while [ \"" + PictureOf(var) + "\" = \"$" + seen +
+         "\" ]; do if [ $(date +%s) -ge $end ]; then " + GiveUp(what + " did not change") + "; fi; sleep 0.1; done";
+}

@@ -33,3 +33,9 @@ std::string AwaitGone(const std::string &var, const std::string &what);
 // A step that waits until the test (its own callback) has made the file at
 // path, ending the test program the same way when none comes.
 std::string AwaitFile(const std::string &path, const std::string &what);
+// A step that notes the window's picture (the window in the shell variable
+// var) into the shell variable seen, and one that waits until the picture
+// differs from it (the program has shown what a step did), ending the test
+// program the same way when it does not.
+std::string NotePicture(const std::string &var, const std::string &seen);
+std::string AwaitNewPicture(const std::string &var, const std::string &seen, const std::string &what);
