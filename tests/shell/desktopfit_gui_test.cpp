@@ -93,14 +93,10 @@ bool Inside(const WindowPlace &inner, const WindowPlace &outer) {
 void DragByTitleBar(const std::string &window, int dx, int dy) {
   const WindowPlace content = PlaceOf(window), frame = FramePlaceOf(window);
   const int x = frame.x + std::min(60, frame.width / 3), y = frame.y + std::max(1, (content.y - frame.y) / 2);
-  // The moves once the window manager holds the pointer for its move.
-  Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
-  if (!WaitUntil([] { return PointerGrabbed(); }, 120)) ADD_FAILURE() << "no window manager took the title-bar press";
-  std::string drag = "xdotool";
+  std::vector<std::pair<int, int>> path;
   constexpr int kSteps = 12;
-  for (int step = 1; step <= kSteps; step++)
-    drag += " mousemove " + std::to_string(x + dx * step / kSteps) + " " + std::to_string(y + dy * step / kSteps);
-  Shell(drag + " mouseup 1");
+  for (int step = 1; step <= kSteps; step++) path.push_back({x + dx * step / kSteps, y + dy * step / kSteps});
+  if (!DragFrame(x, y, path)) ADD_FAILURE() << "what the test started never rested after the title-bar press";
   WindowPlace last = PlaceOf(window);
   WaitUntil([&] {
     const WindowPlace now = PlaceOf(window);
@@ -338,11 +334,8 @@ TEST(DesktopFitOnX, TheSizeGivenAfterAViewTallerThanTheScreenIsTheOneSaved) {
   WaitForProgramIdle();
   // Down by its title bar, held below the menu bar that covers the title's top.
   const WindowPlace small = PlaceOf(view);
-  const std::string x = std::to_string(small.x + 60), y = std::to_string(small.y - 4);
-  Shell("xdotool mousemove " + x + " " + y + " mousedown 1");
-  ASSERT_TRUE(WaitUntil([] { return PointerGrabbed(); }, 120)) << "no window manager took the title-bar press";
-  Shell("xdotool mousemove " + x + " " + std::to_string(small.y + 50) + " mousemove " + x + " " +
-        std::to_string(small.y + 146) + " mouseup 1");
+  ASSERT_TRUE(DragFrame(small.x + 60, small.y - 4, {{small.x + 60, small.y + 50}, {small.x + 60, small.y + 146}}))
+      << "what the test started never rested after the title-bar press";
   ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).y > small.y + 100; }, 30))
       << "the view was not moved down: " << Describe(PlaceOf(view));
   WaitForProgramIdle();

@@ -119,9 +119,6 @@ bool WindowViewable(const std::string &window);
 // Whether the pointer is on the window, where X sends a click (no other
 // window over it there).
 bool PointerOn(const std::string &window);
-// Whether another client holds the pointer now (a window manager moving a
-// window by its title bar, from the press on).
-bool PointerGrabbed();
 // Whether a key pressed now reaches the window: the pointer is on it and X
 // has the keyboard within it, or goes by the pointer.
 bool KeysReach(const std::string &window);

@@ -156,13 +156,3 @@ bool KeysReach(const std::string &window) {
   if (focus == "PointerRoot" || (display && focus == std::to_string(DefaultRootWindow(display)))) return true;
   return KeyboardWithin(window);
 }
-
-bool PointerGrabbed() {
-  Display *display = TestDisplay();
-  if (!display) return false;
-  const int grab = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync, GrabModeAsync, None,
-                                None, CurrentTime);
-  if (grab == GrabSuccess) XUngrabPointer(display, CurrentTime);
-  XSync(display, False);
-  return grab == AlreadyGrabbed;
-}

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,19 @@ bool ClickSplashAway() {
 
 void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
   ChooseSubMenuItem(menuId, item, subId, subItem);
+}
+
+bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path) {
+  auto at = [](int h, int v) { return " " + std::to_string(h) + " " + std::to_string(v); };
+  Shell("xdotool mousemove" + at(x, y) + " mousedown 1");
+  // The moves once what the test started (the window manager among them)
+  // has done with the press: the manager holds the pointer for its move.
+  QuietWatch watch;
+  const bool taken = WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, 120);
+  std::string moves = "xdotool";
+  for (const auto &p : path) moves += " mousemove" + at(p.first, p.second);
+  Shell(moves + " mouseup 1");
+  return taken;
 }
 
 bool FileMenuOpensOnPress() {
