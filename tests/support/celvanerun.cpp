@@ -571,8 +571,10 @@ void MoveHeldIn(const std::string &window, int h, int v) {
 }
 
 void ReleaseIn(const std::string &window, int h, int v) {
-  Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v) +
-        " mouseup 1");
+  // Let go once the tracking has seen the pointer there: a program may take
+  // the place it last read, not the release's.
+  MoveHeldIn(window, h, v);
+  Shell("xdotool mouseup 1");
   WaitForProgramIdle();
 }
 
