@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "Dialogs.h"
@@ -128,8 +129,10 @@ TEST(ImportOnX, TheFileTitleIsUnlitAfterEachWayOutOfAModalDialogUnderTwm) {
   const WayOut ways[] = {
       {"Import… cancelled", importChosen, "Import",
        [](const std::string &dialog) {
-         Shell("xdotool mousemove --window " + dialog + " " + InDialogItem(kImportDialog, kImportCancel) +
-               " sleep 0.3 click 1");
+         std::istringstream at(InDialogItem(kImportDialog, kImportCancel));
+         int h = 0, v = 0;
+         at >> h >> v;
+         ClickIn(dialog, h, v);
        }},
       {"Import… of a name with a blank, its alert answered", importChosen, "Import",
        [](const std::string &dialog) {
