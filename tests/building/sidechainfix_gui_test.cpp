@@ -12,6 +12,7 @@
 
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
 
@@ -31,14 +32,13 @@ TEST(FixSidechainsOnX, QuickFixOfEverySideChainThenSaveLayer) {
   ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";
 
   ChooseMenuItem(kSelectMenu, kAllItem);
-  sleep(1);
+  WaitForProgramIdle();
   ChooseSubMenuItem(kToolsMenu, kFixItem, kFixSidechainsMenu, kQuickItem);
-  sleep(2);
+  WaitForProgramIdle();
   ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveLayerItem);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 fixed.pdb");
-  Shell("xdotool key Return sleep 1");
+  ASSERT_TRUE(SaveFromChooser("fixed.pdb")) << "no Save chooser";
+  WaitForProgramIdle();
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 
   std::string out;

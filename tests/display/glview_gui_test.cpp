@@ -49,6 +49,7 @@
 #include "support/guistart.h"
 #include "support/layer_state.h"
 #include "support/loading.h"
+#include "support/userscript.h"
 #include "toolbox/host/host.h"
 #include "toolbox/x11testutil.h"
 #include "windows/messages.h"
@@ -73,8 +74,11 @@ void Xdotool(const std::string &args) {
   Pump(6);
 }
 
-// Runs xdotool steps in the background while a modal call waits.
-void Later(const std::string &steps) { ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0); }
+// The steps that answer the program's message alert with Return.
+std::string OkTheMessage() {
+  return AwaitWindow("alert", {"message alert", "window", "", 396, 193}) +
+         "; xdotool mousemove --window $alert 200 100 key Return";
+}
 
 // Screen position of the drawing area's point (x, y).
 void AreaOnScreen(int x, int y, int *sx, int *sy) {
@@ -217,7 +221,7 @@ TEST_F(GLViewOnX, ThePictureReplacesTheOldFileAsEverySaveDoes) {
   WriteWholeFile(locked, "kept");
   chmod(locked.c_str(), 0444);
   shownMessages.clear();
-  Later("sleep 1; xdotool mousemove 200 150; sleep 0.3; xdotool key Return");  // the alert's OK
+  Later(OkTheMessage());  // the alert's OK
   EXPECT_EQ(DumpScreenTGA(locked.c_str()), 1);
   ASSERT_EQ(shownMessages.size(), 1u);
   EXPECT_EQ(shownMessages[0], "File is read-only: " + locked);
@@ -749,7 +753,8 @@ TEST_F(GLViewOnX, OnlyALoadIntoAnEmptyWorkspaceCentresTheView) {
 // The window manager's close button asks before the layers go; No (the
 // default) keeps the layers and the view.
 TEST_F(GLViewOnX, ClosingFromTheWindowManagerAsksFirst) {
-  Later("sleep 1; xdotool mousemove 200 150; sleep 0.3; xdotool key Return");
+  Later(AwaitWindow("question", {"No or Yes question", "window", "", 374, 168}) +
+        "; xdotool mousemove --window $question 200 80 key Return");
   SendDeleteWindow(display(), XtWindow(glShell));
   Pump(150);
   ASSERT_EQ(shownMessages.size(), 1u);
@@ -777,7 +782,7 @@ TEST_F(GLViewOnX, HardwareStereoIsRefusedWithoutVideoModes) {
   }
   int event, error;
   ASSERT_FALSE(XQueryExtension(display(), "XFree86-VidMode", &event, &error, &error));
-  Later("sleep 1; xdotool mousemove 200 150; sleep 0.3; xdotool key Return");
+  Later(OkTheMessage());
   EXPECT_EQ(SetStereoVideoMode(), 0);
   ASSERT_EQ(shownMessages.size(), 1u);
   EXPECT_NE(shownMessages[0].find("XFree86-VidMode"), std::string::npos);

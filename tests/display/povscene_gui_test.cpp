@@ -18,6 +18,7 @@
 #include "shell/startup.h"
 #include "support/fixtures.h"
 #include "support/loading.h"
+#include "support/userscript.h"
 #include "windows/dialogkit.h"
 #include "windows/messages.h"
 
@@ -26,9 +27,6 @@ namespace {
 bool StartProgram() {
   return StartProgramOnX("povscene_gui_test");
 }
-
-// Runs xdotool steps in the background while the dialog waits.
-void Later(const std::string &steps) { ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0); }
 
 bool Exists(const std::string &path) {
   struct stat st;
@@ -43,11 +41,9 @@ TEST(PovSceneOnX, DialogThenBothFilesInThePovFolder) {
   ASSERT_EQ(LoadAllModelsQuietly(FixturePath("1ubq.pdb").c_str()), 1);
   FlushEvents(everyEvent, 0);
 
-  Rect placed = {0, 0, 226, 387};  // DLOG 201
-  PlaceDialogRect(&placed, (*GetMainDevice())->gdRect, GetMBarHeight());
-  auto at = [&](int h, int v) { return std::to_string(placed.left + h) + " " + std::to_string(placed.top + v); };
+  const std::string dialog = AwaitWindow("dialog", {"POV-Ray dialog", "window", "POV-Ray Batch Rendering", 387, 226});
   // The name field starts selected: typing replaces the offered name; Return renders.
-  Later("sleep 0.8; xdotool mousemove " + at(200, 54) + "; sleep 0.3; xdotool type ubq_render.txt; sleep 0.3; xdotool key Return");
+  Later(dialog + "; xdotool mousemove --window $dialog 200 54 type ubq_render.txt; xdotool key Return");
   EXPECT_EQ(AskPovJob("1ubq.pov"), 1);
   EXPECT_STREQ(povJobFileName, "ubq_render.pov");
   EXPECT_EQ(std::string(pathBuffer), folder + "/ubq_render.pov");
@@ -56,7 +52,7 @@ TEST(PovSceneOnX, DialogThenBothFilesInThePovFolder) {
   EXPECT_TRUE(Exists(folder + "/ubq_render.inc"));
 
   // Save only: a click on the Save button.
-  Later("sleep 0.8; xdotool mousemove " + at(261, 204) + "; sleep 0.3; xdotool click 1");
+  Later(dialog + "; xdotool mousemove --window $dialog 261 204 click 1");
   EXPECT_EQ(AskPovJob("1ubq.pov"), 4);
   EXPECT_EQ(std::string(pathBuffer), folder + "/1ubq.pov");
   ASSERT_EQ(WritePovScene(pathBuffer), 0);

@@ -96,7 +96,7 @@ class ViewBehindAlertsOnX : public testing::Test {
     ASSERT_NE(alert, "") << "no alert came up";
     const WindowPlace place = PlaceOf(alert);
     const WindowImage behind = Outside(SettledView(view), view, place);
-    Shell("xdotool mousemove --window " + alert + " 20 20 sleep 0.3 key " + answer);
+    KeysIn(alert, 20, 20, "key " + answer);
     ASSERT_TRUE(WaitUntil([&] { return !ShownWindows().count(alert); }, 120)) << "the alert stayed";
     const WindowImage after = Outside(SettledView(view), view, place);
     const ViewContent content = ReadViewContent(behind);
@@ -121,7 +121,7 @@ TEST_F(ViewBehindAlertsOnX, MutationSaveChangesAndNothingSelected) {
     ChooseMenuItem(kToolsMenu, kApplyTransformationItem);
     const std::string matrix = FindWindowNamed("Transformation Matrix");
     ASSERT_NE(matrix, "") << "no matrix dialog";
-    Shell("xdotool mousemove --window " + matrix + " 20 20 sleep 0.3 key Return");
+    KeysIn(matrix, 20, 20, "key Return");
     ASSERT_TRUE(WaitUntil([&] { return !ShownWindows().count(matrix); }, 120));
   }, "Return");
 

@@ -158,7 +158,7 @@ TEST_F(ViewExtrasOnX, ForceArrowsAfterTheForceFieldEnergyInTheForcesColours) {
   const std::string terms = FindWindowNamed("Force Field Settings");
   ASSERT_NE(terms, "") << "no Force Field Settings dialog";
   ClickIn(terms, 150, 20);
-  Shell("xdotool key Return");
+  KeysIn(terms, 150, 20, "key Return");
   // The report opens in front: closed with File > Close.
   const std::string report = FindWindowNamed(user + "/1ubq.E1");
   ASSERT_NE(report, "") << "no energy report";

@@ -163,7 +163,7 @@ class ViewFitOnX : public ::testing::Test {
                           &child);
     XSync(d, False);
     ASSERT_EQ(system(("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) +
-                      " key equal sleep 0.3 key equal >/dev/null 2>&1")
+                      " key equal key equal >/dev/null 2>&1")
                          .c_str()),
               0);
     Pump(30);

@@ -14,6 +14,7 @@
 #include "shell/menubar.h"
 #include "support/alignmentrows.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/mutationpopup.h"
@@ -61,9 +62,7 @@ TEST(AddResidueOnX, ARawSequenceLoadedAfterAnAddedResidueMeetsTheSameResidues) {
   ASSERT_NE(FindWindowNamed("Align"), "") << "the Align window did not open";
   ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveAlignmentItem);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 aligned.txt");
-  Shell("xdotool key Return");
+  ASSERT_TRUE(SaveFromChooser("aligned.txt")) << "no Save chooser";
   const std::string saved = work + "/aligned.txt";
   ASSERT_TRUE(WaitUntil([&] { return access(saved.c_str(), F_OK) == 0 && !FindWindowNamed("Celvane").empty(); }, 120));
   ASSERT_TRUE(WaitUntil([&] { return AlignmentRows(ReadWholeFile(saved)).count("rawubq") > 0; }, 120));

@@ -13,6 +13,7 @@
 
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
 
@@ -64,12 +65,11 @@ TEST(BuildMenuOnX, AddHydrogensThenSaveLayerGivesTheLayerItsPolarHydrogens) {
   ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";
 
   ChooseMenuItem(kBuildMenu, kAddHydrogensItem);
-  sleep(1);
+  WaitForProgramIdle();
   ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveLayerItem);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 withh.pdb");
-  Shell("xdotool key Return sleep 1");
+  ASSERT_TRUE(SaveFromChooser("withh.pdb")) << "no Save chooser";
+  WaitForProgramIdle();
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 
   const std::map<std::string, int> before = HydrogenCounts(folder + "/1ubq.pdb");

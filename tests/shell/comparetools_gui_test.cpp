@@ -60,12 +60,13 @@ TEST(CompareToolsOnX, CalculateRMSDeviationShowsTheValueOnTheMessageLine) {
   Shell("xdotool keydown shift");
   ChooseMenuItem(kSelectMenu, kSelectAll);
   Shell("xdotool keyup shift");
-  sleep(1);
+  WaitForProgramIdle();
   const WindowImage before = CaptureWindow(tools);
   ChooseMenuItem(kToolsMenu, kCalculateRMS);
   const std::string dialog = FindWindowNamed("RMS & \"Auto Fit\" options");
   ASSERT_NE(dialog, "") << "no RMS options dialog";
-  Shell("xdotool mousemove --window " + dialog + " 60 60 sleep 0.5 key Return sleep 1.5");
+  KeysIn(dialog, 60, 60, "key Return");
+  WaitForProgramIdle();
   const WindowImage after = CaptureWindow(tools);
   ASSERT_GT(after.width, 0);
   EXPECT_NE(MessageBand(before), MessageBand(after)) << "no RMS on the message line";

@@ -95,12 +95,10 @@ bool Inside(const WindowPlace &inner, const WindowPlace &outer) {
 void DragByTitleBar(const std::string &window, int dx, int dy) {
   const WindowPlace content = PlaceOf(window), frame = FramePlaceOf(window);
   const int x = frame.x + std::min(60, frame.width / 3), y = frame.y + std::max(1, (content.y - frame.y) / 2);
-  std::string drag = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.3";
+  std::vector<std::pair<int, int>> path;
   constexpr int kSteps = 12;
-  for (int step = 1; step <= kSteps; step++)
-    drag += " mousemove " + std::to_string(x + dx * step / kSteps) + " " + std::to_string(y + dy * step / kSteps) +
-            " sleep 0.1";
-  Shell(drag + " sleep 0.3 mouseup 1");
+  for (int step = 1; step <= kSteps; step++) path.push_back({x + dx * step / kSteps, y + dy * step / kSteps});
+  if (!DragFrame(x, y, path)) ADD_FAILURE() << "what the test started never rested after the title-bar press";
   WindowPlace last = PlaceOf(window);
   WaitUntil([&] {
     const WindowPlace now = PlaceOf(window);
@@ -203,10 +201,8 @@ void QuitAndExpectTheViewSavedAt(ProgramRun &run, const Folders &f, const Window
 
 // A drag with the button held straight down (or up) from (x, y) to row toY.
 void DragDown(int x, int y, int toY) {
-  const std::string h = std::to_string(x);
-  Shell("xdotool mousemove " + h + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + h + " " +
-        std::to_string((y + toY) / 2) + " sleep 0.1 mousemove " + h + " " + std::to_string(toY) +
-        " sleep 0.3 mouseup 1");
+  ASSERT_TRUE(DragFrame(x, y, {{x, (y + toY) / 2}, {x, toY}}))
+      << "what the test started never rested after the title-bar press";
 }
 
 std::string DeskName(const DesktopCase &d) {
@@ -666,7 +662,7 @@ void CheckTakeover(const Takeover &t, int width, int height) {
     EXPECT_TRUE(WaitUntil([&] { return TitleBarIn(w.id, belowBar); }, 30))
         << "with the dialog up, " << w.name << " " << Describe(FramePlaceOf(w.id))
         << " has its title bar out of the screen below the menu bar";
-  Shell("xdotool mousemove --window " + dialog + " 20 20 sleep 0.3 key Escape");
+  KeysIn(dialog, 20, 20, "key Escape");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown(kHBondsDialog); }, 30)) << "Esc did not close the dialog";
   WaitForProgramIdle();
   for (const auto &w : windows) {

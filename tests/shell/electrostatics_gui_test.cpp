@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 
 #include "shell/menubar.h"
@@ -43,8 +44,9 @@ TEST(ElectrostaticsOnX, PotentialRecoloursTheSurface) {
   CountRedBlue(surface, &redBefore, &blueBefore);
 
   ChooseMenuItem(kToolsMenu, kComputePotentialItem);
-  sleep(1);
-  Shell("xdotool key Return && sleep 1");  // OK in the Electrostatic Potential preferences
+  const std::string preferences = FindWindowNamed("Electrostatic Potential");
+  ASSERT_NE(preferences, "") << "no Electrostatic Potential preferences";
+  KeysIn(preferences, 20, 20, "key Return");  // OK
   const WindowImage coloured = SettledView(view);
   if (const char *keep = getenv("CELVANE_KEEP_PICTURE")) {
     Shell(std::string("import -window root '") + keep + "'");
@@ -55,8 +57,13 @@ TEST(ElectrostaticsOnX, PotentialRecoloursTheSurface) {
   EXPECT_GT(red, redBefore + 2000) << red << " " << redBefore;
   EXPECT_GT(blue, blueBefore + 2000) << blue << " " << blueBefore;
 
+  // A kept map may ask before quitting: a window the quit brought up.
+  const std::string before = Shell("xdotool search --onlyvisible --classname '^window$'");
   ChooseMenuItem(kFileMenu, kQuitItem);
-  Shell("sleep 1 && xdotool key Return");  // a kept map may ask before quitting
+  WaitForProgramIdle();
+  std::istringstream shown(Shell("xdotool search --onlyvisible --classname '^window$'"));
+  for (std::string id; std::getline(shown, id);)
+    if (!id.empty() && before.find(id) == std::string::npos) KeysIn(id, 20, 20, "key Return");
   EXPECT_EQ(WaitForExit(run, 30), 0);
 }
 

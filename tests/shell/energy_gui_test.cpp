@@ -96,7 +96,8 @@ TEST(EnergyOnX, MissingSideChainAtomsGiveAFiniteEnergyInThePlotAndMinimisationLo
     const std::string general = FindWindowNamed("General Preferences");
     ASSERT_NE(general, "") << "Prefs > General... showed no dialog";
     ClickIn(general, kReconstructH, kReconstructV);
-    Shell("sleep 0.3 && xdotool key Return && sleep 0.5");
+    KeysIn(general, kReconstructH, kReconstructV, "key Return");
+    WaitUntil([] { return !WindowShown("General Preferences"); }, 120);
     EXPECT_EQ(QuitFromFileMenu(run), 0);
   }
   InitDefaults();
@@ -121,7 +122,7 @@ TEST(EnergyOnX, MissingSideChainAtomsGiveAFiniteEnergyInThePlotAndMinimisationLo
   const std::string terms = FindWindowNamed("Force Field Settings");
   ASSERT_NE(terms, "") << "no Force Field Settings dialog";
   ClickIn(terms, 150, 20);
-  Shell("sleep 0.3 && xdotool key Return");
+  KeysIn(terms, 150, 20, "key Return");
   const std::string first = WaitForTotalsLine(user + "/1a0q.E1", 120);
   ASSERT_NE(first, "") << "no report";
   const double before = TotalOf(first);

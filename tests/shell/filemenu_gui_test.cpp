@@ -36,6 +36,7 @@
 #include "support/layer_state.h"
 #include "support/menucommands.h"
 #include "support/run_command.h"
+#include "support/userscript.h"
 #include "windows/messages.h"
 #include "windows/windowslots.h"
 
@@ -49,30 +50,23 @@ bool StartProgram() {
   return StartToolboxOnX("filemenu_gui_test", files, 3);
 }
 
-// Runs xdotool steps in the background while the program waits for them.
-void Later(const std::string &steps) {
-  ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0);
+// The steps that wait for the Save chooser and put the pointer on its name field.
+std::string AtSaveName() {
+  return AwaitWindow("chooser", {"Save chooser", "window", "Save", 400, 300}) +
+         "; xdotool mousemove --window $chooser 200 270";
 }
 
-std::string At(int h, int v) { return std::to_string(h) + " " + std::to_string(v); }
-
-// A point of a dialog of the given size placed by default (centred, a third
-// down), in screen coordinates.
-std::string DialogPoint(int width, int height, int h, int v) {
-  const Rect &screen = qd.screenBits.bounds;
-  int left = (screen.right - screen.left - width) / 2;
-  int top = std::max((screen.bottom - screen.top - height) / 3, screen.top + 20);
-  return At(left + h, top + v);
+// The steps that wait for the question before a file is replaced and click Replace.
+std::string ClickReplace() {
+  return AwaitWindow("replace", {"question before a file is replaced", "window", "", 360, 0}) +
+         "; xdotool mousemove --window $replace 218 86 click 1";
 }
-
-// The Yes button of the No/Yes question (ALRT 195 at 66, 47; the button at
-// 228, 138 to 288, 158 of it), on the screen.
-constexpr Point kQuestionYes = {47 + 148, 66 + 258};
 
 // Double click on row `row` of the open chooser's list.
 std::string ChooseRow(int row) {
-  return "xdotool search --sync --onlyvisible --name '^Open$'; sleep 0.6; xdotool mousemove " +
-         DialogPoint(400, 300, 60, 53 + 16 * row + 8) + " click --repeat 2 --delay 60 1";
+  return AwaitWindow("chooser", {"Open chooser", "window", "Open", 400, 300}) +
+         "; xdotool mousemove --window $chooser 60 " + std::to_string(53 + 16 * row + 8) +
+         " click --repeat 2 --delay 60 1";
 }
 
 // A menu choice as MenuSelect reports it, handed to the dispatcher.
@@ -210,9 +204,7 @@ TEST_F(FileMenuOnX, OpenTwoFilesSaveAProjectOverAFileAndReopenIt) {
   EXPECT_EQ(LayerNames(), (std::vector<std::string>{"a", "b"}));
 
   // Save > Project... over project.pdb: name typed, then Replace.
-  Later("xdotool search --sync --onlyvisible --name '^Save$'; sleep 0.6; xdotool mousemove " +
-        DialogPoint(400, 300, 200, 270) + "; sleep 0.2; xdotool type --delay 30 project.pdb; xdotool key Return;"
-        " sleep 1; xdotool mousemove " + DialogPoint(360, 110, 218, 86) + " click 1");
+  Later(AtSaveName() + " type --delay 30 project.pdb; xdotool key Return; " + ClickReplace());
   Choose(kSaveMenu, 2);
   // The file holds both layers' atoms, and nothing of 3AL1.  The first load
   // centred the view; the project is saved in the original orientation: the
@@ -242,10 +234,10 @@ TEST_F(FileMenuOnX, SaveProjectOffersTheCurrentLayersFile) {
   ASSERT_EQ(LoadForTest(Path("y.pdb")), 1);
   controlLayer = 0;
   const std::string lastLoaded = ReadWholeFile(Path("y.pdb"));
-  Later("xdotool search --sync --onlyvisible --name '^Save$'; sleep 0.6; xdotool mousemove " +
-        DialogPoint(400, 300, 200, 270) + "; sleep 0.2; xdotool key Return;"
-        " sleep 1; xdotool mousemove " + DialogPoint(360, 110, 218, 86) + " click 1;"
-        " sleep 1; xdotool mousemove " + At(kQuestionYes.h, kQuestionYes.v) + " click 1");
+  // Yes is the No/Yes question's (ALRT 195) second button, at 228, 138 to 288, 158.
+  Later(AtSaveName() + " key Return; " + ClickReplace() + "; " +
+        AwaitWindow("question", {"question of the waters", "window", "", 374, 168}) +
+        "; xdotool mousemove --window $question 258 148 click 1");
   Choose(kSaveMenu, 2);
   EXPECT_EQ(ReadWholeFile(Path("y.pdb")), lastLoaded) << "saved over the file loaded last";
   ResetOrientation(referenceLayer, true);

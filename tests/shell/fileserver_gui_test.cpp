@@ -121,7 +121,7 @@ TEST(FileServerOnX, TheViewIsRedrawnWhileTheServerIsSilentAndEscapeEndsTheWait) 
   const std::string dialog = FindWindowNamed("Import");
   ASSERT_NE(dialog, "") << "File > Import… showed no dialog";
   const Box dialogBox = Geometry(dialog);
-  Shell("xdotool mousemove --window " + dialog + " 200 42 sleep 0.3 type --delay 30 1ubq");
+  KeysIn(dialog, 200, 42, "type --delay 30 1ubq");
   ClickIn(dialog, 64, 154);  // "PDB file" from the file server
 
   const std::string progress = FindWindowNamed("Completion");
@@ -143,7 +143,7 @@ TEST(FileServerOnX, TheViewIsRedrawnWhileTheServerIsSilentAndEscapeEndsTheWait) 
   ASSERT_GT(covered, 10000) << "the dialog did not cover the view";
   EXPECT_LT(changed, covered / 50) << changed << " of " << covered << " pixels where the dialog was";
 
-  Shell("xdotool mousemove --window " + progress + " 100 20 sleep 0.3 key Escape");
+  KeysIn(progress, 100, 20, "key Escape");
   bool gone = false;
   for (int i = 0; i < 40 && !(gone = !WindowNamedShown("Completion")); i++) usleep(500000);
   EXPECT_TRUE(gone) << "Escape did not end the wait";

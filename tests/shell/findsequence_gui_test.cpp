@@ -91,8 +91,9 @@ TEST_F(FindSequenceOnX, TheHitStandsInTheMiddleOfTheControlPanelAndTheAlignWindo
   ASSERT_NE(dialog, "") << "no Find Sequence dialog";
   // W N S G occurs once in 1a0q: heavy chain 154-157, far below the rows
   // and columns shown at the start.
-  Shell("xdotool mousemove --window " + dialog + " 200 42 sleep 0.3 click 1 sleep 0.3 type --delay 50 WNSG");
-  Shell("xdotool key Return");
+  ClickIn(dialog, 200, 42);
+  KeysIn(dialog, 200, 42, "type --delay 50 WNSG");
+  KeysIn(dialog, 200, 42, "key Return");
 
   const WindowImage p = WaitForImage(panel, [](const WindowImage &i) { return RedRows(i).size() == 4; });
   const std::set<int> rows = RedRows(p);
@@ -108,7 +109,7 @@ TEST_F(FindSequenceOnX, TheHitStandsInTheMiddleOfTheControlPanelAndTheAlignWindo
 
   // Find Next comes back to the same, only, hit and keeps it in view.
   ChooseMenuItem(kEditMenu, kFindNext);
-  sleep(1);
+  WaitForProgramIdle();
   EXPECT_EQ(RedRows(WaitForImage(panel, [](const WindowImage &i) { return RedRows(i).size() == 4; })), rows);
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "Dialogs.h"
@@ -19,6 +20,7 @@
 #include "prefs/preffile.h"
 #include "shell/menus.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
@@ -70,17 +72,16 @@ TEST(ImportOnX, AnEntryOfTheLocalPdbFolderIsFoundAndLoaded) {
   const std::string dialog = FindWindowNamed("Import");
   ASSERT_NE(dialog, "") << "File > Import… showed no dialog";
   // The name field is selected as the dialog opens; Return is "Local PDB file".
-  Shell("xdotool mousemove --window " + dialog + " 200 20 sleep 0.3 type --delay 30 1ubq");
-  Shell("xdotool key Return sleep 2");
+  KeysIn(dialog, 200, 20, "type --delay 30 1ubq");
+  KeysIn(dialog, 200, 20, "key Return");
   ASSERT_NE(GraphicWindow(), "") << "nothing was loaded";
   WaitForProgramIdle();
   EXPECT_FALSE(MenuTitleLit(kFileMenu)) << "the File title stayed lit after the import";
 
   ChooseSubMenuItem(kFileMenu, kFileSave, kSaveMenu, kSaveLayer);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 imported.pdb");
-  Shell("xdotool key Return sleep 1");
+  ASSERT_TRUE(SaveFromChooser("imported.pdb")) << "no Save chooser";
+  WaitForProgramIdle();
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 
   // The chooser opens beside the file the layer was read from.
@@ -128,20 +129,22 @@ TEST(ImportOnX, TheFileTitleIsUnlitAfterEachWayOutOfAModalDialogUnderTwm) {
   const WayOut ways[] = {
       {"Import… cancelled", importChosen, "Import",
        [](const std::string &dialog) {
-         Shell("xdotool mousemove --window " + dialog + " " + InDialogItem(kImportDialog, kImportCancel) +
-               " sleep 0.3 click 1");
+         std::istringstream at(InDialogItem(kImportDialog, kImportCancel));
+         int h = 0, v = 0;
+         at >> h >> v;
+         ClickIn(dialog, h, v);
        }},
       {"Import… of a name with a blank, its alert answered", importChosen, "Import",
        [](const std::string &dialog) {
-         Shell("xdotool mousemove --window " + dialog + " 200 20 sleep 0.3 type --delay 30 '1u bq'");
-         Shell("xdotool key Return");
+         KeysIn(dialog, 200, 20, "type --delay 30 '1u bq'");
+         KeysIn(dialog, 200, 20, "key Return");
          EXPECT_TRUE(WaitUntil([] { return AnswerAlert(); }, 30)) << "no alert came";
        }},
       {"the chooser of Open PDB File…'s key equivalent cancelled",
-       [&] { Shell("xdotool mousemove --window " + tools + " 300 40 sleep 0.5 keydown alt key o keyup alt"); },
+       [&] { KeysIn(tools, 300, 40, "keydown alt key o keyup alt"); },
        "Open",
        [](const std::string &chooser) {
-         Shell("xdotool mousemove --window " + chooser + " 200 20 sleep 0.3 key Escape");
+         KeysIn(chooser, 200, 20, "key Escape");
        }},
   };
   for (const WayOut &w : ways) {

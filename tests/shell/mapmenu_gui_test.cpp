@@ -93,7 +93,7 @@ TEST(MapMenuOnX, ACcp4MapOpenedFromTheFileMenuIsContouredAndDiscardRemovesIt) {
   const std::string parameters = FindWindowNamed("Electron Density Map Parameters");
   ASSERT_NE(parameters, "") << "no map parameters dialog";
   ClickIn(parameters, kFromSectionH, kFromSectionV);
-  Shell("xdotool key Return sleep 0.5");
+  KeysIn(parameters, kFromSectionH, kFromSectionV, "key Return");
   const WindowImage contoured = SettledView(view);
   EXPECT_EQ(ContourPixels(model), 0);
   EXPECT_GT(ContourPixels(contoured), 1000) << "no contour lines were drawn";
@@ -121,8 +121,7 @@ TEST(MapMenuOnX, AMapAcceptedAsItOpensShowsDensityAtOnce) {
   ASSERT_NE(chooser, "") << "no chooser";
   ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
   ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
-  WaitForProgramIdle();  // a Return before the dialog takes keys is lost
-  Shell("xdotool key Return sleep 0.5");
+  KeysIn(FindWindowNamed("Electron Density Map Parameters"), 20, 20, "key Return");
   EXPECT_GT(ContourPixels(SettledView(view)), 1000) << "the new map shows nothing";
   ChooseMenuItem(kFileMenu, 19);
   EXPECT_EQ(WaitForExit(run, 30), 0);

@@ -10,6 +10,7 @@
 
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 
@@ -53,9 +54,8 @@ TEST(ModellingMenuOnX, ARawSequenceLoadedAndBuiltOnTheTemplateIsSavedAsAModelGem
 
   ChooseMenuItem(kModellingMenu, kBuildPreliminaryModelItem);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 model.pdb");
-  Shell("xdotool key Return sleep 1");
+  ASSERT_TRUE(SaveFromChooser("model.pdb")) << "no Save chooser";
+  WaitForProgramIdle();
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 
   const std::string check =
@@ -84,7 +84,7 @@ TEST(ModellingMenuOnX, AModelThreadedByMagicFitIsAskedAboutAtQuit) {
   ChooseMenuItem(kWindowMenu, kLayersInfosItem);
   const std::string infos = FindWindowNamed("Layers Infos");
   ASSERT_NE(infos, "") << "Window > Layer Infos showed nothing";
-  Shell("xdotool mousemove --window " + infos + " 40 30 sleep 0.3 click 1 sleep 1");
+  ClickIn(infos, 40, 30);
   WaitForProgramIdle();
   ChooseMenuItem(kToolsMenu, kMagicFitItem);
   WaitForProgramIdle();

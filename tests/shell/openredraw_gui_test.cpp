@@ -82,7 +82,7 @@ TEST(OpenRedrawOnX, TheViewUnderTheChooserIsDrawnAgainBeforeTheLoadAsksForTheMod
   EXPECT_GT(alike, 0.9) << "the view keeps the chooser's picture while the load asks";
 
   // Cancel: the run ends with the test.
-  Shell("xdotool key Escape");
+  KeysIn(question, 20, 20, "key Escape");
 }
 
 // While the chooser is up, the view it does not cover shows the scene: the
@@ -110,7 +110,7 @@ TEST(OpenRedrawOnX, TheViewAroundTheChooserShowsTheSceneWhileItIsUp) {
   double alike = 0;
   WaitUntil([&] { return (alike = AlikeShare(CaptureWindow(view), before, whole, covered)) > 0.99; }, 10);
   EXPECT_GT(alike, 0.99) << "the view around the chooser is not the scene (the menu's place left undrawn)";
-  Shell("xdotool key Escape");
+  KeysIn(chooser, 200, 20, "key Escape");
 }
 
 }  // namespace

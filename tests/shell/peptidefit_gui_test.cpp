@@ -79,16 +79,12 @@ TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst
   ASSERT_NE(chooser, "") << "no chooser";
   ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
   ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
-  WaitForProgramIdle();  // a Return before the dialog takes keys is lost
-  Shell("xdotool key Return sleep 0.5");
+  KeysIn(FindWindowNamed("Electron Density Map Parameters"), 20, 20, "key Return");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown("Electron Density Map Parameters"); }, 120))
       << "the map parameters dialog stayed";
 
   // L19 pressed, dragged to M23, released.
-  const std::string at = "xdotool mousemove --window " + align + " ";
-  Shell(at + std::to_string(kLeu19H) + " " + std::to_string(kRowV) + " sleep 0.5 mousedown 1 sleep 0.3");
-  Shell(at + std::to_string((kLeu19H + kMet23H) / 2) + " " + std::to_string(kRowV) + " sleep 0.3");
-  Shell(at + std::to_string(kMet23H) + " " + std::to_string(kRowV) + " sleep 0.5 mouseup 1 sleep 0.5");
+  DragIn(align, {{kLeu19H, kRowV}, {(kLeu19H + kMet23H) / 2, kRowV}, {kMet23H, kRowV}});
 
   // The sequence, named to come first in the chooser.
   WriteWholeFile(work + "/a_il2.fasta", std::string(">il2\n") + kIl2 + "\n");

@@ -53,7 +53,10 @@ TEST(PrefsMenuOnX, AValueTypedIntoGeneralReachesDefaultPrfAndADisplayToggleChang
   const std::string general = FindWindowNamed("General Preferences");
   ASSERT_NE(general, "") << "Prefs > General... showed no dialog";
   ClickIn(general, kHeadingH, kHeadingV);
-  Shell("xdotool type --delay 30 2.35 && sleep 0.3 && xdotool key Return && sleep 0.5");
+  KeysIn(general, kHeadingH, kHeadingV, "type --delay 30 2.35");
+  KeysIn(general, kHeadingH, kHeadingV, "key Return");
+  ASSERT_TRUE(WaitUntil([] { return !WindowShown("General Preferences"); }, 120)) << "the dialog stayed";
+  WaitForProgramIdle();
   ASSERT_EQ(InitDefaults(), 1);
   ASSERT_EQ(ReadPreferences((user + "/Default.prf").c_str()), 0) << "Default.prf was not rewritten";
   EXPECT_DOUBLE_EQ(bondDistanceThreshold, 2.35);

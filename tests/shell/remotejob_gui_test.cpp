@@ -46,9 +46,10 @@ TEST(RemoteJobOnX, MinimizeHandsTheSavedJobToTheJobCommandAsOneArgument) {
   ASSERT_NE(dialog, "") << "no job dialog";
   // The name field starts selected: typing replaces it; Return is Minimize.
   ClickIn(dialog, kFilenameLabelH, kFilenameLabelV);
-  Shell("xdotool type --delay 30 -- '-rf job'; sleep 0.3; xdotool key Return; sleep 0.5");
+  KeysIn(dialog, kFilenameLabelH, kFilenameLabelV, "type --delay 30 -- '-rf job'");
+  KeysIn(dialog, kFilenameLabelH, kFilenameLabelV, "key Return");
   const std::string record = jobs + "/job-command.txt";
-  for (int i = 0; i < 100 && access(record.c_str(), F_OK) != 0; i++) usleep(100000);
+  WaitUntil([&] { return access(record.c_str(), F_OK) == 0; }, 120);
   EXPECT_EQ(ReadWholeFile(record), jobs + "\n1\n./-rf job.pdb\n");
   EXPECT_EQ(ReadWholeFile(jobs + "/-rf job.pdb").compare(0, 24, "GROMOS_MINIMISATION_JOB\n"), 0);
 

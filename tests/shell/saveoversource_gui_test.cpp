@@ -13,6 +13,7 @@
 
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/lossypeptide.h"
@@ -42,9 +43,7 @@ std::string Md5(const std::string &path) { return Shell("md5sum < '" + path + "'
 void ChooseSaveLayerAs(const std::string &name) {
   ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveLayerItem);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 type --delay 30 '" +
-        name + "'");
-  Shell("xdotool key Return");
+  ASSERT_TRUE(SaveFromChooser(name)) << "no Save chooser";
 }
 
 // Replace clicked in the chooser's question whether to replace the file.
@@ -52,13 +51,13 @@ void ClickReplace() {
   std::vector<std::string> replace;
   ASSERT_TRUE(WaitUntil([&] { return !(replace = WindowsOfSize(kReplaceQuestion)).empty(); }, 120))
       << "the chooser did not ask to replace the file";
-  Shell("xdotool mousemove --window " + replace[0] + " 218 86 sleep 0.3 click 1");
+  ClickIn(replace[0], 218, 86);
 }
 
 // Return pressed in the question of what the file would lose; waits until
 // the question is gone and the program has done with it.
 void PressReturnInTheQuestion(const std::string &question) {
-  Shell("xdotool mousemove --window " + question + " 150 60 sleep 0.3 key Return");
+  KeysIn(question, 150, 60, "key Return");
   ASSERT_TRUE(WaitUntil([&] { return WindowsOfSize(kQuestion).empty(); }, 120)) << "Return left the question up";
   WaitForProgramIdle();
 }

@@ -15,6 +15,7 @@
 #include "prefs/preffile.h"
 #include "shell/menus.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
 
@@ -50,7 +51,8 @@ class SelectOnX : public testing::Test {
     if (run.pid > 0) WaitForExit(run, 0);
   }
   void KeyInView(const std::string &key) {
-    Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.2 key " + key + " sleep 0.8");
+    KeysIn(view, 5, 5, "key " + key);
+    WaitForProgramIdle();
   }
   std::string folder, user, tools, view;
   ProgramRun run;
@@ -76,12 +78,12 @@ TEST_F(SelectOnX, NeighboursOfTheSelectedTyrosineAreSavedAsSelectedResidues) {
   // The dialog shows the preferences' radius and action: Return is OK.
   const std::string dialog = FindWindowNamed("Display Radius");
   ASSERT_NE(dialog, "") << "no neighbour dialog";
-  Shell("xdotool mousemove --window " + dialog + " 60 60 sleep 0.5 key Return sleep 0.8");
+  KeysIn(dialog, 60, 60, "key Return");
+  WaitForProgramIdle();
   ChooseSubMenuItem(kFileMenu, kFileSave, kSaveMenu, kSaveSelectedResidues);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 near59.pdb");
-  Shell("xdotool key Return sleep 1");
+  ASSERT_TRUE(SaveFromChooser("near59.pdb")) << "no Save chooser";
+  WaitForProgramIdle();
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 
   std::string out;

@@ -81,7 +81,7 @@ TEST(CelvaneOnX, WithoutAUserFolderTheFatalAlertEndsTheRunWithStatusOne) {
   // Without a window manager keys go to the window under the pointer: the alert.
   std::string out = Shell("timeout 20 xdotool search --sync --onlyvisible --classname window | head -1");
   ASSERT_FALSE(out.empty()) << "no alert appeared";
-  Shell("xdotool search --onlyvisible --classname window mousemove --window %1 60 60 sleep 0.5 key Return");
+  KeysIn(out.substr(0, out.find('\n')), 60, 60, "key Return");
   EXPECT_EQ(WaitForExit(run, 20), 1);
 }
 
@@ -223,13 +223,13 @@ TEST_P(DataFolderFailure, EndsTheRunAfterItsNoteAloneAsAFailedStart) {
   const std::string tools = FindWindowNamed("Celvane");
   ASSERT_NE(tools, "") << "the tool window did not appear";
   std::string alert;
-  for (int i = 0; i < 100 && alert.empty(); i++) {
-    if (i) usleep(200000);
+  WaitUntil([&] {
     alert = Shell("xdotool search --onlyvisible --classname '^window$' | grep -vx " + tools + " | head -1");
     while (!alert.empty() && alert.back() == '\n') alert.pop_back();
-  }
+    return !alert.empty();
+  }, 120.0);
   ASSERT_NE(alert, "") << "no note about the library";
-  Shell("xdotool mousemove --window " + alert + " 60 60 sleep 0.5 key Return");
+  KeysIn(alert, 60, 60, "key Return");
   EXPECT_EQ(WaitForExit(run, 60), 1) << "the run did not end after the note, or ended as a success";
 }
 

@@ -311,7 +311,7 @@ TEST(StartUpFitOnX, TheWindowsBehindTheModelsQuestionAreDrawn) {
   parts.push_back({view, std::max(0, logFrame.y + logFrame.height - viewPlace.y), 1 << 14, "the 3D view"});
   for (const WindowPart &part : parts) EXPECT_TRUE(DrawnOutside(part, over)) << "while the question waits";
   // One model of the second file, then the splash.
-  Shell("xdotool mousemove --window " + question + " 20 20 sleep 0.3 key Escape");
+  KeysIn(question, 20, 20, "key Escape");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown(kModelsQuestion); }, 30)) << "Esc did not answer the question";
   EXPECT_TRUE(ClickSplashAway());
   EXPECT_EQ(QuitFromFileMenu(run), 0);
@@ -342,7 +342,7 @@ TEST(StartUpFitOnX, OneClickOnATitleOpensItsMenuAfterTheModelsQuestion) {
   ASSERT_GT(wm.pid, 0) << "the window manager did not start";
   ProgramRun run = StartCelvane(f.user, {f.folder + "/1d3z.pdb"}, f.folder);
   ASSERT_TRUE(WaitUntil([] { return WindowShown(kModelsQuestion); }, 120)) << "no question came up";
-  Shell("xdotool mousemove --window " + FindWindowNamed(kModelsQuestion) + " 20 20 sleep 0.3 key " + c.key);
+  KeysIn(FindWindowNamed(kModelsQuestion), 20, 20, "key " + std::string(c.key));
   ASSERT_TRUE(WaitUntil([] { return !WindowShown(kModelsQuestion); }, 30)) << c.key << " did not answer the question";
   ASSERT_TRUE(ClickSplashAway()) << "the splash stayed";
   WaitForProgramIdle();
@@ -432,7 +432,7 @@ TEST(ViewBesideDialogsOnX, TheStereoDialogLeavesTheViewAsItIs) {
   const PixelsOutside beside = ChangedOutside(before, during, place, over);
   EXPECT_LT(beside.other, beside.pixels / 200)
       << beside.other << " of the " << beside.pixels << " pixels of the view beside the dialog are not as they were";
-  Shell("xdotool mousemove --window " + dialog + " 20 20 sleep 0.3 key Escape");
+  KeysIn(dialog, 20, 20, "key Escape");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown(kStereoDialog); }, 30)) << "Esc did not close the dialog";
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }

@@ -74,10 +74,13 @@ void CheckDesk(const DesktopCase &desk) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
-// Each desktop window manager on each screen, on an X server of its own.
-TEST(StartUpMessagesOnX, ARefusedFileIsSaidOnceTheWindowsAreDrawn) {
-  RunOnEachDesktop(kOwnDisplay, kDeskCase, "StartUpMessagesOnX.ARefusedFileIsSaidOnceTheWindowsAreDrawn",
-                   EveryDesktop(), CheckDesk);
+// A test of its own for each desktop window manager (one after another
+// they outlast a test's time on a loaded machine), each screen on an X
+// server of its own.
+class EachWindowManager : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(EachWindowManager, ARefusedFileIsSaidOnceTheWindowsAreDrawn) {
+  RunOnEachDesktopUnder(GetParam(), kOwnDisplay, kDeskCase, EveryDesktop(), CheckDesk);
 }
 
 constexpr char kSplashDisplay[] = "CELVANE_STARTUP_SPLASH_DISPLAY";
@@ -116,12 +119,15 @@ void CheckWindowsBehindSplash(const DesktopCase &desk) {
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
-// Each desktop window manager, on an X server of its own.
-TEST(StartUpSplashOnX, TheWindowsBehindTheSplashAreDrawnWhileItWaits) {
-  std::vector<DesktopCase> desks;
-  for (const WindowManagerKind kind : kDesktopWindowManagers) desks.push_back({kind, 1280, 1024});
-  RunOnEachDesktop(kSplashDisplay, kSplashCase, "StartUpSplashOnX.TheWindowsBehindTheSplashAreDrawnWhileItWaits",
-                   desks, CheckWindowsBehindSplash);
+// On an X server of its own.
+TEST_P(EachWindowManager, TheWindowsBehindTheSplashAreDrawnWhileItWaits) {
+  RunOnEachDesktopUnder(GetParam(), kSplashDisplay, kSplashCase, {{GetParam(), 1280, 1024}},
+                        CheckWindowsBehindSplash);
 }
+
+INSTANTIATE_TEST_SUITE_P(StartUpOnX, EachWindowManager, testing::ValuesIn(kDesktopWindowManagers),
+                         [](const testing::TestParamInfo<WindowManagerKind> &info) {
+                           return WindowManagerWord(info.param);
+                         });
 
 }  // namespace

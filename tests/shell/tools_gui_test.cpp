@@ -17,6 +17,7 @@
 #include "prefs/preffile.h"
 #include "shell/menus.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
 
@@ -65,17 +66,12 @@ void WindowSize(const std::string &window, int *width, int *height) {
 // Save > Layer... as mutated.pdb in the layer's folder.
 void AcceptAndSaveAsMutated(const std::string &tools) {
   Click(tools, kMutationButtonH, kButtonV);
-  const std::string alert =
-      Trimmed(Shell("xdotool search --onlyvisible --classname '^window$' | grep -vx " + tools + " | head -1"));
-  ASSERT_NE(alert, "") << "no Accept/Discard alert";
-  Shell("xdotool mousemove --window " + alert + " 60 60 sleep 0.3 key Return");
+  ASSERT_TRUE(KeysInWindowOfSize("286x90", 60, 60, "key Return")) << "no Accept/Discard alert";
   WaitForProgramIdle();  // the mutation accepted before the menu is pressed
   ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, 1);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
   WaitForProgramIdle();  // the chooser takes keys once it has drawn
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 mutated.pdb");
-  Shell("xdotool key Return");
+  ASSERT_TRUE(SaveFromChooser("mutated.pdb")) << "no Save chooser";
   WaitForProgramIdle();
 }
 
@@ -163,7 +159,7 @@ TEST_F(ToolsOnX, TwoPickedAtomsGetADistanceLabelBetweenThemAndEscEndsThePick) {
       << "no label drawn between the picked atoms";
 
   // Esc, with the pointer in the view, ends the pick: the tool window is as before the tool.
-  Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.2 key Escape");
+  KeysIn(view, 5, 5, "key Escape");
   WaitForProgramIdle();
   EXPECT_TRUE(CaptureWindow(tools).rgb == toolsBefore.rgb) << "the pick mode did not end";
   Quit();
@@ -238,11 +234,9 @@ TEST(ToolsWithMapOnX, AMutationWithADensityMapShownTakesTheDensitysRotamer) {
   const std::string chooser = FindWindowNamed("Open");
   ASSERT_NE(chooser, "") << "no chooser";
   WaitForProgramIdle();  // the chooser takes clicks once it has drawn its list
-  Shell("xdotool mousemove --window " + chooser + " " + std::to_string(kFirstRowH) + " " + std::to_string(kFirstRowV) +
-        " sleep 0.2 click --repeat 2 1 sleep 0.5");
+  ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
   ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
-  WaitForProgramIdle();  // a Return before the dialog takes keys is lost
-  Shell("xdotool key Return");
+  KeysIn(FindWindowNamed("Electron Density Map Parameters"), 20, 20, "key Return");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown("Electron Density Map Parameters"); }, 120))
       << "the map parameters dialog stayed";
   WaitForProgramIdle();  // the map read and contoured

@@ -17,6 +17,7 @@
 #include "prefs/preffile.h"
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/mutationpopup.h"
 #include "support/windowwatch.h"
@@ -36,9 +37,13 @@ constexpr int kChooserNameH = 200, kChooserNameV = 270;
 void DeleteOverViewBeside(const std::string &view, const std::string &front, int h, int v) {
   int x = 0, y = 0;
   ASSERT_TRUE(PointOnViewBeside(view, {front, FindWindowNamed("Celvane")}, &x, &y)) << "the dialog covers the view";
-  Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 key Delete sleep 0.5");
   WaitForProgramIdle();
-  Shell("xdotool mousemove --window " + front + " " + std::to_string(h) + " " + std::to_string(v) + " sleep 0.3");
+  Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+  ASSERT_TRUE(WaitUntil([&] { return PointerOn(view); }, 120.0)) << "the pointer did not reach the view";
+  Shell("xdotool key Delete");
+  WaitForProgramIdle();
+  Shell("xdotool mousemove --window " + front + " " + std::to_string(h) + " " + std::to_string(v));
+  ASSERT_TRUE(WaitUntil([&] { return PointerOn(front); }, 120.0)) << "the pointer did not reach the window in front";
 }
 
 bool FileHasData(const std::string &path) {
@@ -112,7 +117,9 @@ TEST_P(ViewKeysUnderDialog, DeleteOverTheViewLeavesTheLayerToIt) {
       WaitForProgramIdle();
       ASSERT_NO_FATAL_FAILURE(DeleteOverViewBeside(view, surfaces, kFilledTrianglesH, kFilledTrianglesV));
       EXPECT_TRUE(WindowViewable(view)) << "Delete under the dialog closed the layer";
-      Shell("xdotool click 1 sleep 0.3 key Return");
+      Shell("xdotool click 1");
+      WaitForProgramIdle();
+      Shell("xdotool key Return");
       ASSERT_TRUE(WaitUntil([] { return !WindowShown("Surfaces Preferences"); }, 60.0)) << "the dialog stayed";
       WaitForProgramIdle();
       ASSERT_EQ(InitDefaults(), 1);
@@ -132,8 +139,10 @@ TEST_P(ViewKeysUnderDialog, DeleteOverTheViewLeavesTheLayerToIt) {
       ASSERT_NO_FATAL_FAILURE(DeleteOverViewBeside(view, matrix, 10, 10));
       EXPECT_TRUE(WindowViewable(view)) << "Delete under the dialog closed the layer";
       // -1 for x' = x (the field selected first) and for y' = y, four fields on.
-      Shell("xdotool type --delay 30 -- -1 && xdotool key --delay 100 Tab Tab Tab Tab && "
-            "xdotool type --delay 30 -- -1 && xdotool key Return");
+      KeysIn(matrix, 10, 10, "type --delay 30 -- -1");
+      KeysIn(matrix, 10, 10, "key --delay 100 Tab Tab Tab Tab");
+      KeysIn(matrix, 10, 10, "type --delay 30 -- -1");
+      KeysIn(matrix, 10, 10, "key Return");
       ASSERT_TRUE(WaitUntil([] { return !WindowShown("Transformation Matrix"); }, 60.0)) << "the dialog stayed";
       ASSERT_TRUE(WindowViewable(view)) << "no layer left to turn";
       EXPECT_GT(PixelsChanged(before, SettledView(view)), 1000) << "OK did not turn the layer";
@@ -149,7 +158,8 @@ TEST_P(ViewKeysUnderDialog, DeleteOverTheViewLeavesTheLayerToIt) {
       WaitForProgramIdle();
       ASSERT_NO_FATAL_FAILURE(DeleteOverViewBeside(view, chooser, kChooserNameH, kChooserNameV));
       EXPECT_TRUE(WindowViewable(view)) << "Delete under the chooser closed the layer";
-      Shell("xdotool type --delay 30 kept.srf && xdotool key Return");
+      KeysIn(chooser, kChooserNameH, kChooserNameV, "type --delay 30 kept.srf");
+      KeysIn(chooser, kChooserNameH, kChooserNameV, "key Return");
       ASSERT_TRUE(WaitUntil([] { return !WindowShown("Save"); }, 60.0)) << "the chooser stayed";
       WaitForProgramIdle();
       EXPECT_TRUE(FileHasData(folder + "/kept.srf")) << "the chooser wrote no surface";
@@ -190,15 +200,16 @@ TEST_F(ViewKeysOnX, DeleteOverTheViewClosesTheCurrentLayerAsFileCloseDoes) {
   ASSERT_NO_FATAL_FAILURE(Start({"1ubq.pdb", "il2.pdb"}, ControlPanelOpens));
   const std::string panel = FindWindowNamed("Control Panel");
   ASSERT_NE(panel, "") << "the Control Panel did not open";
-  Shell("xdotool mousemove --window " + view + " 20 20 sleep 0.3");
+  Shell("xdotool mousemove --window " + view + " 20 20");
   WaitForProgramIdle();
   const WindowImage first = CaptureWindow(panel);
-  Shell("xdotool mousemove --window " + panel + " 60 200 sleep 0.3 key Tab sleep 0.5");
-  Shell("xdotool mousemove --window " + view + " 20 20 sleep 0.3");
+  KeysIn(panel, 60, 200, "key Tab");
+  WaitForProgramIdle();
+  Shell("xdotool mousemove --window " + view + " 20 20");
   WaitForProgramIdle();
   ASSERT_GT(PixelsChanged(first, CaptureWindow(panel)), 1000) << "Tab did not show il2 in the panel";
 
-  Shell("xdotool key Delete sleep 0.5");
+  KeysIn(view, 20, 20, "key Delete");
   WaitForProgramIdle();
   ASSERT_TRUE(WindowViewable(view)) << "Delete closed both layers";
   // All but the header's layer pop-up triangle, drawn only while two layers are loaded.
@@ -209,9 +220,8 @@ TEST_F(ViewKeysOnX, DeleteOverTheViewClosesTheCurrentLayerAsFileCloseDoes) {
   ASSERT_TRUE(WaitUntil([] { return WindowShown("Save"); }, 30.0)) << "no current layer to save";
   const std::string chooser = FindWindowNamed("Save");
   WaitForProgramIdle();
-  Shell("xdotool mousemove --window " + chooser + " " + std::to_string(kChooserNameH) + " " +
-        std::to_string(kChooserNameV) + " sleep 0.3 type --delay 30 left.pdb");
-  Shell("xdotool key Return");
+  KeysIn(chooser, kChooserNameH, kChooserNameV, "type --delay 30 left.pdb");
+  KeysIn(chooser, kChooserNameH, kChooserNameV, "key Return");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown("Save"); }, 60.0)) << "the chooser stayed";
   WaitForProgramIdle();
   ASSERT_TRUE(FileHasData(folder + "/left.pdb"));
@@ -251,8 +261,7 @@ TEST_F(ViewKeysOnX, FileCloseAsksBeforeAnEditedLayerGoes) {
   ASSERT_NO_FATAL_FAILURE(OpenAMutation(tools, view));
   // The mutation button again asks Accept or Discard; Return accepts.
   ClickIn(tools, kMutationToolH, kToolButtonsV);
-  WaitForProgramIdle();
-  Shell("xdotool key Return");
+  ASSERT_TRUE(KeysInWindowOfSize("286x90", 60, 60, "key Return")) << "no Accept/Discard alert";
   WaitForProgramIdle();
 
   ChooseMenuItem(kWindowMenu, kLayersInfosItem);
@@ -278,12 +287,12 @@ TEST_F(ViewKeysOnX, FileCloseAsksBeforeAnEditedLayerGoes) {
 // not lit and no rotamer line left.
 TEST_F(ViewKeysOnX, ClosingTheLayerEndsTheMutationOpenOnIt) {
   ASSERT_NO_FATAL_FAILURE(Start({"1ubq.pdb"}));
-  Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.3");
+  Shell("xdotool mousemove --window " + view + " 5 5");
   WaitForProgramIdle();
   const WindowImage before = CaptureWindow(tools);
   ASSERT_NO_FATAL_FAILURE(OpenAMutation(tools, view));
   ASSERT_GT(PixelsChanged(before, CaptureWindow(tools)), 50) << "no rotamer line or lit button";
-  Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.3 key Delete");
+  KeysIn(view, 5, 5, "key Delete");
   EXPECT_TRUE(SaveChangesAskedAndDeclined()) << "Delete did not ask about the mutation";
   ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(view); }, 30.0)) << "Don't Save did not close the layer";
   WaitForProgramIdle();
@@ -337,7 +346,7 @@ TEST_F(ViewKeysOnX, AnAngleOnAReplacedSideChainGoesWithIt) {
     if (++picks == 3) break;
   }
   ASSERT_EQ(picks, 3) << "no three clicks on the drawn atoms were picked";
-  Shell("xdotool mousemove --window " + view + " 5 5 sleep 0.3 key Escape");
+  KeysIn(view, 5, 5, "key Escape");
   const int measured = YellowPixels(SettledView(view));
   ASSERT_GT(measured, 10) << "no angle label drawn";
 

@@ -87,8 +87,8 @@ TEST(WindowManagerMoveOnX, DockedWindowsMovedByTheWindowManagerAreFollowedAndSav
     } else {
       EXPECT_EQ(PlaceOf(view).x, viewBefore.x) << "the 3D window moved with " << c.title;
     }
-    // The window stays where the window manager put it.
-    sleep(1);
+    // The window stays where the window manager put it, once the program has done.
+    WaitForProgramIdle();
     EXPECT_EQ(PlaceOf(window).x, places[k].x) << c.title;
     EXPECT_EQ(PlaceOf(window).y, places[k].y) << c.title;
   }
@@ -186,12 +186,9 @@ void ExpectUsableThroughMoves(WindowManagerKind kind) {
   // The user drags the tool window by its title bar, in small steps.
   const WindowPlace before = PlaceOf(tools), frame = FramePlaceOf(tools);
   const int pressX = frame.x + frame.width / 3, pressY = frame.y + (before.y - frame.y) / 2;
-  std::string drag = "xdotool mousemove " + std::to_string(pressX) + " " + std::to_string(pressY) +
-                     " sleep 0.3 mousedown 1 sleep 0.3";
-  for (int step = 1; step <= 6; step++)
-    drag += " mousemove " + std::to_string(pressX + 5 * step) + " " + std::to_string(pressY + 4 * step) +
-            " sleep 0.1";
-  Shell(drag + " sleep 0.3 mouseup 1");
+  std::vector<std::pair<int, int>> path;
+  for (int step = 1; step <= 6; step++) path.push_back({pressX + 5 * step, pressY + 4 * step});
+  ASSERT_TRUE(DragFrame(pressX, pressY, path)) << "what the test started never rested after the title-bar press";
   ASSERT_TRUE(WaitUntil([&] { return PlaceOf(tools).x != before.x; }, 20)) << "the drag did not move the tool window";
   ASSERT_NO_FATAL_FAILURE(ExpectFollowedOnUsableDesktop("after a title-bar drag", run, wm.pid, tools, view));
 

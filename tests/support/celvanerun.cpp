@@ -1,6 +1,7 @@
 // The real program run as a child under the test's X display.
 #include "support/celvanerun.h"
 
+#include <gtest/gtest.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -129,7 +130,8 @@ bool AnswerDontSave() {
   std::istringstream ids(Shell("xdotool search --onlyvisible --classname '^window$'"));
   for (std::string id; std::getline(ids, id);) {
     if (Shell("xdotool getwindowgeometry " + id).find("340x128") == std::string::npos) continue;
-    Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 59 108 sleep 0.3 click 1");
+    Shell("xdotool windowraise " + id);
+    ClickIn(id, 59, 108);
     return true;
   }
   return false;
@@ -366,7 +368,7 @@ bool MenuItemPlace(short menuId, short item, Rect *place) {
 bool ClickMenuTitle(short menuId) {
   Rect title, menu;
   if (!MenuPlaces(menuId, &title, &menu)) return false;
-  Shell("xdotool mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) + " sleep 0.3 click 1");
+  Shell("xdotool mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) + " click 1");
   return WaitUntil([&] { return MenuShownAt(menu); }, kPatience);
 }
 
@@ -377,9 +379,10 @@ void ClickMenuItem(short menuId, short item) {
   // release there would choose it another way).
   ClickMenuTitle(menuId);
   const int itemH = menu.left + 30, itemV = ItemMiddle(menu, item);
-  Shell("xdotool mousemove " + At(itemH, title.bottom + 4) + " sleep 0.3 mousemove " + At(itemH, itemV));
-  WaitUntil([&] { return ItemLit(menu, item); }, kPatience);
-  Shell("xdotool sleep 0.3 click 1");
+  Shell("xdotool mousemove " + At(itemH, title.bottom + 4) + " mousemove " + At(itemH, itemV));
+  if (!WaitUntil([&] { return ItemLit(menu, item); }, kPatience))
+    ADD_FAILURE() << "waited " << kPatience << " s in vain for item " << item << " of menu " << menuId << " to light";
+  Shell("xdotool click 1");
 }
 
 // The sub-menu the program has opened beside the pull-down menu (at the
@@ -517,24 +520,79 @@ ViewContent ReadViewContent(const WindowImage &image) {
   return c;
 }
 
+// Puts the pointer on (h, v) of the window and waits until ready says the
+// step can go; false, with the failure said, when it never does.
+static bool PointAt(const std::string &window, int h, int v, const std::function<bool()> &ready,
+                    const char *waitedFor) {
+  // A window the program has just shown takes input once the program waits
+  // for it (a dialog starts with the events before it flushed).
+  WaitForProgramIdle();
+  const std::string move =
+      "xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v);
+  Shell(move);
+  // A pointer moved before the window came forward may rest on another.
+  if (WaitUntil([&] { return ready() || (Shell(move), false); }, kPatience)) return true;
+  ADD_FAILURE() << "waited " << kPatience << " s in vain for " << waitedFor << " window " << window << " at " << h
+                << "," << v;
+  return false;
+}
+
 void ClickIn(const std::string &window, int h, int v, int clicks) {
-  Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v) +
-        " sleep 0.3 click --repeat " + std::to_string(clicks) + " --delay 60 1 sleep 0.5");
+  if (!PointAt(window, h, v, [&] { return PointerOn(window); }, "the pointer on")) return;
+  Shell("xdotool click --repeat " + std::to_string(clicks) + " --delay 60 1");
+  WaitForProgramIdle();
+}
+
+void KeysIn(const std::string &window, int h, int v, const std::string &steps) {
+  if (!PointAt(window, h, v, [&] { return KeysReach(window); }, "the keyboard to reach")) return;
+  Shell("xdotool " + steps);
+}
+
+// Returns once the program has run since the step before: taken three
+// clock ticks of processor time (a loop that tracks the held button has
+// read the pointer many times over), or rested for a second (it waits for
+// an event).
+static void WaitForProgramToRun() {
+  const std::function<ProcessActivity()> read = WatchedProcesses();
+  const long long start = read().ticks;
+  QuietWatch watch(read);
+  WaitUntil([&] { return read().ticks >= start + 3 || watch.Quiet(1) || !watch.Found(); }, kPatience);
+}
+
+void PressIn(const std::string &window, int h, int v) {
+  if (!PointAt(window, h, v, [&] { return PointerOn(window); }, "the pointer on")) return;
+  Shell("xdotool mousedown 1");
+  WaitForProgramToRun();
+}
+
+void MoveHeldIn(const std::string &window, int h, int v) {
+  Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v));
+  WaitForProgramToRun();
+}
+
+void ReleaseIn(const std::string &window, int h, int v) {
+  // Let go once the tracking has seen the pointer there: a program may take
+  // the place it last read, not the release's.
+  MoveHeldIn(window, h, v);
+  Shell("xdotool mouseup 1");
+  WaitForProgramIdle();
+}
+
+void DragIn(const std::string &window, const std::vector<std::pair<int, int>> &points) {
+  if (points.empty()) return;
+  PressIn(window, points.front().first, points.front().second);
+  for (size_t i = 1; i + 1 < points.size(); i++) MoveHeldIn(window, points[i].first, points[i].second);
+  ReleaseIn(window, points.back().first, points.back().second);
 }
 
 bool DoubleClickUntilGone(const std::string &window, int h, int v) {
   return WaitUntil([&] {
     ClickIn(window, h, v, 2);
-    WaitForProgramIdle();
     return !WindowViewable(window);
   }, kPatience);
 }
 
-void ClickAndWaitForProgram(const std::string &window, int h, int v) {
-  Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v) +
-        " sleep 0.15 click 1");
-  WaitForProgramIdle();
-}
+void ClickAndWaitForProgram(const std::string &window, int h, int v) { ClickIn(window, h, v); }
 
 std::vector<AtomSpot> AtomCandidates(const WindowImage &view) {
   std::vector<AtomSpot> spots;

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Rect;
@@ -115,6 +116,12 @@ WindowImage CaptureWindow(const std::string &window);
 // when it reaches past the screen's edges), a rectangle of the screen.
 WindowImage CaptureWindowInPlace(const std::string &window);
 bool WindowViewable(const std::string &window);
+// Whether the pointer is on the window, where X sends a click (no other
+// window over it there).
+bool PointerOn(const std::string &window);
+// Whether a key pressed now reaches the window: the pointer is on it and X
+// has the keyboard within it, or goes by the pointer.
+bool KeysReach(const std::string &window);
 WindowImage CaptureArea(int left, int top, int width, int height);
 // The windows shown that no window manager frames (the program's menus and
 // pop-ups), where the screen shows them.
@@ -173,8 +180,25 @@ struct AtomSpot {
 };
 std::vector<AtomSpot> AtomCandidates(const WindowImage &view);
 
-// Clicks (h, v) of the window, clicks times.
+// Clicks (h, v) of the window, clicks times, once the program waits for
+// input and the pointer is on the window there (a window manager raises a
+// window in its own time), and returns when the program has done with the
+// clicks (idle for a second).
 void ClickIn(const std::string &window, int h, int v, int clicks = 1);
+// Puts the pointer on (h, v) of the window once the program waits for
+// input and, once a key reaches the window (a window manager hands the
+// keyboard on in its own time), gives xdotool the steps (keys: "key
+// Return", "type --delay 30 name").
+void KeysIn(const std::string &window, int h, int v, const std::string &steps);
+// A drag in the window as a user makes it, step by step: the press once
+// the program waits for input and the pointer is on the window there, each
+// move once the program has run since the step before (its tracking has
+// read the pointer), and after the release until the program is idle.
+void PressIn(const std::string &window, int h, int v);
+void MoveHeldIn(const std::string &window, int h, int v);
+void ReleaseIn(const std::string &window, int h, int v);
+// Pressed at the first point, moved through the others, let go at the last.
+void DragIn(const std::string &window, const std::vector<std::pair<int, int>> &points);
 // Double-clicks (h, v) of the window (a file in a chooser's list) until the
 // window has gone; false when it stays.  The program times a double click
 // as it reads the clicks: a busy machine may hand it the second too late,

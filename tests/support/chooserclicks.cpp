@@ -15,8 +15,7 @@ namespace {
 
 // The open chooser's first row (window coordinates) and its rows' height.
 constexpr int kFirstRowH = 60, kFirstRowV = 61, kRowHeight = 16;
-// A point in the save chooser's name field: keys go to the window under the
-// pointer (there is no window manager).
+// A point in the save chooser's name field.
 constexpr int kNameFieldH = 200, kNameFieldV = 270;
 constexpr double kPatience = 120;
 
@@ -64,17 +63,23 @@ bool OpenFromChooser(const std::string &folder, const std::string &name) {
 bool SaveFromChooser(const std::string &name) {
   const std::string chooser = FindWindowNamed("Save");
   if (chooser.empty()) return false;
-  Shell("xdotool mousemove --window " + chooser + " " + std::to_string(kNameFieldH) + " " +
-        std::to_string(kNameFieldV) + " sleep 0.3 type --delay 30 '" + name + "'");
-  Shell("xdotool key Return");
+  KeysIn(chooser, kNameFieldH, kNameFieldV, "type --delay 30 '" + name + "'");
+  KeysIn(chooser, kNameFieldH, kNameFieldV, "key Return");
   return true;
 }
 
 bool ClickInWindowOfSize(const std::string &size, int h, int v) {
   std::string window;
   if (!WaitUntil([&] { return !(window = WindowOfSize(size)).empty(); }, kPatience)) return false;
-  Shell("xdotool windowraise " + window + " sleep 0.3");
+  Shell("xdotool windowraise " + window);
   ClickIn(window, h, v);
+  return true;
+}
+
+bool KeysInWindowOfSize(const std::string &size, int h, int v, const std::string &steps) {
+  std::string window;
+  if (!WaitUntil([&] { return !(window = WindowOfSize(size)).empty(); }, kPatience)) return false;
+  KeysIn(window, h, v, steps);
   return true;
 }
 

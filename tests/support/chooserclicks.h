@@ -19,6 +19,10 @@ bool SaveFromChooser(const std::string &name);
 // clicks (h, v) in it; false when none came.
 bool ClickInWindowOfSize(const std::string &size, int h, int v);
 
+// Waits for a window of the program of exactly that size and gives it the
+// keys (KeysIn's steps) with the pointer on (h, v) of it; false when none came.
+bool KeysInWindowOfSize(const std::string &size, int h, int v, const std::string &steps);
+
 // The message alert answered with OK once it has come; false when none came.
 bool AnswerMessageWhenShown();
 // The Yes or No alert answered Yes once it has come; false when none came.

@@ -58,3 +58,14 @@ void RunOnEachDesktop(const char *ownDisplay, const char *deskCase, const char *
     return;
   check(cases[index]);
 }
+
+void RunOnEachDesktopUnder(WindowManagerKind manager, const char *ownDisplay, const char *deskCase,
+                           const std::vector<DesktopCase> &cases,
+                           const std::function<void(const DesktopCase &)> &check) {
+  std::vector<DesktopCase> under;
+  for (const DesktopCase &d : cases)
+    if (d.manager == manager) under.push_back(d);
+  const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(self->test_suite_name()) + "." + self->name();
+  RunOnEachDesktop(ownDisplay, deskCase, filter.c_str(), under, check);
+}

@@ -32,3 +32,10 @@ bool RunEachCase(const char *ownDisplay, const char *caseVariable, const char *s
 // size: check runs in the inner run with its case.
 void RunOnEachDesktop(const char *ownDisplay, const char *deskCase, const char *self,
                       const std::vector<DesktopCase> &cases, const std::function<void(const DesktopCase &)> &check);
+
+// RunOnEachDesktop for the test that runs (a test of its own for each
+// window manager, as a TEST_P over kDesktopWindowManagers, so that each has
+// a limit of its own): the cases of the table under that manager only.
+void RunOnEachDesktopUnder(WindowManagerKind manager, const char *ownDisplay, const char *deskCase,
+                           const std::vector<DesktopCase> &cases,
+                           const std::function<void(const DesktopCase &)> &check);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/menubar.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
 #include "windows/textwindows.h"
@@ -35,12 +36,14 @@ std::set<std::string> VisibleWindows() {
 // energy, still to be built, says so each time a loop is rated.
 void AnswerNotes(const std::set<std::string> &before, const std::set<std::string> &keep) {
   for (int round = 0; round < 5; round++) {
-    sleep(1);
+    // Once the program has done with what came before, a note it shows is up.
+    WaitForProgramIdle();
     std::string note;
     for (const std::string &id : VisibleWindows())
       if (!before.count(id) && !keep.count(id)) note = id;
     if (note.empty()) return;
-    Shell("xdotool mousemove --window " + note + " 30 30 sleep 0.2 key Return sleep 0.5");
+    KeysIn(note, 30, 30, "key Return");
+    WaitUntil([&] { return !WindowViewable(note); }, 120.0);
   }
 }
 
@@ -133,9 +136,8 @@ void BuildLoopLineAndSave(LoopListOnX &x, int index, const std::string &name) {
   ClickLoopLine(x, index);
   ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveLayerItem);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 " + name);
-  Shell("xdotool key Return sleep 1");
+  ASSERT_TRUE(SaveFromChooser(name)) << "no Save chooser";
+  WaitForProgramIdle();
   for (int i = 0; i < 30 && access((x.folder + "/" + name).c_str(), F_OK) != 0; i++) sleep(1);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "support/celvanerun.h"
+#include "support/windowwatch.h"
 
 // The tests' own connection to the display, opened on first use: reading
 // the screen in place costs a few milliseconds where starting ImageMagick's
@@ -124,4 +125,34 @@ std::vector<ScreenArea> OverrideWindows() {
     if (children) XFree(children);
   });
   return found;
+}
+
+bool PointerOn(const std::string &window) {
+  Window id;
+  XWindowAttributes attributes;
+  if (!WindowAttributes(window, &id, &attributes)) return false;
+  Display *display = TestDisplay();
+  bool on = false;
+  WithoutError(display, [&] {
+    // Down from the root through the windows under the pointer: a frame, then the window in it.
+    Window at = DefaultRootWindow(display);
+    for (int level = 0; level < 16 && at != None && !on; level++) {
+      Window root = 0, child = None;
+      int rx, ry, wx, wy;
+      unsigned int state;
+      if (!XQueryPointer(display, at, &root, &child, &rx, &ry, &wx, &wy, &state)) break;
+      on = child == id;
+      at = child;
+    }
+  });
+  return on;
+}
+
+bool KeysReach(const std::string &window) {
+  if (!PointerOn(window)) return false;
+  // With the pointer's window where the keyboard goes by the pointer.
+  const std::string focus = KeyboardFocus();
+  Display *display = TestDisplay();
+  if (focus == "PointerRoot" || (display && focus == std::to_string(DefaultRootWindow(display)))) return true;
+  return KeyboardWithin(window);
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,30 +227,30 @@ bool ClickSplashAway() {
   // The splash comes once the files of the command line are read, which a
   // busy machine may take a minute over.
   if (!WaitUntil([] { return !Splash().empty(); }, 120)) return false;
+  // Each click is done with (the program idle) before the next is sent,
+  // so none lands on what the splash uncovers.
   return WaitUntil([] {
     const std::string splash = Splash();
-    if (!splash.empty()) Shell("xdotool mousemove --window " + splash + " 258 139 sleep 0.2 click 1 sleep 0.5");
+    if (!splash.empty()) ClickIn(splash, 258, 139);
     return Splash().empty();
   }, 120);
 }
 
 void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
-  UseProgramDialogs();
-  InitMenus();
-  ClearMenuBar();
-  BuildMenuBar();
-  Rect title;
-  if (!tbmenu::MenuTitleRect(menuId, &title)) return;
-  Rect menu = tbmenu::PullDownRect(ProgramMenu(menuId), title);
-  OnProgramMenuBar(&title, &menu);
-  const Rect sub = tbmenu::SubMenuRect(GetMenuHandle(subId), menu, item);
+  ChooseSubMenuItem(menuId, item, subId, subItem);
+}
+
+bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path) {
   auto at = [](int h, int v) { return " " + std::to_string(h) + " " + std::to_string(v); };
-  auto middle = [](const Rect &r, short k) { return r.top + (k - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2; };
-  const int itemV = middle(menu, item), inside = menu.left + 30, inSub = sub.left + 20;
-  Shell("xdotool mousemove" + at((title.left + title.right) / 2, (title.top + title.bottom) / 2) +
-        " sleep 0.3 mousedown 1 sleep 0.5 mousemove" + at(inside, title.bottom + 4) + " sleep 0.3 mousemove" +
-        at(inside, itemV) + " sleep 0.5 mousemove" + at(inSub, itemV) + " sleep 0.5 mousemove" +
-        at(inSub, middle(sub, subItem)) + " sleep 0.5 mouseup 1");
+  Shell("xdotool mousemove" + at(x, y) + " mousedown 1");
+  // The moves once what the test started (the window manager among them)
+  // has done with the press: the manager holds the pointer for its move.
+  QuietWatch watch;
+  const bool taken = WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, 120);
+  std::string moves = "xdotool";
+  for (const auto &p : path) moves += " mousemove" + at(p.first, p.second);
+  Shell(moves + " mouseup 1");
+  return taken;
 }
 
 bool FileMenuOpensOnPress() {
@@ -267,7 +268,7 @@ bool FileMenuOpensOnPress() {
   Shell("xdotool mousemove " + at + " mousedown 1");
   const bool opened = WaitUntil([&] { return MenuShownAt(menu); }, 20);
   // Let go on the title, the menu stays open: a click on the title closes it.
-  Shell("xdotool mouseup 1 sleep 0.3 click 1");
+  Shell("xdotool mouseup 1 click 1");
   WaitUntil([&] { return !MenuShownAt(menu); }, 20);
   return opened;
 }
@@ -336,7 +337,8 @@ std::string MessageAlertWindow() {
 bool AnswerAlert() {
   const std::string id = MessageAlertWindow();
   if (id.empty()) return false;
-  Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
+  Shell("xdotool windowraise " + id);
+  ClickIn(id, 350, 173);
   WaitUntil([&] { return !WindowViewable(id); }, 120);
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/celvanerun.h"
@@ -89,6 +90,13 @@ bool ClickSplashAway();
 // user does: along the item into the sub-menu where the Menu Manager puts
 // it, then down to the sub-item.
 void ChooseFromSubMenu(short menuId, short item, short subId, short subItem);
+
+// Drags a window by its frame as a user does: presses at (x, y) of the
+// screen, moves along path and lets go at its end.  The moves go once the
+// window manager has done with the press (it holds the pointer for its
+// move: motion before that may reach it as nothing); false when what the
+// test started never came to rest.
+bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path);
 
 // Presses on "File" as a user does once the program is idle and lets go on
 // the title, so nothing is chosen, then closes the menu that stays open with

@@ -22,6 +22,7 @@
 #include "StandardFile.h"
 #include "Windows.h"
 #include "support/fixtures.h"
+#include "support/userscript.h"
 #include "toolbox/host/host.h"
 
 namespace {
@@ -50,13 +51,15 @@ bool StartToolbox() {
   return started == 1 && strcmp(tbhost::CurrentHost()->name, "x11") == 0;
 }
 
-// Runs a shell script of xdotool commands beside the modal call; a hang ends
-// the test program after a minute instead of at ctest's limit.
+// Runs a shell script of xdotool commands beside the modal call; a window
+// that never comes ends the test program saying so (its steps wait two
+// minutes), a hang after five minutes, instead of at ctest's limit.
 pid_t StartUser(const std::string &script) {
-  alarm(60);
+  alarm(300);
   pid_t pid = fork();
   if (pid == 0) {
-    execl("/bin/sh", "sh", "-c", script.c_str(), (char *)nullptr);
+    const std::string steps = "exec 3>&2; " + script;
+    execl("/bin/sh", "sh", "-c", steps.c_str(), (char *)nullptr);
     _exit(127);
   }
   return pid;
@@ -69,17 +72,16 @@ void EndUser(pid_t pid) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
 }
 
-// A point of a 400 x 300 chooser placed by default, in screen coordinates.
-std::string ChooserPoint(int h, int v) {
-  const Rect &screen = qd.screenBits.bounds;
-  int left = (screen.right - screen.left - 400) / 2;
-  int top = std::max((screen.bottom - screen.top - 300) / 3, screen.top + 20);
-  return std::to_string(left + h) + " " + std::to_string(top + v);
+// The steps that wait for the chooser of that title (400 x 300) into the
+// shell variable chooser.
+std::string AwaitChooser(const char *title) {
+  return AwaitWindow("chooser", {std::string(title) + " chooser", "window", title, 400, 300}) + "\n";
 }
 
 // Double click on row `row` of the chooser's list (rows of 16 pixels from 53).
 std::string DoubleClickRow(int row) {
-  return "xdotool mousemove " + ChooserPoint(60, 53 + 16 * row + 8) + " click --repeat 2 --delay 60 1\n";
+  return "xdotool mousemove --window $chooser 60 " + std::to_string(53 + 16 * row + 8) +
+         " click --repeat 2 --delay 60 1\n";
 }
 
 std::string ReplyPath(const SFReply &reply) {
@@ -118,8 +120,9 @@ class ChoosersGui : public ::testing::Test {
 // The list shows "sub/" then "top.pdb": a double click enters the folder,
 // whose first entry a second double click picks.
 TEST_F(ChoosersGui, OpenChooserIntoASubFolderByDoubleClicks) {
-  pid_t user = StartUser("xdotool search --sync --onlyvisible --name '^Open$' >/dev/null && sleep 0.5 &&\n" +
-                         DoubleClickRow(0) + "sleep 0.7\n" + DoubleClickRow(0));
+  // The second double click once the list has changed (the folder entered).
+  pid_t user = StartUser(AwaitChooser("Open") + NotePicture("chooser", "list") + "\n" + DoubleClickRow(0) +
+                         AwaitNewPicture("chooser", "list", "the chooser's list") + "\n" + DoubleClickRow(0));
   const SFTypeList text = {FOUR_CHAR("TEXT"), 0, 0, 0};
   SFReply reply;
   SFGetFile(Point{-1, -1}, nullptr, nullptr, 1, text, nullptr, &reply);
@@ -130,8 +133,7 @@ TEST_F(ChoosersGui, OpenChooserIntoASubFolderByDoubleClicks) {
 
 TEST_F(ChoosersGui, SaveChooserTakesATypedName) {
   // The default name is selected: typing replaces it.
-  pid_t user = StartUser("xdotool search --sync --onlyvisible --name '^Save$' >/dev/null && sleep 0.5 &&\n"
-                         "xdotool mousemove " + ChooserPoint(200, 270) + " && sleep 0.2 &&\n"
+  pid_t user = StartUser(AwaitChooser("Save") + "xdotool mousemove --window $chooser 200 270 &&\n"
                          "xdotool type --delay 30 typed.pdb && xdotool key Return\n");
   SFReply reply;
   SFPutFile(Point{-1, -1}, PLstrIntern("Save PDB file as"), PLstrIntern("out.pdb"), nullptr, &reply);
@@ -142,8 +144,8 @@ TEST_F(ChoosersGui, SaveChooserTakesATypedName) {
 
 TEST_F(ChoosersGui, ColourPickerReturnsTheTypedColour) {
   // Placed at (v 100, h 120); the red field is selected first, Tab moves on.
-  pid_t user = StartUser("xdotool search --sync --onlyvisible --name '^Color$' >/dev/null && sleep 0.5 &&\n"
-                         "xdotool mousemove 300 160 && sleep 0.2 &&\n"
+  pid_t user = StartUser(AwaitWindow("picker", {"colour picker", "window", "Color", 360, 206}) + "\n" +
+                         "xdotool mousemove --window $picker 180 60 &&\n"
                          "xdotool type --delay 30 65535 && xdotool key Tab && xdotool type --delay 30 0 &&\n"
                          "xdotool key Tab && xdotool type --delay 30 32768 && xdotool key Return\n");
   RGBColor in = {0x1000, 0x2000, 0x3000}, out = {0, 0, 0};

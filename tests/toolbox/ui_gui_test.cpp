@@ -8,6 +8,7 @@
 
 #include <Xm/DrawingA.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "Windows.h"
 #include "toolbox/host/host.h"
 #include "toolbox/menus/menus_internal.h"
+#include "support/fixtures.h"
+#include "support/userscript.h"
 #include "uitestutil.h"
 
 namespace {
@@ -34,10 +37,6 @@ bool StartWithManagers() {
 }
 
 Display *display() { return XtDisplay(GetApplicationShell()); }
-
-// Runs a shell line of xdotool steps in the background, so the Toolbox's
-// own modal call can be waiting while they happen.
-void Later(const std::string &steps) { ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0); }
 
 std::string At(Point p) { return std::to_string(p.h) + " " + std::to_string(p.v); }
 
@@ -82,12 +81,18 @@ TEST_F(UiOnX, PullDownAndSubMenuItemsArePickedWithTheMouse) {
   auto item = [](const Rect &r, short i) {
     return Point{short(r.top + (i - 1) * tbmenu::kItemHeight + 8), short(r.left + 25)};
   };
+  // Each move waits for the menu it goes into: a sub-menu opens once the
+  // tracking has seen the pointer on its item.
+  auto shown = [](const Rect &r, const char *what) {
+    return AwaitWindow("menu", {what, "overlay", "", 0, 0, r.left, r.top}) + "; ";
+  };
+  const std::string pullDown = shown(frame, "pull-down menu"), subMenu = shown(sub, "sub-menu");
   Point press = {short(title.top + 8), short(title.left + 12)};
-  struct Case { std::vector<Point> path; long expected; };
+  struct Case { std::vector<std::pair<std::string, Point>> path; long expected; };
   const Case cases[] = {
-      {{item(frame, 5)}, (401L << 16) | 5},
-      {{item(frame, 3), item(sub, 1), item(sub, 2)}, (402L << 16) | 2},
-      {{item(frame, 4)}, 0},  // disabled
+      {{{pullDown, item(frame, 5)}}, (401L << 16) | 5},
+      {{{pullDown, item(frame, 3)}, {subMenu, item(sub, 1)}, {"", item(sub, 2)}}, (402L << 16) | 2},
+      {{{pullDown, item(frame, 4)}}, 0},  // disabled
   };
   for (const Case &k : cases) {
     MoveMouse(display(), press.h, press.v);
@@ -96,9 +101,9 @@ TEST_F(UiOnX, PullDownAndSubMenuItemsArePickedWithTheMouse) {
     ASSERT_TRUE(NextMouseDown(&e));
     WindowPtr w;
     ASSERT_EQ(FindWindow(e.where, &w), inMenuBar);
-    std::string steps = "sleep 0.3";
-    for (Point p : k.path) steps += "; xdotool mousemove " + At(p) + "; sleep 0.3";
-    Later(steps + "; xdotool mouseup 1");
+    std::string steps;
+    for (const auto &p : k.path) steps += p.first + "xdotool mousemove " + At(p.second) + "; ";
+    Later(steps + "xdotool mouseup 1");
     EXPECT_EQ(MenuSelect(e.where), k.expected);
     HiliteMenu(0);
   }
@@ -256,10 +261,11 @@ TEST_F(UiOnX, TypingIntoADialogFieldAndPressingOK) {
     return p;
   };
   Point field = global(5), okButton = global(1);
-  Later("sleep 0.3; xdotool mousemove " + At(field) + " click 1; sleep 0.2; xdotool type 42.5; sleep 0.2;"
-        " xdotool mousemove " + At(okButton) + " click 1");
+  const Rect &bounds = d->portRect;
+  Later(AwaitWindow("dialog", {"dialog", "window", "", bounds.right - bounds.left, bounds.bottom - bounds.top}) +
+        "; xdotool mousemove " + At(field) + " click 1 type 42.5; xdotool mousemove " + At(okButton) + " click 1");
   short hit = 0;
-  UInt32 limit = TickCount() + 600;
+  UInt32 limit = TickCount() + 3600;
   while (hit != 1 && hit != 2 && SInt32(limit - TickCount()) > 0) ModalDialog(nullptr, &hit);
   EXPECT_EQ(hit, 1);
   short type;
@@ -270,6 +276,14 @@ TEST_F(UiOnX, TypingIntoADialogFieldAndPressingOK) {
   GetDialogItemText(h, s);
   EXPECT_EQ(std::string(reinterpret_cast<char *>(s + 1), s[0]), "42.5");
   DisposeDialog(d);
+}
+
+// CountingAction that makes the file fiveSteps once it has been called five times.
+std::string fiveSteps;
+void CountingUntilFive(ControlHandle c, short part) {
+  CountingAction(c, part);
+  if (actionCalls != 5) return;
+  if (FILE *f = fopen(fiveSteps.c_str(), "w")) fclose(f);
 }
 
 TEST_F(UiOnX, AHeldScrollArrowScrollsSeveralSteps) {
@@ -286,14 +300,17 @@ TEST_F(UiOnX, AHeldScrollArrowScrollsSeveralSteps) {
   Xdotool(display(), "mousedown 1");
   EventRecord e;
   ASSERT_TRUE(NextMouseDown(&e));
-  Later("sleep 0.5; xdotool mouseup 1");
+  // Let go once the arrow has scrolled five steps.
+  fiveSteps = ScratchFolder("ui_gui") + "/five-steps";
+  unlink(fiveSteps.c_str());
+  Later(AwaitFile(fiveSteps, "the fifth step of the held arrow") + "; xdotool mouseup 1");
   Point local = e.where;
   GlobalToLocal(&local);
   ControlHandle hit = nullptr;
   ASSERT_EQ(FindControl(local, w, &hit), inDownButton);
   actionCalls = 0;
   actionStep = 1;
-  EXPECT_EQ(TrackControl(hit, local, CountingAction), inDownButton);
+  EXPECT_EQ(TrackControl(hit, local, CountingUntilFive), inDownButton);
   EXPECT_GE(actionCalls, 5);
   EXPECT_EQ(GetControlValue(c), actionCalls);
   DisposeWindow(w);
@@ -321,9 +338,10 @@ TEST_F(UiOnX, AForeignWindowRedrawsWhileADialogWaits) {
   ShowWindow(d);
   exposes = 0;
   Window id = XtWindow(shell);
-  Later("sleep 0.3; xdotool windowunmap " + std::to_string(id) + "; sleep 0.1; xdotool windowmap " +
-        std::to_string(id));
-  dialogDeadline = TickCount() + 300;
+  const Rect &bounds = d->portRect;
+  Later(AwaitWindow("dialog", {"dialog", "window", "", bounds.right - bounds.left, bounds.bottom - bounds.top}) +
+        "; xdotool windowunmap " + std::to_string(id) + " windowmap " + std::to_string(id));
+  dialogDeadline = TickCount() + 3600;
   short hit = 0;
   ModalDialog(EndAfterDeadline, &hit);
   EXPECT_EQ(hit, 2);

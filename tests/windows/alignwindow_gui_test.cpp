@@ -14,6 +14,7 @@
 #include "prefs/preffile.h"
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 
@@ -51,16 +52,12 @@ TEST(AlignWindowOnX, ANameDraggedToTheTopBecomesTheReference) {
   ASSERT_NE(align, "") << "the Align window did not open after the load";
 
   // Row 1's name (baseline 42) pressed, dragged above row 0, released.
-  const std::string at = "xdotool mousemove --window " + align + " 40 ";
-  Shell(at + "38 sleep 0.5 mousedown 1 sleep 0.3");
-  Shell(at + "25 sleep 0.3");
-  Shell(at + "5 sleep 0.5 mouseup 1 sleep 1");
+  DragIn(align, {{40, 38}, {40, 25}, {40, 5}});
 
   ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, 10);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 aligned.txt");
-  Shell("xdotool key Return sleep 1");
+  ASSERT_TRUE(SaveFromChooser("aligned.txt")) << "no Save chooser";
+  WaitForProgramIdle();
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 
   const std::vector<std::string> names = RowNames(ReadWholeFile(folder + "/aligned.txt"));

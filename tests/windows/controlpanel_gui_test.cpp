@@ -17,6 +17,7 @@
 #include "prefs/preffile.h"
 #include "shell/menubar.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
 
@@ -55,9 +56,8 @@ std::vector<int> DisplayBits(const std::string &path) {
 void SaveCurrentLayerAs(const std::string &name) {
   ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, 1);
   ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-  Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-        "type --delay 30 " + name);
-  Shell("xdotool key Return sleep 1");
+  ASSERT_TRUE(SaveFromChooser(name)) << "no Save chooser";
+  WaitForProgramIdle();
 }
 
 class PanelOnX : public testing::Test {
@@ -118,12 +118,22 @@ TEST_F(PanelOnX, ADragDownTheShowColumnHidesEveryPassedGroupIncludingScrolledRow
   ASSERT_GT(before, 1000) << "nothing drawn in the 3D view";
 
   // From the first row's "show" mark down past the bottom edge, held there
-  // while the panel scrolls, then back up a little before the release.
-  const std::string at = "xdotool mousemove --window " + panel + " 75 ";
-  Shell(at + "75 sleep 0.3 mousedown 1 sleep 0.3");
-  Shell(at + std::to_string(p.height / 2) + " sleep 0.3");
-  Shell(at + std::to_string(p.height - 4) + " sleep 1.5");
-  Shell(at + std::to_string(p.height - 40) + " sleep 0.3 mouseup 1 sleep 1");
+  // until the panel has scrolled (its scroll bar, right of the rows, shows
+  // another place), then back up a little before the release.
+  PressIn(panel, 75, 75);
+  MoveHeldIn(panel, 75, p.height / 2);
+  const WindowImage unscrolled = CaptureWindow(panel);
+  auto scrollBar = [](const WindowImage &i) {
+    std::vector<unsigned char> strip;
+    for (int y = 68; y < i.height; y++)
+      for (int x = 178; x < i.width; x++) strip.insert(strip.end(), i.At(x, y), i.At(x, y) + 3);
+    return strip;
+  };
+  MoveHeldIn(panel, 75, p.height - 4);
+  EXPECT_TRUE(WaitUntil([&] { return scrollBar(CaptureWindow(panel)) != scrollBar(unscrolled); }, 120.0))
+      << "the panel did not scroll while the button was held below it";
+  MoveHeldIn(panel, 75, p.height - 40);
+  ReleaseIn(panel, 75, p.height - 40);
 
   const int after = DrawnPixels(SettledView(view), uncovered);
   EXPECT_LT(after, before * 3 / 4) << "the view still shows the hidden groups";
@@ -189,12 +199,12 @@ TEST_F(PanelOnX, ALayerNameClickedInLayersInfosIsTheLayerImproveFitFits) {
   ASSERT_NE(infos, "") << "Layers Infos did not open after the load";
 
   // The second row's name: layer 1 becomes current.
-  Shell("xdotool mousemove --window " + infos + " 40 30 sleep 0.3 click 1 sleep 1");
+  ClickIn(infos, 40, 30);
   ChooseMenuItem(kToolsMenu, 11);
-  sleep(3);
+  WaitForProgramIdle();
   SaveCurrentLayerAs("fitted.pdb");
   // The first row's name, and the reference layer as the view holds it.
-  Shell("xdotool mousemove --window " + infos + " 40 19 sleep 0.3 click 1 sleep 1");
+  ClickIn(infos, 40, 19);
   SaveCurrentLayerAs("reference.pdb");
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 

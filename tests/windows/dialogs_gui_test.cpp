@@ -16,6 +16,7 @@
 #include "TextEdit.h"
 #include "Windows.h"
 #include "resources/programresources.h"
+#include "support/userscript.h"
 #include "toolbox/host/host.h"
 #include "windows/dialogkit.h"
 #include "windows/messages.h"
@@ -26,11 +27,6 @@ namespace {
 // The start-up the program makes, with its own resource file.
 bool StartProgram() {
   return StartProgramOnX("dialogs_gui_test");
-}
-
-// Runs xdotool steps in the background while the program's modal call waits.
-void Later(const std::string &steps) {
-  ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0);
 }
 
 void Pump(int ticks) { PumpEventsFor(ticks); }
@@ -50,7 +46,8 @@ class DialogsOnX : public ::testing::Test {
 
 TEST_F(DialogsOnX, ReturnDismissesTheNoteAlert) {
   // Without a window manager the keys go to the window under the pointer.
-  Later("sleep 0.8; xdotool mousemove 200 150; sleep 0.3; xdotool key Return");
+  Later(AwaitWindow("alert", {"message alert", "window", "", 396, 193}) +
+        "; xdotool mousemove --window $alert 200 100 key Return");
   EXPECT_EQ(ShowMessage("Cannot open the PDB file...", false), 1);
   ASSERT_EQ(shownMessages.size(), 1u);
   EXPECT_EQ(shownMessages[0], "Cannot open the PDB file...");
@@ -59,10 +56,8 @@ TEST_F(DialogsOnX, ReturnDismissesTheNoteAlert) {
 TEST_F(DialogsOnX, AQuestionDialogTakesATypedValue) {
   double value = 1.5;
   // The field starts selected, so typing replaces its text.
-  Rect placed = {0, 0, 145, 377};  // DLOG 142
-  PlaceDialogRect(&placed, (*GetMainDevice())->gdRect, GetMBarHeight());
-  std::string middle = std::to_string(placed.left + 60) + " " + std::to_string(placed.top + 10);
-  Later("sleep 0.8; xdotool mousemove " + middle + "; sleep 0.3; xdotool type 12.5; sleep 0.3; xdotool key Return");
+  Later(AwaitWindow("dialog", {"question dialog", "window", "", 377, 145}) +  // DLOG 142
+        "; xdotool mousemove --window $dialog 60 10 type 12.5; xdotool key Return");
   EXPECT_EQ(AskReal("Probe Radius", "Radius:", &value), 0);
   EXPECT_EQ(value, 12.5);
 }
@@ -70,10 +65,13 @@ TEST_F(DialogsOnX, AQuestionDialogTakesATypedValue) {
 TEST_F(DialogsOnX, HoldingTheMouseOnTheProgressWindowCancels) {
   ASSERT_EQ(ShowProgress(5, 100, 10), 0);
   Pump(10);
-  Later("sleep 0.3; xdotool mousemove 250 125 mousedown 1; sleep 1.5; xdotool mouseup 1");
+  // Held until the progress window has gone: the cancel was seen.
+  Later(AwaitWindow("progress", {"progress window", "window", "", 350, 50}) +
+        "; xdotool mousemove --window $progress 100 25 mousedown 1; " + AwaitGone("progress", "the progress window") +
+        "; xdotool mouseup 1");
   short cancelled = 0;
   double done = 10;
-  UInt32 limit = TickCount() + 300;
+  UInt32 limit = TickCount() + 60 * 60;
   while (!cancelled && SInt32(limit - TickCount()) > 0) {
     unsigned long ticks;
     Delay(30, &ticks);

@@ -13,6 +13,7 @@
 #include "Quickdraw.h"
 #include "model/records.h"
 #include "resources/programresources.h"
+#include "support/userscript.h"
 #include "windows/dialogkit.h"
 #include "windows/mapdialog.h"
 
@@ -37,14 +38,10 @@ TEST(MapDialogOnX, TypedSectionAndModeAreStoredOnOk) {
     m.cell[i] = 50;
     m.cell[i + 3] = 90;
   }
-  Rect placed = {0, 0, 370, 442};  // DLOG 154
-  PlaceDialogRect(&placed, (*GetMainDevice())->gdRect, GetMBarHeight());
-  auto at = [&](int v, int h) { return std::to_string(placed.left + h) + " " + std::to_string(placed.top + v); };
   // Min x starts selected: typing replaces it.  Then "Display around CA", OK.
-  std::string steps = "sleep 0.8; xdotool mousemove " + at(20, 200) + "; sleep 0.3; xdotool type 12; sleep 0.3; " +
-                      "xdotool mousemove " + at(286, 92) + " click 1; sleep 0.3; " + "xdotool mousemove " +
-                      at(350, 390) + " click 1";
-  ASSERT_EQ(system(("(" + steps + ") >/dev/null 2>&1 &").c_str()), 0);
+  Later(AwaitWindow("dialog", {"map dialog", "window", "Electron Density Map Parameters", 442, 370}) +
+        "; xdotool mousemove --window $dialog 200 20 type 12; xdotool mousemove --window $dialog 92 286 click 1"
+        " mousemove --window $dialog 390 350 click 1");
   EXPECT_EQ(EditMapParams(), 0);
   EXPECT_EQ(m.shownFirst[0], 12);
   EXPECT_EQ(m.shownLast[0], 40);

@@ -16,6 +16,7 @@
 #include "shell/menubar.h"
 #include "support/activity.h"
 #include "support/celvanerun.h"
+#include "support/chooserclicks.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -42,8 +43,8 @@ bool AnswerAlert() {
   std::istringstream ids(Shell("xdotool search --onlyvisible --classname '^window$'"));
   for (std::string id; std::getline(ids, id);) {
     if (Shell("xdotool getwindowgeometry " + id).find("396x193") == std::string::npos) continue;
-    Shell("xdotool windowraise " + id + " sleep 0.3 mousemove --window " + id + " 350 173 sleep 0.3 click 1");
-    WaitForProgramIdle();
+    Shell("xdotool windowraise " + id);
+    ClickIn(id, 350, 173);
     return true;
   }
   return false;
@@ -116,9 +117,7 @@ class RamaOnX : public testing::Test {
   std::string SaveAs(short item, const std::string &name) {
     ChooseSubMenuItem(kFileMenu, 16, kSaveMenu, item);
     if (FindWindowNamed("Save").empty()) return "";
-    Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 type --delay 30 " +
-          name);
-    Shell("xdotool key Return");
+    if (!SaveFromChooser(name)) return "";
     const std::string path = folder + "/" + name;
     WaitUntil([&] { return access(path.c_str(), F_OK) == 0; }, 120);
     return path;

@@ -37,13 +37,13 @@ TEST(TextWindowsOnX, ALoadShowsItsLogAndTheHelpIconItsHelpText) {
   // The log, titled with its path: its '/' lines are red.
   const std::string log = FindWindowNamed(user + "/inputlog1.txt");
   ASSERT_NE(log, "") << "no window with the load's log";
-  sleep(1);
+  WaitForProgramIdle();
   const WindowImage image = CaptureWindow(log);
   EXPECT_GT(CountColour(image, 255, 0, 0), 200) << "the log's '/' lines in red";
   EXPECT_GT(CountColour(image, 0, 0, 0), 200) << "the first lines in black";
   ASSERT_TRUE(CloseLoadLogWindow());
   // The help icon at the tool window's top right.
-  Shell("xdotool mousemove --window " + tools + " 446 7 sleep 0.2 click 1 sleep 0.5");
+  ClickIn(tools, 446, 7);
   EXPECT_NE(FindWindowNamed(std::string(CELVANE_SOURCE_DIR) + "/_stuff_/DispWnd.hlp"), "")
       << "the help text did not open";
   EXPECT_EQ(QuitFromFileMenu(run), 0);

@@ -285,7 +285,8 @@ void ComputeEnergy(const std::string &user, std::string *report) {
   ChooseMenuItem(kToolsMenu, kComputeEnergyItem);
   const std::string terms = FindWindowNamed("Force Field Settings");
   ASSERT_NE(terms, "") << "no Force Field Settings dialog";
-  Shell("xdotool mousemove --window " + terms + " 150 20 click 1 sleep 0.3 key Return");
+  ClickIn(terms, 150, 20);
+  KeysIn(terms, 150, 20, "key Return");
   std::string name;
   ASSERT_TRUE(WaitUntil([&] { return !(name = Shell("ls '" + user + "' | grep '[.]E1$'")).empty(); }, 120))
       << "no energy report";

@@ -80,12 +80,11 @@ TEST_F(WindowsOnX, TheControlPanelsTargetListShowsItsLongestItemWhole) {
   Start();
   const std::string panel = FindWindowNamed("Control Panel");
   ASSERT_NE(panel, "");
-  const std::string at = "xdotool mousemove --window " + panel + " ";
-  Shell(at + "170 60 sleep 0.3 mousedown 1 sleep 0.5");
+  PressIn(panel, 170, 60);
   // Off the list, so no item is inverted, with the button still held.
-  Shell(at + "20 300 sleep 0.5");
-  const WindowImage image = WaitForImage(panel, [](const WindowImage &i) { return Ink(i.At(170, 50)); }, 10);
-  Shell(at + "20 300 mouseup 1 sleep 0.5");
+  MoveHeldIn(panel, 20, 300);
+  const WindowImage image = WaitForImage(panel, [](const WindowImage &i) { return Ink(i.At(170, 50)); }, 120);
+  ReleaseIn(panel, 20, 300);
   ASSERT_TRUE(image.width > 0 && Ink(image.At(170, 50))) << "the target list did not open";
   // The list's top edge: the run of ink along y 50 through x 170.
   int left = 170, right = 170;
