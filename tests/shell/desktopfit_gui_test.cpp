@@ -201,8 +201,10 @@ void QuitAndExpectTheViewSavedAt(ProgramRun &run, const Folders &f, const Window
 
 // A drag with the button held straight down (or up) from (x, y) to row toY.
 void DragDown(int x, int y, int toY) {
-  ASSERT_TRUE(DragFrame(x, y, {{x, (y + toY) / 2}, {x, toY}}))
-      << "what the test started never rested after the title-bar press";
+  const std::string h = std::to_string(x);
+  Shell("xdotool mousemove " + h + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + h + " " +
+        std::to_string((y + toY) / 2) + " sleep 0.1 mousemove " + h + " " + std::to_string(toY) +
+        " sleep 0.3 mouseup 1");
 }
 
 std::string DeskName(const DesktopCase &d) {

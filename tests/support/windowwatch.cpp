@@ -242,11 +242,16 @@ void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
 
 bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path) {
   auto at = [](int h, int v) { return " " + std::to_string(h) + " " + std::to_string(v); };
-  Shell("xdotool mousemove" + at(x, y) + " mousedown 1");
-  // The moves once what the test started (the window manager among them)
-  // has done with the press: the manager holds the pointer for its move.
+  // The press once what the test started (the window manager among them)
+  // has seen the pointer arrive: a manager chooses a move or a resize by
+  // the part of the frame the pointer entered.  The moves once it has done
+  // with the press: the manager holds the pointer for its move.
+  Shell("xdotool mousemove" + at(x, y));
+  QuietWatch arrived;
+  bool taken = WaitUntil([&] { return arrived.Quiet(1) || !arrived.Found(); }, 120);
+  Shell("xdotool mousedown 1");
   QuietWatch watch;
-  const bool taken = WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, 120);
+  taken = WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, 120) && taken;
   std::string moves = "xdotool";
   for (const auto &p : path) moves += " mousemove" + at(p.first, p.second);
   Shell(moves + " mouseup 1");
