@@ -148,11 +148,39 @@ bool PointerOn(const std::string &window) {
   return on;
 }
 
+// The class (WM_CLASS's second string) of the window, or of the nearest
+// window above it that has one; "" when none does.
+static std::string ClassAbove(Display *display, Window at) {
+  std::string found;
+  WithoutError(display, [&] {
+    for (int level = 0; level < 8 && at != None && found.empty(); level++) {
+      XClassHint hint{};
+      if (XGetClassHint(display, at, &hint)) {
+        if (hint.res_class) found = hint.res_class;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+      }
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display, at, &root, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      at = parent == root ? None : parent;
+    }
+  });
+  return found;
+}
+
 bool KeysReach(const std::string &window) {
   if (!PointerOn(window)) return false;
   // With the pointer's window where the keyboard goes by the pointer.
   const std::string focus = KeyboardFocus();
   Display *display = TestDisplay();
   if (focus == "PointerRoot" || (display && focus == std::to_string(DefaultRootWindow(display)))) return true;
-  return KeyboardWithin(window);
+  if (KeyboardWithin(window)) return true;
+  // With another window of the same program (the same class, on the window
+  // or the nearest above it that names one): the program hands a key to
+  // the window under the pointer.
+  if (!display || focus == "None" || focus == "") return false;
+  const std::string mine = ClassAbove(display, Window(strtoul(window.c_str(), nullptr, 0)));
+  return !mine.empty() && mine == ClassAbove(display, Window(strtoul(focus.c_str(), nullptr, 0)));
 }
