@@ -94,6 +94,9 @@ struct GLAsk {
   short width, height;
 };
 GLAsk lastAsk;
+// The fitted place and size a user's resize of the linked view answered:
+// not asked for, then or later, until another fit is asked.
+GLAsk userAnswer;
 
 // The sizes asked for since the window last showed the latest of them: a
 // window manager answers a run of asks (the view following a drag of the
@@ -255,9 +258,11 @@ void AskGLWindowPlace(short left, short top, short width, short height) {
     lastAsk.open = false;
     return;
   }
-  if (lastAsk.open && lastAsk.left == left && lastAsk.top == top && lastAsk.width == width &&
-      lastAsk.height == height)
-    return;
+  auto same = [&](const GLAsk &a) {
+    return a.open && a.left == left && a.top == top && a.width == width && a.height == height;
+  };
+  if (same(lastAsk) || same(userAnswer)) return;
+  userAnswer.open = false;
   lastAsk = {true, left, top, width, height};
   if (!sized) NoteAskedSize(width, height);
   // Place and size in one request: a window manager keeps a window on the
@@ -295,6 +300,8 @@ static bool CutToTheRoom(bool placeRead, int x, int y, int width, int height) {
       height == lastAsk.height || (tall && (y - f.top <= room.top || y + height + f.bottom >= room.bottom));
   return across && down;
 }
+
+static void FitAndAskGLWindowPlace(bool answeredByUser);
 
 void GLConfigureCallback(int width, int height) {
   // A size the program asked for (the window manager may have cut it to its
@@ -338,7 +345,10 @@ void GLConfigureCallback(int width, int height) {
     AskGLWindowPlace(short(f.left > 8 ? f.left : 8), short(GetMBarHeight() + f.top > 32 ? GetMBarHeight() + f.top : 32),
                      glWindowWidth, glWindowHeight);
   }
-  PlaceGLWindowBelowToolbar();
+  if (asked || !resized)
+    PlaceGLWindowBelowToolbar();
+  else if (linkToolAndGraphicWindow)
+    FitAndAskGLWindowPlace(true);
 }
 
 static void IgnoreShellKey(Widget, XtPointer, XEvent *, XtBoolean *) {}
@@ -362,23 +372,33 @@ static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
 // (empty where it names none).
 static void ReadWorkArea() { GetWindowWorkArea(&graphicWorkArea); }
 
-static void FitAndAskGLWindowPlace() {
+// answeredByUser: a user's resize of the linked view, answered with no
+// move.  A drag of its top or left edge gave it its place with its size, and
+// a move asked while the window manager still resizes is refused, or carried
+// out once the button is up, by how soon the user let go.  The fit's place
+// for that size counts as answered; a size the room cuts is asked all the same.
+static void FitAndAskGLWindowPlace(bool answeredByUser) {
   ReadWorkArea();
   FitGraphicWindowToScreen();
   const Rect &shown = graphicWindowShown;
-  AskGLWindowPlace(shown.left, shown.top, short(shown.right - shown.left), short(shown.bottom - shown.top));
+  const short width = short(shown.right - shown.left), height = short(shown.bottom - shown.top);
+  if (answeredByUser && width == glWindowWidth && height == glWindowHeight) {
+    userAnswer = {true, shown.left, shown.top, width, height};
+    return;
+  }
+  AskGLWindowPlace(shown.left, shown.top, width, height);
 }
 
 void PlaceGLWindowBelowToolbar() {
   if (!linkToolAndGraphicWindow) return;
   // Under the tool window as far as the screen lets it: smaller, and higher
   // where even the smallest view would run off the screen.
-  FitAndAskGLWindowPlace();
+  FitAndAskGLWindowPlace(false);
 }
 
 void RefitGLWindowToPanel() {
   if (!GLWindowOpen() || !glShell || slotsAtStereoPlaces || !ControlPanelMovedSinceFit()) return;
-  FitAndAskGLWindowPlace();
+  FitAndAskGLWindowPlace(false);
 }
 
 WindowPtr BringGLWindowToFront(WindowPtr w) {

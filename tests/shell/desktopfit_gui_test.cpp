@@ -31,6 +31,7 @@
 #include "model/settings.h"
 #include "prefs/preffile.h"
 #include "shell/menubar.h"
+#include "support/activity.h"
 #include "support/celvanerun.h"
 #include "support/desktops.h"
 #include "support/fixtures.h"
@@ -199,12 +200,24 @@ void QuitAndExpectTheViewSavedAt(ProgramRun &run, const Folders &f, const Window
   EXPECT_EQ(graphicWindowSlot.rect.bottom, given.height) << "the view's height was not saved as the user gave it";
 }
 
-// A drag with the button held straight down (or up) from (x, y) to row toY.
-void DragDown(int x, int y, int toY) {
-  const std::string h = std::to_string(x);
-  Shell("xdotool mousemove " + h + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + h + " " +
-        std::to_string((y + toY) / 2) + " sleep 0.1 mousemove " + h + " " + std::to_string(toY) +
-        " sleep 0.3 mouseup 1");
+// A drag of the window's frame with the button held straight down (or up)
+// from (x, y) to row toY, in steps as a user's hand goes: each step once the
+// frame's top has come after the pointer, or once what the test started has
+// done with the step where the manager holds the frame back (a screen edge's
+// resistance, the menu bar), and the button let go with the last, where the
+// hand stops.
+void DragDown(const std::string &window, int x, int y, int toY) {
+  const int frameTop = FramePlaceOf(window).y;
+  std::vector<std::pair<int, int>> path;
+  constexpr int kSteps = 10;
+  for (int step = 1; step <= kSteps; step++) path.push_back({x, y + (toY - y) * step / kSteps});
+  int row = y;
+  std::unique_ptr<QuietWatch> watch;
+  const bool rested = DragFrame(x, y, path, [&](int, int v) {
+    if (v != row || !watch) row = v, watch.reset(new QuietWatch);
+    return FramePlaceOf(window).y == frameTop + v - y || watch->Quiet(0.5) || !watch->Found();
+  });
+  if (!rested) ADD_FAILURE() << "what the test started never rested in the drag down to row " << toY;
 }
 
 std::string DeskName(const DesktopCase &d) {
@@ -354,7 +367,7 @@ TEST(DesktopFitOnX, TheSizeGivenAfterAViewTallerThanTheScreenIsTheOneSaved) {
   WaitForProgramIdle();
   // Down by its title bar, held below the menu bar that covers the title's top.
   const WindowPlace small = PlaceOf(view);
-  DragDown(small.x + 60, small.y - 4, small.y + 146);
+  DragDown(view, small.x + 60, small.y - 4, small.y + 146);
   ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).y > small.y + 100; }, 30))
       << "the view was not moved down: " << Describe(PlaceOf(view));
   WaitForProgramIdle();
@@ -385,7 +398,7 @@ TEST(DesktopFitOnX, TheSizeGivenByTheTopEdgeAtTheScreensBottomIsTheOneSaved) {
   ASSERT_EQ(frame.y + frame.height, kHeight) << "the view's frame " << Describe(frame)
                                              << " does not reach the screen's bottom";
   // Its top edge, above the title bar, down by 100 rows.
-  DragDown(frame.x + frame.width / 2, frame.y + 1, frame.y + 101);
+  DragDown(view, frame.x + frame.width / 2, frame.y + 1, frame.y + 101);
   ASSERT_TRUE(WaitUntil([&] { return PlaceOf(view).height == before.height - 100; }, 30))
       << "the drag of the top edge left the view at " << Describe(PlaceOf(view)) << ", from " << Describe(before);
   WaitForProgramIdle();

@@ -240,7 +240,8 @@ void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
   ChooseSubMenuItem(menuId, item, subId, subItem);
 }
 
-bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path) {
+bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path,
+               const std::function<bool(int, int)> &followed) {
   auto at = [](int h, int v) { return " " + std::to_string(h) + " " + std::to_string(v); };
   // The press once what the test started (the window manager among them)
   // has seen the pointer arrive: a manager chooses a move or a resize by
@@ -252,9 +253,21 @@ bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path) {
   Shell("xdotool mousedown 1");
   QuietWatch watch;
   taken = WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, 120) && taken;
-  std::string moves = "xdotool";
-  for (const auto &p : path) moves += " mousemove" + at(p.first, p.second);
-  Shell(moves + " mouseup 1");
+  if (!followed) {
+    std::string moves = "xdotool";
+    for (const auto &p : path) moves += " mousemove" + at(p.first, p.second);
+    Shell(moves + " mouseup 1");
+    return taken;
+  }
+  // Each move once the window has followed the one before; the button let
+  // go with the last, as a hand lets go where it stops, and the window
+  // waited for there.
+  for (size_t i = 0; i < path.size(); i++) {
+    const auto &p = path[i];
+    Shell("xdotool mousemove" + at(p.first, p.second) + (i + 1 == path.size() ? " mouseup 1" : ""));
+    taken = WaitUntil([&] { return followed(p.first, p.second); }, 30) && taken;
+  }
+  if (path.empty()) Shell("xdotool mouseup 1");
   return taken;
 }
 
