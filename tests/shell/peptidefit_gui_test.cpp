@@ -17,6 +17,7 @@
 #include "model/settings.h"
 #include "prefs/preffile.h"
 #include "shell/menubar.h"
+#include "support/activity.h"
 #include "support/celvanerun.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
@@ -98,8 +99,12 @@ TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst
 
   ChooseMenuItem(kBuildMenu, kFindBestFittingPeptidesItem);
   const std::string result = user + "/bestfit.txt";
-  const bool written = WaitFor(300, [&] { return ReadWholeFile(result).find("mismatch") != std::string::npos; });
-  ASSERT_TRUE(written) << "no result file";
+  // The scan takes minutes of processor time: on a busy machine the wait is
+  // for as long as the program works, and ends once it rests without a result.
+  auto resultWritten = [&] { return ReadWholeFile(result).find("mismatch") != std::string::npos; };
+  QuietWatch scan;
+  WaitUntil([&] { return resultWritten() || scan.Quiet(10) || !scan.Found(); }, 540);
+  ASSERT_TRUE(resultWritten()) << "no result file";
   // The scan's own file is private to it: nothing of it is in the user folder.
   EXPECT_NE(access((user + "/bestfit.tmp").c_str(), F_OK), 0);
 
