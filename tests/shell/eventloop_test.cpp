@@ -331,6 +331,27 @@ TEST_F(Dispatch, SuspendPutsTheDragModeAsideAndResumeGivesItBack) {
   toolMode = 0;
 }
 
+// The prompt band drops the clicks and keys queued while it was stale, not
+// a resume: the program would stay in the background, its drag mode put
+// aside, while the user works in it.
+TEST_F(Dispatch, TheResumeQueuedBeforeThePromptBandIsDrawnStillComes) {
+  toolMode = 2;
+  const unsigned long suspend = (unsigned long)suspendResumeMessage << 24;
+  Send(osEvt, suspend, Point{0, 0}, 0);
+  ASSERT_EQ(toolMode, 0);
+  HeadlessMouseDown(Point{30, 30});
+  ASSERT_EQ(PostEvent(osEvt, suspend | resumeFlag), noErr);
+  HeadlessMouseUp(Point{30, 30});
+  DrawPromptArea();
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(everyEvent & ~(activMask | updateMask), &e)) << "the resume went with the clicks";
+  EXPECT_EQ(e.what, osEvt);
+  Send(e.what, e.message, e.where, e.modifiers);
+  EXPECT_EQ(toolMode, 2);
+  EXPECT_FALSE(GetNextEvent(mDownMask | mUpMask, &e)) << "a stale click stayed";
+  toolMode = 0;
+}
+
 TEST_F(Dispatch, UpdatesAreServedWhileEventsAreBlocked) {
   eventsBlocked = 1;
   WindowPtr w = toolbarSlot.window;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Events.h"
+#include "Menus.h"
 #include "PortingKit.h"
 #include "PortingKitX.h"
 #include "QDOffscreen.h"
@@ -610,28 +611,33 @@ int FollowFrameClicks(int ticks) {
   return clicks;
 }
 
-TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
-  if (!getenv("CELVANE_X11_WM")) {
-    EXPECT_EQ(RunOnOwnDisplay("CELVANE_X11_WM", "X11Toolbox.UnderATitleBarWindowManager", "-screen 0 1024x768x24"), 0);
-    return;
-  }
+// Starts twm on the test's own display and waits until it manages the
+// screen (two minutes at most: a loaded machine is slow to start it); its
+// process, -1 when it could not be started.
+pid_t StartTwm() {
   // twm grabs the server while it moves a window unless told not to.
   std::string rc = ScratchFolder("twm") + "/twmrc";
   FILE *f = fopen(rc.c_str(), "w");
-  ASSERT_NE(f, nullptr);
+  if (!f) return -1;
   fputs("NoGrabServer\nOpaqueMove\nButton1 = : title : f.move\n", f);
   fclose(f);
   pid_t wm = fork();
-  ASSERT_GE(wm, 0);
   if (wm == 0) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);  // twm's font warnings
     execlp("twm", "twm", "-f", rc.c_str(), (char *)nullptr);
     _exit(127);
   }
-  // A loaded machine is slow to start twm and to frame and move windows:
-  // each wait ends once its condition holds, two minutes at most.
-  for (int i = 0; i < 6000 && !WindowManagerRunning(display()); i++) usleep(20000);
+  for (int i = 0; wm > 0 && i < 6000 && !WindowManagerRunning(display()); i++) usleep(20000);
+  return wm;
+}
+
+TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
+  if (!getenv("CELVANE_X11_WM")) {
+    EXPECT_EQ(RunOnOwnDisplay("CELVANE_X11_WM", "X11Toolbox.UnderATitleBarWindowManager", "-screen 0 1024x768x24"), 0);
+    return;
+  }
+  const pid_t wm = StartTwm();
   ASSERT_TRUE(WindowManagerRunning(display())) << "twm did not start";
 
   WindowPtr w = Open(300, 200, 240, 150, "Managed");
@@ -687,6 +693,147 @@ TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
   shown = ShownAt(w);
   EXPECT_EQ(shown.h, 100);
   EXPECT_EQ(shown.v, 120);
+  kill(wm, SIGTERM);
+  waitpid(wm, nullptr, 0);
+}
+
+// Waits (two minutes at most, pumping the Toolbox) until the condition holds.
+template <typename Condition>
+bool PumpUntil(Condition holds) {
+  for (int i = 0; i < 2400; i++) {
+    if (holds()) return true;
+    Collect(3);
+  }
+  return holds();
+}
+
+bool Viewable(Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(display(), w, &a) && a.map_state == IsViewable;
+}
+
+// The windows shown on the root.
+std::vector<Window> ShownOnRoot() {
+  std::vector<Window> shown;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(display(), DefaultRootWindow(display()), &root, &parent, &children, &n)) return shown;
+  for (unsigned i = 0; i < n; i++)
+    if (Viewable(children[i])) shown.push_back(children[i]);
+  if (children) XFree(children);
+  return shown;
+}
+
+Window Focus() {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display(), &focus, &revert);
+  return focus;
+}
+
+// Under twm, which gives the keyboard to the window whose frame the pointer
+// enters and leaves it following the pointer (PointerRoot) once the pointer
+// is off every frame: the keyboard following the pointer onto twm's own
+// window (an icon; the empty frame of a window just closed is another) is
+// no suspend, its going to another program's window is, and a click on the
+// program's menu bar then is a resume, though twm gives no keyboard there
+// and X reports no focus change.
+TEST_F(X11Toolbox, KeyboardFollowingThePointerUnderTwm) {
+  if (!getenv("CELVANE_X11_POINTER_FOCUS")) {
+    EXPECT_EQ(RunOnOwnDisplay("CELVANE_X11_POINTER_FOCUS", "X11Toolbox.KeyboardFollowingThePointerUnderTwm",
+                              "-screen 0 1024x768x24"),
+              0);
+    return;
+  }
+  const pid_t wm = StartTwm();
+  ASSERT_TRUE(WindowManagerRunning(display())) << "twm did not start";
+  unsigned char name[8];
+  InitMenus();
+  InsertMenu(NewMenu(128, P("File", name)), 0);
+  DrawMenuBar();
+  WindowPtr w = Open(300, 200, 240, 150, "Ours");
+  Widget area = GetMacWindowWidget(w);
+  XtAddEventHandler(area, NoEventMask, True, CountMark, nullptr);
+  const Window shell = XtWindow(XtParent(area));
+  // Another program's windows: one to go to, one twm shows as its icon.
+  Display *d = display();
+  const Window root = DefaultRootWindow(d);
+  const Window other = XCreateSimpleWindow(d, root, 650, 450, 200, 150, 0, 0, 0);
+  const Window iconified = XCreateSimpleWindow(d, root, 60, 520, 120, 90, 0, 0, 0);
+  // Placed where they ask (twm has the user place a window that states no place).
+  XSizeHints hints = {};
+  hints.flags = USPosition | USSize;
+  XWMHints input = {};
+  input.flags = InputHint;
+  input.input = True;
+  for (Window win : {other, iconified}) {
+    XSetWMNormalHints(d, win, &hints);
+    XSetWMHints(d, win, &input);
+    XMapWindow(d, win);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(shell) && Viewable(other) && Viewable(iconified); }))
+      << "twm did not show the windows";
+  const std::vector<Window> before = ShownOnRoot();
+  XIconifyWindow(d, iconified, DefaultScreen(d));
+  Window icon = None;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (Window shown : ShownOnRoot())
+      if (std::find(before.begin(), before.end(), shown) == before.end()) icon = shown;
+    return icon != None && !Viewable(iconified);
+  })) << "twm showed no icon";
+  auto middleOf = [&](Window win) {
+    Window child = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(d, win, &child, &x, &y, &width, &height, &border, &depth);
+    XTranslateCoordinates(d, win, root, int(width) / 2, int(height) / 2, &x, &y, &child);
+    return std::make_pair(x, y);
+  };
+  // The suspends, resumes and clicks the Toolbox queued for what X reported
+  // before a mark sent now.
+  auto seen = [&] {
+    ReadUpToMark(area);
+    std::vector<std::string> got;
+    EventRecord e;
+    while (GetNextEvent(osMask | mDownMask, &e)) {
+      if (e.what == mouseDown) got.push_back("click");
+      else if (e.message >> 24 == UInt32(suspendResumeMessage))
+        got.push_back(e.message & resumeFlag ? "resume" : "suspend");
+    }
+    return got;
+  };
+  auto pointTo = [&](Window win) {
+    const auto at = middleOf(win);
+    MoveMouse(at.first, at.second);
+  };
+  using Names = std::vector<std::string>;
+
+  pointTo(shell);
+  ASSERT_TRUE(PumpUntil([&] { return Focus() == shell || Focus() == XtWindow(area); }))
+      << "twm did not give our window the keyboard";
+  seen();
+  pointTo(icon);
+  ASSERT_TRUE(PumpUntil([&] { return Focus() == PointerRoot; })) << "twm left the keyboard on a window";
+  EXPECT_EQ(seen(), Names{}) << "the pointer on twm's icon";
+  pointTo(shell);
+  ASSERT_TRUE(PumpUntil([&] { return Focus() == shell || Focus() == XtWindow(area); }))
+      << "twm did not give our window the keyboard back";
+  EXPECT_EQ(seen(), Names{}) << "the pointer back on our window";
+  pointTo(other);
+  ASSERT_TRUE(PumpUntil([&] { return Focus() == other; })) << "twm did not give the other window the keyboard (it went to " << Focus() << ")";
+  EXPECT_EQ(seen(), Names{"suspend"}) << "the pointer on another program's window";
+  // The keyboard follows the pointer from there: onto the menu bar, which
+  // twm does not frame.
+  XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+  MoveMouse(20, 8);
+  EXPECT_EQ(seen(), Names{}) << "the pointer on the menu bar";
+  Xdotool("click 1");
+  EXPECT_EQ(seen(), (Names{"click", "resume"})) << "a click on the menu bar";
+
+  XDestroyWindow(d, other);
+  XDestroyWindow(d, iconified);
+  ClearMenuBar();
+  DrawMenuBar();
   kill(wm, SIGTERM);
   waitpid(wm, nullptr, 0);
 }

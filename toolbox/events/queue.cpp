@@ -75,7 +75,10 @@ void FlushEvents(EventMask whichMask, EventMask stopMask) {
   for (auto it = eventQueue.begin(); it != eventQueue.end();) {
     EventMask m = tbevt::MaskOf(it->what);
     if (m & stopMask) break;
-    if (m & whichMask) it = eventQueue.erase(it);
+    // The Mac made suspend and resume events as they were fetched, never
+    // queued: no flush loses one (the program would think itself in the
+    // background while the user works in it).
+    if ((m & whichMask) && it->what != osEvt) it = eventQueue.erase(it);
     else ++it;
   }
 }

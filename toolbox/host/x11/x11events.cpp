@@ -263,8 +263,10 @@ void FocusEvent(NativeWindow *, const XFocusChangeEvent &f) {
 }
 
 // Whether the keyboard is with another program: on its window, or following
-// the pointer onto one.  None, the root and every window the program parents
-// (the 3D view, its pop-ups) are the program's own.  Call Quietly.
+// the pointer onto one.  None, the root, the window manager's own windows
+// (a frame left empty by a window that went, an icon) and every window the
+// program parents (the 3D view, its pop-ups) are no other program's.  Call
+// Quietly.
 bool KeyboardLeftProgram() {
   if (KeyboardWithAnotherProgram()) return true;
   Window focus = None, root = 0, top = 0;
@@ -272,7 +274,7 @@ bool KeyboardLeftProgram() {
   unsigned int state = 0;
   XGetInputFocus(x11.display, &focus, &revert);
   return focus == PointerRoot && XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) &&
-         top && !HoldsOurWindow(top, 2);
+         top && !HoldsOurWindow(top, 2) && !ManagersOwnWindow(top);
 }
 
 // Whether the keyboard is off the program's windows, wherever it went:
@@ -726,8 +728,12 @@ void DispatchPending() {
       XtAppNextEvent(x11.app, &e);
       NoteEvent(e);
       if (e.type == ButtonPress) NoteClickIn(e.xbutton.window);
-      if ((e.type == KeyPress || e.type == KeyRelease) && RouteKey(e)) continue;
-      XtDispatchEvent(&e);
+      const bool routed = (e.type == KeyPress || e.type == KeyRelease) && RouteKey(e);
+      if (!routed) XtDispatchEvent(&e);
+      // While the keyboard follows the pointer no focus event tells of the
+      // user coming back from another program: a press on our windows does
+      // (its own event is queued first).
+      if (!x11.appActive && (e.type == ButtonPress || e.type == KeyPress)) NoteKeyboardPlace();
     } else {
       XtAppProcessEvent(x11.app, mask);
     }

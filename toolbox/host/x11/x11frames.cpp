@@ -164,8 +164,10 @@ bool ManagersOwnWindow(Window win) {
   if (win == x11.root) return true;
   // Without a manager no window states WM_STATE: each is a program's.
   if (!WindowManagerRuns()) return false;
+  // A window gone meanwhile (the frame of a window just closed, the focus
+  // X has yet to move off it) is no program's either.
   const Window top = TopAncestor(win);
-  if (!top) return false;
+  if (!top) return true;
   bool desktop = false;
   return !HoldsManagedClient(top, 2, &desktop) || desktop;
 }

@@ -150,8 +150,9 @@ Window ManagerCheckWindow();
 // `depth` levels down (a window manager's frame).
 bool HoldsOurWindow(Window win, int depth);
 // The root, or a window of the window manager's own: one that holds no
-// client it manages (its check window, a frame's part) or the desktop's.
-// None of them is another program the user went to.  Call Quietly.
+// client it manages (its check window, a frame's part, an icon) or the
+// desktop's; also a window X no longer has.  None of them is another
+// program the user went to.  Call Quietly.
 bool ManagersOwnWindow(Window win);
 // Whether the window manager lists w among its clients (_NET_CLIENT_LIST):
 // it has yet to let go of a window gone; false where it keeps no list.
