@@ -629,11 +629,15 @@ INSTANTIATE_TEST_SUITE_P(Managers, MinimizedWindowOnX,
 // in front and takes the keyboard, whatever the window manager's own rule
 // for new windows (openbox's, on a screen of 1920x1080; twm's keyboard that
 // follows the pointer, which rests on the tool window), and File > Close
-// closes it.
+// closes it.  Between the loads, File > Close may close the Control Panel
+// too, as in a session that has run a while: openbox hands the keyboard to
+// the tool window without raising it, so the chooser comes and goes with
+// the keyboard on a window the 3D view stands above.
 struct LoadLogCase {
   const char *name;
   WindowManagerKind manager;
   const char *server;
+  bool closePanel;  // after the first load
 };
 
 class LoadLogOnX : public testing::TestWithParam<LoadLogCase> {};
@@ -668,14 +672,23 @@ TEST_P(LoadLogOnX, TheLoadLogOpenedFromTheChooserTakesTheKeyboard) {
     EXPECT_EQ(FrontmostOf({tools, view, log}), log) << "the load log is not in front";
     ASSERT_TRUE(FileCloseClosed(log)) << "File > Close left the load log open";
     ASSERT_TRUE(WindowViewable(view)) << "File > Close closed a layer";
+    if (!c.closePanel || &file != &files[0]) continue;
+    const std::string panel = FindWindowNamed("Control Panel");
+    ASSERT_NE(panel, "") << "no Control Panel";
+    ASSERT_TRUE(FileCloseClosed(panel)) << "File > Close left the Control Panel open";
+    ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(tools); }, 10.0))
+        << "the keyboard went to " << KeyboardFocus() << ", not to the tool window, as the Control Panel closed";
+    ASSERT_EQ(FrontmostOf({tools, view}), view) << "the tool window came above the 3D view";
   }
   EXPECT_EQ(QuitFromFileMenu(s.run), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, LoadLogOnX,
                          testing::Values(LoadLogCase{"openbox1920x1080", WindowManagerKind::kOpenbox,
-                                                     "-screen 0 1920x1080x24 +extension GLX"},
-                                         LoadLogCase{"twm", WindowManagerKind::kTwm, kServer}),
+                                                     "-screen 0 1920x1080x24 +extension GLX", false},
+                                         LoadLogCase{"openbox1920x1080PanelClosed", WindowManagerKind::kOpenbox,
+                                                     "-screen 0 1920x1080x24 +extension GLX", true},
+                                         LoadLogCase{"twm", WindowManagerKind::kTwm, kServer, false}),
                          [](const testing::TestParamInfo<LoadLogCase> &p) { return std::string(p.param.name); });
 
 // The H-bond threshold dialog, its menu item left of it, and the pointer
