@@ -253,19 +253,20 @@ bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path,
   Shell("xdotool mousedown 1");
   QuietWatch watch;
   taken = WaitUntil([&] { return watch.Quiet(1) || !watch.Found(); }, 120) && taken;
-  if (!followed) {
-    std::string moves = "xdotool";
-    for (const auto &p : path) moves += " mousemove" + at(p.first, p.second);
-    Shell(moves + " mouseup 1");
-    return taken;
-  }
-  // Each move once the window has followed the one before; the button let
-  // go with the last, as a hand lets go where it stops, and the window
-  // waited for there.
+  // Each move once the window has followed the one before (or, told no
+  // sign of it, once what the test started has done with it: a manager
+  // busy on a loaded machine may read the pointer only after a release
+  // sent at once); the button let go with the last, as a hand lets go
+  // where it stops, and the window waited for there.
   for (size_t i = 0; i < path.size(); i++) {
     const auto &p = path[i];
     Shell("xdotool mousemove" + at(p.first, p.second) + (i + 1 == path.size() ? " mouseup 1" : ""));
-    taken = WaitUntil([&] { return followed(p.first, p.second); }, 30) && taken;
+    if (followed) {
+      taken = WaitUntil([&] { return followed(p.first, p.second); }, 30) && taken;
+    } else {
+      QuietWatch step;
+      taken = WaitUntil([&] { return step.Quiet(0.5) || !step.Found(); }, 30) && taken;
+    }
   }
   if (path.empty()) Shell("xdotool mouseup 1");
   return taken;

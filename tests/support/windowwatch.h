@@ -95,10 +95,11 @@ void ChooseFromSubMenu(short menuId, short item, short subId, short subItem);
 // screen, moves along path and lets go at its end.  The moves go once the
 // window manager has done with the press (it holds the pointer for its
 // move: motion before that may reach it as nothing); false when what the
-// test started never came to rest.  With followed, each move waits until
-// followed says the window has come after the pointer at that point, and the
-// button goes up with the last move, as a hand lets go where it stops; false
-// also when the window never followed.
+// test started never came to rest.  Each move waits until followed says
+// the window has come after the pointer at that point (without followed,
+// until what the test started has done with the move), and the button goes
+// up with the last move, as a hand lets go where it stops; false also when
+// the window never followed.
 bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path,
                const std::function<bool(int, int)> &followed = nullptr);
 
