@@ -56,20 +56,25 @@ void ModelView(double angle, const double move[3], double m[16]) {
 // The spheres that are, or within a hair are, the nearest at some pixel
 // centre of the viewport, each ray cast exactly.  A ray that passes within
 // a hair of an outline counts as meeting it.
+// Tens of millions of rays: optimised, though the rest of the file is not,
+// on plain arrays (the library's accessors stay unoptimised calls).
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O2")))
+#endif
 std::vector<bool> NearestSomewhere(const std::vector<Sphere> &spheres, const SphereView &view) {
   const double *p = view.projection, *m = view.modelView;
   const int *v = view.viewport;
   // Fragments nearer than the near plane are drawn at its depth.
   const double nearPlane = p[14] / (p[10] - 1);
-  std::vector<std::array<double, 4>> eye;
-  for (const Sphere &s : spheres) {
-    std::array<double, 4> e{};
-    for (int k = 0; k < 3; k++) e[k] = m[k] * s.x + m[4 + k] * s.y + m[8 + k] * s.z + m[12 + k];
-    e[3] = s.r;
-    eye.push_back(e);
+  const size_t n = spheres.size();
+  std::vector<double> eyeSpace(4 * n), depths(n);
+  double *eye = eyeSpace.data(), *depth = depths.data();
+  for (size_t i = 0; i < n; i++) {
+    const Sphere &s = spheres[i];
+    for (int k = 0; k < 3; k++) eye[4 * i + k] = m[k] * s.x + m[4 + k] * s.y + m[8 + k] * s.z + m[12 + k];
+    eye[4 * i + 3] = s.r;
   }
-  std::vector<bool> shows(spheres.size(), false);
-  std::vector<double> depth(spheres.size());
+  std::vector<bool> shows(n, false);
   for (int py = 0; py < v[3]; py++)
     for (int px = 0; px < v[2]; px++) {
       // The eye-space ray through the pixel centre, at eye z -1.
@@ -78,15 +83,15 @@ std::vector<bool> NearestSomewhere(const std::vector<Sphere> &spheres, const Sph
       double bx = nx - p[12] + p[8], by = ny - p[13] + p[9], det = p[0] * p[5] - p[4] * p[1];
       double d[3] = {(bx * p[5] - p[4] * by) / det, (p[0] * by - p[1] * bx) / det, -1};
       double a = d[0] * d[0] + d[1] * d[1] + 1, nearest = HUGE_VAL;
-      for (size_t i = 0; i < eye.size(); i++) {
-        const auto &e = eye[i];
+      for (size_t i = 0; i < n; i++) {
+        const double *e = eye + 4 * i;
         double b = d[0] * e[0] + d[1] * e[1] - e[2];
         double disc = b * b - a * (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] - e[3] * e[3]);
-        depth[i] = disc >= -1e-3 * a * e[3] * e[3] ? (b - std::sqrt(std::max(disc, 0.0))) / a : HUGE_VAL;
-        if (depth[i] < HUGE_VAL) depth[i] = std::max(depth[i], nearPlane);
-        if (disc >= 1e-3 * a * e[3] * e[3]) nearest = std::min(nearest, depth[i]);
+        depth[i] = disc >= -1e-3 * a * e[3] * e[3] ? (b - sqrt(disc > 0 ? disc : 0.0)) / a : HUGE_VAL;
+        if (depth[i] < HUGE_VAL && depth[i] < nearPlane) depth[i] = nearPlane;
+        if (disc >= 1e-3 * a * e[3] * e[3] && depth[i] < nearest) nearest = depth[i];
       }
-      for (size_t i = 0; i < eye.size(); i++)
+      for (size_t i = 0; i < n; i++)
         if (depth[i] < HUGE_VAL && depth[i] <= nearest * (1 + 1e-6)) shows[i] = true;
     }
   return shows;
