@@ -378,6 +378,12 @@ void ClickMenuItem(short menuId, short item) {
   // The pointer stays off the item until the menu is open (a press and
   // release there would choose it another way).
   ClickMenuTitle(menuId);
+  ClickOpenMenuItem(menuId, item);
+}
+
+void ClickOpenMenuItem(short menuId, short item) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return;
   const int itemH = menu.left + 30, itemV = ItemMiddle(menu, item);
   Shell("xdotool mousemove " + At(itemH, title.bottom + 4) + " mousemove " + At(itemH, itemV));
   if (!WaitUntil([&] { return ItemLit(menu, item); }, kPatience))
@@ -543,9 +549,40 @@ void ClickIn(const std::string &window, int h, int v, int clicks) {
   WaitForProgramIdle();
 }
 
+bool PointForKeys(const std::string &window, int h, int v) {
+  return PointAt(window, h, v, [&] { return KeysReach(window); }, "the keyboard to reach");
+}
+
 void KeysIn(const std::string &window, int h, int v, const std::string &steps) {
-  if (!PointAt(window, h, v, [&] { return KeysReach(window); }, "the keyboard to reach")) return;
-  Shell("xdotool " + steps);
+  if (PointForKeys(window, h, v)) Shell("xdotool " + steps);
+}
+
+bool PointerArrivesAt(int x, int y, const std::string &window) {
+  WaitForProgramIdle();
+  const std::string move = "xdotool mousemove " + At(x, y);
+  Shell(move);
+  // A pointer moved before the window came forward may rest on another.
+  if (!WaitUntil([&] { return PointerAt(x, y, window) || (Shell(move), false); }, kPatience)) {
+    ADD_FAILURE() << "waited " << kPatience << " s in vain for the pointer at " << x << "," << y
+                  << (window.empty() ? "" : " on the frame of window " + window);
+    return false;
+  }
+  // A window manager reads the pointer's arrival in its own time: what the
+  // test started, the manager among them, has done with it once it rests.
+  QuietWatch arrived;
+  if (WaitUntil([&] { return arrived.Quiet(1) || !arrived.Found(); }, kPatience)) return true;
+  ADD_FAILURE() << "what the test started was still busy " << kPatience << " s after the pointer came to " << x << ","
+                << y;
+  return false;
+}
+
+void ClickAt(int x, int y, const std::string &window) {
+  if (PointerArrivesAt(x, y, window)) Shell("xdotool click 1");
+  WaitForProgramIdle();
+}
+
+void KeysAt(int x, int y, const std::string &window, const std::string &steps) {
+  if (PointerArrivesAt(x, y, window)) Shell("xdotool " + steps);
 }
 
 // Returns once the program has run since the step before: taken three

@@ -102,6 +102,10 @@ bool ClickMenuTitle(short menuId);
 // has lit it, chooses it.
 void ClickMenuItem(short menuId, short item);
 
+// Clicks item of menuId's menu, opened by a click on its title and shown,
+// once the pointer has lit the item.
+void ClickOpenMenuItem(short menuId, short item);
+
 // Chooses item subItem of the sub-menu subId that item of menuId opens.
 void ChooseSubMenuItem(short menuId, short item, short subId, short subItem);
 
@@ -122,6 +126,10 @@ bool PointerOn(const std::string &window);
 // Whether a key pressed now reaches the window: the pointer is on it and X
 // has the keyboard within it, or goes by the pointer.
 bool KeysReach(const std::string &window);
+// Whether X has the pointer at (x, y) of the screen, and there on the
+// window's frame (a window manager's title bar around it, or the window
+// itself) when one is given, no other window over it.
+bool PointerAt(int x, int y, const std::string &window);
 WindowImage CaptureArea(int left, int top, int width, int height);
 // The windows shown that no window manager frames (the program's menus and
 // pop-ups), where the screen shows them.
@@ -190,6 +198,22 @@ void ClickIn(const std::string &window, int h, int v, int clicks = 1);
 // keyboard on in its own time), gives xdotool the steps (keys: "key
 // Return", "type --delay 30 name").
 void KeysIn(const std::string &window, int h, int v, const std::string &steps);
+// KeysIn without the keys: true once a key reaches the window there.
+bool PointForKeys(const std::string &window, int h, int v);
+// Steps aimed at a point of the screen, not of a window of the program's
+// own (a window manager's frame, the bare desktop): puts the pointer at
+// (x, y) once the program waits for input, and returns once X has it there
+// (on the frame of window when one is given) and what the test started has
+// rested since, the window manager among them, which reads the pointer's
+// arrival in its own time (a focus that follows the pointer, the part of a
+// frame entered).  False, the failure said, when that does not come within
+// the helpers' patience.
+bool PointerArrivesAt(int x, int y, const std::string &window = "");
+// A click there once the pointer has arrived; returns when the program has
+// done with the click.
+void ClickAt(int x, int y, const std::string &window = "");
+// xdotool's steps (keys) once the pointer has arrived there.
+void KeysAt(int x, int y, const std::string &window, const std::string &steps);
 // A drag in the window as a user makes it, step by step: the press once
 // the program waits for input and the pointer is on the window there, each
 // move once the program has run since the step before (its tracking has
