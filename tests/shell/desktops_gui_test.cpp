@@ -134,31 +134,22 @@ void ClickOnBareDesktop() {
 }
 
 // A point on the window's content where nothing of the program covers it,
-// in the window's own coordinates.
-bool UncoveredInWindow(const std::string &window, int *h, int *v) {
-  const WindowPlace place = PlaceOf(window);
-  int x = 0, y = 0;
-  if (!UncoveredPoint(window, place, &x, &y)) return false;
-  *h = x - place.x;
-  *v = y - place.y;
-  return true;
+// as the windows stand when asked.
+std::function<bool(int *, int *)> OnContent(const std::string &window) {
+  return [window](int *x, int *y) { return UncoveredPoint(window, PlaceOf(window), x, y); };
 }
 
 // A click on the window's content where nothing of the program covers it.
-void ClickOnContent(const std::string &window) {
-  int h = 0, v = 0;
-  ASSERT_TRUE(UncoveredInWindow(window, &h, &v)) << "window " << window << " is covered";
-  ClickIn(window, h, v);
-}
+void ClickOnContent(const std::string &window) { ClickOn(window, OnContent(window)); }
 
 // A click on the window's title bar where nothing of the program covers it.
 void ClickOnTitleBar(const std::string &window) {
   const WindowPlace frame = FramePlaceOf(window), content = PlaceOf(window);
   ASSERT_GT(content.y - frame.y, 8) << "window " << window << " has no title bar";
-  int x = 0, y = 0;
-  ASSERT_TRUE(UncoveredPoint(window, WindowPlace{frame.x, frame.y + 2, frame.width, content.y - frame.y - 4}, &x, &y))
-      << "the title bar of " << window << " is covered";
-  ClickAt(x, y, window);
+  ClickOn(window, [&](int *x, int *y) {
+    const WindowPlace f = FramePlaceOf(window), c = PlaceOf(window);
+    return UncoveredPoint(window, WindowPlace{f.x, f.y + 2, f.width, c.y - f.y - 4}, x, y);
+  });
 }
 
 // The program on the fixtures under the window manager, the splash gone.
@@ -310,9 +301,7 @@ TEST_P(DesktopsOnX, OpeningAndClosingWindowsLeavesTheOthersStackedAsTheyWere) {
   WaitForProgramIdle();
   EXPECT_EQ(StackingOf(shown), order) << "closing Layers Infos restacked the other windows";
 
-  int h = 0, v = 0;
-  ASSERT_TRUE(UncoveredInWindow(view, &h, &v));
-  KeysIn(view, h, v, "key Delete");
+  KeysOn(view, OnContent(view), "key Delete");
   const std::string alert = NewWindowSince(shown);
   ASSERT_NE(alert, "") << "Delete asked nothing";
   WaitForProgramIdle();
@@ -341,9 +330,8 @@ TEST_P(DesktopsOnX, KeysReachTheViewUnderThePointer) {
   ASSERT_NE(panel, "") << "no Control Panel";
   ASSERT_NO_FATAL_FAILURE(ClickOnTitleBar(panel));
   WaitForProgramIdle();
-  int h = 0, v = 0;
-  ASSERT_TRUE(UncoveredInWindow(view, &h, &v));
-  ASSERT_TRUE(PointForKeys(view, h, v));
+  ASSERT_TRUE(PointerArrivesOn(view, OnContent(view)));
+  ASSERT_TRUE(WaitUntil([&] { return KeysReach(view); }, 120.0)) << "keys do not reach the view";
   WaitForProgramIdle();
   const ViewContent fitted = ReadViewContent(SettledView(view));
   ASSERT_GT(fitted.pixels, 0) << "the view shows nothing";
@@ -485,11 +473,7 @@ TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
   ASSERT_NE(view, "") << "no 3D view";
   ASSERT_NE(tools, "") << "no tool window";
   // Keys with the pointer on the view where nothing of the program covers it.
-  auto keysOverView = [&](const std::string &steps) {
-    int h = 0, v = 0;
-    EXPECT_TRUE(UncoveredInWindow(view, &h, &v)) << "the view is covered";
-    KeysIn(view, h, v, steps);
-  };
+  auto keysOverView = [&](const std::string &steps) { KeysOn(view, OnContent(view), steps); };
   auto escOverView = [&] {
     keysOverView("key Escape");
     WaitForProgramIdle();
@@ -610,13 +594,11 @@ TEST_P(DesktopClickOnX, AKeyPressedBeforeADesktopClickIsNoAltKeyAfterIt) {
   ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0)) << "the Align window did not take the keyboard";
   std::vector<std::string> before = ProgramWindows();
   std::sort(before.begin(), before.end());
-  int h = 0, v = 0;
-  ASSERT_TRUE(UncoveredInWindow(view, &h, &v)) << "the view is covered";
-  KeysIn(view, h, v, "keydown alt keydown w keyup alt");
+  KeysOn(view, OnContent(view), "keydown alt keydown w keyup alt");
   WaitForProgramIdle();
   ClickOnBareDesktop();
   Shell("xdotool keyup w keydown w");
-  ClickIn(view, h, v);
+  ClickOn(view, OnContent(view));
   Shell("xdotool keyup w");
   WaitForProgramIdle();
   std::vector<std::string> after = ProgramWindows();

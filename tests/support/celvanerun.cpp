@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "Menus.h"
@@ -549,36 +550,65 @@ void ClickIn(const std::string &window, int h, int v, int clicks) {
   WaitForProgramIdle();
 }
 
-bool PointForKeys(const std::string &window, int h, int v) {
-  return PointAt(window, h, v, [&] { return KeysReach(window); }, "the keyboard to reach");
-}
-
 void KeysIn(const std::string &window, int h, int v, const std::string &steps) {
-  if (PointForKeys(window, h, v)) Shell("xdotool " + steps);
+  if (PointAt(window, h, v, [&] { return KeysReach(window); }, "the keyboard to reach")) Shell("xdotool " + steps);
 }
 
-bool PointerArrivesAt(int x, int y, const std::string &window) {
+bool PointerArrivesOn(const std::string &window, const std::function<bool(int *, int *)> &choose) {
   WaitForProgramIdle();
-  const std::string move = "xdotool mousemove " + At(x, y);
-  Shell(move);
-  // A pointer moved before the window came forward may rest on another.
-  if (!WaitUntil([&] { return PointerAt(x, y, window) || (Shell(move), false); }, kPatience)) {
-    ADD_FAILURE() << "waited " << kPatience << " s in vain for the pointer at " << x << "," << y
-                  << (window.empty() ? "" : " on the frame of window " + window);
-    return false;
-  }
+  int x = -1, y = -1;
+  bool reached = false;
   // A window manager reads the pointer's arrival in its own time: what the
   // test started, the manager among them, has done with it once it rests.
-  QuietWatch arrived;
-  if (WaitUntil([&] { return arrived.Quiet(1) || !arrived.Found(); }, kPatience)) return true;
-  ADD_FAILURE() << "what the test started was still busy " << kPatience << " s after the pointer came to " << x << ","
-                << y;
+  // It may also place a window over the point meanwhile: the point is
+  // chosen anew while the pointer is not there on the frame.
+  std::unique_ptr<QuietWatch> arrived;
+  const bool rested = WaitUntil([&] {
+    if (!PointerAt(x, y, window)) {
+      arrived.reset();
+      if (choose(&x, &y)) Shell("xdotool mousemove " + At(x, y));
+      return false;
+    }
+    reached = true;
+    if (!arrived) arrived = std::make_unique<QuietWatch>();
+    return arrived->Quiet(1) || !arrived->Found();
+  }, kPatience);
+  if (rested) return true;
+  const std::string on = window.empty() ? "" : " on the frame of window " + window;
+  if (reached)
+    ADD_FAILURE() << "what the test started was still busy " << kPatience << " s after the pointer came to " << x
+                  << "," << y << on;
+  else
+    ADD_FAILURE() << "waited " << kPatience << " s in vain for the pointer" << on << " (last at " << x << "," << y
+                  << ", where X has " << Shell("xdotool getmouselocation") << ")";
   return false;
 }
 
-void ClickAt(int x, int y, const std::string &window) {
-  if (PointerArrivesAt(x, y, window)) Shell("xdotool click 1");
+// The point (x, y) always.
+static std::function<bool(int *, int *)> FixedPoint(int x, int y) {
+  return [x, y](int *px, int *py) {
+    *px = x;
+    *py = y;
+    return true;
+  };
+}
+
+bool PointerArrivesAt(int x, int y, const std::string &window) { return PointerArrivesOn(window, FixedPoint(x, y)); }
+
+void ClickOn(const std::string &window, const std::function<bool(int *, int *)> &choose) {
+  if (PointerArrivesOn(window, choose)) Shell("xdotool click 1");
   WaitForProgramIdle();
+}
+
+void ClickAt(int x, int y, const std::string &window) { ClickOn(window, FixedPoint(x, y)); }
+
+void KeysOn(const std::string &window, const std::function<bool(int *, int *)> &choose, const std::string &steps) {
+  if (!PointerArrivesOn(window, choose)) return;
+  if (WaitUntil([&] { return KeysReach(window); }, kPatience)) {
+    Shell("xdotool " + steps);
+    return;
+  }
+  ADD_FAILURE() << "waited " << kPatience << " s in vain for the keyboard to reach window " << window;
 }
 
 void KeysAt(int x, int y, const std::string &window, const std::string &steps) {

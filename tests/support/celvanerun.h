@@ -198,10 +198,8 @@ void ClickIn(const std::string &window, int h, int v, int clicks = 1);
 // keyboard on in its own time), gives xdotool the steps (keys: "key
 // Return", "type --delay 30 name").
 void KeysIn(const std::string &window, int h, int v, const std::string &steps);
-// KeysIn without the keys: true once a key reaches the window there.
-bool PointForKeys(const std::string &window, int h, int v);
-// Steps aimed at a point of the screen, not of a window of the program's
-// own (a window manager's frame, the bare desktop): puts the pointer at
+// Steps aimed at a point of the screen (a window manager's frame, the bare
+// desktop, a window the manager may yet cover): puts the pointer at
 // (x, y) once the program waits for input, and returns once X has it there
 // (on the frame of window when one is given) and what the test started has
 // rested since, the window manager among them, which reads the pointer's
@@ -209,10 +207,17 @@ bool PointForKeys(const std::string &window, int h, int v);
 // frame entered).  False, the failure said, when that does not come within
 // the helpers' patience.
 bool PointerArrivesAt(int x, int y, const std::string &window = "");
+// The same at a point of the screen that choose gives (false: none now),
+// chosen anew while the pointer is not there on the window's frame: a
+// window manager may place a window over the point in its own time.
+bool PointerArrivesOn(const std::string &window, const std::function<bool(int *x, int *y)> &choose);
 // A click there once the pointer has arrived; returns when the program has
 // done with the click.
 void ClickAt(int x, int y, const std::string &window = "");
-// xdotool's steps (keys) once the pointer has arrived there.
+void ClickOn(const std::string &window, const std::function<bool(int *x, int *y)> &choose);
+// xdotool's steps (keys) once the pointer has arrived there, and once a
+// key reaches the window (KeysOn).
+void KeysOn(const std::string &window, const std::function<bool(int *x, int *y)> &choose, const std::string &steps);
 void KeysAt(int x, int y, const std::string &window, const std::string &steps);
 // A drag in the window as a user makes it, step by step: the press once
 // the program waits for input and the pointer is on the window there, each
