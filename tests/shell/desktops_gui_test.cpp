@@ -146,9 +146,18 @@ void ClickOnContent(const std::string &window) { ClickOn(window, OnContent(windo
 void ClickOnTitleBar(const std::string &window) {
   const WindowPlace frame = FramePlaceOf(window), content = PlaceOf(window);
   ASSERT_GT(content.y - frame.y, 8) << "window " << window << " has no title bar";
+  // Where X shows the frame in front: a window the manager has yet to
+  // place may stand over it unknown to the program's stacking.
   ClickOn(window, [&](int *x, int *y) {
     const WindowPlace f = FramePlaceOf(window), c = PlaceOf(window);
-    return UncoveredPoint(window, WindowPlace{f.x, f.y + 2, f.width, c.y - f.y - 4}, x, y);
+    const WindowPlace bar{f.x, f.y + 2, f.width, c.y - f.y - 4};
+    for (int row = 0; row < 3; row++)
+      for (int col = 0; col < 15; col++) {
+        *x = bar.x + bar.width * (10 + Outwards(col)) / 20;
+        *y = bar.y + bar.height * (2 + Outwards(row)) / 4;
+        if (FrameShownAt(*x, *y, window)) return true;
+      }
+    return false;
   });
 }
 

@@ -130,6 +130,9 @@ bool KeysReach(const std::string &window);
 // window's frame (a window manager's title bar around it, or the window
 // itself) when one is given, no other window over it.
 bool PointerAt(int x, int y, const std::string &window);
+// Whether X shows the window's frame at (x, y) of the screen in front of
+// every other window there.
+bool FrameShownAt(int x, int y, const std::string &window);
 WindowImage CaptureArea(int left, int top, int width, int height);
 // The windows shown that no window manager frames (the program's menus and
 // pop-ups), where the screen shows them.

@@ -148,6 +148,21 @@ bool PointerOn(const std::string &window) {
   return on;
 }
 
+// The window's frame: its ancestor on the root (the window itself without
+// a window manager); None when it has gone.
+static Window FrameOf(Display *display, Window id) {
+  Window top = id;
+  for (int level = 0; level < 16 && top != None; level++) {
+    Window up = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, top, &up, &parent, &children, &count)) return None;
+    if (children) XFree(children);
+    if (parent == up || parent == None) break;
+    top = parent;
+  }
+  return top;
+}
+
 bool PointerAt(int x, int y, const std::string &window) {
   Display *display = TestDisplay();
   Window id = None;
@@ -161,19 +176,25 @@ bool PointerAt(int x, int y, const std::string &window) {
     if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &state) || rx != x ||
         ry != y)
       return;
-    // The window's frame: its ancestor on the root.
-    Window top = id;
-    for (int level = 0; level < 16 && top != None; level++) {
-      Window up = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(display, top, &up, &parent, &children, &count)) return;
-      if (children) XFree(children);
-      if (parent == up || parent == None) break;
-      top = parent;
-    }
-    at = id == None || child == top;
+    at = id == None || child == FrameOf(display, id);
   });
   return at;
+}
+
+bool FrameShownAt(int x, int y, const std::string &window) {
+  Display *display = TestDisplay();
+  Window id = None;
+  XWindowAttributes attributes;
+  if (!display || !WindowAttributes(window, &id, &attributes)) return false;
+  bool shown = false;
+  WithoutError(display, [&] {
+    const Window root = DefaultRootWindow(display);
+    Window child = None;
+    int cx, cy;
+    shown = XTranslateCoordinates(display, root, root, x, y, &cx, &cy, &child) && child != None &&
+            child == FrameOf(display, id);
+  });
+  return shown;
 }
 
 // The class (WM_CLASS's second string) of the window, or of the nearest
