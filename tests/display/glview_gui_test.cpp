@@ -680,12 +680,17 @@ TEST_F(GLViewOnX, ADragInTheViewWithADigitHeldTurnsTheTorsion) {
   const double before = chi();
   const Point3D otherBefore = ca();
   // The drag runs inside the press until the release: the steps come from
-  // outside while the program pumps.
+  // outside while the program pumps, each once the program has run since
+  // the one before (its tracking has read the pointer), the release once it
+  // has seen the last move.  A step that waits in vain ends the test program.
   std::string done = ScratchFolder("glview") + "/drag-done";
   unlink(done.c_str());
-  Later("xdotool mousemove " + ScreenPoint(300, 200) + " keydown 1 sleep 0.3 mousedown 1 sleep 0.3 "
-        "mousemove_relative 40 0 sleep 0.3 mousemove_relative 40 0 sleep 0.3 mouseup 1 sleep 0.2 keyup 1; touch " + done);
-  for (int i = 0; i < 100 && access(done.c_str(), F_OK) != 0; i++) Pump(6);
+  const std::string steps[] = {"mousemove " + ScreenPoint(300, 200), "keydown 1", "mousedown 1",
+                               "mousemove_relative 40 0", "mousemove_relative 40 0", "mouseup 1"};
+  std::string script;
+  for (const std::string &step : steps) script += "xdotool " + step + "; " + AwaitRun("the program after " + step) + "; ";
+  Later(script + "xdotool keyup 1; touch " + done);
+  while (access(done.c_str(), F_OK) != 0) Pump(6);
   Pump(20);
   EXPECT_GT(std::fabs(std::remainder(chi() - before, 360)), 5) << "chi 1 did not turn";
   EXPECT_EQ(torsionChi, 1);
@@ -808,16 +813,19 @@ TEST_F(GLViewOnX, SplashEndsOnAKeyOrClickAnywhere) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    // Sent until the splash has gone, however long it takes to take input (a
-    // loaded machine may take many seconds to map it); after two minutes of
-    // tries a click on the splash ends it and marks the failure.
+    // Sent once the splash is shown and the program waits for input (a
+    // loaded machine may take many seconds to map it); when the splash is
+    // still up two minutes later a click on it ends it and marks the failure.
     const std::string flag = ScratchFolder("glview") + "/splash-up", stayed = flag + "-stayed";
     unlink(stayed.c_str());
     FILE *f = fopen(flag.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fclose(f);
-    Later("n=0; while [ -e " + flag + " ]; do sleep 0.5; n=$((n+1)); if [ $n -gt 240 ]; then touch " + stayed +
-          "; xdotool " + inside + "; else xdotool " + c.steps + "; fi; done");
+    const char *kTitle = "Celvane accellerated with OpenGL";
+    Later(AwaitWindow("splash", {"splash", kTitle, kTitle, 516, 278}) + "; " +
+          AwaitRest("the program with the splash up") + "; xdotool " + c.steps +
+          "; end=$(($(date +%s)+120)); while [ -e " + flag + " ]; do if [ $(date +%s) -ge $end ]; then touch " +
+          stayed + "; xdotool " + inside + "; end=$(($(date +%s)+120)); fi; sleep 0.1; done");
     ShowSplash();
     unlink(flag.c_str());
     Pump(60);  // the last input lands before the next case

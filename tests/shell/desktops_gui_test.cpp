@@ -41,7 +41,7 @@ constexpr char kServer[] = "-screen 0 1280x1024x24 +extension GLX";
 constexpr short kOpenItem = 1, kCloseItem = 11, kAddCTerminalOxygensItem = 5, kHBondThresholdItem = 19;
 constexpr short kToolbarItem = 1, kLayerInfosItem = 4, kAlignItem = 3, kRamachandranItem = 6;
 // The bottom-right corner of the screen: the desktop, off every window.
-constexpr char kDesktopPoint[] = "1270 1015";
+constexpr int kDesktopX = 1270, kDesktopY = 1015;
 
 // This test again in a process on a display of its own, where the window
 // manager can take the screen; true in that inner run.
@@ -111,34 +111,54 @@ bool UncoveredPoint(const std::string &window, const WindowPlace &area, int *x, 
 // A point of the screen that no window of the program covers with its
 // frame, the nearest to the bottom-right corner: the bare desktop (a tall
 // Control Panel may reach the corner itself).
-std::string BareDesktopPoint() {
+struct ScreenPoint {
+  int x, y;
+};
+ScreenPoint BareDesktopPoint() {
   std::vector<WindowPlace> frames;
   for (const std::string &w : ProgramWindows()) frames.push_back(FramePlaceOf(w));
-  for (int y = 1015; y > 0; y -= 20)
-    for (int x = 1270; x > 0; x -= 20) {
+  for (int y = kDesktopY; y > 0; y -= 20)
+    for (int x = kDesktopX; x > 0; x -= 20) {
       bool covered = false;
       for (const WindowPlace &f : frames) covered |= Inside(f, x, y);
-      if (!covered) return At(x, y);
+      if (!covered) return {x, y};
     }
   ADD_FAILURE() << "the program's windows cover the screen";
-  return kDesktopPoint;
+  return {kDesktopX, kDesktopY};
+}
+
+// A click on the bare desktop once the window manager has seen the pointer arrive.
+void ClickOnBareDesktop() {
+  const ScreenPoint p = BareDesktopPoint();
+  ClickAt(p.x, p.y);
+}
+
+// A point on the window's content where nothing of the program covers it,
+// as the windows stand when asked.
+std::function<bool(int *, int *)> OnContent(const std::string &window) {
+  return [window](int *x, int *y) { return UncoveredPoint(window, PlaceOf(window), x, y); };
 }
 
 // A click on the window's content where nothing of the program covers it.
-void ClickOnContent(const std::string &window) {
-  int x = 0, y = 0;
-  ASSERT_TRUE(UncoveredPoint(window, PlaceOf(window), &x, &y)) << "window " << window << " is covered";
-  Shell("xdotool mousemove " + At(x, y) + " sleep 0.3 click 1");
-}
+void ClickOnContent(const std::string &window) { ClickOn(window, OnContent(window)); }
 
 // A click on the window's title bar where nothing of the program covers it.
 void ClickOnTitleBar(const std::string &window) {
   const WindowPlace frame = FramePlaceOf(window), content = PlaceOf(window);
   ASSERT_GT(content.y - frame.y, 8) << "window " << window << " has no title bar";
-  int x = 0, y = 0;
-  ASSERT_TRUE(UncoveredPoint(window, WindowPlace{frame.x, frame.y + 2, frame.width, content.y - frame.y - 4}, &x, &y))
-      << "the title bar of " << window << " is covered";
-  Shell("xdotool mousemove " + At(x, y) + " sleep 0.3 click 1");
+  // Where X shows the frame in front: a window the manager has yet to
+  // place may stand over it unknown to the program's stacking.
+  ClickOn(window, [&](int *x, int *y) {
+    const WindowPlace f = FramePlaceOf(window), c = PlaceOf(window);
+    const WindowPlace bar{f.x, f.y + 2, f.width, c.y - f.y - 4};
+    for (int row = 0; row < 3; row++)
+      for (int col = 0; col < 15; col++) {
+        *x = bar.x + bar.width * (10 + Outwards(col)) / 20;
+        *y = bar.y + bar.height * (2 + Outwards(row)) / 4;
+        if (FrameShownAt(*x, *y, window)) return true;
+      }
+    return false;
+  });
 }
 
 // The program on the fixtures under the window manager, the splash gone.
@@ -215,13 +235,15 @@ void CheckClickBeside(WindowManagerKind manager, const char *tag, const std::fun
     WaitForProgramIdle();
     EXPECT_TRUE(WaitUntil([&] { return FrontmostOf(ProgramWindows()) == dialog; }, 10.0))
         << "window " << FrontmostOf(ProgramWindows()) << " stands in front of it";
-    if (twm) Shell("xdotool mousemove " + std::string(kDesktopPoint) + " sleep 0.5");
+    if (twm) {
+      EXPECT_TRUE(PointerArrivesAt(kDesktopX, kDesktopY));
+    }
     if (restful && &target == &targets[0]) EXPECT_TRUE(ProgramComesToRest(d.run, d.wm.pid));
     Shell("xdotool key Escape");
     const bool closed = WaitUntil([&] { return !Shows(dialog); }, 30.0);
     EXPECT_TRUE(closed) << "Esc did not reach it";
     if (!closed) {
-      Shell("xdotool windowactivate " + dialog + " sleep 0.5 windowraise " + dialog + " sleep 0.5 key Escape");
+      KeysOnceActivated(dialog, "key Escape");
       ASSERT_TRUE(WaitUntil([&] { return !Shows(dialog); }, 30.0)) << "it stayed";
     }
     WaitForProgramIdle();
@@ -288,9 +310,7 @@ TEST_P(DesktopsOnX, OpeningAndClosingWindowsLeavesTheOthersStackedAsTheyWere) {
   WaitForProgramIdle();
   EXPECT_EQ(StackingOf(shown), order) << "closing Layers Infos restacked the other windows";
 
-  int x = 0, y = 0;
-  ASSERT_TRUE(UncoveredPoint(view, PlaceOf(view), &x, &y));
-  Shell("xdotool mousemove " + At(x, y) + " sleep 0.3 key Delete");
+  KeysOn(view, OnContent(view), "key Delete");
   const std::string alert = NewWindowSince(shown);
   ASSERT_NE(alert, "") << "Delete asked nothing";
   WaitForProgramIdle();
@@ -319,15 +339,17 @@ TEST_P(DesktopsOnX, KeysReachTheViewUnderThePointer) {
   ASSERT_NE(panel, "") << "no Control Panel";
   ASSERT_NO_FATAL_FAILURE(ClickOnTitleBar(panel));
   WaitForProgramIdle();
-  int x = 0, y = 0;
-  ASSERT_TRUE(UncoveredPoint(view, PlaceOf(view), &x, &y));
-  Shell("xdotool mousemove " + At(x, y) + " sleep 0.5");
+  ASSERT_TRUE(PointerArrivesOn(view, OnContent(view)));
+  ASSERT_TRUE(WaitUntil([&] { return KeysReach(view); }, 120.0)) << "keys do not reach the view";
   WaitForProgramIdle();
   const ViewContent fitted = ReadViewContent(SettledView(view));
   ASSERT_GT(fitted.pixels, 0) << "the view shows nothing";
 
-  Shell("xdotool key Right sleep 0.3 key Right sleep 0.3 key Right");
-  WaitForProgramIdle();
+  // Each Right read and done before the next.
+  for (int i = 0; i < 3; i++) {
+    Shell("xdotool key Right");
+    WaitForProgramIdle();
+  }
   const ViewContent stepped = ReadViewContent(SettledView(view));
   const int shift = std::abs(stepped.middleX - fitted.middleX) + std::abs(stepped.middleY - fitted.middleY);
   EXPECT_GT(shift, 10) << "Right did not move the view's centre";
@@ -372,14 +394,11 @@ TEST_P(DesktopsOnX, AClickOpensAMenuUntilTheNextClick) {
   OnProgramMenuBar(&file, &fileMenu);
   OnProgramMenuBar(&edit, &editMenu);
   auto middle = [](const Rect &r) { return At((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
-  const std::string onFile = "xdotool mousemove " + middle(file) + " sleep 0.3 click 1";
 
-  Shell(onFile);
-  ASSERT_TRUE(WaitUntil([&] { return MenuShown(fileMenu); }, 20.0)) << "a click on File opened nothing";
+  ASSERT_TRUE(ClickMenuTitle(kFileMenu)) << "a click on File opened nothing";
   WaitForProgramIdle();
   EXPECT_TRUE(MenuShown(fileMenu)) << "the File menu closed by itself";
-  const int openV = fileMenu.top + (kOpenItem - 1) * tbmenu::kItemHeight + tbmenu::kItemHeight / 2;
-  Shell("xdotool mousemove " + At(fileMenu.left + 30, openV) + " sleep 0.3 click 1");
+  ClickOpenMenuItem(kFileMenu, kOpenItem);
   EXPECT_TRUE(WaitUntil([] { return WindowShown("Open"); }, 30.0)) << "a click on Open… opened no chooser";
   EXPECT_FALSE(MenuShown(fileMenu)) << "the menu stayed open";
   WaitForProgramIdle();
@@ -387,18 +406,17 @@ TEST_P(DesktopsOnX, AClickOpensAMenuUntilTheNextClick) {
   EXPECT_TRUE(WaitUntil([] { return !WindowShown("Open"); }, 30.0)) << "the chooser stayed";
   WaitForProgramIdle();
 
-  Shell(onFile);
-  ASSERT_TRUE(WaitUntil([&] { return MenuShown(fileMenu); }, 20.0)) << "a click on File opened nothing";
-  Shell("xdotool sleep 0.3 key Escape");
+  ASSERT_TRUE(ClickMenuTitle(kFileMenu)) << "a click on File opened nothing";
+  WaitForProgramIdle();
+  Shell("xdotool key Escape");
   EXPECT_TRUE(WaitUntil([&] { return !MenuShown(fileMenu); }, 20.0)) << "Esc left the menu open";
   WaitForProgramIdle();
 
-  Shell(onFile);
-  ASSERT_TRUE(WaitUntil([&] { return MenuShown(fileMenu); }, 20.0)) << "a click on File opened nothing";
+  ASSERT_TRUE(ClickMenuTitle(kFileMenu)) << "a click on File opened nothing";
   Shell("xdotool mousemove " + middle(edit));
   EXPECT_TRUE(WaitUntil([&] { return MenuShown(editMenu) && !MenuShown(fileMenu); }, 20.0))
       << "the pointer on Edit did not open its menu in place of File's";
-  Shell("xdotool mousemove " + std::string(kDesktopPoint) + " sleep 0.3 click 1");
+  ClickAt(kDesktopX, kDesktopY);
   EXPECT_TRUE(WaitUntil([&] { return !MenuShown(editMenu); }, 20.0)) << "a click off the menus left Edit's open";
   WaitForProgramIdle();
   EXPECT_TRUE(ProgramComesToRest(d.run, d.wm.pid));
@@ -420,19 +438,22 @@ std::vector<unsigned char> ToolButtons(const std::string &tools) {
 }
 
 // A menu of the bar whose pull-down drops over the 3D view where nothing of
-// the program covers it: its title, its pull-down and a point on both;
-// false when none does.
-bool MenuOverView(const std::string &view, Rect *title, Rect *menu, int *x, int *y) {
+// the program covers it: its id, its pull-down and a point on both; false
+// when none does.
+bool MenuOverView(const std::string &view, short *menuId, Rect *menu, int *x, int *y) {
   const WindowPlace place = PlaceOf(view);
+  Rect title{};
   for (short id : {kFileMenu, kEditMenu, kSelectMenu, kBuildMenu, kToolsMenu, kDisplayMenu, kColorMenu, kPrefsMenu,
                    kModellingMenu, kWindowMenu}) {
-    if (!tbmenu::MenuTitleRect(id, title)) continue;
-    *menu = tbmenu::PullDownRect(ProgramMenu(id), *title);
-    OnProgramMenuBar(title, menu);
+    if (!tbmenu::MenuTitleRect(id, &title)) continue;
+    *menu = tbmenu::PullDownRect(ProgramMenu(id), title);
+    OnProgramMenuBar(&title, menu);
     const int left = std::max<int>(menu->left + 4, place.x), right = std::min<int>(menu->right - 4, place.x + place.width);
     const int top = std::max<int>(menu->top + 4, place.y), bottom = std::min<int>(menu->bottom - 4, place.y + place.height);
-    if (left < right && top < bottom && UncoveredPoint(view, WindowPlace{left, top, right - left, bottom - top}, x, y))
+    if (left < right && top < bottom && UncoveredPoint(view, WindowPlace{left, top, right - left, bottom - top}, x, y)) {
+      *menuId = id;
       return true;
+    }
   }
   return false;
 }
@@ -460,13 +481,10 @@ TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
   const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
   ASSERT_NE(view, "") << "no 3D view";
   ASSERT_NE(tools, "") << "no tool window";
-  auto viewPoint = [&] {
-    int x = 0, y = 0;
-    EXPECT_TRUE(UncoveredPoint(view, PlaceOf(view), &x, &y)) << "the view is covered";
-    return At(x, y);
-  };
+  // Keys with the pointer on the view where nothing of the program covers it.
+  auto keysOverView = [&](const std::string &steps) { KeysOn(view, OnContent(view), steps); };
   auto escOverView = [&] {
-    Shell("xdotool mousemove " + viewPoint() + " sleep 0.3 key Escape");
+    keysOverView("key Escape");
     WaitForProgramIdle();
   };
   for (int mode : kModeButtonsH) {
@@ -483,12 +501,11 @@ TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
     ASSERT_TRUE(ToolButtons(tools) == picking) << "the distance tool did not light again";
     for (const char *hold : {"0.3", "1.5"}) {
       SCOPED_TRACE(std::string("Esc held ") + hold + " s over the menu");
-      Rect title{}, menu{};
+      short id = 0;
+      Rect menu{};
       int x = 0, y = 0;
-      ASSERT_TRUE(MenuOverView(view, &title, &menu, &x, &y)) << "no menu drops over the view";
-      Shell("xdotool mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) +
-            " sleep 0.3 click 1");
-      ASSERT_TRUE(WaitUntil([&] { return MenuShown(menu); }, 20.0)) << "a click on the title opened nothing";
+      ASSERT_TRUE(MenuOverView(view, &id, &menu, &x, &y)) << "no menu drops over the view";
+      ASSERT_TRUE(ClickMenuTitle(id)) << "a click on the title opened nothing";
       Shell("xdotool mousemove " + At(x, y));
       WaitForProgramIdle();
       Shell(std::string("xdotool keydown Escape sleep ") + hold + " keyup Escape");
@@ -510,11 +527,11 @@ TEST_P(DesktopsOnX, EscEndsAPickOverTheViewNotThroughAMenu) {
          ChooseMenuItem(kPrefsMenu, kHBondThresholdItem);
          ASSERT_NE(FindWindowNamed(kTitle), "") << "no dialog";
          WaitForProgramIdle();
-         Shell("xdotool mousemove " + viewPoint() + " sleep 0.3 keydown Escape sleep 1.5 keyup Escape");
+         keysOverView("keydown Escape sleep 1.5 keyup Escape");
          EXPECT_TRUE(WaitUntil([&] { return !WindowShown(kTitle); }, 30.0)) << "Esc did not close the dialog";
        }},
       {"a click on the bare desktop",
-       [&] { Shell("xdotool mousemove " + BareDesktopPoint() + " sleep 0.3 click 1"); }},
+       [&] { ClickOnBareDesktop(); }},
   };
   for (const auto &step : steps) {
     SCOPED_TRACE(step.name);
@@ -548,7 +565,8 @@ TEST_P(DesktopsOnX, AnAlertStraightAfterAChooserHoldsTheKeyboard) {
   WaitForProgramIdle();
   EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(alert); }, 10.0))
       << "the alert does not hold the keyboard: it is with " << KeyboardFocus();
-  Shell("xdotool mousemove " + BareDesktopPoint() + " sleep 0.3 key Return");
+  const ScreenPoint desktop = BareDesktopPoint();
+  KeysAt(desktop.x, desktop.y, "", "key Return");
   const bool answered = WaitUntil([&] { return !WindowViewable(alert); }, 30.0);
   EXPECT_TRUE(answered) << "Return did not reach the alert";
   if (!answered) ASSERT_TRUE(AnswerAlert()) << "the alert stayed";
@@ -585,14 +603,11 @@ TEST_P(DesktopClickOnX, AKeyPressedBeforeADesktopClickIsNoAltKeyAfterIt) {
   ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0)) << "the Align window did not take the keyboard";
   std::vector<std::string> before = ProgramWindows();
   std::sort(before.begin(), before.end());
-  int x = 0, y = 0;
-  ASSERT_TRUE(UncoveredPoint(view, PlaceOf(view), &x, &y)) << "the view is covered";
-  Shell("xdotool mousemove " + At(x, y) + " sleep 0.3 keydown alt keydown w keyup alt");
+  KeysOn(view, OnContent(view), "keydown alt keydown w keyup alt");
   WaitForProgramIdle();
-  Shell("xdotool mousemove " + BareDesktopPoint() + " sleep 0.3 click 1");
-  WaitForProgramIdle();
-  Shell("xdotool keyup w keydown w mousemove " + At(x, y) + " sleep 0.3 click 1");
-  WaitForProgramIdle();
+  ClickOnBareDesktop();
+  Shell("xdotool keyup w keydown w");
+  ClickOn(view, OnContent(view));
   Shell("xdotool keyup w");
   WaitForProgramIdle();
   std::vector<std::string> after = ProgramWindows();
@@ -626,8 +641,7 @@ TEST_P(AnotherProgramOnX, KeysTypedIntoAnotherProgramBesideADialogStayThere) {
   const std::string other = FindWindowNamed("celvane_other");
   ASSERT_NE(other, "") << "no xev window";
   WaitForProgramIdle();
-  Shell("xdotool mousemove --window " + other + " 150 100 sleep 0.3 click 1");
-  WaitForProgramIdle();
+  ClickIn(other, 150, 100);
   EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(other); }, 10.0)) << "the click did not give xev the keyboard";
   Shell("xdotool type --delay 50 qz");
   WaitForProgramIdle();
@@ -638,7 +652,7 @@ TEST_P(AnotherProgramOnX, KeysTypedIntoAnotherProgramBesideADialogStayThere) {
   EXPECT_TRUE(WindowShown(kTitle)) << "the keys closed the dialog";
   Shell("kill " + xev);
   ASSERT_TRUE(WaitUntil([&] { return !WindowShown("celvane_other"); }, 30.0)) << "xev stayed";
-  Shell("xdotool windowactivate " + dialog + " sleep 0.5 windowraise " + dialog + " sleep 0.5 key Escape");
+  KeysOnceActivated(dialog, "key Escape");
   EXPECT_TRUE(WaitUntil([&] { return !WindowShown(kTitle); }, 30.0)) << "Esc did not close the dialog";
   WaitForProgramIdle();
   int questions = 0;

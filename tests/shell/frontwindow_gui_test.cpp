@@ -136,13 +136,11 @@ TEST_P(FrontWindowOnX, FileCloseClosesTheLayerOnceTheToolWindowWasRaised) {
       break;
     case Raise::kTitleClick:
       ASSERT_GT(content.y - frame.y, 8) << "the tool window has no title bar to click";
-      Shell("xdotool mousemove " + std::to_string(frame.x + frame.width / 2) + " " +
-            std::to_string(frame.y + (content.y - frame.y) / 2) + " sleep 0.3 click 1");
+      ClickAt(frame.x + frame.width / 2, frame.y + (content.y - frame.y) / 2, tools);
       break;
     case Raise::kContentClick:
       // Right of the buttons, where a click does nothing in the program.
-      Shell("xdotool mousemove " + std::to_string(content.x + content.width - 30) + " " +
-            std::to_string(content.y + content.height / 2) + " sleep 0.3 click 1");
+      ClickIn(tools, content.width - 30, content.height / 2);
       break;
   }
   ASSERT_TRUE(WaitUntil([&] { return FrontmostOf(shown) == tools; }, 30.0))
@@ -433,12 +431,21 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     WaitForProgramIdle();
     return plot;
   };
-  auto viewPoint = [&](const std::string &plot) {
+  // A point of the view (its own coordinates) beside the windows, and the
+  // plot when one is given.
+  auto viewPoint = [&](const std::string &plot, int *h, int *v) {
     int x = 0, y = 0;
     std::vector<std::string> covering = {tools, panel};
     if (!plot.empty()) covering.push_back(plot);
     EXPECT_TRUE(PointOnViewBeside(view, covering, &x, &y)) << "the windows cover the view";
-    return std::to_string(x) + " " + std::to_string(y);
+    const WindowPlace place = PlaceOf(view);
+    *h = x - place.x;
+    *v = y - place.y;
+  };
+  auto clickInTheView = [&](const std::string &plot) {
+    int h = 0, v = 0;
+    viewPoint(plot, &h, &v);
+    ClickIn(view, h, v);
   };
   auto fileCloseDone = [] {
     // Close holds the menu for 90 ticks: a press meanwhile would be lost.
@@ -449,8 +456,7 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
   auto plotThenAClickInTheView = [&] {
     const std::string plot = openPlot();
     if (plot.empty()) return plot;
-    Shell("xdotool mousemove " + viewPoint(plot) + " sleep 0.3 click 1");
-    WaitForProgramIdle();
+    clickInTheView(plot);
     return plot;
   };
   // File > Close, chosen `how`, closed the plot and nothing else: true
@@ -469,7 +475,9 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     if (!focusFollowsPointer) {
       ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
     }
-    Shell("xdotool mousemove " + viewPoint(plot) + " key alt+w");
+    int h = 0, v = 0;
+    viewPoint(plot, &h, &v);
+    KeysIn(view, h, v, "key alt+w");
     ASSERT_TRUE(closedThePlotAlone(plot, "Alt-W over the view")) << "Alt-W closed the layer";
   }
   {
@@ -497,8 +505,7 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     SCOPED_TRACE("the plot and the Align window in front, then File > Save > Picture…");
     // A click in the view first: a manager that gives a window it raises
     // the keyboard (xfwm4) would give it to the view raised for its picture.
-    Shell("xdotool mousemove " + viewPoint("") + " sleep 0.3 click 1");
-    WaitForProgramIdle();
+    clickInTheView("");
     const std::string plot = openPlot();
     ASSERT_NE(plot, "") << "no Ramachandran Plot";
     ChooseMenuItem(kWindowMenu, kAlignItem);
@@ -514,10 +521,9 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
     ASSERT_EQ(before.back(), align) << "the Align window did not open in front";
     const std::string picture = s.file.substr(0, s.file.rfind('/')) + "/view.tga";
     ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSavePictureItem);
-    ASSERT_NE(FindWindowNamed("Save"), "") << "no chooser";
-    WaitForProgramIdle();  // the chooser takes keys once it has drawn
-    Shell("xdotool search --onlyvisible --name '^Save$' mousemove --window %1 200 270 sleep 0.3 "
-          "type --delay 30 view.tga");
+    const std::string save = FindWindowNamed("Save");
+    ASSERT_NE(save, "") << "no chooser";
+    KeysIn(save, 200, 270, "type --delay 30 view.tga");
     Shell("xdotool key Return");
     ASSERT_TRUE(WaitUntil([&] { return access(picture.c_str(), F_OK) == 0; }, 60.0)) << "no " << picture;
     WaitForProgramIdle();
@@ -727,16 +733,17 @@ TEST_P(ModalFocusOnX, ReturnAndEscapeReachADialogWithThePointerOffIt) {
     ASSERT_NE(dialog, "") << "no dialog";
     WaitForProgramIdle();
     // The bottom-right corner of the screen: the desktop, off every window.
-    if (c.click) {
-      Shell("xdotool mousemove 1270 1015 sleep 0.3 click 1");
-      WaitForProgramIdle();
-    }
-    Shell("xdotool mousemove 1270 1015 sleep 0.5 key Tab sleep 0.3 type --delay 50 " + std::string(a.typed));
-    Shell("xdotool sleep 0.3 key " + std::string(a.key));
+    if (c.click) ClickAt(1270, 1015);
+    // Each key read before the next: Tab moves into the field.
+    KeysAt(1270, 1015, "", "key Tab");
+    WaitForProgramIdle();
+    Shell("xdotool type --delay 50 " + std::string(a.typed));
+    WaitForProgramIdle();
+    Shell("xdotool key " + std::string(a.key));
     const bool gone = WaitUntil([&] { return !WindowShown(kTitle); }, 30.0);
     EXPECT_TRUE(gone) << a.key << " did not reach the dialog";
     if (!gone) {
-      Shell("xdotool mousemove --window " + dialog + " 150 150 sleep 0.5 key Escape");
+      KeysIn(dialog, 150, 150, "key Escape");
       ASSERT_TRUE(WaitUntil([&] { return !WindowShown(kTitle); }, 30.0)) << "the dialog stayed";
     }
   }

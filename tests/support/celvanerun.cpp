@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "Menus.h"
@@ -378,6 +379,12 @@ void ClickMenuItem(short menuId, short item) {
   // The pointer stays off the item until the menu is open (a press and
   // release there would choose it another way).
   ClickMenuTitle(menuId);
+  ClickOpenMenuItem(menuId, item);
+}
+
+void ClickOpenMenuItem(short menuId, short item) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return;
   const int itemH = menu.left + 30, itemV = ItemMiddle(menu, item);
   Shell("xdotool mousemove " + At(itemH, title.bottom + 4) + " mousemove " + At(itemH, itemV));
   if (!WaitUntil([&] { return ItemLit(menu, item); }, kPatience))
@@ -544,8 +551,68 @@ void ClickIn(const std::string &window, int h, int v, int clicks) {
 }
 
 void KeysIn(const std::string &window, int h, int v, const std::string &steps) {
-  if (!PointAt(window, h, v, [&] { return KeysReach(window); }, "the keyboard to reach")) return;
-  Shell("xdotool " + steps);
+  if (PointAt(window, h, v, [&] { return KeysReach(window); }, "the keyboard to reach")) Shell("xdotool " + steps);
+}
+
+bool PointerArrivesOn(const std::string &window, const std::function<bool(int *, int *)> &choose) {
+  WaitForProgramIdle();
+  int x = -1, y = -1;
+  bool reached = false;
+  // A window manager reads the pointer's arrival in its own time: what the
+  // test started, the manager among them, has done with it once it rests.
+  // It may also place a window over the point meanwhile: the point is
+  // chosen anew while the pointer is not there on the frame.
+  std::unique_ptr<QuietWatch> arrived;
+  const bool rested = WaitUntil([&] {
+    if (!PointerAt(x, y, window)) {
+      arrived.reset();
+      if (choose(&x, &y)) Shell("xdotool mousemove " + At(x, y));
+      return false;
+    }
+    reached = true;
+    if (!arrived) arrived = std::make_unique<QuietWatch>();
+    return arrived->Quiet(1) || !arrived->Found();
+  }, kPatience);
+  if (rested) return true;
+  const std::string on = window.empty() ? "" : " on the frame of window " + window;
+  if (reached)
+    ADD_FAILURE() << "what the test started was still busy " << kPatience << " s after the pointer came to " << x
+                  << "," << y << on;
+  else
+    ADD_FAILURE() << "waited " << kPatience << " s in vain for the pointer" << on << " (last at " << x << "," << y
+                  << ", where X has " << Shell("xdotool getmouselocation") << ")";
+  return false;
+}
+
+// The point (x, y) always.
+static std::function<bool(int *, int *)> FixedPoint(int x, int y) {
+  return [x, y](int *px, int *py) {
+    *px = x;
+    *py = y;
+    return true;
+  };
+}
+
+bool PointerArrivesAt(int x, int y, const std::string &window) { return PointerArrivesOn(window, FixedPoint(x, y)); }
+
+void ClickOn(const std::string &window, const std::function<bool(int *, int *)> &choose) {
+  if (PointerArrivesOn(window, choose)) Shell("xdotool click 1");
+  WaitForProgramIdle();
+}
+
+void ClickAt(int x, int y, const std::string &window) { ClickOn(window, FixedPoint(x, y)); }
+
+void KeysOn(const std::string &window, const std::function<bool(int *, int *)> &choose, const std::string &steps) {
+  if (!PointerArrivesOn(window, choose)) return;
+  if (WaitUntil([&] { return KeysReach(window); }, kPatience)) {
+    Shell("xdotool " + steps);
+    return;
+  }
+  ADD_FAILURE() << "waited " << kPatience << " s in vain for the keyboard to reach window " << window;
+}
+
+void KeysAt(int x, int y, const std::string &window, const std::string &steps) {
+  if (PointerArrivesAt(x, y, window)) Shell("xdotool " + steps);
 }
 
 // Returns once the program has run since the step before: taken three

@@ -102,6 +102,10 @@ bool ClickMenuTitle(short menuId);
 // has lit it, chooses it.
 void ClickMenuItem(short menuId, short item);
 
+// Clicks item of menuId's menu, opened by a click on its title and shown,
+// once the pointer has lit the item.
+void ClickOpenMenuItem(short menuId, short item);
+
 // Chooses item subItem of the sub-menu subId that item of menuId opens.
 void ChooseSubMenuItem(short menuId, short item, short subId, short subItem);
 
@@ -122,6 +126,13 @@ bool PointerOn(const std::string &window);
 // Whether a key pressed now reaches the window: the pointer is on it and X
 // has the keyboard within it, or goes by the pointer.
 bool KeysReach(const std::string &window);
+// Whether X has the pointer at (x, y) of the screen, and there on the
+// window's frame (a window manager's title bar around it, or the window
+// itself) when one is given, no other window over it.
+bool PointerAt(int x, int y, const std::string &window);
+// Whether X shows the window's frame at (x, y) of the screen in front of
+// every other window there.
+bool FrameShownAt(int x, int y, const std::string &window);
 WindowImage CaptureArea(int left, int top, int width, int height);
 // The windows shown that no window manager frames (the program's menus and
 // pop-ups), where the screen shows them.
@@ -190,6 +201,27 @@ void ClickIn(const std::string &window, int h, int v, int clicks = 1);
 // keyboard on in its own time), gives xdotool the steps (keys: "key
 // Return", "type --delay 30 name").
 void KeysIn(const std::string &window, int h, int v, const std::string &steps);
+// Steps aimed at a point of the screen (a window manager's frame, the bare
+// desktop, a window the manager may yet cover): puts the pointer at
+// (x, y) once the program waits for input, and returns once X has it there
+// (on the frame of window when one is given) and what the test started has
+// rested since, the window manager among them, which reads the pointer's
+// arrival in its own time (a focus that follows the pointer, the part of a
+// frame entered).  False, the failure said, when that does not come within
+// the helpers' patience.
+bool PointerArrivesAt(int x, int y, const std::string &window = "");
+// The same at a point of the screen that choose gives (false: none now),
+// chosen anew while the pointer is not there on the window's frame: a
+// window manager may place a window over the point in its own time.
+bool PointerArrivesOn(const std::string &window, const std::function<bool(int *x, int *y)> &choose);
+// A click there once the pointer has arrived; returns when the program has
+// done with the click.
+void ClickAt(int x, int y, const std::string &window = "");
+void ClickOn(const std::string &window, const std::function<bool(int *x, int *y)> &choose);
+// xdotool's steps (keys) once the pointer has arrived there, and once a
+// key reaches the window (KeysOn).
+void KeysOn(const std::string &window, const std::function<bool(int *x, int *y)> &choose, const std::string &steps);
+void KeysAt(int x, int y, const std::string &window, const std::string &steps);
 // A drag in the window as a user makes it, step by step: the press once
 // the program waits for input and the pointer is on the window there, each
 // move once the program has run since the step before (its tracking has

@@ -148,6 +148,55 @@ bool PointerOn(const std::string &window) {
   return on;
 }
 
+// The window's frame: its ancestor on the root (the window itself without
+// a window manager); None when it has gone.
+static Window FrameOf(Display *display, Window id) {
+  Window top = id;
+  for (int level = 0; level < 16 && top != None; level++) {
+    Window up = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, top, &up, &parent, &children, &count)) return None;
+    if (children) XFree(children);
+    if (parent == up || parent == None) break;
+    top = parent;
+  }
+  return top;
+}
+
+bool PointerAt(int x, int y, const std::string &window) {
+  Display *display = TestDisplay();
+  Window id = None;
+  XWindowAttributes attributes;
+  if (!display || (!window.empty() && !WindowAttributes(window, &id, &attributes))) return false;
+  bool at = false;
+  WithoutError(display, [&] {
+    Window root = 0, child = None;
+    int rx, ry, wx, wy;
+    unsigned int state;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &state) || rx != x ||
+        ry != y)
+      return;
+    at = id == None || child == FrameOf(display, id);
+  });
+  return at;
+}
+
+bool FrameShownAt(int x, int y, const std::string &window) {
+  Display *display = TestDisplay();
+  Window id = None;
+  XWindowAttributes attributes;
+  if (!display || !WindowAttributes(window, &id, &attributes)) return false;
+  bool shown = false;
+  WithoutError(display, [&] {
+    const Window root = DefaultRootWindow(display);
+    Window child = None;
+    int cx, cy;
+    shown = XTranslateCoordinates(display, root, root, x, y, &cx, &cy, &child) && child != None &&
+            child == FrameOf(display, id);
+  });
+  return shown;
+}
+
 // The class (WM_CLASS's second string) of the window, or of the nearest
 // window above it that has one; "" when none does.
 static std::string ClassAbove(Display *display, Window at) {

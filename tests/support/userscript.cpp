@@ -61,6 +61,30 @@ std::string AwaitFile(const std::string &path, const std::string &what) {
 
 namespace {
 
+// A step that waits until this process has taken `ticks` clock ticks of
+// processor time since the step began (none: never enough), or has rested
+// a second: no thread of it running or waiting for a processor, next to no
+// processor time taken, in ten looks a tenth of a second apart.
+std::string AwaitProcess(long ticks, const std::string &what) {
+  const std::string pid = std::to_string(getpid());
+  // Its processor time (utime and stime, the 12th and 13th fields after the
+  // name), and whether a thread of it runs.
+  const std::string read = "t=$(($(sed 's/.*) //' /proc/" + pid + "/stat | cut -d' ' -f12,13 | tr ' ' +))); "
+                           "r=$(cat /proc/" + pid + "/task/*/stat 2>/dev/null | sed 's/.*) //' | cut -c1 | tr -d 'SIZTtXxKWP\\n')";
+  return read + "; start=$t; last=$t; quiet=0; end=$(($(date +%s)+" + kPatience + ")); until [ " +
+         (ticks > 0 ? "$((t-start)) -ge " + std::to_string(ticks) + " -o " : std::string()) +
+         "$quiet -ge 10 ]; do if [ $(date +%s) -ge $end ]; then " + GiveUp(what) + "; fi; sleep 0.1; " + read +
+         "; if [ -n \"$r\" ] || [ $((t-last)) -gt 1 ]; then quiet=0; else quiet=$((quiet+1)); fi; last=$t; done";
+}
+
+}  // namespace
+
+std::string AwaitRun(const std::string &what) { return AwaitProcess(3, what + " never ran"); }
+
+std::string AwaitRest(const std::string &what) { return AwaitProcess(0, what + " never rested"); }
+
+namespace {
+
 std::string PictureOf(const std::string &var) {
   return "$(import -window \"$" + var + "\" rgb:- 2>/dev/null | md5sum)";
 }

@@ -33,6 +33,15 @@ std::string AwaitGone(const std::string &var, const std::string &what);
 // A step that waits until the test (its own callback) has made the file at
 // path, ending the test program the same way when none comes.
 std::string AwaitFile(const std::string &path, const std::string &what);
+// Steps that wait on this process (the program's code run in the test):
+// until it has run since the step began (taken three clock ticks of
+// processor time: a loop that tracks a held button has read the pointer
+// many times over; or rested a second: it waits for an event), or until it
+// has rested a second (it sleeps, waiting for input).  Each ends the test
+// program the same way, saying what did not run or rest, when that does not
+// come.
+std::string AwaitRun(const std::string &what);
+std::string AwaitRest(const std::string &what);
 // A step that notes the window's picture (the window in the shell variable
 // var) into the shell variable seen, and one that waits until the picture
 // differs from it (the program has shown what a step did), ending the test

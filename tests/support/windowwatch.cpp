@@ -272,6 +272,17 @@ bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path,
   return taken;
 }
 
+bool KeysOnceActivated(const std::string &window, const std::string &steps) {
+  Shell("xdotool windowactivate " + window + " 2>/dev/null");
+  Shell("xdotool windowraise " + window);
+  if (!WaitUntil([&] { return KeyboardWithin(window); }, 120)) {
+    ADD_FAILURE() << "waited 120 s in vain for window " << window << " to take the keyboard once activated";
+    return false;
+  }
+  Shell("xdotool " + steps);
+  return true;
+}
+
 bool FileMenuOpensOnPress() {
   UseProgramDialogs();
   InitMenus();

@@ -103,6 +103,12 @@ void ChooseFromSubMenu(short menuId, short item, short subId, short subItem);
 bool DragFrame(int x, int y, const std::vector<std::pair<int, int>> &path,
                const std::function<bool(int, int)> &followed = nullptr);
 
+// Asks the window manager to bring the window forward with the keyboard
+// and raise it, as a task bar does, and gives xdotool the steps (keys) once
+// the window holds the keyboard; false, the failure said, when it never
+// takes it.
+bool KeysOnceActivated(const std::string &window, const std::string &steps);
+
 // Presses on "File" as a user does once the program is idle and lets go on
 // the title, so nothing is chosen, then closes the menu that stays open with
 // a click on the title; true when the File menu opened.

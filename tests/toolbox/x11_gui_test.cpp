@@ -7,6 +7,7 @@
 #include "support/windowmanager.h"
 
 #include "support/fixtures.h"
+#include "support/userscript.h"
 
 #include <Xm/DrawingA.h>
 
@@ -385,7 +386,8 @@ TEST_F(X11Toolbox, LongestSleepWaitsForInput) {
   Open(100, 500, 200, 100, "Sleep");
   Collect(5);
   MoveMouse(160, 560);
-  ASSERT_EQ(system("(sleep 0.5; xdotool key m) &"), 0);
+  // The key once this process sleeps in the wait.
+  Later(AwaitRest("the test waiting for an event") + "; xdotool key m");
   EventRecord e;
   bool got = false;
   for (int i = 0; i < 50 && !got; i++) got = WaitNextEvent(keyDownMask, &e, 0xFFFFFFFF, nullptr);
@@ -886,10 +888,12 @@ TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
   SendClientMessage(display(), XtWindow(view), "CELVANE_VIEW_TEST");
   XSync(display(), False);
   callsWhileWaiting = 0;
-  ASSERT_EQ(system("(sleep 0.5; xdotool mouseup 1) &"), 0);
+  // Let go once the loop has run (read the held button many times).
+  Later(AwaitRun("the loop tracking the held button") + "; xdotool mouseup 1");
   waiting = true;
   int loops = 0;
-  UInt32 limit = TickCount() + 300;
+  // A guard against a release never seen, as long as the release is waited for.
+  UInt32 limit = TickCount() + 120 * 60;
   while (WaitMouseUp() && SInt32(limit - TickCount()) > 0) loops++;
   waiting = false;
   EXPECT_GT(loops, 0);
