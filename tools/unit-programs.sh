@@ -9,7 +9,9 @@
 # holds up the end.  (Measured on 8 cores, idle: 132-169 s and 553-608 s of
 # processor time against 180 s and 704 s with a process per test file; at a
 # load of 10 to 40: 133-217 s against 298-509 s.)  The gui and peer programs
-# are left to ctest.
+# are left to ctest.  A shard's time limit only ends a hang: it is sized for
+# the longest shard on a machine loaded six times over (QuickFixCells, a
+# minute idle, ran past 900 s there).
 #   tools/unit-programs.sh BUILD-DIR [JOBS]
 # Prints the output of every shard that fails; exits 1 when any does.
 set -uo pipefail
@@ -69,7 +71,7 @@ PLAN
 
 (cd "$dir" && xargs -P "$jobs" -L 1 sh -c '
   log="'"$logs"'/$0.$(basename "$1").log"
-  if GTEST_FILTER="$2" GTEST_TOTAL_SHARDS="$4" GTEST_SHARD_INDEX="$3" timeout 900 "$1" --gtest_brief=1 >"$log" 2>&1; then
+  if GTEST_FILTER="$2" GTEST_TOTAL_SHARDS="$4" GTEST_SHARD_INDEX="$3" timeout 1800 "$1" --gtest_brief=1 >"$log" 2>&1; then
     echo ok >>"$log"
   else
     echo "FAILED: $(basename "$1") $2 shard $3 of $4" >>"$log"
