@@ -595,6 +595,36 @@ TEST_F(Windows, TheStepsOfAFrameDragMakeOneClickToTheLastPlace) {
   EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "a step made a click of its own";
 }
 
+// While the start-up's splash waits, the window manager's moves are taken
+// without their clicks: each window goes where the manager has it, none
+// comes forward, and the other requests' clicks (a close) still wait.
+TEST_F(Windows, AWindowManagersMoveIsTakenWithoutItsClick) {
+  WindowPtr back = Make(kBounds, documentProc);
+  WindowPtr front = Make(Rect{300, 300, 400, 400}, documentProc);
+  WindowPtr gone = Make(Rect{500, 500, 550, 600}, documentProc);
+  Drain();
+  tbhost::PostFrameRequest(gone, tbhost::kFrameMoved, 510, 510);
+  tbhost::PostFrameRequest(front, tbhost::kFrameClose, 0, 0);
+  tbhost::PostFrameRequest(back, tbhost::kFrameMoved, 120, 90);
+  DisposeWindow(gone);
+  WindowPtr moved = nullptr;
+  ASSERT_TRUE(TakeWindowManagerMove(&moved));
+  EXPECT_EQ(moved, back);
+  Rect c;
+  GetWindowContentBounds(back, &c);
+  EXPECT_EQ(c.left, 120);
+  EXPECT_EQ(c.top, 90);
+  EXPECT_EQ(FrontWindow(), front) << "the window moved came forward";
+  EXPECT_FALSE(TakeWindowManagerMove(&moved));
+  EXPECT_EQ(moved, nullptr);
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e)) << "the close's click went too";
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(e.where, &found), inGoAway);
+  EXPECT_EQ(found, front);
+  EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "a move left its click behind";
+}
+
 // A window manager acts on several windows before the program takes the
 // first click (one taking over moves them all; a pager closes two while the
 // start-up's splash waits): each click completes its own request, none

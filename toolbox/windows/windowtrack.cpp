@@ -128,6 +128,18 @@ void SetFrameRects(WindowPeek p, const Rect &content) {
   RectRgn(p->strucRgn, &frame);
 }
 
+// The frame request goes, and the click queued for it with it.
+void DropPending(size_t i) {
+  const PendingFrame &f = pendingFrames[i];
+  std::deque<EventRecord> &queue = tbevt::Queue();
+  for (auto e = queue.begin(); e != queue.end(); ++e)
+    if (e->what == mouseDown && e->when == f.when && e->where.h == f.where.h && e->where.v == f.where.v) {
+      queue.erase(e);
+      break;
+    }
+  pendingFrames.erase(pendingFrames.begin() + long(i));
+}
+
 }  // namespace
 
 void tbwin::NoteHostClick(WindowPtr w, Point where) { notedClick = {IsWindow(w) ? w : nullptr, where}; }
@@ -136,17 +148,8 @@ void tbwin::ForgetClicksOf(WindowPtr w) {
   if (notedClick.window == w) notedClick.window = nullptr;
   // Its frame requests' clicks go with it: one left queued would land on
   // whatever lies there now.
-  std::deque<EventRecord> &queue = tbevt::Queue();
-  for (size_t i = pendingFrames.size(); i-- > 0;) {
-    const PendingFrame &f = pendingFrames[i];
-    if (f.window != w) continue;
-    for (auto e = queue.begin(); e != queue.end(); ++e)
-      if (e->what == mouseDown && e->when == f.when && e->where.h == f.where.h && e->where.v == f.where.v) {
-        queue.erase(e);
-        break;
-      }
-    pendingFrames.erase(pendingFrames.begin() + long(i));
-  }
+  for (size_t i = pendingFrames.size(); i-- > 0;)
+    if (pendingFrames[i].window == w) DropPending(i);
 }
 
 short FindWindow(Point thePoint, WindowPtr *theWindow) {
@@ -232,6 +235,23 @@ void DragWindow(WindowPtr w, Point startPt, const Rect *boundsRect) {
   Rect c = tbwin::ContentRect(w);
   short dh = short(end.h - startPt.h), dv = short(end.v - startPt.v);
   if (dh || dv) MoveWindow(w, short(c.left + dh), short(c.top + dv), false);
+}
+
+Boolean TakeWindowManagerMove(WindowPtr *w) {
+  *w = nullptr;
+  for (size_t i = 0; i < pendingFrames.size();) {
+    const PendingFrame f = pendingFrames[i];
+    if (f.request != tbhost::kFrameMoved) {
+      i++;
+      continue;
+    }
+    DropPending(i);
+    if (!tbwin::IsWindow(f.window)) continue;
+    MoveWindow(f.window, f.h, f.v, false);
+    *w = f.window;
+    return true;
+  }
+  return false;
 }
 
 long GrowWindow(WindowPtr w, Point startPt, const Rect *sizeRect) {
