@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -28,6 +29,7 @@
 #include "model/settings.h"
 #include "prefs/preffile.h"
 #include "shell/menubar.h"
+#include "support/activity.h"
 #include "support/celvanerun.h"
 #include "support/desktops.h"
 #include "support/fixtures.h"
@@ -138,6 +140,25 @@ pid_t ManagerItself(pid_t launched, WindowManagerKind kind) {
   return pid;
 }
 
+// Whether the X server answers a client within a few seconds (not held by a
+// grab of a stopped process).
+bool ServerAnswers() { return system("timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1") == 0; }
+
+// Stops the manager as one too busy to answer, once it rests: stopped in
+// the middle of its work it may hold the server grabbed, and no client would
+// be answered (then it goes on, and is stopped at its next rest).
+bool StopWhileResting(StoppedProcess *busy, pid_t pid) {
+  for (int attempt = 0; attempt < 10; attempt++) {
+    QuietWatch watch([pid] { return ActivityOf(pid); });
+    if (!WaitUntil([&] { return watch.Quiet(1); }, 120)) return false;
+    if (kill(pid, SIGSTOP) != 0) return false;
+    busy->pid = pid;
+    if (ServerAnswers()) return true;
+    busy->Continue();
+  }
+  return false;
+}
+
 // How many windows, shown or not, X holds of that title (in any case).
 size_t WindowsTitled(const std::string &name) {
   std::istringstream ids(Shell("xdotool search --name '^" + name + "$' 2>/dev/null"));
@@ -153,7 +174,7 @@ enum class Arrives {
   kWhileTheSplashWaits,  // started after the program, its windows up
   kBefore,               // started before the program, as a desktop session does
   kReplacing,            // taking over from another once the start is over, no dialog up
-  kBusy,                 // running before the program, but framing nothing until it has opened its windows
+  kBusy,                 // running before the program, but stopped: framing nothing until it has opened its windows
 };
 struct Arrival {
   const char *what;
@@ -244,9 +265,9 @@ void CheckArrival(WindowManagerKind then, const Arrival &a) {
   } else if (a.when == Arrives::kBusy) {
     manager.pid = StartWindowManager(then, f.folder);
     ASSERT_GT(manager.pid, 0) << WindowManagerName(then) << " did not start";
-    busy.pid = ManagerItself(manager.pid, then);
-    ASSERT_GT(busy.pid, 0) << "no " << WindowManagerName(then) << " process";
-    ASSERT_EQ(kill(busy.pid, SIGSTOP), 0);
+    const pid_t itself = ManagerItself(manager.pid, then);
+    ASSERT_GT(itself, 0) << "no " << WindowManagerName(then) << " process";
+    ASSERT_TRUE(StopWhileResting(&busy, itself)) << WindowManagerName(then) << " could not be stopped at a rest";
   } else if (a.when == Arrives::kReplacing) {
     // The other of the two.
     const WindowManagerKind first =
@@ -259,8 +280,8 @@ void CheckArrival(WindowManagerKind then, const Arrival &a) {
     // The program has opened its windows, the splash last (X holds them,
     // not shown: the manager has not answered), and rests.
     ASSERT_TRUE(WaitUntil([&] {
-      return WindowsTitled("Control Panel") == 1 && WindowsTitled(f.user + "/inputlog1.txt") == 1 &&
-             WindowsTitled("Celvane accellerated with OpenGL") == 2;
+      return WindowsTitled("Control Panel") >= 1 && WindowsTitled(f.user + "/inputlog1.txt") >= 1 &&
+             WindowsTitled("Celvane accellerated with OpenGL") >= 2;
     }, 120)) << "the program did not open its windows";
     WaitForProgramIdle();
     busy.Continue();

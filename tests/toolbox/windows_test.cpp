@@ -625,6 +625,39 @@ TEST_F(Windows, AWindowManagersMoveIsTakenWithoutItsClick) {
   EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "a move left its click behind";
 }
 
+// A window manager's move still waiting goes, click and all, once the
+// program moves the window itself (taken later, it would put the window
+// back where the manager had it) or once its click is flushed unread (a
+// later step of the manager's drag then makes a click of its own).
+TEST_F(Windows, AWindowManagersMoveGoesWithALaterMoveOrWithItsClick) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  EventRecord e;
+  WindowPtr moved = nullptr;
+  Rect c;
+
+  tbhost::PostFrameRequest(w, tbhost::kFrameMoved, 400, 300);
+  MoveWindow(w, 50, 60, false);
+  EXPECT_FALSE(TakeWindowManagerMove(&moved)) << "the older move still waits";
+  EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "its click still waits";
+  GetWindowContentBounds(w, &c);
+  EXPECT_EQ(c.left, 50);
+  EXPECT_EQ(c.top, 60);
+
+  tbhost::PostFrameRequest(w, tbhost::kFrameMoved, 200, 200);
+  FlushEvents(mDownMask, 0);
+  EXPECT_FALSE(TakeWindowManagerMove(&moved)) << "a move whose click was flushed still waits";
+  tbhost::PostFrameRequest(w, tbhost::kFrameMoved, 400, 300);
+  FlushEvents(mDownMask, 0);
+  tbhost::PostFrameRequest(w, tbhost::kFrameMoved, 410, 310);
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e)) << "the later step made no click";
+  WindowPtr found = nullptr;
+  ASSERT_EQ(FindWindow(e.where, &found), inDrag);
+  c = ContentAfterDrag(w, e.where);
+  EXPECT_EQ(c.left, 410);
+  EXPECT_EQ(c.top, 310);
+}
+
 // A window manager acts on several windows before the program takes the
 // first click (one taking over moves them all; a pager closes two while the
 // start-up's splash waits): each click completes its own request, none

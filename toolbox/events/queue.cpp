@@ -27,7 +27,10 @@ EventMask MaskOf(UInt16 what) {
 
 void QueueEvent(const EventRecord &e) {
   if (!(MaskOf(e.what) & sysEvtMask)) return;
-  if (eventQueue.size() >= kQueueCapacity) eventQueue.pop_front();
+  if (eventQueue.size() >= kQueueCapacity) {
+    tbwin::ForgetFrameClick(eventQueue.front());
+    eventQueue.pop_front();
+  }
   eventQueue.push_back(e);
 }
 
@@ -75,8 +78,12 @@ void FlushEvents(EventMask whichMask, EventMask stopMask) {
   for (auto it = eventQueue.begin(); it != eventQueue.end();) {
     EventMask m = tbevt::MaskOf(it->what);
     if (m & stopMask) break;
-    if (m & whichMask) it = eventQueue.erase(it);
-    else ++it;
+    if (!(m & whichMask)) {
+      ++it;
+      continue;
+    }
+    tbwin::ForgetFrameClick(*it);
+    it = eventQueue.erase(it);
   }
 }
 

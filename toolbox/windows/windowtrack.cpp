@@ -128,21 +128,37 @@ void SetFrameRects(WindowPeek p, const Rect &content) {
   RectRgn(p->strucRgn, &frame);
 }
 
+bool IsClickOf(const EventRecord &e, const PendingFrame &f) {
+  return e.what == mouseDown && e.when == f.when && e.where.h == f.where.h && e.where.v == f.where.v;
+}
+
 // The frame request goes, and the click queued for it with it.
 void DropPending(size_t i) {
-  const PendingFrame &f = pendingFrames[i];
   std::deque<EventRecord> &queue = tbevt::Queue();
   for (auto e = queue.begin(); e != queue.end(); ++e)
-    if (e->what == mouseDown && e->when == f.when && e->where.h == f.where.h && e->where.v == f.where.v) {
+    if (IsClickOf(*e, pendingFrames[i])) {
       queue.erase(e);
       break;
     }
   pendingFrames.erase(pendingFrames.begin() + long(i));
 }
 
+// The window manager's move of w waiting as a click goes with its click.
+void DropPendingMove(WindowPtr w) {
+  for (size_t i = pendingFrames.size(); i-- > 0;)
+    if (pendingFrames[i].window == w && pendingFrames[i].request == tbhost::kFrameMoved) DropPending(i);
+}
+
 }  // namespace
 
 void tbwin::NoteHostClick(WindowPtr w, Point where) { notedClick = {IsWindow(w) ? w : nullptr, where}; }
+
+void tbwin::ForgetFrameClick(const EventRecord &e) {
+  // Left waiting, the request would swallow the next steps of the manager's
+  // drag (they complete a click that never comes) or be followed later.
+  for (size_t i = pendingFrames.size(); i-- > 0;)
+    if (IsClickOf(e, pendingFrames[i])) pendingFrames.erase(pendingFrames.begin() + long(i));
+}
 
 void tbwin::ForgetClicksOf(WindowPtr w) {
   if (notedClick.window == w) notedClick.window = nullptr;
@@ -196,6 +212,9 @@ static void PlaceContent(WindowPtr w, short hGlobal, short vGlobal) {
 
 void MoveWindow(WindowPtr w, short hGlobal, short vGlobal, Boolean front) {
   if (!tbwin::IsWindow(w)) return;
+  // A window manager's move still waiting is older than this one: taken
+  // later, it would put the window back there.
+  DropPendingMove(w);
   PlaceContent(w, hGlobal, vGlobal);
   tbhost::CurrentHost()->moveWindow(Peek(w)->native, hGlobal, vGlobal);
   if (front) SelectWindow(w);
@@ -331,7 +350,7 @@ void tbhost::PostFrameRequest(void *cookie, FrameRequest request, short h, short
     waiting->v = v;
     return;
   }
-  if (pendingFrames.size() >= kPendingFramesMax) pendingFrames.erase(pendingFrames.begin());
+  if (pendingFrames.size() >= kPendingFramesMax) DropPending(0);
   EventRecord e = {};
   e.what = mouseDown;
   e.when = TickCount();
