@@ -212,6 +212,10 @@ void DoDragWindow(WindowPtr window) {
   bounds.top = short(bounds.top + GetMBarHeight());
   InsetRect(&bounds, 4, 4);
   DragWindow(window, currentEvent.where, &bounds);
+  KeepMovedPlace(window);
+}
+
+void KeepMovedPlace(WindowPtr window) {
   GrafPtr before;
   GetPort(&before);
   SetPort(window);
@@ -236,6 +240,11 @@ void DoDragWindow(WindowPtr window) {
       t.savedTop = short(corner.v + 32);
       t.savedLeft = corner.h;
     }
+}
+
+void FollowWindowManagerMoves() {
+  WindowPtr moved = nullptr;
+  while (TakeWindowManagerMove(&moved)) KeepMovedPlace(moved);
 }
 
 short AlignGrowWidth(short width) { return short((width < 250 ? 250 : width) / 10 * 10); }

@@ -15,6 +15,13 @@ void DispatchEvent();
 void DoMouseDown();
 void DoContentClick(WindowPtr window);
 void DoDragWindow(WindowPtr window);
+// Where the window was moved to (a drag, or the window manager's move)
+// becomes its slot's place; the 3D view follows the tool window.
+void KeepMovedPlace(WindowPtr window);
+// The window manager's moves that wait as clicks, followed as their drags
+// would be but bringing no window forward: for a wait that takes no click
+// (the splash's), which would leave every fit to new frames waiting for them.
+void FollowWindowManagerMoves();
 void DoGrowWindow(WindowPtr window);
 void DoUpdate(WindowPtr window);
 void RedrawWindowContent(WindowPtr window);

@@ -90,11 +90,13 @@ void ColourModelByThreading(short layer) { ColorByThreadingEnergy(layer, layer, 
 // A list that opens applies its first line, as a click on it would.
 void ApplyFirstListLine(short slot) { TextWindowClick(slot, 0, 0); }
 
-// The windows behind the splash fitted to new frames and drawn as the event
-// loop would, and shown at once: the splash reads no events for them.  The
+// The windows behind the splash following the window manager's moves,
+// fitted to new frames and drawn as the event loop would, and shown at
+// once: the splash reads no events for them.  The
 // 3D view's redraw waits for the splash to go (its drawing context is the
 // splash's meanwhile).
 void DrawWindowsBehindSplash() {
+  FollowWindowManagerMoves();
   FitWindowsToNewFrames();
   DrawWindowsNow(false);
 }

@@ -1,8 +1,10 @@
 // The real program as it starts beside a window manager, each case on an X
 // server of its own: a manager that comes up with the program (started
 // before it, or while the splash waits; the Xfce panel taking its strip of
-// the screen before, while or after the windows come up) or takes over from
-// another gets the menu bar at the top of the work area, drawn whole, and
+// the screen before, while or after the windows come up), takes over from
+// another, or frames the windows only after the program has placed them all
+// on a guess (a manager too busy to answer, moving them as it frames them)
+// gets the menu bar at the top of the work area, drawn whole, and
 // every window fitted to its frames, each title bar below the menu bar and
 // no window over the tool window, already while the splash waits and again
 // once it has gone; the tool window shows its buttons.  The
@@ -13,8 +15,10 @@
 // Stereo Display dialog, where the Prefs menu had been.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -25,6 +29,7 @@
 #include "model/settings.h"
 #include "prefs/preffile.h"
 #include "shell/menubar.h"
+#include "support/activity.h"
 #include "support/celvanerun.h"
 #include "support/desktops.h"
 #include "support/fixtures.h"
@@ -114,6 +119,54 @@ struct ManagerProcess {
   ~ManagerProcess() { StopProcess(pid); }
 };
 
+// A manager stopped (SIGSTOP) by the test, continued at the end whatever
+// happened, so that it can be stopped in turn.
+struct StoppedProcess {
+  pid_t pid = -1;
+  void Continue() {
+    if (pid > 0) kill(pid, SIGCONT);
+    pid = -1;
+  }
+  ~StoppedProcess() { Continue(); }
+};
+
+// The window manager's own process: the one launched, or under the shell
+// that starts the Xfce desktop, its xfwm4.
+pid_t ManagerItself(pid_t launched, WindowManagerKind kind) {
+  if (kind != WindowManagerKind::kXfwm4 && kind != WindowManagerKind::kXfwm4Alone) return launched;
+  std::istringstream found(Shell("pgrep -P " + std::to_string(launched) + " -x xfwm4"));
+  pid_t pid = -1;
+  found >> pid;
+  return pid;
+}
+
+// Whether the X server answers a client within a few seconds (not held by a
+// grab of a stopped process).
+bool ServerAnswers() { return system("timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1") == 0; }
+
+// Stops the manager as one too busy to answer, once it rests: stopped in
+// the middle of its work it may hold the server grabbed, and no client would
+// be answered (then it goes on, and is stopped at its next rest).
+bool StopWhileResting(StoppedProcess *busy, pid_t pid) {
+  for (int attempt = 0; attempt < 10; attempt++) {
+    QuietWatch watch([pid] { return ActivityOf(pid); });
+    if (!WaitUntil([&] { return watch.Quiet(1); }, 120)) return false;
+    if (kill(pid, SIGSTOP) != 0) return false;
+    busy->pid = pid;
+    if (ServerAnswers()) return true;
+    busy->Continue();
+  }
+  return false;
+}
+
+// How many windows, shown or not, X holds of that title (in any case).
+size_t WindowsTitled(const std::string &name) {
+  std::istringstream ids(Shell("xdotool search --name '^" + name + "$' 2>/dev/null"));
+  size_t count = 0;
+  for (std::string id; std::getline(ids, id);) count += !id.empty();
+  return count;
+}
+
 // ---- Frames that appear with the start ----------------------------------
 
 // How the window manager whose frames the windows get comes up.
@@ -121,18 +174,21 @@ enum class Arrives {
   kWhileTheSplashWaits,  // started after the program, its windows up
   kBefore,               // started before the program, as a desktop session does
   kReplacing,            // taking over from another once the start is over, no dialog up
+  kBusy,                 // running before the program, but stopped: framing nothing until it has opened its windows
 };
 struct Arrival {
   const char *what;
   Arrives when;
   int aheadMs;  // kBefore: how long before the program
-  bool everyManager;  // else only under a desktop whose panel takes its strip in its own time (Xfce)
+  bool everyManager;  // else only under the Xfce desktop: its panel takes its strip in its own time, and
+                      // xfwm4 moves a window it frames late onto the screen
 };
 const Arrival kArrivals[] = {{"started while the splash waits", Arrives::kWhileTheSplashWaits, 0, true},
                              {"started right before the program", Arrives::kBefore, 0, true},
                              {"replacing another after the start", Arrives::kReplacing, 0, true},
                              {"started half a second before the program", Arrives::kBefore, 500, false},
-                             {"started a second before the program", Arrives::kBefore, 1000, false}};
+                             {"started a second before the program", Arrives::kBefore, 1000, false},
+                             {"busy until the program has opened its windows", Arrives::kBusy, 0, false}};
 
 // The arrivals a manager is tried with: xfwm4 is not started to replace
 // another, and comes with its panel, whose strip of the screen may appear
@@ -199,12 +255,19 @@ void CheckArrival(WindowManagerKind then, const Arrival &a) {
   const Folders f = StructuresAndUser("startupfit_arrival");
   ASSERT_TRUE(WriteNewUsersSettings(f));
   ManagerProcess manager;
+  StoppedProcess busy;
   ProgramRun run;
   if (a.when == Arrives::kBefore) {
     manager.pid = LaunchWindowManager(then, f.folder);
     ASSERT_GT(manager.pid, 0) << WindowManagerName(then) << " did not start";
     // The user's (or the session's) pace, not a wait for anything.
     if (a.aheadMs) usleep(useconds_t(a.aheadMs) * 1000);
+  } else if (a.when == Arrives::kBusy) {
+    manager.pid = StartWindowManager(then, f.folder);
+    ASSERT_GT(manager.pid, 0) << WindowManagerName(then) << " did not start";
+    const pid_t itself = ManagerItself(manager.pid, then);
+    ASSERT_GT(itself, 0) << "no " << WindowManagerName(then) << " process";
+    ASSERT_TRUE(StopWhileResting(&busy, itself)) << WindowManagerName(then) << " could not be stopped at a rest";
   } else if (a.when == Arrives::kReplacing) {
     // The other of the two.
     const WindowManagerKind first =
@@ -213,6 +276,16 @@ void CheckArrival(WindowManagerKind then, const Arrival &a) {
     ASSERT_GT(manager.pid, 0) << WindowManagerName(first) << " did not start";
   }
   run = StartCelvane(f.user, {f.folder + "/1ubq.pdb"}, f.folder);
+  if (a.when == Arrives::kBusy) {
+    // The program has opened its windows, the splash last (X holds them,
+    // not shown: the manager has not answered), and rests.
+    ASSERT_TRUE(WaitUntil([&] {
+      return WindowsTitled("Control Panel") >= 1 && WindowsTitled(f.user + "/inputlog1.txt") >= 1 &&
+             WindowsTitled("Celvane accellerated with OpenGL") >= 2;
+    }, 120)) << "the program did not open its windows";
+    WaitForProgramIdle();
+    busy.Continue();
+  }
   ASSERT_TRUE(WaitUntil([] { return SplashShown(); }, 120)) << "no splash came up";
   const std::string tools = FindWindowNamed("Celvane"), panel = FindWindowNamed("Control Panel"),
                     log = FindWindowNamed(f.user + "/inputlog1.txt"), view = GraphicWindow();

@@ -595,6 +595,69 @@ TEST_F(Windows, TheStepsOfAFrameDragMakeOneClickToTheLastPlace) {
   EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "a step made a click of its own";
 }
 
+// While the start-up's splash waits, the window manager's moves are taken
+// without their clicks: each window goes where the manager has it, none
+// comes forward, and the other requests' clicks (a close) still wait.
+TEST_F(Windows, AWindowManagersMoveIsTakenWithoutItsClick) {
+  WindowPtr back = Make(kBounds, documentProc);
+  WindowPtr front = Make(Rect{300, 300, 400, 400}, documentProc);
+  WindowPtr gone = Make(Rect{500, 500, 550, 600}, documentProc);
+  Drain();
+  tbhost::PostFrameRequest(gone, tbhost::kFrameMoved, 510, 510);
+  tbhost::PostFrameRequest(front, tbhost::kFrameClose, 0, 0);
+  tbhost::PostFrameRequest(back, tbhost::kFrameMoved, 120, 90);
+  DisposeWindow(gone);
+  WindowPtr moved = nullptr;
+  ASSERT_TRUE(TakeWindowManagerMove(&moved));
+  EXPECT_EQ(moved, back);
+  Rect c;
+  GetWindowContentBounds(back, &c);
+  EXPECT_EQ(c.left, 120);
+  EXPECT_EQ(c.top, 90);
+  EXPECT_EQ(FrontWindow(), front) << "the window moved came forward";
+  EXPECT_FALSE(TakeWindowManagerMove(&moved));
+  EXPECT_EQ(moved, nullptr);
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e)) << "the close's click went too";
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(e.where, &found), inGoAway);
+  EXPECT_EQ(found, front);
+  EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "a move left its click behind";
+}
+
+// A window manager's move still waiting goes, click and all, once the
+// program moves the window itself (taken later, it would put the window
+// back where the manager had it) or once its click is flushed unread (a
+// later step of the manager's drag then makes a click of its own).
+TEST_F(Windows, AWindowManagersMoveGoesWithALaterMoveOrWithItsClick) {
+  WindowPtr w = Make(kBounds, documentProc);
+  Drain();
+  EventRecord e;
+  WindowPtr moved = nullptr;
+  Rect c;
+
+  tbhost::PostFrameRequest(w, tbhost::kFrameMoved, 400, 300);
+  MoveWindow(w, 50, 60, false);
+  EXPECT_FALSE(TakeWindowManagerMove(&moved)) << "the older move still waits";
+  EXPECT_FALSE(GetNextEvent(mDownMask, &e)) << "its click still waits";
+  GetWindowContentBounds(w, &c);
+  EXPECT_EQ(c.left, 50);
+  EXPECT_EQ(c.top, 60);
+
+  tbhost::PostFrameRequest(w, tbhost::kFrameMoved, 200, 200);
+  FlushEvents(mDownMask, 0);
+  EXPECT_FALSE(TakeWindowManagerMove(&moved)) << "a move whose click was flushed still waits";
+  tbhost::PostFrameRequest(w, tbhost::kFrameMoved, 400, 300);
+  FlushEvents(mDownMask, 0);
+  tbhost::PostFrameRequest(w, tbhost::kFrameMoved, 410, 310);
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e)) << "the later step made no click";
+  WindowPtr found = nullptr;
+  ASSERT_EQ(FindWindow(e.where, &found), inDrag);
+  c = ContentAfterDrag(w, e.where);
+  EXPECT_EQ(c.left, 410);
+  EXPECT_EQ(c.top, 310);
+}
+
 // A window manager acts on several windows before the program takes the
 // first click (one taking over moves them all; a pager closes two while the
 // start-up's splash waits): each click completes its own request, none

@@ -27,7 +27,10 @@ EventMask MaskOf(UInt16 what) {
 
 void QueueEvent(const EventRecord &e) {
   if (!(MaskOf(e.what) & sysEvtMask)) return;
-  if (eventQueue.size() >= kQueueCapacity) eventQueue.pop_front();
+  if (eventQueue.size() >= kQueueCapacity) {
+    tbwin::ForgetFrameClick(eventQueue.front());
+    eventQueue.pop_front();
+  }
   eventQueue.push_back(e);
 }
 
@@ -78,8 +81,12 @@ void FlushEvents(EventMask whichMask, EventMask stopMask) {
     // The Mac made suspend and resume events as they were fetched, never
     // queued: no flush loses one (the program would think itself in the
     // background while the user works in it).
-    if ((m & whichMask) && it->what != osEvt) it = eventQueue.erase(it);
-    else ++it;
+    if (!(m & whichMask) || it->what == osEvt) {
+      ++it;
+      continue;
+    }
+    tbwin::ForgetFrameClick(*it);
+    it = eventQueue.erase(it);
   }
 }
 

@@ -101,6 +101,12 @@ void DragWindow(WindowPtr w, Point startPt, const Rect *boundsRect);
 // Returns (height << 16) | width, or 0 when the size did not change.
 long GrowWindow(WindowPtr w, Point startPt, const Rect *sizeRect);
 Boolean TrackGoAway(WindowPtr w, Point thePt);
+// The host's window manager moved a window: the move waits as a click on
+// its title bar, which DragWindow follows.  For a wait that reads no input
+// (the splash's): takes the oldest such move with its click and moves the
+// window where the manager has it, bringing nothing forward; the window
+// into *w.  False when no move waits.
+Boolean TakeWindowManagerMove(WindowPtr *w);
 short FindWindow(Point thePoint, WindowPtr *theWindow);
 void DrawGrowIcon(WindowPtr w);
 

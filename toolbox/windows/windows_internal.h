@@ -17,6 +17,9 @@ void RepresentWindow(WindowPtr w);
 void NoteHostClick(WindowPtr w, Point where);
 // The window is closed: the clicks that wait for it stand for nothing.
 void ForgetClicksOf(WindowPtr w);
+// A queued click was dropped without being taken (flushed): the window
+// manager's request it was made for, if any, goes with it.
+void ForgetFrameClick(const EventRecord &e);
 // True when w is a window in the window list.
 bool IsWindow(WindowPtr w);
 // The window SetLatitudeMainWindow named, while it is open; null else.

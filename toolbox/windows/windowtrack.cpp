@@ -128,25 +128,44 @@ void SetFrameRects(WindowPeek p, const Rect &content) {
   RectRgn(p->strucRgn, &frame);
 }
 
+bool IsClickOf(const EventRecord &e, const PendingFrame &f) {
+  return e.what == mouseDown && e.when == f.when && e.where.h == f.where.h && e.where.v == f.where.v;
+}
+
+// The frame request goes, and the click queued for it with it.
+void DropPending(size_t i) {
+  std::deque<EventRecord> &queue = tbevt::Queue();
+  for (auto e = queue.begin(); e != queue.end(); ++e)
+    if (IsClickOf(*e, pendingFrames[i])) {
+      queue.erase(e);
+      break;
+    }
+  pendingFrames.erase(pendingFrames.begin() + long(i));
+}
+
+// The window manager's move of w waiting as a click goes with its click.
+void DropPendingMove(WindowPtr w) {
+  for (size_t i = pendingFrames.size(); i-- > 0;)
+    if (pendingFrames[i].window == w && pendingFrames[i].request == tbhost::kFrameMoved) DropPending(i);
+}
+
 }  // namespace
 
 void tbwin::NoteHostClick(WindowPtr w, Point where) { notedClick = {IsWindow(w) ? w : nullptr, where}; }
+
+void tbwin::ForgetFrameClick(const EventRecord &e) {
+  // Left waiting, the request would swallow the next steps of the manager's
+  // drag (they complete a click that never comes) or be followed later.
+  for (size_t i = pendingFrames.size(); i-- > 0;)
+    if (IsClickOf(e, pendingFrames[i])) pendingFrames.erase(pendingFrames.begin() + long(i));
+}
 
 void tbwin::ForgetClicksOf(WindowPtr w) {
   if (notedClick.window == w) notedClick.window = nullptr;
   // Its frame requests' clicks go with it: one left queued would land on
   // whatever lies there now.
-  std::deque<EventRecord> &queue = tbevt::Queue();
-  for (size_t i = pendingFrames.size(); i-- > 0;) {
-    const PendingFrame &f = pendingFrames[i];
-    if (f.window != w) continue;
-    for (auto e = queue.begin(); e != queue.end(); ++e)
-      if (e->what == mouseDown && e->when == f.when && e->where.h == f.where.h && e->where.v == f.where.v) {
-        queue.erase(e);
-        break;
-      }
-    pendingFrames.erase(pendingFrames.begin() + long(i));
-  }
+  for (size_t i = pendingFrames.size(); i-- > 0;)
+    if (pendingFrames[i].window == w) DropPending(i);
 }
 
 short FindWindow(Point thePoint, WindowPtr *theWindow) {
@@ -193,6 +212,9 @@ static void PlaceContent(WindowPtr w, short hGlobal, short vGlobal) {
 
 void MoveWindow(WindowPtr w, short hGlobal, short vGlobal, Boolean front) {
   if (!tbwin::IsWindow(w)) return;
+  // A window manager's move still waiting is older than this one: taken
+  // later, it would put the window back there.
+  DropPendingMove(w);
   PlaceContent(w, hGlobal, vGlobal);
   tbhost::CurrentHost()->moveWindow(Peek(w)->native, hGlobal, vGlobal);
   if (front) SelectWindow(w);
@@ -232,6 +254,23 @@ void DragWindow(WindowPtr w, Point startPt, const Rect *boundsRect) {
   Rect c = tbwin::ContentRect(w);
   short dh = short(end.h - startPt.h), dv = short(end.v - startPt.v);
   if (dh || dv) MoveWindow(w, short(c.left + dh), short(c.top + dv), false);
+}
+
+Boolean TakeWindowManagerMove(WindowPtr *w) {
+  *w = nullptr;
+  for (size_t i = 0; i < pendingFrames.size();) {
+    const PendingFrame f = pendingFrames[i];
+    if (f.request != tbhost::kFrameMoved) {
+      i++;
+      continue;
+    }
+    DropPending(i);
+    if (!tbwin::IsWindow(f.window)) continue;
+    MoveWindow(f.window, f.h, f.v, false);
+    *w = f.window;
+    return true;
+  }
+  return false;
 }
 
 long GrowWindow(WindowPtr w, Point startPt, const Rect *sizeRect) {
@@ -311,7 +350,7 @@ void tbhost::PostFrameRequest(void *cookie, FrameRequest request, short h, short
     waiting->v = v;
     return;
   }
-  if (pendingFrames.size() >= kPendingFramesMax) pendingFrames.erase(pendingFrames.begin());
+  if (pendingFrames.size() >= kPendingFramesMax) DropPending(0);
   EventRecord e = {};
   e.what = mouseDown;
   e.when = TickCount();

@@ -320,9 +320,10 @@ void AwaitFirstFrame(NativeWindow *w) {
     XEvent e;
     while (XCheckIfEvent(x11.display, &e, ofSelf, reinterpret_cast<XPointer>(&self))) XtDispatchEvent(&e);
     TakeAwaitedPlaces();
-    if (w->mapped && !w->placeAwaited && !(w->framed && (w->hostPlaced || w->moveAsked)) &&
-        (w->frameStated || !states))
-      return;
+    // Placed: where the host asked, or where the manager chose instead (its
+    // move reported), not while a move of the host's own is on its way.
+    const bool placed = !(w->hostPlaced && !w->moveReported) && !w->moveAsked;
+    if (w->mapped && !w->placeAwaited && !(w->framed && !placed) && (w->frameStated || !states)) return;
     AwaitServer(20);
   }
 }
