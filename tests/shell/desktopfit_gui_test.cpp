@@ -93,13 +93,30 @@ bool Inside(const WindowPlace &inner, const WindowPlace &outer) {
 // does, and returns once the window stands still.  Held near the title's
 // left end, the pointer stays off the screen's right edge, where desktops
 // tile a window (metacity) or take it to the next workspace (fluxbox).
+// A drag's step is followed once the window's frame has moved by the
+// pointer's way from (x, y), or, where the manager holds the frame back (a
+// screen edge's resistance, the menu bar) or resizes it, once what the test
+// started has done with the step.
+std::function<bool(int, int)> FollowedOrRested(const std::string &window, int x, int y, bool moves) {
+  const WindowPlace frame = FramePlaceOf(window);
+  auto step = std::make_shared<std::pair<int, int>>(x, y);
+  auto watch = std::make_shared<std::unique_ptr<QuietWatch>>();
+  return [=](int h, int v) {
+    if (*step != std::make_pair(h, v) || !*watch) *step = {h, v}, watch->reset(new QuietWatch);
+    const WindowPlace now = FramePlaceOf(window);
+    const bool followed = moves ? now.x == frame.x + h - x && now.y == frame.y + v - y : now.y == frame.y + v - y;
+    return followed || (*watch)->Quiet(0.5) || !(*watch)->Found();
+  };
+}
+
 void DragByTitleBar(const std::string &window, int dx, int dy) {
   const WindowPlace content = PlaceOf(window), frame = FramePlaceOf(window);
   const int x = frame.x + std::min(60, frame.width / 3), y = frame.y + std::max(1, (content.y - frame.y) / 2);
   std::vector<std::pair<int, int>> path;
   constexpr int kSteps = 12;
   for (int step = 1; step <= kSteps; step++) path.push_back({x + dx * step / kSteps, y + dy * step / kSteps});
-  if (!DragFrame(x, y, path)) ADD_FAILURE() << "what the test started never rested after the title-bar press";
+  if (!DragFrame(x, y, path, FollowedOrRested(window, x, y, true)))
+    ADD_FAILURE() << "what the test started never rested after the title-bar press";
   WindowPlace last = PlaceOf(window);
   WaitUntil([&] {
     const WindowPlace now = PlaceOf(window);
@@ -207,16 +224,10 @@ void QuitAndExpectTheViewSavedAt(ProgramRun &run, const Folders &f, const Window
 // resistance, the menu bar), and the button let go with the last, where the
 // hand stops.
 void DragDown(const std::string &window, int x, int y, int toY) {
-  const int frameTop = FramePlaceOf(window).y;
   std::vector<std::pair<int, int>> path;
   constexpr int kSteps = 10;
   for (int step = 1; step <= kSteps; step++) path.push_back({x, y + (toY - y) * step / kSteps});
-  int row = y;
-  std::unique_ptr<QuietWatch> watch;
-  const bool rested = DragFrame(x, y, path, [&](int, int v) {
-    if (v != row || !watch) row = v, watch.reset(new QuietWatch);
-    return FramePlaceOf(window).y == frameTop + v - y || watch->Quiet(0.5) || !watch->Found();
-  });
+  const bool rested = DragFrame(x, y, path, FollowedOrRested(window, x, y, false));
   if (!rested) ADD_FAILURE() << "what the test started never rested in the drag down to row " << toY;
 }
 
