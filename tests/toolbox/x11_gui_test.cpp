@@ -640,6 +640,7 @@ TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
     return;
   }
   const pid_t wm = StartTwm();
+  ASSERT_GT(wm, 0) << "twm could not be started";
   ASSERT_TRUE(WindowManagerRunning(display())) << "twm did not start";
 
   WindowPtr w = Open(300, 200, 240, 150, "Managed");
@@ -748,6 +749,7 @@ TEST_F(X11Toolbox, KeyboardFollowingThePointerUnderTwm) {
     return;
   }
   const pid_t wm = StartTwm();
+  ASSERT_GT(wm, 0) << "twm could not be started";
   ASSERT_TRUE(WindowManagerRunning(display())) << "twm did not start";
   unsigned char name[8];
   InitMenus();
