@@ -540,7 +540,7 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
         << named(before);
     if (!focusFollowsPointer) {
       EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
-          << "the Align window lost the keyboard to " << KeyboardFocus();
+          << "the Align window lost the keyboard to " << KeyboardFocusDescribed();
     }
     // Each File > Close closes the window in front and lit, and only it.
     for (const std::string &window : {align, plot}) {
@@ -607,7 +607,7 @@ TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTheWindMenuShowsItA
   ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(plot); }, 30.0)) << "the plot was not minimized";
   WaitForProgramIdle();
   EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
-      << "the keyboard went to " << KeyboardFocus() << ", not to the Align window";
+      << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the Align window";
   ASSERT_TRUE(fileClose(align, "the Align window")) << "File > Close closed the layer";
 
   ChooseMenuItem(kWindowMenu, kRamachandranItem);

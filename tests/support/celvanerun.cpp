@@ -242,12 +242,21 @@ std::vector<std::string> LoadLogWindows() {
   return shown;
 }
 
-bool CloseLoadLogWindow() {
+testing::AssertionResult CloseLoadLogWindow() {
   size_t shown = 0;
-  if (!WaitUntil([&] { return (shown = LoadLogWindows().size()) > 0; }, kPatience)) return false;
+  if (!WaitUntil([&] { return (shown = LoadLogWindows().size()) > 0; }, kPatience))
+    return testing::AssertionFailure() << "no load log came";
   // The load leaves its log window in front: File > Close closes it.
   ChooseMenuItem(129, 11);
-  return WaitUntil([&] { return LoadLogWindows().size() < shown; }, kPatience);
+  if (WaitUntil([&] { return LoadLogWindows().size() < shown; }, kPatience)) return testing::AssertionSuccess();
+  std::vector<std::string> ours = LoadLogWindows();
+  for (const char *name : {"Celvane", "Control Panel"}) ours.push_back(FindWindowNamed(name));
+  ours.push_back(GraphicWindow());
+  std::string stacked;
+  for (const std::string &id : StackingOf(ours))
+    stacked += (stacked.empty() ? "\"" : ", \"") + Shell("xdotool getwindowname " + id + " 2>/dev/null | tr -d '\\n'") + "\"";
+  return testing::AssertionFailure() << "File > Close left the load log; X stacks (back to front) " << stacked
+                                     << "; the keyboard is with " << KeyboardFocusDescribed();
 }
 
 bool SplashShown() { return !SplashWindow().empty(); }

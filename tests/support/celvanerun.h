@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace testing {
+class AssertionResult;
+}  // namespace testing
+
 struct Rect;
 
 // A run still going when its ProgramRun ends (a failed assertion left the
@@ -76,9 +80,10 @@ std::string SplashWindow();
 std::vector<std::string> LoadLogWindows();
 
 // A load with the default preferences shows its log in a text window in
-// front: closes it with File > Close as a user does.  False when no log window
-// came within two minutes or it stayed.
-bool CloseLoadLogWindow();
+// front: closes it with File > Close as a user does.  A failure, saying
+// what stood in front, when no log window came within two minutes or it
+// stayed.
+testing::AssertionResult CloseLoadLogWindow();
 
 // Chooses item of the menu menuId as a user does: press on the title, drag
 // to the item, release.  The places come from the Menu Manager's own layout.

@@ -332,6 +332,33 @@ std::string KeyboardFocus() {
   return focus == PointerRoot ? "PointerRoot" : focus == None ? "None" : std::to_string(focus);
 }
 
+std::string KeyboardFocusDescribed() {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return "";
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  std::string text = focus == PointerRoot ? "PointerRoot" : focus == None ? "None" : std::to_string(focus);
+  // Up to the root: each window's name and whether X shows it.
+  for (Window at = focus; at != None && at != PointerRoot && at != DefaultRootWindow(d);) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, at, &a)) break;
+    char *name = nullptr;
+    XFetchName(d, at, &name);
+    text += std::string(at == focus ? " (" : " in ") + std::to_string(at) + (name ? " \"" + std::string(name) + "\"" : "") +
+            (a.map_state == IsViewable ? "" : " not shown");
+    if (name) XFree(name);
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, at, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    at = parent;
+  }
+  if (focus != None && focus != PointerRoot) text += ")";
+  XCloseDisplay(d);
+  return text;
+}
+
 bool KeyboardWithin(const std::string &window) {
   Display *d = XOpenDisplay(nullptr);
   if (!d) return false;

@@ -178,6 +178,9 @@ std::vector<std::string> StackingOf(const std::vector<std::string> &windows);
 // The window that holds the keyboard as X has it (its id, as xdotool gives
 // ids), or "PointerRoot" or "None".
 std::string KeyboardFocus();
+// The same with the name of each window from it up to the root and whether
+// X shows it, for a message.
+std::string KeyboardFocusDescribed();
 // Whether the keyboard is with the window or a window inside it.
 bool KeyboardWithin(const std::string &window);
 // The server repeats a held key after `delay` ms, every `interval` ms, or
