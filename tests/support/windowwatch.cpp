@@ -223,17 +223,34 @@ static std::string Splash() {
   return "";
 }
 
+namespace {
+
+// Whether the splash shows its picture, which it draws once it waits for
+// a click: before that a click may find it taking none.
+bool SplashDrawn(const std::string &splash) {
+  const WindowImage image = CaptureWindow(splash);
+  for (size_t i = 3; i < image.rgb.size(); i += 3)
+    if (!std::equal(image.rgb.begin(), image.rgb.begin() + 3, image.rgb.begin() + long(i))) return true;
+  return false;
+}
+
+}  // namespace
+
 bool ClickSplashAway() {
   // The splash comes once the files of the command line are read, which a
   // busy machine may take a minute over.
-  if (!WaitUntil([] { return !Splash().empty(); }, 120)) return false;
-  // Each click is done with (the program idle) before the next is sent,
-  // so none lands on what the splash uncovers.
-  return WaitUntil([] {
-    const std::string splash = Splash();
-    if (!splash.empty()) ClickIn(splash, 258, 139);
-    return Splash().empty();
-  }, 120);
+  std::string splash;
+  if (!WaitUntil([&] { return !(splash = Splash()).empty(); }, 120)) return false;
+  WaitUntil([&] { return SplashDrawn(splash); }, 60);
+  // One click, which the splash takes once it waits; another only after a
+  // long while, as a click sent while the program has yet to read the one
+  // before lands on what the splash uncovers (bringing that window
+  // forward) on a busy machine.
+  for (int click = 0; click < 3; click++) {
+    if (!(splash = Splash()).empty()) ClickIn(splash, 258, 139);
+    if (WaitUntil([] { return Splash().empty(); }, 60)) return true;
+  }
+  return false;
 }
 
 void ChooseFromSubMenu(short menuId, short item, short subId, short subItem) {
