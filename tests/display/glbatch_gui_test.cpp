@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>  // before Xlib, whose macros clash with it
 #include <GL/gl.h>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -376,26 +377,35 @@ struct ViewCase {
   std::function<void()> set;
 };
 
+// Which cases of a list are drawn: each case is set up in turn all the same,
+// as each starts from where the one before left the view.
+struct Drawn {
+  const char *apart = nullptr;  // a case drawn in a test of its own, being long to draw
+  bool apartOnly = false;       // that case alone (else every other one)
+};
+
 // Each case set up in turn, the view drawn with knob 0, then 1: not one
 // pixel may differ, and the first drawing must show more than least pixels
 // that are not background.  Stereo is off afterwards.
-void ExpectTheSamePixels(const std::vector<ViewCase> &cases, uint8_t &knob, size_t least) {
+void ExpectTheSamePixels(const std::vector<ViewCase> &cases, uint8_t &knob, size_t least, Drawn drawn = {}) {
   for (const ViewCase &c : cases) {
     SCOPED_TRACE(c.name);
     c.set();
+    if (drawn.apart && (strcmp(c.name, drawn.apart) == 0) != drawn.apartOnly) continue;
     knob = 0;
     std::vector<unsigned char> off = ViewPixels();
     knob = 1;
     std::vector<unsigned char> on = ViewPixels();
     ASSERT_FALSE(off.empty());
     ASSERT_EQ(off.size(), on.size());
-    size_t differing = 0, drawn = 0;
+    size_t differing = 0, shown = 0;
     for (size_t i = 0; i < off.size(); i += 3) {
       differing += off[i] != on[i] || off[i + 1] != on[i + 1] || off[i + 2] != on[i + 2];
-      drawn += off[i] != off[0] || off[i + 1] != off[1] || off[i + 2] != off[2];
+      shown += off[i] != off[0] || off[i + 1] != off[1] || off[i + 2] != off[2];
     }
     EXPECT_EQ(differing, 0u);
-    EXPECT_GT(drawn, least) << "the molecule is not in the view";
+    EXPECT_GT(shown, least) << "the molecule is not in the view";
+    if (drawn.apartOnly) break;
   }
   stereoOn = 0;
   stereoMode = 0;
@@ -448,10 +458,11 @@ void LoadSpaceFilledAndTurned(const std::string &path) {
 // when a sphere reaches the eye): no pixel may change, with spheres across
 // the edges of the view, across the near plane, in the lower stereo image
 // (a viewport off the window's corner) and on a structure of 28,000 atoms.
-TEST_F(GLBatchOnX, LightingOnlyWhereSpheresCanBeChangesNoPixel) {
+// The near plane, long to draw, is a test of its own.
+std::vector<ViewCase> SphereAreaCases() {
   ShowAs(kSpaceFill);
   const double fitted = viewZoom;
-  ExpectTheSamePixels({
+  return {
       {"as loaded", [] {}},
       {"across the edges", [=] {
          viewZoom = fitted * 3;
@@ -468,17 +479,26 @@ TEST_F(GLBatchOnX, LightingOnlyWhereSpheresCanBeChangesNoPixel) {
          LoadSpaceFilledAndTurned(
              TileStructure(FixturePath("1tii.pdb"), ScratchFolder("glbatch") + "/tiled.pdb", 25000));
        }},
-  }, sphereAreasAllowed, 2000);
+  };
+}
+
+TEST_F(GLBatchOnX, LightingOnlyWhereSpheresCanBeChangesNoPixel) {
+  ExpectTheSamePixels(SphereAreaCases(), sphereAreasAllowed, 2000, {"across the near plane", false});
+}
+
+TEST_F(GLBatchOnX, LightingOnlyWhereSpheresCanBeChangesNoPixelAcrossTheNearPlane) {
+  ExpectTheSamePixels(SphereAreaCases(), sphereAreasAllowed, 2000, {"across the near plane", true});
 }
 
 // The numbering pass is handed only the spheres a pixel can show (the
 // others lie behind kept ones everywhere): no pixel may change, turned
 // several ways, close up across the edges of the view and the near plane,
-// in the lower stereo image and on 1tii.
-TEST_F(GLBatchOnX, LeavingOutHiddenSpheresChangesNoPixel) {
+// in the lower stereo image and on 1tii.  The near plane, long to draw, is
+// a test of its own.
+std::vector<ViewCase> HiddenSphereCases() {
   ShowAs(kSpaceFill);
   const double fitted = viewZoom;
-  ExpectTheSamePixels({
+  return {
       {"as loaded", [] {}},
       {"turned", [] { SetRotationAndRotate(35, -70, 12, false); }},
       {"turned a half", [] { SetRotationAndRotate(180, 0, 0, false); }},
@@ -494,7 +514,15 @@ TEST_F(GLBatchOnX, LeavingOutHiddenSpheresChangesNoPixel) {
          stereoMode = 1;
        }},
       {"1tii", [=] { LoadSpaceFilledAndTurned(FixturePath("1tii.pdb")); }},
-  }, sphereChoiceAllowed, 2000);
+  };
+}
+
+TEST_F(GLBatchOnX, LeavingOutHiddenSpheresChangesNoPixel) {
+  ExpectTheSamePixels(HiddenSphereCases(), sphereChoiceAllowed, 2000, {"across the near plane", false});
+}
+
+TEST_F(GLBatchOnX, LeavingOutHiddenSpheresChangesNoPixelAcrossTheNearPlane) {
+  ExpectTheSamePixels(HiddenSphereCases(), sphereChoiceAllowed, 2000, {"across the near plane", true});
 }
 
 // The view's clear is held back until something is first drawn into it
