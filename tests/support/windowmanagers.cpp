@@ -322,25 +322,19 @@ void AskWindowManagerToClose(const std::string &window) {
   });
 }
 
-std::string KeyboardFocus() {
-  Display *d = XOpenDisplay(nullptr);
-  if (!d) return "";
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(d, &focus, &revert);
-  XCloseDisplay(d);
-  return focus == PointerRoot ? "PointerRoot" : focus == None ? "None" : std::to_string(focus);
-}
+namespace {
 
-std::string KeyboardFocusDescribed() {
+// The window with the keyboard as X has it (its id, or "PointerRoot" or
+// "None"); with chain, also the name of each window from it up to the root
+// and whether X shows it.
+std::string FocusText(bool chain) {
   Display *d = XOpenDisplay(nullptr);
   if (!d) return "";
   Window focus = None;
   int revert = 0;
   XGetInputFocus(d, &focus, &revert);
   std::string text = focus == PointerRoot ? "PointerRoot" : focus == None ? "None" : std::to_string(focus);
-  // Up to the root: each window's name and whether X shows it.
-  for (Window at = focus; at != None && at != PointerRoot && at != DefaultRootWindow(d);) {
+  for (Window at = focus; chain && at != None && at != PointerRoot && at != DefaultRootWindow(d);) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, at, &a)) break;
     char *name = nullptr;
@@ -354,10 +348,16 @@ std::string KeyboardFocusDescribed() {
     if (children) XFree(children);
     at = parent;
   }
-  if (focus != None && focus != PointerRoot) text += ")";
+  if (chain && focus != None && focus != PointerRoot) text += ")";
   XCloseDisplay(d);
   return text;
 }
+
+}  // namespace
+
+std::string KeyboardFocus() { return FocusText(false); }
+
+std::string KeyboardFocusDescribed() { return FocusText(true); }
 
 bool KeyboardWithin(const std::string &window) {
   Display *d = XOpenDisplay(nullptr);

@@ -243,9 +243,9 @@ bool ClickSplashAway() {
   if (!WaitUntil([&] { return !(splash = Splash()).empty(); }, 120)) return false;
   WaitUntil([&] { return SplashDrawn(splash); }, 60);
   // One click, which the splash takes once it waits; another only after a
-  // long while, as a click sent while the program has yet to read the one
-  // before lands on what the splash uncovers (bringing that window
-  // forward) on a busy machine.
+  // long while: on a busy machine a click sent while the program has yet
+  // to read the one before can land on what the splash uncovers, bringing
+  // that window forward.
   for (int click = 0; click < 3; click++) {
     if (!(splash = Splash()).empty()) ClickIn(splash, 258, 139);
     if (WaitUntil([] { return Splash().empty(); }, 60)) return true;
