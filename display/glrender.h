@@ -68,3 +68,5 @@ void SwapGL();
 bool TakeWaitingKeyPressGL();
 // First display list of label font 0..2, 0 when it could not be loaded.
 uint32_t LabelFontListBase(int font);
+// The X font label font 0..2 is made from (its name), null past the last.
+const char *LabelFontName(int font);

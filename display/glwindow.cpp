@@ -7,6 +7,7 @@
 #include <Xm/DrawingA.h>
 #include <unistd.h>
 #include <cstdio>
+#include <vector>
 #include "Dialogs.h"
 #include "Menus.h"
 #include "OSUtils.h"
@@ -63,6 +64,8 @@ Display *GLDisplay() { return glDrawingArea ? XtDisplay(glDrawingArea) : nullptr
 bool GLContextReady() { return glContext && contextCurrent && glDrawingArea && XtIsRealized(glDrawingArea); }
 
 uint32_t LabelFontListBase(int font) { return font >= 0 && font < 3 ? fontBases[font] : 0; }
+
+const char *LabelFontName(int font) { return font >= 0 && font < 3 ? kLabelFonts[font] : nullptr; }
 
 void SwapGL() {
   if (!GLContextReady()) return;
@@ -641,14 +644,128 @@ short CreateGLWindow(short width, short height) {
   return glContext ? 1 : 0;
 }
 
+namespace {
+
+// The metrics of glyph c (0 to 255) of the font, or null where the font has
+// none: outside a one-row font's range, or outside a two-byte font's rows
+// and columns.
+const XCharStruct *GlyphOf(const XFontStruct *f, unsigned c) {
+  const unsigned row = c >> 8, column = c & 0xFF;
+  const bool oneRow = f->min_byte1 == f->max_byte1;
+  const unsigned first = f->min_char_or_byte2, last = f->max_char_or_byte2;
+  if (oneRow ? c < first || c > last : column < first || column > last || row < f->min_byte1 || row > f->max_byte1)
+    return nullptr;
+  if (!f->per_char) return &f->min_bounds;
+  const unsigned columns = last - first + 1;
+  return f->per_char + (oneRow ? c - first : (row - f->min_byte1) * columns + (column - first));
+}
+
+// Where a glyph's bitmap lies in the image of the whole font: each glyph
+// drawn in a cell of its own, whole bytes wide, its ink from the cell's
+// top-left corner.
+struct GlyphCell {
+  const XCharStruct *metrics;  // null: none of the font's
+  int x, y;
+  unsigned width, height, rowBytes;
+};
+
+// The 256 glyphs' cells, in rows no wider than 2048 pixels; the image's
+// size into *width and *height.
+std::vector<GlyphCell> GlyphCells(const XFontStruct *f, int *width, int *height) {
+  std::vector<GlyphCell> cells(256);
+  const int rowHeight = f->max_bounds.ascent + f->max_bounds.descent;
+  int x = 0, y = 0;
+  *width = 1;
+  for (unsigned c = 0; c < 256; c++) {
+    GlyphCell &cell = cells[c];
+    cell.metrics = GlyphOf(f, c);
+    if (!cell.metrics) continue;
+    const int inkWidth = cell.metrics->rbearing - cell.metrics->lbearing;
+    const int inkHeight = cell.metrics->ascent + cell.metrics->descent;
+    if (inkWidth <= 0 || inkHeight <= 0) continue;
+    cell.width = unsigned(inkWidth);
+    cell.height = unsigned(inkHeight);
+    cell.rowBytes = (cell.width + 7) / 8;
+    if (x + int(8 * cell.rowBytes) > 2048) {
+      x = 0;
+      y += rowHeight;
+    }
+    cell.x = x;
+    cell.y = y;
+    x += int(8 * cell.rowBytes);
+    if (x > *width) *width = x;
+  }
+  *height = y + (rowHeight > 0 ? rowHeight : 1);
+  return cells;
+}
+
+// The font's 256 glyphs as display lists from base on, one glBitmap each
+// that moves the raster position on by the glyph's advance, as glXUseXFont
+// makes them.  The glyphs are drawn into one pixmap and read back in one
+// request, not one each: over a slow link each read is a wait.
+bool MakeFontLists(Display *d, Window window, const XFontStruct *f, GLuint base) {
+  int width = 0, height = 0;
+  const std::vector<GlyphCell> cells = GlyphCells(f, &width, &height);
+  if (width > 32767 || height > 32767) return false;
+  const Pixmap pixmap = XCreatePixmap(d, window, unsigned(width), unsigned(height), 1);
+  XGCValues values;
+  values.foreground = 0;
+  values.font = f->fid;
+  const GC gc = XCreateGC(d, pixmap, GCForeground | GCFont, &values);
+  XFillRectangle(d, pixmap, gc, 0, 0, unsigned(width), unsigned(height));
+  XSetForeground(d, gc, 1);
+  for (unsigned c = 0; c < 256; c++) {
+    const GlyphCell &cell = cells[c];
+    if (!cell.width) continue;
+    XChar2b glyph{static_cast<unsigned char>(c >> 8), static_cast<unsigned char>(c & 0xFF)};
+    XDrawString16(d, pixmap, gc, cell.x - cell.metrics->lbearing, cell.y + cell.metrics->ascent, &glyph, 1);
+  }
+  XImage *image = XGetImage(d, pixmap, 0, 0, unsigned(width), unsigned(height), 1, XYPixmap);
+  XFreeGC(d, gc);
+  XFreePixmap(d, pixmap);
+  if (!image) return false;
+  GLint saved[6];
+  static const GLenum names[6] = {GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST, GL_UNPACK_ROW_LENGTH,
+                                  GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS, GL_UNPACK_ALIGNMENT};
+  static const GLint packed[6] = {GL_FALSE, GL_FALSE, 0, 0, 0, 1};
+  for (int i = 0; i < 6; i++) {
+    glGetIntegerv(names[i], &saved[i]);
+    glPixelStorei(names[i], packed[i]);
+  }
+  std::vector<GLubyte> bits;
+  for (unsigned c = 0; c < 256; c++) {
+    const GlyphCell &cell = cells[c];
+    const XCharStruct *m = cell.metrics ? cell.metrics : &f->max_bounds;
+    glNewList(base + c, GL_COMPILE);
+    if (cell.width) {
+      // Bottom row first, the leftmost pixel in each byte's top bit.
+      bits.assign(size_t(cell.rowBytes) * cell.height, 0);
+      for (unsigned y = 0; y < cell.height; y++)
+        for (unsigned x = 0; x < 8 * cell.rowBytes; x++)
+          if (XGetPixel(image, cell.x + int(x), cell.y + int(y)))
+            bits[cell.rowBytes * (cell.height - y - 1) + x / 8] |= GLubyte(0x80 >> (x % 8));
+      // One row above where the descent puts it, as GLX has always drawn them.
+      glBitmap(GLsizei(cell.width), GLsizei(cell.height), GLfloat(-m->lbearing), GLfloat(m->descent - 1),
+               GLfloat(m->width), 0, bits.data());
+    } else {
+      glBitmap(0, 0, 0, 0, GLfloat(m->width), 0, nullptr);
+    }
+    glEndList();
+  }
+  for (int i = 0; i < 6; i++) glPixelStorei(names[i], saved[i]);
+  XDestroyImage(image);
+  return true;
+}
+
+}  // namespace
+
 static void LoadLabelFonts(Display *d) {
   for (int i = 0; i < 3; i++) {
     fontBases[i] = 0;
     XFontStruct *f = XLoadQueryFont(d, kLabelFonts[i]);
     if (!f) continue;
     GLuint base = kFontListBase + 256 * GLuint(i);
-    glXUseXFont(f->fid, 0, 256, int(base));
-    fontBases[i] = base;
+    if (MakeFontLists(d, XtWindow(glDrawingArea), f, base)) fontBases[i] = base;
     XFreeFont(d, f);
   }
 }

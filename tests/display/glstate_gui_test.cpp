@@ -13,6 +13,7 @@
 #include "QDOffscreen.h"
 #include "Quickdraw.h"
 #include <GL/gl.h>
+#include <GL/glx.h>
 #include "display/gldraw.h"
 #include "display/glrender.h"
 #include "display/glwindow.h"
@@ -114,6 +115,22 @@ InkRows Cropped(const std::vector<std::string> &rows) {
   return out;
 }
 
+// What the view shows from its bottom-left corner, width x height, as rows of
+// '#' (white ink) and '.', the top row first.
+InkRows ViewInk(int width, int height) {
+  glFinish();
+  std::vector<unsigned char> pixels(size_t(width * height * 3));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  std::vector<std::string> rows;
+  for (int y = height - 1; y >= 0; y--) {
+    std::string row;
+    for (int x = 0; x < width; x++) row += pixels[size_t(y * width + x) * 3 + 1] > 128 ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // A label of the smallest size as the 3D view draws it, white on black.
 InkRows LabelInk(const char *text) {
   labelTextSize = 8;
@@ -125,17 +142,7 @@ InkRows LabelInk(const char *text) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawTextGL(-0.5, 0, 0, text, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
-  glFinish();
-  std::vector<unsigned char> pixels(300 * 200 * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, 300, 200, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  std::vector<std::string> rows;
-  for (int y = 199; y >= 0; y--) {
-    std::string row;
-    for (int x = 0; x < 300; x++) row += pixels[size_t(y * 300 + x) * 3 + 1] > 128 ? '#' : '.';
-    rows.push_back(row);
-  }
-  return Cropped(rows);
+  return Cropped(ViewInk(300, 200));
 }
 
 // The same text drawn by QuickDraw in the face cut from the same misc-fixed
@@ -171,6 +178,54 @@ InkRows QuickDrawInk(const char *text) {
   SetGWorld(savedPort, savedDevice);
   DisposeGWorld(world);
   return Cropped(rows);
+}
+
+// The ink a display list draws at (8, 12) of a black 48 x 40 view in white,
+// called twice (the second glyph where the first one's advance puts it).
+std::vector<std::string> ListInk(GLuint list) {
+  glViewport(0, 0, 48, 40);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_LIGHTING);
+  glColor3f(1, 1, 1);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 48, 0, 40, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRasterPos2i(8, 12);
+  glCallList(list);
+  glCallList(list);
+  return ViewInk(48, 40);
+}
+
+// Every glyph of the three label fonts, its ink and its advance, is the one
+// GLX's own glXUseXFont makes from the same X font, also where the font
+// has no glyph.
+TEST_F(GLState, LabelGlyphsAreThoseGlxMakesOfTheXFonts) {
+  ASSERT_TRUE(GLContextReady());
+  Display *d = XtDisplay(glDrawingArea);
+  constexpr GLuint kReference = 20000;
+  for (int font = 0; font < 3; font++) {
+    ASSERT_NE(LabelFontListBase(font), 0u) << font;
+    XFontStruct *f = XLoadQueryFont(d, LabelFontName(font));
+    ASSERT_NE(f, nullptr) << LabelFontName(font);
+    glXUseXFont(f->fid, 0, 256, int(kReference));
+    XFreeFont(d, f);
+    int differing = 0, inked = 0;
+    for (GLuint c = 0; c < 256; c++) {
+      const std::vector<std::string> ours = ListInk(LabelFontListBase(font) + c), glx = ListInk(kReference + c);
+      for (const std::string &row : glx) inked += row.find('#') != std::string::npos;
+      if (ours != glx && differing++ < 3) {
+        std::string both;
+        for (size_t y = 0; y < ours.size(); y++) both += ours[y] + "  " + glx[y] + "\n";
+        ADD_FAILURE() << "font " << font << ", glyph " << c << " (ours, then GLX's):\n" << both;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "glyphs of font " << font << " unlike GLX's";
+    EXPECT_GT(inked, 95 * 5) << "font " << font << " drew next to nothing";
+    glDeleteLists(kReference, 256);
+  }
 }
 
 // Distances end in the angstrom sign, angles in the degree sign (Mac Roman
