@@ -354,7 +354,8 @@ void GLConfigureCallback(int width, int height) {
     FitAndAskGLWindowPlace(true);
 }
 
-static void IgnoreShellKey(Widget, XtPointer, XEvent *, XtBoolean *) {}
+// Events selected only so that X reports them: the pump hands them on.
+static void IgnoreEvent(Widget, XtPointer, XEvent *, XtBoolean *) {}
 
 // The size the window has now, not the one the notice names: a window
 // manager may send a notice again after the program has asked for another
@@ -581,10 +582,20 @@ static XtActionsRec glActions[] = {
 
 // ---- Window and context ------------------------------------------------------------------
 
+Widget MakeGLArea(const char *name, Widget shell, short width, short height) {
+  const Pixel black = BlackPixelOfScreen(XtScreen(shell));
+  return XtVaCreateManagedWidget(name, xmDrawingAreaWidgetClass, shell, XmNwidth, Dimension(width), XmNheight,
+                                 Dimension(height), XmNbackground, black, XmNforeground, black, XmNtopShadowColor,
+                                 black, XmNbottomShadowColor, black, XmNhighlightColor, black, nullptr);
+}
+
 static void MakeDrawingArea(short width, short height) {
-  glDrawingArea = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, glShell, XmNwidth,
-                                          Dimension(width), XmNheight, Dimension(height), nullptr);
+  glDrawingArea = MakeGLArea("GLdrawingArea", glShell, width, height);
   XtAddEventHandler(glDrawingArea, ExposureMask, True, GLExposeCallback, nullptr);
+  // The pointer's moves and crossings are reported too: while it is over
+  // the view the Toolbox knows where it is without asking the X server.
+  XtAddEventHandler(glDrawingArea, PointerMotionMask | EnterWindowMask | LeaveWindowMask, False, IgnoreEvent,
+                    nullptr);
   XtOverrideTranslations(glDrawingArea, XtParseTranslationTable(kTranslations));
 }
 
@@ -638,8 +649,10 @@ short CreateGLWindow(short width, short height) {
   XtAddEventHandler(glShell, StructureNotifyMask, False, GLStructureHandler, nullptr);
   // With the keyboard here and the pointer off the drawing area, X sends
   // keys to the shell itself, and only to a program that asks for them: the
-  // Toolbox's pump then hands them to the window under the pointer.
-  XtAddEventHandler(glShell, KeyPressMask | KeyReleaseMask, False, IgnoreShellKey, nullptr);
+  // Toolbox's pump then hands them to the window under the pointer.  The
+  // keyboard's coming and going tells the Toolbox whether the keys it saw
+  // are all there were.
+  XtAddEventHandler(glShell, KeyPressMask | KeyReleaseMask | FocusChangeMask, False, IgnoreEvent, nullptr);
   MakeGLContext();
   return glContext ? 1 : 0;
 }

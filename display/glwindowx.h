@@ -8,3 +8,7 @@ extern GLXContext glContext;
 extern uint8_t doubleBuffered, waitingForExpose;
 // The 3D window's display; null while it is closed.
 Display *GLDisplay();
+// A Motif drawing area of that size in the shell, for OpenGL to draw into:
+// its colours given, not made (Motif asks the X server for each shade it
+// makes, a wait each over a display far away), black, as OpenGL covers it.
+Widget MakeGLArea(const char *name, Widget shell, short width, short height);

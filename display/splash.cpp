@@ -90,8 +90,7 @@ void ShowSplash() {
   Widget shell = XtVaCreatePopupShell("Celvane accellerated with OpenGL", topLevelShellWidgetClass, parent,
                                       XmNtitle, "Celvane accellerated with OpenGL", XmNmwmDecorations, 2,
                                       XmNmwmFunctions, 4, XmNwidth, kSplashWidth, XmNheight, kSplashHeight, nullptr);
-  Widget area = XtVaCreateManagedWidget("splashWidget", xmDrawingAreaWidgetClass, shell, XmNwidth, kSplashWidth,
-                                        XmNheight, kSplashHeight, nullptr);
+  Widget area = MakeGLArea("splashWidget", shell, kSplashWidth, kSplashHeight);
   int screen = DefaultScreen(d);
   int doubleList[] = {GLX_RGBA, GLX_DEPTH_SIZE, 8, GLX_DOUBLEBUFFER, None};
   int singleList[] = {GLX_RGBA, GLX_DEPTH_SIZE, 8, None};
@@ -132,9 +131,12 @@ void ShowSplash() {
   // here.  Without a grab (another program holds one) the program's own
   // windows still end it.
   Window root = RootWindow(d, screen);
-  bool pointerGrabbed = XGrabPointer(d, root, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
-                                     GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  // The pointer's moves too, so that the Toolbox knows where it is meanwhile
+  // without asking X.
+  bool pointerGrabbed = XGrabPointer(d, root, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
   bool keyboardGrabbed = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  NoteOwnGrab(pointerGrabbed, keyboardGrabbed);
   // The splash's own events and every click and key are taken and dropped;
   // the other windows are drawn while none comes, and what else they have
   // stays queued for them.
@@ -150,6 +152,7 @@ void ShowSplash() {
   }
   if (pointerGrabbed) XUngrabPointer(d, CurrentTime);
   if (keyboardGrabbed) XUngrabKeyboard(d, CurrentTime);
+  NoteOwnGrab(false, false);
   glXMakeCurrent(d, None, nullptr);
   glXDestroyContext(d, context);
   XFree(vi);

@@ -9,8 +9,15 @@
 #include "shell/eventloop.h"
 #include "shell/startup.h"
 
+// Motif's virtual keys bound are those its one keyboard-driven widget here
+// uses, the mutation pop-up's column of buttons: Motif asks the X server
+// about each binding as the display opens, a wait each over a display far
+// away.
 static const char *const fallbackResources[] = {
-    "*menubarPlacement: document", "*menuManager.background: grey", "*foreground: black", nullptr};
+    "*menubarPlacement: document", "*menuManager.background: grey", "*foreground: black",
+    "*defaultVirtualBindings: osfCancel:<Key>Escape\\n osfActivate:<Key>KP_Enter\\n osfLeft:<Key>Left\\n "
+    "osfUp:<Key>Up\\n osfRight:<Key>Right\\n osfDown:<Key>Down",
+    nullptr};
 
 int main(int argc, char **argv) {
   const LatitudeResourceFile files[] = {

@@ -32,3 +32,8 @@ void ServeWindowEvents(bool allWindows);
 // they were.
 void RaiseForOwnWork(Widget shell);
 void EndOwnWork();
+// The program holds the pointer or the keyboard with a grab of its own (the
+// splash, which takes every click and key) or has let them go: meanwhile
+// every move (the grab asks for them), press and key comes to it, and the
+// Toolbox knows where the pointer is and what is held without asking X.
+void NoteOwnGrab(bool pointer, bool keyboard);

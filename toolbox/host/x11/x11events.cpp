@@ -104,10 +104,9 @@ void FollowHostPlace(NativeWindow *w) {
 // cannot be read.
 bool ReadPlace(NativeWindow *w, bool *moved) {
   int x = 0, y = 0;
-  Window child;
-  if (!XtIsRealized(w->area) ||
-      !XTranslateCoordinates(x11.display, XtWindow(w->area), DefaultRootWindow(x11.display), 0, 0, &x, &y, &child))
-    return false;
+  bool read = false;
+  if (XtIsRealized(w->area)) Quietly([&] { read = KnownRootPlace(XtWindow(w->area), &x, &y); });
+  if (!read) return false;
   *moved = x != w->actualX || y != w->actualY;
   w->actualX = x;
   w->actualY = y;
@@ -163,7 +162,7 @@ bool FrameBeingBuilt(NativeWindow *w) {
     const Window self = XtWindow(w->shell);
     const Window top = TopAncestor(self);
     XWindowAttributes a;
-    building = top && top != self && XGetWindowAttributes(x11.display, top, &a) && a.map_state != IsViewable;
+    building = top && top != self && KnownAttributes(top, &a) && a.map_state != IsViewable;
   });
   return building;
 }
@@ -272,7 +271,7 @@ bool KeyboardLeftProgram() {
   Window focus = None, root = 0, top = 0;
   int revert = 0, rootX = 0, rootY = 0, x = 0, y = 0;
   unsigned int state = 0;
-  XGetInputFocus(x11.display, &focus, &revert);
+  KnownFocus(&focus, &revert);
   return focus == PointerRoot && XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) &&
          top && !HoldsOurWindow(top, 2) && !ManagersOwnWindow(top);
 }
@@ -284,7 +283,7 @@ bool KeyboardOffProgram() {
   Window focus = None, root = 0, top = 0;
   int revert = 0, rootX = 0, rootY = 0, x = 0, y = 0;
   unsigned int state = 0;
-  XGetInputFocus(x11.display, &focus, &revert);
+  KnownFocus(&focus, &revert);
   if (focus == PointerRoot)
     return XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) &&
            (!top || !HoldsOurWindow(top, 2));
@@ -377,7 +376,7 @@ void AreaHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
 // late, or a manager started after the program): read it again, and put a
 // window still being placed where its frame clears the menu bar.
 void FrameStated(NativeWindow *w, const XPropertyEvent &p) {
-  static Atom extents = XInternAtom(x11.display, "_NET_FRAME_EXTENTS", False);
+  static Atom extents = HostAtom("_NET_FRAME_EXTENTS");
   if (p.atom != extents || w->layer != kLayerNormal) return;
   ReadFrame(w, w->actualWidth, w->actualHeight);
   if (w->placing && w->framed && !w->moveAsked) LowerUnderMenuBar(w);
@@ -433,16 +432,7 @@ void ShellHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
 NativeWindow *ToolboxWindowOnRoot(Window top) {
   for (NativeWindow *w = x11.windows; w; w = w->next) {
     if (w->dead || !w->visible || w->layer != kLayerNormal || !XtIsRealized(w->shell)) continue;
-    Window t = XtWindow(w->shell);
-    for (int level = 0; level < 8 && t != top; level++) {
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(x11.display, t, &root, &parent, &children, &count)) break;
-      if (children) XFree(children);
-      if (!parent || parent == root) break;
-      t = parent;
-    }
-    if (t == top) return w;
+    if (TopAncestor(XtWindow(w->shell)) == top) return w;
   }
   return nullptr;
 }
@@ -456,11 +446,8 @@ bool IsToolboxArea(Window win) {
 bool Within(Window win, Window top) {
   for (int level = 0; level < 16 && win; level++) {
     if (win == top) return true;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x11.display, win, &root, &parent, &children, &count)) return false;
-    if (children) XFree(children);
-    if (parent == root) return false;
+    Window parent = 0;
+    if (!KnownTree(win, &parent, nullptr) || parent == x11.root) return false;
     win = parent;
   }
   return false;
@@ -667,10 +654,10 @@ void FreeDeadWindows() {
 // selection (MANAGER on the root): every shown window is fitted to its new
 // frame.
 void ManagerMessage(const XClientMessageEvent &m) {
-  static const Atom manager = XInternAtom(x11.display, "MANAGER", False);
+  static const Atom manager = HostAtom("MANAGER");
   char name[32];
   snprintf(name, sizeof name, "WM_S%d", DefaultScreen(x11.display));
-  if (m.message_type != manager || m.format != 32 || Atom(m.data.l[1]) != XInternAtom(x11.display, name, False))
+  if (m.message_type != manager || m.format != 32 || Atom(m.data.l[1]) != HostAtom(name))
     return;
   LearnFramesAnew();
   for (NativeWindow *w = x11.windows; w; w = w->next) {
@@ -778,7 +765,12 @@ void SettleOwnMove(NativeWindow *w) {
 }
 
 void AddWindowHandlers(NativeWindow *w) {
-  XtAddEventHandler(w->area, ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask,
+  // The pointer's moves and crossings over the content too: while it is
+  // there the host knows it without asking (a press's grab reports what
+  // the window it went down in selects).
+  XtAddEventHandler(w->area,
+                    ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
+                        PointerMotionMask | EnterWindowMask | LeaveWindowMask,
                     False, AreaHandler, w);
   XtAddEventHandler(w->shell, StructureNotifyMask | FocusChangeMask | PropertyChangeMask | KeyPressMask | KeyReleaseMask,
                     False, ShellHandler, w);
@@ -818,18 +810,16 @@ UInt16 X11Modifiers(unsigned int s, bool buttonUp) {
 }
 
 UInt16 X11CurrentModifiers() {
-  Window root, child;
-  int rx, ry, wx, wy;
+  int rx = 0, ry = 0;
   unsigned int state = 0;
-  XQueryPointer(x11.display, DefaultRootWindow(x11.display), &root, &child, &rx, &ry, &wx, &wy, &state);
+  KnownPointer(&rx, &ry, &state, true);
   return X11Modifiers(state, false);  // the Toolbox adds btnState itself
 }
 
 void X11MouseState(Point *global, bool *buttonDown) {
-  Window root, child;
-  int rx = 0, ry = 0, wx, wy;
+  int rx = 0, ry = 0;
   unsigned int state = 0;
-  XQueryPointer(x11.display, DefaultRootWindow(x11.display), &root, &child, &rx, &ry, &wx, &wy, &state);
+  KnownPointer(&rx, &ry, &state, false);
   bool down = (state & Button1Mask) != 0;
   NativeWindow *w = down && x11.grabWindow ? x11.grabWindow : WindowAtRoot(rx, ry);
   if (global) *global = ToolboxPoint(w, rx, ry);
@@ -839,7 +829,7 @@ void X11MouseState(Point *global, bool *buttonDown) {
 void X11KeyMap(UInt32 keys[4]) {
   keys[0] = keys[1] = keys[2] = keys[3] = 0;
   char held[32];
-  XQueryKeymap(x11.display, held);
+  KnownKeys(held);
   for (int kc = 8; kc < 256; kc++) {
     if (!(held[kc >> 3] & (1 << (kc & 7)))) continue;
     SetKeyMapBit(keys, MacKeyCodeOfKeysym(XkbKeycodeToKeysym(x11.display, KeyCode(kc), 0, 0)));

@@ -6,10 +6,17 @@
 // again whenever a window of ours has come above them, whoever raised it.
 #include "XToolkit.h"
 
+// A widget's pop-up shells and children (core.popup_list, composite), which
+// Xt names nowhere else.
+#define Boolean XtBoolean
+#include <X11/IntrinsicP.h>
+#undef Boolean
+
 #include <X11/Xatom.h>
 
 #include <sys/select.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Menus.h"
@@ -30,17 +37,40 @@ bool IsShownOverlay(Window win) {
 
 }  // namespace
 
-// A window manager nests the client a level or two down in its frame.
+namespace {
+
+// The windows of the program's realized shells (the Toolbox windows', the
+// 3D view's, its pop-ups'), which a window manager frames: below a frame
+// the program's own windows begin with them.
+void AddShellWindows(Widget w, std::vector<Window> *out) {
+  if (!w || w->core.being_destroyed) return;
+  if (XtIsShell(w) && XtIsRealized(w)) out->push_back(XtWindow(w));
+  for (Cardinal i = 0; i < w->core.num_popups; i++) AddShellWindows(w->core.popup_list[i], out);
+  if (!XtIsComposite(w)) return;
+  const CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
+  for (Cardinal i = 0; i < c->composite.num_children; i++) AddShellWindows(c->composite.children[i], out);
+}
+
+}  // namespace
+
+// A window manager nests the client a level or two down in its frame.  Asked
+// upwards from the program's shells, whose places in the tree the host
+// keeps, not down through a frame of another program's (dozens of windows
+// of its decoration each).
 bool HoldsOurWindow(Window win, int depth) {
   if (XtWindowToWidget(x11.display, win)) return true;
   if (depth == 0) return false;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(x11.display, win, &root, &parent, &children, &count)) return false;
-  bool ours = false;
-  for (unsigned i = 0; i < count && !ours; i++) ours = HoldsOurWindow(children[i], depth - 1);
-  if (children) XFree(children);
-  return ours;
+  std::vector<Window> shells;
+  AddShellWindows(x11.appShell, &shells);
+  for (Window w : shells)
+    for (int level = 1; level <= depth; level++) {
+      Window parent = 0;
+      if (!KnownTree(w, &parent, nullptr)) break;
+      if (parent == win) return true;
+      if (!parent || parent == x11.root) break;
+      w = parent;
+    }
+  return false;
 }
 
 namespace {
@@ -48,14 +78,15 @@ namespace {
 // A window of this program shown on the root that the overlays must stay
 // above; no pop-up (override-redirect: a Motif menu stays above the bar).
 bool CoversOverlays(Window win) {
+  // Whether it is ours is known without asking X.
+  if (!HoldsOurWindow(win, 2)) return false;
   XWindowAttributes a;
-  if (!XGetWindowAttributes(x11.display, win, &a) || a.override_redirect || a.map_state != IsViewable) return false;
-  return HoldsOurWindow(win, 2);
+  return KnownAttributes(win, &a) && !a.override_redirect && a.map_state == IsViewable;
 }
 
 bool WindowManagerRuns() {
   XWindowAttributes root;
-  return XGetWindowAttributes(x11.display, x11.root, &root) && (root.all_event_masks & SubstructureRedirectMask);
+  return KnownAttributes(x11.root, &root) && (root.all_event_masks & SubstructureRedirectMask);
 }
 
 // Sends what waits and sleeps until the server has more to say, or for the
@@ -70,21 +101,10 @@ void AwaitServer(long ms) {
   select(fd + 1, &in, nullptr, nullptr, &wait);
 }
 
-// A property of 32-bit items of the given type, or null (XFree it); its
-// items into *count.  Call Quietly.
-unsigned char *Property32(Window on, const char *name, Atom kind, long length, unsigned long *count) {
-  Atom type = None;
-  int format = 0;
-  unsigned long after = 0;
-  unsigned char *data = nullptr;
-  *count = 0;
-  if (XGetWindowProperty(x11.display, on, XInternAtom(x11.display, name, False), 0, length, False, kind, &type,
-                         &format, count, &after, &data) == Success &&
-      type == kind && format == 32)
-    return data;
-  if (data) XFree(data);
-  *count = 0;
-  return nullptr;
+// A property of 32-bit items of the given type, at most length of them,
+// into *items; false when the window has none.
+bool Property32(Window on, const char *name, Atom kind, long length, std::vector<long> *items) {
+  return KnownProperty32(on, HostAtom(name), kind, length, items);
 }
 
 // Whether the window manager states the frames it draws (_NET_FRAME_EXTENTS
@@ -106,30 +126,20 @@ Rect FrameGuess() {
 // twm) leaves its hints behind: they count only while the check window it
 // names is there.
 Window ManagerCheckWindow() {
-  Window named = 0;
-  Quietly([&] {
-    unsigned long count = 0;
-    unsigned char *check = Property32(x11.root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &count);
-    XWindowAttributes a;
-    if (check && count == 1 && XGetWindowAttributes(x11.display, *reinterpret_cast<Window *>(check), &a))
-      named = *reinterpret_cast<Window *>(check);
-    if (check) XFree(check);
-  });
-  return named;
+  std::vector<long> check;
+  WindowPlace there;
+  if (Property32(x11.root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &check) && check.size() == 1 &&
+      KnownPlace(Window(check[0]), &there))
+    return Window(check[0]);
+  return 0;
 }
 
 bool ManagerSupports(const char *hint) {
-  bool supports = false;
   if (!ManagerCheckWindow()) return false;
-  Quietly([&] {
-    unsigned long count = 0;
-    if (unsigned char *data = Property32(x11.root, "_NET_SUPPORTED", XA_ATOM, 1024, &count)) {
-      const Atom wanted = XInternAtom(x11.display, hint, False);
-      for (unsigned long i = 0; i < count && !supports; i++) supports = reinterpret_cast<Atom *>(data)[i] == wanted;
-      XFree(data);
-    }
-  });
-  return supports;
+  std::vector<long> supported;
+  Property32(x11.root, "_NET_SUPPORTED", XA_ATOM, 1024, &supported);
+  const Atom wanted = HostAtom(hint);
+  return std::find(supported.begin(), supported.end(), long(wanted)) != supported.end();
 }
 
 namespace {
@@ -137,23 +147,18 @@ namespace {
 // A client the window manager manages at most `depth` levels down from win
 // (WM_STATE set on it), and whether one such is a desktop; false where none.
 bool HoldsManagedClient(Window win, int depth, bool *desktop) {
-  unsigned long count = 0;
-  if (unsigned char *state = Property32(win, "WM_STATE", XInternAtom(x11.display, "WM_STATE", False), 2, &count)) {
-    XFree(state);
-    if (unsigned char *types = Property32(win, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16, &count)) {
-      const Atom wanted = XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
-      for (unsigned long i = 0; i < count; i++) *desktop = *desktop || reinterpret_cast<Atom *>(types)[i] == wanted;
-      XFree(types);
-    }
+  std::vector<long> items;
+  if (Property32(win, "WM_STATE", HostAtom("WM_STATE"), 2, &items)) {
+    Property32(win, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16, &items);
+    const Atom wanted = HostAtom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    *desktop = *desktop || std::find(items.begin(), items.end(), long(wanted)) != items.end();
     return true;
   }
   if (depth == 0) return false;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(x11.display, win, &root, &parent, &children, &n)) return false;
+  std::vector<Window> children;
+  if (!KnownTree(win, nullptr, &children)) return false;
   bool managed = false;
-  for (unsigned i = 0; i < n && !managed; i++) managed = HoldsManagedClient(children[i], depth - 1, desktop);
-  if (children) XFree(children);
+  for (size_t i = 0; i < children.size() && !managed; i++) managed = HoldsManagedClient(children[i], depth - 1, desktop);
   return managed;
 }
 
@@ -175,15 +180,9 @@ bool ManagersOwnWindow(Window win) {
 bool ManagerListsClient(Window w) {
   // A manager gone leaves its list behind.
   if (!ManagerSupports("_NET_CLIENT_LIST")) return false;
-  bool listed = false;
-  Quietly([&] {
-    unsigned long count = 0;
-    if (unsigned char *data = Property32(x11.root, "_NET_CLIENT_LIST", XA_WINDOW, 4096, &count)) {
-      for (unsigned long i = 0; i < count && !listed; i++) listed = reinterpret_cast<Window *>(data)[i] == w;
-      XFree(data);
-    }
-  });
-  return listed;
+  std::vector<long> clients;
+  Property32(x11.root, "_NET_CLIENT_LIST", XA_WINDOW, 4096, &clients);
+  return std::find(clients.begin(), clients.end(), long(w)) != clients.end();
 }
 
 int MenuBarBottom() {
@@ -209,11 +208,9 @@ int TopClearOfMenuBar(const NativeWindow *w, int top) {
 Window TopAncestor(Window self) {
   Window top = self;
   for (int level = 0; level < 8; level++) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x11.display, top, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (!parent || parent == root) break;
+    Window parent = 0;
+    if (!KnownTree(top, &parent, nullptr)) return 0;
+    if (!parent || parent == x11.root) break;
     top = parent;
   }
   return top;
@@ -222,11 +219,10 @@ Window TopAncestor(Window self) {
 // How far the frame `top` reaches past content of width x height at (x, y);
 // false when it cannot be read.  Call Quietly.
 bool WidthsOfFrame(Window top, int x, int y, int width, int height, Rect *widths) {
-  Window root = 0;
-  int fx = 0, fy = 0;
-  unsigned fw = 0, fh = 0, border = 0, depth = 0;
-  if (!XGetGeometry(x11.display, top, &root, &fx, &fy, &fw, &fh, &border, &depth)) return false;
-  const int right = fx + int(fw + 2 * border), bottom = fy + int(fh + 2 * border);
+  WindowPlace frame;
+  if (!KnownPlace(top, &frame)) return false;
+  const int fx = frame.x, fy = frame.y;
+  const int right = fx + frame.width + 2 * frame.border, bottom = fy + frame.height + 2 * frame.border;
   auto width_ = [](int v) { return short(v < 0 ? 0 : v > 400 ? 400 : v); };
   *widths = Rect{width_(y - fy), width_(x - fx), width_(bottom - (y + height)), width_(right - (x + width))};
   return true;
@@ -240,18 +236,16 @@ bool WidthsOfFrame(Window top, int x, int y, int width, int height, Rect *widths
 // screen, is none.  Call Quietly.
 bool StatedFrame(Window self, const Rect &measured, Rect *widths) {
   if (!ManagerStatesFrames()) return false;
-  unsigned long count = 0;
-  unsigned char *data = Property32(self, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, &count);
-  bool stated = data && count == 4;
+  std::vector<long> extents;
+  bool stated = Property32(self, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, &extents) && extents.size() == 4;
   if (stated) {
-    const long *e = reinterpret_cast<const long *>(data);  // left, right, top, bottom
+    const long *e = extents.data();  // left, right, top, bottom
     // Counted across: a frame window being decorated may still hold a row
     // of the title bar at the bottom.
     stated = e[0] >= 0 && e[1] >= 0 && e[2] >= 0 && e[3] >= 0 && e[0] + e[1] <= measured.left + measured.right &&
              e[2] + e[3] <= measured.top + measured.bottom;
     if (stated) *widths = Rect{short(e[2]), short(e[0]), short(e[3]), short(e[1])};
   }
-  if (data) XFree(data);
   return stated;
 }
 
@@ -280,8 +274,10 @@ void ReadFrame(NativeWindow *w, int width, int height) {
     w->framed = true;
     // Dialogs, transient for the tool window, may get frames of their own
     // kind: the guess is for the document windows placed beside the others.
-    Window owner = 0;
-    if (XGetTransientForHint(x11.display, self, &owner) && owner && x11.framesSeen) return;
+    std::vector<long> owner;
+    if (KnownProperty32(self, XA_WM_TRANSIENT_FOR, XA_WINDOW, 1, &owner) && !owner.empty() && owner[0] &&
+        x11.framesSeen)
+      return;
     if (w->frameStated || !x11.framesStated) x11.lastFrameWidths = w->frameWidths;
     x11.framesSeen = true;
     x11.framesStated = x11.framesStated || w->frameStated;
@@ -331,18 +327,11 @@ void AwaitFirstFrame(NativeWindow *w) {
 void AwaitWithdrawal(NativeWindow *w) {
   if (w->layer != kLayerNormal || !XtIsRealized(w->shell)) return;
   const Window self = XtWindow(w->shell);
-  const Atom wmState = XInternAtom(x11.display, "WM_STATE", False);
+  const Atom wmState = HostAtom("WM_STATE");
   // Still managed: WM_STATE names a state other than withdrawn (0).
   auto managed = [&] {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    bool held = XGetWindowProperty(x11.display, self, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
-                                   &data) == Success &&
-                type == wmState && format == 32 && count >= 1 && reinterpret_cast<long *>(data)[0] != 0;
-    if (data) XFree(data);
-    return held;
+    std::vector<long> state;
+    return KnownProperty32(self, wmState, wmState, 2, &state) && !state.empty() && state[0] != 0;
   };
   const UInt32 start = X11Ticks();
   while (managed() && SInt32(X11Ticks() - start) < 60) {
@@ -352,9 +341,9 @@ void AwaitWithdrawal(NativeWindow *w) {
 
 void KeepOverlaysOnTop() {
   Quietly([] {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x11.display, x11.root, &root, &parent, &children, &count)) return;
+    std::vector<Window> children;
+    if (!KnownTree(x11.root, nullptr, &children)) return;
+    const unsigned count = unsigned(children.size());
     // Bottom to top: is anything of ours above the lowest overlay?
     unsigned lowest = count;
     for (unsigned i = 0; i < count && lowest == count; i++)
@@ -367,13 +356,12 @@ void KeepOverlaysOnTop() {
     if (covered)
       for (unsigned i = 0; i < count; i++)
         if (IsShownOverlay(children[i])) XRaiseWindow(x11.display, children[i]);
-    if (children) XFree(children);
   });
 }
 
 void WorkAreaNews(const XPropertyEvent &p) {
-  static const Atom area = XInternAtom(x11.display, "_NET_WORKAREA", False),
-                    desktop = XInternAtom(x11.display, "_NET_CURRENT_DESKTOP", False);
+  static const Atom area = HostAtom("_NET_WORKAREA"),
+                    desktop = HostAtom("_NET_CURRENT_DESKTOP");
   if (p.window != x11.root || (p.atom != area && p.atom != desktop)) return;
   // The menu bar first, so that the windows are fitted below where it
   // stands now: a panel's strip came after the windows, or went.  Under a
@@ -395,16 +383,9 @@ void WorkArea(Rect *area) {
   if (!x11.display) return;
   const Window root = DefaultRootWindow(x11.display);
   auto cardinals = [&](const char *name, long count, long *out) {
-    Atom type = None;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char *data = nullptr;
-    const bool read = XGetWindowProperty(x11.display, root, XInternAtom(x11.display, name, False), 0, count, False,
-                                         XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
-                      type == XA_CARDINAL && format == 32 && long(n) == count;
-    if (read)
-      for (long i = 0; i < count; i++) out[i] = reinterpret_cast<long *>(data)[i];
-    if (data) XFree(data);
+    std::vector<long> items;
+    const bool read = Property32(root, name, XA_CARDINAL, count, &items) && long(items.size()) == count;
+    if (read) std::copy(items.begin(), items.end(), out);
     return read;
   };
   long desktop = 0;
@@ -427,11 +408,8 @@ bool GetShellPlace(Widget shell, int *x, int *y, Rect *frameWidths) {
   const Window self = XtWindow(shell);
   bool read = false;
   Quietly([&] {
-    Window child = 0;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x11.display, self, &a) ||
-        !XTranslateCoordinates(x11.display, self, x11.root, 0, 0, x, y, &child))
-      return;
+    WindowPlace a;
+    if (!KnownPlace(self, &a) || !KnownRootPlace(self, x, y)) return;
     *frameWidths = Rect{0, 0, 0, 0};
     const Window top = TopAncestor(self);
     if (!top) return;

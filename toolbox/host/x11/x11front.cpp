@@ -47,7 +47,7 @@ bool Shown(const NativeWindow *w) {
 
 bool Viewable(Window window) {
   XWindowAttributes a;
-  return XGetWindowAttributes(x11.display, window, &a) && a.map_state == IsViewable;
+  return KnownAttributes(window, &a) && a.map_state == IsViewable;
 }
 
 // One of our shells on the screen and the Toolbox window it stands for.
@@ -85,13 +85,11 @@ std::vector<Stacked> StackedFrontToBack(const NativeWindow *leaving = nullptr) {
     for (const Stacked &s : shells)
       if (Viewable(s.shell))
         if (Window top = TopAncestor(s.shell)) tops.push_back({top, s});
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x11.display, x11.root, &root, &parent, &children, &count)) return;
-    for (unsigned i = count; i-- > 0;)
+    std::vector<Window> children;
+    if (!KnownTree(x11.root, nullptr, &children)) return;
+    for (size_t i = children.size(); i-- > 0;)
       for (const auto &t : tops)
         if (t.first == children[i]) order.push_back(t.second);
-    if (children) XFree(children);
   });
   return order;
 }
@@ -136,7 +134,7 @@ void AskManager(Window w, const char *request, long first, long second) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(x11.display, request, False);
+  e.xclient.message_type = HostAtom(request);
   e.xclient.format = 32;
   e.xclient.data.l[0] = 1;  // from an application
   e.xclient.data.l[1] = first;
@@ -228,10 +226,19 @@ bool DialogShown() {
 // from the property notification of an empty append to one of our windows
 // (CurrentTime should none come within a second).
 Time ServerTime(Window window) {
-  Atom atom = XInternAtom(x11.display, "_CELVANE_TIME", False);
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(x11.display, window, &a)) return CurrentTime;
-  XSelectInput(x11.display, window, a.your_event_mask | PropertyChangeMask);
+  Atom atom = HostAtom("_CELVANE_TIME");
+  // The window's own selection, as Xt made it (asked of X for another),
+  // with property changes for the while when it lacks them.
+  long mask = 0;
+  if (Widget widget = XtWindowToWidget(x11.display, window)) {
+    mask = long(XtBuildEventMask(widget));
+  } else {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x11.display, window, &a)) return CurrentTime;
+    mask = a.your_event_mask;
+  }
+  const bool reselect = !(mask & PropertyChangeMask);
+  if (reselect) XSelectInput(x11.display, window, mask | PropertyChangeMask);
   XChangeProperty(x11.display, window, atom, XA_STRING, 8, PropModeAppend, nullptr, 0);
   XFlush(x11.display);
   struct Wanted {
@@ -256,7 +263,7 @@ Time ServerTime(Window window) {
     timeval wait{0, 10000};
     select(ConnectionNumber(x11.display) + 1, &in, nullptr, nullptr, &wait);
   }
-  XSelectInput(x11.display, window, a.your_event_mask);
+  if (reselect) XSelectInput(x11.display, window, mask);
   return now;
 }
 
@@ -278,7 +285,7 @@ void FocusNow(NativeWindow *w) {
       return;
     }
     w->focusTaken = true;
-    XSetInputFocus(x11.display, area, RevertToParent, ServerTime(XtWindow(w->shell)));
+    SetFocus(area, RevertToParent, ServerTime(XtWindow(w->shell)));
   });
 }
 
@@ -287,8 +294,8 @@ void FocusNow(NativeWindow *w) {
 bool KeyboardWithAnotherProgram() {
   Window focus = None;
   int revert = 0;
-  XGetInputFocus(x11.display, &focus, &revert);
-  return focus != None && focus != PointerRoot && !ManagersOwnWindow(focus) && !HoldsOurWindow(focus, 2);
+  KnownFocus(&focus, &revert);
+  return focus != None && focus != PointerRoot && !HoldsOurWindow(focus, 2) && !ManagersOwnWindow(focus);
 }
 
 namespace {
@@ -360,7 +367,7 @@ void SendFocusBack(Window back, int revert, Time time, Window held) {
   x11.givenBackRevert = revert;
   x11.givenBackSerial = NextRequest(x11.display);
   x11.givenBackTicks = X11Ticks();
-  XSetInputFocus(x11.display, back, revert, time);
+  SetFocus(back, revert, time);
 }
 
 }  // namespace
@@ -435,20 +442,20 @@ void GiveKeyboard(NativeWindow *w) {
     const Window area = XtWindow(w->area);
     Window focus = None;
     int revert = 0;
-    XGetInputFocus(x11.display, &focus, &revert);
+    AskFocus(&focus, &revert);
     if (focus == area || focus == XtWindow(w->shell) || KeyboardWithAnotherProgram()) return;
     if (!Viewable(area)) {
       w->keyboardAwaited = true;  // once X shows it
       return;
     }
-    XSetInputFocus(x11.display, area, RevertToParent, ServerTime(XtWindow(w->shell)));
+    SetFocus(area, RevertToParent, ServerTime(XtWindow(w->shell)));
   });
 }
 
 void NoteFocusBefore(NativeWindow *w) {
   // Before it shows: a window manager may give the new window the keyboard
   // as it comes up.
-  Quietly([&] { XGetInputFocus(x11.display, &w->focusBefore, &w->revertBefore); });
+  Quietly([&] { AskFocus(&w->focusBefore, &w->revertBefore); });
 }
 
 void TakeFocus(NativeWindow *w) {
@@ -468,20 +475,11 @@ void FocusOnceShown(NativeWindow *w) {
 }
 
 void NoteManagerState(NativeWindow *w, const XPropertyEvent &p) {
-  const Atom wmState = XInternAtom(x11.display, "WM_STATE", False);
+  const Atom wmState = HostAtom("WM_STATE");
   if (p.atom != wmState || w->layer != kLayerNormal || w->dead) return;
   long state = WithdrawnState;
-  Quietly([&] {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(x11.display, p.window, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
-                           &data) == Success &&
-        type == wmState && format == 32 && count >= 1)
-      state = reinterpret_cast<long *>(data)[0];
-    if (data) XFree(data);
-  });
+  std::vector<long> items;
+  if (KnownProperty32(p.window, wmState, wmState, 2, &items) && !items.empty()) state = items[0];
   // Withdrawn is the program's own hiding (or the manager letting go).
   const bool iconic = state == IconicState && w->visible;
   if (iconic == w->iconic || (state != IconicState && state != NormalState)) return;
@@ -515,21 +513,22 @@ void KeepModalInFront() {
   bool covered = false;
   Quietly([&] {
     const Window top = TopAncestor(XtWindow(modal->shell));
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!top || !XQueryTree(x11.display, x11.root, &root, &parent, &children, &count)) return;
+    std::vector<Window> children;
+    if (!top || !KnownTree(x11.root, nullptr, &children)) return;
+    const unsigned count = unsigned(children.size());
     unsigned at = count;
     for (unsigned i = 0; i < count; i++) {
       if (children[i] == top) at = i;
       if (i <= at || at == count) continue;
       // Above it: one of ours shown in a frame (some window managers' frames
       // are override-redirect), or unframed; no pop-up (menus stay on top).
+      // Whether it is ours is known without asking X.
+      const bool unframed = XtWindowToWidget(x11.display, children[i]) != nullptr;
+      if (!unframed && !HoldsOurWindow(children[i], 2)) continue;
       XWindowAttributes a;
-      if (!XGetWindowAttributes(x11.display, children[i], &a) || a.map_state != IsViewable) continue;
-      if (XtWindowToWidget(x11.display, children[i]) ? !a.override_redirect : HoldsOurWindow(children[i], 2))
-        covered = true;
+      if (!KnownAttributes(children[i], &a) || a.map_state != IsViewable) continue;
+      if (!unframed || !a.override_redirect) covered = true;
     }
-    if (children) XFree(children);
   });
   if (!covered) {
     x11.modalRaiseAsked = false;
@@ -549,7 +548,7 @@ void KeepModalFocus() {
   Quietly([&] {
     Window focus = 0;
     int revert = 0;
-    XGetInputFocus(x11.display, &focus, &revert);
+    KnownFocus(&focus, &revert);
     if (focus == XtWindow(modal->area) || focus == XtWindow(modal->shell)) return;
     // Another program's window keeps it: the user went there.  A click on
     // the desktop may give it to the manager's own window (openbox's).
@@ -566,7 +565,7 @@ void HideGivingBackFocus(NativeWindow *w) {
     Quietly([&] {
       Window focus = 0;
       int revert = 0;
-      XGetInputFocus(x11.display, &focus, &revert);
+      AskFocus(&focus, &revert);
       // Only when the keyboard is still the dialog's: the user may have
       // given it to another program meanwhile.
       holds = taken && (focus == XtWindow(w->area) || focus == XtWindow(w->shell));
@@ -590,7 +589,7 @@ void HideGivingBackFocus(NativeWindow *w) {
   for (const UInt32 start = X11Ticks(); SInt32(X11Ticks() - start) < 30;) {
     Window focus = 0;
     int revert = 0;
-    Quietly([&] { XGetInputFocus(x11.display, &focus, &revert); });
+    Quietly([&] { AskFocus(&focus, &revert); });
     if (focus != None) break;
     usleep(10000);
   }
@@ -608,7 +607,7 @@ void HideGivingBackFocus(NativeWindow *w) {
     }
     Window now = None;
     int nowRevert = 0;
-    XGetInputFocus(x11.display, &now, &nowRevert);
+    AskFocus(&now, &nowRevert);
     if (back == PointerRoot) revert = RevertToPointerRoot;
     const Time time = ServerTime(XtWindow(w->shell));
     // Still with none of our windows: the window manager has yet to choose
@@ -641,13 +640,13 @@ void HoldFocusGivenBack() {
   Quietly([&] {
     Window focus = None;
     int revert = 0;
-    XGetInputFocus(x11.display, &focus, &revert);
+    KnownFocus(&focus, &revert);
     // On its way, or with another program the user went to: wait.
     const Widget shell = ShellOf(focus);
     if (!shell || focus == back || shell == ShellOf(back)) return;
     // Once: the keyboard coming back brings no choice of the manager's.
     x11.focusGivenBack = None;
-    XSetInputFocus(x11.display, back, x11.givenBackRevert, ServerTime(focus));
+    SetFocus(back, x11.givenBackRevert, ServerTime(focus));
   });
 }
 
@@ -677,7 +676,7 @@ void X11RaiseForOwnWork(Widget shell) {
   x11.heldFocus = None;
   Quietly([&] {
     int revert = 0;
-    XGetInputFocus(x11.display, &x11.heldFocus, &revert);
+    AskFocus(&x11.heldFocus, &revert);
   });
   XRaiseWindow(x11.display, x11.heldRaised);
   XFlush(x11.display);
@@ -706,15 +705,15 @@ void SetDialog(NativeWindow *w, NativeWindow *owner) {
   const Window self = XtWindow(w->shell);
   if (owner && !owner->dead && owner->layer == kLayerNormal && XtIsRealized(owner->shell))
     XSetTransientForHint(x11.display, self, XtWindow(owner->shell));
-  Atom dialog = XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-  XChangeProperty(x11.display, self, XInternAtom(x11.display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+  Atom dialog = HostAtom("_NET_WM_WINDOW_TYPE_DIALOG");
+  XChangeProperty(x11.display, self, HostAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<unsigned char *>(&dialog), 1);
 }
 
 void StateModal(NativeWindow *w) {
   if (!w->dialog) return;
-  Atom modal = XInternAtom(x11.display, "_NET_WM_STATE_MODAL", False);
-  XChangeProperty(x11.display, XtWindow(w->shell), XInternAtom(x11.display, "_NET_WM_STATE", False), XA_ATOM, 32,
+  Atom modal = HostAtom("_NET_WM_STATE_MODAL");
+  XChangeProperty(x11.display, XtWindow(w->shell), HostAtom("_NET_WM_STATE"), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<unsigned char *>(&modal), 1);
 }
 

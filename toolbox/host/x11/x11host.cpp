@@ -99,6 +99,8 @@ int IOErrorExit(Display *) {
 
 // A failed request (a window destroyed under us) is reported, not fatal.
 int ReportXError(Display *d, XErrorEvent *e) {
+  // One asked quietly about a window that may have gone.
+  if (QuietError(*e)) return 0;
   char text[160];
   XGetErrorText(d, e->error_code, text, sizeof text);
   fprintf(stderr, "X error: %s (request %d.%d)\n", text, e->request_code, e->minor_code);
@@ -152,10 +154,13 @@ void ReadModifierMapping() {
   XModifierKeymap *map = XGetModifierMapping(x11.display);
   if (!map) return;
   unsigned int cmd = 0, option = 0;
+  for (int i = 0; i < 3 * map->max_keypermod; i++)
+    if (KeyCode kc = map->modifiermap[i]) x11.modifierKey[kc] = true;
   for (int mod = 3; mod < 8; mod++)
     for (int i = 0; i < map->max_keypermod; i++) {
       KeyCode kc = map->modifiermap[mod * map->max_keypermod + i];
       if (!kc) continue;
+      x11.modifierKey[kc] = true;
       KeySym ks = XkbKeycodeToKeysym(x11.display, kc, 0, 0);
       int code = MacKeyCodeOfKeysym(ks);
       if (code == 0x37) cmd |= 1u << mod;
@@ -215,9 +220,9 @@ void Utf8OfMacRoman(const char *mac, char *out, size_t size) {
 void SetUtf8Title(NativeWindow *w, const char *macTitle) {
   char utf8[768];
   Utf8OfMacRoman(macTitle ? macTitle : "", utf8, sizeof utf8);
-  Atom type = XInternAtom(x11.display, "UTF8_STRING", False);
+  Atom type = HostAtom("UTF8_STRING");
   for (const char *name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
-    XChangeProperty(x11.display, XtWindow(w->shell), XInternAtom(x11.display, name, False), type, 8,
+    XChangeProperty(x11.display, XtWindow(w->shell), HostAtom(name), type, 8,
                     PropModeReplace, reinterpret_cast<unsigned char *>(utf8), int(strlen(utf8)));
 }
 
@@ -309,6 +314,7 @@ NativeWindow *CreateWindow(void *cookie, const Rect *content, WindowLayer layer,
     XDefineCursor(x11.display, XtWindow(w->area), x11.cursor);
   }
   AddWindowHandlers(w);
+  HeardFromBirth(XtWindow(w->shell));
   w->next = x11.windows;
   x11.windows = w;
   return w;
@@ -501,6 +507,8 @@ Host *X11Host() {
   }
   XSetIOErrorHandler(IOErrorExit);
   XSetErrorHandler(ReportXError);
+  WatchEvents();
+  InternHostAtoms();
   if (!ChooseVisual()) {
     NoteOpenFailure(DisplayString(x11.display), "it has no TrueColor visual");
     XtCloseDisplay(x11.display);
@@ -521,7 +529,7 @@ Host *X11Host() {
     x11.gc = XCreateGC(x11.display, p, 0, nullptr);
     XFreePixmap(x11.display, p);
   }
-  x11.wmDeleteWindow = XInternAtom(x11.display, "WM_DELETE_WINDOW", False);
+  x11.wmDeleteWindow = HostAtom("WM_DELETE_WINDOW");
   // Windows mapped and restacked on the root (a window manager's frames
   // among them) are reported, so the overlays can be kept on top.
   x11.root = DefaultRootWindow(x11.display);
@@ -618,3 +626,8 @@ void EndOwnWork() {
 }
 
 XtAppContext *GetXtAppContextPtr() { return tbhost::x11.app ? &tbhost::x11.app : nullptr; }
+
+void NoteOwnGrab(bool pointer, bool keyboard) {
+  tbhost::x11.pointerGrabbed = pointer;
+  tbhost::x11.keyboardGrabbed = keyboard;
+}

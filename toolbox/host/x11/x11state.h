@@ -69,6 +69,7 @@ struct X11State {
   int dispatchDepth;         // nested pumps (callbacks may wait for the user)
   unsigned long posted;      // Toolbox events posted so far
   bool keyDown[256];         // X key codes held, for autoKey
+  bool modifierKey[256];     // X key codes of modifier keys
   Window root;
   bool framesAwaited;         // the first window shown has been waited for: its frame is known, if any
   bool framesSeen;           // a window manager has framed one of our windows...
@@ -88,6 +89,8 @@ struct X11State {
   unsigned long givenBackSerial;  // ...had chosen a window for it; by this request...
   UInt32 givenBackTicks;     // ...at this time
   NativeWindow *inputHeld;   // every click and key goes to it (holdInput)
+  bool pointerGrabbed;       // the program's own grab (the splash's) holds the pointer...
+  bool keyboardGrabbed;      // ...or the keyboard
   Window dialogGone;         // a dialog's shell gone, until the window manager lets go of it (its late
                              // raise and choice of a window for the keyboard are undone as any before)...
   UInt32 dialogGoneTicks;    // ...or for twenty seconds after this
@@ -108,18 +111,64 @@ struct X11State {
 
 extern X11State x11;
 
-inline int IgnoreXError(Display *, XErrorEvent *) { return 0; }
+// x11known.cpp
+// Notes what each event X sends tells of its windows, the keyboard and the
+// pointer as it arrives, whoever takes it off the connection.  Once, as
+// the display opens.
+void WatchEvents();
+// The atoms the host names, asked for together (one wait), once.
+void InternHostAtoms();
+// An atom by its name, asked of X only the first time.
+Atom HostAtom(const char *name);
+// The requests made between the two are about windows that may go at any
+// moment: their errors only mean "gone".
+void BeginQuiet();
+void EndQuiet();
+// Whether the error is of a request made quietly.
+bool QuietError(const XErrorEvent &e);
+// What X last said of the window (XQueryTree, XGetWindowAttributes, a
+// property of 32-bit items of the type, at most length of them), asked
+// again only once an event says it changed; false when X has no such
+// window (or no such property).  Another program's window asked about
+// reports its changes from then on.
+bool KnownTree(Window w, Window *parent, std::vector<Window> *children);
+bool KnownAttributes(Window w, XWindowAttributes *a);
+// A window's place in its parent (its outer corner), its size inside its
+// border and the border's width, as XGetGeometry gives them.
+struct WindowPlace {
+  int x, y, width, height, border;
+};
+bool KnownPlace(Window w, WindowPlace *place);
+// Where the window's inside begins on the root (XTranslateCoordinates of its
+// corner).
+bool KnownRootPlace(Window w, int *rootX, int *rootY);
+bool KnownProperty32(Window w, Atom name, Atom type, long length, std::vector<long> *items);
+// A window of the program's, just made, that reports each change of its
+// properties from now on: any it has not reported it does not have.
+void HeardFromBirth(Window w);
+// The window with the keyboard, asked again once a focus event came (or the
+// window manager named another window active).
+void KnownFocus(Window *focus, int *revert);
+// The same asked now (what the keyboard did since without telling the
+// program: gone from one program to another).
+void AskFocus(Window *focus, int *revert);
+// XSetInputFocus: the keyboard's window is asked again after it.
+void SetFocus(Window window, int revert, Time time);
+// The pointer's place on the root and the buttons and modifiers held, from
+// the program's own input while X sends it all of it (the modifiers: also
+// the keys); false when X cannot tell.
+bool KnownPointer(int *rootX, int *rootY, unsigned *state, bool modifiers);
+// The keys held (one bit a key code), likewise.
+void KnownKeys(char keys[32]);
 
 // Runs requests on windows that may go at any moment (another client's
 // frame, one of ours being destroyed, a window the keyboard goes back to):
-// an error there only means "gone".
+// an error there only means "gone".  What they ask is sent at once.
 template <typename F>
 void Quietly(F work) {
-  XSync(x11.display, False);
-  XErrorHandler before = XSetErrorHandler(IgnoreXError);
+  BeginQuiet();
   work();
-  XSync(x11.display, False);
-  XSetErrorHandler(before);
+  EndQuiet();
 }
 
 // x11cursor.cpp
