@@ -5,11 +5,11 @@
 // it at once, and of six files on the command line five are loaded and
 // the sixth is said not to be.  A display that cannot be opened, or lacks
 // GLX, ends the start at once with one line saying so; one whose server
-// never answers, after a bounded wait.
+// never answers, after a bounded wait.  A display far away, each answer
+// late and the set-up later still, starts the program all the same, with
+// few questions that wait for their answers.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,6 +29,7 @@
 #include "support/fixtures.h"
 #include "support/ownserver.h"
 #include "support/windowwatch.h"
+#include "support/xproxy.h"
 
 namespace {
 
@@ -261,27 +262,18 @@ enum class Launcher { kProgram, kScript };
 class MuteServer {
  public:
   explicit MuteServer(bool tcp) {
-    for (int n = 5000 + getpid() % 4000, tries = 0; tries < 200 && display.empty(); n++, tries++) {
-      if (tcp) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in at = {};
-        at.sin_family = AF_INET;
-        at.sin_port = htons(uint16_t(6000 + n));
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(listener_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && listen(listener_, 8) == 0)
-          display = "127.0.0.1:" + std::to_string(n);
-      } else {
-        mkdir("/tmp/.X11-unix", 01777);
-        const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
-        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un at = {};
-        at.sun_family = AF_UNIX;
-        snprintf(at.sun_path, sizeof at.sun_path, "%s", path.c_str());
-        // A name someone else holds (a live server's socket) is never taken over.
-        if (access(path.c_str(), F_OK) != 0 && bind(listener_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0) {
-          path_ = path;
-          if (listen(listener_, 8) == 0) display = ":" + std::to_string(n);
-        }
+    if (tcp) listener_ = ListenOnFreeTcpDisplay(&display);
+    for (int n = 5000 + getpid() % 4000, tries = 0; !tcp && tries < 200 && display.empty(); n++, tries++) {
+      mkdir("/tmp/.X11-unix", 01777);
+      const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+      listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un at = {};
+      at.sun_family = AF_UNIX;
+      snprintf(at.sun_path, sizeof at.sun_path, "%s", path.c_str());
+      // A name someone else holds (a live server's socket) is never taken over.
+      if (access(path.c_str(), F_OK) != 0 && bind(listener_, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0) {
+        path_ = path;
+        if (listen(listener_, 8) == 0) display = ":" + std::to_string(n);
       }
       if (display.empty()) close(listener_);
     }
@@ -394,5 +386,63 @@ const UnusableDisplayCase kUnusableDisplays[] = {
 
 INSTANTIATE_TEST_SUITE_P(StartOnX, UnusableDisplay, testing::ValuesIn(kUnusableDisplays),
                          [](const testing::TestParamInfo<UnusableDisplayCase> &i) { return std::string(i.param.name); });
+
+}  // namespace
+
+// A display far away (forwarded over a long link): the server's every answer
+// comes 50 ms late, and the connection's set-up, as a slow link may take it,
+// 15 s late, which the bound for a server that never answers must not
+// refuse.  The program shows its splash after few questions it waits for
+// the answer to, and File > Close of the load's log window (a menu item
+// chosen with the mouse, which tracks the pointer and brings another window
+// forward) waits for few more: no request per event, per window or per
+// glyph.  Counted by a proxy in front of the test's server, not timed.
+namespace {
+
+constexpr int kReplyDelayMs = 50;
+// The goals: the splash within 10 s of the start and a menu item acting
+// within 1 s, at 50 ms a wait.
+constexpr long kStartWaits = 150, kActionWaits = 20;
+constexpr short kCloseItem = 11;
+
+struct FarDisplayCase {
+  const char *name;
+  int setUpDelayMs;
+};
+void PrintTo(const FarDisplayCase &c, std::ostream *out) { *out << c.name; }
+
+class FarDisplay : public testing::TestWithParam<FarDisplayCase> {};
+
+TEST_P(FarDisplay, StartsAndActsAfterFewWaits) {
+  XProxy proxy(kReplyDelayMs, GetParam().setUpDelayMs);
+  ASSERT_NE(proxy.display, "") << "no display number free for the proxy";
+  const std::string user = ScratchFolder(std::string("gui_far_") + GetParam().name);
+  ProgramRun run = StartCelvaneOn(proxy.display, user, {FixturePath("1ubq.pdb")});
+  ASSERT_TRUE(WaitUntil([] { return SplashShown(); }, 300.0)) << "no splash";
+  const long start = proxy.Waits();
+  // Off the program's windows the pointer is asked for: it rests on the
+  // menu bar for the count.
+  ASSERT_TRUE(DismissSplash()) << "the splash stayed";
+  RestOnMenuBar();
+  ASSERT_TRUE(WaitUntil([] { return !LoadLogWindows().empty(); }, 120.0)) << "no load log";
+  AwaitRest(proxy);
+  const long before = proxy.Waits();
+  const size_t logs = LoadLogWindows().size();
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  RestOnMenuBar();
+  EXPECT_TRUE(WaitUntil([&] { return LoadLogWindows().size() < logs; }, 120.0)) << "File > Close left the log";
+  AwaitRest(proxy);
+  const long action = proxy.Waits() - before;
+  printf("far display (%d ms an answer, the set-up %d ms later): %ld waits to the splash, %ld for File > Close\n",
+         kReplyDelayMs, GetParam().setUpDelayMs, start, action);
+  EXPECT_LE(start, kStartWaits) << "waits to the splash";
+  EXPECT_LE(action, kActionWaits) << "waits of File > Close";
+  ChooseFileQuit();
+  EXPECT_EQ(WaitForExit(run, 120), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartOnX, FarDisplay,
+                         testing::Values(FarDisplayCase{"farDisplay", 0}, FarDisplayCase{"slowSetUp", 15000}),
+                         [](const testing::TestParamInfo<FarDisplayCase> &i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "support/fixtures.h"
 #include "support/run_command.h"
 #include "support/windowwatch.h"
+#include "support/xproxy.h"
 #include "toolbox/menus/menus_internal.h"
 #include "toolbox/windows/windows_internal.h"
 
@@ -63,13 +64,16 @@ ProgramRun StartCelvane(const std::string &userFolder, const std::vector<std::st
 
 namespace {
 
-// StartCelvaneFromBase, by the user uid when it is not -1.
+// StartCelvaneFromBase, by the user uid when it is not -1, on the display
+// named when one is.
 ProgramRun StartRun(const std::string &baseFolder, const std::string &userFolder, const std::vector<std::string> &args,
-                    const std::string &workFolder, const std::string &errorFile, uid_t uid) {
+                    const std::string &workFolder, const std::string &errorFile, uid_t uid,
+                    const std::string &display = "") {
   ProgramRun run;
   run.pid = fork();
   if (run.pid == 0) {
     if (uid != uid_t(-1) && (setgroups(0, nullptr) != 0 || setgid(gid_t(uid)) != 0 || setuid(uid) != 0)) _exit(124);
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     if (userFolder.empty()) unsetenv("QORTA_USRSTUFF");
     else setenv("QORTA_USRSTUFF", userFolder.c_str(), 1);
     setenv("QORTA_BASE", baseFolder.c_str(), 1);
@@ -98,6 +102,11 @@ ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string
 ProgramRun StartCelvaneAs(uid_t uid, const std::string &userFolder, const std::vector<std::string> &args,
                           const std::string &workFolder) {
   return StartRun(CELVANE_SOURCE_DIR, userFolder, args, workFolder, "", uid);
+}
+
+ProgramRun StartCelvaneOn(const std::string &display, const std::string &userFolder,
+                          const std::vector<std::string> &args) {
+  return StartRun(CELVANE_SOURCE_DIR, userFolder, args, "", "", uid_t(-1), display);
 }
 
 int WaitForExit(ProgramRun &run, int seconds) {
@@ -695,4 +704,17 @@ std::vector<AtomSpot> AtomCandidates(const WindowImage &view) {
     if (apart.size() >= 60) break;
   }
   return apart;
+}
+
+void AwaitRest(const XProxy &proxy) {
+  WaitUntil([&] { return proxy.QuietFor(1000); }, kPatience);
+  WaitForProgramIdle();
+  WaitUntil([&] { return proxy.QuietFor(1000); }, kPatience);
+}
+
+void RestOnMenuBar() {
+  ScreenArea bar;
+  if (ProgramMenuBar(&bar))
+    Shell("xdotool mousemove " + std::to_string(bar.left + bar.width - 60) + " " +
+          std::to_string(bar.top + bar.height / 2));
 }

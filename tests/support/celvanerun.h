@@ -40,6 +40,20 @@ ProgramRun StartCelvaneFromBase(const std::string &baseFolder, const std::string
 ProgramRun StartCelvaneAs(uid_t uid, const std::string &userFolder, const std::vector<std::string> &args,
                           const std::string &workFolder = "");
 
+// StartCelvane on another display than the test's (a proxy's in front of
+// it, "127.0.0.1:N").
+ProgramRun StartCelvaneOn(const std::string &display, const std::string &userFolder,
+                          const std::vector<std::string> &args);
+
+// Returns once nothing has passed through the proxy the program runs
+// behind for a second, with the program idle meanwhile: every wait for an
+// answer an action started has been counted.
+class XProxy;
+void AwaitRest(const XProxy &proxy);
+// Puts the pointer on the program's menu bar, right of its titles: one of
+// its windows, where it knows the pointer without asking the server.
+void RestOnMenuBar();
+
 // The exit status, or -1 when the run did not end within the time (it is
 // killed).  The run is over afterwards either way (pid -1).
 int WaitForExit(ProgramRun &run, int seconds);
