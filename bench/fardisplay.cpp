@@ -1,0 +1,115 @@
+// The program on a display far away: a proxy in front of the X server hands
+// the program each of the server's answers DELAY ms late (order kept), as a
+// long link does, and counts the answers the program sat waiting for.  For
+// each delay given (default 0, 50 and 300 ms) the bench starts the program
+// on 1ubq through the proxy and prints, for the start to the splash, the
+// click that dismisses it and a click on the File menu's title (which opens
+// the menu; Esc closes it), the time until the program had done (its last
+// exchange with the server) and the waits.  Run it under Xvfb with GLX,
+// without a window manager or under one started beside it:
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" bench_fardisplay [DELAY...]
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/xproxy.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Output(const std::string &command) {
+  std::string out;
+  if (FILE *p = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+bool SplashShown() {
+  return Output("for w in $(xdotool search --onlyvisible --name '^Celvane accellerated with OpenGL$' 2>/dev/null); "
+                "do xdotool getwindowgeometry $w; done | grep -c 516x278")
+             .find_first_not_of("0\n") != std::string::npos;
+}
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Waits until nothing has passed through the proxy for two seconds (at most
+// 20 minutes); the time of the last exchange.
+Clock::time_point Rested(const XProxy &proxy) {
+  const Clock::time_point limit = Clock::now() + std::chrono::minutes(20);
+  while (!proxy.QuietFor(2000) && Clock::now() < limit) usleep(100000);
+  return Clock::now() - std::chrono::milliseconds(2000);
+}
+
+struct Row {
+  const char *step;
+  double seconds;
+  long waits;
+};
+
+void RunAt(int delay) {
+  XProxy proxy(delay);
+  if (proxy.display.empty()) {
+    fprintf(stderr, "no proxy: DISPLAY must name a local X server\n");
+    return;
+  }
+  char user[] = "/tmp/bench_fardisplay_XXXXXX";
+  if (!mkdtemp(user)) return;
+  Output(std::string("cp -R '") + CELVANE_SOURCE_DIR + "/usrstuff/.' '" + user + "/'");
+  std::vector<Row> rows;
+  const Clock::time_point start = Clock::now();
+  const pid_t program = fork();
+  if (program == 0) {
+    setenv("DISPLAY", proxy.display.c_str(), 1);
+    setenv("QORTA_USRSTUFF", user, 1);
+    setenv("QORTA_BASE", CELVANE_SOURCE_DIR, 1);
+    const std::string binary = std::string(CELVANE_BINARY_DIR) + "/celvane";
+    const std::string pdb = std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures/1ubq.pdb";
+    execl(binary.c_str(), binary.c_str(), pdb.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  while (!SplashShown() && Seconds(start, Clock::now()) < 1200) usleep(100000);
+  rows.push_back({"start to the splash", Seconds(start, Clock::now()), proxy.Waits()});
+  long waits = proxy.Waits();
+  Clock::time_point at = Clock::now();
+  // Off every window, then the pointer on the menu bar (right of its
+  // titles), where the program knows it without asking.
+  Output("xdotool mousemove 1270 1015 click 1; sleep 0.2; xdotool mousemove 1000 8");
+  rows.push_back({"click dismissing the splash", Seconds(at, Rested(proxy)), proxy.Waits() - waits});
+  waits = proxy.Waits();
+  at = Clock::now();
+  Output("xdotool mousemove 60 8 click 1");
+  rows.push_back({"click on the File title", Seconds(at, Rested(proxy)), proxy.Waits() - waits});
+  waits = proxy.Waits();
+  at = Clock::now();
+  Output("xdotool key Escape");
+  rows.push_back({"Esc closing the menu", Seconds(at, Rested(proxy)), proxy.Waits() - waits});
+  kill(program, SIGTERM);
+  waitpid(program, nullptr, 0);
+  Output(std::string("rm -rf '") + user + "'");
+  for (const Row &r : rows) printf("| %d | %s | %.2f | %ld |\n", delay, r.step, r.seconds, r.waits);
+  fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::vector<int> delays;
+  for (int i = 1; i < argc; i++) delays.push_back(atoi(argv[i]));
+  if (delays.empty()) delays = {0, 50, 300};
+  printf("| delay ms | step | s | waits |\n|---|---|---|---|\n");
+  for (int delay : delays) RunAt(delay);
+  return 0;
+}
