@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -418,7 +419,12 @@ TEST_P(FarDisplay, StartsAndActsAfterFewWaits) {
   ASSERT_NE(proxy.display, "") << "no display number free for the proxy";
   const std::string user = ScratchFolder(std::string("gui_far_") + GetParam().name);
   ProgramRun run = StartCelvaneOn(proxy.display, user, {FixturePath("1ubq.pdb")});
-  ASSERT_TRUE(WaitUntil([] { return SplashShown(); }, 300.0)) << "no splash";
+  // A start refused ends the run: no splash comes then.
+  auto ended = [&] {
+    siginfo_t info = {};
+    return waitid(P_PID, id_t(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run.pid;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return SplashShown() || ended(); }, 300.0) && !ended()) << "no splash: the start ended";
   const long start = proxy.Waits();
   // Off the program's windows the pointer is asked for: it rests on the
   // menu bar for the count.
