@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -101,13 +102,20 @@ std::string LocalSocket(const char *display) {
   return "/tmp/.X11-unix/X" + std::string(display + 1, strcspn(display + 1, "."));
 }
 
+// The server's socket: in the abstract namespace first, as Xlib connects
+// (the file may be gone while the server runs), else the file.
 int ConnectUpstream(const std::string &path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un at = {};
-  at.sun_family = AF_UNIX;
-  snprintf(at.sun_path, sizeof at.sun_path, "%s", path.c_str());
-  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0) return fd;
-  if (fd >= 0) close(fd);
+  for (const bool abstract : {true, false}) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un at = {};
+    at.sun_family = AF_UNIX;
+    const size_t offset = abstract ? 1 : 0;
+    snprintf(at.sun_path + offset, sizeof at.sun_path - offset, "%s", path.c_str());
+    const socklen_t size = socklen_t(abstract ? offsetof(sockaddr_un, sun_path) + 1 + path.size() : sizeof at);
+    if (connect(fd, reinterpret_cast<sockaddr *>(&at), size) == 0) return fd;
+    close(fd);
+  }
   return -1;
 }
 

@@ -618,14 +618,30 @@ void SetFocus(Window window, int revert, Time time) {
   focusKnown = false;
 }
 
+namespace {
+
+// Whether every key comes to the program: it has the keyboard (or holds it
+// with a grab), or the keyboard goes to the window under the pointer (kept
+// on the root, or following the pointer) and that is one of its windows.
+bool KeysComeHere() {
+  if (keyboardOurs || x11.inputHeld || x11.keyboardGrabbed) return true;
+  if (!pointerInside) return false;
+  Window window = None;
+  int revert = 0;
+  KnownFocus(&window, &revert);
+  return window == PointerRoot || window == x11.root;
+}
+
+}  // namespace
+
 bool KnownPointer(int *rootX, int *rootY, unsigned *state, bool modifiers) {
   CatchUp();
   // Every move and press comes to the program while the pointer is in its
   // windows or held by its grab (its own, or a press's); the modifiers
   // change with keys, which come to it only while it has the keyboard.
   const bool held = x11.inputHeld || x11.pointerGrabbed || pressHeld;
-  const bool keys = keyboardOurs || x11.inputHeld || x11.keyboardGrabbed;
-  if (!pointerKnown || !(pointerInside || held) || (modifiers && !keys)) {
+  const bool keys = !modifiers || KeysComeHere();
+  if (!pointerKnown || !(pointerInside || held) || !keys) {
     const unsigned long before = pointerNews;
     Window root = 0, child = 0;
     int x = 0, y = 0, wx = 0, wy = 0;
@@ -646,7 +662,7 @@ bool KnownPointer(int *rootX, int *rootY, unsigned *state, bool modifiers) {
 
 void KnownKeys(char keys[32]) {
   CatchUp();
-  const bool ours = keyboardOurs || x11.inputHeld || x11.keyboardGrabbed;
+  const bool ours = KeysComeHere();
   if (!keysKnown || !ours) {
     const unsigned long before = keyNews;
     XQueryKeymap(x11.display, keysHeld);
