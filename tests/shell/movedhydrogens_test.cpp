@@ -37,6 +37,7 @@
 #include "support/pdbhydrogens.h"
 #include "support/ramadrag.h"
 #include "windows/ramawindow.h"
+#include "windows/messages.h"
 #include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
@@ -52,7 +53,8 @@ double ComputeEnergyAsUser() {
   return L.energy ? L.energy->energyTotals[kEnergyForceField] : NAN;
 }
 
-// The hydrogens of the table farther than 1.2 A from their parent atoms.
+// The hydrogens of the table farther than a bond (1.2 A, 1.4 A from a
+// sulfur) from their parent atoms.
 std::vector<std::string> StrayHydrogensOfLayer(short layer) {
   std::vector<std::string> stray;
   const Layer &L = layerTable[layer];
@@ -60,7 +62,9 @@ std::vector<std::string> StrayHydrogensOfLayer(short layer) {
     const HydrogenEntry &e = L.hydrogens[h];
     const Group *g = L.groups[e.group];
     const double d = std::sqrt(SquaredDistance(e.position, GroupAtoms(g)[e.parentAtom]));
-    if (!(d <= 1.2))
+    const char *symbol = elementTable[L.atomRecords[e.group][e.parentAtom].element].symbol;
+    const bool sulfur = symbol[0] == 'S' && symbol[1] == 0;
+    if (!(d <= (sulfur ? 1.4 : 1.2)))
       stray.push_back(std::string(g->name) + g->number + " " + std::string(e.name, 4) + " " + std::to_string(d));
   }
   return stray;
@@ -90,11 +94,45 @@ int CopyHeavyAtoms(short from, short to) {
   return unmatched;
 }
 
+// Atoms of one residue whose names a file gives the other way round.
+struct SwappedNames {
+  const char *residue;  // columns 18-26: name, chain, number
+  std::vector<std::pair<std::string, std::string>> names;  // columns 13-16
+};
+
 struct MovingCommand {
   const char *name;
   std::function<void()> run;
   bool keepsEveryHydrogen;  // the command drops none (the torsion tool drops its residue's)
+  std::vector<SwappedNames> swapped = {};  // names exchanged in the file before it is loaded
+  const char *structure = nullptr;         // a fixture of its own in place of the suite's
 };
+
+// The symmetric atoms of Arg 42 and Phe 45 named the other way round, their
+// hydrogens' with them, as a file whose names need Fix Atoms Nomenclature
+// has them.
+const std::vector<SwappedNames> kSymmetricTwinsSwapped = {
+    {"ARG A  42", {{" NH1", " NH2"}, {"HH11", "HH21"}, {"HH12", "HH22"}}},
+    {"PHE A  45", {{" CD1", " CD2"}, {" CE1", " CE2"}, {" HD1", " HD2"}, {" HE1", " HE2"}}},
+};
+
+std::string WithSwappedNames(const std::string &pdb, const std::vector<SwappedNames> &swapped) {
+  std::istringstream in(pdb);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    for (const SwappedNames &t : swapped) {
+      if (line.size() < 26 || line.compare(0, 4, "ATOM") != 0 || line.compare(17, 9, t.residue) != 0) continue;
+      for (const auto &pair : t.names) {
+        if (line.compare(12, 4, pair.first) == 0) line.replace(12, 4, pair.second);
+        else if (line.compare(12, 4, pair.second) == 0) line.replace(12, 4, pair.first);
+        else continue;
+        break;
+      }
+    }
+    out += line + "\n";
+  }
+  return out;
+}
 
 // 1ubq, whose hydrogens the energy set-up places.
 class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
@@ -103,7 +141,12 @@ class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
   void SetUp() override {
     folder = ResetLayerState("movedhydrogens");
     UseProgramDialogs();
-    ASSERT_EQ(LoadForTest(Fixture()), 1);
+    std::string path = GetParam().structure ? FixturePath(GetParam().structure) : Fixture();
+    if (!GetParam().swapped.empty()) {
+      WriteWholeFile(folder + "/swapped.pdb", WithSwappedNames(ReadWholeFile(path), GetParam().swapped));
+      path = folder + "/swapped.pdb";
+    }
+    ASSERT_EQ(LoadForTest(path), 1);
     controlLayer = referenceLayer = 0;
     undoKind = redoKind = 0;
     moveCTermPart = 1;
@@ -184,12 +227,15 @@ void MovedHydrogens::CheckCommand(const MovingCommand &c) {
   c.run();
   if (HasFatalFailure()) return;
   EXPECT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{});
-  if (c.keepsEveryHydrogen) EXPECT_EQ(layerTable[0].hydrogenCount, placed);
+  if (c.keepsEveryHydrogen) {
+    EXPECT_EQ(layerTable[0].hydrogenCount, placed);
+  }
   const std::string saved = folder + "/moved.pdb";
   ASSERT_EQ(SaveLayerToFile(0, saved.c_str(), true), 0);
   const std::string text = ReadWholeFile(saved);
   int inFile = 0;
   EXPECT_EQ(StrayAddedAtoms(text, &inFile), std::vector<std::string>{});
+  EXPECT_EQ(HydrogensOffTheirNamedAtoms(text), std::vector<std::string>{});
   EXPECT_NE(text.find(" OXT "), std::string::npos);
   EXPECT_GT(inFile, 0);
   // The same heavy atoms read afresh, given back the digits the file's three
@@ -278,9 +324,38 @@ const MovingCommand kMovingCommands[] = {
                     UndoLastAction();
                   },
                   false},
+    MovingCommand{"FixAtomsNomenclature",
+                  [] {
+                    shownMessages.clear();
+                    HandleToolsMenu(22);
+                    // Arg 42 and Phe 45 at least, named the other way round.
+                    ASSERT_EQ(shownMessages.size(), 1u);
+                    const std::string &m = shownMessages[0];
+                    ASSERT_NE(m.find("Nb of problems fixed: "), std::string::npos) << m;
+                    EXPECT_GE(atoi(m.c_str() + m.find_last_of('(') + 1), 2) << m;
+                  },
+                  true, kSymmetricTwinsSwapped},
+};
+// The side-chain fixes on a histidine whose new side chain takes the other
+// tautomer (His 68 of ubiquitin has the same either way): the next set-up
+// chooses it again.  Both rebuild the hydrogen table from the force field's.
+const MovingCommand kHistidineCommands[] = {
+    MovingCommand{"QuickSideChainFix",
+                  [] {
+                    SelectNumbers(197, 199);  // chain L of the Fab
+                    HandleFixSidechainsMenu(1);
+                  },
+                  false, {}, "1a0q.pdb"},
+    MovingCommand{"ExhaustiveSideChainFix",
+                  [] {
+                    SelectNumbers(54, 55);  // il2 brings its own hydrogens
+                    HandleFixSidechainsMenu(2);
+                  },
+                  false, {}, "il2.pdb"},
 };
 std::string CommandName(const testing::TestParamInfo<MovingCommand> &i) { return i.param.name; }
 INSTANTIATE_TEST_SUITE_P(Commands, MovedHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
 INSTANTIATE_TEST_SUITE_P(Commands, MovedFileHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
+INSTANTIATE_TEST_SUITE_P(Histidines, MovedHydrogens, testing::ValuesIn(kHistidineCommands), CommandName);
 
 }  // namespace
