@@ -28,12 +28,18 @@
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "shell/drag.h"
+#include "shell/menubar.h"
+#include "shell/picking.h"
+#include "shell/pickstate.h"
+#include "shell/picktools.h"
+#include "shell/tools/mutationtool.h"
 #include "shell/menus.h"
 #include "shell/undo.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/loopresults.h"
+#include "support/menucommands.h"
 #include "support/pdbhydrogens.h"
 #include "support/ramadrag.h"
 #include "windows/ramawindow.h"
@@ -106,6 +112,10 @@ struct MovingCommand {
   bool keepsEveryHydrogen;  // the command drops none (the torsion tool drops its residue's)
   std::vector<SwappedNames> swapped = {};  // names exchanged in the file before it is loaded
   const char *structure = nullptr;         // a fixture of its own in place of the suite's
+  // The energy is that of the heavy atoms read afresh; not after a
+  // minimisation, whose hydrogens moved with the rest and stay where it took
+  // them, where a fresh read places them ideally.
+  bool energyAsAfresh = true;
 };
 
 // The symmetric atoms of Arg 42 and Phe 45 named the other way round, their
@@ -133,6 +143,7 @@ std::string WithSwappedNames(const std::string &pdb, const std::vector<SwappedNa
   }
   return out;
 }
+
 
 // 1ubq, whose hydrogens the energy set-up places.
 class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
@@ -181,6 +192,15 @@ void SelectNumbers(int first, int last) {
   SelectGroupIndexRange(0, AminoAcidNumbered(first), AminoAcidNumbered(last));
 }
 
+// Selects the groups of chain of layer 0 alone.
+void SelectChain(char chain) {
+  const Layer &L = layerTable[0];
+  for (uint16_t g = 0; g < L.groupCount; g++) {
+    if (L.groups[g]->chain == chain) L.groups[g]->flags |= kGroupSelected;
+    else L.groups[g]->flags &= ~uint32_t(kGroupSelected);
+  }
+}
+
 // The Ramachandran plot's drag of residue number's point to (x, y).
 void DragPlotPoint(int number, short x, short y) {
   ASSERT_EQ(OpenRamaPlotOfEveryGroup(0), 0);
@@ -200,16 +220,22 @@ void ClickTorsionArrow(short x, short y, int clicks) {
   }
 }
 
-// The torsion tool on residue number: phi turned back and psi forward by
-// degrees with the tool window's arrows, then the edit kept or, after an
-// energy computed meanwhile (which places hydrogens on the turned atoms),
-// discarded.
-void TurnWithTorsionTool(int number, int degrees, bool keep) {
+// The torsion tool's edit opened on residue number.
+void StartTorsionToolOn(int number) {
   torsionLayer = 0;
   torsionGroup = AminoAcidNumbered(number);
   torsionHetEdit = 0;
   StartTorsionEdit();
   ASSERT_TRUE(torsionToolActive);
+}
+
+// The torsion tool on residue number: phi turned back and psi forward by
+// degrees with the tool window's arrows, then the edit kept or, after an
+// energy computed meanwhile (which places hydrogens on the turned atoms),
+// discarded.
+void TurnWithTorsionTool(int number, int degrees, bool keep) {
+  StartTorsionToolOn(number);
+  if (testing::Test::HasFatalFailure()) return;
   ClickTorsionArrow(405, 40, degrees);  // phi, backwards
   ClickTorsionArrow(425, 52, degrees);  // psi, forwards
   if (keep) {
@@ -218,6 +244,37 @@ void TurnWithTorsionTool(int number, int degrees, bool keep) {
     ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
     RestoreTorsionEdit();
   }
+}
+
+// The torsion tool on residue number: chi turned forward by degrees with the
+// tool window's arrow, then the edit kept.
+void TurnChiWithTorsionTool(int number, int chi, int degrees) {
+  StartTorsionToolOn(number);
+  if (testing::Test::HasFatalFailure()) return;
+  ClickTorsionArrow(488, short(5 + 10 * (chi - 1)), degrees);
+  AcceptTorsionEdit();
+}
+
+// The pick slot of atom a of residue number of layer 0, as a click fills it.
+PickSlot AtomOfResidue(int number, int16_t a) {
+  const uint16_t g = AminoAcidNumbered(number);
+  return PickSlot{0, GroupAtoms(layerTable[0].groups[g])[a], g, a};
+}
+
+// A drag in the 3D view with the mouse (press, steps of dx, dy, release),
+// rotating or translating what the drag moves.
+void DragInView(int32_t (*drag)(short, short, short, bool, bool, bool), short dx, short dy) {
+  drag(1, 0, 0, false, false, false);
+  for (int i = 0; i < 5; i++) drag(0, dx, dy, false, false, false);
+  drag(1, 0, 0, false, false, false);
+}
+
+// Chain B alone dragged in the view, the drags moving the selection.
+void DragChainBInView(int32_t (*drag)(short, short, short, bool, bool, bool), short dx, short dy) {
+  moveSelectionOnly = 1;
+  SelectChain('B');
+  DragInView(drag, dx, dy);
+  moveSelectionOnly = 0;
 }
 
 void MovedHydrogens::CheckCommand(const MovingCommand &c) {
@@ -251,12 +308,16 @@ void MovedHydrogens::CheckCommand(const MovingCommand &c) {
   controlLayer = 1;
   const double fresh = ComputeEnergyAsUser();
   ASSERT_TRUE(std::isfinite(fresh));
-  EXPECT_NEAR(energy, fresh, 0.01 + 1e-6 * std::fabs(fresh));
+  if (c.energyAsAfresh) EXPECT_NEAR(energy, fresh, 0.01 + 1e-6 * std::fabs(fresh));
 }
 
 TEST_P(MovedHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) { CheckCommand(GetParam()); }
 TEST_P(MovedFileHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) { CheckCommand(GetParam()); }
 
+// Every command that moves atoms of a layer.  The fits (Fit Molecules,
+// Improve and Magic Fit) move the layer through the routine Reset
+// Orientation moves it with.  Tools > Shake Selected Groups has no row: it
+// moves each hydrogen by a draw of its own, off its bond.
 const MovingCommand kMovingCommands[] = {
     MovingCommand{"NothingMoved", [] {}, true},
     MovingCommand{"HelixOnKTITLEMovingTheCTermPart",
@@ -335,11 +396,66 @@ const MovingCommand kMovingCommands[] = {
                     EXPECT_GE(atoi(m.c_str() + m.find_last_of('(') + 1), 2) << m;
                   },
                   true, kSymmetricTwinsSwapped},
+    MovingCommand{"SetPhiPsiOtherPsiOnly",
+                  [] {
+                    SelectNumbers(31, 31);
+                    HeadlessAnswerDialogText(5, "100");  // psi; phi and omega left empty
+                    HeadlessAnswerDialog(1);
+                    HandleSetPhiPsiMenu(3);
+                  },
+                  true},
+    MovingCommand{"TorsionToolChiOfTyr59", [] { TurnChiWithTorsionTool(59, 2, 30); }, false},
+    MovingCommand{"MutationOfLys27",
+                  [] {
+                    MutateTool(true, -1);
+                    pickStage = 0;
+                    pickSlots[0] = AtomOfResidue(27, 1);
+                    MutateTool(true, -1);
+                    ASSERT_TRUE(mutationActive);
+                    HeadlessAnswerAlert(1);  // Accept
+                    MutateTool(true, -1);
+                    EndPickMode();
+                  },
+                  false},
+    MovingCommand{"AddResidueAfterGly76",
+                  [] {
+                    ChooseMenuCommand(kBuildMenu, 9);
+                    pickSlots[pickStage] = AtomOfResidue(76, 2);
+                    AddResidueTool();
+                    EndPickMode();
+                  },
+                  false},
+    MovingCommand{"MinimisationOfThreeResidues",
+                  [] {
+                    SelectNumbers(20, 22);
+                    for (JobStep &pass : emSchedule) pass.enabled = 0;
+                    emSchedule[0] = JobStep{1, 3, 1};
+                    emTerms &= ~0x80;  // no report window
+                    HandleToolsMenu(7);
+                  },
+                  false, {}, nullptr, false},
+    MovingCommand{"RotateEverythingInTheView", [] { DragInView(DragRotate, 7, 3); }, true},
+    MovingCommand{"ViewFromTopThenBottom",
+                  [] {
+                    HandleViewMenu(2);
+                    HandleViewMenu(3);
+                  },
+                  true},
+    MovingCommand{"RotateEverythingThenResetOrientation",
+                  [] {
+                    DragInView(DragRotate, 7, 3);
+                    HandleEditMenu(21);
+                  },
+                  true},
 };
-// The side-chain fixes on a histidine whose new side chain takes the other
-// tautomer (His 68 of ubiquitin has the same either way): the next set-up
-// chooses it again.  Both rebuild the hydrogen table from the force field's.
-const MovingCommand kHistidineCommands[] = {
+// Commands on structures of their own.  The side-chain fixes on a histidine
+// whose new side chain takes the other tautomer (His 68 of ubiquitin has the
+// same either way): the next set-up chooses it again; both rebuild the
+// hydrogen table from the force field's.  One chain of the protease dimer
+// moved a little against the other (a part of a chain moved would break its
+// peptide bonds, which a fresh read no longer joins): the hydrogens that
+// answer to the other chain are placed afresh.
+const MovingCommand kOwnStructureCommands[] = {
     MovingCommand{"QuickSideChainFix",
                   [] {
                     SelectNumbers(197, 199);  // chain L of the Fab
@@ -352,10 +468,24 @@ const MovingCommand kHistidineCommands[] = {
                     HandleFixSidechainsMenu(2);
                   },
                   false, {}, "il2.pdb"},
+    MovingCommand{"RotateOneChainInTheView", [] { DragChainBInView(DragRotate, 1, 1); }, true, {}, "1hpv.pdb"},
+    MovingCommand{"TranslateOneChainInTheView", [] { DragChainBInView(DragTranslate, 4, 2); }, true, {}, "1hpv.pdb"},
+    MovingCommand{"ApplyTransformationToOneChain",
+                  [] {
+                    // A small turn and shift: the chains still touch, not collide.
+                    const double c = std::cos(0.02), s = std::sin(0.02);
+                    const double turn[12] = {c, -s, 0, s, c, 0, 0, 0, 1, -0.5, 0.2, -0.3};
+                    std::copy(turn, turn + 12, transformMatrix);
+                    matrixAllLayers = 0;
+                    SelectChain('B');
+                    HeadlessAnswerDialog(1);
+                    HandleToolsMenu(18);
+                  },
+                  true, {}, "1hpv.pdb"},
 };
 std::string CommandName(const testing::TestParamInfo<MovingCommand> &i) { return i.param.name; }
 INSTANTIATE_TEST_SUITE_P(Commands, MovedHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
 INSTANTIATE_TEST_SUITE_P(Commands, MovedFileHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
-INSTANTIATE_TEST_SUITE_P(Histidines, MovedHydrogens, testing::ValuesIn(kHistidineCommands), CommandName);
+INSTANTIATE_TEST_SUITE_P(OwnStructures, MovedHydrogens, testing::ValuesIn(kOwnStructureCommands), CommandName);
 
 }  // namespace
