@@ -1,7 +1,8 @@
 // The hydrogens the energy set-up places stay on their atoms through every
 // command that moves atoms of the layer (1ubq, Compute Energy first as a user
 // does): in the layer, in the saved file, and the next energy is that of the
-// same heavy atoms read afresh.
+// same heavy atoms read afresh.  After a torsion change the H-bonds and
+// disulfides are those the atoms make.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,9 +21,12 @@
 #include "building/loopdatabase.h"
 #include "building/loopsearch.h"
 #include "building/torsiontool.h"
+#include "display/colours.h"
 #include "model/distance.h"
+#include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/pdbwrite.h"
+#include "model/secstruct.h"
 #include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -145,6 +149,14 @@ std::string WithSwappedNames(const std::string &pdb, const std::vector<SwappedNa
 }
 
 
+// The torsion edit, the plot and the layers closed.
+void CloseWhatTheCommandsLeft() {
+  EndTorsionTool();
+  DisposeWindowRef(&ramaWindowSlot);
+  FreeRamaPlotPoints();
+  CloseLoadedLayers();
+}
+
 // 1ubq, whose hydrogens the energy set-up places.
 class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
  protected:
@@ -162,12 +174,7 @@ class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
     undoKind = redoKind = 0;
     moveCTermPart = 1;
   }
-  void TearDown() override {
-    EndTorsionTool();
-    DisposeWindowRef(&ramaWindowSlot);
-    FreeRamaPlotPoints();
-    CloseLoadedLayers();
-  }
+  void TearDown() override { CloseWhatTheCommandsLeft(); }
   virtual std::string Fixture() { return FixturePath("1ubq.pdb"); }
   void CheckCommand(const MovingCommand &c);
 };
@@ -484,6 +491,87 @@ const MovingCommand kOwnStructureCommands[] = {
                   true, {}, "1hpv.pdb"},
 };
 std::string CommandName(const testing::TestParamInfo<MovingCommand> &i) { return i.param.name; }
+
+// ---- After a torsion change the layer's H-bonds and disulfides are those
+// its atoms make: the H-bond table dropped or the one found afresh, the
+// disulfides those found afresh.  On il2, its H-bonds computed first, with
+// Cys 58 and Cys 105 bonded: each change parts them.
+
+struct TorsionChange {
+  const char *name;
+  std::function<void()> run;
+};
+
+// The H-bonds of the layer's table (its bad contacts left out), each as its
+// two ends "group atom" in either order (the re-evaluation of one group
+// writes its own end first), with an H for an atom of the hydrogen table.
+std::vector<std::string> HBondsOfLayer(short layer) {
+  std::vector<std::string> bonds;
+  const Layer &L = layerTable[layer];
+  for (uint16_t i = 0; L.hbonds && i < L.hbondCount; i++) {
+    const HBondEntry &e = L.hbonds[i];
+    if (e.colourIndex == colourIndexTable[kColourClash]) continue;
+    std::string a = std::to_string(e.groupA) + (e.aIsHydrogen ? " H" : " ") + std::to_string(e.atomA),
+                b = std::to_string(e.groupB) + (e.bIsHydrogen ? " H" : " ") + std::to_string(e.atomB);
+    bonds.push_back(std::min(a, b) + " - " + std::max(a, b));
+  }
+  std::sort(bonds.begin(), bonds.end());
+  return bonds;
+}
+
+// Each cysteine's partner (-1 none) and disulfide mark.
+std::vector<std::string> DisulfidesOfLayer(short layer) {
+  std::vector<std::string> marks;
+  const Layer &L = layerTable[layer];
+  for (uint16_t g = 0; g < L.groupCount; g++)
+    if (L.groups[g]->code == 'C')
+      marks.push_back(std::string(L.groups[g]->number) + " " + std::to_string(L.groups[g]->disulfidePartner) +
+                      ((L.groups[g]->flags & kGroupDisulfide) ? " SS" : ""));
+  return marks;
+}
+
+class TorsionChangeBonds : public testing::TestWithParam<TorsionChange> {
+ protected:
+  void SetUp() override {
+    const std::string folder = ResetLayerState("torsionchangebonds");
+    UseProgramDialogs();
+    // The colours as the program sets them at start: the bad contacts'
+    // entries are told from the H-bonds' by theirs.
+    UpdateColorIndices();
+    ASSERT_NE(colourIndexTable[kColourClash], colourIndexTable[kColourStrongHBond]);
+    ASSERT_NE(colourIndexTable[kColourClash], colourIndexTable[kColourWeakHBond]);
+    // Without its hydrogens: the torsion tool would drop every H-bond of a
+    // layer that has them as it opens.
+    WriteWholeFile(folder + "/il2.pdb", WithoutHydrogens(ReadWholeFile(FixturePath("il2.pdb"))));
+    ASSERT_EQ(LoadForTest(folder + "/il2.pdb"), 1);
+    controlLayer = referenceLayer = 0;
+    moveCTermPart = 1;
+  }
+  void TearDown() override { CloseWhatTheCommandsLeft(); }
+};
+
+TEST_P(TorsionChangeBonds, LeaveTheHBondsAndDisulfidesTheAtomsMake) {
+  HandleToolsMenu(1);  // Compute H-bonds
+  ASSERT_GT(HBondsOfLayer(0).size(), 0u);
+  const std::vector<std::string> bonded = DisulfidesOfLayer(0);
+  GetParam().run();
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> hbonds = HBondsOfLayer(0), disulfides = DisulfidesOfLayer(0);
+  DetectSSBonds(0);
+  EXPECT_EQ(disulfides, DisulfidesOfLayer(0));
+  EXPECT_NE(DisulfidesOfLayer(0), bonded) << "the change left Cys 58 and Cys 105 bonded";
+  ComputeLayerHBonds(0);
+  if (!hbonds.empty()) EXPECT_EQ(hbonds, HBondsOfLayer(0));
+}
+
+const TorsionChange kTorsionChanges[] = {
+    // Residue 103 turned, Cys 105 with the part after it.
+    TorsionChange{"RamachandranDrag", [] { DragPlotPoint(103, 100, 90); }},
+    TorsionChange{"TorsionToolBackbone", [] { TurnWithTorsionTool(103, 30, true); }},
+    TorsionChange{"TorsionToolChi", [] { TurnChiWithTorsionTool(58, 1, 90); }},
+};
+INSTANTIATE_TEST_SUITE_P(Changes, TorsionChangeBonds, testing::ValuesIn(kTorsionChanges),
+                         [](const testing::TestParamInfo<TorsionChange> &i) { return std::string(i.param.name); });
 INSTANTIATE_TEST_SUITE_P(Commands, MovedHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
 INSTANTIATE_TEST_SUITE_P(Commands, MovedFileHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
 INSTANTIATE_TEST_SUITE_P(OwnStructures, MovedHydrogens, testing::ValuesIn(kOwnStructureCommands), CommandName);
