@@ -46,6 +46,7 @@
 #include "support/menucommands.h"
 #include "support/pdbhydrogens.h"
 #include "support/ramadrag.h"
+#include "support/swappednames.h"
 #include "windows/ramawindow.h"
 #include "windows/messages.h"
 #include "windows/textwindows.h"
@@ -104,12 +105,6 @@ int CopyHeavyAtoms(short from, short to) {
   return unmatched;
 }
 
-// Atoms of one residue whose names a file gives the other way round.
-struct SwappedNames {
-  const char *residue;  // columns 18-26: name, chain, number
-  std::vector<std::pair<std::string, std::string>> names;  // columns 13-16
-};
-
 struct MovingCommand {
   const char *name;
   std::function<void()> run;
@@ -121,33 +116,6 @@ struct MovingCommand {
   // them, where a fresh read places them ideally.
   bool energyAsAfresh = true;
 };
-
-// The symmetric atoms of Arg 42 and Phe 45 named the other way round, their
-// hydrogens' with them, as a file whose names need Fix Atoms Nomenclature
-// has them.
-const std::vector<SwappedNames> kSymmetricTwinsSwapped = {
-    {"ARG A  42", {{" NH1", " NH2"}, {"HH11", "HH21"}, {"HH12", "HH22"}}},
-    {"PHE A  45", {{" CD1", " CD2"}, {" CE1", " CE2"}, {" HD1", " HD2"}, {" HE1", " HE2"}}},
-};
-
-std::string WithSwappedNames(const std::string &pdb, const std::vector<SwappedNames> &swapped) {
-  std::istringstream in(pdb);
-  std::string line, out;
-  while (std::getline(in, line)) {
-    for (const SwappedNames &t : swapped) {
-      if (line.size() < 26 || line.compare(0, 4, "ATOM") != 0 || line.compare(17, 9, t.residue) != 0) continue;
-      for (const auto &pair : t.names) {
-        if (line.compare(12, 4, pair.first) == 0) line.replace(12, 4, pair.second);
-        else if (line.compare(12, 4, pair.second) == 0) line.replace(12, 4, pair.first);
-        else continue;
-        break;
-      }
-    }
-    out += line + "\n";
-  }
-  return out;
-}
-
 
 // The torsion edit, the plot and the layers closed.
 void CloseWhatTheCommandsLeft() {
@@ -402,7 +370,7 @@ const MovingCommand kMovingCommands[] = {
                     ASSERT_NE(m.find("Nb of problems fixed: "), std::string::npos) << m;
                     EXPECT_GE(atoi(m.c_str() + m.find_last_of('(') + 1), 2) << m;
                   },
-                  true, kSymmetricTwinsSwapped},
+                  true, UbiquitinTwinsSwapped()},
     MovingCommand{"SetPhiPsiOtherPsiOnly",
                   [] {
                     SelectNumbers(31, 31);
