@@ -304,7 +304,7 @@ TEST_F(GLViewOnX, AWaitingKeyPressCutsTheRedrawShort) {
   const KeyRepeat noRepeat(display(), 0, 0);
   Xdotool("mousemove " + ScreenPoint(300, 200) + " keydown F1");
   SendKeyPress(XtWindow(glDrawingArea), XK_F1);
-  ASSERT_EQ(DumpScreenTGA((dir + "/repeat.tga").c_str()), 0);
+  EXPECT_EQ(DumpScreenTGA((dir + "/repeat.tga").c_str()), 0);
   EXPECT_TRUE(XCheckTypedWindowEvent(display(), XtWindow(glDrawingArea), KeyPress, &e)) << "the repeat was taken";
   EXPECT_LT(MoleculePixels(ReadTGA(dir + "/repeat.tga")) * 5, full) << "the repeat did not end the drawing";
   Xdotool("keyup F1");
