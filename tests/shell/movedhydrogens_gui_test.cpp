@@ -43,7 +43,7 @@ std::string ComputeEnergyFromTheMenu(const std::string &report) {
 
 // The program started on pdb, saved into folder as 1ubq.pdb, with a user
 // folder of its own.
-ProgramRun StartOn(const std::string &pdb, const std::string &folder, const std::string &user) {
+ProgramRun StartOnFile(const std::string &pdb, const std::string &folder, const std::string &user) {
   WriteWholeFile(folder + "/1ubq.pdb", pdb);
   InitDefaults();
   loadLogFlags &= ~1u;
@@ -56,7 +56,7 @@ ProgramRun StartOn(const std::string &pdb, const std::string &folder, const std:
 }
 
 // File > Save > Layer… as name: the saved text ("" when none came).
-std::string SaveLayerAs(const std::string &folder, const std::string &name) {
+std::string SaveLayerFromTheMenu(const std::string &folder, const std::string &name) {
   ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kSaveLayerItem);
   if (!SaveFromChooser(name)) return "";
   const std::string saved = folder + "/" + name;
@@ -68,7 +68,7 @@ std::string SaveLayerAs(const std::string &folder, const std::string &name) {
 // File > Save > Layer… as name: every hydrogen of the file on its atom, the
 // one its name names; then File > Quit.
 void SaveAndQuit(ProgramRun &run, const std::string &folder, const std::string &name) {
-  const std::string saved = SaveLayerAs(folder, name);
+  const std::string saved = SaveLayerFromTheMenu(folder, name);
   EXPECT_NE(saved, "") << "not saved";
   int hydrogens = 0;
   EXPECT_EQ(StrayAddedAtoms(saved, &hydrogens), std::vector<std::string>{});
@@ -79,7 +79,7 @@ void SaveAndQuit(ProgramRun &run, const std::string &folder, const std::string &
 
 TEST(MovedHydrogensOnX, HelixOnEveryResidueKeepsTheHydrogensOnTheirAtoms) {
   const std::string folder = ScratchFolder("movedhydrogens_gui"), user = ScratchFolder("movedhydrogens_gui_user");
-  ProgramRun run = StartOn(ReadWholeFile(FixturePath("1ubq.pdb")), folder, user);
+  ProgramRun run = StartOnFile(ReadWholeFile(FixturePath("1ubq.pdb")), folder, user);
   ASSERT_NE(run.pid, -1) << "the program did not start";
 
   const std::string before = ComputeEnergyFromTheMenu(user + "/1ubq.E1");
@@ -99,8 +99,8 @@ TEST(MovedHydrogensOnX, HelixOnEveryResidueKeepsTheHydrogensOnTheirAtoms) {
 
 TEST(MovedHydrogensOnX, FixAtomsNomenclatureKeepsTheHydrogensOnTheirAtoms) {
   const std::string folder = ScratchFolder("nomenclature_gui"), user = ScratchFolder("nomenclature_gui_user");
-  ProgramRun run = StartOn(WithSwappedNames(ReadWholeFile(FixturePath("1ubq.pdb")), UbiquitinTwinsSwapped()), folder,
-                           user);
+  const std::string swapped = WithSwappedNames(ReadWholeFile(FixturePath("1ubq.pdb")), UbiquitinTwinsSwapped());
+  ProgramRun run = StartOnFile(swapped, folder, user);
   ASSERT_NE(run.pid, -1) << "the program did not start";
 
   const std::string before = ComputeEnergyFromTheMenu(user + "/1ubq.E1");

@@ -88,7 +88,8 @@ std::vector<std::string> HydrogensOffTheirNamedAtoms(const std::string &text) {
     const FileAtom *parent = NamedParent(atoms, h);
     if (!parent) continue;
     const double d = Distance(*parent, h);
-    if (!(d <= BondReach(*parent))) off.push_back(h.residue + " " + h.name + " " + parent->name + " " + std::to_string(d));
+    if (!(d <= BondReach(*parent)))
+      off.push_back(h.residue + " " + h.name + " " + parent->name + " " + std::to_string(d));
   }
   return off;
 }
