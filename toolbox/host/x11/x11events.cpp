@@ -588,11 +588,12 @@ bool FollowPress(XEvent &e, const X11State::KeyPressed &press) {
     if (!press.left) e.xkey.state = press.state;
     int x = 0, y = 0;
     bool there = false;
+    // Where the window stands as the host knows it: no question a key.
     Quietly([&] {
-      Window child = 0;
-      there = XtWindowToWidget(x11.display, press.foreign) &&
-              XTranslateCoordinates(x11.display, x11.root, press.foreign, e.xkey.x_root, e.xkey.y_root, &x, &y, &child);
+      there = XtWindowToWidget(x11.display, press.foreign) && KnownRootPlace(press.foreign, &x, &y);
     });
+    x = e.xkey.x_root - x;
+    y = e.xkey.y_root - y;
     if (!there) return true;
     if (e.type == KeyPress && !press.left) {
       XEvent release = e;
