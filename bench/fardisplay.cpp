@@ -9,6 +9,9 @@
 // without a window manager or under one started beside it:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" bench_fardisplay [DELAY...]
+//
+// BENCH_PROGRAM names another build of the program to run (an older one,
+// to compare).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,7 +78,8 @@ void RunAt(int delay) {
     setenv("DISPLAY", proxy.display.c_str(), 1);
     setenv("QORTA_USRSTUFF", user, 1);
     setenv("QORTA_BASE", CELVANE_SOURCE_DIR, 1);
-    const std::string binary = std::string(CELVANE_BINARY_DIR) + "/celvane";
+    const char *other = getenv("BENCH_PROGRAM");
+    const std::string binary = other && *other ? other : std::string(CELVANE_BINARY_DIR) + "/celvane";
     const std::string pdb = std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures/1ubq.pdb";
     execl(binary.c_str(), binary.c_str(), pdb.c_str(), static_cast<char *>(nullptr));
     _exit(127);
