@@ -80,9 +80,6 @@ bool Inside(const WindowPlace &w, int x, int y) {
   return x >= w.x && x < w.x + w.width && y >= w.y && y < w.y + w.height;
 }
 
-// From the middle outwards: 0, -1, 1, -2, 2, ...
-int Outwards(int step) { return step % 2 ? -(step + 1) / 2 : step / 2; }
-
 // A point of the area that no window of the program stacked above `window`
 // covers with its frame, the nearest to its middle (a title bar's ends hold
 // the window manager's buttons); false when there is none.
@@ -141,25 +138,6 @@ std::function<bool(int *, int *)> OnContent(const std::string &window) {
 
 // A click on the window's content where nothing of the program covers it.
 void ClickOnContent(const std::string &window) { ClickOn(window, OnContent(window)); }
-
-// A click on the window's title bar where nothing of the program covers it.
-void ClickOnTitleBar(const std::string &window) {
-  const WindowPlace frame = FramePlaceOf(window), content = PlaceOf(window);
-  ASSERT_GT(content.y - frame.y, 8) << "window " << window << " has no title bar";
-  // Where X shows the frame in front: a window the manager has yet to
-  // place may stand over it unknown to the program's stacking.
-  ClickOn(window, [&](int *x, int *y) {
-    const WindowPlace f = FramePlaceOf(window), c = PlaceOf(window);
-    const WindowPlace bar{f.x, f.y + 2, f.width, c.y - f.y - 4};
-    for (int row = 0; row < 3; row++)
-      for (int col = 0; col < 15; col++) {
-        *x = bar.x + bar.width * (10 + Outwards(col)) / 20;
-        *y = bar.y + bar.height * (2 + Outwards(row)) / 4;
-        if (FrameShownAt(*x, *y, window)) return true;
-      }
-    return false;
-  });
-}
 
 // The program on the fixtures under the window manager, the splash gone.
 struct Desktop {

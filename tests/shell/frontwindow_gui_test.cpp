@@ -10,10 +10,13 @@
 // of the tool window; and a modal dialog takes the keys while the pointer
 // rests off it under twm's focus that follows the pointer, and after a
 // click on the desktop under openbox.  A window the manager minimized is
-// no front window, and the Wind menu shows it again in front; a load log
-// opened from the chooser comes up in front with the keyboard.
+// no front window, and the Wind menu shows it again in front; one the
+// manager shows again (a task bar, twm's icon, Show Desktop) takes the place
+// X gives it; a load log opened from the chooser comes up in front with
+// the keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -575,19 +578,42 @@ INSTANTIATE_TEST_SUITE_P(Managers, ViewAndFrontWindowOnX, testing::ValuesIn(kDes
                            return WindowManagerWord(p.param);
                          });
 
+// How the user shows a minimized window again.
+enum class ShowAgain {
+  kWindMenu,     // Wind > its name
+  kTaskBar,      // its task-bar button, as xfce4-panel's task list asks (_NET_ACTIVE_WINDOW)
+  kIcon,         // a click on twm's icon of it
+  kShowDesktop,  // Show Desktop pressed twice: every window minimized, then shown again
+};
+struct MinimizedCase {
+  const char *name;
+  WindowManagerKind manager;
+  ShowAgain how;
+};
+
 // The Align window, then the Ramachandran Plot in front; the plot
 // minimized as the window manager's button does it (xdotool sends what a
 // pager sends): it is no front window then, so the keyboard goes to the
-// Align window, in front of those shown, and File > Close closes that and
-// not the hidden plot; Wind > Ramachandran Plot shows the plot again, the
-// same window, in front with the keyboard, and File > Close closes it.
-class MinimizedWindowOnX : public testing::TestWithParam<WindowManagerKind> {};
+// Align window, in front of those shown.  Then, by the case:
+//  - File > Close closes the Align window and not the hidden plot; Wind >
+//    Ramachandran Plot shows the plot again, the same window, in front with
+//    the keyboard, and File > Close closes it;
+//  - the tool window brought forward (its title clicked; raised as a pager
+//    asks under twm, whose title bar only moves), then the plot shown again by
+//    the manager (its task-bar button, its icon): X shows it in front with
+//    the keyboard, and File > Close closes it and nothing else;
+//  - Show Desktop pressed twice, the manager putting the windows back in an
+//    order of its own: File > Close closes each window X shows in front in
+//    turn, and once the tool window (or its view) is in front, the layer.
+class MinimizedWindowOnX : public testing::TestWithParam<MinimizedCase> {};
 
-TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTheWindMenuShowsItAgain) {
+TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTakesItsPlaceAsShownAgain) {
   if (!InOwnProcess()) return;
+  const MinimizedCase &c = GetParam();
+  const bool focusFollowsPointer = c.manager == WindowManagerKind::kTwm;
   Started s;
-  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin("front_minimized_gui_" + WindowManagerWord(GetParam()), GetParam(), &s));
-  const std::string &tools = s.tools, &view = s.view;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin(std::string("front_minimized_gui_") + c.name, c.manager, &s));
+  const std::string &tools = s.tools, &view = s.view, panel = FindWindowNamed("Control Panel");
   auto fileClose = [&](const std::string &window, const char *name) {
     EXPECT_TRUE(FileCloseClosed(window)) << "File > Close left " << name << " open";
     return WindowViewable(view);
@@ -601,33 +627,113 @@ TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTheWindMenuShowsItA
   const std::string plot = FindWindowNamed("Ramachandran Plot");
   ASSERT_NE(plot, "") << "no Ramachandran Plot";
   WaitForProgramIdle();
-  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  if (!focusFollowsPointer) {
+    ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  }
+  const std::vector<std::string> ours = {tools, view, panel, align, plot};
+  auto named = [&](const std::string &id) {
+    const char *names[] = {"the tool window", "the view", "the Control Panel", "the Align window", "the plot"};
+    for (size_t k = 0; k < ours.size(); k++)
+      if (ours[k] == id) return std::string(names[k]);
+    return "window " + id;
+  };
 
+  if (c.how == ShowAgain::kShowDesktop) {
+    AskShowingDesktop(true);
+    ASSERT_TRUE(WaitUntil([&] { return StackingOf(ours).empty(); }, 30.0)) << "Show Desktop left windows shown";
+    WaitForProgramIdle();
+    AskShowingDesktop(false);
+    ASSERT_TRUE(WaitUntil([&] { return StackingOf(ours).size() == ours.size(); }, 30.0))
+        << "Show Desktop pressed again did not show every window";
+    WaitForProgramIdle();
+    // Each window X shows in front, with the keyboard, closes in turn.
+    for (std::vector<std::string> left = ours;;) {
+      const std::string front = FrontmostOf(left);
+      SCOPED_TRACE(named(front) + " in front");
+      if (!focusFollowsPointer) {
+        EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(front == view ? tools : front); }, 10.0))
+            << "the keyboard is with " << KeyboardFocusDescribed();
+      }
+      if (front == tools || front == view) {
+        EXPECT_TRUE(FileCloseClosed(view)) << "File > Close left the layer open";
+        break;
+      }
+      ASSERT_TRUE(fileClose(front, "it")) << "File > Close closed the layer";
+      for (const std::string &other : left)
+        if (other != front) {
+          ASSERT_TRUE(WindowViewable(other)) << "File > Close closed " << named(other) << " too";
+        }
+      left.erase(std::find(left.begin(), left.end(), front));
+    }
+    EXPECT_EQ(QuitFromFileMenu(s.run), 0);
+    return;
+  }
+
+  // twm shows an icon of a window it minimizes: the one new on the root.
+  const std::vector<std::string> ownBefore = ManagersOwnWindowsShown();
   Shell("xdotool windowminimize " + plot);
   ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(plot); }, 30.0)) << "the plot was not minimized";
   WaitForProgramIdle();
-  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
-      << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the Align window";
-  ASSERT_TRUE(fileClose(align, "the Align window")) << "File > Close closed the layer";
-
-  ChooseMenuItem(kWindowMenu, kRamachandranItem);
-  ASSERT_TRUE(WaitUntil([&] { return WindowViewable(plot); }, 30.0))
-      << "Wind > Ramachandran Plot did not show the minimized plot again";
-  WaitForProgramIdle();
-  EXPECT_EQ(FindWindowNamed("Ramachandran Plot"), plot) << "another plot opened: File > Close closed the hidden one";
-  EXPECT_TRUE(WaitUntil([&] { return FrontmostOf({tools, view, plot}) == plot; }, 10.0))
-      << "the plot did not come in front";
-  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  if (!focusFollowsPointer) {
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
+        << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the Align window";
+  }
+  if (c.how == ShowAgain::kWindMenu) {
+    ASSERT_TRUE(fileClose(align, "the Align window")) << "File > Close closed the layer";
+    ChooseMenuItem(kWindowMenu, kRamachandranItem);
+    ASSERT_TRUE(WaitUntil([&] { return WindowViewable(plot); }, 30.0))
+        << "Wind > Ramachandran Plot did not show the minimized plot again";
+    WaitForProgramIdle();
+    EXPECT_EQ(FindWindowNamed("Ramachandran Plot"), plot) << "another plot opened: File > Close closed the hidden one";
+  } else {
+    std::string icon;
+    if (c.how == ShowAgain::kIcon) {
+      ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string &w : ManagersOwnWindowsShown())
+          if (std::find(ownBefore.begin(), ownBefore.end(), w) == ownBefore.end()) icon = w;
+        return !icon.empty();
+      }, 30.0)) << "no icon of the plot";
+    }
+    if (focusFollowsPointer) {
+      Shell("xdotool windowraise " + tools);  // as a pager asks
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ClickOnTitleBar(tools));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return FrontmostOf({tools, align}) == tools; }, 30.0))
+        << "the tool window did not come in front of the Align window";
+    WaitForProgramIdle();
+    if (c.how == ShowAgain::kIcon) {
+      const WindowPlace place = PlaceOf(icon);
+      ClickAt(place.x + place.width / 2, place.y + place.height / 2, icon);
+    } else {
+      Shell("xdotool windowactivate " + plot);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return WindowViewable(plot); }, 30.0)) << "the manager did not show the plot again";
+    WaitForProgramIdle();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return FrontmostOf(ours) == plot; }, 10.0))
+      << "the plot did not come in front: " << named(FrontmostOf(ours)) << " is";
+  if (!focusFollowsPointer) {
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  }
   ASSERT_TRUE(fileClose(plot, "the plot")) << "File > Close closed the layer";
+  if (c.how != ShowAgain::kWindMenu) {
+    EXPECT_TRUE(WindowViewable(align)) << "File > Close closed the Align window";
+  }
   EXPECT_EQ(QuitFromFileMenu(s.run), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, MinimizedWindowOnX,
-                         testing::Values(WindowManagerKind::kXfwm4, WindowManagerKind::kIcewm,
-                                         WindowManagerKind::kFluxbox),
-                         [](const testing::TestParamInfo<WindowManagerKind> &p) {
-                           return WindowManagerWord(p.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Managers, MinimizedWindowOnX,
+    testing::Values(MinimizedCase{"xfwm4", WindowManagerKind::kXfwm4, ShowAgain::kWindMenu},
+                    MinimizedCase{"icewm", WindowManagerKind::kIcewm, ShowAgain::kWindMenu},
+                    MinimizedCase{"fluxbox", WindowManagerKind::kFluxbox, ShowAgain::kWindMenu},
+                    MinimizedCase{"icewmTaskBar", WindowManagerKind::kIcewm, ShowAgain::kTaskBar},
+                    MinimizedCase{"xfwm4TaskList", WindowManagerKind::kXfwm4, ShowAgain::kTaskBar},
+                    MinimizedCase{"fluxboxToolbar", WindowManagerKind::kFluxbox, ShowAgain::kTaskBar},
+                    MinimizedCase{"twmIcon", WindowManagerKind::kTwm, ShowAgain::kIcon},
+                    MinimizedCase{"icewmShowDesktopTwice", WindowManagerKind::kIcewm, ShowAgain::kShowDesktop}),
+    [](const testing::TestParamInfo<MinimizedCase> &p) { return std::string(p.param.name); });
 
 // Alt+O with the pointer on the tool window, a file's path typed into the
 // chooser and Return, twice (the second load, its data read already, comes

@@ -388,10 +388,25 @@ void ReportWindowOrder() {
   const bool onItsWay = OwnRestackOnItsWay(stacked);
   if (onItsWay || DialogShown() || stacked.empty()) return;
   const std::vector<NativeWindow *> order = ToolboxOrder(stacked);
+  // A window the manager showed again is no new one: it drops out of the
+  // order while minimized (and with every window minimized there is none
+  // to look at), so the windows X shows take X's order, as the manager put
+  // them back.
+  bool shownAgain = false;
+  for (NativeWindow *w : order) {
+    shownAgain = shownAgain || w->shownAgain;
+    w->shownAgain = false;
+  }
+  std::vector<void *> cookies;
+  if (shownAgain) {
+    for (NativeWindow *w : order) cookies.push_back(w->cookie);
+    x11.seenOrder = order;
+    PostWindowOrder(cookies.data(), int(cookies.size()));
+    return;
+  }
   const std::vector<NativeWindow *> raised = BroughtForward(x11.seenOrder, order);
   x11.seenOrder = order;
   if (raised.empty()) return;
-  std::vector<void *> cookies;
   for (NativeWindow *w : raised) cookies.push_back(w->cookie);
   PostWindowsRaised(cookies.data(), int(cookies.size()));
 }
@@ -487,6 +502,10 @@ void NoteManagerState(NativeWindow *w, const XPropertyEvent &p) {
   if (iconic == w->iconic || (state != IconicState && state != NormalState)) return;
   w->iconic = iconic;
   if (!iconic) w->keyboardAwaited = false;
+  // Shown again by the manager, not by the Toolbox (which leaves no icon
+  // for this to find): its place is read at the next look, which this asks
+  // for should X's restack have come before.
+  if (!iconic) w->shownAgain = x11.restacked = true;
   x11.posted++;
   PostWindowMinimized(w->cookie, iconic);
 }

@@ -353,6 +353,7 @@ void ShowWindow(NativeWindow *w, bool visible) {
     XtPopdown(w->shell);
   } else {
     w->mapped = false;
+    w->shownAgain = false;
     HideGivingBackFocus(w);
   }
   XFlush(x11.display);

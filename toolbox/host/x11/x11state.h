@@ -45,6 +45,7 @@ struct NativeWindow {
   bool modal;          // the running modal dialog since it took the keyboard
   bool iconic;         // the window manager shows it as an icon (WM_STATE Iconic)...
   bool keyboardAwaited;  // ...and was asked to show it again: it takes the keyboard once X shows it
+  bool shownAgain;     // the manager showed it again (a task bar, Show Desktop): its place is X's at the next look
   bool dead;           // destroyed; freed once no dispatch is running
   NativeWindow *next;
 };
