@@ -309,7 +309,8 @@ class TwoWindowsAfterDialogOnX : public testing::TestWithParam<TwoWindowsCase> {
 // The Align window and the Ramachandran Plot opened over the tool window,
 // a dialog, then File > Close twice: the plot closes, then the Align
 // window, and the layer stays; after the dialog both stand in front of the
-// tool window as before it, and the keyboard is back with the plot.
+// tool window as before it, and the keyboard is back with the plot, then
+// with the Align window once the plot has closed.
 TEST_P(TwoWindowsAfterDialogOnX, FileCloseTwiceClosesBothWindowsAndLeavesTheLayer) {
   const TwoWindowsCase &c = GetParam();
   if (!InOwnDisplayProcess(kOwnDisplay, c.server)) return;
@@ -376,6 +377,12 @@ TEST_P(TwoWindowsAfterDialogOnX, FileCloseTwiceClosesBothWindowsAndLeavesTheLaye
       ASSERT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
       WaitForProgramIdle();
       ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+      // The window left in front takes the keyboard (fluxbox hands it to
+      // the dialog's owner, first in its own history).
+      if (window == plot && !c.overToolWindow) {
+        EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
+            << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the Align window in front";
+      }
     }
   }
   EXPECT_EQ(QuitFromFileMenu(s.run), 0);
@@ -410,8 +417,8 @@ INSTANTIATE_TEST_SUITE_P(
 //    then File > Save > Picture…: the view, raised so that its picture can
 //    be read, goes back where it stood, X stacking the frames as before
 //    (fluxbox takes each EWMH restack as one below the sibling named), the
-//    Align window keeps the keyboard, and File > Close closes it, then the
-//    plot.
+//    Align window keeps the keyboard, and File > Close closes it (the plot
+//    taking the keyboard), then the plot.
 //  - A click in the view (raised over the plot by most managers, not by
 //    twm): File > Close acts on the tool window, the usual front window
 //    while the user works in the view, and asks about the edited layer.
@@ -556,6 +563,10 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
       ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
       if (window == align) {
         EXPECT_TRUE(WindowViewable(other)) << "File > Close closed the plot behind the Align window";
+        if (!focusFollowsPointer) {
+          EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0))
+              << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the plot in front";
+        }
       }
     }
   }

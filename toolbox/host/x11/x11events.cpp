@@ -714,6 +714,7 @@ void AfterEvents() {
     x11.focusMoved = false;
     KeepModalFocus();
     HoldFocusGivenBack();
+    KeepKeyboardOnFront();
   }
 }
 

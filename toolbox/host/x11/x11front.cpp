@@ -267,6 +267,17 @@ Widget ShellOf(Window window) {
   return w;
 }
 
+// The Toolbox window one of our widgets' windows belongs to: its shell or
+// content, or a shell parented on it (the 3D view stands for the tool
+// window); null for any other window.
+NativeWindow *StandsFor(Window window) {
+  Widget w = window == None || window == PointerRoot ? nullptr : XtWindowToWidget(x11.display, window);
+  for (; w; w = XtParent(w))
+    for (NativeWindow *n = x11.windows; n; n = n->next)
+      if (!n->dead && n->layer == kLayerNormal && (w == n->shell || w == n->area)) return n;
+  return nullptr;
+}
+
 // The keyboard goes to the content, which takes the keys, wherever the
 // pointer rests.
 void FocusNow(NativeWindow *w) {
@@ -637,9 +648,11 @@ void HideGivingBackFocus(NativeWindow *w) {
 }
 
 void NoteEventAfterGiveBack(const XEvent &e) {
-  if (!x11.focusGivenBack) return;
   // The user clicked or typed since: where the keyboard goes now is theirs.
-  const bool pressed = (e.type == ButtonPress || e.type == KeyPress) && e.xany.serial >= x11.givenBackSerial;
+  const bool press = e.type == ButtonPress || e.type == KeyPress;
+  if (press && e.xany.serial >= x11.keyboardFrontSerial) x11.keyboardFront = nullptr;
+  if (!x11.focusGivenBack) return;
+  const bool pressed = press && e.xany.serial >= x11.givenBackSerial;
   // The manager chose one of our windows before the keyboard went back,
   // which then came after: nothing more is to come.
   bool chosen = false;
@@ -668,6 +681,35 @@ void HoldFocusGivenBack() {
     x11.focusGivenBack = None;
     XSetInputFocus(x11.display, back, x11.givenBackRevert, ServerTime(focus));
   });
+}
+
+void KeyboardToFront(NativeWindow *w) {
+  x11.keyboardFront = w && Shown(w) && !w->dialog ? w : nullptr;
+  x11.keyboardFrontTicks = X11Ticks();
+  x11.keyboardFrontSerial = NextRequest(x11.display);
+}
+
+void KeepKeyboardOnFront() {
+  NativeWindow *front = x11.keyboardFront;
+  if (!front) return;
+  if (RunningModal() || !Shown(front) || SInt32(X11Ticks() - x11.keyboardFrontTicks) > 120) {
+    x11.keyboardFront = nullptr;
+    return;
+  }
+  NativeWindow *holder = nullptr;
+  bool elsewhere = false;
+  Quietly([&] {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x11.display, &focus, &revert);
+    holder = StandsFor(focus);
+    elsewhere = !holder && KeyboardWithAnotherProgram();
+  });
+  // With none, or a window of the manager's, the keyboard is on its way.
+  if (!holder && !elsewhere) return;
+  // Once: the keyboard coming to the front brings no other choice.
+  x11.keyboardFront = nullptr;
+  if (holder && holder != front) GiveKeyboard(front);
 }
 
 void AwaitManagerLettingGo() {

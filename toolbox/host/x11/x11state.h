@@ -89,6 +89,10 @@ struct X11State {
   unsigned long givenBackSerial;  // ...had chosen a window for it; by this request...
   UInt32 givenBackTicks;     // ...at this time
   NativeWindow *inputHeld;   // every click and key goes to it (holdInput)
+  NativeWindow *keyboardFront;  // a window of ours closed and this is in front: it takes the keyboard
+                             // should the window manager hand it to another of ours...
+  UInt32 keyboardFrontTicks; // ...within two seconds of this...
+  unsigned long keyboardFrontSerial;  // ...the user neither clicking nor typing after this request
   Window dialogGone;         // a dialog's shell gone, until the window manager lets go of it (its late
                              // raise and choice of a window for the keyboard are undone as any before)...
   UInt32 dialogGoneTicks;    // ...or for twenty seconds after this
@@ -244,6 +248,13 @@ void NoteEventAfterGiveBack(const XEvent &e);
 // The window manager gave the keyboard to another of our windows after it
 // went back as a dialog went: back once more.
 void HoldFocusGivenBack();
+// The host entry: a window of ours closed (no dialog) and w is the
+// Toolbox's front window now.
+void KeyboardToFront(NativeWindow *w);
+// The keyboard moved since a window of ours closed: should the window
+// manager have handed it to another of our windows than the front one, the
+// front one takes it, once.
+void KeepKeyboardOnFront();
 // While the window manager has yet to let go of a dialog gone (stopped, or
 // slow), the keyboard given back and the order put back wait for it: their
 // time counts from when it does.
