@@ -412,12 +412,14 @@ void ReportWindowOrder() {
   if (shownAgain) {
     for (NativeWindow *w : order) cookies.push_back(w->cookie);
     x11.seenOrder = order;
+    x11.keyboardFront = nullptr;  // the front one is X's now
     PostWindowOrder(cookies.data(), int(cookies.size()));
     return;
   }
   const std::vector<NativeWindow *> raised = BroughtForward(x11.seenOrder, order);
   x11.seenOrder = order;
   if (raised.empty()) return;
+  x11.keyboardFront = nullptr;
   for (NativeWindow *w : raised) cookies.push_back(w->cookie);
   PostWindowsRaised(cookies.data(), int(cookies.size()));
 }
@@ -454,8 +456,11 @@ void GiveKeyboard(NativeWindow *w) {
   if (!Shown(w) || w->dialog || RunningModal()) return;
   // Brought forward on purpose: the keyboard given back as a dialog went
   // is held there no more, or a window opened right after the dialog (the
-  // load log after the chooser) would lose the keyboard to that hold.
+  // load log after the chooser) would lose the keyboard to that hold; nor
+  // is it kept for the window in front as another closed (the progress
+  // window before the load log).
   x11.focusGivenBack = None;
+  x11.keyboardFront = nullptr;
   w->keyboardAwaited = false;
   Quietly([&] {
     const Window area = XtWindow(w->area);
@@ -479,6 +484,7 @@ void NoteFocusBefore(NativeWindow *w) {
 
 void TakeFocus(NativeWindow *w) {
   if (!w || !Shown(w)) return;
+  x11.keyboardFront = nullptr;
   w->modal = true;
   if (!w->focusTaken) FocusNow(w);
 }
