@@ -637,6 +637,61 @@ TEST_P(AnotherProgramOnX, KeysTypedIntoAnotherProgramBesideADialogStayThere) {
   EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
 }
 
+// Another program's window (xev) in front over the 3D view, with the
+// keyboard; a click on the program's menu bar brings up a dialog (the H-bond
+// threshold dialog, the Open chooser), which Esc closes: the keyboard goes
+// back to xev, and X stacks the program's windows below it again as they
+// stood, whatever the window manager raised with the dialog (its owner,
+// the tool window), so that what is typed next goes where the user sees it.
+TEST_P(AnotherProgramOnX, ADialogOverAnotherProgramLeavesItInFrontWithTheKeyboard) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_otherfront", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
+  ASSERT_NE(view, "") << "no 3D view";
+  const WindowPlace middle = PlaceOf(view);
+  const std::string xev = Shell("xev -name celvane_other -geometry 300x200+" +
+                                std::to_string(middle.x + middle.width / 2 - 150) + "+" +
+                                std::to_string(middle.y + middle.height / 2 - 100) + " >/dev/null 2>&1 & echo $!");
+  const std::string other = FindWindowNamed("celvane_other");
+  ASSERT_NE(other, "") << "no xev window";
+  WaitForProgramIdle();
+  ClickIn(other, 150, 100);
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(other); }, 10.0)) << "the click did not give xev the keyboard";
+  std::vector<std::string> windows = ProgramWindows();
+  windows.push_back(other);
+  const std::vector<std::string> before = StackingOf(windows);
+  ASSERT_EQ(FrontmostOf({other, view}), other) << "xev is not in front of the view";
+  const struct {
+    const char *name;
+    short menu, item;
+    const char *title;
+  } dialogs[] = {{"the H-bond threshold dialog", kPrefsMenu, kHBondThresholdItem, "H-bond detection threshold"},
+                 {"the Open chooser", kFileMenu, kOpenItem, "Open"}};
+  for (const auto &dialog : dialogs) {
+    SCOPED_TRACE(dialog.name);
+    ChooseMenuItem(dialog.menu, dialog.item);
+    const std::string shown = FindWindowNamed(dialog.title);
+    ASSERT_NE(shown, "") << "it did not come up";
+    WaitForProgramIdle();
+    ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(shown); }, 10.0)) << "it did not take the keyboard";
+    Shell("xdotool key Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(shown); }, 30.0)) << "Esc did not close it";
+    WaitForProgramIdle();
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(other); }, 10.0))
+        << "the keyboard went to " << KeyboardFocusDescribed() << ", not back to xev";
+    EXPECT_TRUE(WaitUntil([&] { return StackingOf(windows) == before; }, 10.0))
+        << "X stacks the windows (back to front) " << testing::PrintToString(StackingOf(windows)) << ", before "
+        << testing::PrintToString(before) << " (xev is " << other << ")";
+  }
+  Shell("kill " + xev);
+  ASSERT_TRUE(WaitUntil([&] { return !WindowShown("celvane_other"); }, 30.0)) << "xev stayed";
+  WaitForProgramIdle();
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, AnotherProgramOnX,
                          testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kMetacity), ManagerName);
 

@@ -186,6 +186,20 @@ bool ManagerListsClient(Window w) {
   return listed;
 }
 
+std::vector<Window> ManagerClientsFrontFirst() {
+  std::vector<Window> clients;
+  if (!ManagerSupports("_NET_CLIENT_LIST_STACKING")) return clients;
+  Quietly([&] {
+    unsigned long count = 0;
+    if (unsigned char *data = Property32(x11.root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 4096, &count)) {
+      const Window *listed = reinterpret_cast<Window *>(data);
+      for (unsigned long i = count; i-- > 0;) clients.push_back(listed[i]);
+      XFree(data);
+    }
+  });
+  return clients;
+}
+
 int MenuBarBottom() {
   // The bar's strip also before the bar is first drawn (the first windows
   // open before it).

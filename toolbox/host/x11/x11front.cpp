@@ -190,10 +190,13 @@ bool OwnRestackOnItsWay(const std::vector<Stacked> &stacked) {
       // Raised once more (a window manager that raised the dialog's owner
       // late, having let go of the dialog late, takes the raise now) and
       // asked the EWMH way.
+      // Put back below another program's window, they are lowered again
+      // and none is raised.
       Quietly([&] {
-        const size_t start = KeptRunStart(awaited, shown);
+        for (Window shell : x11.loweredBack) XLowerWindow(x11.display, shell);
+        const size_t start = x11.restoringBelow ? 0 : KeptRunStart(awaited, shown);
         for (size_t i = start; i-- > 0;) XRaiseWindow(x11.display, awaited[i]);
-        asked = RestackBelowTheirPlaces(shown, awaited) || start > 0;
+        asked = x11.restoringBelow || RestackBelowTheirPlaces(shown, awaited) || start > 0;
       });
       if (asked) {
         x11.restoringTicks = X11Ticks();
@@ -202,7 +205,8 @@ bool OwnRestackOnItsWay(const std::vector<Stacked> &stacked) {
     }
     if (shown != awaited) x11.seenOrder = ToolboxOrder(stacked);
     x11.restoring.clear();
-    x11.restackAsked = false;
+    x11.loweredBack.clear();
+    x11.restackAsked = x11.restoringBelow = false;
   }
   NativeWindow *raised = x11.raised;
   if (!raised) return false;
@@ -295,14 +299,60 @@ void FocusNow(NativeWindow *w) {
 
 }  // namespace
 
+bool AnotherProgramsWindow(Window w) {
+  return w != None && w != PointerRoot && !ManagersOwnWindow(w) && !HoldsOurWindow(w, 2);
+}
+
 bool KeyboardWithAnotherProgram() {
   Window focus = None;
   int revert = 0;
   XGetInputFocus(x11.display, &focus, &revert);
-  return focus != None && focus != PointerRoot && !ManagersOwnWindow(focus) && !HoldsOurWindow(focus, 2);
+  return AnotherProgramsWindow(focus);
 }
 
 namespace {
+
+// The client among the window manager's `clients` that is `w` or holds it.
+// Call Quietly.
+Window ClientHolding(Window w, const std::vector<Window> &clients) {
+  for (int level = 0; level < 16 && w; level++) {
+    if (std::find(clients.begin(), clients.end(), w) != clients.end()) return w;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x11.display, w, &root, &parent, &children, &count)) return None;
+    if (children) XFree(children);
+    w = parent == root ? None : parent;
+  }
+  return None;
+}
+
+// Our shells that stood behind another program's window `other` among the
+// window manager's clients (`before`, front first) and that it shows in
+// front of it now (the dialog's owner it raised with the dialog) go back
+// below it: lowered, front first, with every shell of ours that stood
+// behind the first of them, so that they keep their order.  Lowered, for
+// the managers that run take a client's restack below a sibling as one
+// below all (openbox, metacity).  False where none stands so, or the
+// manager keeps no list of its clients.  Call Quietly.
+bool PutBackBelowOthers(const std::vector<Window> &before, Window other) {
+  const std::vector<Window> now = ManagerClientsFrontFirst();
+  const Window client = ClientHolding(other, now);
+  auto at = [](const std::vector<Window> &list, Window w) {
+    return size_t(std::find(list.begin(), list.end(), w) - list.begin());
+  };
+  const size_t otherBefore = at(before, client), otherNow = at(now, client);
+  if (!client || otherBefore == before.size()) return false;
+  size_t first = before.size();
+  for (size_t i = otherBefore + 1; i < before.size() && first == before.size(); i++)
+    if (XtWindowToWidget(x11.display, before[i]) && at(now, before[i]) < otherNow) first = i;
+  x11.loweredBack.clear();
+  for (size_t i = first; i < before.size(); i++)
+    if (XtWindowToWidget(x11.display, before[i]) && at(now, before[i]) < now.size()) {
+      XLowerWindow(x11.display, before[i]);
+      x11.loweredBack.push_back(before[i]);
+    }
+  return !x11.loweredBack.empty();
+}
 
 // As the dialog goes, the program's windows stand in X again in the order
 // they had as it came: a window manager raises the dialog's owner (the tool
@@ -315,9 +365,13 @@ namespace {
 // for.  `before` holds our shells front first as the dialog came, `leaving`
 // the dialog.  For a raise of the program's own undone (no dialog), those
 // that stood in front of the shell `raisedForWork` are all raised again:
-// X may not show that raise yet.
+// X may not show that raise yet.  Where the keyboard goes back to another
+// program's window `backTo`, our shells go back below it as they stood
+// among the window manager's clients (`clientsBefore`, front first), and
+// none is raised.
 bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leaving, bool elsewhere,
-                   Window raisedForWork = None) {
+                   Window raisedForWork = None, const std::vector<Window> *clientsBefore = nullptr,
+                   Window backTo = None) {
   bool raised = false;
   Quietly([&] {
     const std::vector<Stacked> now = StackedFrontToBack(leaving);
@@ -332,6 +386,13 @@ bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leavin
     std::vector<Window> wanted, shown;
     for (const Stacked &s : order) wanted.push_back(s.shell);
     for (const Stacked &s : now) shown.push_back(s.shell);
+    if (clientsBefore && PutBackBelowOthers(*clientsBefore, backTo)) {
+      x11.restoring = wanted;
+      x11.restoringTicks = X11Ticks();
+      x11.restackAsked = false;
+      x11.restoringBelow = raised = true;
+      return;
+    }
     // Those in front of the run at the back of the wanted order that X
     // shows in that order.
     const size_t start = raisedForWork
@@ -357,10 +418,12 @@ bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leavin
   return raised;
 }
 
-bool PutBackStacking(NativeWindow *dialog, bool elsewhere) {
+// And below another program's window `backTo` where the keyboard goes back there.
+bool PutBackStacking(NativeWindow *dialog, bool elsewhere, Window backTo = None) {
   if (!dialog->stackNoted) return false;
   dialog->stackNoted = false;
-  return PutBackShells(dialog->stackBefore, dialog, elsewhere);
+  return PutBackShells(dialog->stackBefore, dialog, elsewhere, None, backTo ? &dialog->clientsBefore : nullptr,
+                       backTo);
 }
 
 // The keyboard to back, and held there (held: None where the window
@@ -449,6 +512,7 @@ void NoteStackBefore(NativeWindow *w) {
   w->stackBefore.clear();
   w->stackNoted = true;
   for (const Stacked &s : StackedFrontToBack(w)) w->stackBefore.push_back(s.shell);
+  w->clientsBefore = ManagerClientsFrontFirst();
 }
 
 void GiveKeyboard(NativeWindow *w) {
@@ -632,7 +696,11 @@ void HideGivingBackFocus(NativeWindow *w) {
   }
   // Before the keyboard goes back: some window managers (xfwm4) give it to
   // a window they raise at our asking, and it is then given back once more.
-  const bool restacked = PutBackStacking(w, false);
+  // Back to another program's window, our windows go back below it: the
+  // window on top is the one with the keyboard.
+  bool toOther = false;
+  Quietly([&] { toOther = AnotherProgramsWindow(w->focusBefore) && Viewable(w->focusBefore); });
+  const bool restacked = PutBackStacking(w, false, toOther ? w->focusBefore : None);
   Quietly([&] {
     Window back = w->focusBefore;
     int revert = w->revertBefore;

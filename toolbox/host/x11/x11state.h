@@ -41,7 +41,9 @@ struct NativeWindow {
   int revertBefore;
   bool dialog;         // a modal dialog of the main window, typed and stated so...
   bool stackNoted;     // ...shown with the program's shells as X stacked them then, front first:
-  std::vector<Window> stackBefore;  // put back so as it goes
+  std::vector<Window> stackBefore;  // put back so as it goes...
+  std::vector<Window> clientsBefore;  // ...with the window manager's clients so, front first, below another
+                                      // program's window the keyboard goes back to
   bool modal;          // the running modal dialog since it took the keyboard
   bool iconic;         // the window manager shows it as an icon (WM_STATE Iconic)...
   bool keyboardAwaited;  // ...and was asked to show it again: it takes the keyboard once X shows it
@@ -80,7 +82,9 @@ struct X11State {
   UInt32 raisedTicks;        // ...or a second after this
   std::vector<Window> restoring;  // the shells put back in this order (front first) as a dialog went...
   UInt32 restoringTicks;     // ...until X shows it, or a second after this...
-  bool restackAsked;         // ...or after this, asked once more the EWMH way
+  bool restackAsked;         // ...or after this, asked once more the EWMH way...
+  bool restoringBelow;       // ...and never by a raise: they go back below another program's window,...
+  std::vector<Window> loweredBack;  // ...these lowered so, front first
   std::vector<NativeWindow *> seenOrder;  // the Toolbox windows as X stacked them at the last look, front first
   bool focusMoved;           // the keyboard went somewhere since the last look
   bool modalRaiseAsked;      // the covered modal dialog was raised, and X has not yet shown it in front
@@ -162,6 +166,9 @@ bool ManagersOwnWindow(Window win);
 // Whether the window manager lists w among its clients (_NET_CLIENT_LIST):
 // it has yet to let go of a window gone; false where it keeps no list.
 bool ManagerListsClient(Window w);
+// The clients the window manager lists in its stacking order
+// (_NET_CLIENT_LIST_STACKING), front first; none where it keeps no list.
+std::vector<Window> ManagerClientsFrontFirst();
 // The menu bar's strip: its height, or the bottom of the overlays shown
 // along the top of the screen when lower.
 int MenuBarBottom();
@@ -221,6 +228,9 @@ void NoteStackBefore(NativeWindow *w);
 // The Toolbox brought w forward: it takes the keyboard, unless it is a
 // dialog, a modal dialog runs or another program holds the keyboard.
 void GiveKeyboard(NativeWindow *w);
+// Whether the window is another program's (not none, nor the pointer's
+// root, nor ours, nor the window manager's own).  Call Quietly.
+bool AnotherProgramsWindow(Window w);
 // Whether the keyboard is with another program's window (not with none,
 // nor following the pointer).  Call Quietly.
 bool KeyboardWithAnotherProgram();
