@@ -10,7 +10,8 @@
 // pointer whichever window has the keyboard; a click on a menu title leaves
 // the menu open for the next click, which chooses, and Esc closes it; Esc
 // over the view ends a pick back in the tool mode chosen before it, and Esc
-// that closes a menu over the view is the menu's alone.
+// that closes a menu over the view is the menu's alone; another program's
+// window in front keeps its place and the keyboard after a dialog of ours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -556,11 +557,12 @@ TEST_P(DesktopsOnX, AnAlertStraightAfterAChooserHoldsTheKeyboard) {
 INSTANTIATE_TEST_SUITE_P(Managers, DesktopsOnX, testing::ValuesIn(kDesktopWindowManagers), ManagerName);
 
 // Under openbox a click on the bare desktop gives the keyboard to the
-// manager's own window.  The user holds Alt and W over the 3D view, lets
-// Alt go, clicks the desktop and lets W go there; then presses W again,
-// brings the pointer back on the view, clicks there and lets W go: that W
-// is no Alt-W, and no window closes.  The server's key repeat is off, so
-// that no repeat of W reaches the view before the click.
+// manager's own window; under twm the keyboard follows the pointer there,
+// onto the root.  The user holds Alt and W over the 3D view, lets Alt go,
+// clicks the desktop and lets W go there; then presses W again, brings the
+// pointer back on the view, clicks there and lets W go: that W is no
+// Alt-W, and no window closes.  The server's key repeat is off, so that no
+// repeat of W reaches the view before the click.
 class DesktopClickOnX : public testing::TestWithParam<WindowManagerKind> {};
 
 TEST_P(DesktopClickOnX, AKeyPressedBeforeADesktopClickIsNoAltKeyAfterIt) {
@@ -595,7 +597,8 @@ TEST_P(DesktopClickOnX, AKeyPressedBeforeADesktopClickIsNoAltKeyAfterIt) {
   EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, DesktopClickOnX, testing::Values(WindowManagerKind::kOpenbox), ManagerName);
+INSTANTIATE_TEST_SUITE_P(Managers, DesktopClickOnX, testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kTwm),
+                         ManagerName);
 
 // Under a window manager that frames windows, while the H-bond threshold
 // dialog runs, the user clicks into another program's window (xev) and
