@@ -42,6 +42,7 @@ constexpr char kOwnDisplay[] = "CELVANE_FRONT_WINDOW_DISPLAY";
 constexpr char kServer[] = "-screen 0 1280x1024x24 +extension GLX";
 constexpr short kOpenItem = 1, kCloseItem = 11, kAddCTerminalOxygensItem = 5, kHBondThresholdItem = 19;
 constexpr short kOpenMmcifItem = 2, kAlignItem = 3, kRamachandranItem = 6, kSaveItem = 16, kSavePictureItem = 13;
+constexpr short kPovSceneItem = 14;
 
 // This test again in a process on a display of its own, where the window
 // manager can take the screen; true in that inner run.
@@ -745,6 +746,69 @@ INSTANTIATE_TEST_SUITE_P(
                     MinimizedCase{"twmIcon", WindowManagerKind::kTwm, ShowAgain::kIcon},
                     MinimizedCase{"icewmShowDesktopTwice", WindowManagerKind::kIcewm, ShowAgain::kShowDesktop}),
     [](const testing::TestParamInfo<MinimizedCase> &p) { return std::string(p.param.name); });
+
+// The Align window, then the Ramachandran Plot in front with the keyboard;
+// File > Save > Pov-Ray3 Scene…, Render: POV-Ray renders the scene with its
+// own preview window (its packaged settings show one), which takes the
+// keyboard and goes as the render ends.  Then the plot is in front again
+// with the keyboard (fluxbox gave it to the tool window, the job dialog's
+// owner, and raised that), and File > Close closes the plot, then the
+// Align window, the keyboard with it between, and the layer stays.
+class RenderPreviewOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(RenderPreviewOnX, TheWindowInFrontBeforeARenderIsInFrontWithTheKeyboardOnceItEnds) {
+  if (!InOwnProcess()) return;
+  const std::string tag = "front_render_gui_" + WindowManagerWord(GetParam());
+  const std::string scenes = ScratchFolder(tag + "_pov");
+  setenv("QORTA_POV", "povray", 1);
+  setenv("QORTA_POV_PATH", scenes.c_str(), 1);
+  Started s;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin(tag, GetParam(), &s));
+  const std::string &tools = s.tools, &view = s.view, panel = FindWindowNamed("Control Panel");
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kAlignItem);
+  const std::string align = FindWindowNamed("Align");
+  ASSERT_NE(align, "") << "no Align window";
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kRamachandranItem);
+  const std::string plot = FindWindowNamed("Ramachandran Plot");
+  ASSERT_NE(plot, "") << "no Ramachandran Plot";
+  WaitForProgramIdle();
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+
+  ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kPovSceneItem);
+  const std::string dialog = FindWindowNamed("POV-Ray Batch Rendering");
+  ASSERT_NE(dialog, "") << "no job dialog";
+  WaitForProgramIdle();
+  // A small picture, rendered at once: Tab to the width, then the height.
+  for (const char *size : {"160", "120"}) KeysIn(dialog, 200, 150, std::string("key Tab type ") + size);
+  WaitForProgramIdle();
+  KeysIn(dialog, 200, 150, "key Return");
+  const std::string picture = scenes + "/1ubq.png";
+  ASSERT_TRUE(WaitUntil([&] { return access(picture.c_str(), F_OK) == 0; }, 120.0)) << "POV-Ray made no " << picture;
+  // Until POV-Ray has ended, its preview gone.
+  WaitForProgramIdle();
+  const std::vector<std::string> ours = {tools, view, panel, align, plot};
+  EXPECT_TRUE(WaitUntil([&] { return FrontmostOf(ours) == plot; }, 10.0))
+      << "window " << FrontmostOf(ours) << " is in front, not the plot " << plot;
+  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0))
+      << "the keyboard went to " << KeyboardFocusDescribed() << ", not back to the plot";
+  for (const std::string &window : {plot, align}) {
+    ASSERT_TRUE(FileCloseClosed(window)) << "File > Close left " << (window == plot ? "the plot" : "the Align window")
+                                         << " open";
+    ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+    if (window == plot) {
+      EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
+          << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the Align window in front";
+    }
+  }
+  EXPECT_EQ(QuitFromFileMenu(s.run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, RenderPreviewOnX, testing::Values(WindowManagerKind::kFluxbox),
+                         [](const testing::TestParamInfo<WindowManagerKind> &p) {
+                           return WindowManagerWord(p.param);
+                         });
 
 // Alt+O with the pointer on the tool window, a file's path typed into the
 // chooser and Return, twice (the second load, its data read already, comes

@@ -342,6 +342,7 @@ void NoteKeyboardPlace() {
   }
   if (gone != x11.appActive) return;
   x11.appActive = !gone;
+  NoteKeyboardLeaving(gone);
   UInt32 message = (UInt32(suspendResumeMessage) << 24) | (gone ? 0 : resumeFlag);
   Point where{};
   Post(MakeEvent(osEvt, message, where, X11CurrentModifiers()), nullptr);

@@ -104,6 +104,13 @@ std::vector<NativeWindow *> ToolboxOrder(const std::vector<Stacked> &stacked) {
   return order;
 }
 
+// The order X shows at this look, front first, as the one last seen.
+void NoteSeen(const std::vector<Stacked> &stacked) {
+  x11.seenOrder = ToolboxOrder(stacked);
+  x11.seenShells.clear();
+  for (const Stacked &s : stacked) x11.seenShells.push_back(s.shell);
+}
+
 // Where the longest run at the back of `order` begins whose items stand in
 // `reference` in the same order (an item missing there counts as in place).
 template <typename T>
@@ -203,7 +210,7 @@ bool OwnRestackOnItsWay(const std::vector<Stacked> &stacked) {
         return true;
       }
     }
-    if (shown != awaited) x11.seenOrder = ToolboxOrder(stacked);
+    if (shown != awaited) NoteSeen(stacked);
     x11.restoring.clear();
     x11.loweredBack.clear();
     x11.restackAsked = x11.restoringBelow = false;
@@ -381,7 +388,7 @@ bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leavin
     for (Window shell : before)
       for (const Stacked &s : now)
         if (s.shell == shell) order.push_back(s);
-    x11.seenOrder = ToolboxOrder(order);
+    NoteSeen(order);
     if (elsewhere) return;
     std::vector<Window> wanted, shown;
     for (const Stacked &s : order) wanted.push_back(s.shell);
@@ -454,6 +461,55 @@ bool OwnRaiseExpired() {
          (!x11.restoring.empty() && SInt32(X11Ticks() - x11.restoringTicks) > 60);
 }
 
+namespace {
+
+// The keyboard came back to our windows from another program's window that
+// has gone since (POV-Ray's preview as the render ends), the user neither
+// clicking nor typing on them: a window of ours the window manager raises
+// with the keyboard within a second (fluxbox, the dialog's owner first in
+// its own history) is its choice, not brought forward by the user.  Our
+// windows go back as X showed them last (those in front of the raised one
+// raised again, it asked back below the one it stood behind) and the
+// keyboard to the one in front, kept there should the manager move it
+// again.  True when so.
+bool ManagersOwnRaise(const std::vector<NativeWindow *> &raised, const std::vector<Stacked> &stacked) {
+  if (raised.empty() || !x11.cameBackUnasked) return false;
+  x11.cameBackUnasked = false;
+  if (SInt32(X11Ticks() - x11.cameBackTicks) > 60 || x11.seenOrder.empty()) return false;
+  NativeWindow *front = x11.seenOrder.front();
+  bool choice = false;
+  Quietly([&] {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x11.display, &focus, &revert);
+    choice = !Viewable(x11.otherHolder) &&
+             std::find(raised.begin(), raised.end(), StandsFor(focus)) != raised.end();
+  });
+  if (!choice || !Shown(front)) return false;
+  // The raised shell that stood furthest back: every one that stood in front
+  // of it is raised again.
+  std::vector<Window> now;
+  for (const Stacked &s : stacked) now.push_back(s.shell);
+  Window back = None;
+  size_t backAt = 0;
+  for (size_t i = 0, start = KeptRunStart(now, x11.seenShells); i < start; i++) {
+    const size_t at = size_t(std::find(x11.seenShells.begin(), x11.seenShells.end(), now[i]) - x11.seenShells.begin());
+    if (at < x11.seenShells.size() && at >= backAt) {
+      back = now[i];
+      backAt = at;
+    }
+  }
+  const std::vector<Window> before = x11.seenShells;
+  if (back) PutBackShells(before, nullptr, false, back);
+  GiveKeyboard(front);
+  x11.keyboardFront = front;
+  x11.keyboardFrontTicks = X11Ticks();
+  x11.keyboardFrontSerial = NextRequest(x11.display);
+  return true;
+}
+
+}  // namespace
+
 void ReportWindowOrder() {
   if (x11.placesHeld) return;
   const std::vector<Stacked> stacked = StackedFrontToBack();
@@ -474,13 +530,14 @@ void ReportWindowOrder() {
   std::vector<void *> cookies;
   if (shownAgain) {
     for (NativeWindow *w : order) cookies.push_back(w->cookie);
-    x11.seenOrder = order;
+    NoteSeen(stacked);
     x11.keyboardFront = nullptr;  // the front one is X's now
     PostWindowOrder(cookies.data(), int(cookies.size()));
     return;
   }
   const std::vector<NativeWindow *> raised = BroughtForward(x11.seenOrder, order);
-  x11.seenOrder = order;
+  if (ManagersOwnRaise(raised, stacked)) return;
+  NoteSeen(stacked);
   if (raised.empty()) return;
   x11.keyboardFront = nullptr;
   for (NativeWindow *w : raised) cookies.push_back(w->cookie);
@@ -725,6 +782,10 @@ void NoteEventAfterGiveBack(const XEvent &e) {
   // The user clicked or typed since: where the keyboard goes now is theirs.
   const bool press = e.type == ButtonPress || e.type == KeyPress;
   if (press && e.xany.serial >= x11.keyboardFrontSerial) x11.keyboardFront = nullptr;
+  if (press) {
+    x11.pressedSinceLeft = true;
+    x11.cameBackUnasked = false;
+  }
   if (!x11.focusGivenBack) return;
   const bool pressed = press && e.xany.serial >= x11.givenBackSerial;
   // The manager chose one of our windows before the keyboard went back,
@@ -755,6 +816,20 @@ void HoldFocusGivenBack() {
     x11.focusGivenBack = None;
     XSetInputFocus(x11.display, back, x11.givenBackRevert, ServerTime(focus));
   });
+}
+
+void NoteKeyboardLeaving(bool gone) {
+  if (gone) {
+    x11.pressedSinceLeft = false;
+    x11.otherHolder = None;
+    Quietly([&] {
+      int revert = 0;
+      XGetInputFocus(x11.display, &x11.otherHolder, &revert);
+    });
+    return;
+  }
+  x11.cameBackUnasked = !x11.pressedSinceLeft && x11.otherHolder != None && x11.otherHolder != PointerRoot;
+  x11.cameBackTicks = X11Ticks();
 }
 
 void KeyboardToFront(NativeWindow *w) {
