@@ -65,6 +65,18 @@ bool FileCloseClosed(const std::string &window) {
   return closed;
 }
 
+// The Align window, then the Ramachandran Plot, each from the Wind menu
+// once the program rests; "" for one that did not come.
+void OpenAlignThenPlot(std::string *align, std::string *plot) {
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kAlignItem);
+  *align = FindWindowNamed("Align");
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kRamachandranItem);
+  *plot = FindWindowNamed("Ramachandran Plot");
+  WaitForProgramIdle();
+}
+
 // The program on a copy of 1ubq.pdb under the window manager, in folders of
 // the tag's, its load log closed.
 struct Started {
@@ -337,15 +349,10 @@ TEST_P(TwoWindowsAfterDialogOnX, FileCloseTwiceClosesBothWindowsAndLeavesTheLaye
   }
   for (const ModalCase &modal : modals) {
     SCOPED_TRACE(modal.name);
-    WaitForProgramIdle();
-    ChooseMenuItem(kWindowMenu, kAlignItem);
-    const std::string align = FindWindowNamed("Align");
-    WaitForProgramIdle();
-    ChooseMenuItem(kWindowMenu, kRamachandranItem);
-    const std::string plot = FindWindowNamed("Ramachandran Plot");
+    std::string align, plot;
+    OpenAlignThenPlot(&align, &plot);
     ASSERT_NE(align, "") << "no Align window";
     ASSERT_NE(plot, "") << "no Ramachandran Plot";
-    WaitForProgramIdle();
     const std::vector<std::string> before = StackingOf({tools, align, plot});
     ASSERT_EQ(before, (std::vector<std::string>{tools, align, plot})) << "they did not open over the tool window";
 
@@ -630,15 +637,10 @@ TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTakesItsPlaceAsShow
     EXPECT_TRUE(FileCloseClosed(window)) << "File > Close left " << name << " open";
     return WindowViewable(view);
   };
-  WaitForProgramIdle();
-  ChooseMenuItem(kWindowMenu, kAlignItem);
-  const std::string align = FindWindowNamed("Align");
+  std::string align, plot;
+  OpenAlignThenPlot(&align, &plot);
   ASSERT_NE(align, "") << "no Align window";
-  WaitForProgramIdle();
-  ChooseMenuItem(kWindowMenu, kRamachandranItem);
-  const std::string plot = FindWindowNamed("Ramachandran Plot");
   ASSERT_NE(plot, "") << "no Ramachandran Plot";
-  WaitForProgramIdle();
   if (!focusFollowsPointer) {
     ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
   }
@@ -765,15 +767,10 @@ TEST_P(RenderPreviewOnX, TheWindowInFrontBeforeARenderIsInFrontWithTheKeyboardOn
   Started s;
   ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin(tag, GetParam(), &s));
   const std::string &tools = s.tools, &view = s.view, panel = FindWindowNamed("Control Panel");
-  WaitForProgramIdle();
-  ChooseMenuItem(kWindowMenu, kAlignItem);
-  const std::string align = FindWindowNamed("Align");
+  std::string align, plot;
+  OpenAlignThenPlot(&align, &plot);
   ASSERT_NE(align, "") << "no Align window";
-  WaitForProgramIdle();
-  ChooseMenuItem(kWindowMenu, kRamachandranItem);
-  const std::string plot = FindWindowNamed("Ramachandran Plot");
   ASSERT_NE(plot, "") << "no Ramachandran Plot";
-  WaitForProgramIdle();
   ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
 
   ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kPovSceneItem);
