@@ -196,9 +196,8 @@ bool OwnRestackOnItsWay(const std::vector<Stacked> &stacked) {
       bool asked = false;
       // Raised once more (a window manager that raised the dialog's owner
       // late, having let go of the dialog late, takes the raise now) and
-      // asked the EWMH way.
-      // Put back below another program's window, they are lowered again
-      // and none is raised.
+      // asked the EWMH way; put back below another program's window, they
+      // are lowered once more instead, and none is raised.
       Quietly([&] {
         for (Window shell : x11.loweredBack) XLowerWindow(x11.display, shell);
         const size_t start = x11.restoringBelow ? 0 : KeptRunStart(awaited, shown);
@@ -569,7 +568,12 @@ void NoteStackBefore(NativeWindow *w) {
   w->stackBefore.clear();
   w->stackNoted = true;
   for (const Stacked &s : StackedFrontToBack(w)) w->stackBefore.push_back(s.shell);
-  w->clientsBefore = ManagerClientsFrontFirst();
+  // The manager's clients too, where the keyboard is to go back to another
+  // program: our windows go back below its window.
+  bool other = false;
+  Quietly([&] { other = AnotherProgramsWindow(w->focusBefore); });
+  w->clientsBefore.clear();
+  if (other) w->clientsBefore = ManagerClientsFrontFirst();
 }
 
 void GiveKeyboard(NativeWindow *w) {

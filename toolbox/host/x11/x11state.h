@@ -258,7 +258,9 @@ void KeepModalFocus();
 void HideGivingBackFocus(NativeWindow *w);
 // An event read while the keyboard given back waits for the window
 // manager's own choice: a press of the user's, or the manager's choice made
-// before the keyboard went back, ends the wait.
+// before the keyboard went back, ends the wait; a press also ends the
+// keyboard's keeping for the front window, and makes its coming back from
+// another program the user's.
 void NoteEventAfterGiveBack(const XEvent &e);
 // The window manager gave the keyboard to another of our windows after it
 // went back as a dialog went: back once more.
