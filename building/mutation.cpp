@@ -220,13 +220,16 @@ void UpdateDisulfidesOf(short layer, uint16_t moved) {
   }
 }
 
-int16_t ApplyRotamer() {
+int16_t ApplyRotamer(bool keepTopology) {
   Group *g = MutationGroupPtr();
   if (!g) return kRefusedScore;
   // Only the residue's own block is ever read; an index past it is refused.
   if (PlaceRotamer(g, char(g->code), currentRotamer) != 0) return kRefusedScore;
   if (g->code == 'C') UpdateDisulfidesOf(mutationLayer, mutationGroup);
-  layerTable[mutationLayer].flags |= kLayerHydrogensStale;
+  // As after a torsion change: the energy set-up places the hydrogens afresh
+  // and chooses each histidine's tautomer again among the H-bonds the new
+  // side chain makes.
+  layerTable[mutationLayer].flags |= kLayerHydrogensStale | (keepTopology ? 0 : kLayerTopologyStale);
   long hbonds = 0, contacts = 0;
   EvaluateGroupContacts(mutationLayer, mutationGroup, true, &hbonds, &contacts);
   return int16_t(2 * contacts - hbonds);

@@ -33,13 +33,14 @@ uint16_t RotamerCountOf(const Group *g) {
 
 // Places rotamer k on a residue of mutationLayer, leaving no mutation open.
 // The residue keeps its atoms and hydrogens (a mutation would drop them, and
-// the force field then misses the amide H of every combination scored).
+// the force field then misses the amide H of every combination scored).  The
+// topology stays that of the search's first set-up.
 void PlaceThroughMutation(uint16_t group, int16_t k) {
   mutationActive = 0;
   mutationGroup = group;
   mutationRotamerCount = RotamerCountOf(layerTable[mutationLayer].groups[group]);
   currentRotamer = uint16_t(k);
-  ApplyRotamer();
+  ApplyRotamer(true);
 }
 
 struct FixRecord {
@@ -233,6 +234,9 @@ short ExhaustiveFixSidechains(short layer) {
   }
   for (FixRecord &r : recs)
     if (r.best >= 0) PlaceThroughMutation(r.group, r.best);
+  // The side chains chosen, the topology is built again for them (each
+  // histidine's tautomer), as after any placed rotamer.
+  L.flags |= kLayerTopologyStale;
   for (FixRecord &r : recs) r.energy = ComputeEnergy(layer, r.group, uint16_t(r.group + 1), kFlags);
   if (progressShown) DisposeProgressWindow();
   mutationActive = 0;

@@ -64,7 +64,8 @@ void DrawLayerAxesGL(short layer, bool global);
 // True while the 3D window's context is current and can be drawn into.
 bool GLContextReady();
 void SwapGL();
-// Takes a key press waiting for the 3D window's own window off the queue.
+// Whether a key press waits for the 3D window's own window: a first press
+// is taken off the queue, a repeat of a key held there left for the view.
 bool TakeWaitingKeyPressGL();
 // First display list of label font 0..2, 0 when it could not be loaded.
 uint32_t LabelFontListBase(int font);

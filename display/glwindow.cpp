@@ -70,10 +70,34 @@ void SwapGL() {
   if (doubleBuffered) glXSwapBuffers(XtDisplay(glDrawingArea), XtWindow(glDrawingArea));
 }
 
+// The keys whose press the view has had and not yet their release: a held
+// key's repeats come to it after a release each (the Toolbox's pump sends
+// them so), and its press seen again is a repeat.
+static bool keysHeld[256];
+static void NoteKeyHeld(Widget, XtPointer, XEvent *e, XtBoolean *) {
+  if (e->type == KeyPress || e->type == KeyRelease) keysHeld[e->xkey.keycode & 0xFF] = e->type == KeyPress;
+}
+
+// Takes a first press for the view off the queue, or notes a repeat there,
+// which it leaves: a repeat acts as its release would, and only the press
+// of a key is the view's to discard.
+struct KeyAhead {
+  Window window;
+  bool repeat;
+};
+static Bool TakeFirstPress(Display *, XEvent *e, XPointer arg) {
+  KeyAhead *ahead = reinterpret_cast<KeyAhead *>(arg);
+  if (ahead->repeat || e->type != KeyPress || e->xkey.window != ahead->window) return False;
+  ahead->repeat = keysHeld[e->xkey.keycode & 0xFF];
+  return !ahead->repeat;
+}
+
 bool TakeWaitingKeyPressGL() {
   if (!glDrawingArea || !XtIsRealized(glDrawingArea)) return false;
+  KeyAhead ahead = {XtWindow(glDrawingArea), false};
   XEvent e;
-  return XCheckTypedWindowEvent(XtDisplay(glDrawingArea), XtWindow(glDrawingArea), KeyPress, &e);
+  return XCheckIfEvent(XtDisplay(glDrawingArea), &e, TakeFirstPress, reinterpret_cast<XPointer>(&ahead)) ||
+         ahead.repeat;
 }
 
 // Where the screen shows the 3D window's content, its frame read on the way;
@@ -583,6 +607,7 @@ static void MakeDrawingArea(short width, short height) {
                                           Dimension(width), XmNheight, Dimension(height), nullptr);
   XtAddEventHandler(glDrawingArea, ExposureMask, True, GLExposeCallback, nullptr);
   XtOverrideTranslations(glDrawingArea, XtParseTranslationTable(kTranslations));
+  XtAddEventHandler(glDrawingArea, KeyPressMask | KeyReleaseMask, False, NoteKeyHeld, nullptr);
 }
 
 void OpenGLWindow(short width, short height) {

@@ -11,7 +11,6 @@
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/records.h"
-#include "model/secstruct.h"
 #include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -189,7 +188,7 @@ void TranslateMovable(bool selectedOnly) {
     } else {
       ForLayerPoints(l, {true, false, true, false}, move);
       ComputeLayerBounds(i);
-      DetectSSBonds(i);
+      EndSelectionMove(i);
     }
   }
 }
@@ -218,7 +217,7 @@ void RotateMovable(bool selectedOnly) {
     for (short i = 0; i <= lastLayerIndex; i++)
       if (Movable(i)) {
         ComputeLayerBounds(i);
-        DetectSSBonds(i);
+        EndSelectionMove(i);
       }
 }
 

@@ -1,10 +1,15 @@
 // Standard naming of symmetric side-chain atoms (Asp, Glu, Phe, Tyr, Arg,
-// Val): the positions are exchanged, the names stay.
+// Val): the positions are exchanged, the names stay; the hydrogens on them
+// trade places with them.
+#include <algorithm>
 #include <utility>
+#include <vector>
+#include "model/distance.h"
 #include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/settings.h"
 #include "model/torsions.h"
+#include "model/vec3.h"
 
 namespace {
 
@@ -25,7 +30,54 @@ const SymmetricAtoms kSymmetric[] = {
 
 bool Present(const Group *g, int a) { return a < g->atomCount && !IsMissing(GroupAtoms(g)[a]); }
 
-void Swap(Group *g, int a, int b) { std::swap(GroupAtoms(g)[a], GroupAtoms(g)[b]); }
+// The hydrogens bonded to a go where those bonded to b were and the other
+// way round, the first of one with the first of the other, as names pair
+// them (HH11 with HH21, HD1 with HD2); one without a twin keeps its bond,
+// moved as its atom moved.
+void TradeHydrogens(const std::vector<Point3D *> &onA, const std::vector<Point3D *> &onB, Point3D oldA,
+                    Point3D oldB) {
+  const size_t paired = std::min(onA.size(), onB.size());
+  for (size_t k = 0; k < paired; k++) std::swap(*onA[k], *onB[k]);
+  for (size_t k = paired; k < onA.size(); k++) *onA[k] = Add(*onA[k], Sub(oldB, oldA));
+  for (size_t k = paired; k < onB.size(); k++) *onB[k] = Add(*onB[k], Sub(oldA, oldB));
+}
+
+// Atoms a and b of group gi trade places, and with them the hydrogens of the
+// layer's table and those kept after the group's heavy atoms (bonded to the
+// nearest of its heavy atoms).
+void Swap(short layer, uint16_t gi, int a, int b) {
+  Layer &L = layerTable[layer];
+  Group *g = L.groups[gi];
+  Point3D *p = GroupAtoms(g);
+  const Point3D oldA = p[a], oldB = p[b];
+  std::vector<Point3D *> onA, onB;
+  for (uint16_t h = 0; L.hydrogens && h < L.hydrogenCount; h++) {
+    HydrogenEntry &e = L.hydrogens[h];
+    if (e.group != gi || IsMissing(e.position)) continue;
+    if (e.parentAtom == a) onA.push_back(&e.position);
+    else if (e.parentAtom == b) onB.push_back(&e.position);
+  }
+  TradeHydrogens(onA, onB, oldA, oldB);
+  onA.clear();
+  onB.clear();
+  for (int s = g->atomCount; s < AllAtoms(g); s++) {
+    if (IsMissing(p[s])) continue;
+    int nearest = -1;
+    double best = 0;
+    for (int i = 0; i < g->atomCount; i++) {
+      if (IsMissing(p[i])) continue;
+      const double d2 = SquaredDistance(p[i], p[s]);
+      if (nearest < 0 || d2 < best) nearest = i, best = d2;
+    }
+    if (nearest == a) onA.push_back(&p[s]);
+    else if (nearest == b) onB.push_back(&p[s]);
+  }
+  TradeHydrogens(onA, onB, oldA, oldB);
+  std::swap(p[a], p[b]);
+  // As after a torsion change, the energy set-up places the hydrogens afresh
+  // on the atoms as now named and builds the topology again.
+  L.flags |= kLayerHydrogensStale | kLayerTopologyStale;
+}
 
 // Val: CG2 must lie within 180 degrees above CG1 about CA-CB.
 bool ValineNeedsSwap(const Group *g) {
@@ -44,7 +96,7 @@ void FixSymmetricAtomNames(short layer, uint16_t g, long *swaps) {
     for (int a = 0; a <= 6; a++)
       if (!Present(G, a)) return;
     if (ValineNeedsSwap(G)) {
-      Swap(G, 5, 6);
+      Swap(layer, g, 5, 6);
       (*swaps)++;
     }
     return;
@@ -60,7 +112,7 @@ void FixSymmetricAtomNames(short layer, uint16_t g, long *swaps) {
     double t = TorsionOfAtoms(p[s.torsion[0]], p[s.torsion[1]], p[s.torsion[2]], p[s.torsion[3]]);
     if (t > 999 || (t >= -90 && t <= 90)) return;
     for (int k = 0; k < 2; k++)
-      if (s.swapA[k] >= 0) Swap(G, s.swapA[k], s.swapB[k]);
+      if (s.swapA[k] >= 0) Swap(layer, g, s.swapA[k], s.swapB[k]);
     (*swaps)++;
     return;
   }

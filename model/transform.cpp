@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include "model/bounds.h"
+#include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/notices.h"
+#include "model/secstruct.h"
 
 uint32_t movableLayerMask;
 
@@ -48,6 +50,7 @@ void TransformLayersEuler(uint32_t layerMask, Point3D pre, Point3D post, double 
     MoveLayerPoints(L, r, pre, post, selectedOnly, true);
     DropLabels(L);
     ComputeLayerBounds(short(i));
+    if (selectedOnly) EndSelectionMove(short(i));
   }
 }
 
@@ -64,4 +67,17 @@ void TransformLayer(short layer, Point3D newOrigin, Point3D oldOrigin, const Fra
   }
   DropLabels(L);
   ComputeLayerBounds(layer);
+  EndSelectionMove(layer);
+}
+
+void EndSelectionMove(short layer) {
+  Layer &L = layerTable[layer];
+  bool moved = false;
+  for (uint32_t i = 0; L.groups && i < L.groupCount && !moved; i++) moved = L.groups[i]->flags & kGroupSelected;
+  if (!moved) return;
+  // The selection now stands elsewhere against the rest: its bonds to it,
+  // and the hydrogens and histidines that answer to them, are found again.
+  DiscardHBonds(layer);
+  DetectSSBonds(layer);
+  L.flags |= kLayerHydrogensStale | kLayerTopologyStale;
 }

@@ -24,3 +24,8 @@ void TransformLayersEuler(uint32_t layerMask, Point3D pre, Point3D post, double 
 // kNothingSelectedMessage.
 void TransformLayer(short layer, Point3D newOrigin, Point3D oldOrigin, const FrameTransform *m, bool selectedOnly);
 extern const char kNothingSelectedMessage[];
+
+// After the selected groups of layer moved without the others (nothing when
+// none is selected): its H-bonds go, its disulfides are found again, and the
+// energy set-up places the hydrogens afresh and builds the topology again.
+void EndSelectionMove(short layer);

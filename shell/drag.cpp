@@ -106,7 +106,7 @@ void TurnBackbone(bool phi, double radians) {
     (moveCTermPart ? RotatePsiCTerm : RotatePsiNTerm)(torsionLayer, torsionGroup, radians);
   EndTorsionChange(torsionLayer, &torsionGroup, 1, kBackboneTurned);
   RedrawIfLoaded();
-  if (torsionLayer == controlLayer && ramaWindowSlot.window) OpenRamaWindow();
+  RefreshRamaPlot(torsionLayer);
 }
 
 void TurnSideChain(double radians) {

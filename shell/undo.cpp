@@ -15,6 +15,7 @@
 #include "building/backbone.h"
 #include "model/torsions.h"
 #include "windows/controlpanel.h"
+#include "windows/ramawindow.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void ExchangeTorsions() {
   GetPhiPsi(t.layer, t.group, &phi, &psi);
   SelectGroupIndexRange(t.layer, t.group, t.group);
   SetPhiPsiOmega(t.layer, t.phi, t.psi, t.omega);
+  RefreshRamaPlot(t.layer);
   RestoreSelection(t.layer);
   ComputeLayerBounds(t.layer);
   t.phi = phi;

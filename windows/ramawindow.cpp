@@ -180,6 +180,10 @@ void RebuildRamaPlotPoints(short layer) {
 
 void OpenRamaWindow() { OpenRamaWindow(controlLayer); }
 
+void RefreshRamaPlot(short layer) {
+  if (ramaWindowSlot.window && layer == controlLayer) OpenRamaWindow(layer);
+}
+
 void DrawRamaPlot(short layer, const int16_t *points, bool toWindow) {
   WindowPtr window = ramaWindowSlot.window;
   if (!window) return;

@@ -17,6 +17,9 @@ void OpenRamaWindow();
 short OpenRamaWindow(short layer);
 // Makes the point table of layer for the window's present size.
 void RebuildRamaPlotPoints(short layer);
+// After layer's angles changed: an open plot of it (the current layer) is
+// built again, as OpenRamaWindow builds it.
+void RefreshRamaPlot(short layer);
 // Frees the point table (the window stays).
 void FreeRamaPlotPoints();
 // Where (phi, psi) lies in a plot area of w x h pixels (the frame at 40, 40).

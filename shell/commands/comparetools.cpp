@@ -24,6 +24,7 @@
 #include "windows/controlpanel.h"
 #include "windows/infowindows.h"
 #include "windows/questions.h"
+#include "windows/ramawindow.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void HandleSetPhiPsiMenu(short item) {
     default: return;
   }
   SetPhiPsiOmega(controlLayer, phi, psi, omega);
+  RefreshRamaPlot(controlLayer);
   if (CountSelectedGroups(controlLayer) > 0) MarkLayerModified(controlLayer);
   controlPanelLayer = controlLayer;
   redrawFlags |= 0x23;

@@ -64,6 +64,14 @@ void AlignItem() {
   if (!alignWindowSlot.window) OpenOrBringForward(alignWindowSlot, [] { OpenAlignWindow(0); });
 }
 
+// Brought forward or opened, the plot is built again from the current
+// layer's angles: a command may have changed them behind it.
+void RamaItem() {
+  const bool open = BringForward(ramaWindowSlot);
+  OpenRamaWindow();
+  if (!open && !ramaWindowSlot.window) ShowMessage("not yet implemented", false);
+}
+
 void EdmItem() { OpenOrBringForward(edmInfoSlot, OpenEdmInfo); }
 
 void CavitiesItem() {
@@ -105,7 +113,7 @@ void HandleWindowMenu(short item) {
       }
       OpenOrBringForward(layersInfoSlot, OpenLayersInfos);
       break;
-    case 6: OpenOrBringForward(ramaWindowSlot, OpenRamaWindow); break;
+    case 6: RamaItem(); break;
     case 7: EdmItem(); break;
     case 8: CavitiesItem(); break;
     case 10: LinkItem(); break;

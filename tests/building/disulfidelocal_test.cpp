@@ -57,7 +57,8 @@ int TryEveryRotamer(int rounds) {
         mutationGroup = uint16_t(g);
         mutationRotamerCount = count;
         currentRotamer = uint16_t((k + round) % count);
-        ApplyRotamer();
+        // Keeping the topology, only a disulfide made or broken marks it.
+        ApplyRotamer(true);
         const std::vector<int32_t> local = Partners(cys);
         const bool stale = (L.flags & kLayerTopologyStale) != 0;
         DetectSSBonds(0);

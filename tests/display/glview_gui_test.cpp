@@ -264,20 +264,22 @@ TEST_F(GLViewOnX, TheGraphicWindowIsClearedAndRedrawn) {
   EXPECT_GT(MoleculePixelsOnScreen(), 600u * 400 / 100);
 }
 
-void SendKeyPress(Window w) {
+void SendKeyPress(Window w, KeySym key = XK_a) {
   XEvent e = {};
   e.xkey.type = KeyPress;
   e.xkey.display = display();
   e.xkey.window = w;
   e.xkey.root = DefaultRootWindow(display());
-  e.xkey.keycode = XKeysymToKeycode(display(), XK_a);
+  e.xkey.keycode = XKeysymToKeycode(display(), key);
   XSendEvent(display(), w, False, KeyPressMask, &e);
   XSync(display(), False);
   XEventsQueued(display(), QueuedAfterReading);
 }
 
 // A key press waiting for the view ends the drawing of a layer's groups and
-// is taken; one for another window is left for its owner.
+// is taken; one for another window is left for its owner.  A press of a
+// key held over the view (a repeat, which acts as its release would) ends
+// it too, but stays for the view.
 TEST_F(GLViewOnX, AWaitingKeyPressCutsTheRedrawShort) {
   std::string dir = ScratchFolder("glview");
   ASSERT_EQ(DumpScreenTGA((dir + "/full.tga").c_str()), 0);
@@ -296,6 +298,16 @@ TEST_F(GLViewOnX, AWaitingKeyPressCutsTheRedrawShort) {
   rockAndRollOn = 0;
   EXPECT_EQ(MoleculePixels(ReadTGA(dir + "/rock.tga")), full);
   XCheckTypedWindowEvent(display(), XtWindow(glDrawingArea), KeyPress, &e);
+
+  // F1 (no key of the view's) pressed over it with the server's repeat off,
+  // and a repeat of it sent as the server would.
+  const KeyRepeat noRepeat(display(), 0, 0);
+  Xdotool("mousemove " + ScreenPoint(300, 200) + " keydown F1");
+  SendKeyPress(XtWindow(glDrawingArea), XK_F1);
+  EXPECT_EQ(DumpScreenTGA((dir + "/repeat.tga").c_str()), 0);
+  EXPECT_TRUE(XCheckTypedWindowEvent(display(), XtWindow(glDrawingArea), KeyPress, &e)) << "the repeat was taken";
+  EXPECT_LT(MoleculePixels(ReadTGA(dir + "/repeat.tga")) * 5, full) << "the repeat did not end the drawing";
+  Xdotool("keyup F1");
 }
 
 // The view of 1ubq as first opened against a reference rendering, compared

@@ -7,7 +7,8 @@
 // where it was;
 // opening and closing a window and an alert leaves the other windows (the 3D
 // view among them) stacked as they were; keys reach the 3D view under the
-// pointer whichever window has the keyboard; a click on a menu title leaves
+// pointer whichever window has the keyboard, a held key acting at each of
+// its repeats; a click on a menu title leaves
 // the menu open for the next click, which chooses, and Esc closes it; Esc
 // over the view ends a pick back in the tool mode chosen before it, and Esc
 // that closes a menu over the view is the menu's alone; another program's
@@ -306,13 +307,17 @@ TEST_P(DesktopsOnX, OpeningAndClosingWindowsLeavesTheOthersStackedAsTheyWere) {
 }
 
 // The user clicks the Control Panel's title bar (under most desktops it
-// takes the keyboard) and rests the pointer on the 3D view: Right steps the
-// view's centre along the chain, and = fits the view again.
+// takes the keyboard) and rests the pointer on the 3D view, with the
+// server's key repeat on as a desktop has it (0.5 s, then 30 a second):
+// Right steps the view's centre along the chain, tapped three times (each
+// read and done before the next) and held, when each repeat steps it again
+// while the key is down; = fits the view again after each.
 TEST_P(DesktopsOnX, KeysReachTheViewUnderThePointer) {
   if (!InOwnProcess()) return;
   const WindowManagerKind manager = GetParam();
   Desktop d(Tag("desktops_keys", manager).c_str(), manager);
   ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  SetKeyRepeat(500, 33);
   const std::string view = GraphicWindow(), panel = FindWindowNamed("Control Panel");
   ASSERT_NE(view, "") << "no 3D view";
   ASSERT_NE(panel, "") << "no Control Panel";
@@ -323,21 +328,47 @@ TEST_P(DesktopsOnX, KeysReachTheViewUnderThePointer) {
   WaitForProgramIdle();
   const ViewContent fitted = ReadViewContent(SettledView(view));
   ASSERT_GT(fitted.pixels, 0) << "the view shows nothing";
+  auto shiftOf = [&](const ViewContent &c) {
+    return std::abs(c.middleX - fitted.middleX) + std::abs(c.middleY - fitted.middleY);
+  };
 
-  // Each Right read and done before the next.
-  for (int i = 0; i < 3; i++) {
-    Shell("xdotool key Right");
+  const struct {
+    const char *name;
+    std::function<void()> keys;  // with the view fitted; its centre moves
+  } rows[] = {
+      {"Right tapped three times",
+       [&] {
+         for (int i = 0; i < 3; i++) {
+           Shell("xdotool key Right");
+           WaitForProgramIdle();
+         }
+         EXPECT_GT(shiftOf(ReadViewContent(SettledView(view))), 10) << "Right did not move the view's centre";
+       }},
+      {"Right held",
+       [&] {
+         // Let go once the view has shown its centre at two places while
+         // the key was down: the press alone acts nowhere, so each came
+         // from a repeat.
+         std::set<std::pair<int, int>> centres;
+         Shell("xdotool keydown Right");
+         const bool stepped = WaitUntil([&] {
+           const ViewContent now = ReadViewContent(CaptureWindow(view));
+           if (now.pixels > 0 && shiftOf(now) > 0) centres.insert({now.middleX, now.middleY});
+           return centres.size() >= 2;
+         }, 60.0);
+         Shell("xdotool keyup Right");
+         WaitForProgramIdle();
+         EXPECT_TRUE(stepped) << "held Right showed the view's centre at " << centres.size()
+                              << " new places while down";
+       }},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    row.keys();
+    Shell("xdotool key equal");
     WaitForProgramIdle();
+    EXPECT_LE(shiftOf(ReadViewContent(SettledView(view))), 4) << "= did not fit the view again";
   }
-  const ViewContent stepped = ReadViewContent(SettledView(view));
-  const int shift = std::abs(stepped.middleX - fitted.middleX) + std::abs(stepped.middleY - fitted.middleY);
-  EXPECT_GT(shift, 10) << "Right did not move the view's centre";
-
-  Shell("xdotool key equal");
-  WaitForProgramIdle();
-  const ViewContent refitted = ReadViewContent(SettledView(view));
-  EXPECT_LE(std::abs(refitted.middleX - fitted.middleX) + std::abs(refitted.middleY - fitted.middleY), 4)
-      << "= did not fit the view again";
   EXPECT_EQ(QuitFromFileMenu(d.run), 0);
 }
 

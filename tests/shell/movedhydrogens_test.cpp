@@ -1,7 +1,8 @@
 // The hydrogens the energy set-up places stay on their atoms through every
 // command that moves atoms of the layer (1ubq, Compute Energy first as a user
 // does): in the layer, in the saved file, and the next energy is that of the
-// same heavy atoms read afresh.
+// same heavy atoms read afresh.  After a torsion change the H-bonds and
+// disulfides are those the atoms make.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,23 +21,34 @@
 #include "building/loopdatabase.h"
 #include "building/loopsearch.h"
 #include "building/torsiontool.h"
+#include "display/colours.h"
 #include "model/distance.h"
+#include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/pdbwrite.h"
+#include "model/secstruct.h"
 #include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "shell/drag.h"
+#include "shell/menubar.h"
+#include "shell/picking.h"
+#include "shell/pickstate.h"
+#include "shell/picktools.h"
+#include "shell/tools/mutationtool.h"
 #include "shell/menus.h"
 #include "shell/undo.h"
 #include "support/dialogs.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/loopresults.h"
+#include "support/menucommands.h"
 #include "support/pdbhydrogens.h"
 #include "support/ramadrag.h"
+#include "support/swappednames.h"
 #include "windows/ramawindow.h"
+#include "windows/messages.h"
 #include "windows/textwindows.h"
 #include "windows/windowslots.h"
 
@@ -52,7 +64,8 @@ double ComputeEnergyAsUser() {
   return L.energy ? L.energy->energyTotals[kEnergyForceField] : NAN;
 }
 
-// The hydrogens of the table farther than 1.2 A from their parent atoms.
+// The hydrogens of the table farther than a bond (1.2 A, 1.4 A from a
+// sulfur) from their parent atoms.
 std::vector<std::string> StrayHydrogensOfLayer(short layer) {
   std::vector<std::string> stray;
   const Layer &L = layerTable[layer];
@@ -60,7 +73,9 @@ std::vector<std::string> StrayHydrogensOfLayer(short layer) {
     const HydrogenEntry &e = L.hydrogens[h];
     const Group *g = L.groups[e.group];
     const double d = std::sqrt(SquaredDistance(e.position, GroupAtoms(g)[e.parentAtom]));
-    if (!(d <= 1.2))
+    const char *symbol = elementTable[L.atomRecords[e.group][e.parentAtom].element].symbol;
+    const bool sulfur = symbol[0] == 'S' && symbol[1] == 0;
+    if (!(d <= (sulfur ? 1.4 : 1.2)))
       stray.push_back(std::string(g->name) + g->number + " " + std::string(e.name, 4) + " " + std::to_string(d));
   }
   return stray;
@@ -94,7 +109,21 @@ struct MovingCommand {
   const char *name;
   std::function<void()> run;
   bool keepsEveryHydrogen;  // the command drops none (the torsion tool drops its residue's)
+  std::vector<SwappedNames> swapped = {};  // names exchanged in the file before it is loaded
+  const char *structure = nullptr;         // a fixture of its own in place of the suite's
+  // The energy is that of the heavy atoms read afresh; not after a
+  // minimisation, whose hydrogens moved with the rest and stay where it took
+  // them, where a fresh read places them ideally.
+  bool energyAsAfresh = true;
 };
+
+// The torsion edit, the plot and the layers closed.
+void CloseWhatTheCommandsLeft() {
+  EndTorsionTool();
+  DisposeWindowRef(&ramaWindowSlot);
+  FreeRamaPlotPoints();
+  CloseLoadedLayers();
+}
 
 // 1ubq, whose hydrogens the energy set-up places.
 class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
@@ -103,17 +132,17 @@ class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
   void SetUp() override {
     folder = ResetLayerState("movedhydrogens");
     UseProgramDialogs();
-    ASSERT_EQ(LoadForTest(Fixture()), 1);
+    std::string path = GetParam().structure ? FixturePath(GetParam().structure) : Fixture();
+    if (!GetParam().swapped.empty()) {
+      WriteWholeFile(folder + "/swapped.pdb", WithSwappedNames(ReadWholeFile(path), GetParam().swapped));
+      path = folder + "/swapped.pdb";
+    }
+    ASSERT_EQ(LoadForTest(path), 1);
     controlLayer = referenceLayer = 0;
     undoKind = redoKind = 0;
     moveCTermPart = 1;
   }
-  void TearDown() override {
-    EndTorsionTool();
-    DisposeWindowRef(&ramaWindowSlot);
-    FreeRamaPlotPoints();
-    CloseLoadedLayers();
-  }
+  void TearDown() override { CloseWhatTheCommandsLeft(); }
   virtual std::string Fixture() { return FixturePath("1ubq.pdb"); }
   void CheckCommand(const MovingCommand &c);
 };
@@ -138,6 +167,15 @@ void SelectNumbers(int first, int last) {
   SelectGroupIndexRange(0, AminoAcidNumbered(first), AminoAcidNumbered(last));
 }
 
+// Selects the groups of chain of layer 0 alone.
+void SelectChain(char chain) {
+  const Layer &L = layerTable[0];
+  for (uint16_t g = 0; g < L.groupCount; g++) {
+    if (L.groups[g]->chain == chain) L.groups[g]->flags |= kGroupSelected;
+    else L.groups[g]->flags &= ~uint32_t(kGroupSelected);
+  }
+}
+
 // The Ramachandran plot's drag of residue number's point to (x, y).
 void DragPlotPoint(int number, short x, short y) {
   ASSERT_EQ(OpenRamaPlotOfEveryGroup(0), 0);
@@ -157,16 +195,22 @@ void ClickTorsionArrow(short x, short y, int clicks) {
   }
 }
 
-// The torsion tool on residue number: phi turned back and psi forward by
-// degrees with the tool window's arrows, then the edit kept or, after an
-// energy computed meanwhile (which places hydrogens on the turned atoms),
-// discarded.
-void TurnWithTorsionTool(int number, int degrees, bool keep) {
+// The torsion tool's edit opened on residue number.
+void StartTorsionToolOn(int number) {
   torsionLayer = 0;
   torsionGroup = AminoAcidNumbered(number);
   torsionHetEdit = 0;
   StartTorsionEdit();
   ASSERT_TRUE(torsionToolActive);
+}
+
+// The torsion tool on residue number: phi turned back and psi forward by
+// degrees with the tool window's arrows, then the edit kept or, after an
+// energy computed meanwhile (which places hydrogens on the turned atoms),
+// discarded.
+void TurnWithTorsionTool(int number, int degrees, bool keep) {
+  StartTorsionToolOn(number);
+  if (testing::Test::HasFatalFailure()) return;
   ClickTorsionArrow(405, 40, degrees);  // phi, backwards
   ClickTorsionArrow(425, 52, degrees);  // psi, forwards
   if (keep) {
@@ -177,6 +221,37 @@ void TurnWithTorsionTool(int number, int degrees, bool keep) {
   }
 }
 
+// The torsion tool on residue number: chi turned forward by degrees with the
+// tool window's arrow, then the edit kept.
+void TurnChiWithTorsionTool(int number, int chi, int degrees) {
+  StartTorsionToolOn(number);
+  if (testing::Test::HasFatalFailure()) return;
+  ClickTorsionArrow(488, short(5 + 10 * (chi - 1)), degrees);
+  AcceptTorsionEdit();
+}
+
+// The pick slot of atom a of residue number of layer 0, as a click fills it.
+PickSlot AtomOfResidue(int number, int16_t a) {
+  const uint16_t g = AminoAcidNumbered(number);
+  return PickSlot{0, GroupAtoms(layerTable[0].groups[g])[a], g, a};
+}
+
+// A drag in the 3D view with the mouse (press, steps of dx, dy, release),
+// rotating or translating what the drag moves.
+void DragInView(int32_t (*drag)(short, short, short, bool, bool, bool), short dx, short dy) {
+  drag(1, 0, 0, false, false, false);
+  for (int i = 0; i < 5; i++) drag(0, dx, dy, false, false, false);
+  drag(1, 0, 0, false, false, false);
+}
+
+// Chain B alone dragged in the view, the drags moving the selection.
+void DragChainBInView(int32_t (*drag)(short, short, short, bool, bool, bool), short dx, short dy) {
+  moveSelectionOnly = 1;
+  SelectChain('B');
+  DragInView(drag, dx, dy);
+  moveSelectionOnly = 0;
+}
+
 void MovedHydrogens::CheckCommand(const MovingCommand &c) {
   ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
   const int placed = layerTable[0].hydrogenCount;
@@ -184,12 +259,15 @@ void MovedHydrogens::CheckCommand(const MovingCommand &c) {
   c.run();
   if (HasFatalFailure()) return;
   EXPECT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{});
-  if (c.keepsEveryHydrogen) EXPECT_EQ(layerTable[0].hydrogenCount, placed);
+  if (c.keepsEveryHydrogen) {
+    EXPECT_EQ(layerTable[0].hydrogenCount, placed);
+  }
   const std::string saved = folder + "/moved.pdb";
   ASSERT_EQ(SaveLayerToFile(0, saved.c_str(), true), 0);
   const std::string text = ReadWholeFile(saved);
   int inFile = 0;
   EXPECT_EQ(StrayAddedAtoms(text, &inFile), std::vector<std::string>{});
+  EXPECT_EQ(HydrogensOffTheirNamedAtoms(text), std::vector<std::string>{});
   EXPECT_NE(text.find(" OXT "), std::string::npos);
   EXPECT_GT(inFile, 0);
   // The same heavy atoms read afresh, given back the digits the file's three
@@ -205,12 +283,16 @@ void MovedHydrogens::CheckCommand(const MovingCommand &c) {
   controlLayer = 1;
   const double fresh = ComputeEnergyAsUser();
   ASSERT_TRUE(std::isfinite(fresh));
-  EXPECT_NEAR(energy, fresh, 0.01 + 1e-6 * std::fabs(fresh));
+  if (c.energyAsAfresh) EXPECT_NEAR(energy, fresh, 0.01 + 1e-6 * std::fabs(fresh));
 }
 
 TEST_P(MovedHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) { CheckCommand(GetParam()); }
 TEST_P(MovedFileHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) { CheckCommand(GetParam()); }
 
+// Every command that moves atoms of a layer.  The fits (Fit Molecules,
+// Improve and Magic Fit) move the layer through the routine Reset
+// Orientation moves it with.  Tools > Shake Selected Groups has no row: it
+// moves each hydrogen by a draw of its own, off its bond.
 const MovingCommand kMovingCommands[] = {
     MovingCommand{"NothingMoved", [] {}, true},
     MovingCommand{"HelixOnKTITLEMovingTheCTermPart",
@@ -278,9 +360,188 @@ const MovingCommand kMovingCommands[] = {
                     UndoLastAction();
                   },
                   false},
+    MovingCommand{"FixAtomsNomenclature",
+                  [] {
+                    shownMessages.clear();
+                    HandleToolsMenu(22);
+                    // Arg 42 and Phe 45 at least, named the other way round.
+                    ASSERT_EQ(shownMessages.size(), 1u);
+                    const std::string &m = shownMessages[0];
+                    ASSERT_NE(m.find("Nb of problems fixed: "), std::string::npos) << m;
+                    EXPECT_GE(atoi(m.c_str() + m.find_last_of('(') + 1), 2) << m;
+                  },
+                  true, UbiquitinTwinsSwapped()},
+    MovingCommand{"SetPhiPsiOtherPsiOnly",
+                  [] {
+                    SelectNumbers(31, 31);
+                    HeadlessAnswerDialogText(5, "100");  // psi; phi and omega left empty
+                    HeadlessAnswerDialog(1);
+                    HandleSetPhiPsiMenu(3);
+                  },
+                  true},
+    MovingCommand{"TorsionToolChiOfTyr59", [] { TurnChiWithTorsionTool(59, 2, 30); }, false},
+    MovingCommand{"MutationOfLys27",
+                  [] {
+                    MutateTool(true, -1);
+                    pickStage = 0;
+                    pickSlots[0] = AtomOfResidue(27, 1);
+                    MutateTool(true, -1);
+                    ASSERT_TRUE(mutationActive);
+                    HeadlessAnswerAlert(1);  // Accept
+                    MutateTool(true, -1);
+                    EndPickMode();
+                  },
+                  false},
+    MovingCommand{"AddResidueAfterGly76",
+                  [] {
+                    ChooseMenuCommand(kBuildMenu, 9);
+                    pickSlots[pickStage] = AtomOfResidue(76, 2);
+                    AddResidueTool();
+                    EndPickMode();
+                  },
+                  false},
+    MovingCommand{"MinimisationOfThreeResidues",
+                  [] {
+                    SelectNumbers(20, 22);
+                    for (JobStep &pass : emSchedule) pass.enabled = 0;
+                    emSchedule[0] = JobStep{1, 3, 1};
+                    emTerms &= ~0x80;  // no report window
+                    HandleToolsMenu(7);
+                  },
+                  false, {}, nullptr, false},
+    MovingCommand{"RotateEverythingInTheView", [] { DragInView(DragRotate, 7, 3); }, true},
+    MovingCommand{"ViewFromTopThenBottom",
+                  [] {
+                    HandleViewMenu(2);
+                    HandleViewMenu(3);
+                  },
+                  true},
+    MovingCommand{"RotateEverythingThenResetOrientation",
+                  [] {
+                    DragInView(DragRotate, 7, 3);
+                    HandleEditMenu(21);
+                  },
+                  true},
+};
+// Commands on structures of their own.  The side-chain fixes on a histidine
+// whose new side chain takes the other tautomer (His 68 of ubiquitin has the
+// same either way): the next set-up chooses it again; both rebuild the
+// hydrogen table from the force field's.  One chain of the protease dimer
+// moved a little against the other (a part of a chain moved would break its
+// peptide bonds, which a fresh read no longer joins): the hydrogens that
+// answer to the other chain are placed afresh.
+const MovingCommand kOwnStructureCommands[] = {
+    MovingCommand{"QuickSideChainFix",
+                  [] {
+                    SelectNumbers(197, 199);  // chain L of the Fab
+                    HandleFixSidechainsMenu(1);
+                  },
+                  false, {}, "1a0q.pdb"},
+    MovingCommand{"ExhaustiveSideChainFix",
+                  [] {
+                    SelectNumbers(54, 55);  // il2 brings its own hydrogens
+                    HandleFixSidechainsMenu(2);
+                  },
+                  false, {}, "il2.pdb"},
+    MovingCommand{"RotateOneChainInTheView", [] { DragChainBInView(DragRotate, 1, 1); }, true, {}, "1hpv.pdb"},
+    MovingCommand{"TranslateOneChainInTheView", [] { DragChainBInView(DragTranslate, 4, 2); }, true, {}, "1hpv.pdb"},
+    MovingCommand{"ApplyTransformationToOneChain",
+                  [] {
+                    // A small turn and shift: the chains still touch, not collide.
+                    const double c = std::cos(0.02), s = std::sin(0.02);
+                    const double turn[12] = {c, -s, 0, s, c, 0, 0, 0, 1, -0.5, 0.2, -0.3};
+                    std::copy(turn, turn + 12, transformMatrix);
+                    matrixAllLayers = 0;
+                    SelectChain('B');
+                    HeadlessAnswerDialog(1);
+                    HandleToolsMenu(18);
+                  },
+                  true, {}, "1hpv.pdb"},
 };
 std::string CommandName(const testing::TestParamInfo<MovingCommand> &i) { return i.param.name; }
+
+// ---- After a torsion change the layer's H-bonds and disulfides are those
+// its atoms make: the H-bond table dropped or the one found afresh, the
+// disulfides those found afresh.  On il2, its H-bonds computed first, with
+// Cys 58 and Cys 105 bonded: each change parts them.
+
+struct TorsionChange {
+  const char *name;
+  std::function<void()> run;
+};
+
+// The H-bonds of the layer's table (its bad contacts left out), each as its
+// two ends "group atom" in either order (the re-evaluation of one group
+// writes its own end first), with an H for an atom of the hydrogen table.
+std::vector<std::string> HBondsOfLayer(short layer) {
+  std::vector<std::string> bonds;
+  const Layer &L = layerTable[layer];
+  for (uint16_t i = 0; L.hbonds && i < L.hbondCount; i++) {
+    const HBondEntry &e = L.hbonds[i];
+    if (e.colourIndex == colourIndexTable[kColourClash]) continue;
+    std::string a = std::to_string(e.groupA) + (e.aIsHydrogen ? " H" : " ") + std::to_string(e.atomA),
+                b = std::to_string(e.groupB) + (e.bIsHydrogen ? " H" : " ") + std::to_string(e.atomB);
+    bonds.push_back(std::min(a, b) + " - " + std::max(a, b));
+  }
+  std::sort(bonds.begin(), bonds.end());
+  return bonds;
+}
+
+// Each cysteine's partner (-1 none) and disulfide mark.
+std::vector<std::string> DisulfidesOfLayer(short layer) {
+  std::vector<std::string> marks;
+  const Layer &L = layerTable[layer];
+  for (uint16_t g = 0; g < L.groupCount; g++)
+    if (L.groups[g]->code == 'C')
+      marks.push_back(std::string(L.groups[g]->number) + " " + std::to_string(L.groups[g]->disulfidePartner) +
+                      ((L.groups[g]->flags & kGroupDisulfide) ? " SS" : ""));
+  return marks;
+}
+
+class TorsionChangeBonds : public testing::TestWithParam<TorsionChange> {
+ protected:
+  void SetUp() override {
+    const std::string folder = ResetLayerState("torsionchangebonds");
+    UseProgramDialogs();
+    // The colours as the program sets them at start: the bad contacts'
+    // entries are told from the H-bonds' by theirs.
+    UpdateColorIndices();
+    ASSERT_NE(colourIndexTable[kColourClash], colourIndexTable[kColourStrongHBond]);
+    ASSERT_NE(colourIndexTable[kColourClash], colourIndexTable[kColourWeakHBond]);
+    // Without its hydrogens: the torsion tool would drop every H-bond of a
+    // layer that has them as it opens.
+    WriteWholeFile(folder + "/il2.pdb", WithoutHydrogens(ReadWholeFile(FixturePath("il2.pdb"))));
+    ASSERT_EQ(LoadForTest(folder + "/il2.pdb"), 1);
+    controlLayer = referenceLayer = 0;
+    moveCTermPart = 1;
+  }
+  void TearDown() override { CloseWhatTheCommandsLeft(); }
+};
+
+TEST_P(TorsionChangeBonds, LeaveTheHBondsAndDisulfidesTheAtomsMake) {
+  HandleToolsMenu(1);  // Compute H-bonds
+  ASSERT_GT(HBondsOfLayer(0).size(), 0u);
+  const std::vector<std::string> bonded = DisulfidesOfLayer(0);
+  GetParam().run();
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> hbonds = HBondsOfLayer(0), disulfides = DisulfidesOfLayer(0);
+  DetectSSBonds(0);
+  EXPECT_EQ(disulfides, DisulfidesOfLayer(0));
+  EXPECT_NE(DisulfidesOfLayer(0), bonded) << "the change left Cys 58 and Cys 105 bonded";
+  ComputeLayerHBonds(0);
+  if (!hbonds.empty()) EXPECT_EQ(hbonds, HBondsOfLayer(0));
+}
+
+const TorsionChange kTorsionChanges[] = {
+    // Residue 103 turned, Cys 105 with the part after it.
+    TorsionChange{"RamachandranDrag", [] { DragPlotPoint(103, 100, 90); }},
+    TorsionChange{"TorsionToolBackbone", [] { TurnWithTorsionTool(103, 30, true); }},
+    TorsionChange{"TorsionToolChi", [] { TurnChiWithTorsionTool(58, 1, 90); }},
+};
+INSTANTIATE_TEST_SUITE_P(Changes, TorsionChangeBonds, testing::ValuesIn(kTorsionChanges),
+                         [](const testing::TestParamInfo<TorsionChange> &i) { return std::string(i.param.name); });
 INSTANTIATE_TEST_SUITE_P(Commands, MovedHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
 INSTANTIATE_TEST_SUITE_P(Commands, MovedFileHydrogens, testing::ValuesIn(kMovingCommands), CommandName);
+INSTANTIATE_TEST_SUITE_P(OwnStructures, MovedHydrogens, testing::ValuesIn(kOwnStructureCommands), CommandName);
 
 }  // namespace

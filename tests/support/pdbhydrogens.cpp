@@ -1,5 +1,6 @@
 #include "support/pdbhydrogens.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -36,7 +37,62 @@ std::vector<FileAtom> ReadAtoms(const std::string &text) {
   return atoms;
 }
 
+double Distance(const FileAtom &a, const FileAtom &b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+// A name without its blanks, a leading digit put last ("1HH1" is HH11).
+std::string PlainName(const std::string &name) {
+  std::string plain;
+  for (char c : name)
+    if (c != ' ') plain += c;
+  if (!plain.empty() && std::isdigit(static_cast<unsigned char>(plain[0]))) plain = plain.substr(1) + plain[0];
+  return plain;
+}
+
+// The heavy atom of residue the hydrogen's name names: the one whose name
+// after its element letter is the hydrogen's after its H, or that less its
+// last digit (HD21 on ND2, HB2 on CB); the amide N for H, H1, H2, H3.
+const FileAtom *NamedParent(const std::vector<FileAtom> &atoms, const FileAtom &h) {
+  const std::string plain = PlainName(h.name);
+  if (plain.empty() || plain[0] != 'H') return nullptr;
+  const std::string branch = plain.substr(1);
+  const bool amide = branch.find_first_not_of("0123456789") == std::string::npos;
+  if (amide) {
+    for (const FileAtom &a : atoms)
+      if (!a.hydrogen && a.residue == h.residue && PlainName(a.name) == "N") return &a;
+    return nullptr;
+  }
+  for (const std::string &wanted : {branch, branch.substr(0, branch.size() - 1)})
+    for (const FileAtom &a : atoms) {
+      const std::string heavy = PlainName(a.name);
+      if (!wanted.empty() && !a.hydrogen && a.residue == h.residue && heavy.size() > 1 && heavy.substr(1) == wanted)
+        return &a;
+    }
+  return nullptr;
+}
+
+// A bond to a hydrogen: 1.2 A, 1.4 A from a sulfur (S-H is 1.33 A).
+double BondReach(const FileAtom &heavy) {
+  const size_t letter = heavy.name.find_first_not_of(" 0123456789");
+  return letter != std::string::npos && heavy.name[letter] == 'S' ? 1.4 : 1.2;
+}
+
 }  // namespace
+
+std::vector<std::string> HydrogensOffTheirNamedAtoms(const std::string &text) {
+  const std::vector<FileAtom> atoms = ReadAtoms(text);
+  std::vector<std::string> off;
+  for (const FileAtom &h : atoms) {
+    if (!h.hydrogen) continue;
+    const FileAtom *parent = NamedParent(atoms, h);
+    if (!parent) continue;
+    const double d = Distance(*parent, h);
+    if (!(d <= BondReach(*parent)))
+      off.push_back(h.residue + " " + h.name + " " + parent->name + " " + std::to_string(d));
+  }
+  return off;
+}
 
 std::vector<std::string> StrayAddedAtoms(const std::string &text, int *hydrogens) {
   const std::vector<FileAtom> atoms = ReadAtoms(text);
@@ -45,12 +101,13 @@ std::vector<std::string> StrayAddedAtoms(const std::string &text, int *hydrogens
   for (const FileAtom &h : atoms) {
     if (!h.hydrogen && h.name != " OXT") continue;
     *hydrogens += h.hydrogen;
-    double nearest = 1e9;
+    double nearest = 1e9, reach = 1.4;
     for (const FileAtom &a : atoms)
-      if (!a.hydrogen && a.residue == h.residue && &a != &h)
-        nearest = std::fmin(
-            nearest, std::sqrt((a.x - h.x) * (a.x - h.x) + (a.y - h.y) * (a.y - h.y) + (a.z - h.z) * (a.z - h.z)));
-    if (!(nearest <= (h.hydrogen ? 1.2 : 1.4)))
+      if (!a.hydrogen && a.residue == h.residue && &a != &h && Distance(a, h) < nearest) {
+        nearest = Distance(a, h);
+        if (h.hydrogen) reach = BondReach(a);
+      }
+    if (!(nearest <= reach))
       stray.push_back(h.residue + " " + h.name + " " + std::to_string(nearest));
   }
   return stray;

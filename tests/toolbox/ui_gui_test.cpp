@@ -1,8 +1,8 @@
 // Menus, dialogs and controls on a real X display (Xvfb), driven with
 // xdotool: a pull-down and a sub-menu item picked with the mouse, a dialog
-// field typed into and OK pressed, a held scroll arrow repeating, a
-// foreign X window redrawing while a dialog waits, and a dialog keeping the
-// keyboard while a window is brought forward.
+// field typed into (a digit held there repeating) and OK pressed, a held
+// scroll arrow repeating, a foreign X window redrawing while a dialog waits,
+// and a dialog keeping the keyboard while a window is brought forward.
 #include "x11testutil.h"  // first: gtest before Xlib
 #include "support/guistart.h"
 
@@ -245,37 +245,76 @@ TEST_F(UiOnX, EscHeldToCloseADialogIsNoKeyOfTheWindowUnderIt) {
   DisposeWindow(under);
 }
 
-TEST_F(UiOnX, TypingIntoADialogFieldAndPressingOK) {
-  DialogPtr d = GetNewDialog(300, nullptr, reinterpret_cast<WindowPtr>(-1));
-  ASSERT_NE(d, nullptr);
-  ShowWindow(d);
-  SetPort(d);
-  Pump(10);
-  auto global = [&](short item) {
-    short type;
-    Handle h;
-    Rect r;
-    GetDialogItem(d, item, &type, &h, &r);
-    Point p = {short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)};
-    LocalToGlobal(&p);
-    return p;
-  };
-  Point field = global(5), okButton = global(1);
-  const Rect &bounds = d->portRect;
-  Later(AwaitWindow("dialog", {"dialog", "window", "", bounds.right - bounds.left, bounds.bottom - bounds.top}) +
-        "; xdotool mousemove " + At(field) + " click 1 type 42.5; xdotool mousemove " + At(okButton) + " click 1");
-  short hit = 0;
-  UInt32 limit = TickCount() + 3600;
-  while (hit != 1 && hit != 2 && SInt32(limit - TickCount()) > 0) ModalDialog(nullptr, &hit);
-  EXPECT_EQ(hit, 1);
+// The text of the dialog's edit field (item 5).
+std::string FieldText(DialogPtr d) {
   short type;
   Handle h;
   Rect r;
   GetDialogItem(d, 5, &type, &h, &r);
   Str255 s;
   GetDialogItemText(h, s);
-  EXPECT_EQ(std::string(reinterpret_cast<char *>(s + 1), s[0]), "42.5");
-  DisposeDialog(d);
+  return std::string(reinterpret_cast<char *>(s + 1), s[0]);
+}
+
+// Makes the file heldDigits once the field holds four characters, as the
+// dialog shows them.
+std::string heldDigits;
+Boolean NoteFourCharacters(DialogPtr d, EventRecord *, short *) {
+  if (FieldText(d).size() >= 4)
+    if (FILE *f = fopen(heldDigits.c_str(), "w")) fclose(f);
+  return false;
+}
+
+// A number typed into a dialog's field and OK pressed; a digit held there
+// past the server's repeat delay (200 ms, then every 33 ms) types itself
+// again at each repeat, and is let go once the field holds four of them.
+TEST_F(UiOnX, TypingIntoADialogFieldAndPressingOK) {
+  const KeyRepeat repeat(display(), 200, 33);
+  heldDigits = ScratchFolder("ui_gui") + "/held-digits";
+  const struct {
+    const char *name;
+    std::string keys;  // shell steps with the pointer on the field, clicked
+    ModalFilterUPP filter;
+    bool held;         // the field holds one digit four times or more; else 42.5
+  } rows[] = {{"typed", "xdotool type 42.5", nullptr, false},
+              {"a digit held", "xdotool keydown 4; " + AwaitFile(heldDigits, "a fourth digit in the field") +
+                                   "; xdotool keyup 4",
+               NoteFourCharacters, true}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    unlink(heldDigits.c_str());
+    DialogPtr d = GetNewDialog(300, nullptr, reinterpret_cast<WindowPtr>(-1));
+    ASSERT_NE(d, nullptr);
+    ShowWindow(d);
+    SetPort(d);
+    Pump(10);
+    auto global = [&](short item) {
+      short type;
+      Handle h;
+      Rect r;
+      GetDialogItem(d, item, &type, &h, &r);
+      Point p = {short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)};
+      LocalToGlobal(&p);
+      return p;
+    };
+    Point field = global(5), okButton = global(1);
+    const Rect &bounds = d->portRect;
+    Later(AwaitWindow("dialog", {"dialog", "window", "", bounds.right - bounds.left, bounds.bottom - bounds.top}) +
+          "; xdotool mousemove " + At(field) + " click 1; " + row.keys + "; xdotool mousemove " + At(okButton) +
+          " click 1");
+    short hit = 0;
+    UInt32 limit = TickCount() + 3600;
+    while (hit != 1 && hit != 2 && SInt32(limit - TickCount()) > 0) ModalDialog(row.filter, &hit);
+    EXPECT_EQ(hit, 1);
+    const std::string text = FieldText(d);
+    if (row.held) {
+      EXPECT_GE(text.size(), 4u);
+      EXPECT_EQ(text, std::string(text.size(), '4')) << "the held digit's repeats went elsewhere";
+    } else {
+      EXPECT_EQ(text, "42.5");
+    }
+    DisposeDialog(d);
+  }
 }
 
 // CountingAction that makes the file fiveSteps once it has been called five times.

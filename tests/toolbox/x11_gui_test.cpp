@@ -987,9 +987,11 @@ TEST_F(X11Toolbox, KeyLetGoOverTheViewIsNoRepeat) {
 
 // A key held past the server's repeat delay repeats where its first press
 // went, wherever the pointer goes meanwhile: pressed over the view, the view
-// has its repeats and its release and the Toolbox window under the pointer
-// none; pressed over a Toolbox window, its repeats are that window's
-// autoKeys and the view under the pointer has none of them.
+// has its repeats, each after a release as X's plain auto-repeat sends
+// them (the view acts on releases), with the modifiers held at the press,
+// and the Toolbox window under the pointer none of them; pressed over a
+// Toolbox window, its repeats are that window's autoKeys and the view under
+// the pointer has none of them.
 // Lets the Toolbox pump until X shows the window (a minute at most).
 bool AwaitViewable(Window win) {
   const UInt32 end = TickCount() + 60 * 60;
@@ -1005,7 +1007,8 @@ std::vector<std::string> viewKeyEvents;
 void RecordViewKeyEvent(Widget, XtPointer, XEvent *e, XtBoolean *) {
   if (e->type != KeyPress && e->type != KeyRelease) return;
   const char *name = XKeysymToString(XLookupKeysym(&e->xkey, 0));
-  viewKeyEvents.push_back(std::string(e->type == KeyPress ? "press " : "release ") + (name ? name : "?"));
+  viewKeyEvents.push_back(std::string(e->type == KeyPress ? "press " : "release ") +
+                          (e->xkey.state & Mod1Mask ? "alt+" : "") + (name ? name : "?"));
 }
 
 TEST_F(X11Toolbox, AHeldKeyRepeatsWhereItsFirstPressWent) {
@@ -1021,20 +1024,23 @@ TEST_F(X11Toolbox, AHeldKeyRepeatsWhereItsFirstPressWent) {
   const KeyRepeat repeat(display(), 200, 33);
   const struct {
     const char *name;
+    const char *modifier;  // xdotool's name of a modifier held with j, or ""
     int pressX, pressY, holdX, holdY;
     bool toView;
-  } cases[] = {{"pressed over the view", 550, 640, 100, 720, true},
-               {"pressed over the Toolbox window", 100, 720, 550, 640, false}};
+  } cases[] = {{"pressed over the view", "", 550, 640, 100, 720, true},
+               {"pressed with Alt over the view", "alt", 550, 640, 100, 720, true},
+               {"pressed over the Toolbox window", "", 100, 720, 550, 640, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string modifier = c.modifier;
     viewKeyEvents.clear();
     FlushEvents(everyEvent, 0);
     MoveMouse(c.pressX, c.pressY);
-    Xdotool("keydown j");
+    Xdotool(modifier.empty() ? "keydown j" : "keydown " + modifier + " keydown j");
     MoveMouse(c.holdX, c.holdY);
     // Held on purpose past the repeat delay, then let go; v over the
     // Toolbox window marks the end.
-    Xdotool("sleep 1 keyup j");
+    Xdotool(modifier.empty() ? "sleep 1 keyup j" : "sleep 1 keyup j keyup " + modifier);
     MoveMouse(100, 720);
     Xdotool("key v");
     std::vector<std::string> toolbox;
@@ -1047,9 +1053,12 @@ TEST_F(X11Toolbox, AHeldKeyRepeatsWhereItsFirstPressWent) {
       if (k.back() == 'j') viewJ.push_back(k);
     if (c.toView) {
       EXPECT_EQ(toolbox, std::vector<std::string>{}) << "the Toolbox window had keys pressed over the view";
-      EXPECT_GE(viewJ.size(), 3u) << "the view had no repeats";
-      EXPECT_EQ(std::count(viewJ.begin(), viewJ.end(), "release j"), 1);
-      if (!viewJ.empty()) EXPECT_EQ(viewJ.back(), "release j");
+      // A press, then a release and a press for each repeat, then the release.
+      const std::string key = modifier.empty() ? "j" : modifier + "+j";
+      std::vector<std::string> expected;
+      for (size_t i = 0; i < std::max<size_t>((viewJ.size() + 1) / 2 * 2, 4); i++)
+        expected.push_back((i % 2 ? "release " : "press ") + key);
+      EXPECT_EQ(viewJ, expected) << "the view had no repeat as a release";
     } else {
       EXPECT_EQ(viewJ, std::vector<std::string>{}) << "the view had keys pressed over the Toolbox window";
       EXPECT_GE(toolbox.size(), 2u) << "the Toolbox window had no repeats";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,14 +14,18 @@
 #include "Events.h"
 #include "HeadlessTest.h"
 #include "Windows.h"
+#include "building/backbone.h"
 #include "model/layers.h"
 #include "model/rama.h"
+#include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "model/textutil.h"
 #include "model/torsions.h"
 #include "shell/commands/ramaclick.h"
 #include "shell/drag.h"
+#include "shell/menus.h"
+#include "shell/undo.h"
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "windows/ramawindow.h"
@@ -221,6 +226,71 @@ TEST_F(RamaWindow, ThePlotFollowsTheCurrentLayer) {
   EXPECT_EQ(ramaPlotLayer, 1);
   EXPECT_EQ(ramaPlotPointCount, layerTable[1].groupCount);
   controlLayer = 0;
+}
+
+// The open plot shows the angles the layer has after each command that turns
+// them: Set Omega/Phi/Psi, the Undo of a drag, and Wind > Ramachandran Plot
+// after angles set by a command that does not tell the plot (the routine
+// Set Omega/Phi/Psi and the Undo share).  Each case turns residues 71-75.
+TEST_F(RamaWindow, ThePointsShowTheAnglesOfTheLayerAfterEachCommand) {
+  const uint16_t first = AminoAcidNumbered(71), last = AminoAcidNumbered(75);
+  auto selectTheFive = [&] {
+    SelectNone(0, 0);
+    SelectGroupIndexRange(0, first, last);
+  };
+  struct Case {
+    const char *name;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"Set Omega/Phi/Psi > Helix",
+       [&] {
+         selectTheFive();
+         HandleSetPhiPsiMenu(1);
+       }},
+      {"Set Omega/Phi/Psi > Strand",
+       [&] {
+         selectTheFive();
+         HandleSetPhiPsiMenu(2);
+       }},
+      {"Undo of a drag",
+       [&] {
+         const short x = ramaPlotPoints[2 * first + 2], y = ramaPlotPoints[2 * first + 3];
+         Press(Global(x, y));
+         const UInt32 t = TickCount();
+         HeadlessSchedule(t + 1000, HeadlessInput{HeadlessInput::kMove, Global(300, 300), 0, 0, 0});
+         HeadlessSchedule(t + 1100, HeadlessInput{HeadlessInput::kMouseUp, Global(300, 300), 0, 0, 0});
+         TrackRamaClick(0, ramaPlotPoints, false);
+         ASSERT_EQ(undoKind, 5);
+         UndoLastAction();
+       }},
+      {"Wind > Ramachandran Plot",
+       [&] {
+         selectTheFive();
+         SetPhiPsiOmega(0, -80, 150, 180);
+         HandleWindowMenu(6);
+       }},
+  };
+  int w, h;
+  RamaPlotArea(&w, &h);
+  for (const Case &c : cases) {
+    double before[2];
+    GetPhiPsi(0, uint16_t(first + 1), &before[0], &before[1]);
+    c.run();
+    if (HasFatalFailure()) return;
+    double phi, psi;
+    GetPhiPsi(0, uint16_t(first + 1), &phi, &psi);
+    ASSERT_TRUE(phi != before[0] || psi != before[1]) << c.name << ": no angle turned";
+    ASSERT_TRUE(ramaWindowSlot.window) << c.name;
+    ASSERT_EQ(ramaPlotPointCount, layerTable[0].groupCount) << c.name;
+    for (uint16_t g = 0; g < ramaPlotPointCount; g++) {
+      GetPhiPsi(0, g, &phi, &psi);
+      int16_t x, y;
+      RamaPlotPoint(phi, psi, w, h, &x, &y);
+      EXPECT_EQ(ramaPlotPoints[2 * g], x) << c.name << ", residue " << layerTable[0].groups[g]->number;
+      EXPECT_EQ(ramaPlotPoints[2 * g + 1], y) << c.name << ", residue " << layerTable[0].groups[g]->number;
+    }
+  }
 }
 
 TEST_F(RamaWindow, ThePictureIsATgaFileOfThePlot) {

@@ -591,8 +591,11 @@ NativeWindow *StillTaking(const X11State::KeyPressed &p) {
 // presses).  A window of ours that is no Toolbox window (the 3D view acts
 // on releases) gets them with the modifiers held at the press, unless the
 // keyboard has left the program since: a modifier let go first (as quick
-// fingers and xdotool do) must not turn Alt-W into W there.  True when the
-// key was handled here.
+// fingers and xdotool do) must not turn Alt-W into W there.  There each
+// repeat comes after a release, as X's plain auto-repeat sends it, so that
+// a held key acts there as often as over a Toolbox window; not the repeats
+// of a press the keyboard left since, which is no longer that window's to
+// act on.  True when the key was handled here.
 bool FollowPress(XEvent &e, const X11State::KeyPressed &press) {
   const unsigned code = e.xkey.keycode & 0xFF;
   if (press.foreign) {
@@ -604,7 +607,13 @@ bool FollowPress(XEvent &e, const X11State::KeyPressed &press) {
       there = XtWindowToWidget(x11.display, press.foreign) &&
               XTranslateCoordinates(x11.display, x11.root, press.foreign, e.xkey.x_root, e.xkey.y_root, &x, &y, &child);
     });
-    if (there) SendToForeign(e, press.foreign, x, y, e.xkey.x_root, e.xkey.y_root);
+    if (!there) return true;
+    if (e.type == KeyPress && !press.left) {
+      XEvent release = e;
+      release.type = KeyRelease;
+      SendToForeign(release, press.foreign, x, y, e.xkey.x_root, e.xkey.y_root);
+    }
+    SendToForeign(e, press.foreign, x, y, e.xkey.x_root, e.xkey.y_root);
     return true;
   }
   if (!press.took) return false;
