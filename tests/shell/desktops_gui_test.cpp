@@ -628,8 +628,8 @@ TEST_P(DesktopClickOnX, AKeyPressedBeforeADesktopClickIsNoAltKeyAfterIt) {
   EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, DesktopClickOnX, testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kTwm),
-                         ManagerName);
+INSTANTIATE_TEST_SUITE_P(Managers, DesktopClickOnX,
+                         testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kTwm), ManagerName);
 
 // Under a window manager that frames windows, while the H-bond threshold
 // dialog runs, the user clicks into another program's window (xev) and

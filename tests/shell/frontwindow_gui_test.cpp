@@ -600,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(Managers, ViewAndFrontWindowOnX, testing::ValuesIn(kDes
 // How the user shows a minimized window again.
 enum class ShowAgain {
   kWindMenu,     // Wind > its name
-  kTaskBar,      // its task-bar button, as xfce4-panel's task list asks (_NET_ACTIVE_WINDOW)
+  kTaskBar,      // its task-bar button, as xfce4-panel's task list or a pager asks (_NET_ACTIVE_WINDOW)
   kIcon,         // a click on twm's icon of it
   kShowDesktop,  // Show Desktop pressed twice: every window minimized, then shown again
 };
@@ -664,11 +664,13 @@ TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTakesItsPlaceAsShow
     for (std::vector<std::string> left = ours;;) {
       const std::string front = FrontmostOf(left);
       SCOPED_TRACE(named(front) + " in front");
+      // The view stands for the tool window.
+      const bool layer = front == tools || front == view;
       if (!focusFollowsPointer) {
-        EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(front == view ? tools : front); }, 10.0))
-            << "the keyboard is with " << KeyboardFocusDescribed();
+        auto withIt = [&] { return layer ? KeyboardWithin(tools) || KeyboardWithin(view) : KeyboardWithin(front); };
+        EXPECT_TRUE(WaitUntil(withIt, 10.0)) << "the keyboard is with " << KeyboardFocusDescribed();
       }
-      if (front == tools || front == view) {
+      if (layer) {
         EXPECT_TRUE(FileCloseClosed(view)) << "File > Close left the layer open";
         break;
       }
@@ -745,6 +747,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MinimizedCase{"icewmTaskBar", WindowManagerKind::kIcewm, ShowAgain::kTaskBar},
                     MinimizedCase{"xfwm4TaskList", WindowManagerKind::kXfwm4, ShowAgain::kTaskBar},
                     MinimizedCase{"fluxboxToolbar", WindowManagerKind::kFluxbox, ShowAgain::kTaskBar},
+                    // A pager asks the same under a manager with no task bar of its own.
+                    MinimizedCase{"metacityPager", WindowManagerKind::kMetacity, ShowAgain::kTaskBar},
                     MinimizedCase{"twmIcon", WindowManagerKind::kTwm, ShowAgain::kIcon},
                     MinimizedCase{"icewmShowDesktopTwice", WindowManagerKind::kIcewm, ShowAgain::kShowDesktop}),
     [](const testing::TestParamInfo<MinimizedCase> &p) { return std::string(p.param.name); });
