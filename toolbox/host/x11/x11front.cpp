@@ -465,8 +465,8 @@ namespace {
 // The keyboard came back to our windows from another program's window that
 // has gone since (POV-Ray's preview as the render ends), the user neither
 // clicking nor typing on them: a window of ours the window manager raises
-// with the keyboard within a second (fluxbox, the dialog's owner first in
-// its own history) is its choice, not brought forward by the user.  Our
+// within a second (fluxbox, giving the keyboard to the dialog's owner first
+// in its own history) is its choice, not brought forward by the user.  Our
 // windows go back as X showed them last (those in front of the raised one
 // raised again, it asked back below the one it stood behind) and the
 // keyboard to the one in front, kept there should the manager move it
@@ -476,15 +476,9 @@ bool ManagersOwnRaise(const std::vector<NativeWindow *> &raised, const std::vect
   x11.cameBackUnasked = false;
   if (SInt32(X11Ticks() - x11.cameBackTicks) > 60 || x11.seenOrder.empty()) return false;
   NativeWindow *front = x11.seenOrder.front();
-  bool choice = false;
-  Quietly([&] {
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(x11.display, &focus, &revert);
-    choice = !Viewable(x11.otherHolder) &&
-             std::find(raised.begin(), raised.end(), StandsFor(focus)) != raised.end();
-  });
-  if (!choice || !Shown(front)) return false;
+  bool gone = false;
+  Quietly([&] { gone = !Viewable(x11.otherHolder); });
+  if (!gone || !Shown(front)) return false;
   // The raised shell that stood furthest back: every one that stood in front
   // of it is raised again.
   std::vector<Window> now;
@@ -833,16 +827,30 @@ void NoteKeyboardLeaving(bool gone) {
     return;
   }
   x11.cameBackUnasked = !x11.pressedSinceLeft && x11.otherHolder != None && x11.otherHolder != PointerRoot;
+  x11.cameBackLooked = false;
   x11.cameBackTicks = X11Ticks();
 }
 
 void KeyboardToFront(NativeWindow *w) {
   x11.keyboardFront = w && Shown(w) && !w->dialog ? w : nullptr;
+  // Where it is now is looked at too: it may have been with another of
+  // our windows already.
+  x11.focusMoved = true;
   x11.keyboardFrontTicks = X11Ticks();
   x11.keyboardFrontSerial = NextRequest(x11.display);
 }
 
 void KeepKeyboardOnFront() {
+  // Come back from another program's window that has gone (POV-Ray's
+  // preview as the render ends), the user neither clicking nor typing: the
+  // window in front takes it, as after a close of ours.
+  if (!x11.keyboardFront && x11.cameBackUnasked && !x11.cameBackLooked &&
+      SInt32(X11Ticks() - x11.cameBackTicks) <= 60 && !x11.seenOrder.empty()) {
+    x11.cameBackLooked = true;
+    bool gone = false;
+    Quietly([&] { gone = !Viewable(x11.otherHolder); });
+    if (gone) KeyboardToFront(x11.seenOrder.front());
+  }
   NativeWindow *front = x11.keyboardFront;
   if (!front) return;
   if (RunningModal() || !Shown(front) || SInt32(X11Ticks() - x11.keyboardFrontTicks) > 120) {

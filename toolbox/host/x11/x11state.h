@@ -97,7 +97,8 @@ struct X11State {
   Window otherHolder;        // the keyboard went to this window of another program...
   bool pressedSinceLeft;     // ...and the user has clicked or typed on our windows since...
   bool cameBackUnasked;      // ...or it came back without that...
-  UInt32 cameBackTicks;      // ...at this time
+  UInt32 cameBackTicks;      // ...at this time...
+  bool cameBackLooked;       // ...and where it went since was looked at
   NativeWindow *keyboardFront;  // a window of ours closed and this is in front: it takes the keyboard
                              // should the window manager hand it to another of ours...
   UInt32 keyboardFrontTicks; // ...within two seconds of this...
@@ -270,7 +271,8 @@ void NoteKeyboardLeaving(bool gone);
 // The host entry: a window of ours closed (no dialog) and w is the
 // Toolbox's front window now.
 void KeyboardToFront(NativeWindow *w);
-// The keyboard moved since a window of ours closed: should the window
+// The keyboard moved since a window of ours closed, or since it came back
+// unasked from another program's window that has gone: should the window
 // manager have handed it to another of our windows than the front one, the
 // front one takes it, once.
 void KeepKeyboardOnFront();
