@@ -288,6 +288,17 @@ NativeWindow *StandsFor(Window window) {
   return nullptr;
 }
 
+// The keyboard is kept for w (null: for none) for two seconds, the user
+// neither clicking nor typing: should the window manager give it to
+// another of our windows, w takes it.
+void KeepKeyboardFor(NativeWindow *w) {
+  x11.keyboardFront = w && Shown(w) && !w->dialog ? w : nullptr;
+  // Where it is now is looked at at once too: the manager may have chosen.
+  x11.focusMoved = true;
+  x11.keyboardFrontTicks = X11Ticks();
+  x11.keyboardFrontSerial = NextRequest(x11.display);
+}
+
 // The keyboard goes to the content, which takes the keys, wherever the
 // pointer rests.
 void FocusNow(NativeWindow *w) {
@@ -495,9 +506,7 @@ bool ManagersOwnRaise(const std::vector<NativeWindow *> &raised, const std::vect
   const std::vector<Window> before = x11.seenShells;
   if (back) PutBackShells(before, nullptr, false, back);
   GiveKeyboard(front);
-  x11.keyboardFront = front;
-  x11.keyboardFrontTicks = X11Ticks();
-  x11.keyboardFrontSerial = NextRequest(x11.display);
+  KeepKeyboardFor(front);
   return true;
 }
 
@@ -714,6 +723,16 @@ void KeepModalFocus() {
 }
 
 void HideGivingBackFocus(NativeWindow *w) {
+  // Holding the keyboard as it goes, a window leaves it to the window
+  // manager's choice, which the window in front may have to take back.
+  x11.keyboardWasWith = None;
+  if (!w->dialog)
+    Quietly([&] {
+      Window focus = None;
+      int revert = 0;
+      XGetInputFocus(x11.display, &focus, &revert);
+      if (StandsFor(focus) == w) x11.keyboardWasWith = XtWindow(w->shell);
+    });
   const bool taken = w->focusTaken;
   w->focusTaken = w->focusAwaited = w->modal = false;
   bool holds = false, elsewhere = false;
@@ -832,12 +851,11 @@ void NoteKeyboardLeaving(bool gone) {
 }
 
 void KeyboardToFront(NativeWindow *w) {
-  x11.keyboardFront = w && Shown(w) && !w->dialog ? w : nullptr;
-  // Where it is now is looked at too: it may have been with another of
-  // our windows already.
-  x11.focusMoved = true;
-  x11.keyboardFrontTicks = X11Ticks();
-  x11.keyboardFrontSerial = NextRequest(x11.display);
+  // Only where the window gone held the keyboard: with another, the
+  // manager chooses none.
+  const bool held = x11.keyboardWasWith != None;
+  x11.keyboardWasWith = None;
+  KeepKeyboardFor(held ? w : nullptr);
 }
 
 void KeepKeyboardOnFront() {
@@ -849,7 +867,7 @@ void KeepKeyboardOnFront() {
     x11.cameBackLooked = true;
     bool gone = false;
     Quietly([&] { gone = !Viewable(x11.otherHolder); });
-    if (gone) KeyboardToFront(x11.seenOrder.front());
+    if (gone) KeepKeyboardFor(x11.seenOrder.front());
   }
   NativeWindow *front = x11.keyboardFront;
   if (!front) return;

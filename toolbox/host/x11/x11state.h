@@ -99,6 +99,7 @@ struct X11State {
   bool cameBackUnasked;      // ...or it came back without that...
   UInt32 cameBackTicks;      // ...at this time...
   bool cameBackLooked;       // ...and where it went since was looked at
+  Window keyboardWasWith;    // the shell of the window of ours last hidden, which held the keyboard
   NativeWindow *keyboardFront;  // a window of ours closed and this is in front: it takes the keyboard
                              // should the window manager hand it to another of ours...
   UInt32 keyboardFrontTicks; // ...within two seconds of this...
@@ -269,7 +270,8 @@ void HoldFocusGivenBack();
 // The keyboard went to another program (gone), or came back from it.
 void NoteKeyboardLeaving(bool gone);
 // The host entry: a window of ours closed (no dialog) and w is the
-// Toolbox's front window now.
+// Toolbox's front window now; it takes the keyboard from another of ours
+// the window manager gives it to, where the window closed held it.
 void KeyboardToFront(NativeWindow *w);
 // The keyboard moved since a window of ours closed, or since it came back
 // unasked from another program's window that has gone: should the window
