@@ -589,7 +589,9 @@ void GiveKeyboard(NativeWindow *w) {
   // window before the load log).
   x11.focusGivenBack = None;
   x11.keyboardFront = nullptr;
-  w->keyboardAwaited = false;
+  // The last window given it takes it: another still to show (the Control
+  // Panel of a new layer, shown before its load log) waits for it no more.
+  for (NativeWindow *n = x11.windows; n; n = n->next) n->keyboardAwaited = false;
   Quietly([&] {
     const Window area = XtWindow(w->area);
     Window focus = None;
