@@ -11,7 +11,8 @@
 // its repeats; a click on a menu title leaves
 // the menu open for the next click, which chooses, and Esc closes it; Esc
 // over the view ends a pick back in the tool mode chosen before it, and Esc
-// that closes a menu over the view is the menu's alone.
+// that closes a menu over the view is the menu's alone; another program's
+// window in front keeps its place and the keyboard after a dialog of ours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,9 +82,6 @@ bool Inside(const WindowPlace &w, int x, int y) {
   return x >= w.x && x < w.x + w.width && y >= w.y && y < w.y + w.height;
 }
 
-// From the middle outwards: 0, -1, 1, -2, 2, ...
-int Outwards(int step) { return step % 2 ? -(step + 1) / 2 : step / 2; }
-
 // A point of the area that no window of the program stacked above `window`
 // covers with its frame, the nearest to its middle (a title bar's ends hold
 // the window manager's buttons); false when there is none.
@@ -142,25 +140,6 @@ std::function<bool(int *, int *)> OnContent(const std::string &window) {
 
 // A click on the window's content where nothing of the program covers it.
 void ClickOnContent(const std::string &window) { ClickOn(window, OnContent(window)); }
-
-// A click on the window's title bar where nothing of the program covers it.
-void ClickOnTitleBar(const std::string &window) {
-  const WindowPlace frame = FramePlaceOf(window), content = PlaceOf(window);
-  ASSERT_GT(content.y - frame.y, 8) << "window " << window << " has no title bar";
-  // Where X shows the frame in front: a window the manager has yet to
-  // place may stand over it unknown to the program's stacking.
-  ClickOn(window, [&](int *x, int *y) {
-    const WindowPlace f = FramePlaceOf(window), c = PlaceOf(window);
-    const WindowPlace bar{f.x, f.y + 2, f.width, c.y - f.y - 4};
-    for (int row = 0; row < 3; row++)
-      for (int col = 0; col < 15; col++) {
-        *x = bar.x + bar.width * (10 + Outwards(col)) / 20;
-        *y = bar.y + bar.height * (2 + Outwards(row)) / 4;
-        if (FrameShownAt(*x, *y, window)) return true;
-      }
-    return false;
-  });
-}
 
 // The program on the fixtures under the window manager, the splash gone.
 struct Desktop {
@@ -609,11 +588,12 @@ TEST_P(DesktopsOnX, AnAlertStraightAfterAChooserHoldsTheKeyboard) {
 INSTANTIATE_TEST_SUITE_P(Managers, DesktopsOnX, testing::ValuesIn(kDesktopWindowManagers), ManagerName);
 
 // Under openbox a click on the bare desktop gives the keyboard to the
-// manager's own window.  The user holds Alt and W over the 3D view, lets
-// Alt go, clicks the desktop and lets W go there; then presses W again,
-// brings the pointer back on the view, clicks there and lets W go: that W
-// is no Alt-W, and no window closes.  The server's key repeat is off, so
-// that no repeat of W reaches the view before the click.
+// manager's own window; under twm the keyboard follows the pointer there,
+// onto the root.  The user holds Alt and W over the 3D view, lets Alt go,
+// clicks the desktop and lets W go there; then presses W again, brings the
+// pointer back on the view, clicks there and lets W go: that W is no
+// Alt-W, and no window closes.  The server's key repeat is off, so that no
+// repeat of W reaches the view before the click.
 class DesktopClickOnX : public testing::TestWithParam<WindowManagerKind> {};
 
 TEST_P(DesktopClickOnX, AKeyPressedBeforeADesktopClickIsNoAltKeyAfterIt) {
@@ -648,7 +628,8 @@ TEST_P(DesktopClickOnX, AKeyPressedBeforeADesktopClickIsNoAltKeyAfterIt) {
   EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, DesktopClickOnX, testing::Values(WindowManagerKind::kOpenbox), ManagerName);
+INSTANTIATE_TEST_SUITE_P(Managers, DesktopClickOnX,
+                         testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kTwm), ManagerName);
 
 // Under a window manager that frames windows, while the H-bond threshold
 // dialog runs, the user clicks into another program's window (xev) and
@@ -685,6 +666,61 @@ TEST_P(AnotherProgramOnX, KeysTypedIntoAnotherProgramBesideADialogStayThere) {
   ASSERT_TRUE(WaitUntil([&] { return !WindowShown("celvane_other"); }, 30.0)) << "xev stayed";
   KeysOnceActivated(dialog, "key Escape");
   EXPECT_TRUE(WaitUntil([&] { return !WindowShown(kTitle); }, 30.0)) << "Esc did not close the dialog";
+  WaitForProgramIdle();
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
+}
+
+// Another program's window (xev) in front over the 3D view, with the
+// keyboard; a click on the program's menu bar brings up a dialog (the H-bond
+// threshold dialog, the Open chooser), which Esc closes: the keyboard goes
+// back to xev, and X stacks the program's windows below it again as they
+// stood, whatever the window manager raised with the dialog (its owner,
+// the tool window), so that what is typed next goes where the user sees it.
+TEST_P(AnotherProgramOnX, ADialogOverAnotherProgramLeavesItInFrontWithTheKeyboard) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_otherfront", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
+  ASSERT_NE(view, "") << "no 3D view";
+  const WindowPlace middle = PlaceOf(view);
+  const std::string xev = Shell("xev -name celvane_other -geometry 300x200+" +
+                                std::to_string(middle.x + middle.width / 2 - 150) + "+" +
+                                std::to_string(middle.y + middle.height / 2 - 100) + " >/dev/null 2>&1 & echo $!");
+  const std::string other = FindWindowNamed("celvane_other");
+  ASSERT_NE(other, "") << "no xev window";
+  WaitForProgramIdle();
+  ClickIn(other, 150, 100);
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(other); }, 10.0)) << "the click did not give xev the keyboard";
+  std::vector<std::string> windows = ProgramWindows();
+  windows.push_back(other);
+  const std::vector<std::string> before = StackingOf(windows);
+  ASSERT_EQ(FrontmostOf({other, view}), other) << "xev is not in front of the view";
+  const struct {
+    const char *name;
+    short menu, item;
+    const char *title;
+  } dialogs[] = {{"the H-bond threshold dialog", kPrefsMenu, kHBondThresholdItem, "H-bond detection threshold"},
+                 {"the Open chooser", kFileMenu, kOpenItem, "Open"}};
+  for (const auto &dialog : dialogs) {
+    SCOPED_TRACE(dialog.name);
+    ChooseMenuItem(dialog.menu, dialog.item);
+    const std::string shown = FindWindowNamed(dialog.title);
+    ASSERT_NE(shown, "") << "it did not come up";
+    WaitForProgramIdle();
+    ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(shown); }, 10.0)) << "it did not take the keyboard";
+    Shell("xdotool key Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(shown); }, 30.0)) << "Esc did not close it";
+    WaitForProgramIdle();
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(other); }, 10.0))
+        << "the keyboard went to " << KeyboardFocusDescribed() << ", not back to xev";
+    EXPECT_TRUE(WaitUntil([&] { return StackingOf(windows) == before; }, 10.0))
+        << "X stacks the windows (back to front) " << testing::PrintToString(StackingOf(windows)) << ", before "
+        << testing::PrintToString(before) << " (xev is " << other << ")";
+  }
+  Shell("kill " + xev);
+  ASSERT_TRUE(WaitUntil([&] { return !WindowShown("celvane_other"); }, 30.0)) << "xev stayed";
   WaitForProgramIdle();
   int questions = 0;
   EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);

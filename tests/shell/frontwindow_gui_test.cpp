@@ -10,10 +10,13 @@
 // of the tool window; and a modal dialog takes the keys while the pointer
 // rests off it under twm's focus that follows the pointer, and after a
 // click on the desktop under openbox.  A window the manager minimized is
-// no front window, and the Wind menu shows it again in front; a load log
-// opened from the chooser comes up in front with the keyboard.
+// no front window, and the Wind menu shows it again in front; one the
+// manager shows again (a task bar, twm's icon, Show Desktop) takes the place
+// X gives it; a load log opened from the chooser comes up in front with
+// the keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +42,7 @@ constexpr char kOwnDisplay[] = "CELVANE_FRONT_WINDOW_DISPLAY";
 constexpr char kServer[] = "-screen 0 1280x1024x24 +extension GLX";
 constexpr short kOpenItem = 1, kCloseItem = 11, kAddCTerminalOxygensItem = 5, kHBondThresholdItem = 19;
 constexpr short kOpenMmcifItem = 2, kAlignItem = 3, kRamachandranItem = 6, kSaveItem = 16, kSavePictureItem = 13;
+constexpr short kPovSceneItem = 14;
 
 // This test again in a process on a display of its own, where the window
 // manager can take the screen; true in that inner run.
@@ -59,6 +63,18 @@ bool FileCloseClosed(const std::string &window) {
   EXPECT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0)) << "the File menu stayed lit";
   WaitForProgramIdle();
   return closed;
+}
+
+// The Align window, then the Ramachandran Plot, each from the Wind menu
+// once the program rests; "" for one that did not come.
+void OpenAlignThenPlot(std::string *align, std::string *plot) {
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kAlignItem);
+  *align = FindWindowNamed("Align");
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kRamachandranItem);
+  *plot = FindWindowNamed("Ramachandran Plot");
+  WaitForProgramIdle();
 }
 
 // The program on a copy of 1ubq.pdb under the window manager, in folders of
@@ -306,7 +322,8 @@ class TwoWindowsAfterDialogOnX : public testing::TestWithParam<TwoWindowsCase> {
 // The Align window and the Ramachandran Plot opened over the tool window,
 // a dialog, then File > Close twice: the plot closes, then the Align
 // window, and the layer stays; after the dialog both stand in front of the
-// tool window as before it, and the keyboard is back with the plot.
+// tool window as before it, and the keyboard is back with the plot, then
+// with the Align window once the plot has closed.
 TEST_P(TwoWindowsAfterDialogOnX, FileCloseTwiceClosesBothWindowsAndLeavesTheLayer) {
   const TwoWindowsCase &c = GetParam();
   if (!InOwnDisplayProcess(kOwnDisplay, c.server)) return;
@@ -332,15 +349,10 @@ TEST_P(TwoWindowsAfterDialogOnX, FileCloseTwiceClosesBothWindowsAndLeavesTheLaye
   }
   for (const ModalCase &modal : modals) {
     SCOPED_TRACE(modal.name);
-    WaitForProgramIdle();
-    ChooseMenuItem(kWindowMenu, kAlignItem);
-    const std::string align = FindWindowNamed("Align");
-    WaitForProgramIdle();
-    ChooseMenuItem(kWindowMenu, kRamachandranItem);
-    const std::string plot = FindWindowNamed("Ramachandran Plot");
+    std::string align, plot;
+    OpenAlignThenPlot(&align, &plot);
     ASSERT_NE(align, "") << "no Align window";
     ASSERT_NE(plot, "") << "no Ramachandran Plot";
-    WaitForProgramIdle();
     const std::vector<std::string> before = StackingOf({tools, align, plot});
     ASSERT_EQ(before, (std::vector<std::string>{tools, align, plot})) << "they did not open over the tool window";
 
@@ -373,6 +385,12 @@ TEST_P(TwoWindowsAfterDialogOnX, FileCloseTwiceClosesBothWindowsAndLeavesTheLaye
       ASSERT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
       WaitForProgramIdle();
       ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+      // The window left in front takes the keyboard (fluxbox hands it to
+      // the dialog's owner, first in its own history).
+      if (window == plot && !c.overToolWindow) {
+        EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
+            << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the Align window in front";
+      }
     }
   }
   EXPECT_EQ(QuitFromFileMenu(s.run), 0);
@@ -407,8 +425,8 @@ INSTANTIATE_TEST_SUITE_P(
 //    then File > Save > Picture…: the view, raised so that its picture can
 //    be read, goes back where it stood, X stacking the frames as before
 //    (fluxbox takes each EWMH restack as one below the sibling named), the
-//    Align window keeps the keyboard, and File > Close closes it, then the
-//    plot.
+//    Align window keeps the keyboard, and File > Close closes it (the plot
+//    taking the keyboard), then the plot.
 //  - A click in the view (raised over the plot by most managers, not by
 //    twm): File > Close acts on the tool window, the usual front window
 //    while the user works in the view, and asks about the edited layer.
@@ -553,6 +571,10 @@ TEST_P(ViewAndFrontWindowOnX, FileCloseActsOnTheWindowTheUserWorksIn) {
       ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
       if (window == align) {
         EXPECT_TRUE(WindowViewable(other)) << "File > Close closed the plot behind the Align window";
+        if (!focusFollowsPointer) {
+          EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0))
+              << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the plot in front";
+        }
       }
     }
   }
@@ -575,56 +597,216 @@ INSTANTIATE_TEST_SUITE_P(Managers, ViewAndFrontWindowOnX, testing::ValuesIn(kDes
                            return WindowManagerWord(p.param);
                          });
 
+// How the user shows a minimized window again.
+enum class ShowAgain {
+  kWindMenu,     // Wind > its name
+  kTaskBar,      // its task-bar button, as xfce4-panel's task list or a pager asks (_NET_ACTIVE_WINDOW)
+  kIcon,         // a click on twm's icon of it
+  kShowDesktop,  // Show Desktop pressed twice: every window minimized, then shown again
+};
+struct MinimizedCase {
+  const char *name;
+  WindowManagerKind manager;
+  ShowAgain how;
+};
+
 // The Align window, then the Ramachandran Plot in front; the plot
 // minimized as the window manager's button does it (xdotool sends what a
 // pager sends): it is no front window then, so the keyboard goes to the
-// Align window, in front of those shown, and File > Close closes that and
-// not the hidden plot; Wind > Ramachandran Plot shows the plot again, the
-// same window, in front with the keyboard, and File > Close closes it.
-class MinimizedWindowOnX : public testing::TestWithParam<WindowManagerKind> {};
+// Align window, in front of those shown.  Then, by the case:
+//  - File > Close closes the Align window and not the hidden plot; Wind >
+//    Ramachandran Plot shows the plot again, the same window, in front with
+//    the keyboard, and File > Close closes it;
+//  - the tool window brought forward (its title clicked; raised as a pager
+//    asks under twm, whose title bar only moves), then the plot shown again by
+//    the manager (its task-bar button, its icon): X shows it in front with
+//    the keyboard, and File > Close closes it and nothing else;
+//  - Show Desktop pressed twice, the manager putting the windows back in an
+//    order of its own: File > Close closes each window X shows in front in
+//    turn, and once the tool window (or its view) is in front, the layer.
+class MinimizedWindowOnX : public testing::TestWithParam<MinimizedCase> {};
 
-TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTheWindMenuShowsItAgain) {
+TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTakesItsPlaceAsShownAgain) {
   if (!InOwnProcess()) return;
+  const MinimizedCase &c = GetParam();
+  const bool focusFollowsPointer = c.manager == WindowManagerKind::kTwm;
   Started s;
-  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin("front_minimized_gui_" + WindowManagerWord(GetParam()), GetParam(), &s));
-  const std::string &tools = s.tools, &view = s.view;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin(std::string("front_minimized_gui_") + c.name, c.manager, &s));
+  const std::string &tools = s.tools, &view = s.view, panel = FindWindowNamed("Control Panel");
   auto fileClose = [&](const std::string &window, const char *name) {
     EXPECT_TRUE(FileCloseClosed(window)) << "File > Close left " << name << " open";
     return WindowViewable(view);
   };
-  WaitForProgramIdle();
-  ChooseMenuItem(kWindowMenu, kAlignItem);
-  const std::string align = FindWindowNamed("Align");
+  std::string align, plot;
+  OpenAlignThenPlot(&align, &plot);
   ASSERT_NE(align, "") << "no Align window";
-  WaitForProgramIdle();
-  ChooseMenuItem(kWindowMenu, kRamachandranItem);
-  const std::string plot = FindWindowNamed("Ramachandran Plot");
   ASSERT_NE(plot, "") << "no Ramachandran Plot";
-  WaitForProgramIdle();
-  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  if (!focusFollowsPointer) {
+    ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  }
+  const std::vector<std::string> ours = {tools, view, panel, align, plot};
+  auto named = [&](const std::string &id) {
+    const char *names[] = {"the tool window", "the view", "the Control Panel", "the Align window", "the plot"};
+    for (size_t k = 0; k < ours.size(); k++)
+      if (ours[k] == id) return std::string(names[k]);
+    return "window " + id;
+  };
 
+  if (c.how == ShowAgain::kShowDesktop) {
+    AskShowingDesktop(true);
+    ASSERT_TRUE(WaitUntil([&] { return StackingOf(ours).empty(); }, 30.0)) << "Show Desktop left windows shown";
+    WaitForProgramIdle();
+    AskShowingDesktop(false);
+    ASSERT_TRUE(WaitUntil([&] { return StackingOf(ours).size() == ours.size(); }, 30.0))
+        << "Show Desktop pressed again did not show every window";
+    WaitForProgramIdle();
+    // Each window X shows in front, with the keyboard, closes in turn.
+    for (std::vector<std::string> left = ours;;) {
+      const std::string front = FrontmostOf(left);
+      SCOPED_TRACE(named(front) + " in front");
+      // The view stands for the tool window.
+      const bool layer = front == tools || front == view;
+      if (!focusFollowsPointer) {
+        auto withIt = [&] { return layer ? KeyboardWithin(tools) || KeyboardWithin(view) : KeyboardWithin(front); };
+        EXPECT_TRUE(WaitUntil(withIt, 10.0)) << "the keyboard is with " << KeyboardFocusDescribed();
+      }
+      if (layer) {
+        EXPECT_TRUE(FileCloseClosed(view)) << "File > Close left the layer open";
+        break;
+      }
+      ASSERT_TRUE(fileClose(front, "it")) << "File > Close closed the layer";
+      for (const std::string &other : left)
+        if (other != front) {
+          ASSERT_TRUE(WindowViewable(other)) << "File > Close closed " << named(other) << " too";
+        }
+      left.erase(std::find(left.begin(), left.end(), front));
+    }
+    EXPECT_EQ(QuitFromFileMenu(s.run), 0);
+    return;
+  }
+
+  // twm shows an icon of a window it minimizes: the one new on the root.
+  const std::vector<std::string> ownBefore = ManagersOwnWindowsShown();
   Shell("xdotool windowminimize " + plot);
   ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(plot); }, 30.0)) << "the plot was not minimized";
   WaitForProgramIdle();
-  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
-      << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the Align window";
-  ASSERT_TRUE(fileClose(align, "the Align window")) << "File > Close closed the layer";
-
-  ChooseMenuItem(kWindowMenu, kRamachandranItem);
-  ASSERT_TRUE(WaitUntil([&] { return WindowViewable(plot); }, 30.0))
-      << "Wind > Ramachandran Plot did not show the minimized plot again";
-  WaitForProgramIdle();
-  EXPECT_EQ(FindWindowNamed("Ramachandran Plot"), plot) << "another plot opened: File > Close closed the hidden one";
-  EXPECT_TRUE(WaitUntil([&] { return FrontmostOf({tools, view, plot}) == plot; }, 10.0))
-      << "the plot did not come in front";
-  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  if (!focusFollowsPointer) {
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
+        << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the Align window";
+  }
+  if (c.how == ShowAgain::kWindMenu) {
+    ASSERT_TRUE(fileClose(align, "the Align window")) << "File > Close closed the layer";
+    ChooseMenuItem(kWindowMenu, kRamachandranItem);
+    ASSERT_TRUE(WaitUntil([&] { return WindowViewable(plot); }, 30.0))
+        << "Wind > Ramachandran Plot did not show the minimized plot again";
+    WaitForProgramIdle();
+    EXPECT_EQ(FindWindowNamed("Ramachandran Plot"), plot) << "another plot opened: File > Close closed the hidden one";
+  } else {
+    std::string icon;
+    if (c.how == ShowAgain::kIcon) {
+      ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string &w : ManagersOwnWindowsShown())
+          if (std::find(ownBefore.begin(), ownBefore.end(), w) == ownBefore.end()) icon = w;
+        return !icon.empty();
+      }, 30.0)) << "no icon of the plot";
+    }
+    if (focusFollowsPointer) {
+      Shell("xdotool windowraise " + tools);  // as a pager asks
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ClickOnTitleBar(tools));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return FrontmostOf({tools, align}) == tools; }, 30.0))
+        << "the tool window did not come in front of the Align window";
+    WaitForProgramIdle();
+    if (c.how == ShowAgain::kIcon) {
+      const WindowPlace place = PlaceOf(icon);
+      ClickAt(place.x + place.width / 2, place.y + place.height / 2, icon);
+    } else {
+      Shell("xdotool windowactivate " + plot);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return WindowViewable(plot); }, 30.0)) << "the manager did not show the plot again";
+    WaitForProgramIdle();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return FrontmostOf(ours) == plot; }, 10.0))
+      << "the plot did not come in front: " << named(FrontmostOf(ours)) << " is";
+  if (!focusFollowsPointer) {
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  }
   ASSERT_TRUE(fileClose(plot, "the plot")) << "File > Close closed the layer";
+  if (c.how != ShowAgain::kWindMenu) {
+    EXPECT_TRUE(WindowViewable(align)) << "File > Close closed the Align window";
+  }
   EXPECT_EQ(QuitFromFileMenu(s.run), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, MinimizedWindowOnX,
-                         testing::Values(WindowManagerKind::kXfwm4, WindowManagerKind::kIcewm,
-                                         WindowManagerKind::kFluxbox),
+INSTANTIATE_TEST_SUITE_P(
+    Managers, MinimizedWindowOnX,
+    testing::Values(MinimizedCase{"xfwm4", WindowManagerKind::kXfwm4, ShowAgain::kWindMenu},
+                    MinimizedCase{"icewm", WindowManagerKind::kIcewm, ShowAgain::kWindMenu},
+                    MinimizedCase{"fluxbox", WindowManagerKind::kFluxbox, ShowAgain::kWindMenu},
+                    MinimizedCase{"icewmTaskBar", WindowManagerKind::kIcewm, ShowAgain::kTaskBar},
+                    MinimizedCase{"xfwm4TaskList", WindowManagerKind::kXfwm4, ShowAgain::kTaskBar},
+                    MinimizedCase{"fluxboxToolbar", WindowManagerKind::kFluxbox, ShowAgain::kTaskBar},
+                    // A pager asks the same under a manager with no task bar of its own.
+                    MinimizedCase{"metacityPager", WindowManagerKind::kMetacity, ShowAgain::kTaskBar},
+                    MinimizedCase{"twmIcon", WindowManagerKind::kTwm, ShowAgain::kIcon},
+                    MinimizedCase{"icewmShowDesktopTwice", WindowManagerKind::kIcewm, ShowAgain::kShowDesktop}),
+    [](const testing::TestParamInfo<MinimizedCase> &p) { return std::string(p.param.name); });
+
+// The Align window, then the Ramachandran Plot in front with the keyboard;
+// File > Save > Pov-Ray3 Scene…, Render: POV-Ray renders the scene with its
+// own preview window (its packaged settings show one), which takes the
+// keyboard and goes as the render ends.  Then the plot is in front again
+// with the keyboard (fluxbox gave it to the tool window, the job dialog's
+// owner, and raised that), and File > Close closes the plot, then the
+// Align window, the keyboard with it between, and the layer stays.
+class RenderPreviewOnX : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(RenderPreviewOnX, TheWindowInFrontBeforeARenderIsInFrontWithTheKeyboardOnceItEnds) {
+  if (!InOwnProcess()) return;
+  const std::string tag = "front_render_gui_" + WindowManagerWord(GetParam());
+  const std::string scenes = ScratchFolder(tag + "_pov");
+  setenv("QORTA_POV", "povray", 1);
+  setenv("QORTA_POV_PATH", scenes.c_str(), 1);
+  Started s;
+  ASSERT_NO_FATAL_FAILURE(StartOnUbiquitin(tag, GetParam(), &s));
+  const std::string &tools = s.tools, &view = s.view, panel = FindWindowNamed("Control Panel");
+  std::string align, plot;
+  OpenAlignThenPlot(&align, &plot);
+  ASSERT_NE(align, "") << "no Align window";
+  ASSERT_NE(plot, "") << "no Ramachandran Plot";
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+
+  ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kPovSceneItem);
+  const std::string dialog = FindWindowNamed("POV-Ray Batch Rendering");
+  ASSERT_NE(dialog, "") << "no job dialog";
+  WaitForProgramIdle();
+  // A small picture, rendered at once: Tab to the width, then the height.
+  for (const char *size : {"160", "120"}) KeysIn(dialog, 200, 150, std::string("key Tab type ") + size);
+  WaitForProgramIdle();
+  KeysIn(dialog, 200, 150, "key Return");
+  const std::string picture = scenes + "/1ubq.png";
+  ASSERT_TRUE(WaitUntil([&] { return access(picture.c_str(), F_OK) == 0; }, 120.0)) << "POV-Ray made no " << picture;
+  // Until POV-Ray has ended, its preview gone.
+  WaitForProgramIdle();
+  const std::vector<std::string> ours = {tools, view, panel, align, plot};
+  EXPECT_TRUE(WaitUntil([&] { return FrontmostOf(ours) == plot; }, 10.0))
+      << "window " << FrontmostOf(ours) << " is in front, not the plot " << plot;
+  EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0))
+      << "the keyboard went to " << KeyboardFocusDescribed() << ", not back to the plot";
+  for (const std::string &window : {plot, align}) {
+    ASSERT_TRUE(FileCloseClosed(window)) << "File > Close left " << (window == plot ? "the plot" : "the Align window")
+                                         << " open";
+    ASSERT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+    if (window == plot) {
+      EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(align); }, 10.0))
+          << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the Align window in front";
+    }
+  }
+  EXPECT_EQ(QuitFromFileMenu(s.run), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, RenderPreviewOnX, testing::Values(WindowManagerKind::kFluxbox),
                          [](const testing::TestParamInfo<WindowManagerKind> &p) {
                            return WindowManagerWord(p.param);
                          });
@@ -673,7 +855,7 @@ TEST_P(LoadLogOnX, TheLoadLogOpenedFromTheChooserTakesTheKeyboard) {
     const std::string log = LoadLogWindows().front();
     WaitForProgramIdle();
     EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(log); }, 10.0))
-        << "the load log did not take the keyboard: " << KeyboardFocus() << " has it (the tool window is " << tools
+        << "the load log did not take the keyboard: " << KeyboardFocusDescribed() << " has it (the tool window is " << tools
         << ")";
     EXPECT_EQ(FrontmostOf({tools, view, log}), log) << "the load log is not in front";
     ASSERT_TRUE(FileCloseClosed(log)) << "File > Close left the load log open";

@@ -236,6 +236,9 @@ std::vector<std::string> StackingOf(const std::vector<std::string> &windows) {
   Display *d = XOpenDisplay(nullptr);
   if (!d) return order;
   const Window rootWindow = DefaultRootWindow(d);
+  // A window gone meanwhile is none shown.
+  XSync(d, False);
+  XErrorHandler before = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
   // Each window's ancestor on the root: its frame, or the window itself.
   std::vector<Window> tops;
   for (const std::string &id : windows) {
@@ -262,6 +265,8 @@ std::vector<std::string> StackingOf(const std::vector<std::string> &windows) {
     }
     if (children) XFree(children);
   }
+  XSync(d, False);
+  XSetErrorHandler(before);
   XCloseDisplay(d);
   return order;
 }
@@ -320,6 +325,65 @@ void AskWindowManagerToClose(const std::string &window) {
       XSendEvent(d, w, False, NoEventMask, &e);
     }
   });
+}
+
+void AskShowingDesktop(bool showing) {
+  SendToWindow("0", [showing](Display *d, Window) {  // to the root
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = DefaultRootWindow(d);
+    e.xclient.message_type = XInternAtom(d, "_NET_SHOWING_DESKTOP", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = showing ? 1 : 0;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  });
+}
+
+namespace {
+
+// Whether the window, or one at most two levels below it, bears WM_STATE:
+// a client a window manager manages.
+bool HoldsClient(Display *d, Window w, Atom wmState, int depth) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  const bool client = XGetWindowProperty(d, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                                         &after, &data) == Success &&
+                      type != None;
+  if (data) XFree(data);
+  if (client || depth == 0) return client;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  bool held = false;
+  if (XQueryTree(d, w, &root, &parent, &children, &n))
+    for (unsigned i = 0; i < n && !held; i++) held = HoldsClient(d, children[i], wmState, depth - 1);
+  if (children) XFree(children);
+  return held;
+}
+
+}  // namespace
+
+std::vector<std::string> ManagersOwnWindowsShown() {
+  std::vector<std::string> own;
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) return own;
+  XSync(d, False);
+  XErrorHandler before = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+  const Atom wmState = XInternAtom(d, "WM_STATE", False);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+    for (unsigned i = 0; i < count; i++) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || a.override_redirect) continue;
+      if (!HoldsClient(d, children[i], wmState, 2)) own.push_back(std::to_string(children[i]));
+    }
+  if (children) XFree(children);
+  XSync(d, False);
+  XSetErrorHandler(before);
+  XCloseDisplay(d);
+  return own;
 }
 
 namespace {

@@ -40,6 +40,24 @@ WindowPlace PlaceOf(const std::string &window) {
   return p;
 }
 
+int Outwards(int step) { return step % 2 ? -(step + 1) / 2 : step / 2; }
+
+void ClickOnTitleBar(const std::string &window) {
+  const WindowPlace frame = FramePlaceOf(window), content = PlaceOf(window);
+  ASSERT_GT(content.y - frame.y, 8) << "window " << window << " has no title bar";
+  ClickOn(window, [&](int *x, int *y) {
+    const WindowPlace f = FramePlaceOf(window), c = PlaceOf(window);
+    const WindowPlace bar{f.x, f.y + 2, f.width, c.y - f.y - 4};
+    for (int row = 0; row < 3; row++)
+      for (int col = 0; col < 15; col++) {
+        *x = bar.x + bar.width * (10 + Outwards(col)) / 20;
+        *y = bar.y + bar.height * (2 + Outwards(row)) / 4;
+        if (FrameShownAt(*x, *y, window)) return true;
+      }
+    return false;
+  });
+}
+
 bool PointOnViewBeside(const std::string &view, const std::vector<std::string> &covering, int *x, int *y) {
   const WindowPlace v = PlaceOf(view);
   std::vector<WindowPlace> others;

@@ -28,6 +28,14 @@ WindowPlace PlaceOf(const std::string &window);
 // without one.
 WindowPlace FramePlaceOf(const std::string &window);
 
+// From the middle outwards: 0, -1, 1, -2, 2, ... (steps across a strip of
+// the screen, its middle first).
+int Outwards(int step);
+// A click on the window's title bar where X shows its frame in front (a
+// window the manager has yet to place may stand over a point chosen from
+// the program's stacking), once the pointer is there.
+void ClickOnTitleBar(const std::string &window);
+
 // A screen point on the window (the 3D view) that none of the covering
 // windows' frames covers, nor comes near; false when there is none.
 bool PointOnViewBeside(const std::string &view, const std::vector<std::string> &covering, int *x, int *y);
@@ -160,6 +168,14 @@ pid_t LaunchWindowManager(WindowManagerKind kind, const std::string &folder, boo
 // takes no such message (twm), sends the window the close message the
 // manager's close button sends (WM_DELETE_WINDOW).
 void AskWindowManagerToClose(const std::string &window);
+// Asks the window manager to show the bare desktop, every window
+// minimized, or to show the windows again, as a task bar's Show Desktop
+// button does (_NET_SHOWING_DESKTOP).
+void AskShowingDesktop(bool showing);
+// The windows X shows on the root that are the window manager's own and
+// no client's (twm's icons, a panel of its own), as xdotool gives ids:
+// none holds a window the manager put in a frame, none is override-redirect.
+std::vector<std::string> ManagersOwnWindowsShown();
 // The work area of the first desktop as the desktop states it
 // (_NET_WORKAREA) into *area; false when it states none.
 bool StatedWorkArea(WindowPlace *area);

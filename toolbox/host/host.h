@@ -90,6 +90,12 @@ struct Host {
   // own rule for new windows; nothing is restacked.  Null where the host
   // has no keyboard focus to give.
   void (*giveKeyboard)(NativeWindow *w);
+  // A window of the program closed or was hidden (no dialog: a dialog
+  // gives the keyboard back where it was) and w is the front window now:
+  // where the window manager hands the keyboard to another of the
+  // program's windows (one first in its own history of them), w takes it.
+  // Null where the host has no keyboard focus to give.
+  void (*keyboardToFront)(NativeWindow *w);
 };
 
 // The host in force; chosen by StartLatitude (headless when CELVANE_HEADLESS

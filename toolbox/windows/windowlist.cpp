@@ -69,6 +69,15 @@ void StackBehindOnHost(WindowPeek w) {
   if (above) tbhost::CurrentHost()->lowerWindow(w->native, above->native);
 }
 
+// `gone` left the screen: the front window takes the keyboard should the
+// host's window manager hand it to another one.
+void FrontTakesKeyboard(WindowPeek gone) {
+  tbhost::Host *host = tbhost::CurrentHost();
+  if (gone->windowKind == dialogKind || !host->keyboardToFront) return;
+  const WindowPtr front = FrontWindow();
+  host->keyboardToFront(front ? Peek(front)->native : nullptr);
+}
+
 void InvalidateContent(WindowPeek w) {
   Rect r = tbwin::ContentRect(reinterpret_cast<WindowPtr>(w));
   RgnHandle rgn = NewRgn();
@@ -225,6 +234,7 @@ void CloseWindow(WindowPtr w) {
   if (p->titleHandle) DisposeHandle(reinterpret_cast<Handle>(p->titleHandle));
   p->titleHandle = nullptr;
   tbwin::UpdateActivation();
+  FrontTakesKeyboard(p);
 }
 
 void DisposeWindow(WindowPtr w) {
@@ -258,6 +268,7 @@ void HideWindow(WindowPtr w) {
   Peek(w)->visible = false;
   tbhost::CurrentHost()->showWindow(Peek(w)->native, false);
   tbwin::UpdateActivation();
+  FrontTakesKeyboard(Peek(w));
 }
 
 // Unlike ShowWindow and HideWindow, the highlighting and the active window

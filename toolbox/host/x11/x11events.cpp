@@ -341,6 +341,7 @@ void NoteKeyboardPlace() {
   }
   if (gone != x11.appActive) return;
   x11.appActive = !gone;
+  NoteKeyboardLeaving(gone);
   UInt32 message = (UInt32(suspendResumeMessage) << 24) | (gone ? 0 : resumeFlag);
   Point where{};
   Post(MakeEvent(osEvt, message, where, X11CurrentModifiers()), nullptr);
@@ -711,6 +712,7 @@ void AfterEvents() {
     x11.focusMoved = false;
     KeepModalFocus();
     HoldFocusGivenBack();
+    KeepKeyboardOnFront();
   }
 }
 

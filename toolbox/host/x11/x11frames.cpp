@@ -185,6 +185,15 @@ bool ManagerListsClient(Window w) {
   return std::find(clients.begin(), clients.end(), long(w)) != clients.end();
 }
 
+std::vector<Window> ManagerClientsFrontFirst() {
+  std::vector<Window> clients;
+  if (!ManagerSupports("_NET_CLIENT_LIST_STACKING")) return clients;
+  std::vector<long> listed;
+  Quietly([&] { Property32(x11.root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 4096, &listed); });
+  for (size_t i = listed.size(); i-- > 0;) clients.push_back(Window(listed[i]));
+  return clients;
+}
+
 int MenuBarBottom() {
   // The bar's strip also before the bar is first drawn (the first windows
   // open before it).

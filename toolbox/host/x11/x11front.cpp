@@ -102,6 +102,13 @@ std::vector<NativeWindow *> ToolboxOrder(const std::vector<Stacked> &stacked) {
   return order;
 }
 
+// The order X shows at this look, front first, as the one last seen.
+void NoteSeen(const std::vector<Stacked> &stacked) {
+  x11.seenOrder = ToolboxOrder(stacked);
+  x11.seenShells.clear();
+  for (const Stacked &s : stacked) x11.seenShells.push_back(s.shell);
+}
+
 // Where the longest run at the back of `order` begins whose items stand in
 // `reference` in the same order (an item missing there counts as in place).
 template <typename T>
@@ -187,20 +194,23 @@ bool OwnRestackOnItsWay(const std::vector<Stacked> &stacked) {
       bool asked = false;
       // Raised once more (a window manager that raised the dialog's owner
       // late, having let go of the dialog late, takes the raise now) and
-      // asked the EWMH way.
+      // asked the EWMH way; put back below another program's window, they
+      // are lowered once more instead, and none is raised.
       Quietly([&] {
-        const size_t start = KeptRunStart(awaited, shown);
+        for (Window shell : x11.loweredBack) XLowerWindow(x11.display, shell);
+        const size_t start = x11.restoringBelow ? 0 : KeptRunStart(awaited, shown);
         for (size_t i = start; i-- > 0;) XRaiseWindow(x11.display, awaited[i]);
-        asked = RestackBelowTheirPlaces(shown, awaited) || start > 0;
+        asked = x11.restoringBelow || RestackBelowTheirPlaces(shown, awaited) || start > 0;
       });
       if (asked) {
         x11.restoringTicks = X11Ticks();
         return true;
       }
     }
-    if (shown != awaited) x11.seenOrder = ToolboxOrder(stacked);
+    if (shown != awaited) NoteSeen(stacked);
     x11.restoring.clear();
-    x11.restackAsked = false;
+    x11.loweredBack.clear();
+    x11.restackAsked = x11.restoringBelow = false;
   }
   NativeWindow *raised = x11.raised;
   if (!raised) return false;
@@ -274,6 +284,28 @@ Widget ShellOf(Window window) {
   return w;
 }
 
+// The Toolbox window one of our widgets' windows belongs to: its shell or
+// content, or a shell parented on it (the 3D view stands for the tool
+// window); null for any other window.
+NativeWindow *StandsFor(Window window) {
+  Widget w = window == None || window == PointerRoot ? nullptr : XtWindowToWidget(x11.display, window);
+  for (; w; w = XtParent(w))
+    for (NativeWindow *n = x11.windows; n; n = n->next)
+      if (!n->dead && n->layer == kLayerNormal && (w == n->shell || w == n->area)) return n;
+  return nullptr;
+}
+
+// The keyboard is kept for w (null: for none) for two seconds, the user
+// neither clicking nor typing: should the window manager give it to
+// another of our windows, w takes it.
+void KeepKeyboardFor(NativeWindow *w) {
+  x11.keyboardFront = w && Shown(w) && !w->dialog ? w : nullptr;
+  // Where it is now is looked at at once too: the manager may have chosen.
+  x11.focusMoved = true;
+  x11.keyboardFrontTicks = X11Ticks();
+  x11.keyboardFrontSerial = NextRequest(x11.display);
+}
+
 // The keyboard goes to the content, which takes the keys, wherever the
 // pointer rests.
 void FocusNow(NativeWindow *w) {
@@ -291,14 +323,58 @@ void FocusNow(NativeWindow *w) {
 
 }  // namespace
 
+bool AnotherProgramsWindow(Window w) {
+  return w != None && w != PointerRoot && !ManagersOwnWindow(w) && !HoldsOurWindow(w, 2);
+}
+
 bool KeyboardWithAnotherProgram() {
   Window focus = None;
   int revert = 0;
   KnownFocus(&focus, &revert);
-  return focus != None && focus != PointerRoot && !HoldsOurWindow(focus, 2) && !ManagersOwnWindow(focus);
+  return AnotherProgramsWindow(focus);
 }
 
 namespace {
+
+// The client among the window manager's `clients` that is `w` or holds it.
+// Call Quietly.
+Window ClientHolding(Window w, const std::vector<Window> &clients) {
+  for (int level = 0; level < 16 && w; level++) {
+    if (std::find(clients.begin(), clients.end(), w) != clients.end()) return w;
+    Window parent = None;
+    if (!KnownTree(w, &parent, nullptr)) return None;
+    w = parent == x11.root ? None : parent;
+  }
+  return None;
+}
+
+// Our shells that stood behind another program's window `other` among the
+// window manager's clients (`before`, front first) and that it shows in
+// front of it now (the dialog's owner it raised with the dialog) go back
+// below it: lowered, front first, with every shell of ours that stood
+// behind the first of them, so that they keep their order.  Lowered, for
+// the managers that run take a client's restack below a sibling as one
+// below all (openbox, metacity).  False where none stands so, or the
+// manager keeps no list of its clients.  Call Quietly.
+bool PutBackBelowOthers(const std::vector<Window> &before, Window other) {
+  const std::vector<Window> now = ManagerClientsFrontFirst();
+  const Window client = ClientHolding(other, now);
+  auto at = [](const std::vector<Window> &list, Window w) {
+    return size_t(std::find(list.begin(), list.end(), w) - list.begin());
+  };
+  const size_t otherBefore = at(before, client), otherNow = at(now, client);
+  if (!client || otherBefore == before.size()) return false;
+  size_t first = before.size();
+  for (size_t i = otherBefore + 1; i < before.size() && first == before.size(); i++)
+    if (XtWindowToWidget(x11.display, before[i]) && at(now, before[i]) < otherNow) first = i;
+  x11.loweredBack.clear();
+  for (size_t i = first; i < before.size(); i++)
+    if (XtWindowToWidget(x11.display, before[i]) && at(now, before[i]) < now.size()) {
+      XLowerWindow(x11.display, before[i]);
+      x11.loweredBack.push_back(before[i]);
+    }
+  return !x11.loweredBack.empty();
+}
 
 // As the dialog goes, the program's windows stand in X again in the order
 // they had as it came: a window manager raises the dialog's owner (the tool
@@ -311,9 +387,13 @@ namespace {
 // for.  `before` holds our shells front first as the dialog came, `leaving`
 // the dialog.  For a raise of the program's own undone (no dialog), those
 // that stood in front of the shell `raisedForWork` are all raised again:
-// X may not show that raise yet.
+// X may not show that raise yet.  Where the keyboard goes back to another
+// program's window `backTo`, our shells go back below it as they stood
+// among the window manager's clients (`clientsBefore`, front first), and
+// none is raised.
 bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leaving, bool elsewhere,
-                   Window raisedForWork = None) {
+                   Window raisedForWork = None, const std::vector<Window> *clientsBefore = nullptr,
+                   Window backTo = None) {
   bool raised = false;
   Quietly([&] {
     const std::vector<Stacked> now = StackedFrontToBack(leaving);
@@ -323,11 +403,18 @@ bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leavin
     for (Window shell : before)
       for (const Stacked &s : now)
         if (s.shell == shell) order.push_back(s);
-    x11.seenOrder = ToolboxOrder(order);
+    NoteSeen(order);
     if (elsewhere) return;
     std::vector<Window> wanted, shown;
     for (const Stacked &s : order) wanted.push_back(s.shell);
     for (const Stacked &s : now) shown.push_back(s.shell);
+    if (clientsBefore && PutBackBelowOthers(*clientsBefore, backTo)) {
+      x11.restoring = wanted;
+      x11.restoringTicks = X11Ticks();
+      x11.restackAsked = false;
+      x11.restoringBelow = raised = true;
+      return;
+    }
     // Those in front of the run at the back of the wanted order that X
     // shows in that order.
     const size_t start = raisedForWork
@@ -353,10 +440,12 @@ bool PutBackShells(const std::vector<Window> &before, const NativeWindow *leavin
   return raised;
 }
 
-bool PutBackStacking(NativeWindow *dialog, bool elsewhere) {
+// And below another program's window `backTo` where the keyboard goes back there.
+bool PutBackStacking(NativeWindow *dialog, bool elsewhere, Window backTo = None) {
   if (!dialog->stackNoted) return false;
   dialog->stackNoted = false;
-  return PutBackShells(dialog->stackBefore, dialog, elsewhere);
+  return PutBackShells(dialog->stackBefore, dialog, elsewhere, None, backTo ? &dialog->clientsBefore : nullptr,
+                       backTo);
 }
 
 // The keyboard to back, and held there (held: None where the window
@@ -387,6 +476,47 @@ bool OwnRaiseExpired() {
          (!x11.restoring.empty() && SInt32(X11Ticks() - x11.restoringTicks) > 60);
 }
 
+namespace {
+
+// The keyboard came back to our windows from another program's window that
+// has gone since (POV-Ray's preview as the render ends), the user neither
+// clicking nor typing on them: a window of ours the window manager raises
+// within a second (fluxbox, giving the keyboard to the dialog's owner first
+// in its own history) is its choice, not brought forward by the user.  Our
+// windows go back as X showed them last (those in front of the raised one
+// raised again, it asked back below the one it stood behind) and the
+// keyboard to the one in front, kept there should the manager move it
+// again.  True when so.
+bool ManagersOwnRaise(const std::vector<NativeWindow *> &raised, const std::vector<Stacked> &stacked) {
+  if (raised.empty() || !x11.cameBackUnasked) return false;
+  x11.cameBackUnasked = false;
+  if (SInt32(X11Ticks() - x11.cameBackTicks) > 60 || x11.seenOrder.empty()) return false;
+  NativeWindow *front = x11.seenOrder.front();
+  bool gone = false;
+  Quietly([&] { gone = !Viewable(x11.otherHolder); });
+  if (!gone || !Shown(front)) return false;
+  // The raised shell that stood furthest back: every one that stood in front
+  // of it is raised again.
+  std::vector<Window> now;
+  for (const Stacked &s : stacked) now.push_back(s.shell);
+  Window back = None;
+  size_t backAt = 0;
+  for (size_t i = 0, start = KeptRunStart(now, x11.seenShells); i < start; i++) {
+    const size_t at = size_t(std::find(x11.seenShells.begin(), x11.seenShells.end(), now[i]) - x11.seenShells.begin());
+    if (at < x11.seenShells.size() && at >= backAt) {
+      back = now[i];
+      backAt = at;
+    }
+  }
+  const std::vector<Window> before = x11.seenShells;
+  if (back) PutBackShells(before, nullptr, false, back);
+  GiveKeyboard(front);
+  KeepKeyboardFor(front);
+  return true;
+}
+
+}  // namespace
+
 void ReportWindowOrder() {
   if (x11.placesHeld) return;
   const std::vector<Stacked> stacked = StackedFrontToBack();
@@ -395,10 +525,28 @@ void ReportWindowOrder() {
   const bool onItsWay = OwnRestackOnItsWay(stacked);
   if (onItsWay || DialogShown() || stacked.empty()) return;
   const std::vector<NativeWindow *> order = ToolboxOrder(stacked);
-  const std::vector<NativeWindow *> raised = BroughtForward(x11.seenOrder, order);
-  x11.seenOrder = order;
-  if (raised.empty()) return;
+  // A window the manager showed again is no new one: it drops out of the
+  // order while minimized (and with every window minimized there is none
+  // to look at), so the windows X shows take X's order, as the manager put
+  // them back.
+  bool shownAgain = false;
+  for (NativeWindow *w : order) {
+    shownAgain = shownAgain || w->shownAgain;
+    w->shownAgain = false;
+  }
   std::vector<void *> cookies;
+  if (shownAgain) {
+    for (NativeWindow *w : order) cookies.push_back(w->cookie);
+    NoteSeen(stacked);
+    x11.keyboardFront = nullptr;  // the front one is X's now
+    PostWindowOrder(cookies.data(), int(cookies.size()));
+    return;
+  }
+  const std::vector<NativeWindow *> raised = BroughtForward(x11.seenOrder, order);
+  if (ManagersOwnRaise(raised, stacked)) return;
+  NoteSeen(stacked);
+  if (raised.empty()) return;
+  x11.keyboardFront = nullptr;
   for (NativeWindow *w : raised) cookies.push_back(w->cookie);
   PostWindowsRaised(cookies.data(), int(cookies.size()));
 }
@@ -428,6 +576,12 @@ void NoteStackBefore(NativeWindow *w) {
   w->stackBefore.clear();
   w->stackNoted = true;
   for (const Stacked &s : StackedFrontToBack(w)) w->stackBefore.push_back(s.shell);
+  // The manager's clients too, where the keyboard is to go back to another
+  // program: our windows go back below its window.
+  bool other = false;
+  Quietly([&] { other = AnotherProgramsWindow(w->focusBefore); });
+  w->clientsBefore.clear();
+  if (other) w->clientsBefore = ManagerClientsFrontFirst();
 }
 
 void GiveKeyboard(NativeWindow *w) {
@@ -435,9 +589,14 @@ void GiveKeyboard(NativeWindow *w) {
   if (!Shown(w) || w->dialog || RunningModal()) return;
   // Brought forward on purpose: the keyboard given back as a dialog went
   // is held there no more, or a window opened right after the dialog (the
-  // load log after the chooser) would lose the keyboard to that hold.
+  // load log after the chooser) would lose the keyboard to that hold; nor
+  // is it kept for the window in front as another closed (the progress
+  // window before the load log).
   x11.focusGivenBack = None;
-  w->keyboardAwaited = false;
+  x11.keyboardFront = nullptr;
+  // The last window given it takes it: another still to show (the Control
+  // Panel of a new layer, shown before its load log) waits for it no more.
+  for (NativeWindow *n = x11.windows; n; n = n->next) n->keyboardAwaited = false;
   Quietly([&] {
     const Window area = XtWindow(w->area);
     Window focus = None;
@@ -460,6 +619,7 @@ void NoteFocusBefore(NativeWindow *w) {
 
 void TakeFocus(NativeWindow *w) {
   if (!w || !Shown(w)) return;
+  x11.keyboardFront = nullptr;
   w->modal = true;
   if (!w->focusTaken) FocusNow(w);
 }
@@ -485,6 +645,10 @@ void NoteManagerState(NativeWindow *w, const XPropertyEvent &p) {
   if (iconic == w->iconic || (state != IconicState && state != NormalState)) return;
   w->iconic = iconic;
   if (!iconic) w->keyboardAwaited = false;
+  // Shown again by the manager, not by the Toolbox (which leaves no icon
+  // for this to find): its place is read at the next look, which this asks
+  // for should X's restack have come before.
+  if (!iconic) w->shownAgain = x11.restacked = true;
   x11.posted++;
   PostWindowMinimized(w->cookie, iconic);
 }
@@ -558,6 +722,16 @@ void KeepModalFocus() {
 }
 
 void HideGivingBackFocus(NativeWindow *w) {
+  // Holding the keyboard as it goes, a window leaves it to the window
+  // manager's choice, which the window in front may have to take back.
+  x11.keyboardWasWith = None;
+  if (!w->dialog)
+    Quietly([&] {
+      Window focus = None;
+      int revert = 0;
+      KnownFocus(&focus, &revert);
+      if (StandsFor(focus) == w) x11.keyboardWasWith = XtWindow(w->shell);
+    });
   const bool taken = w->focusTaken;
   w->focusTaken = w->focusAwaited = w->modal = false;
   bool holds = false, elsewhere = false;
@@ -595,7 +769,11 @@ void HideGivingBackFocus(NativeWindow *w) {
   }
   // Before the keyboard goes back: some window managers (xfwm4) give it to
   // a window they raise at our asking, and it is then given back once more.
-  const bool restacked = PutBackStacking(w, false);
+  // Back to another program's window, our windows go back below it: the
+  // window on top is the one with the keyboard.
+  bool toOther = false;
+  Quietly([&] { toOther = AnotherProgramsWindow(w->focusBefore) && Viewable(w->focusBefore); });
+  const bool restacked = PutBackStacking(w, false, toOther ? w->focusBefore : None);
   Quietly([&] {
     Window back = w->focusBefore;
     int revert = w->revertBefore;
@@ -617,9 +795,15 @@ void HideGivingBackFocus(NativeWindow *w) {
 }
 
 void NoteEventAfterGiveBack(const XEvent &e) {
-  if (!x11.focusGivenBack) return;
   // The user clicked or typed since: where the keyboard goes now is theirs.
-  const bool pressed = (e.type == ButtonPress || e.type == KeyPress) && e.xany.serial >= x11.givenBackSerial;
+  const bool press = e.type == ButtonPress || e.type == KeyPress;
+  if (press && e.xany.serial >= x11.keyboardFrontSerial) x11.keyboardFront = nullptr;
+  if (press) {
+    x11.pressedSinceLeft = true;
+    x11.cameBackUnasked = false;
+  }
+  if (!x11.focusGivenBack) return;
+  const bool pressed = press && e.xany.serial >= x11.givenBackSerial;
   // The manager chose one of our windows before the keyboard went back,
   // which then came after: nothing more is to come.
   bool chosen = false;
@@ -648,6 +832,62 @@ void HoldFocusGivenBack() {
     x11.focusGivenBack = None;
     SetFocus(back, x11.givenBackRevert, ServerTime(focus));
   });
+}
+
+void NoteKeyboardLeaving(bool gone) {
+  if (gone) {
+    x11.pressedSinceLeft = false;
+    x11.otherHolder = None;
+    Quietly([&] {
+      int revert = 0;
+      KnownFocus(&x11.otherHolder, &revert);
+    });
+    return;
+  }
+  x11.cameBackUnasked = !x11.pressedSinceLeft && x11.otherHolder != None && x11.otherHolder != PointerRoot;
+  x11.cameBackLooked = false;
+  x11.cameBackTicks = X11Ticks();
+}
+
+void KeyboardToFront(NativeWindow *w) {
+  // Only where the window gone held the keyboard: with another, the
+  // manager chooses none.
+  const bool held = x11.keyboardWasWith != None;
+  x11.keyboardWasWith = None;
+  KeepKeyboardFor(held ? w : nullptr);
+}
+
+void KeepKeyboardOnFront() {
+  // Come back from another program's window that has gone (POV-Ray's
+  // preview as the render ends), the user neither clicking nor typing: the
+  // window in front takes it, as after a close of ours.
+  if (!x11.keyboardFront && x11.cameBackUnasked && !x11.cameBackLooked &&
+      SInt32(X11Ticks() - x11.cameBackTicks) <= 60 && !x11.seenOrder.empty()) {
+    x11.cameBackLooked = true;
+    bool gone = false;
+    Quietly([&] { gone = !Viewable(x11.otherHolder); });
+    if (gone) KeepKeyboardFor(x11.seenOrder.front());
+  }
+  NativeWindow *front = x11.keyboardFront;
+  if (!front) return;
+  if (RunningModal() || !Shown(front) || SInt32(X11Ticks() - x11.keyboardFrontTicks) > 120) {
+    x11.keyboardFront = nullptr;
+    return;
+  }
+  NativeWindow *holder = nullptr;
+  bool elsewhere = false;
+  Quietly([&] {
+    Window focus = None;
+    int revert = 0;
+    KnownFocus(&focus, &revert);
+    holder = StandsFor(focus);
+    elsewhere = !holder && KeyboardWithAnotherProgram();
+  });
+  // With none, or a window of the manager's, the keyboard is on its way.
+  if (!holder && !elsewhere) return;
+  // Once: the keyboard coming to the front brings no other choice.
+  x11.keyboardFront = nullptr;
+  if (holder && holder != front) GiveKeyboard(front);
 }
 
 void AwaitManagerLettingGo() {

@@ -326,6 +326,7 @@ void DestroyWindow(NativeWindow *w) {
   if (w->layer == kLayerNormal) HideGivingBackFocus(w);
   w->dead = true;
   if (x11.raised == w) x11.raised = nullptr;
+  if (x11.keyboardFront == w) x11.keyboardFront = nullptr;
   ForgetWindowOrder(w);
   if (x11.grabWindow == w) x11.grabWindow = nullptr;
   w->shownPixels = nullptr;
@@ -359,6 +360,7 @@ void ShowWindow(NativeWindow *w, bool visible) {
     XtPopdown(w->shell);
   } else {
     w->mapped = false;
+    w->shownAgain = false;
     HideGivingBackFocus(w);
   }
   XFlush(x11.display);
@@ -460,7 +462,7 @@ Host x11Host = {
     MoveWindow,     SizeWindow, SetTitle,     RaiseWindow,   LowerWindow,
     Present,        X11Pump,    X11MouseState, X11KeyMap,    X11CurrentModifiers,
     X11Ticks,       Beep,       X11SetCursor,  FrameWidths,   TakeFocus,
-    WorkArea,       SetDialog,  X11HoldInput,  GiveKeyboard,
+    WorkArea,       SetDialog,  X11HoldInput,  GiveKeyboard,  KeyboardToFront,
 };
 
 }  // namespace

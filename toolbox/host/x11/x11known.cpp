@@ -444,6 +444,7 @@ void InternHostAtoms() {
   snprintf(screenManager, sizeof screenManager, "WM_S%d", DefaultScreen(x11.display));
   const char *names[] = {"WM_STATE", "WM_DELETE_WINDOW", screenManager, "MANAGER", "UTF8_STRING", "_NET_WM_NAME",
                          "_NET_WM_ICON_NAME", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST",
+                         "_NET_CLIENT_LIST_STACKING",
                          "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_WM_WINDOW_TYPE",
                          "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE",
                          "_NET_WM_STATE_MODAL", "_NET_RESTACK_WINDOW", "_NET_ACTIVE_WINDOW", "_CELVANE_TIME"};

@@ -41,10 +41,13 @@ struct NativeWindow {
   int revertBefore;
   bool dialog;         // a modal dialog of the main window, typed and stated so...
   bool stackNoted;     // ...shown with the program's shells as X stacked them then, front first:
-  std::vector<Window> stackBefore;  // put back so as it goes
+  std::vector<Window> stackBefore;  // put back so as it goes...
+  std::vector<Window> clientsBefore;  // ...with the window manager's clients so, front first, below another
+                                      // program's window the keyboard goes back to
   bool modal;          // the running modal dialog since it took the keyboard
   bool iconic;         // the window manager shows it as an icon (WM_STATE Iconic)...
   bool keyboardAwaited;  // ...and was asked to show it again: it takes the keyboard once X shows it
+  bool shownAgain;     // the manager showed it again (a task bar, Show Desktop): its place is X's at the next look
   bool dead;           // destroyed; freed once no dispatch is running
   NativeWindow *next;
 };
@@ -80,8 +83,11 @@ struct X11State {
   UInt32 raisedTicks;        // ...or a second after this
   std::vector<Window> restoring;  // the shells put back in this order (front first) as a dialog went...
   UInt32 restoringTicks;     // ...until X shows it, or a second after this...
-  bool restackAsked;         // ...or after this, asked once more the EWMH way
-  std::vector<NativeWindow *> seenOrder;  // the Toolbox windows as X stacked them at the last look, front first
+  bool restackAsked;         // ...or after this, asked once more the EWMH way...
+  bool restoringBelow;       // ...and never by a raise: they go back below another program's window,...
+  std::vector<Window> loweredBack;  // ...these lowered so, front first
+  std::vector<NativeWindow *> seenOrder;  // the Toolbox windows as X stacked them at the last look, front first...
+  std::vector<Window> seenShells;  // ...and our shells so
   bool focusMoved;           // the keyboard went somewhere since the last look
   bool modalRaiseAsked;      // the covered modal dialog was raised, and X has not yet shown it in front
   Window focusGivenBack;     // the keyboard went back here as a dialog went, before the window manager...
@@ -91,6 +97,16 @@ struct X11State {
   NativeWindow *inputHeld;   // every click and key goes to it (holdInput)
   bool pointerGrabbed;       // the program's own grab (the splash's) holds the pointer...
   bool keyboardGrabbed;      // ...or the keyboard
+  Window otherHolder;        // the keyboard went to this window of another program...
+  bool pressedSinceLeft;     // ...and the user has clicked or typed on our windows since...
+  bool cameBackUnasked;      // ...or it came back without that...
+  UInt32 cameBackTicks;      // ...at this time...
+  bool cameBackLooked;       // ...and where it went since was looked at
+  Window keyboardWasWith;    // the shell of the window of ours last hidden, which held the keyboard
+  NativeWindow *keyboardFront;  // a window of ours closed and this is in front: it takes the keyboard
+                             // should the window manager hand it to another of ours...
+  UInt32 keyboardFrontTicks; // ...within two seconds of this...
+  unsigned long keyboardFrontSerial;  // ...the user neither clicking nor typing after this request
   Window dialogGone;         // a dialog's shell gone, until the window manager lets go of it (its late
                              // raise and choice of a window for the keyboard are undone as any before)...
   UInt32 dialogGoneTicks;    // ...or for twenty seconds after this
@@ -206,6 +222,9 @@ bool ManagersOwnWindow(Window win);
 // Whether the window manager lists w among its clients (_NET_CLIENT_LIST):
 // it has yet to let go of a window gone; false where it keeps no list.
 bool ManagerListsClient(Window w);
+// The clients the window manager lists in its stacking order
+// (_NET_CLIENT_LIST_STACKING), front first; none where it keeps no list.
+std::vector<Window> ManagerClientsFrontFirst();
 // The menu bar's strip: its height, or the bottom of the overlays shown
 // along the top of the screen when lower.
 int MenuBarBottom();
@@ -265,6 +284,9 @@ void NoteStackBefore(NativeWindow *w);
 // The Toolbox brought w forward: it takes the keyboard, unless it is a
 // dialog, a modal dialog runs or another program holds the keyboard.
 void GiveKeyboard(NativeWindow *w);
+// Whether the window is another program's (not none, nor the pointer's
+// root, nor ours, nor the window manager's own).  Call Quietly.
+bool AnotherProgramsWindow(Window w);
 // Whether the keyboard is with another program's window (not with none,
 // nor following the pointer).  Call Quietly.
 bool KeyboardWithAnotherProgram();
@@ -287,11 +309,24 @@ void KeepModalFocus();
 void HideGivingBackFocus(NativeWindow *w);
 // An event read while the keyboard given back waits for the window
 // manager's own choice: a press of the user's, or the manager's choice made
-// before the keyboard went back, ends the wait.
+// before the keyboard went back, ends the wait; a press also ends the
+// keyboard's keeping for the front window, and makes its coming back from
+// another program the user's.
 void NoteEventAfterGiveBack(const XEvent &e);
 // The window manager gave the keyboard to another of our windows after it
 // went back as a dialog went: back once more.
 void HoldFocusGivenBack();
+// The keyboard went to another program (gone), or came back from it.
+void NoteKeyboardLeaving(bool gone);
+// The host entry: a window of ours closed (no dialog) and w is the
+// Toolbox's front window now; it takes the keyboard from another of ours
+// the window manager gives it to, where the window closed held it.
+void KeyboardToFront(NativeWindow *w);
+// The keyboard moved since a window of ours closed, or since it came back
+// unasked from another program's window that has gone: should the window
+// manager have handed it to another of our windows than the front one, the
+// front one takes it, once.
+void KeepKeyboardOnFront();
 // While the window manager has yet to let go of a dialog gone (stopped, or
 // slow), the keyboard given back and the order put back wait for it: their
 // time counts from when it does.
