@@ -324,7 +324,7 @@ void FocusNow(NativeWindow *w) {
 }  // namespace
 
 bool AnotherProgramsWindow(Window w) {
-  return w != None && w != PointerRoot && !ManagersOwnWindow(w) && !HoldsOurWindow(w, 2);
+  return w != None && w != PointerRoot && !HoldsOurWindow(w, 2) && !ManagersOwnWindow(w);
 }
 
 bool KeyboardWithAnotherProgram() {
