@@ -883,8 +883,10 @@ void KeepKeyboardOnFront() {
     holder = StandsFor(focus);
     elsewhere = !holder && KeyboardWithAnotherProgram();
   });
-  // With none, or a window of the manager's, the keyboard is on its way.
-  if (!holder && !elsewhere) return;
+  // With none, or a window of the manager's, the keyboard is on its way;
+  // so too with the window closed, which the host last knew had it: X has
+  // taken it from there and its news of where it went is still to come.
+  if ((!holder && !elsewhere) || (holder && !Shown(holder))) return;
   // Once: the keyboard coming to the front brings no other choice.
   x11.keyboardFront = nullptr;
   if (holder && holder != front) GiveKeyboard(front);
