@@ -45,10 +45,7 @@ bool Shown(const NativeWindow *w) {
   return !w->dead && w->visible && w->layer == kLayerNormal && XtIsRealized(w->shell);
 }
 
-bool Viewable(Window window) {
-  XWindowAttributes a;
-  return KnownAttributes(window, &a) && a.map_state == IsViewable;
-}
+bool Viewable(Window window) { return KnownViewable(window); }
 
 // One of our shells on the screen and the Toolbox window it stands for.
 struct Stacked {

@@ -495,6 +495,16 @@ bool KnownTree(Window w, Window *parent, std::vector<Window> *children) {
   return true;
 }
 
+bool KnownViewable(Window w) {
+  XWindowAttributes a;
+  if (!KnownAttributes(w, &a)) return false;
+  if (a.map_state != IsUnviewable || !OursForInput(w)) return a.map_state == IsViewable;
+  // Mapped, below a window that was not: the window manager maps the
+  // windows between its frame and our shell without telling the program.
+  AttributesUnknown(w);
+  return KnownAttributes(w, &a) && a.map_state == IsViewable;
+}
+
 bool KnownAttributes(Window w, XWindowAttributes *a) {
   CatchUp();
   auto at = known.find(w);

@@ -149,6 +149,9 @@ bool QuietError(const XErrorEvent &e);
 // reports its changes from then on.
 bool KnownTree(Window w, Window *parent, std::vector<Window> *children);
 bool KnownAttributes(Window w, XWindowAttributes *a);
+// Whether X shows the window (its map state viewable); one of the
+// program's own windows that was mapped but not viewable is asked again.
+bool KnownViewable(Window w);
 // A window's place in its parent (its outer corner), its size inside its
 // border and the border's width, as XGetGeometry gives them.
 struct WindowPlace {
