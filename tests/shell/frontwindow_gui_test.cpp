@@ -855,8 +855,8 @@ TEST_P(LoadLogOnX, TheLoadLogOpenedFromTheChooserTakesTheKeyboard) {
     const std::string log = LoadLogWindows().front();
     WaitForProgramIdle();
     EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(log); }, 10.0))
-        << "the load log did not take the keyboard: " << KeyboardFocusDescribed() << " has it (the tool window is " << tools
-        << ")";
+        << "the load log did not take the keyboard: " << KeyboardFocusDescribed() << " has it (the tool window is "
+        << tools << ")";
     EXPECT_EQ(FrontmostOf({tools, view, log}), log) << "the load log is not in front";
     ASSERT_TRUE(FileCloseClosed(log)) << "File > Close left the load log open";
     ASSERT_TRUE(WindowViewable(view)) << "File > Close closed a layer";
