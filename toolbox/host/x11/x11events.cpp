@@ -261,32 +261,46 @@ void FocusEvent(NativeWindow *, const XFocusChangeEvent &f) {
   memset(x11.keyDown, 0, sizeof x11.keyDown);
 }
 
+// The top window under the pointer, asked of X once for the questions
+// below (false when it cannot be read).
+struct PointerTop {
+  bool asked = false, read = false;
+  Window top = None;
+};
+
+bool TopUnderPointer(PointerTop *p) {
+  if (!p->asked) {
+    p->asked = true;
+    Window root = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int state = 0;
+    p->read = XQueryPointer(x11.display, x11.root, &root, &p->top, &rootX, &rootY, &x, &y, &state);
+  }
+  return p->read;
+}
+
 // Whether the keyboard is with another program: on its window, or following
 // the pointer onto one.  None, the root, the window manager's own windows
 // (a frame left empty by a window that went, an icon) and every window the
 // program parents (the 3D view, its pop-ups) are no other program's.  Call
 // Quietly.
-bool KeyboardLeftProgram() {
+bool KeyboardLeftProgram(PointerTop *pointer) {
   if (KeyboardWithAnotherProgram()) return true;
-  Window focus = None, root = 0, top = 0;
-  int revert = 0, rootX = 0, rootY = 0, x = 0, y = 0;
-  unsigned int state = 0;
+  Window focus = None;
+  int revert = 0;
   KnownFocus(&focus, &revert);
-  return focus == PointerRoot && XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) &&
-         top && !HoldsOurWindow(top, 2) && !ManagersOwnWindow(top);
+  return focus == PointerRoot && TopUnderPointer(pointer) && pointer->top && !HoldsOurWindow(pointer->top, 2) &&
+         !ManagersOwnWindow(pointer->top);
 }
 
 // Whether the keyboard is off the program's windows, wherever it went:
 // another program, the window manager's own window, the root, none, or
 // following the pointer onto any of them.  Call Quietly.
-bool KeyboardOffProgram() {
-  Window focus = None, root = 0, top = 0;
-  int revert = 0, rootX = 0, rootY = 0, x = 0, y = 0;
-  unsigned int state = 0;
+bool KeyboardOffProgram(PointerTop *pointer) {
+  Window focus = None;
+  int revert = 0;
   KnownFocus(&focus, &revert);
-  if (focus == PointerRoot)
-    return XQueryPointer(x11.display, x11.root, &root, &top, &rootX, &rootY, &x, &y, &state) &&
-           (!top || !HoldsOurWindow(top, 2));
+  if (focus == PointerRoot) return TopUnderPointer(pointer) && (!pointer->top || !HoldsOurWindow(pointer->top, 2));
   return focus == None || focus == x11.root || !HoldsOurWindow(focus, 2);
 }
 
@@ -331,8 +345,9 @@ void ForgetKeysLetGoElsewhere() {
 void NoteKeyboardPlace() {
   bool gone = false, off = false;
   Quietly([&] {
-    gone = KeyboardLeftProgram();
-    off = gone || KeyboardOffProgram();
+    PointerTop pointer;
+    gone = KeyboardLeftProgram(&pointer);
+    off = gone || KeyboardOffProgram(&pointer);
     if (!off) ForgetKeysLetGoElsewhere();
   });
   if (off) {

@@ -9,7 +9,11 @@
 // report their changes to it from then on; the pointer and the keys are
 // known from the program's own input while X sends it all of it (the
 // pointer in one of its windows or held by a grab of its own, the keyboard
-// with it), and asked for otherwise.  Errors of requests about windows that
+// with it), and asked for otherwise.  An answer is kept only where no news
+// of what it tells came with it: Xlib takes the events the server sent
+// right after the answer off the connection before it returns, and such
+// news is newer than the answer (a window the window manager mapped as the
+// program asked whether it was).  Errors of requests about windows that
 // may go meanwhile are told apart by their sequence numbers, without the
 // round trip a sync would cost.
 #include "XToolkit.h"
@@ -60,6 +64,11 @@ struct KnownWindow {
   WindowPlace place{};
   std::map<Atom, KnownProperty> properties;
   bool propertiesHeard = false;  // every change of its properties reported since it was made
+  // Events about it noted so far: an answer that came with news of a
+  // change is older than the news (Xlib takes the events the server sent
+  // right after the answer off the connection before it returns).
+  unsigned long news = 0;
+  unsigned long propertyNews = 0;  // so too of its properties
 };
 
 std::unordered_map<Window, KnownWindow> known;
@@ -70,6 +79,13 @@ std::unordered_map<Window, bool> watched;
 bool focusKnown;
 Window focus;
 int focusRevert;
+unsigned long focusNews;  // events that may change it noted so far
+
+// An event says the keyboard may have gone elsewhere.
+void FocusUnknown() {
+  focusKnown = false;
+  focusNews++;
+}
 
 // The pointer as the program's input left it.
 bool pointerInside;   // the last crossing of the program's windows went in
@@ -93,15 +109,26 @@ std::vector<QuietSpan> quiet;
 // The atoms the host has named (Xlib keeps only the latest few).
 std::map<std::string, Atom> atomsNamed;
 
-// The children of the window as the host knows them, or null.
+// News of the window: what was known of it may have changed.
+void Touch(Window w) {
+  auto at = known.find(w);
+  if (at != known.end()) at->second.news++;
+}
+
+// The children of the window as the host knows them, or null; asked for
+// as they change.
 std::vector<Window> *ChildrenKnown(Window w) {
   auto at = known.find(w);
-  return at != known.end() && at->second.childrenKnown ? &at->second.children : nullptr;
+  if (at == known.end()) return nullptr;
+  at->second.news++;
+  return at->second.childrenKnown ? &at->second.children : nullptr;
 }
 
 void ChildrenUnknown(Window w) {
   auto at = known.find(w);
-  if (at != known.end()) at->second.childrenKnown = false;
+  if (at == known.end()) return;
+  at->second.childrenKnown = false;
+  at->second.news++;
 }
 
 // The window's parent as the events left it, 0 when unknown.
@@ -132,7 +159,9 @@ void Restack(Window w, Window parent, Window sibling) {
 
 void AttributesUnknown(Window w) {
   auto at = known.find(w);
-  if (at != known.end()) at->second.attributes = false;
+  if (at == known.end()) return;
+  at->second.attributes = false;
+  at->second.news++;
 }
 
 bool OursForInput(Window w) { return XtWindowToWidget(x11.display, w) != nullptr; }
@@ -156,10 +185,11 @@ Window ParentKnown(Window w) {
 // ancestors the host does not know).
 void ViewableUnder(Window top) {
   for (auto &k : known) {
-    if (!k.second.attributes) continue;
     Window w = k.first;
     for (int level = 0; level < 16 && w && w != top && w != x11.root; level++) w = ParentKnown(w);
-    if (w != x11.root) k.second.attributes = false;
+    if (w == x11.root) continue;
+    k.second.attributes = false;
+    k.second.news++;
   }
 }
 
@@ -186,7 +216,7 @@ void NoteInput(const XEvent &e) {
       // The keyboard may have gone from one window of another program's to
       // another (or to follow the pointer) without a word to the program:
       // a press on its windows is when that matters.
-      if (b.type == ButtonPress) focusKnown = false;
+      if (b.type == ButtonPress) FocusUnknown();
       const unsigned after = b.type == ButtonPress ? b.state | ButtonMask(b.button) : b.state & ~ButtonMask(b.button);
       NotePointer(b.x_root, b.y_root, after, b.same_screen, e.xany.send_event);
       if (!e.xany.send_event)
@@ -196,7 +226,7 @@ void NoteInput(const XEvent &e) {
     case KeyPress:
     case KeyRelease: {
       if (e.xany.send_event) break;
-      if (e.type == KeyPress) focusKnown = false;
+      if (e.type == KeyPress) FocusUnknown();
       const unsigned code = e.xkey.keycode & 0xFF;
       // A modifier key changes the state in ways the event does not say
       // (a lock, a latch): asked for once more.
@@ -222,7 +252,7 @@ void NoteInput(const XEvent &e) {
       // Keys pressed or let go while the keyboard was elsewhere went unseen.
       keysKnown = false;
       pointerKnown = false;
-      focusKnown = false;
+      FocusUnknown();
       keyNews++;
       pointerNews++;
       break;
@@ -265,9 +295,12 @@ void NoteNews(const XEvent &e) {
       known.erase(gone);
       watched.erase(gone);
       for (auto &k : known)
-        if (k.second.parent == gone) k.second.parentKnown = false;
+        if (k.second.parent == gone) {
+          k.second.parentKnown = false;
+          k.second.news++;
+        }
       AttributesUnknown(x11.root);
-      if (focus == gone) focusKnown = false;
+      if (focus == gone) FocusUnknown();
       break;
     }
     case ReparentNotify: {
@@ -281,6 +314,7 @@ void NoteNews(const XEvent &e) {
         children->push_back(r.window);
       }
       KnownWindow &k = known[r.window];
+      k.news++;
       // Heard from the parent it left alone: its changes go elsewhere now.
       const bool heard = r.event == r.window || r.event == r.parent;
       k.parentKnown = heard;
@@ -313,6 +347,7 @@ void NoteNews(const XEvent &e) {
       // A window manager's own notice names the place on the root, not in
       // the frame: the frame's own change tells the host.
       if (e.xany.send_event) break;
+      Touch(c.window);
       auto at = known.find(c.window);
       if (at != known.end()) {
         // Its attributes that a change of place changes.
@@ -346,6 +381,7 @@ void NoteNews(const XEvent &e) {
       break;
     }
     case GravityNotify: {
+      Touch(e.xgravity.window);
       auto at = known.find(e.xgravity.window);
       if (at != known.end()) {
         at->second.a.x = at->second.place.x = e.xgravity.x;
@@ -357,6 +393,7 @@ void NoteNews(const XEvent &e) {
       const XPropertyEvent &p = e.xproperty;
       auto at = known.find(p.window);
       if (at != known.end()) {
+        at->second.propertyNews++;
         // A window heard from its making: a deleted property is none, and
         // one that is missing was never set.
         if (!at->second.propertiesHeard) at->second.properties.erase(p.atom);
@@ -365,7 +402,7 @@ void NoteNews(const XEvent &e) {
       }
       // An EWMH window manager names the window it gave the keyboard to,
       // also one of another program's, which tells the host nothing else.
-      if (p.window == x11.root) focusKnown = false;
+      if (p.window == x11.root) FocusUnknown();
       break;
     }
     case ClientMessage:
@@ -469,9 +506,23 @@ bool KnownTree(Window w, Window *parent, std::vector<Window> *children) {
     Watch(w);
     Window root = 0, up = 0, *list = nullptr;
     unsigned count = 0;
-    bool read = false;
-    Quietly([&] { read = XQueryTree(x11.display, w, &root, &up, &list, &count); });
-    if (!read) return false;
+    bool read = false, fresh = false;
+    // Asked once more where news of the window came with the answer.
+    for (int tries = 0; tries < 2 && !fresh; tries++) {
+      if (list) XFree(list);
+      list = nullptr;
+      const unsigned long before = known[w].news;
+      Quietly([&] { read = XQueryTree(x11.display, w, &root, &up, &list, &count); });
+      if (!read) return false;
+      at = known.find(w);
+      fresh = at != known.end() && at->second.news == before;
+    }
+    if (!fresh) {
+      if (parent) *parent = up;
+      if (children) children->assign(list, list + count);
+      if (list) XFree(list);
+      return true;
+    }
     KnownWindow &k = known[w];
     // Its reparenting is heard (it or its parent reports to the host, or it
     // is one of the program's own); its children's changes only where it
@@ -511,13 +562,22 @@ bool KnownAttributes(Window w, XWindowAttributes *a) {
   if (at == known.end() || !at->second.attributes) {
     Watch(w);
     XWindowAttributes read{};
-    bool ok = false;
-    Quietly([&] { ok = XGetWindowAttributes(x11.display, w, &read); });
-    if (!ok) return false;
-    KnownWindow &k = known[w];
-    k.attributes = true;
-    k.a = read;
-    at = known.find(w);
+    bool ok = false, fresh = false;
+    // Asked once more where news of the window came with the answer (the
+    // window manager mapping it as the program asks).
+    for (int tries = 0; tries < 2 && !fresh; tries++) {
+      const unsigned long before = known[w].news;
+      Quietly([&] { ok = XGetWindowAttributes(x11.display, w, &read); });
+      if (!ok) return false;
+      at = known.find(w);
+      fresh = at != known.end() && at->second.news == before;
+    }
+    if (!fresh) {
+      *a = read;
+      return true;
+    }
+    at->second.attributes = true;
+    at->second.a = read;
   }
   *a = at->second.a;
   return true;
@@ -544,12 +604,17 @@ bool KnownPlace(Window w, WindowPlace *place) {
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
     bool ok = false;
+    const unsigned long before = known[w].news;
     Quietly([&] { ok = XGetGeometry(x11.display, w, &root, &x, &y, &width, &height, &border, &depth); });
     if (!ok) return false;
-    KnownWindow &k = known[w];
-    k.placed = true;
-    k.place = WindowPlace{x, y, int(width), int(height), int(border)};
+    *place = WindowPlace{x, y, int(width), int(height), int(border)};
+    // Kept unless news of the window came with the answer.
     at = known.find(w);
+    if (at != known.end() && at->second.news == before) {
+      at->second.placed = true;
+      at->second.place = *place;
+    }
+    return true;
   }
   *place = at->second.place;
   return true;
@@ -587,6 +652,7 @@ bool KnownProperty32(Window w, Atom name, Atom type, long length, std::vector<lo
     }
   }
   Watch(w);
+  const unsigned long before = known[w].propertyNews;
   Atom actual = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -598,8 +664,11 @@ bool KnownProperty32(Window w, Atom name, Atom type, long length, std::vector<lo
   const bool found = status == Success && actual == type && format == 32;
   if (found) items->assign(reinterpret_cast<long *>(data), reinterpret_cast<long *>(data) + count);
   if (data) XFree(data);
-  // A window gone says nothing lasting.
-  if (status == Success) known[w].properties[name] = KnownProperty{true, type, length, found, *items};
+  // A window gone says nothing lasting, nor an answer that came with news
+  // of the window.
+  at = known.find(w);
+  if (status == Success && at != known.end() && at->second.propertyNews == before)
+    at->second.properties[name] = KnownProperty{true, type, length, found, *items};
   return found;
 }
 
@@ -608,12 +677,14 @@ void HeardFromBirth(Window w) { known[w].propertiesHeard = true; }
 void KnownFocus(Window *window, int *revert) {
   CatchUp();
   if (!focusKnown) {
+    const unsigned long before = focusNews;
     Window f = None;
     int r = 0;
     XGetInputFocus(x11.display, &f, &r);
     focus = f;
     focusRevert = r;
-    focusKnown = true;
+    // News that came with the answer is newer than it: asked again next time.
+    focusKnown = focusNews == before;
   }
   *window = focus;
   *revert = focusRevert;
