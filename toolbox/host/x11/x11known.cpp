@@ -506,18 +506,14 @@ bool KnownTree(Window w, Window *parent, std::vector<Window> *children) {
     Watch(w);
     Window root = 0, up = 0, *list = nullptr;
     unsigned count = 0;
-    bool read = false, fresh = false;
-    // Asked once more where news of the window came with the answer.
-    for (int tries = 0; tries < 2 && !fresh; tries++) {
-      if (list) XFree(list);
-      list = nullptr;
-      const unsigned long before = known[w].news;
-      Quietly([&] { read = XQueryTree(x11.display, w, &root, &up, &list, &count); });
-      if (!read) return false;
-      at = known.find(w);
-      fresh = at != known.end() && at->second.news == before;
-    }
-    if (!fresh) {
+    bool read = false;
+    const unsigned long before = known[w].news;
+    Quietly([&] { read = XQueryTree(x11.display, w, &root, &up, &list, &count); });
+    if (!read) return false;
+    // News of the window that came with the answer: the answer is told,
+    // not kept.
+    at = known.find(w);
+    if (at == known.end() || at->second.news != before) {
       if (parent) *parent = up;
       if (children) children->assign(list, list + count);
       if (list) XFree(list);
@@ -562,17 +558,14 @@ bool KnownAttributes(Window w, XWindowAttributes *a) {
   if (at == known.end() || !at->second.attributes) {
     Watch(w);
     XWindowAttributes read{};
-    bool ok = false, fresh = false;
-    // Asked once more where news of the window came with the answer (the
-    // window manager mapping it as the program asks).
-    for (int tries = 0; tries < 2 && !fresh; tries++) {
-      const unsigned long before = known[w].news;
-      Quietly([&] { ok = XGetWindowAttributes(x11.display, w, &read); });
-      if (!ok) return false;
-      at = known.find(w);
-      fresh = at != known.end() && at->second.news == before;
-    }
-    if (!fresh) {
+    bool ok = false;
+    const unsigned long before = known[w].news;
+    Quietly([&] { ok = XGetWindowAttributes(x11.display, w, &read); });
+    if (!ok) return false;
+    // Told, not kept, where news of the window came with the answer (the
+    // window manager mapping it as the program asked).
+    at = known.find(w);
+    if (at == known.end() || at->second.news != before) {
       *a = read;
       return true;
     }
