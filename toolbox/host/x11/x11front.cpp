@@ -755,9 +755,9 @@ void HideGivingBackFocus(NativeWindow *w) {
   }
   // A window manager gives the keyboard to a window of its choice (the
   // dialog's owner) as it lets go of the dialog, some only after leaving it
-  // to none for a moment: after that, not before.
-  // Asked once, then followed from the events: a window of ours given it
-  // hears so, and an EWMH manager names the window it chose on the root.
+  // to none for a moment: after that, not before.  Where the keyboard goes
+  // is asked once, then followed from the events (a window of ours given it
+  // hears so, and an EWMH manager names its choice on the root).
   AwaitWithdrawal(w);
   bool asked = false;
   for (const UInt32 start = X11Ticks(); SInt32(X11Ticks() - start) < 30;) {
