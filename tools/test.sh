@@ -62,4 +62,15 @@ mv "$sanitized.tmp" "$sanitized"
 echo "== sanitizer build and unit tests with sanitizers"
 cat "$sanitized"
 [ "$sanitizer_status" -eq 0 ] || status=1
+# What each failed test said of its failure, again at the end where a log
+# cut short still shows it: gtest's failure reports and the traces after them.
+if [ "$status" -ne 0 ] && [ -f "$top/build/Testing/Temporary/LastTest.log" ]; then
+  echo "== why the failed tests failed"
+  awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3; n = 0; delete held; next }
+       /^Test Failed/ { print "-- " name; for (i = 0; i < n; i++) print held[i]; next }
+       /^<end of output>/ { left = 0 }
+       /: Failure$/ { left = 8 }
+       left > 0 && n < 24 { held[n++] = $0; left--; if (/^Google Test trace:/) left += 2 }' \
+    "$top/build/Testing/Temporary/LastTest.log" | head -n 60 || true
+fi
 exit "$status"
