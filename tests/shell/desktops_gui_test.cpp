@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -722,6 +723,47 @@ TEST_P(AnotherProgramOnX, ADialogOverAnotherProgramLeavesItInFrontWithTheKeyboar
   Shell("kill " + xev);
   ASSERT_TRUE(WaitUntil([&] { return !WindowShown("celvane_other"); }, 30.0)) << "xev stayed";
   WaitForProgramIdle();
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
+}
+
+// Esc goes down in the Ramachandran Plot and comes up while another
+// program's window (xev) has the keyboard for a moment the program does
+// not see: stopped meanwhile, it finds the keyboard back with the plot (as
+// when Esc closes a dialog and the window manager holds the keyboard until
+// the window behind takes it).  The next Esc, in the Open chooser, is a new
+// press and closes the chooser: it is no repeat of a press the plot took.
+TEST_P(AnotherProgramOnX, EscLetGoWhileAnotherWindowHadTheKeyboardIsNoHeldKeyAfter) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_letgo", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  const std::string xev = Shell("xev -name celvane_other -geometry 300x200+900+650 >/dev/null 2>&1 & echo $!");
+  const std::string other = FindWindowNamed("celvane_other");
+  ASSERT_NE(other, "") << "no xev window";
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kRamachandranItem);
+  const std::string plot = FindWindowNamed("Ramachandran Plot");
+  ASSERT_NE(plot, "") << "no Ramachandran Plot";
+  WaitForProgramIdle();
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  const std::string back = KeyboardFocus();
+  Shell("xdotool keydown Escape");
+  WaitForProgramIdle();
+  kill(d.run.pid, SIGSTOP);
+  Shell("xdotool windowfocus --sync " + other + " keyup Escape windowfocus --sync " + back);
+  kill(d.run.pid, SIGCONT);
+  WaitForProgramIdle();
+
+  ChooseMenuItem(kFileMenu, kOpenItem);
+  const std::string chooser = FindWindowNamed("Open");
+  ASSERT_NE(chooser, "") << "no Open chooser";
+  WaitForProgramIdle();
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(chooser); }, 10.0)) << "the chooser does not hold the keyboard";
+  Shell("xdotool key Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(chooser); }, 30.0)) << "Esc did not close the chooser";
+  WaitForProgramIdle();
+  Shell("kill " + xev);
   int questions = 0;
   EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
 }

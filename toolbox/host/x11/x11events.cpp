@@ -315,19 +315,22 @@ Bool NoteReleaseAhead(Display *, XEvent *e, XPointer arg) {
   return False;
 }
 
-// The keyboard is on the program's windows again: a key pressed before it
-// left that is up now, with no release of it read yet, was let go
-// elsewhere, and its next press is a new one.  Every event X sent before it
-// answers the keymap is queued by then.
+// The keyboard moved and is on the program's windows: a key pressed before
+// that is up now, with no release of it read yet, was let go elsewhere, and
+// its next press is a new one.  Elsewhere may have been no window of ours
+// only for a moment the program never saw: Esc closes a dialog as it goes
+// down, and the window manager holds the keyboard (or none does) until the
+// window behind takes it, which is where the program finds it.  Every event
+// X sent before it answers the keymap is queued by then.
 void ForgetKeysLetGoElsewhere() {
   bool any = false;
-  for (const X11State::KeyPressed &p : x11.keyPresses) any |= p.seen && p.left;
+  for (const X11State::KeyPressed &p : x11.keyPresses) any |= p.seen;
   if (!any) return;
   char down[32];
   XQueryKeymap(x11.display, down);
   for (unsigned code = 0; code < 256; code++) {
     X11State::KeyPressed &p = x11.keyPresses[code];
-    if (!p.seen || !p.left || (down[code >> 3] >> (code & 7)) & 1) continue;
+    if (!p.seen || (down[code >> 3] >> (code & 7)) & 1) continue;
     ReleaseAhead ahead = {code, false};
     XEvent unused;
     XCheckIfEvent(x11.display, &unused, NoteReleaseAhead, reinterpret_cast<XPointer>(&ahead));
