@@ -738,6 +738,8 @@ TEST_P(AnotherProgramOnX, EscLetGoWhileAnotherWindowHadTheKeyboardIsNoHeldKeyAft
   const WindowManagerKind manager = GetParam();
   Desktop d(Tag("desktops_letgo", manager).c_str(), manager);
   ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  // No repeats while Esc is held: the program is seen at rest before it is stopped.
+  SetKeyRepeat(0, 0);
   const std::string xev = Shell("xev -name celvane_other -geometry 300x200+900+650 >/dev/null 2>&1 & echo $!");
   const std::string other = FindWindowNamed("celvane_other");
   ASSERT_NE(other, "") << "no xev window";
