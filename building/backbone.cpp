@@ -1,10 +1,12 @@
 // Backbone torsion rotation about N-CA, CA-C and C-N, carbonyl O placement,
 // and setting phi, psi and omega of the selected residues.
 #include "building/backbone.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 #include "QuickdrawResources.h"
+#include "model/atomchange.h"
 #include "model/geometry.h"
 #include "model/hbondtable.h"
 #include "model/layers.h"
@@ -166,22 +168,26 @@ Point3D RebuildCarbonylO(short layer, unsigned short group) {
   return o;
 }
 
-void EndTorsionChange(short layer, const uint16_t *turned, int count, TorsionChangeKind kind) {
+void EndTorsionChange(short layer, const uint16_t *turned, int count, TorsionChangeKind kind, uint32_t also) {
   if (layer < 0 || layer >= kLayerSlots || !layerTable[layer].groups) return;
   Layer *l = &layerTable[layer];
   if (kind == kBackboneTurned) {
     l->flags &= ~kLayerTemplateLib;
-    // The whole part that turned changed its H-bonds.
-    DiscardHBonds(layer);
     for (int i = 0; i < count; i++) RebuildCarbonylO(layer, turned[i]);
-  } else if (l->hbonds) {
-    for (int i = 0; i < count; i++) RemoveGroupHBonds(layer, turned[i]);
   }
-  DetectSSBonds(layer);
-  // The hydrogens turned with their atoms; the energy set-up places them
-  // afresh and chooses each histidine's tautomer again, as the H-bonds they
-  // choose between may have changed.
-  l->flags |= kLayerHydrogensStale | kLayerTopologyStale;
+  // Nothing turned (no group selected): the table goes all the same, the
+  // layer keeps its mark.
+  if (count == 0) {
+    EndLayerAtomChange(layer, kAtomsMoved | kPositionsRestored | also);
+    return;
+  }
+  uint16_t first = turned[0], last = turned[0];
+  for (int i = 1; i < count; i++) {
+    first = std::min(first, turned[i]);
+    last = std::max(last, turned[i]);
+  }
+  // A backbone turn moved a whole part of the chain: the layer's H-bonds go.
+  EndAtomChange(layer, first, last, kAtomsMoved | (kind == kSideChainTurned ? uint32_t(kOnlyRangeChanged) : 0u) | also);
 }
 
 void SetPhiPsiOmega(short layer, double phi, double psi, double omega) {

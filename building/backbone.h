@@ -19,12 +19,14 @@ void RotateOmegaNTerm(short layer, unsigned short group, double angle);
 Point3D RebuildCarbonylO(short layer, unsigned short group);
 
 enum TorsionChangeKind { kBackboneTurned, kSideChainTurned };
-// Ends every change of torsions in the layer, whatever made it: the H-bonds
-// of what turned go (the layer's, for a backbone turn), the carbonyl O of each
-// group whose phi or psi turned is placed again, the disulfides are looked
+// Ends every change of torsions in the layer, whatever made it: the carbonyl
+// O of each group whose phi or psi turned is placed again, then the change
+// ends as every change of atoms does (EndAtomChange): the H-bonds of what
+// turned go (the layer's, for a backbone turn), the disulfides are looked
 // for, and the hydrogens, which turned with their atoms, are placed afresh
-// (histidines' tautomers chosen again) at the next energy set-up.
-void EndTorsionChange(short layer, const uint16_t *turned, int count, TorsionChangeKind kind);
+// (histidines' tautomers chosen again) at the next energy set-up.  also: more
+// AtomChange bits (kPositionsRestored for an edit discarded).
+void EndTorsionChange(short layer, const uint16_t *turned, int count, TorsionChangeKind kind, uint32_t also = 0);
 
 // Sets phi, psi and omega of the selected amino acids of the layer (degrees).
 // Wanted values of 999 or more leave that torsion as it is.  A torsion that

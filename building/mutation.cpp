@@ -13,6 +13,7 @@
 #include "building/groupedit.h"
 #include "building/rotamers.h"
 #include "forcefield/forcefield.h"
+#include "model/atomchange.h"
 #include "model/celllist.h"
 #include "model/distance.h"
 #include "model/geometry.h"
@@ -561,14 +562,13 @@ void ApplyChosenMutation() {
   mutationScore = MutateGroup(mutationLetter, mutationRotamerRequest);
   if (MutationGroupPtr()) {
     redrawFlags |= kMutationRedraw;
-    MarkLayerModified(mutationLayer);
     Layer &L = layerTable[mutationLayer];
-    L.flags |= kLayerHydrogensStale;
-    if (mutationLetter != mutationOldLetter) L.flags |= kLayerTopologyStale;
-    if (mutationOldLetter == 'C' && mutationActive) {
-      L.groups[mutationGroup]->flags &= ~uint32_t(kGroupDisulfide);
-      DetectSSBonds(mutationLayer);
-    }
+    if (mutationOldLetter == 'C' && mutationActive) L.groups[mutationGroup]->flags &= ~uint32_t(kGroupDisulfide);
+    EndAtomChange(mutationLayer, mutationGroup, mutationGroup, kAtomsMoved | kAtomSetChanged | kOnlyRangeChanged);
+    // The new side chain's own H-bonds and contacts, as the rotamer placed
+    // them, stay in the table.
+    long hbonds = 0, contacts = 0;
+    EvaluateGroupContacts(mutationLayer, mutationGroup, true, &hbonds, &contacts);
   }
   if (mutationPickEnded) mutationPickEnded();
   drawingBusy = 0;
@@ -627,7 +627,9 @@ void FinishMutation() {
 
   RestoreSideChainOnBackbone(g, mutationSavedPoints, 4 + mutationSavedSidechainAtoms);
 
-  if (mutationOldLetter == 'C') DetectSSBonds(mutationLayer);
+  // The residue as it was: the mark the mutation made stays.
+  EndAtomChange(mutationLayer, mutationGroup, mutationGroup,
+                kAtomsMoved | kAtomSetChanged | kOnlyRangeChanged | kPositionsRestored);
   if (g->flags & kGroupPolar) {
     long hbonds = 0, contacts = 0;
     EvaluateGroupContacts(mutationLayer, mutationGroup, false, &hbonds, &contacts);

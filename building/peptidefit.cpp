@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "building/densityfit.h"
+#include "model/atomchange.h"
 #include "model/frames.h"
 #include "building/groupedit.h"
 #include "building/mutation.h"
@@ -313,5 +314,6 @@ short ApplyFragmentFit(short layer, const char *line) {
     if (MutateGroup(codes[size_t(i)], int16_t(rotamers[size_t(i)])) != 9999) AcceptMutation();
     mutationActive = 0;
   }
+  EndAtomChange(layer, uint16_t(start), uint16_t(start + n - 1), kAtomsMoved | kAtomSetChanged);
   return 0;
 }

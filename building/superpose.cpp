@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+#include "model/atomchange.h"
 #include "model/transform.h"
 #include "model/layers.h"
 #include "model/settings.h"
@@ -81,6 +82,6 @@ short FitFromSelection(short reference, short moving) {
   Point3D centroid;
   FitPointSets(target.data(), mov.data(), unsigned(target.size()), moving, &centroid, 1u << moving, false);
   // The layer stands elsewhere among the others: a save has that to keep.
-  MarkLayerModified(moving);
+  EndLayerAtomChange(moving, kAtomsMoved | kWholeLayerRigid);
   return 0;
 }

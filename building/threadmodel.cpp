@@ -10,6 +10,7 @@
 #include "building/groupedit.h"
 #include "building/rotamers.h"
 #include "building/threading.h"
+#include "model/atomchange.h"
 #include "model/distance.h"
 #include "model/layers.h"
 #include "model/session.h"
@@ -189,9 +190,11 @@ void ThreadModelOnReference(short ref, short model) {
   }
   ClearUnmatchedModelResidues(ref, model);
   size_t k = 0;
-  for (uint16_t i = 0; i < M.groupCount && !M.modified; i++)
-    for (uint16_t a = 0; a < M.groups[i]->atomCount && !M.modified; a++, k++)
-      if (k >= before.size() || memcmp(&before[k], &GroupAtoms(M.groups[i])[a], sizeof(Point3D)) != 0) MarkLayerModified(model);
+  bool moved = false;
+  for (uint16_t i = 0; i < M.groupCount && !moved; i++)
+    for (uint16_t a = 0; a < M.groups[i]->atomCount && !moved; a++, k++)
+      moved = k >= before.size() || memcmp(&before[k], &GroupAtoms(M.groups[i])[a], sizeof(Point3D)) != 0;
+  EndLayerAtomChange(model, kAtomsMoved | kAtomSetChanged | (moved ? 0u : uint32_t(kPositionsRestored)));
   redrawFlags |= 0x1 | 0x4;
 }
 

@@ -13,6 +13,7 @@
 #include "building/mutation.h"
 #include "Events.h"
 #include "model/geometry.h"
+#include "model/atomchange.h"
 #include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/secstruct.h"
@@ -220,9 +221,9 @@ void RestoreTorsionEdit() {
   Group *g = GroupAt(torsionLayer, torsionGroup);
   Layer *L = g ? &layerTable[torsionLayer] : nullptr;
   if (g && torsionSavedPoints && torsionHetEdit) {
-    if (L->hbonds) RemoveGroupHBonds(torsionLayer, torsionGroup);
     UpdateLayerMatrix(torsionLayer);
     for (int i = 0; i < g->atomCount; i++) GroupAtoms(g)[i] = FromFileFrame(*L, torsionSavedPoints[i]);
+    EndTorsionChange(torsionLayer, &torsionGroup, 1, kSideChainTurned, kPositionsRestored);
     long hb = 0, contacts = 0;
     EvaluateGroupContacts(torsionLayer, torsionGroup, true, &hb, &contacts);
   } else if (g && torsionSavedPoints) {
@@ -237,10 +238,10 @@ void RestoreTorsionEdit() {
         RotatePhiNTerm(torsionLayer, torsionGroup, dPhi);
         RotatePsiNTerm(torsionLayer, torsionGroup, dPsi);
       }
-      EndTorsionChange(torsionLayer, &torsionGroup, 1, kBackboneTurned);
+      EndTorsionChange(torsionLayer, &torsionGroup, 1, kBackboneTurned, kPositionsRestored);
     }
     RestoreSideChainOnBackbone(g, torsionSavedPoints, g->atomCount);
-    EndTorsionChange(torsionLayer, &torsionGroup, 1, kSideChainTurned);
+    EndTorsionChange(torsionLayer, &torsionGroup, 1, kSideChainTurned, kPositionsRestored);
     if (g->flags & kGroupPolar) {
       long hb = 0, contacts = 0;
       EvaluateGroupContacts(torsionLayer, torsionGroup, true, &hb, &contacts);
@@ -265,6 +266,7 @@ void AcceptTorsionEdit() {
       long swaps = 0;
       FixSymmetricAtomNames(torsionLayer, torsionGroup, &swaps);
       if (swaps) {
+        EndTorsionChange(torsionLayer, &torsionGroup, 1, kSideChainTurned);
         long hb = 0, contacts = 0;
         EvaluateGroupContacts(torsionLayer, torsionGroup, true, &hb, &contacts);
       }

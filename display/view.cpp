@@ -239,14 +239,9 @@ void ApplyStoredTransform(bool askFirst) {
     newOrigin = {0, 0, 0};
     oldOrigin = t;
   }
-  bool identity = t.x == 0 && t.y == 0 && t.z == 0;
-  for (int r = 0; r < 3; r++)
-    for (int k = 0; k < 3; k++) identity = identity && m.m[r][k] == (r == k ? 1 : 0);
   for (short i = 0; i <= lastLayerIndex; i++)
     if (StoredTransformActsOn(i) && CountSelectedGroups(i) > 0) {
       TransformLayer(i, newOrigin, oldOrigin, &m, true);
-      // Its selected groups moved: an edit a save has to keep.
-      if (!identity) MarkLayerModified(i);
     }
   undoKind = 8;
   redoKind = 0;

@@ -15,6 +15,7 @@ StepList<ScreenDefaultsStep> screenDefaultsSteps;
 StepList<GroupsShiftedStep> groupsShiftedSteps;
 StepList<LayerLoadedStep> layerLoadedSteps;
 StepList<LayersClosedStep> layersClosedSteps;
+StepList<AtomsChangedStep> atomsChangedSteps;
 
 template <typename Step>
 bool AddStep(StepList<Step> &list, Step step) {
@@ -32,6 +33,7 @@ bool AddGroupsShiftedStep(GroupsShiftedStep step) { return AddStep(groupsShifted
 bool AddScreenDefaultsStep(ScreenDefaultsStep step) { return AddStep(screenDefaultsSteps, step); }
 bool AddLayerLoadedStep(LayerLoadedStep step) { return AddStep(layerLoadedSteps, step); }
 bool AddLayersClosedStep(LayersClosedStep step) { return AddStep(layersClosedSteps, step); }
+bool AddAtomsChangedStep(AtomsChangedStep step) { return AddStep(atomsChangedSteps, step); }
 
 short (*rebuildSideChainsStep)(short layer);
 
@@ -59,4 +61,8 @@ void RunLayerLoadedSteps(short layer) {
 
 void RunLayersClosedSteps() {
   for (int i = 0; i < layersClosedSteps.count; i++) layersClosedSteps.steps[i]();
+}
+
+void RunAtomsChangedSteps(short layer, uint16_t first, uint16_t last, uint32_t what) {
+  for (int i = 0; i < atomsChangedSteps.count; i++) atomsChangedSteps.steps[i](layer, first, last, what);
 }

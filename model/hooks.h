@@ -25,6 +25,9 @@ typedef void (*ScreenDefaultsStep)(int16_t width, int16_t height);
 typedef void (*LayerLoadedStep)(short layer);
 // Called once CloseAllLayers has freed every layer and map.
 typedef void (*LayersClosedStep)();
+// Called when EndAtomChange has ended a change of groups first..last of a
+// layer (what: the AtomChange bits of model/atomchange.h).
+typedef void (*AtomsChangedStep)(short layer, uint16_t first, uint16_t last, uint32_t what);
 
 // Each returns true; a full list (eight steps) drops the step and returns false.
 bool AddDefaultsStep(DefaultsStep step);
@@ -33,6 +36,7 @@ bool AddGroupsShiftedStep(GroupsShiftedStep step);
 bool AddScreenDefaultsStep(ScreenDefaultsStep step);
 bool AddLayerLoadedStep(LayerLoadedStep step);
 bool AddLayersClosedStep(LayersClosedStep step);
+bool AddAtomsChangedStep(AtomsChangedStep step);
 
 // Run the registered steps in the order they were added.  RunDefaultsSteps
 // stops at the first step that fails and returns 0 then.
@@ -42,6 +46,7 @@ void RunGroupsShiftedSteps(short layer, uint16_t start, int delta);
 void RunScreenDefaultsSteps(int16_t width, int16_t height);
 void RunLayerLoadedSteps(short layer);
 void RunLayersClosedSteps();
+void RunAtomsChangedSteps(short layer, uint16_t first, uint16_t last, uint32_t what);
 
 // The reader's one call up: rebuilding the side chains of the amino acids it
 // marked 0x2000 from the rotamer library.  building/ sets it from its own

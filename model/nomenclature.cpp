@@ -1,9 +1,10 @@
 // Standard naming of symmetric side-chain atoms (Asp, Glu, Phe, Tyr, Arg,
-// Val): the positions are exchanged, the names stay; the hydrogens on them
-// trade places with them.
+// Val, and Leu, whose methyls are named by Val's rule): the positions are
+// exchanged, the names stay; the hydrogens on them trade places with them.
 #include <algorithm>
 #include <utility>
 #include <vector>
+#include "model/atomchange.h"
 #include "model/distance.h"
 #include "model/hbondtable.h"
 #include "model/layers.h"
@@ -74,15 +75,24 @@ void Swap(short layer, uint16_t gi, int a, int b) {
   }
   TradeHydrogens(onA, onB, oldA, oldB);
   std::swap(p[a], p[b]);
-  // As after a torsion change, the energy set-up places the hydrogens afresh
-  // on the atoms as now named and builds the topology again.
-  L.flags |= kLayerHydrogensStale | kLayerTopologyStale;
 }
 
-// Val: CG2 must lie within 180 degrees above CG1 about CA-CB.
-bool ValineNeedsSwap(const Group *g) {
+// Val and Leu: the second methyl (CG2, CD2) must lie within 180 degrees
+// above the first (CG1, CD1) about the bond they hang on (CA-CB, CB-CG),
+// both read from the atom before it (N, CA).
+struct MethylPair {
+  char code;
+  int before, from, to, first, second;  // atom indices
+};
+const MethylPair kMethylPairs[] = {
+    {'V', 0, 1, 4, 5, 6},  // N-CA-CB-CG1 and CG2
+    {'L', 1, 4, 5, 6, 7},  // CA-CB-CG-CD1 and CD2
+};
+
+bool MethylsNeedSwap(const Group *g, const MethylPair &m) {
   const Point3D *p = GroupAtoms(g);
-  double t1 = TorsionOfAtoms(p[0], p[1], p[4], p[5]), t2 = TorsionOfAtoms(p[0], p[1], p[4], p[6]);
+  double t1 = TorsionOfAtoms(p[m.before], p[m.from], p[m.to], p[m.first]),
+         t2 = TorsionOfAtoms(p[m.before], p[m.from], p[m.to], p[m.second]);
   if (t1 > 999 || t2 > 999) return false;
   if (t1 < 0) return !(t1 <= t2 && t2 <= t1 + 180);
   return t1 - 180 < t2 && t2 < t1;
@@ -92,11 +102,12 @@ bool ValineNeedsSwap(const Group *g) {
 
 void FixSymmetricAtomNames(short layer, uint16_t g, long *swaps) {
   Group *G = layerTable[layer].groups[g];
-  if (G->code == 'V') {
-    for (int a = 0; a <= 6; a++)
+  for (const MethylPair &m : kMethylPairs) {
+    if (m.code != G->code) continue;
+    for (int a = 0; a <= m.second; a++)
       if (!Present(G, a)) return;
-    if (ValineNeedsSwap(G)) {
-      Swap(layer, g, 5, 6);
+    if (MethylsNeedSwap(G, m)) {
+      Swap(layer, g, m.first, m.second);
       (*swaps)++;
     }
     return;
@@ -122,7 +133,12 @@ bool FixLayerNomenclature(short layer, long *swaps) {
   Layer *l = &layerTable[layer];
   bool hadTable = l->hbonds != nullptr || l->hbondCount > 0;
   if (hadTable) DiscardHBonds(layer);
+  const long before = *swaps;
   for (uint16_t g = 0; g < l->groupCount; g++) FixSymmetricAtomNames(layer, g, swaps);
+  // As after a torsion change, the energy set-up places the hydrogens afresh
+  // on the atoms as now named and builds the topology again; the save must
+  // keep the new names.
+  if (*swaps != before) EndLayerAtomChange(layer, kAtomsRenamed);
   long n = hadTable ? ComputeLayerHBonds(layer) : 0;
   return n > 0 || labelKind == 2 || labelKind == 3;
 }

@@ -3,11 +3,10 @@
 #include "model/transform.h"
 #include <cmath>
 #include <cstdlib>
+#include "model/atomchange.h"
 #include "model/bounds.h"
-#include "model/hbondtable.h"
 #include "model/layers.h"
 #include "model/notices.h"
-#include "model/secstruct.h"
 
 uint32_t movableLayerMask;
 
@@ -49,8 +48,8 @@ void TransformLayersEuler(uint32_t layerMask, Point3D pre, Point3D post, double 
     Layer &L = layerTable[i];
     MoveLayerPoints(L, r, pre, post, selectedOnly, true);
     DropLabels(L);
-    ComputeLayerBounds(short(i));
     if (selectedOnly) EndSelectionMove(short(i));
+    else ComputeLayerBounds(short(i));
   }
 }
 
@@ -66,7 +65,6 @@ void TransformLayer(short layer, Point3D newOrigin, Point3D oldOrigin, const Fra
     return;
   }
   DropLabels(L);
-  ComputeLayerBounds(layer);
   EndSelectionMove(layer);
 }
 
@@ -77,7 +75,5 @@ void EndSelectionMove(short layer) {
   if (!moved) return;
   // The selection now stands elsewhere against the rest: its bonds to it,
   // and the hydrogens and histidines that answer to them, are found again.
-  DiscardHBonds(layer);
-  DetectSSBonds(layer);
-  L.flags |= kLayerHydrogensStale | kLayerTopologyStale;
+  EndLayerAtomChange(layer, kAtomsMoved);
 }

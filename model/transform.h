@@ -26,6 +26,7 @@ void TransformLayer(short layer, Point3D newOrigin, Point3D oldOrigin, const Fra
 extern const char kNothingSelectedMessage[];
 
 // After the selected groups of layer moved without the others (nothing when
-// none is selected): its H-bonds go, its disulfides are found again, and the
+// none is selected): the change of the layer's atoms ends (EndAtomChange):
+// marked modified, its H-bonds go, its disulfides are found again, and the
 // energy set-up places the hydrogens afresh and builds the topology again.
 void EndSelectionMove(short layer);

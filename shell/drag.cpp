@@ -94,25 +94,21 @@ bool TorsionGroupValid() {
   return torsionLayer >= 0 && torsionLayer <= lastLayerIndex && torsionGroup < layerTable[torsionLayer].groupCount;
 }
 
-// A turn changes the layer: marked, so that Quit and Close ask before it is
-// lost (RotateAtomsAfter marks it for a chi turn; the backbone and hetero
-// turns do not of themselves).
+// A turn changes the layer: EndTorsionChange marks it, so that Quit and
+// Close ask before it is lost, and an open plot follows.
 void TurnBackbone(bool phi, double radians) {
   torsionBackboneChanged = 1;
-  MarkLayerModified(torsionLayer);
   if (phi)
     (moveCTermPart ? RotatePhiCTerm : RotatePhiNTerm)(torsionLayer, torsionGroup, radians);
   else
     (moveCTermPart ? RotatePsiCTerm : RotatePsiNTerm)(torsionLayer, torsionGroup, radians);
   EndTorsionChange(torsionLayer, &torsionGroup, 1, kBackboneTurned);
   RedrawIfLoaded();
-  RefreshRamaPlot(torsionLayer);
 }
 
 void TurnSideChain(double radians) {
   if (torsionHetEdit) {
     RotateMaskedAtoms(torsionLayer, torsionGroup, torsionHetFrom, torsionHetTo, radians);
-    MarkLayerModified(torsionLayer);
   } else if (torsionChi == 1) {
     RotateAtomsAfter(torsionLayer, torsionGroup, 1, 4, radians);
   } else {

@@ -8,14 +8,13 @@
 #include "display/view.h"
 #include "model/bounds.h"
 #include "model/layers.h"
-#include "model/secstruct.h"
+#include "model/transform.h"
 #include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
 #include "building/backbone.h"
 #include "model/torsions.h"
 #include "windows/controlpanel.h"
-#include "windows/ramawindow.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ void ExchangeControlFrame() {
     RestoreFrame(undoFrame, controlLayer, 2);
   memcpy(undoFrame, kept, sizeof kept);
   if (moveSelectionOnly)
-    for (short l = 0; l <= lastLayerIndex; l++) DetectSSBonds(l);
+    for (short l = 0; l <= lastLayerIndex; l++) EndSelectionMove(l);
 }
 
 // Kind 10: every layer goes back onto the frame it had before the drag, each
@@ -61,7 +60,7 @@ void ExchangeEveryFrame() {
     else
       RestoreFrame(target, l, 0);
     memcpy(L.dragFramePoints, kept, sizeof kept);
-    if (moveSelectionOnly) DetectSSBonds(l);
+    if (moveSelectionOnly) EndSelectionMove(l);
   }
 }
 
@@ -75,7 +74,6 @@ void ExchangeTorsions() {
   GetPhiPsi(t.layer, t.group, &phi, &psi);
   SelectGroupIndexRange(t.layer, t.group, t.group);
   SetPhiPsiOmega(t.layer, t.phi, t.psi, t.omega);
-  RefreshRamaPlot(t.layer);
   RestoreSelection(t.layer);
   ComputeLayerBounds(t.layer);
   t.phi = phi;

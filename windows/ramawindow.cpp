@@ -181,7 +181,15 @@ void RebuildRamaPlotPoints(short layer) {
 void OpenRamaWindow() { OpenRamaWindow(controlLayer); }
 
 void RefreshRamaPlot(short layer) {
-  if (ramaWindowSlot.window && layer == controlLayer) OpenRamaWindow(layer);
+  if (!ramaWindowSlot.window || layer != controlLayer) return;
+  // Recomputed in place when the groups are the same: a drag on the plot
+  // holds the table while its torsion change ends.
+  if (ramaPlotPoints && ramaPlotLayer == layer && ramaPlotPointCount == layerTable[layer].groupCount) {
+    ComputeRamaPlotPoints(layer, ramaPlotPoints);
+    redrawFlags |= 0x8;
+  } else {
+    OpenRamaWindow(layer);
+  }
 }
 
 void DrawRamaPlot(short layer, const int16_t *points, bool toWindow) {
@@ -418,4 +426,7 @@ short SaveRachaPict(const char *path) {
 static void ForgetPlotPoints(short) { FreeRamaPlotPoints(); }
 // Kept in every link by name (see the top CMakeLists.txt).
 extern const bool ramaPointsRegistered;
-const bool ramaPointsRegistered = AddLayerRemovedStep(ForgetPlotPoints);
+// Every change of a layer's atoms ends with its plot at the angles it has.
+static void FollowAtomChange(short layer, uint16_t, uint16_t, uint32_t) { RefreshRamaPlot(layer); }
+const bool ramaPointsRegistered =
+    AddLayerRemovedStep(ForgetPlotPoints) && AddAtomsChangedStep(FollowAtomChange);

@@ -2,13 +2,16 @@
 // waters and hydrogens added and removed.  The pick tools it starts work on
 // the following clicks in the 3D view (shell/tools/buildtools.cpp).
 #include <string>
+#include <vector>
 #include "building/groupedit.h"
 #include "building/peptidefit.h"
 #include "building/termini.h"
+#include "model/atomchange.h"
 #include "model/bonds.h"
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/records.h"
+#include "model/selection.h"
 #include "model/session.h"
 #include "model/textutil.h"
 #include "shell/commands/hydrogens.h"
@@ -27,7 +30,7 @@ void AddCTerminalOxygensCommand() {
   for (short l = first; l <= last; l++)
     if (layerTable[l].groups) {
       if (AddCTerminalOxygens(l)) ShowMessage("Not enough memory to add the OXT groups.", false);
-      MarkLayerModified(l);
+      EndLayerAtomChange(l, kAtomSetChanged);
     }
   SetAlignScrollRange();
   controlPanelLayer = controlLayer;
@@ -37,7 +40,7 @@ void AddCTerminalOxygensCommand() {
 void LigateBackboneCommand() {
   if (controlLayer < 0 || controlLayer > lastLayerIndex || !layerTable[controlLayer].groups) return;
   LinkBackbone(controlLayer, true);
-  MarkLayerModified(controlLayer);
+  EndLayerAtomChange(controlLayer, kAtomSetChanged);
   redrawFlags |= 0x1;
 }
 
@@ -46,14 +49,19 @@ void AddHydrogensMenuCommand() {
   if (!RawSequenceConfirmed()) return;
   const bool all = (currentEvent.modifiers & shiftKey) != 0;
   AddHydrogensCommand(all);
-  for (short l = all ? 0 : controlLayer; l <= (all ? lastLayerIndex : controlLayer); l++) MarkLayerModified(l);
+  // The hydrogens just placed are the layer's: not placed afresh again.
+  for (short l = all ? 0 : controlLayer; l <= (all ? lastLayerIndex : controlLayer); l++)
+    EndLayerAtomChange(l, kAtomSetChanged | kHydrogensFollowed | kHBondsKept);
 }
 
 void RemoveSelectedResiduesCommand() {
   short first, last;
   if (!CommandRange(&first, &last)) return;
   for (short l = first; l <= last; l++)
-    if (layerTable[l].groups) RemoveSelectedGroups(l);
+    if (layerTable[l].groups && CountSelectedGroups(l) > 0) {
+      RemoveSelectedGroups(l);
+      EndLayerAtomChange(l, kAtomSetChanged | kHBondsKept);
+    }
   controlPanelLayer = controlLayer;
   redrawFlags |= 0x2f;
 }
@@ -61,6 +69,8 @@ void RemoveSelectedResiduesCommand() {
 void RemoveHydrogensCommand(bool nonPolarOnly) {
   short first, last;
   if (!CommandRange(&first, &last)) return;
+  std::vector<uint32_t> before;
+  for (short l = first; l <= last; l++) before.push_back(layerTable[l].hydrogenCount + layerTable[l].groupCount);
   if (!nonPolarOnly) {
     RemoveHydrogens(first, last, true);
     redrawFlags |= 0x7;
@@ -68,6 +78,10 @@ void RemoveHydrogensCommand(bool nonPolarOnly) {
     for (short l = first; l <= last; l++)
       if (layerTable[l].groups) RemoveNonPolarHydrogens(l);
   }
+  // The H-bonds that ended on a removed hydrogen went with it.
+  for (short l = first; l <= last; l++)
+    if (layerTable[l].hydrogenCount + layerTable[l].groupCount != before[size_t(l - first)])
+      EndLayerAtomChange(l, kAtomSetChanged | kHBondsKept);
   redrawFlags |= 0x1;
 }
 

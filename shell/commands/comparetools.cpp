@@ -9,6 +9,7 @@
 #include "model/frames.h"
 #include "display/colouring.h"
 #include "display/view.h"
+#include "model/atomchange.h"
 #include "model/bounds.h"
 #include "model/layers.h"
 #include "model/notices.h"
@@ -24,7 +25,6 @@
 #include "windows/controlpanel.h"
 #include "windows/infowindows.h"
 #include "windows/questions.h"
-#include "windows/ramawindow.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ void ToolsShakeSelectedGroups() {
   if (AskReal("Shake !! Can't be undone !!", "displacement", &distance) != 0) return;
   for (short l = first; l <= last; l++) {
     ShakeSelectedGroups(l, distance);
-    ComputeLayerBounds(l);
-    if (CountSelectedGroups(l) > 0) MarkLayerModified(l);
+    if (CountSelectedGroups(l) > 0) EndLayerAtomChange(l, kAtomsMoved);
+    else ComputeLayerBounds(l);
   }
   redrawFlags |= 0x1;
 }
@@ -87,10 +87,9 @@ void HandleSetPhiPsiMenu(short item) {
       break;
     default: return;
   }
+  // It ends as every torsion change does (EndTorsionChange): marked when a
+  // group turned, the plot rebuilt, the box recomputed.
   SetPhiPsiOmega(controlLayer, phi, psi, omega);
-  RefreshRamaPlot(controlLayer);
-  if (CountSelectedGroups(controlLayer) > 0) MarkLayerModified(controlLayer);
   controlPanelLayer = controlLayer;
   redrawFlags |= 0x23;
-  ComputeLayerBounds(controlLayer);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "shell/commands/layerrange.h"
 #include "forcefield/energydriver.h"
+#include "model/atomchange.h"
 #include "model/layers.h"
 #include "model/selection.h"
 #include "model/session.h"
@@ -45,7 +46,9 @@ void ToolsEnergyMinimisation() {
       if (ran && PrepareEnergy(controlLayer) != 0) break;
       bool moved = false;
       const float energy = MinimizeSteepest(controlLayer, uint16_t(pass.steps > 0 ? pass.steps : 0), &moved);
-      if (moved) MarkLayerModified(controlLayer);
+      // The minimiser moved the hydrogens with the rest: they stay where it
+      // took them.
+      if (moved) EndLayerAtomChange(controlLayer, kAtomsMoved | kHydrogensFollowed);
       ran = true;
       // A pass that cannot start ends the command: its alert is the only one.
       if (!std::isfinite(energy)) break;

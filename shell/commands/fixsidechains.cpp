@@ -3,6 +3,7 @@
 #include "building/sidechainfix.h"
 #include "building/termini.h"
 #include "forcefield/forcefield.h"
+#include "model/atomchange.h"
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/session.h"
@@ -23,7 +24,7 @@ void HandleFixSidechainsMenu(short item) {
       for (short l = first; l <= last; l++)
         if (layerTable[l].groups) {
           QuickFixSidechains(l, 0, layerTable[l].groupCount, true);
-          MarkLayerModified(l);
+          EndLayerAtomChange(l, kAtomsMoved | kAtomSetChanged);
         }
       break;
     case 2:
@@ -35,7 +36,7 @@ void HandleFixSidechainsMenu(short item) {
       for (short l = first; l <= last; l++)
         if (layerTable[l].groups) {
           ExhaustiveFixSidechains(l);
-          MarkLayerModified(l);
+          EndLayerAtomChange(l, kAtomsMoved | kAtomSetChanged);
         }
       break;
     case 3: ShowMessage("In development.", false); return;

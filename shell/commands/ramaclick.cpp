@@ -9,7 +9,6 @@
 #include "Events.h"
 #include "OSUtils.h"
 #include "building/backbone.h"
-#include "model/bounds.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -55,15 +54,17 @@ bool DragRamaPointTo(short layer, uint16_t group, int16_t *points, short x, shor
   const bool turnPhi = !keepPhi && nowPhi < 999, turnPsi = !keepPsi && nowPsi < 999;
   if (!turnPhi && !turnPsi) return false;
   if (ramaWindowSlot.window) ShowAngles(turnPhi ? phi : nowPhi, turnPsi ? psi : nowPsi);
+  if (turnPhi) (moveCTermPart ? RotatePhiCTerm : RotatePhiNTerm)(layer, group, DegToRad(nowPhi - phi));
+  if (turnPsi) (moveCTermPart ? RotatePsiCTerm : RotatePsiNTerm)(layer, group, DegToRad(nowPsi - psi));
+  // The plot's points follow the turned part; the dragged one stays under
+  // the pointer.
+  EndTorsionChange(layer, &group, 1, kBackboneTurned);
   int16_t px, py;
   RamaPlotPoint(phi, psi, w, h, &px, &py);
   if (points && group < ramaPlotPointCount) {
     if (turnPhi) points[2 * group] = px;
     if (turnPsi) points[2 * group + 1] = py;
   }
-  if (turnPhi) (moveCTermPart ? RotatePhiCTerm : RotatePhiNTerm)(layer, group, DegToRad(nowPhi - phi));
-  if (turnPsi) (moveCTermPart ? RotatePsiCTerm : RotatePsiNTerm)(layer, group, DegToRad(nowPsi - psi));
-  EndTorsionChange(layer, &group, 1, kBackboneTurned);
   return true;
 }
 
@@ -108,9 +109,8 @@ void TrackRamaClick(short layer, int16_t *points, bool clickOnly) {
   }
   SetPort(port);
   if (!changed) return;
-  MarkLayerModified(layer);
+  // Each step ended as every torsion change does (marked, box recomputed).
   undoKind = 5;
   redoKind = 0;
-  ComputeLayerBounds(layer);
   redrawFlags |= 0x1;
 }

@@ -18,6 +18,7 @@
 #include "building/loopsearch.h"
 #include "building/peptidefit.h"
 #include "building/sidechainfix.h"
+#include "model/atomchange.h"
 #include "model/distance.h"
 #include "model/geometry.h"
 #include "model/layers.h"
@@ -121,7 +122,7 @@ short BuildSymmetryCopy(const char *op) {
     snprintf(layerTable[copy].name, sizeof layerTable[copy].name, "%.31s", op);
     ApplySymOpToLayer(source, copy, op);
     // The copy stands where no file has it.
-    MarkLayerModified(copy);
+    EndLayerAtomChange(copy, kAtomsMoved | kWholeLayerRigid);
   }
   RestoreFrame(saved, referenceLayer, 1);
   if (copy < 0) return 1;
@@ -175,13 +176,13 @@ void MoveByCell(const char *line) {
       rmsLayerB = copy;
       FitCopyOnLayer(source, copy);
       TranslateLayerByCell(copy, line[0], line[1], line[2], false);
-      MarkLayerModified(copy);
+      EndLayerAtomChange(copy, kAtomsMoved | kWholeLayerRigid);
       RefreshLayerWindows();
     }
     RestoreFrame(saved, referenceLayer, 1);
   } else {
     TranslateLayerByCell(controlLayer, line[0], line[1], line[2], false);
-    MarkLayerModified(controlLayer);
+    EndLayerAtomChange(controlLayer, kAtomsMoved | kWholeLayerRigid);
   }
   redrawFlags |= 0x1;
 }

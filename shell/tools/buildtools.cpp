@@ -10,6 +10,7 @@
 #include "building/termini.h"
 #include "display/mutationpopup.h"
 #include "building/mutation.h"
+#include "model/atomchange.h"
 #include "model/layers.h"
 #include "model/notices.h"
 #include "model/session.h"
@@ -110,7 +111,9 @@ short AddWaterTool() {
   if (pickStage == kNoPick) return StartPick(kPickAddWater, kPickOneAtom), 0;
   // A hydrogen of the hydrogen table has no record: the water goes around
   // the place where it was picked, as for any atom.
-  if (AddWaterNear(pickSlots[0].layer, pickSlots[0].position, nullptr) < 0) return 1;
+  const int32_t water = AddWaterNear(pickSlots[0].layer, pickSlots[0].position, nullptr);
+  if (water < 0) return 1;
+  EndAtomChange(pickSlots[0].layer, uint16_t(water), uint16_t(water), kAtomSetChanged | kOnlyRangeChanged);
   GroupsChanged();
   EndPickMode();
   return 0;
@@ -121,6 +124,7 @@ short AddResidueTool() {
   const PickSlot &s = pickSlots[0];
   int32_t k = AddResidueAt(s.layer, s.group, s.atom);
   if (k == kAddResidueRefused) return Refuse("Please, pick a N or C atom of an amino-acid.");
+  if (k >= 0) EndAtomChange(s.layer, uint16_t(k), uint16_t(k), kAtomSetChanged | kOnlyRangeChanged);
   GroupsChanged();
   EndPickMode();
   if (k < 0) return 1;

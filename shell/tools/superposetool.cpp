@@ -6,6 +6,7 @@
 #include <cstdio>
 #include "OSUtils.h"
 #include "display/view.h"
+#include "model/atomchange.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/session.h"
@@ -83,7 +84,7 @@ short SuperposeByThreePairsTool() {
   Turn(moving, RotateLayerY, RotatePointsY, -ryS);
   Turn(moving, RotateLayerZ, RotatePointsZ, -rzS);
   TranslateLayerBy(moving, s1);
-  MarkLayerModified(moving);
+  EndLayerAtomChange(moving, kAtomsMoved | kWholeLayerRigid);
   pickStage = pickMode = kNoPick;
   layerTable[still].flags |= kLayerMovable;
   layerTable[moving].flags |= kLayerMovable;
