@@ -1,8 +1,10 @@
-// The hydrogens the energy set-up places stay on their atoms through every
-// command that moves atoms of the layer (1ubq, Compute Energy first as a user
-// does): in the layer, in the saved file, and the next energy is that of the
-// same heavy atoms read afresh.  After a torsion change the H-bonds and
-// disulfides are those the atoms make.
+// Every command that writes atom positions, names or the atom set of a
+// layer ends the same way (1ubq, Compute Energy and Compute H-bonds first as
+// a user does, the Ramachandran plot open): the layer is marked modified, so
+// File > Quit asks; the hydrogens the energy set-up placed stay on their
+// atoms in the layer and in the saved file, and the next energy is that of
+// the same heavy atoms read afresh; the H-bonds and disulfides are those the
+// atoms make; every point of the open plot stands at the layer's angles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +108,41 @@ int CopyHeavyAtoms(short from, short to) {
   return unmatched;
 }
 
+// The H-bonds of the layer's table (its bad contacts left out), each as its
+// two ends "group atom" in either order (the re-evaluation of one group
+// writes its own end first), with an H for an atom of the hydrogen table;
+// with heavyEnds, such an end is written as the atom the hydrogen is on (a
+// group whose hydrogens were dropped bonds from that atom), once.
+std::vector<std::string> HBondsOfLayer(short layer, bool heavyEnds = false) {
+  std::vector<std::string> bonds;
+  const Layer &L = layerTable[layer];
+  auto end = [&](uint16_t group, bool hydrogen, uint16_t atom) {
+    if (!hydrogen) return std::to_string(group) + " " + std::to_string(atom);
+    if (!heavyEnds || !L.hydrogens || atom >= L.hydrogenCount) return std::to_string(group) + " H" + std::to_string(atom);
+    return std::to_string(L.hydrogens[atom].group) + " " + std::to_string(L.hydrogens[atom].parentAtom);
+  };
+  for (uint16_t i = 0; L.hbonds && i < L.hbondCount; i++) {
+    const HBondEntry &e = L.hbonds[i];
+    if (e.colourIndex == colourIndexTable[kColourClash]) continue;
+    const std::string a = end(e.groupA, e.aIsHydrogen, e.atomA), b = end(e.groupB, e.bIsHydrogen, e.atomB);
+    bonds.push_back(std::min(a, b) + " - " + std::max(a, b));
+  }
+  std::sort(bonds.begin(), bonds.end());
+  if (heavyEnds) bonds.erase(std::unique(bonds.begin(), bonds.end()), bonds.end());
+  return bonds;
+}
+
+// Each cysteine's partner (-1 none) and disulfide mark.
+std::vector<std::string> DisulfidesOfLayer(short layer) {
+  std::vector<std::string> marks;
+  const Layer &L = layerTable[layer];
+  for (uint16_t g = 0; g < L.groupCount; g++)
+    if (L.groups[g]->code == 'C')
+      marks.push_back(std::string(L.groups[g]->number) + " " + std::to_string(L.groups[g]->disulfidePartner) +
+                      ((L.groups[g]->flags & kGroupDisulfide) ? " SS" : ""));
+  return marks;
+}
+
 struct MovingCommand {
   const char *name;
   std::function<void()> run;
@@ -115,6 +153,9 @@ struct MovingCommand {
   // minimisation, whose hydrogens moved with the rest and stay where it took
   // them, where a fresh read places them ideally.
   bool energyAsAfresh = true;
+  // The command changes what File > Save > Layer writes, so File > Quit and
+  // Close ask first (turning the view alone does not).
+  bool marksLayer = true;
 };
 
 // The torsion edit, the plot and the layers closed.
@@ -129,10 +170,15 @@ void CloseWhatTheCommandsLeft() {
 class MovedHydrogens : public testing::TestWithParam<MovingCommand> {
  protected:
   std::string folder;
+  std::string original;  // the structure's text before any names were exchanged
   void SetUp() override {
     folder = ResetLayerState("movedhydrogens");
     UseProgramDialogs();
+    // The colours as the program sets them at start: the bad contacts'
+    // entries are told from the H-bonds' by theirs.
+    UpdateColorIndices();
     std::string path = GetParam().structure ? FixturePath(GetParam().structure) : Fixture();
+    original = ReadWholeFile(path);
     if (!GetParam().swapped.empty()) {
       WriteWholeFile(folder + "/swapped.pdb", WithSwappedNames(ReadWholeFile(path), GetParam().swapped));
       path = folder + "/swapped.pdb";
@@ -252,12 +298,72 @@ void DragChainBInView(int32_t (*drag)(short, short, short, bool, bool, bool), sh
   moveSelectionOnly = 0;
 }
 
+// The Ramachandran plot of layer 0 opened as the user opens it, the
+// selection left as it was.
+void OpenPlotKeepingSelection() {
+  SaveSelection(0);
+  ASSERT_EQ(OpenRamaPlotOfEveryGroup(0), 0);
+  RestoreSelection(0);
+}
+
+// The points of the open plot that Wind > Ramachandran Plot, which builds
+// the plot afresh from the layer's angles, puts elsewhere: "group x,y ->
+// x,y".  A pixel apart is the same angle (a dragged point stays under the
+// pointer, its angle truncated the other way).
+std::vector<std::string> PlotPointsOffTheLayersAngles() {
+  if (!ramaWindowSlot.window || !ramaPlotPoints) return {"no plot open"};
+  const std::vector<int16_t> shown(ramaPlotPoints, ramaPlotPoints + 2 * ramaPlotPointCount);
+  HandleWindowMenu(6);
+  std::vector<std::string> off;
+  if (shown.size() != 2u * ramaPlotPointCount) return {"the plot has other groups than the layer"};
+  for (uint16_t g = 0; g < ramaPlotPointCount; g++)
+    if (std::abs(shown[2 * g] - ramaPlotPoints[2 * g]) > 1 || std::abs(shown[2 * g + 1] - ramaPlotPoints[2 * g + 1]) > 1)
+      off.push_back(std::to_string(g) + " " + std::to_string(shown[2 * g]) + "," + std::to_string(shown[2 * g + 1]) +
+                    " -> " + std::to_string(ramaPlotPoints[2 * g]) + "," + std::to_string(ramaPlotPoints[2 * g + 1]));
+  return off;
+}
+
+// The heavy atoms named in swapped whose place in the PDB text saved differs
+// from the one they have in original (more than the last decimal).
+std::vector<std::string> HeavyAtomsElsewhere(const std::string &saved, const std::string &original,
+                                             const std::vector<SwappedNames> &swapped) {
+  auto places = [&](const std::string &pdb) {
+    std::vector<std::pair<std::string, Point3D>> found;
+    std::istringstream in(pdb);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.size() < 54 || line.compare(0, 4, "ATOM") != 0 || line[12] == 'H' || line[13] == 'H') continue;
+      for (const SwappedNames &t : swapped)
+        if (line.compare(17, 9, t.residue) == 0)
+          found.push_back({line.substr(17, 9) + line.substr(12, 4),
+                           Point3D{atof(line.substr(30, 8).c_str()), atof(line.substr(38, 8).c_str()),
+                                   atof(line.substr(46, 8).c_str())}});
+    }
+    return found;
+  };
+  const auto now = places(saved), before = places(original);
+  std::vector<std::string> elsewhere;
+  for (const auto &b : before) {
+    auto n = std::find_if(now.begin(), now.end(), [&](const auto &e) { return e.first == b.first; });
+    if (n == now.end() || std::sqrt(SquaredDistance(n->second, b.second)) > 0.002) elsewhere.push_back(b.first);
+  }
+  if (before.empty()) elsewhere.push_back("none of the atoms in the original");
+  return elsewhere;
+}
+
 void MovedHydrogens::CheckCommand(const MovingCommand &c) {
   ASSERT_TRUE(std::isfinite(ComputeEnergyAsUser()));
   const int placed = layerTable[0].hydrogenCount;
   ASSERT_GT(placed, 100) << "no hydrogens to follow";
+  HandleToolsMenu(1);  // Compute H-bonds
+  ASSERT_GT(HBondsOfLayer(0).size(), 0u);
+  OpenPlotKeepingSelection();
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(layerTable[0].modified);
   c.run();
   if (HasFatalFailure()) return;
+  EXPECT_EQ(layerTable[0].modified, c.marksLayer) << "whether File > Quit asks before the layer is lost";
+  EXPECT_EQ(PlotPointsOffTheLayersAngles(), std::vector<std::string>{});
   EXPECT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{});
   if (c.keepsEveryHydrogen) {
     EXPECT_EQ(layerTable[0].hydrogenCount, placed);
@@ -265,6 +371,29 @@ void MovedHydrogens::CheckCommand(const MovingCommand &c) {
   const std::string saved = folder + "/moved.pdb";
   ASSERT_EQ(SaveLayerToFile(0, saved.c_str(), true), 0);
   const std::string text = ReadWholeFile(saved);
+  if (!c.swapped.empty()) EXPECT_EQ(HeavyAtomsElsewhere(text, original, c.swapped), std::vector<std::string>{});
+  // The H-bonds and disulfides the layer keeps are those its atoms make: of
+  // the H-bonds, none, or some (the torsion tool shows those of the group it
+  // turns), or all, of those found afresh; the disulfides those found afresh.
+  // The torsion tool and the mutation judge their residue's bonds from its
+  // heavy atoms, as the layer's table, which has hydrogens, does not: a bond
+  // not found afresh stands when its two heavy atoms are within 3.5 A.
+  const std::vector<std::string> hbonds = HBondsOfLayer(0, true), disulfides = DisulfidesOfLayer(0);
+  DetectSSBonds(0);
+  EXPECT_EQ(disulfides, DisulfidesOfLayer(0));
+  HandleToolsMenu(1);
+  const std::vector<std::string> afresh = HBondsOfLayer(0, true);
+  std::vector<std::string> stale;
+  for (const std::string &b : hbonds) {
+    if (std::binary_search(afresh.begin(), afresh.end(), b)) continue;
+    int ga = -1, aa = -1, gb = -1, ab = -1;
+    const Layer &L = layerTable[0];
+    if (sscanf(b.c_str(), "%d %d - %d %d", &ga, &aa, &gb, &ab) != 4 || ga >= L.groupCount || gb >= L.groupCount ||
+        aa >= L.groups[ga]->atomCount || ab >= L.groups[gb]->atomCount ||
+        SquaredDistance(GroupAtoms(L.groups[ga])[aa], GroupAtoms(L.groups[gb])[ab]) > 3.5 * 3.5)
+      stale.push_back(b);
+  }
+  EXPECT_EQ(stale, std::vector<std::string>{}) << "H-bonds the atoms no longer make";
   int inFile = 0;
   EXPECT_EQ(StrayAddedAtoms(text, &inFile), std::vector<std::string>{});
   EXPECT_EQ(HydrogensOffTheirNamedAtoms(text), std::vector<std::string>{});
@@ -289,12 +418,61 @@ void MovedHydrogens::CheckCommand(const MovingCommand &c) {
 TEST_P(MovedHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) { CheckCommand(GetParam()); }
 TEST_P(MovedFileHydrogens, StayOnTheirAtomsInTheLayerTheFileAndTheEnergy) { CheckCommand(GetParam()); }
 
+// Lys 33 to Gly 35 built again between Asp 32 and Ile 36 and the first line
+// applied as its click in the result window does; rating the loop applied
+// places the hydrogens on it.
+void ApplyBuiltLoop() {
+  ASSERT_EQ(BuildLoopByPhiPsi(0, AminoAcidNumbered(32), 4), 0);
+  ASSERT_GT(loopsFoundCount, 0u);
+  ApplyLoopResultLine(pathBuffer, kLoopBuildFile, 0, ApplyPhiPsiLoop);
+  ASSERT_EQ(undoKind, kUndoLoopApplied);
+}
+
+// Six residues after Thr 7 from the shipped loop database: the second loop
+// found where there is one (the first is 1ubq's own), applied.
+void ApplyDatabaseLoopLine() {
+  ASSERT_EQ(ScanLoopDatabase(0, AminoAcidNumbered(7), 7), 0);
+  ASSERT_GT(loopsFoundCount, 0u);
+  ApplyLoopResultLine(pathBuffer, kLoopDatabaseFile, loopsFoundCount > 1, ApplyDatabaseLoop);
+  ASSERT_EQ(undoKind, kUndoLoopApplied);
+}
+
+// Edit > Undo, then Edit > Redo, of what the undo record holds.
+void UndoThenRedo() {
+  UndoLastAction();
+  ASSERT_EQ(StrayHydrogensOfLayer(0), std::vector<std::string>{}) << "after the undo";
+  ASSERT_EQ(PlotPointsOffTheLayersAngles(), std::vector<std::string>{}) << "after the undo";
+  RedoLastAction();
+}
+
+// Tools > Fix Atoms Nomenclature on the current layer: at least two
+// residues put right.
+void FixNomenclatureAsUser() {
+  shownMessages.clear();
+  HandleToolsMenu(22);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  const std::string &m = shownMessages[0];
+  ASSERT_NE(m.find("Nb of problems fixed: "), std::string::npos) << m;
+  EXPECT_GE(atoi(m.c_str() + m.find_last_of('(') + 1), 2) << m;
+}
+
+// Residues 160 to 213 of chain L of the Fab, which hold Cys 194 bonded to
+// Cys 134 before them and His 189 and 198, selected with the OXT group that
+// ends the chain.
+void SelectFabLightChainEnd() {
+  const Layer &L = layerTable[0];
+  uint16_t last = AminoAcidNumbered(213);
+  if (last + 1 < L.groupCount && (L.groups[last + 1]->flags & kGroupCTermPseudo)) last++;
+  SelectNone(0, 0);
+  SelectGroupIndexRange(0, AminoAcidNumbered(160), last);
+}
+
 // Every command that moves atoms of a layer.  The fits (Fit Molecules,
 // Improve and Magic Fit) move the layer through the routine Reset
 // Orientation moves it with.  Tools > Shake Selected Groups has no row: it
 // moves each hydrogen by a draw of its own, off its bond.
 const MovingCommand kMovingCommands[] = {
-    MovingCommand{"NothingMoved", [] {}, true},
+    MovingCommand{"NothingMoved", [] {}, true, {}, nullptr, true, false},
     MovingCommand{"HelixOnKTITLEMovingTheCTermPart",
                   [] {
                     SelectNumbers(11, 16);
@@ -337,40 +515,40 @@ const MovingCommand kMovingCommands[] = {
                     TurnWithTorsionTool(40, 20, true);
                   },
                   false},
+    MovingCommand{"BuildLoopApplied", [] { ApplyBuiltLoop(); }, false},
     MovingCommand{"BuildLoopAppliedThenUndone",
                   [] {
-                    // Lys 33 to Gly 35 built again between Asp 32 and Ile 36;
-                    // rating the loop applied places the hydrogens on it.
-                    ASSERT_EQ(BuildLoopByPhiPsi(0, AminoAcidNumbered(32), 4), 0);
-                    ASSERT_GT(loopsFoundCount, 0u);
-                    ApplyLoopResultLine(pathBuffer, kLoopBuildFile, 0, ApplyPhiPsiLoop);
-                    ASSERT_EQ(undoKind, kUndoLoopApplied);
+                    ApplyBuiltLoop();
+                    if (testing::Test::HasFatalFailure()) return;
                     UndoLastAction();
                   },
                   false},
+    MovingCommand{"BuildLoopAppliedUndoneRedone",
+                  [] {
+                    ApplyBuiltLoop();
+                    if (testing::Test::HasFatalFailure()) return;
+                    UndoThenRedo();
+                  },
+                  false},
+    MovingCommand{"DatabaseLoopApplied", [] { ApplyDatabaseLoopLine(); }, false},
     MovingCommand{"DatabaseLoopAppliedThenUndone",
                   [] {
-                    // Six residues after Thr 7 from the shipped loop database:
-                    // the second loop found where there is one (the first is
-                    // 1ubq's own).
-                    ASSERT_EQ(ScanLoopDatabase(0, AminoAcidNumbered(7), 7), 0);
-                    ASSERT_GT(loopsFoundCount, 0u);
-                    ApplyLoopResultLine(pathBuffer, kLoopDatabaseFile, loopsFoundCount > 1, ApplyDatabaseLoop);
-                    ASSERT_EQ(undoKind, kUndoLoopApplied);
+                    ApplyDatabaseLoopLine();
+                    if (testing::Test::HasFatalFailure()) return;
                     UndoLastAction();
                   },
                   false},
-    MovingCommand{"FixAtomsNomenclature",
+    MovingCommand{"DatabaseLoopAppliedUndoneRedone",
                   [] {
-                    shownMessages.clear();
-                    HandleToolsMenu(22);
-                    // Arg 42 and Phe 45 at least, named the other way round.
-                    ASSERT_EQ(shownMessages.size(), 1u);
-                    const std::string &m = shownMessages[0];
-                    ASSERT_NE(m.find("Nb of problems fixed: "), std::string::npos) << m;
-                    EXPECT_GE(atoi(m.c_str() + m.find_last_of('(') + 1), 2) << m;
+                    ApplyDatabaseLoopLine();
+                    if (testing::Test::HasFatalFailure()) return;
+                    UndoThenRedo();
                   },
-                  true, UbiquitinTwinsSwapped()},
+                  false},
+    // Arg 42 and Phe 45 at least, named the other way round.
+    MovingCommand{"FixAtomsNomenclature", FixNomenclatureAsUser, true, UbiquitinTwinsSwapped()},
+    // Leu 67 and Leu 69, whose methyls are named by Val's rule.
+    MovingCommand{"FixAtomsNomenclatureOfLeu", FixNomenclatureAsUser, true, UbiquitinLeucinesSwapped()},
     MovingCommand{"SetPhiPsiOtherPsiOnly",
                   [] {
                     SelectNumbers(31, 31);
@@ -409,19 +587,19 @@ const MovingCommand kMovingCommands[] = {
                     HandleToolsMenu(7);
                   },
                   false, {}, nullptr, false},
-    MovingCommand{"RotateEverythingInTheView", [] { DragInView(DragRotate, 7, 3); }, true},
+    MovingCommand{"RotateEverythingInTheView", [] { DragInView(DragRotate, 7, 3); }, true, {}, nullptr, true, false},
     MovingCommand{"ViewFromTopThenBottom",
                   [] {
                     HandleViewMenu(2);
                     HandleViewMenu(3);
                   },
-                  true},
+                  true, {}, nullptr, true, false},
     MovingCommand{"RotateEverythingThenResetOrientation",
                   [] {
                     DragInView(DragRotate, 7, 3);
                     HandleEditMenu(21);
                   },
-                  true},
+                  true, {}, nullptr, true, false},
 };
 // Commands on structures of their own.  The side-chain fixes on a histidine
 // whose new side chain takes the other tautomer (His 68 of ubiquitin has the
@@ -457,6 +635,30 @@ const MovingCommand kOwnStructureCommands[] = {
                     HandleToolsMenu(18);
                   },
                   true, {}, "1hpv.pdb"},
+    // Part of a chain moved a little, across a disulfide: the peptide bond
+    // at the junction stays joined, the angles beside it change.
+    MovingCommand{"MoveSelectionAcrossADisulfide",
+                  [] {
+                    moveSelectionOnly = 1;
+                    SelectFabLightChainEnd();
+                    DragInView(DragTranslate, 1, 0);
+                    moveSelectionOnly = 0;
+                  },
+                  true, {}, "1a0q.pdb"},
+    MovingCommand{"ApplyTransformationAcrossADisulfide",
+                  [] {
+                    // A turn of 5 degrees about z through C of Val 159, where
+                    // the selection's peptide bond starts: it stays as long.
+                    const double c = std::cos(5 * M_PI / 180), s = std::sin(5 * M_PI / 180);
+                    const double x = 25.165, y = 19.490;
+                    const double turn[12] = {c, -s, 0, s, c, 0, 0, 0, 1, x - (c * x - s * y), y - (s * x + c * y), 0};
+                    std::copy(turn, turn + 12, transformMatrix);
+                    matrixAllLayers = 0;
+                    SelectFabLightChainEnd();
+                    HeadlessAnswerDialog(1);
+                    HandleToolsMenu(18);
+                  },
+                  true, {}, "1a0q.pdb"},
 };
 std::string CommandName(const testing::TestParamInfo<MovingCommand> &i) { return i.param.name; }
 
@@ -469,34 +671,6 @@ struct TorsionChange {
   const char *name;
   std::function<void()> run;
 };
-
-// The H-bonds of the layer's table (its bad contacts left out), each as its
-// two ends "group atom" in either order (the re-evaluation of one group
-// writes its own end first), with an H for an atom of the hydrogen table.
-std::vector<std::string> HBondsOfLayer(short layer) {
-  std::vector<std::string> bonds;
-  const Layer &L = layerTable[layer];
-  for (uint16_t i = 0; L.hbonds && i < L.hbondCount; i++) {
-    const HBondEntry &e = L.hbonds[i];
-    if (e.colourIndex == colourIndexTable[kColourClash]) continue;
-    std::string a = std::to_string(e.groupA) + (e.aIsHydrogen ? " H" : " ") + std::to_string(e.atomA),
-                b = std::to_string(e.groupB) + (e.bIsHydrogen ? " H" : " ") + std::to_string(e.atomB);
-    bonds.push_back(std::min(a, b) + " - " + std::max(a, b));
-  }
-  std::sort(bonds.begin(), bonds.end());
-  return bonds;
-}
-
-// Each cysteine's partner (-1 none) and disulfide mark.
-std::vector<std::string> DisulfidesOfLayer(short layer) {
-  std::vector<std::string> marks;
-  const Layer &L = layerTable[layer];
-  for (uint16_t g = 0; g < L.groupCount; g++)
-    if (L.groups[g]->code == 'C')
-      marks.push_back(std::string(L.groups[g]->number) + " " + std::to_string(L.groups[g]->disulfidePartner) +
-                      ((L.groups[g]->flags & kGroupDisulfide) ? " SS" : ""));
-  return marks;
-}
 
 class TorsionChangeBonds : public testing::TestWithParam<TorsionChange> {
  protected:

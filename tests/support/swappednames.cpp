@@ -9,6 +9,12 @@ std::vector<SwappedNames> UbiquitinTwinsSwapped() {
   };
 }
 
+std::vector<SwappedNames> UbiquitinLeucinesSwapped() {
+  const std::vector<std::pair<std::string, std::string>> methyls = {
+      {" CD1", " CD2"}, {"HD11", "HD21"}, {"HD12", "HD22"}, {"HD13", "HD23"}};
+  return {{"LEU A  67", methyls}, {"LEU A  69", methyls}};
+}
+
 std::string WithSwappedNames(const std::string &pdb, const std::vector<SwappedNames> &swapped) {
   std::istringstream in(pdb);
   std::string line, out;

@@ -15,6 +15,9 @@ struct SwappedNames {
 // CE1 and CE2 named the other way round, their hydrogens' with them.  (A
 // function: test tables made before main take it.)
 std::vector<SwappedNames> UbiquitinTwinsSwapped();
+// Ubiquitin's Leu 67 and Leu 69, beside His 68, with CD1 and CD2 named the
+// other way round, their hydrogens' with them.
+std::vector<SwappedNames> UbiquitinLeucinesSwapped();
 
 // The ATOM records of pdb with the names of each pair exchanged.
 std::string WithSwappedNames(const std::string &pdb, const std::vector<SwappedNames> &swapped);
