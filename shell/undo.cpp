@@ -8,7 +8,6 @@
 #include "display/view.h"
 #include "model/bounds.h"
 #include "model/layers.h"
-#include "model/transform.h"
 #include "model/selection.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -30,7 +29,8 @@ void NegateLastTranslation() {
 
 // Kind 2: the current layer's frame goes back onto the recorded frame,
 // moving the movable layers (their selected groups only while a drag moves
-// the selection); the frame it leaves becomes the record.
+// the selection, each layer so moved ending as every selection move does,
+// disulfides found again); the frame it leaves becomes the record.
 void ExchangeControlFrame() {
   if (!Loaded(controlLayer)) return;
   Point3D kept[7];
@@ -42,8 +42,6 @@ void ExchangeControlFrame() {
   else
     RestoreFrame(undoFrame, controlLayer, 2);
   memcpy(undoFrame, kept, sizeof kept);
-  if (moveSelectionOnly)
-    for (short l = 0; l <= lastLayerIndex; l++) EndSelectionMove(l);
 }
 
 // Kind 10: every layer goes back onto the frame it had before the drag, each
@@ -60,7 +58,6 @@ void ExchangeEveryFrame() {
     else
       RestoreFrame(target, l, 0);
     memcpy(L.dragFramePoints, kept, sizeof kept);
-    if (moveSelectionOnly) EndSelectionMove(l);
   }
 }
 

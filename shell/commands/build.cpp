@@ -30,7 +30,7 @@ void AddCTerminalOxygensCommand() {
   for (short l = first; l <= last; l++)
     if (layerTable[l].groups) {
       if (AddCTerminalOxygens(l)) ShowMessage("Not enough memory to add the OXT groups.", false);
-      EndLayerAtomChange(l, kAtomSetChanged);
+      EndLayerAtomChange(l, kAtomSetChanged | kHBondsKept);
     }
   SetAlignScrollRange();
   controlPanelLayer = controlLayer;
@@ -40,7 +40,7 @@ void AddCTerminalOxygensCommand() {
 void LigateBackboneCommand() {
   if (controlLayer < 0 || controlLayer > lastLayerIndex || !layerTable[controlLayer].groups) return;
   LinkBackbone(controlLayer, true);
-  EndLayerAtomChange(controlLayer, kAtomSetChanged);
+  EndLayerAtomChange(controlLayer, kAtomSetChanged | kHBondsKept);
   redrawFlags |= 0x1;
 }
 

@@ -467,6 +467,33 @@ void SelectFabLightChainEnd() {
   SelectGroupIndexRange(0, AminoAcidNumbered(160), last);
 }
 
+// Move Selection: the end of chain L dragged in the view, then, when asked,
+// Edit > Undo.
+void MoveFabLightChainEnd(bool undo) {
+  moveSelectionOnly = 1;
+  SelectFabLightChainEnd();
+  DragInView(DragTranslate, 1, 0);
+  if (undo) {
+    EXPECT_NE(undoKind, 0);
+    UndoLastAction();
+  }
+  moveSelectionOnly = 0;
+}
+
+// Tools > Apply Transformation on the end of chain L: a turn of 5 degrees
+// about z through C of Val 159, where the selection's peptide bond starts,
+// which stays as long.
+void TurnFabLightChainEnd() {
+  const double c = std::cos(5 * M_PI / 180), s = std::sin(5 * M_PI / 180);
+  const double x = 25.165, y = 19.490;
+  const double turn[12] = {c, -s, 0, s, c, 0, 0, 0, 1, x - (c * x - s * y), y - (s * x + c * y), 0};
+  std::copy(turn, turn + 12, transformMatrix);
+  matrixAllLayers = 0;
+  SelectFabLightChainEnd();
+  HeadlessAnswerDialog(1);
+  HandleToolsMenu(18);
+}
+
 // Every command that moves atoms of a layer.  The fits (Fit Molecules,
 // Improve and Magic Fit) move the layer through the routine Reset
 // Orientation moves it with.  Tools > Shake Selected Groups has no row: it
@@ -637,26 +664,15 @@ const MovingCommand kOwnStructureCommands[] = {
                   true, {}, "1hpv.pdb"},
     // Part of a chain moved a little, across a disulfide: the peptide bond
     // at the junction stays joined, the angles beside it change.
-    MovingCommand{"MoveSelectionAcrossADisulfide",
+    MovingCommand{"MoveSelectionAcrossADisulfide", [] { MoveFabLightChainEnd(false); }, true, {}, "1a0q.pdb"},
+    MovingCommand{"MoveSelectionAcrossADisulfideThenUndone", [] { MoveFabLightChainEnd(true); }, true, {},
+                  "1a0q.pdb"},
+    MovingCommand{"ApplyTransformationAcrossADisulfide", TurnFabLightChainEnd, true, {}, "1a0q.pdb"},
+    MovingCommand{"ApplyTransformationAcrossADisulfideUndoneRedone",
                   [] {
-                    moveSelectionOnly = 1;
-                    SelectFabLightChainEnd();
-                    DragInView(DragTranslate, 1, 0);
-                    moveSelectionOnly = 0;
-                  },
-                  true, {}, "1a0q.pdb"},
-    MovingCommand{"ApplyTransformationAcrossADisulfide",
-                  [] {
-                    // A turn of 5 degrees about z through C of Val 159, where
-                    // the selection's peptide bond starts: it stays as long.
-                    const double c = std::cos(5 * M_PI / 180), s = std::sin(5 * M_PI / 180);
-                    const double x = 25.165, y = 19.490;
-                    const double turn[12] = {c, -s, 0, s, c, 0, 0, 0, 1, x - (c * x - s * y), y - (s * x + c * y), 0};
-                    std::copy(turn, turn + 12, transformMatrix);
-                    matrixAllLayers = 0;
-                    SelectFabLightChainEnd();
-                    HeadlessAnswerDialog(1);
-                    HandleToolsMenu(18);
+                    TurnFabLightChainEnd();
+                    ASSERT_EQ(undoKind, 8);
+                    UndoThenRedo();
                   },
                   true, {}, "1a0q.pdb"},
 };
