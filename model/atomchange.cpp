@@ -20,8 +20,7 @@ void EndAtomChange(short layer, uint16_t first, uint16_t last, uint32_t what) {
     DetectSSBonds(layer);
     // The hydrogens stood on the atoms as they were and named: the energy
     // set-up places them afresh (each histidine's tautomer chosen again).
-    if (!(what & kHydrogensFollowed)) L.flags |= kLayerHydrogensStale;
-    L.flags |= kLayerTopologyStale;
+    if (!(what & kHydrogensFollowed)) L.flags |= kLayerHydrogensStale | kLayerTopologyStale;
   }
   ComputeLayerBounds(layer);
   redrawFlags |= 0x1;

@@ -16,8 +16,10 @@ enum AtomChange : uint32_t {
   // The layer moved as one body: nothing within it changed (its H-bonds,
   // disulfides and hydrogens stay right).
   kWholeLayerRigid = 0x20,
-  // The command moved the hydrogens with their atoms as its own set-up
-  // places them (a minimisation): they are kept, not placed afresh.
+  // The command moved or placed the hydrogens with their atoms within the
+  // energy set-up it made (a minimisation, Add Hydrogens): the hydrogens and
+  // the topology are kept, not built afresh (a disulfide found or lost
+  // still rebuilds both).
   kHydrogensFollowed = 0x40,
   // The atoms went back where they were before an edit that already marked
   // the layer (an edit discarded): the mark stays as it was.
