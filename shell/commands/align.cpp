@@ -2,6 +2,7 @@
 #include "shell/commands/align.h"
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include "building/aligncolumns.h"
 #include "building/fitrms.h"
 #include "building/improvefit.h"
@@ -9,6 +10,7 @@
 #include "building/structalign.h"
 #include "building/threadmodel.h"
 #include "building/superpose.h"
+#include "model/atomchange.h"
 #include "model/layers.h"
 #include "model/session.h"
 #include "model/settings.h"
@@ -67,6 +69,19 @@ void ToolsImproveFit() {
   redrawFlags |= 0x2f;
 }
 
+namespace {
+
+// The layer's atom positions as bytes, to tell whether a command moved any.
+std::string LayerAtomBytes(short layer) {
+  std::string bytes;
+  const Layer &L = layerTable[layer];
+  for (uint16_t g = 0; L.groups && g < L.groupCount; g++)
+    bytes.append(reinterpret_cast<const char *>(GroupAtoms(L.groups[g])), L.groups[g]->atomCount * sizeof(Point3D));
+  return bytes;
+}
+
+}  // namespace
+
 void ToolsMagicFit(bool iterative) {
   bool rawControl = controlLayer >= 0 && (layerTable[controlLayer].flags & kLayerRawSequence);
   if ((currentEvent.modifiers & optionKey) || rawControl) {
@@ -78,7 +93,11 @@ void ToolsMagicFit(bool iterative) {
     AlignLayerSequences(referenceLayer, controlLayer, kAllSegments, &count);
     RelocateSingleInsertions(referenceLayer, controlLayer);
     MoveIsolatedModelResidues(referenceLayer, controlLayer);
+    // The gaps are refined on the reference's backbone, copied onto the
+    // model's: a change of its atoms once any stands elsewhere.
+    const std::string before = LayerAtomBytes(controlLayer);
     RefineModelGaps(referenceLayer, controlLayer);
+    if (LayerAtomBytes(controlLayer) != before) EndLayerAtomChange(controlLayer, kAtomsMoved);
     SetAlignScrollRange();
     controlPanelLayer = controlLayer;
     redrawFlags |= 0x2a;

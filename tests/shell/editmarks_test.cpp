@@ -18,6 +18,7 @@
 #include "HeadlessTest.h"
 #include "building/mutation.h"
 #include "building/torsiontool.h"
+#include "model/heldvalue.h"
 #include "model/geometry.h"
 #include "model/layers.h"
 #include "model/load.h"
@@ -122,8 +123,11 @@ TEST_F(EditMarks, ColouringByTheEnergyOfALayerWithoutOneSaysWhyOnce) {
 
 // Dravek > Load Raw Sequence to Model…, then Tools > Magic Fit… on it:
 // threading builds every atom of the model on the reference's backbone, an
-// edit that File > Quit asks about.
-TEST_F(EditMarks, AModelThreadedByMagicFitIsMarkedAndQuitAsks) {
+// edit that File > Quit asks about.  Without "Update Threading Display
+// automatically" the fit still puts the reference's backbone on the model.
+class MagicFitOfARawSequence : public EditMarks, public testing::WithParamInterface<bool> {};
+
+TEST_P(MagicFitOfARawSequence, MarksTheModelAndQuitAsks) {
   constexpr short kLoadRawSequenceItem = 1, kMagicFitItem = 12;
   std::string sequence = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
   sequence[29] = 'F';  // I30F
@@ -134,6 +138,7 @@ TEST_F(EditMarks, AModelThreadedByMagicFitIsMarkedAndQuitAsks) {
   ASSERT_EQ(lastLayerIndex, 1);
   ASSERT_TRUE(layerTable[1].flags & kLayerRawSequence);
   ASSERT_TRUE(modelServiceSettings && modelServiceSettings->updateThreading) << "threading follows the fit";
+  HeldValue<uint8_t> threading(modelServiceSettings->updateThreading, uint8_t(GetParam()));
   // The sequence made the current layer, as a click on its name does.
   ASSERT_EQ(referenceLayer, 0);
   SetCurrentLayer(1, -1);
@@ -155,6 +160,10 @@ TEST_F(EditMarks, AModelThreadedByMagicFitIsMarkedAndQuitAsks) {
   EXPECT_FALSE(layerTable[0].modified);
   EXPECT_TRUE(QuitAsks());
 }
+INSTANTIATE_TEST_SUITE_P(Threading, MagicFitOfARawSequence, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "Threaded" : "BackboneOnly");
+                         });
 
 // ---- A table of the commands that move atoms or layers, and of some that
 // change nothing: each is driven as the program calls it (the menu dispatch,
