@@ -187,7 +187,8 @@ void EndTorsionChange(short layer, const uint16_t *turned, int count, TorsionCha
     last = std::max(last, turned[i]);
   }
   // A backbone turn moved a whole part of the chain: the layer's H-bonds go.
-  EndAtomChange(layer, first, last, kAtomsMoved | (kind == kSideChainTurned ? uint32_t(kOnlyRangeChanged) : 0u) | also);
+  const uint32_t onlyThem = kind == kSideChainTurned ? uint32_t(kOnlyRangeChanged) : 0u;
+  EndAtomChange(layer, first, last, kAtomsMoved | onlyThem | also);
 }
 
 void SetPhiPsiOmega(short layer, double phi, double psi, double omega) {

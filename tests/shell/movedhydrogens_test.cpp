@@ -118,7 +118,8 @@ std::vector<std::string> HBondsOfLayer(short layer, bool heavyEnds = false) {
   const Layer &L = layerTable[layer];
   auto end = [&](uint16_t group, bool hydrogen, uint16_t atom) {
     if (!hydrogen) return std::to_string(group) + " " + std::to_string(atom);
-    if (!heavyEnds || !L.hydrogens || atom >= L.hydrogenCount) return std::to_string(group) + " H" + std::to_string(atom);
+    if (!heavyEnds || !L.hydrogens || atom >= L.hydrogenCount)
+      return std::to_string(group) + " H" + std::to_string(atom);
     return std::to_string(L.hydrogens[atom].group) + " " + std::to_string(L.hydrogens[atom].parentAtom);
   };
   for (uint16_t i = 0; L.hbonds && i < L.hbondCount; i++) {
@@ -317,7 +318,8 @@ std::vector<std::string> PlotPointsOffTheLayersAngles() {
   std::vector<std::string> off;
   if (shown.size() != 2u * ramaPlotPointCount) return {"the plot has other groups than the layer"};
   for (uint16_t g = 0; g < ramaPlotPointCount; g++)
-    if (std::abs(shown[2 * g] - ramaPlotPoints[2 * g]) > 1 || std::abs(shown[2 * g + 1] - ramaPlotPoints[2 * g + 1]) > 1)
+    if (std::abs(shown[2 * g] - ramaPlotPoints[2 * g]) > 1 ||
+        std::abs(shown[2 * g + 1] - ramaPlotPoints[2 * g + 1]) > 1)
       off.push_back(std::to_string(g) + " " + std::to_string(shown[2 * g]) + "," + std::to_string(shown[2 * g + 1]) +
                     " -> " + std::to_string(ramaPlotPoints[2 * g]) + "," + std::to_string(ramaPlotPoints[2 * g + 1]));
   return off;
