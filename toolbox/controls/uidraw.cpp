@@ -67,8 +67,7 @@ bool StillTracking(Point *release) {
     tbhost::NoteUnanswered("a mouse-tracking loop");
     HeadlessMouseUp(where);
   }
-  bool down = false;
-  tbhost::CurrentHost()->mouseState(release, &down);
+  tbevt::MousePlace(release);
   for (const EventRecord &e : tbevt::Queue())
     if (e.what == mouseUp) {
       *release = e.where;
