@@ -275,12 +275,16 @@ TEST_F(Events, TrackingLoopsFollowQueuedMovesToTheRelease) {
     std::vector<Point> moves;   // after the press at (v 10, h 10)
     Point release;
     std::vector<Point> seen;    // GetMouse in the loop, in order
+    UInt32 late;                // ticks between the input and the loop
   } cases[] = {
-      {"a drag's release where its last move ended", false, {{10, 30}, {10, 50}}, {10, 50}, {{10, 30}, {10, 50}}},
-      {"a release past the last move", false, {{10, 30}}, {12, 60}, {{10, 30}, {12, 60}}},
-      {"the same followed by WaitMouseUp", true, {{10, 30}, {20, 50}}, {20, 50}, {{10, 30}, {20, 50}}},
-      {"a click", false, {}, {10, 10}, {}},
-      {"a click followed by WaitMouseUp", true, {}, {10, 10}, {}},
+      {"a drag's release where its last move ended", false, {{10, 30}, {10, 50}}, {10, 50}, {{10, 30}, {10, 50}}, 0},
+      {"a release past the last move", false, {{10, 30}}, {12, 60}, {{10, 30}, {12, 60}}, 0},
+      {"the same followed by WaitMouseUp", true, {{10, 30}, {20, 50}}, {20, 50}, {{10, 30}, {20, 50}}, 0},
+      {"a click", false, {}, {10, 10}, {}, 0},
+      {"a click followed by WaitMouseUp", true, {}, {10, 10}, {}, 0},
+      // A loop far behind the pointer passes over the moves it has missed,
+      // never the last place before the release.
+      {"a loop a second late", false, {{10, 30}, {10, 50}, {10, 70}}, {10, 70}, {{10, 70}}, 60},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,6 +293,7 @@ TEST_F(Events, TrackingLoopsFollowQueuedMovesToTheRelease) {
     HeadlessMouseDown({10, 10});
     for (Point p : c.moves) HeadlessMoveMouse(p);
     HeadlessMouseUp(c.release);
+    HeadlessAdvanceTicks(c.late);
     EventRecord e;
     ASSERT_TRUE(GetNextEvent(everyEvent, &e));
     ASSERT_EQ(e.what, mouseDown);

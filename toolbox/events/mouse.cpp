@@ -5,10 +5,11 @@
 // A press the program took is tracked along the pointer's trail: the places
 // the host reported while the button was held, and the release's, in the
 // order they came.  StillDown and WaitMouseUp step to the next place not yet
-// seen and GetMouse tells it, so that a loop sees every move queued and the
-// release's place last, however late it looks: a press, its moves and its
-// release that arrive together (a flick, a loaded machine, a far display)
-// give what a slow drag gives.  Past the trail the pointer is asked live.
+// seen and GetMouse tells it, so that a loop sees the moves queued in order
+// and the release's place last, however late it looks: a press, its moves
+// and its release that arrive together (a flick, a loaded machine, a far
+// display) give what a slow drag gives.  Past the trail the pointer is
+// asked live.
 #include "Events.h"
 #include "toolbox/events/events_internal.h"
 #include "toolbox/host/host.h"
@@ -18,13 +19,18 @@
 namespace {
 
 struct Sample {
-  UInt16 what;  // mouseDown, mouseUp, or nullEvent for a move
-  UInt32 when;  // the press's and release's, as queued
-  Point where;  // global
+  UInt16 what;   // mouseDown, mouseUp, or nullEvent for a move
+  UInt32 when;   // the press's and release's, as queued
+  Point where;   // global
+  UInt32 noted;  // the host's ticks as it came
 };
 
 // Enough for a long drag followed late; the oldest go first.
 const size_t kTrailCapacity = 4096;
+// A loop that draws slower than the pointer moves (the 3D view redrawn at
+// each step of a large structure) would fall ever further behind it: a move
+// older than this, with a later place already known, is passed over.
+const UInt32 kBehindTicks = 6;
 
 std::deque<Sample> trail;  // since the oldest press that may yet be tracked
 bool tracking = false;     // trail[0] is the press the program took...
@@ -45,7 +51,8 @@ bool MouseEventQueued() {
 
 bool SamePlace(Point a, Point b) { return a.h == b.h && a.v == b.v; }
 
-void Record(const Sample &s) {
+void Record(Sample s) {
+  s.noted = tbhost::CurrentHost()->ticks();
   trail.push_back(s);
   if (trail.size() <= kTrailCapacity) return;
   trail.pop_front();
@@ -58,13 +65,15 @@ void Record(const Sample &s) {
 // trail holds none (or the press is over).
 bool StepAlongTrail() {
   if (!tracking || trail[reached].what == mouseUp) return false;
+  const UInt32 now = tbhost::CurrentHost()->ticks();
   for (size_t next = reached + 1; next < trail.size(); next++) {
     const Sample &s = trail[next];
     if (s.what == mouseDown) break;  // a later press: its release went unseen
+    const bool later = next + 1 < trail.size() && trail[next + 1].what == nullEvent;
     const bool moved = !SamePlace(s.where, trail[reached].where);
     reached = next;
-    if (moved) return true;
-    if (s.what == mouseUp) return false;
+    if (s.what == mouseUp) return moved;
+    if (moved && !(later && now - s.noted > kBehindTicks)) return true;
   }
   return false;
 }
@@ -93,14 +102,14 @@ void NoteMouseInput(const EventRecord &e) {
   // A new press once the tracked one has come to its release: the pointer
   // is the new press's now, whoever takes it (a menu left open by a click).
   if (e.what == mouseDown && tracking && trail[reached].what == mouseUp) EndTracking();
-  Record({e.what, e.when, e.where});
+  Record({e.what, e.when, e.where, 0});
 }
 
 void NotePointerMoved(Point where) {
   // Only the moves of a held button make a trail.
   if (trail.empty() || trail.back().what == mouseUp) return;
   if (SamePlace(trail.back().where, where)) return;
-  Record({nullEvent, 0, where});
+  Record({nullEvent, 0, where, 0});
 }
 
 void NoteEventTaken(const EventRecord &e) {
@@ -118,12 +127,12 @@ void NoteEventTaken(const EventRecord &e) {
 void TrackForeignPress(Point where) {
   EndTracking();
   trail.clear();
-  trail.push_back({mouseDown, 0, where});
+  Record({mouseDown, 0, where, 0});
   tracking = true;
 }
 
 void NoteForeignRelease(Point where) {
-  if (!trail.empty() && trail.back().what != mouseUp) Record({mouseUp, 0, where});
+  if (!trail.empty() && trail.back().what != mouseUp) Record({mouseUp, 0, where, 0});
 }
 
 void MousePlace(Point *global) {
