@@ -708,6 +708,16 @@ TEST_F(GLViewOnX, ADragInTheViewWithADigitHeldTurnsTheTorsion) {
   EXPECT_EQ(torsionChi, 1);
   EXPECT_EQ(ca().x, otherBefore.x) << "the view rotated too";
   EXPECT_EQ(ca().y, otherBefore.y);
+  // The same drag as one flick, its press, moves and release queued
+  // together before the program looks, turns chi 1 as far again.
+  const double slow = std::remainder(chi() - before, 360);
+  Xdotool("mousemove " + ScreenPoint(300, 200) + " keydown 1");
+  Xdotool("mousedown 1 mousemove_relative 40 0 mousemove_relative 40 0 mouseup 1");
+  Xdotool("keyup 1");
+  Pump(20);
+  EXPECT_NEAR(std::remainder(chi() - before, 360), std::remainder(2 * slow, 360), 1.0)
+      << "a flick did not turn chi 1 as the drag did";
+  EXPECT_EQ(ca().x, otherBefore.x) << "the flick rotated the view";
   // No digit held: the view rotates.
   Xdotool("mousemove " + ScreenPoint(300, 200) + " mousedown 1");
   Xdotool("mousemove_relative 30 0");

@@ -670,6 +670,23 @@ void DragIn(const std::string &window, const std::vector<std::pair<int, int>> &p
   ReleaseIn(window, points.back().first, points.back().second);
 }
 
+void FlickIn(const ProgramRun &run, const std::string &window, const std::vector<std::pair<int, int>> &points) {
+  if (points.empty() || run.pid <= 0) return;
+  if (!PointAt(window, points.front().first, points.front().second, [&] { return PointerOn(window); },
+               "the pointer on"))
+    return;
+  WaitForProgramIdle();
+  std::string steps = "xdotool mousedown 1";
+  for (size_t i = 1; i < points.size(); i++)
+    steps += " mousemove --window " + window + " " + std::to_string(points[i].first) + " " +
+             std::to_string(points[i].second);
+  steps += " mouseup 1";
+  kill(run.pid, SIGSTOP);
+  Shell(steps);
+  kill(run.pid, SIGCONT);
+  WaitForProgramIdle();
+}
+
 bool DoubleClickUntilGone(const std::string &window, int h, int v) {
   return WaitUntil([&] {
     ClickIn(window, h, v, 2);

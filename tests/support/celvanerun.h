@@ -250,6 +250,12 @@ void MoveHeldIn(const std::string &window, int h, int v);
 void ReleaseIn(const std::string &window, int h, int v);
 // Pressed at the first point, moved through the others, let go at the last.
 void DragIn(const std::string &window, const std::vector<std::pair<int, int>> &points);
+// The same drag as one flick that reaches the program all at once, as on a
+// loaded machine or a far display: with the pointer on the first point and
+// the program at rest, the program is held still (SIGSTOP) while xdotool
+// presses, moves through the points and lets go in one command, then goes
+// on; returns when it is idle again.
+void FlickIn(const ProgramRun &run, const std::string &window, const std::vector<std::pair<int, int>> &points);
 // Double-clicks (h, v) of the window (a file in a chooser's list) until the
 // window has gone; false when it stays.  The program times a double click
 // as it reads the clicks: a busy machine may hand it the second too late,

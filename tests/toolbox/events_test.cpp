@@ -263,3 +263,65 @@ TEST_F(Events, BeepGoesToTheHost) {
   EXPECT_EQ(HeadlessBeepCount(), 2);
   EXPECT_EQ(GetDoubleClickInterval(), 30u);
 }
+
+// A press, its moves and its release that come together (a flick, a loaded
+// machine, a far display) are followed as a slow drag is: a tracking loop
+// sees the press's place first, then each move in order and the release's
+// place last; a click (no move) is over at once, as it always was.
+TEST_F(Events, TrackingLoopsFollowQueuedMovesToTheRelease) {
+  struct Case {
+    const char *name;
+    bool waitMouseUp;           // the loop polls WaitMouseUp, else StillDown
+    std::vector<Point> moves;   // after the press at (v 10, h 10)
+    Point release;
+    std::vector<Point> seen;    // GetMouse in the loop, in order
+    UInt32 late;                // ticks between the input and the loop
+  } cases[] = {
+      {"a drag's release where its last move ended", false, {{10, 30}, {10, 50}}, {10, 50}, {{10, 30}, {10, 50}}, 0},
+      {"a release past the last move", false, {{10, 30}}, {12, 60}, {{10, 30}, {12, 60}}, 0},
+      {"the same followed by WaitMouseUp", true, {{10, 30}, {20, 50}}, {20, 50}, {{10, 30}, {20, 50}}, 0},
+      {"a click", false, {}, {10, 10}, {}, 0},
+      {"a click followed by WaitMouseUp", true, {}, {10, 10}, {}, 0},
+      // A loop far behind the pointer passes over the moves it has missed,
+      // never the last place before the release.
+      {"a loop a second late", false, {{10, 30}, {10, 50}, {10, 70}}, {10, 70}, {{10, 70}}, 60},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessReset();
+    HeadlessMoveMouse({10, 10});
+    HeadlessMouseDown({10, 10});
+    for (Point p : c.moves) HeadlessMoveMouse(p);
+    HeadlessMouseUp(c.release);
+    HeadlessAdvanceTicks(c.late);
+    EventRecord e;
+    ASSERT_TRUE(GetNextEvent(everyEvent, &e));
+    ASSERT_EQ(e.what, mouseDown);
+    Point p;
+    GetMouse(&p);
+    EXPECT_EQ(p.h, 10);
+    EXPECT_EQ(p.v, 10);
+    std::vector<Point> seen;
+    while (c.waitMouseUp ? WaitMouseUp() : StillDown()) {
+      GetMouse(&p);
+      seen.push_back(p);
+      ASSERT_LT(seen.size(), 10u);
+    }
+    ASSERT_EQ(seen.size(), c.seen.size());
+    for (size_t i = 0; i < seen.size(); i++) {
+      EXPECT_EQ(seen[i].h, c.seen[i].h) << "place " << i;
+      EXPECT_EQ(seen[i].v, c.seen[i].v) << "place " << i;
+    }
+    // After the loop the pointer is where the button went up.
+    GetMouse(&p);
+    EXPECT_EQ(p.h, c.release.h);
+    EXPECT_EQ(p.v, c.release.v);
+    EXPECT_EQ(EventAvail(mUpMask, &e), !c.waitMouseUp) << "WaitMouseUp takes the release, StillDown leaves it";
+    // Once the program takes its next event the pointer is asked again.
+    HeadlessMoveMouse({40, 40});
+    GetNextEvent(everyEvent, &e);
+    GetMouse(&p);
+    EXPECT_EQ(p.h, 40);
+    EXPECT_EQ(p.v, 40);
+  }
+}

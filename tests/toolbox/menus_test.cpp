@@ -165,6 +165,23 @@ TEST_F(MenuTest, MenuSelectOnAHierarchicalItemGivesTheSubMenusId) {
   EXPECT_EQ(Choose({ItemPoint(frame, 3)}), 0);  // the item that opens it chooses nothing
 }
 
+// The same path as a flick, the press, the moves and the release all queued
+// before the program takes the press: the menus follow each place in order,
+// so the sub-menu is open where the button goes up.
+TEST_F(MenuTest, AFlickIntoASubMenuChoosesItsItem) {
+  Rect frame = FileFrame(), title;
+  Rect sub = tbmenu::SubMenuRect(surface, frame, 3);
+  ASSERT_TRUE(tbmenu::MenuTitleRect(kFile, &title));
+  const Point press = {short(title.top + 5), short(title.left + 5)};
+  HeadlessMoveMouse(press);
+  HeadlessMouseDown(press);
+  for (Point p : {ItemPoint(frame, 3), ItemPoint(sub, 1), ItemPoint(sub, 2)}) HeadlessMoveMouse(p);
+  HeadlessMouseUp(ItemPoint(sub, 2));
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_EQ(MenuSelect(e.where), (long(kSurface) << 16) | 2);
+}
+
 // A click on a title leaves its menu open: the next click chooses the item
 // it ends on; one on the open menu's title, or off the menus, closes it as
 // Esc does; the pointer on another title opens that menu in its place; a

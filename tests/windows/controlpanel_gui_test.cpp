@@ -150,6 +150,29 @@ TEST_F(PanelOnX, ADragDownTheShowColumnHidesEveryPassedGroupIncludingScrolledRow
   for (size_t i = hidden; i < bits.size(); i++) EXPECT_TRUE(bits[i] & 1) << "group " << i << " hidden out of the run";
 }
 
+// The same paint as one flick that reaches the program all at once (a loaded
+// machine, a far display): from the first row's "show" mark down over ten
+// rows, pressed, moved and let go together, hides those eleven groups.
+TEST_F(PanelOnX, AFlickDownTheShowColumnHidesEveryPassedGroup) {
+  folder = ScratchFolder("panel_gui");
+  CopyFixture("1hpv.pdb");
+  Start({"1hpv.pdb"});
+  const std::string panel = FindWindowNamed("Control Panel");
+  ASSERT_NE(panel, "") << "the Control Panel did not open after the load";
+  ASSERT_GT(WindowGeometry(panel).height, 75 + 12 * 10 + 20) << "too few rows shown";
+  FlickIn(run, panel, {{75, 75}, {75, 75 + 12 * 5}, {75, 75 + 12 * 10}});
+  SaveCurrentLayerAs("flicked.pdb");
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+  const std::vector<int> bits = DisplayBits(folder + "/flicked.pdb");
+  ASSERT_GT(bits.size(), 20u) << "no display records";
+  // The groups hidden: the eleven passed over, and no other.
+  std::vector<size_t> hidden, passed;
+  for (size_t i = 0; i < bits.size(); i++)
+    if (!(bits[i] & 1)) hidden.push_back(i);
+  for (size_t i = 0; i <= 10; i++) passed.push_back(i);
+  EXPECT_EQ(passed, hidden);
+}
+
 // CA positions a gemmi script reads from a file, as x y z lines.
 std::vector<double> Alphas(const std::string &path) {
   std::string out;

@@ -84,6 +84,27 @@ std::vector<size_t> Moved(const std::vector<PdbAtom> &a, const std::vector<PdbAt
   return moved;
 }
 
+// Where the plot (w x h inside its 40-pixel margins) draws the angles.
+void PlotPoint(const Angles &a, int w, int h, int *x, int *y) {
+  *x = int((a.phi + 180) * w / 360) + 40;
+  *y = int((180 - a.psi) * h / 360) + 40;
+}
+
+// A residue whose point no other point comes near, and its point; 0 none.
+size_t LoneResidue(const std::vector<Angles> &angles, int w, int h, int *x, int *y) {
+  for (size_t i = 10; i < angles.size(); i++) {
+    int ox, oy;
+    PlotPoint(angles[i], w, h, x, y);
+    bool alone = std::abs(angles[i].phi + 120) > 20;
+    for (size_t j = 0; j < angles.size() && alone; j++) {
+      PlotPoint(angles[j], w, h, &ox, &oy);
+      alone = j == i || std::abs(ox - *x) > 4 || std::abs(oy - *y) > 4;
+    }
+    if (alone) return i;
+  }
+  return 0;
+}
+
 class RamaOnX : public testing::Test {
  protected:
   void SetUp() override {
@@ -122,6 +143,57 @@ class RamaOnX : public testing::Test {
     WaitUntil([&] { return access(path.c_str(), F_OK) == 0; }, 120);
     return path;
   }
+  // The plot's picture once it shows the residues' points: coloured pixels
+  // inside the frame, off its axes.
+  WindowImage PlotWithPoints(const std::string &plot) {
+    WindowImage image;
+    int coloured = 0;
+    WaitUntil([&] {
+      image = CaptureWindow(plot);
+      coloured = 0;
+      for (int y = 42; y < image.height - 42; y++)
+        for (int x = 42; x < image.width - 42; x++) {
+          const unsigned char *p = image.At(x, y);
+          coloured += !(p[0] == p[1] && p[1] == p[2]);
+        }
+      return coloured > 150;
+    }, 120.0);
+    EXPECT_GT(coloured, 150) << "the residues' points";
+    return image;
+  }
+  // The plot opened with its points shown, the angles as they are, and a
+  // residue whose point stands alone, to be dragged to phi -120, psi 130.
+  struct PointDrag {
+    std::string plot;
+    int w = 0, h = 0;  // inside the plot's 40-pixel margins
+    std::vector<Angles> before;
+    size_t k = 0;
+    int x = 0, y = 0, tx = 0, ty = 0;
+  };
+  // False, the failure said, where there is no plot or no point alone.
+  bool PrepareDrag(PointDrag *d) {
+    d->plot = OpenPlot();
+    if (d->plot.empty()) {
+      ADD_FAILURE() << "Select > All and Window > Ramachandran Plot gave no plot";
+      return false;
+    }
+    const WindowImage image = PlotWithPoints(d->plot);
+    if (image.width <= 80 || image.height <= 80) {
+      ADD_FAILURE() << "no plot drawn";
+      return false;
+    }
+    d->w = image.width - 80;
+    d->h = image.height - 80;
+    d->before = SaveValues("before.txt");
+    d->k = d->before.size() > 50 ? LoneResidue(d->before, d->w, d->h, &d->x, &d->y) : 0;
+    if (!d->k) {
+      ADD_FAILURE() << "no point alone among " << d->before.size() << " values";
+      return false;
+    }
+    d->tx = 60 * d->w / 360 + 40;
+    d->ty = 50 * d->h / 360 + 40;
+    return true;
+  }
   // Save > Ramachandran Values...
   std::vector<Angles> SaveValues(const std::string &name) { return ReadValues(SaveAs(11, name)); }
   // Save > Layer...: its atoms.
@@ -131,50 +203,14 @@ class RamaOnX : public testing::Test {
 };
 
 TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
-  const std::string plot = OpenPlot();
-  ASSERT_NE(plot, "") << "Select > All and Window > Ramachandran Plot gave no plot";
-  // Points: coloured pixels inside the frame, off its axes, once the plot
-  // has drawn them.
-  WindowImage image;
-  int coloured = 0;
-  WaitUntil([&] {
-    image = CaptureWindow(plot);
-    coloured = 0;
-    for (int y = 42; y < image.height - 42; y++)
-      for (int x = 42; x < image.width - 42; x++) {
-        const unsigned char *p = image.At(x, y);
-        coloured += !(p[0] == p[1] && p[1] == p[2]);
-      }
-    return coloured > 150;
-  }, 120.0);
-  ASSERT_GT(image.width, 80);
-  const int w = image.width - 80, h = image.height - 80;
-  EXPECT_GT(coloured, 150) << "the residues' points";
-
-  const std::vector<Angles> before = SaveValues("before.txt");
-  ASSERT_GT(before.size(), 50u);
+  PointDrag d;
+  ASSERT_TRUE(PrepareDrag(&d));
+  const std::string &plot = d.plot;
+  const std::vector<Angles> &before = d.before;
+  const size_t k = d.k;
+  const int w = d.w, h = d.h, x = d.x, y = d.y, tx = d.tx, ty = d.ty;
   const std::vector<PdbAtom> atomsBefore = SaveLayer("before.pdb");
   ASSERT_GT(atomsBefore.size(), 500u);
-  // A residue whose point no other point comes near.
-  auto point = [&](const Angles &a, int *x, int *y) {
-    *x = int((a.phi + 180) * w / 360) + 40;
-    *y = int((180 - a.psi) * h / 360) + 40;
-  };
-  size_t k = 0;
-  for (size_t i = 10; i < before.size() && !k; i++) {
-    int x, y, ox, oy;
-    point(before[i], &x, &y);
-    bool alone = std::abs(before[i].phi + 120) > 20;
-    for (size_t j = 0; j < before.size() && alone; j++) {
-      point(before[j], &ox, &oy);
-      alone = j == i || std::abs(ox - x) > 4 || std::abs(oy - y) > 4;
-    }
-    if (alone) k = i;
-  }
-  ASSERT_NE(k, 0u);
-  int x, y;
-  point(before[k], &x, &y);
-  const int tx = 60 * w / 360 + 40, ty = 50 * h / 360 + 40;  // phi -120, psi 130
   // The plot looks for the point where the pointer is when it reads the
   // press: the pointer stays on the point until the program follows it (a
   // drag keeps it working without rest), and each move waits until the plot
@@ -244,6 +280,21 @@ TEST_F(RamaOnX, ThePointsOf1ubqAreShownAndADragSetsOneResiduesPhiAndPsi) {
     EXPECT_NEAR(Angle(CA, C, O) + Angle(O, C, atomsUndone[n]) + Angle(CA, C, atomsUndone[n]), 360, 0.3);
     EXPECT_NEAR(Angle(O, C, atomsUndone[n]), 122.9, 1.5);
   }
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// A point's drag whose press, moves and release reach the program together
+// (a flick, a loaded machine, a far display) sets the residue's angles to
+// where the point is let go, as the slow drag does.
+TEST_F(RamaOnX, AFlickOfAPointSetsItsResiduesPhiAndPsi) {
+  PointDrag d;
+  ASSERT_TRUE(PrepareDrag(&d));
+  FlickIn(run, d.plot, {{d.x, d.y}, {(d.x + d.tx) / 2, (d.y + d.ty) / 2}, {d.tx, d.ty}});
+  const std::vector<Angles> after = SaveValues("after.txt");
+  ASSERT_EQ(after.size(), d.before.size());
+  const double step = 360.0 / std::min(d.w, d.h) + 0.5;  // one pixel of the plot
+  EXPECT_NEAR(after[d.k].phi, -120, step);
+  EXPECT_NEAR(after[d.k].psi, 130, step);
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 

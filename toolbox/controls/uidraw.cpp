@@ -60,15 +60,16 @@ bool StillTracking(Point *release) {
   tbevt::PumpHost(1);
   if (StillDown()) {
     if (tbhost::CurrentHost() != tbhost::HeadlessHost() || HeadlessInputPending()) return true;
-    // A test left the button down with nothing to come: let it go here.
+    // A test left the button down with nothing to come: let it go here
+    // (not while the loop still follows moves queued before the release).
     Point where;
     bool down = false;
     tbhost::CurrentHost()->mouseState(&where, &down);
+    if (!down) return true;
     tbhost::NoteUnanswered("a mouse-tracking loop");
     HeadlessMouseUp(where);
   }
-  bool down = false;
-  tbhost::CurrentHost()->mouseState(release, &down);
+  tbevt::MousePlace(release);
   for (const EventRecord &e : tbevt::Queue())
     if (e.what == mouseUp) {
       *release = e.where;

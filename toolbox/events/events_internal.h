@@ -19,6 +19,24 @@ void QueueEvent(const EventRecord &e);
 UInt16 CurrentModifiers();
 // The queued events, oldest first.
 std::deque<EventRecord> &Queue();
+// The pointer's trail for the tracking calls (mouse.cpp): the host's
+// presses and releases as they are posted, and the moves of a held button.
+void NoteMouseInput(const EventRecord &e);
+void NotePointerMoved(Point where);
+// The program took e from the queue (or was told nothing came): a press
+// taken is tracked from its own place on, and any other event ends the
+// tracking of the last.
+void NoteEventTaken(const EventRecord &e);
+// The pointer as the tracked press has it (global): the place the
+// program's tracking loop has reached along the trail, the release's once
+// it is there; the pointer as it is now past the trail or with no press
+// tracked.
+void MousePlace(Point *global);
+// A press on a foreign window of the program's, handled as it comes: it is
+// the press tracked now; and its release.
+void TrackForeignPress(Point where);
+void NoteForeignRelease(Point where);
+void ForgetMouseTrail();
 // Empties the queue, restores the event mask and forgets the Apple events
 // and their handlers (tests).
 void ResetEvents();

@@ -21,8 +21,7 @@ void FillNull(EventRecord *e) {
   e->modifiers = tbevt::CurrentModifiers();
 }
 
-// The next event of the mask; removed unless `peek`.  Null event when none.
-bool TakeEvent(EventMask mask, EventRecord *e, bool peek) {
+bool FindEvent(EventMask mask, EventRecord *e, bool peek) {
   if ((mask & activMask) && tbwin::TakeActivateEvent(e, !peek)) return true;
   auto &q = tbevt::Queue();
   for (auto it = q.begin(); it != q.end(); ++it) {
@@ -35,6 +34,14 @@ bool TakeEvent(EventMask mask, EventRecord *e, bool peek) {
   if ((mask & updateMask) && tbwin::FindUpdateEvent(e)) return true;
   FillNull(e);
   return false;
+}
+
+// The next event of the mask; removed unless `peek`, and then the press
+// tracked is the one taken, if any.  Null event when none.
+bool TakeEvent(EventMask mask, EventRecord *e, bool peek) {
+  const bool found = FindEvent(mask, e, peek);
+  if (!peek) tbevt::NoteEventTaken(*e);
+  return found;
 }
 
 bool Available(EventMask mask) {

@@ -45,6 +45,7 @@ UInt16 CurrentModifiers() {
 
 void ResetEvents() {
   eventQueue.clear();
+  ForgetMouseTrail();
   tbae::ResetAppleEvents();
   sysEvtMask = everyEvent & ~keyUpMask;
 }
@@ -103,5 +104,12 @@ void tbhost::PostHostEvent(const EventRecord &e, void *cookie) {
     default:
       break;
   }
+  tbevt::NoteMouseInput(e);
   tbevt::QueueEvent(e);
 }
+
+void tbhost::PostPointerMoved(Point where) { tbevt::NotePointerMoved(where); }
+
+void tbhost::PostForeignPress(Point where) { tbevt::TrackForeignPress(where); }
+
+void tbhost::PostForeignRelease(Point where) { tbevt::NoteForeignRelease(where); }

@@ -125,6 +125,17 @@ const char *X11StartFailure();
 // - everything else is queued as it is.
 void PostHostEvent(const EventRecord &e, void *cookie);
 
+// The pointer moved to `where` (global) while the button was held on a
+// Toolbox window: the Toolbox's tracking calls follow each such place in
+// order, between the press and the release the host posts.
+void PostPointerMoved(Point where);
+// The button went down on a window of the program's that is no Toolbox
+// window (the 3D view), whose press is handled as it comes, and up again:
+// the tracking calls made meanwhile follow that press from `where`, its
+// moves (PostPointerMoved) and its release, as they do a Toolbox press.
+void PostForeignPress(Point where);
+void PostForeignRelease(Point where);
+
 // Window-frame actions the host's window manager did on a Toolbox window.
 // Windows have no frame drawn by the Toolbox: the host's decorations are the
 // title bar, close box and grow handle.  The Toolbox turns each request into

@@ -81,8 +81,7 @@ void CloseFrom(std::vector<OpenMenu> *stack, size_t level) {
 
 Point MouseGlobal() {
   Point p;
-  bool down = false;
-  tbhost::CurrentHost()->mouseState(&p, &down);
+  tbevt::MousePlace(&p);
   return p;
 }
 

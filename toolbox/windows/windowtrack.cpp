@@ -107,8 +107,7 @@ short PartOf(WindowPtr w, Point pt) {
 
 Point MousePoint() {
   Point pt;
-  bool down = false;
-  tbhost::CurrentHost()->mouseState(&pt, &down);
+  tbevt::MousePlace(&pt);
   return pt;
 }
 

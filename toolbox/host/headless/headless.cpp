@@ -78,6 +78,7 @@ void Apply(const HeadlessInput &in) {
   switch (in.kind) {
     case HeadlessInput::kMove:
       state.mouse = in.where;
+      if (state.button) tbhost::PostPointerMoved(in.where);
       return;
     case HeadlessInput::kModifiers:
       return;

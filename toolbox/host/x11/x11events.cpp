@@ -229,6 +229,17 @@ void ButtonEvent(NativeWindow *w, const XButtonEvent &b) {
   Post(MakeEvent(down ? mouseDown : mouseUp, 0, where, X11Modifiers(b.state, !down), b.time), w->cookie);
 }
 
+// The moves of the button held on w, in the order X sends them, for the
+// Toolbox's tracking calls.
+void MotionEvent(NativeWindow *w, const XMotionEvent &m) {
+  if (x11.grabWindow != w || !(m.state & Button1Mask)) return;
+  Point where;
+  where.h = short(w->left + m.x);
+  where.v = short(w->top + m.y);
+  x11.posted++;
+  PostPointerMoved(where);
+}
+
 void KeyEvent(NativeWindow *w, XKeyEvent &k) {
   bool press = k.type == KeyPress;
   bool repeat = press && x11.keyDown[k.keycode & 0xFF];
@@ -383,6 +394,9 @@ void AreaHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
     case ButtonPress:
     case ButtonRelease:
       ButtonEvent(w, e->xbutton);
+      break;
+    case MotionNotify:
+      MotionEvent(w, e->xmotion);
       break;
     case KeyPress:
     case KeyRelease:
@@ -734,6 +748,21 @@ void AfterEvents() {
   }
 }
 
+// The 3D view's press is handled as it comes, inside its own dispatch: a
+// tracking call made there follows its moves and its release in order.
+void NoteForeignPointer(const XEvent &e) {
+  if (e.type != ButtonPress && e.type != ButtonRelease && e.type != MotionNotify) return;
+  if (!IsForeignWindow(e.xany.window)) return;
+  if (e.type == MotionNotify) {
+    if (e.xmotion.state & Button1Mask) PostPointerMoved(Point{short(e.xmotion.y_root), short(e.xmotion.x_root)});
+    return;
+  }
+  if (e.xbutton.button != Button1) return;
+  const Point where{short(e.xbutton.y_root), short(e.xbutton.x_root)};
+  if (e.type == ButtonPress) PostForeignPress(where);
+  else PostForeignRelease(where);
+}
+
 // Handles what the connection and Xt have ready: X events (ours become
 // Toolbox events, all go through Xt), Xt timers and inputs.
 void DispatchPending() {
@@ -745,6 +774,7 @@ void DispatchPending() {
       XtAppNextEvent(x11.app, &e);
       NoteEvent(e);
       if (e.type == ButtonPress) NoteClickIn(e.xbutton.window);
+      NoteForeignPointer(e);
       const bool routed = (e.type == KeyPress || e.type == KeyRelease) && RouteKey(e);
       if (!routed) XtDispatchEvent(&e);
       // While the keyboard follows the pointer no focus event tells of the
