@@ -707,6 +707,22 @@ bool KeysComeHere() {
   return window == PointerRoot || window == x11.root;
 }
 
+// The pointer asked of X; false when X cannot tell.
+bool AskPointer() {
+  const unsigned long before = pointerNews;
+  Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned s = 0;
+  if (!XQueryPointer(x11.display, x11.root, &root, &child, &x, &y, &wx, &wy, &s)) return false;
+  pointerX = x;
+  pointerY = y;
+  pointerState = s;
+  // Input that came with the answer may be older or newer than it: asked
+  // again next time.
+  pointerKnown = pointerNews == before;
+  return true;
+}
+
 }  // namespace
 
 bool KnownPointer(int *rootX, int *rootY, unsigned *state, bool modifiers) {
@@ -716,23 +732,19 @@ bool KnownPointer(int *rootX, int *rootY, unsigned *state, bool modifiers) {
   // change with keys, which come to it only while it has the keyboard.
   const bool held = x11.inputHeld || x11.pointerGrabbed || pressHeld;
   const bool keys = !modifiers || KeysComeHere();
-  if (!pointerKnown || !(pointerInside || held) || !keys) {
-    const unsigned long before = pointerNews;
-    Window root = 0, child = 0;
-    int x = 0, y = 0, wx = 0, wy = 0;
-    unsigned s = 0;
-    if (!XQueryPointer(x11.display, x11.root, &root, &child, &x, &y, &wx, &wy, &s)) return false;
-    pointerX = x;
-    pointerY = y;
-    pointerState = s;
-    // Input that came with the answer may be older or newer than it: asked
-    // again next time.
-    pointerKnown = pointerNews == before;
-  }
+  if ((!pointerKnown || !(pointerInside || held) || !keys) && !AskPointer()) return false;
   *rootX = pointerX;
   *rootY = pointerY;
   *state = pointerState;
   return true;
+}
+
+void SeenPointer(int *rootX, int *rootY, unsigned *state) {
+  CatchUp();
+  if (!pointerKnown) AskPointer();
+  *rootX = pointerX;
+  *rootY = pointerY;
+  *state = pointerState;
 }
 
 void KnownKeys(char keys[32]) {
