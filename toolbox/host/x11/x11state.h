@@ -184,6 +184,10 @@ bool KnownPointer(int *rootX, int *rootY, unsigned *state, bool modifiers);
 void SeenPointer(int *rootX, int *rootY, unsigned *state);
 // The keys held (one bit a key code), likewise.
 void KnownKeys(char keys[32]);
+// How many windows the host keeps what it knows of, and how many of other
+// programs' report to it (for the tests that check they go as X destroys
+// them).
+void KeptWindows(size_t *windows, size_t *watchedWindows);
 
 // Runs requests on windows that may go at any moment (another client's
 // frame, one of ours being destroyed, a window the keyboard goes back to):
