@@ -5,8 +5,12 @@
 // on 1ubq through the proxy and prints, for the start to the splash, the
 // click that dismisses it and a click on the File menu's title (which opens
 // the menu; Esc closes it), the time until the program had done (its last
-// exchange with the server) and the waits.  Run it under Xvfb with GLX,
-// without a window manager or under one started beside it:
+// exchange with the server) and the waits; then PyMOL (Debian's "pymol")
+// started on 1ubq through a proxy of the same delay, the time until its
+// window shows and its waits, and the ratio of the program's start to
+// PyMOL's (at most 1 is the goal; PyMOL skipped, and said so, when the
+// "pymol" command is not installed).  Run it under Xvfb with GLX, without a
+// window manager or under one started beside it:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" bench_fardisplay [DELAY...]
 //
@@ -38,11 +42,14 @@ std::string Output(const std::string &command) {
   return out;
 }
 
-bool SplashShown() {
-  return Output("for w in $(xdotool search --onlyvisible --name '^Celvane accellerated with OpenGL$' 2>/dev/null); "
-                "do xdotool getwindowgeometry $w; done | grep -c 516x278")
+// Whether a window whose name matches shows, its geometry matching `size`.
+bool WindowShown(const std::string &name, const std::string &size) {
+  return Output("for w in $(xdotool search --onlyvisible --name '" + name +
+                "' 2>/dev/null); do xdotool getwindowgeometry $w; done | grep -c '" + size + "'")
              .find_first_not_of("0\n") != std::string::npos;
 }
+
+bool SplashShown() { return WindowShown("^Celvane accellerated with OpenGL$", "516x278"); }
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -61,6 +68,40 @@ struct Row {
   double seconds;
   long waits;
 };
+
+// PyMOL started on 1ubq through a proxy of `delay` ms: the seconds until its
+// window shows and its waits meanwhile; seconds 0 when it did not start.
+Row PyMOLStart(int delay) {
+  Row row{"PyMOL: start to its window", 0, 0};
+  if (Output("command -v pymol").empty()) {
+    fprintf(stderr, "no pymol command: PyMOL's start skipped\n");
+    return row;
+  }
+  XProxy proxy(delay);
+  if (proxy.display.empty()) return row;
+  const Clock::time_point start = Clock::now();
+  const pid_t pymol = fork();
+  if (pymol == 0) {
+    // A group of its own: Debian's pymol is a shell script that runs python.
+    setpgid(0, 0);
+    setenv("DISPLAY", proxy.display.c_str(), 1);
+    // Debian's pymol runs the first python3 on the path: Debian's own.
+    const std::string path = std::string("/usr/bin:") + (getenv("PATH") ? getenv("PATH") : "");
+    setenv("PATH", path.c_str(), 1);
+    if (FILE *quiet = freopen("/dev/null", "w", stdout)) (void)quiet;
+    if (FILE *quiet = freopen("/dev/null", "w", stderr)) (void)quiet;
+    const std::string pdb = std::string(CELVANE_SOURCE_DIR) + "/tests/fixtures/1ubq.pdb";
+    execlp("pymol", "pymol", pdb.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  // Its window (no other is named PyMOL), whatever its size.
+  while (!WindowShown("^PyMOL$", "Geometry") && Seconds(start, Clock::now()) < 1200) usleep(100000);
+  row.seconds = Seconds(start, Clock::now());
+  row.waits = proxy.Waits();
+  kill(-pymol, SIGKILL);
+  waitpid(pymol, nullptr, 0);
+  return row;
+}
 
 void RunAt(int delay) {
   XProxy proxy(delay);
@@ -103,7 +144,11 @@ void RunAt(int delay) {
   kill(program, SIGTERM);
   waitpid(program, nullptr, 0);
   Output(std::string("rm -rf '") + user + "'");
+  const Row pymol = PyMOLStart(delay);
+  if (pymol.seconds > 0) rows.push_back(pymol);
   for (const Row &r : rows) printf("| %d | %s | %.2f | %ld |\n", delay, r.step, r.seconds, r.waits);
+  if (pymol.seconds > 0)
+    printf("| %d | start, ours over PyMOL's (goal: at most 1) | %.2f | |\n", delay, rows[0].seconds / pymol.seconds);
   fflush(stdout);
 }
 

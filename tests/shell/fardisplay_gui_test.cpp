@@ -7,12 +7,15 @@
 // click on a menu title, the Esc that closes the menu, a menu item, a
 // click in a window behind another, a key over the 3D view and over the
 // tool window, a dialog opened and one closed each act within those of one
-// second: no request per event, per window or per glyph.
+// second: no request per event, per window or per glyph.  Left at rest with
+// the pointer off its windows, the Open chooser up or not, it asks nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,32 @@ class FarDisplayOnX : public testing::TestWithParam<WindowManagerKind> {
     EXPECT_TRUE(WaitUntil(done, 120.0)) << name << ": the program did not act";
     AwaitRest(*proxy);
     costs.push_back({name, proxy->Waits() - waits, proxy->Replies() - replies, proxy->Requests() - requests});
+  }
+  // The program left at rest with the pointer off its windows (the
+  // screen's corner, where no event tells it where the pointer is): it
+  // asks the server nothing, and sends it nothing at all unless it has
+  // something to draw (a caret blinking); then the pointer back on the
+  // menu bar.
+  void Rest(const std::string &name, bool drawing) {
+    const long waits = proxy->Waits(), replies = proxy->Replies(), requests = proxy->Requests();
+    std::istringstream size(Shell("xdotool getdisplaygeometry"));
+    int width = 0, height = 0;
+    size >> width >> height;
+    Shell("xdotool mousemove " + std::to_string(width - 3) + " " + std::to_string(height - 3));
+    // Three seconds since the pointer left, none of them with a question
+    // (with nothing to draw, with a request).
+    constexpr int kRestMs = 3000;
+    const auto moved = std::chrono::steady_clock::now();
+    const bool rested = WaitUntil(
+        [&] {
+          return std::chrono::steady_clock::now() - moved >= std::chrono::milliseconds(kRestMs) &&
+                 (drawing ? proxy->UnansweredFor(kRestMs) : proxy->UnaskedFor(kRestMs));
+        },
+        60.0);
+    costs.push_back({name, proxy->Waits() - waits, proxy->Replies() - replies, proxy->Requests() - requests});
+    EXPECT_TRUE(rested) << name << ": the program kept " << (drawing ? "asking" : "sending requests");
+    RestOnMenuBar();
+    AwaitRest(*proxy);
   }
   // The table, then each row against its goal.
   void Report() {
@@ -99,7 +128,9 @@ TEST_P(FarDisplayOnX, EachStepWaitsForFewAnswers) {
        [] { return true; });
   Step("a dialog opened (File > Open)", [] { ChooseMenuItem(kFileMenu, kOpenItem); },
        [] { return WindowShown("Open"); });
+  Rest("at rest, the Open chooser up, the pointer off the program's windows", true);
   Step("a dialog closed (Esc)", [] { Shell("xdotool key Escape"); }, [] { return !WindowShown("Open"); });
+  Rest("at rest, the pointer off the program's windows", false);
   Report();
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }

@@ -142,13 +142,15 @@ int ListenOnFreeTcpDisplay(std::string *display) {
 }
 
 bool XProxy::QuietFor(int ms) const { return NowMs() - lastTraffic_.load() >= ms; }
+bool XProxy::UnaskedFor(int ms) const { return NowMs() - lastRequest_.load() >= ms; }
+bool XProxy::UnansweredFor(int ms) const { return NowMs() - lastReply_.load() >= ms; }
 
 XProxy::XProxy(int delayMs, int setupDelayMs) : delayMs_(delayMs), setupDelayMs_(setupDelayMs) {
   upstream_ = LocalSocket(getenv("DISPLAY"));
   if (upstream_.empty() || pipe2(wake_, O_CLOEXEC) != 0) return;
   listener_ = ListenOnFreeTcpDisplay(&display);
   if (listener_ < 0) return;
-  lastTraffic_ = NowMs();
+  lastTraffic_ = lastRequest_ = lastReply_ = NowMs();
   taker_ = std::thread([this] {
     for (;;) {
       pollfd p[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -210,6 +212,7 @@ void XProxy::Serve(int client) {
       requests.Feed(buffer, size_t(n), big, &counted);
       sent += counted;
       requests_ += counted;
+      if (counted) lastRequest_ = NowMs();
       open = WriteAll(server, reinterpret_cast<char *>(buffer), size_t(n));
     }
     if (p[1].revents) {
@@ -221,6 +224,7 @@ void XProxy::Serve(int client) {
       long counted = 0;
       answers.Feed(buffer, size_t(n), big, &counted, &chunk.replies);
       replies_ += counted;
+      if (counted) lastReply_ = NowMs();
       chunk.due = Clock::now() + std::chrono::milliseconds(delayMs_ + (setUp ? 0 : setupDelayMs_));
       if (!waiting.empty() && waiting.back().due > chunk.due) chunk.due = waiting.back().due;
       chunk.bytes.assign(reinterpret_cast<char *>(buffer), size_t(n));

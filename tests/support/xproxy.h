@@ -37,6 +37,10 @@ class XProxy {
   long Waits() const { return waits_.load(); }
   // Whether nothing has passed either way for the milliseconds.
   bool QuietFor(int ms) const;
+  // Whether the program has sent no request, or had no answer, for the
+  // milliseconds (whatever the server told it meanwhile).
+  bool UnaskedFor(int ms) const;
+  bool UnansweredFor(int ms) const;
 
  private:
   void Serve(int client);
@@ -46,6 +50,7 @@ class XProxy {
   int delayMs_, setupDelayMs_;
   std::atomic<long> replies_{0}, requests_{0}, waits_{0};
   std::atomic<long long> lastTraffic_{0};  // steady-clock milliseconds
+  std::atomic<long long> lastRequest_{0}, lastReply_{0};
   std::thread taker_;
   std::vector<std::thread> pumps_;
 };

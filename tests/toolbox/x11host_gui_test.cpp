@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sys/socket.h>
 #include <string>
 #include <sys/wait.h>
@@ -331,6 +332,71 @@ TEST(X11Host, TheOrderPutBackIsAskedBelowTheWindowEachBelongsBehind) {
     XSync(display(), False);
     EXPECT_EQ(manager.Taken(), c.asked);
   }
+}
+
+// Windows of another program come and go: made and destroyed on the root,
+// framed as a window manager frames them (in a frame the host never asked
+// about, where their end goes unheard) and destroyed, or asked about by the
+// host after they went (named by a list older than their end).  The host
+// keeps no more than it kept before.
+TEST(X11Host, WhatItKeepsOfAWindowGoesWithIt) {
+  ASSERT_NE(host(), nullptr);
+  Display *other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const Window root = DefaultRootWindow(other);
+  // The host reads what X told it.
+  auto heard = [&] {
+    XSync(other, False);
+    XSync(display(), False);
+    host()->pump(0);
+  };
+  struct Case {
+    const char *what;
+    std::function<void()> comeAndGo;
+  } cases[] = {
+      {"made and destroyed on the root",
+       [&] {
+         const Window w = XCreateSimpleWindow(other, root, 0, 0, 50, 50, 0, 0, 0);
+         XMapWindow(other, w);
+         heard();
+         XDestroyWindow(other, w);
+       }},
+      {"framed, then destroyed in its frame and the frame after it",
+       [&] {
+         const Window frame = XCreateSimpleWindow(other, root, 0, 0, 60, 70, 0, 0, 0);
+         const Window w = XCreateSimpleWindow(other, root, 0, 0, 50, 50, 0, 0, 0);
+         heard();
+         XReparentWindow(other, w, frame, 5, 15);
+         XMapWindow(other, w);
+         XMapWindow(other, frame);
+         heard();
+         XDestroyWindow(other, w);
+         heard();
+         XDestroyWindow(other, frame);
+       }},
+      {"asked about after it went",
+       [&] {
+         const Window w = XCreateSimpleWindow(other, root, 0, 0, 50, 50, 0, 0, 0);
+         heard();
+         XDestroyWindow(other, w);
+         heard();
+         XWindowAttributes a;
+         EXPECT_FALSE(KnownAttributes(w, &a));
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    heard();
+    size_t windows = 0, watched = 0;
+    KeptWindows(&windows, &watched);
+    for (int i = 0; i < 20; i++) c.comeAndGo();
+    heard();
+    size_t windowsAfter = 0, watchedAfter = 0;
+    KeptWindows(&windowsAfter, &watchedAfter);
+    EXPECT_EQ(windowsAfter, windows);
+    EXPECT_EQ(watchedAfter, watched);
+  }
+  XCloseDisplay(other);
 }
 
 // Losing the X server ends the process with status 1 (no clean-up).

@@ -17,6 +17,8 @@ EventMask MaskOf(UInt16 what);
 void QueueEvent(const EventRecord &e);
 // Modifiers as events carry them now: the keys held, btnState while the button is up.
 UInt16 CurrentModifiers();
+// The same of the modifier keys held and the button as given.
+UInt16 EventModifiers(UInt16 held, bool buttonDown);
 // The queued events, oldest first.
 std::deque<EventRecord> &Queue();
 // The pointer's trail for the tracking calls (mouse.cpp): the host's

@@ -12,13 +12,22 @@
 
 namespace {
 
+// A null event, as the host last saw the pointer and the keys: a program
+// polling at rest asks nothing of a display far away.
 void FillNull(EventRecord *e) {
-  bool down = false;
   e->what = nullEvent;
   e->message = 0;
   e->when = TickCount();
-  tbhost::CurrentHost()->mouseState(&e->where, &down);
-  e->modifiers = tbevt::CurrentModifiers();
+  tbhost::Host *h = tbhost::CurrentHost();
+  bool down = false;
+  if (h->seenInput) {
+    UInt16 mods = 0;
+    h->seenInput(&e->where, &down, &mods);
+    e->modifiers = tbevt::EventModifiers(mods, down);
+  } else {
+    h->mouseState(&e->where, &down);
+    e->modifiers = tbevt::CurrentModifiers();
+  }
 }
 
 bool FindEvent(EventMask mask, EventRecord *e, bool peek) {

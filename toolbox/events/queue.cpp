@@ -34,13 +34,17 @@ void QueueEvent(const EventRecord &e) {
   eventQueue.push_back(e);
 }
 
+UInt16 EventModifiers(UInt16 held, bool buttonDown) {
+  const UInt16 mods = UInt16(held & ~(btnState | activeFlag));
+  return buttonDown ? mods : UInt16(mods | btnState);
+}
+
 UInt16 CurrentModifiers() {
   Point where;
   bool down = false;
   tbhost::Host *h = tbhost::CurrentHost();
   h->mouseState(&where, &down);
-  UInt16 mods = UInt16(h->modifiers() & ~(btnState | activeFlag));
-  return down ? mods : UInt16(mods | btnState);
+  return EventModifiers(h->modifiers(), down);
 }
 
 void ResetEvents() {

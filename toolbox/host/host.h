@@ -96,6 +96,11 @@ struct Host {
   // program's windows (one first in its own history of them), w takes it.
   // Null where the host has no keyboard focus to give.
   void (*keyboardToFront)(NativeWindow *w);
+  // The pointer, its button and the modifiers as the host last saw them,
+  // for a null event: the program at rest asks the host's devices nothing
+  // (off the program's windows nothing needs the pointer until an event
+  // comes).  Null: mouseState and modifiers.
+  void (*seenInput)(Point *global, bool *buttonDown, UInt16 *modifiers);
 };
 
 // The host in force; chosen by StartLatitude (headless when CELVANE_HEADLESS

@@ -206,7 +206,7 @@ tbhost::Host headlessHost = {
     "headless", ScreenInfo, CreateWindow, DestroyWindow, ShowNative, MoveNative, SizeNative, SetTitle,
     Raise, Lower, Present, Pump, MouseState, KeyMapOf, Modifiers, Ticks, Beep,
     [](const UInt16 data[16], const UInt16 mask[16], Point hotSpot) { SetCursorImage(data, mask, hotSpot); },
-    FrameWidths, nullptr, WorkArea, nullptr, nullptr, nullptr, nullptr};
+    FrameWidths, nullptr, WorkArea, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 bool IsWindowPort(GrafPtr port) { return tbwin::IsWindow(reinterpret_cast<WindowPtr>(port)); }
 

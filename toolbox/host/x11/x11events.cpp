@@ -876,14 +876,27 @@ UInt16 X11CurrentModifiers() {
   return X11Modifiers(state, false);  // the Toolbox adds btnState itself
 }
 
-void X11MouseState(Point *global, bool *buttonDown) {
-  int rx = 0, ry = 0;
-  unsigned int state = 0;
-  KnownPointer(&rx, &ry, &state, false);
+// The Toolbox's pointer and button of X's.
+void MouseStateOf(int rx, int ry, unsigned state, Point *global, bool *buttonDown) {
   bool down = (state & Button1Mask) != 0;
   NativeWindow *w = down && x11.grabWindow ? x11.grabWindow : WindowAtRoot(rx, ry);
   if (global) *global = ToolboxPoint(w, rx, ry);
   if (buttonDown) *buttonDown = down;
+}
+
+void X11MouseState(Point *global, bool *buttonDown) {
+  int rx = 0, ry = 0;
+  unsigned int state = 0;
+  KnownPointer(&rx, &ry, &state, false);
+  MouseStateOf(rx, ry, state, global, buttonDown);
+}
+
+void X11SeenInput(Point *global, bool *buttonDown, UInt16 *modifiers) {
+  int rx = 0, ry = 0;
+  unsigned int state = 0;
+  SeenPointer(&rx, &ry, &state);
+  MouseStateOf(rx, ry, state, global, buttonDown);
+  *modifiers = X11Modifiers(state, false);
 }
 
 void X11KeyMap(UInt32 keys[4]) {

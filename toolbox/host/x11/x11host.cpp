@@ -463,6 +463,7 @@ Host x11Host = {
     Present,        X11Pump,    X11MouseState, X11KeyMap,    X11CurrentModifiers,
     X11Ticks,       Beep,       X11SetCursor,  FrameWidths,   TakeFocus,
     WorkArea,       SetDialog,  X11HoldInput,  GiveKeyboard,  KeyboardToFront,
+    X11SeenInput,
 };
 
 }  // namespace

@@ -109,6 +109,18 @@ std::vector<QuietSpan> quiet;
 // The atoms the host has named (Xlib keeps only the latest few).
 std::map<std::string, Atom> atomsNamed;
 
+// A window gone: what it reported goes with it, and so do the windows
+// known to be inside it (gone with it, whoever heard of that).
+void Forget(Window w) {
+  std::vector<Window> gone{w};
+  for (size_t i = 0; i < gone.size(); i++) {
+    known.erase(gone[i]);
+    watched.erase(gone[i]);
+    for (const auto &k : known)
+      if (k.second.parent == gone[i]) gone.push_back(k.first);
+  }
+}
+
 // News of the window: what was known of it may have changed.
 void Touch(Window w) {
   auto at = known.find(w);
@@ -292,13 +304,7 @@ void NoteNews(const XEvent &e) {
       const Window gone = e.xdestroywindow.window;
       Unlink(gone, ParentHeard(gone));
       if (e.xdestroywindow.event != gone) Unlink(gone, e.xdestroywindow.event);
-      known.erase(gone);
-      watched.erase(gone);
-      for (auto &k : known)
-        if (k.second.parent == gone) {
-          k.second.parentKnown = false;
-          k.second.news++;
-        }
+      Forget(gone);
       AttributesUnknown(x11.root);
       if (focus == gone) FocusUnknown();
       break;
@@ -324,6 +330,11 @@ void NoteNews(const XEvent &e) {
       k.placed = k.placed && heard;
       ViewableUnder(r.window);
       AttributesUnknown(x11.root);
+      // Another program's window gone into a parent that does not report
+      // to the host (a window manager's frame it never asked about): its
+      // end would go unheard, and nothing of it is kept.
+      if (!OursForInput(r.window) && !watched.count(r.window) && r.parent != x11.root && !watched.count(r.parent))
+        Forget(r.window);
       break;
     }
     case MapNotify:
@@ -440,7 +451,20 @@ void Watch(Window w) {
   Quietly([&] { XSelectInput(x11.display, w, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask); });
 }
 
+// A question about the window found it gone (it went before its end could
+// be heard: asked about as it went, or named by a list older than that):
+// nothing of it is kept.  False, for the question.
+bool Gone(Window w) {
+  if (w != x11.root && !OursForInput(w)) Forget(w);
+  return false;
+}
+
 }  // namespace
+
+void KeptWindows(size_t *windows, size_t *watchedWindows) {
+  *windows = known.size();
+  *watchedWindows = watched.size();
+}
 
 void WatchEvents() {
   known.clear();
@@ -509,7 +533,7 @@ bool KnownTree(Window w, Window *parent, std::vector<Window> *children) {
     bool read = false;
     const unsigned long before = known[w].news;
     Quietly([&] { read = XQueryTree(x11.display, w, &root, &up, &list, &count); });
-    if (!read) return false;
+    if (!read) return Gone(w);
     // News of the window that came with the answer: the answer is told,
     // not kept.
     at = known.find(w);
@@ -561,7 +585,7 @@ bool KnownAttributes(Window w, XWindowAttributes *a) {
     bool ok = false;
     const unsigned long before = known[w].news;
     Quietly([&] { ok = XGetWindowAttributes(x11.display, w, &read); });
-    if (!ok) return false;
+    if (!ok) return Gone(w);
     // Told, not kept, where news of the window came with the answer (the
     // window manager mapping it as the program asked).
     at = known.find(w);
@@ -599,7 +623,7 @@ bool KnownPlace(Window w, WindowPlace *place) {
     bool ok = false;
     const unsigned long before = known[w].news;
     Quietly([&] { ok = XGetGeometry(x11.display, w, &root, &x, &y, &width, &height, &border, &depth); });
-    if (!ok) return false;
+    if (!ok) return Gone(w);
     *place = WindowPlace{x, y, int(width), int(height), int(border)};
     // Kept unless news of the window came with the answer.
     at = known.find(w);
@@ -654,13 +678,13 @@ bool KnownProperty32(Window w, Atom name, Atom type, long length, std::vector<lo
   Quietly([&] {
     status = XGetWindowProperty(x11.display, w, name, 0, length, False, type, &actual, &format, &count, &after, &data);
   });
-  const bool found = status == Success && actual == type && format == 32;
+  if (status != Success) return Gone(w);
+  const bool found = actual == type && format == 32;
   if (found) items->assign(reinterpret_cast<long *>(data), reinterpret_cast<long *>(data) + count);
   if (data) XFree(data);
-  // A window gone says nothing lasting, nor an answer that came with news
-  // of the window.
+  // An answer that came with news of the window says nothing lasting.
   at = known.find(w);
-  if (status == Success && at != known.end() && at->second.propertyNews == before)
+  if (at != known.end() && at->second.propertyNews == before)
     at->second.properties[name] = KnownProperty{true, type, length, found, *items};
   return found;
 }
@@ -707,6 +731,22 @@ bool KeysComeHere() {
   return window == PointerRoot || window == x11.root;
 }
 
+// The pointer asked of X; false when X cannot tell.
+bool AskPointer() {
+  const unsigned long before = pointerNews;
+  Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned s = 0;
+  if (!XQueryPointer(x11.display, x11.root, &root, &child, &x, &y, &wx, &wy, &s)) return false;
+  pointerX = x;
+  pointerY = y;
+  pointerState = s;
+  // Input that came with the answer may be older or newer than it: asked
+  // again next time.
+  pointerKnown = pointerNews == before;
+  return true;
+}
+
 }  // namespace
 
 bool KnownPointer(int *rootX, int *rootY, unsigned *state, bool modifiers) {
@@ -716,23 +756,19 @@ bool KnownPointer(int *rootX, int *rootY, unsigned *state, bool modifiers) {
   // change with keys, which come to it only while it has the keyboard.
   const bool held = x11.inputHeld || x11.pointerGrabbed || pressHeld;
   const bool keys = !modifiers || KeysComeHere();
-  if (!pointerKnown || !(pointerInside || held) || !keys) {
-    const unsigned long before = pointerNews;
-    Window root = 0, child = 0;
-    int x = 0, y = 0, wx = 0, wy = 0;
-    unsigned s = 0;
-    if (!XQueryPointer(x11.display, x11.root, &root, &child, &x, &y, &wx, &wy, &s)) return false;
-    pointerX = x;
-    pointerY = y;
-    pointerState = s;
-    // Input that came with the answer may be older or newer than it: asked
-    // again next time.
-    pointerKnown = pointerNews == before;
-  }
+  if ((!pointerKnown || !(pointerInside || held) || !keys) && !AskPointer()) return false;
   *rootX = pointerX;
   *rootY = pointerY;
   *state = pointerState;
   return true;
+}
+
+void SeenPointer(int *rootX, int *rootY, unsigned *state) {
+  CatchUp();
+  if (!pointerKnown) AskPointer();
+  *rootX = pointerX;
+  *rootY = pointerY;
+  *state = pointerState;
 }
 
 void KnownKeys(char keys[32]) {

@@ -177,8 +177,17 @@ void SetFocus(Window window, int revert, Time time);
 // the program's own input while X sends it all of it (the modifiers: also
 // the keys); false when X cannot tell.
 bool KnownPointer(int *rootX, int *rootY, unsigned *state, bool modifiers);
+// The same as the program's input last showed it, asked of X only where
+// nothing showed it since the keyboard or the keys' meaning changed: off
+// the program's windows nothing tells where the pointer went, nor needs
+// to until an event comes.
+void SeenPointer(int *rootX, int *rootY, unsigned *state);
 // The keys held (one bit a key code), likewise.
 void KnownKeys(char keys[32]);
+// How many windows the host keeps what it knows of, and how many of other
+// programs' report to it (for the tests that check they go as X destroys
+// them).
+void KeptWindows(size_t *windows, size_t *watchedWindows);
 
 // Runs requests on windows that may go at any moment (another client's
 // frame, one of ours being destroyed, a window the keyboard goes back to):
@@ -365,6 +374,7 @@ void X11HoldInput(NativeWindow *w, bool hold);
 UInt16 X11Modifiers(unsigned int xState, bool buttonUp);
 UInt16 X11CurrentModifiers();
 void X11MouseState(Point *global, bool *buttonDown);
+void X11SeenInput(Point *global, bool *buttonDown, UInt16 *modifiers);
 void X11KeyMap(UInt32 keys[4]);
 UInt32 X11Ticks();
 
