@@ -682,7 +682,8 @@ TEST_P(AnotherProgramOnX, KeysTypedIntoAnotherProgramBesideADialogStayThere) {
 
 // Another program's window (xev) in front over the 3D view, with the
 // keyboard; a click on the program's menu bar brings up a dialog (the H-bond
-// threshold dialog, the Open chooser), which Esc closes: the keyboard goes
+// threshold dialog, the Open chooser), which takes the keyboard and stands
+// in front of xev, and which Esc closes: the keyboard goes
 // back to xev, and X stacks the program's windows below it again as they
 // stood, whatever the window manager raised with the dialog (its owner,
 // the tool window), so that what is typed next goes where the user sees it.
@@ -716,6 +717,9 @@ TEST_P(AnotherProgramOnX, ADialogOverAnotherProgramLeavesItInFrontWithTheKeyboar
     ASSERT_NE(shown, "") << "it did not come up";
     WaitForProgramIdle();
     ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(shown); }, 10.0)) << "it did not take the keyboard";
+    // Holding the keyboard, it is in front of xev.
+    EXPECT_TRUE(WaitUntil([&] { return FrontmostOf({other, shown}) == shown; }, 10.0))
+        << "it holds the keyboard under xev";
     Shell("xdotool key Escape");
     ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(shown); }, 30.0)) << "Esc did not close it";
     WaitForProgramIdle();
