@@ -638,6 +638,14 @@ INSTANTIATE_TEST_SUITE_P(Managers, DesktopClickOnX,
 // back from it.
 class AnotherProgramOnX : public testing::TestWithParam<WindowManagerKind> {};
 
+// Another program's window (xev, named celvane_other) over the middle of
+// the window; its process id.
+std::string XevOverTheMiddleOf(const std::string &window) {
+  const WindowPlace middle = PlaceOf(window);
+  return Shell("xev -name celvane_other -geometry 300x200+" + std::to_string(middle.x + middle.width / 2 - 150) + "+" +
+               std::to_string(middle.y + middle.height / 2 - 100) + " >/dev/null 2>&1 & echo $!");
+}
+
 TEST_P(AnotherProgramOnX, KeysTypedIntoAnotherProgramBesideADialogStayThere) {
   if (!InOwnProcess()) return;
   const WindowManagerKind manager = GetParam();
@@ -674,7 +682,8 @@ TEST_P(AnotherProgramOnX, KeysTypedIntoAnotherProgramBesideADialogStayThere) {
 
 // Another program's window (xev) in front over the 3D view, with the
 // keyboard; a click on the program's menu bar brings up a dialog (the H-bond
-// threshold dialog, the Open chooser), which Esc closes: the keyboard goes
+// threshold dialog, the Open chooser), which takes the keyboard and stands
+// in front of xev, and which Esc closes: the keyboard goes
 // back to xev, and X stacks the program's windows below it again as they
 // stood, whatever the window manager raised with the dialog (its owner,
 // the tool window), so that what is typed next goes where the user sees it.
@@ -685,10 +694,7 @@ TEST_P(AnotherProgramOnX, ADialogOverAnotherProgramLeavesItInFrontWithTheKeyboar
   ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
   const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
   ASSERT_NE(view, "") << "no 3D view";
-  const WindowPlace middle = PlaceOf(view);
-  const std::string xev = Shell("xev -name celvane_other -geometry 300x200+" +
-                                std::to_string(middle.x + middle.width / 2 - 150) + "+" +
-                                std::to_string(middle.y + middle.height / 2 - 100) + " >/dev/null 2>&1 & echo $!");
+  const std::string xev = XevOverTheMiddleOf(view);
   const std::string other = FindWindowNamed("celvane_other");
   ASSERT_NE(other, "") << "no xev window";
   WaitForProgramIdle();
@@ -711,6 +717,9 @@ TEST_P(AnotherProgramOnX, ADialogOverAnotherProgramLeavesItInFrontWithTheKeyboar
     ASSERT_NE(shown, "") << "it did not come up";
     WaitForProgramIdle();
     ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(shown); }, 10.0)) << "it did not take the keyboard";
+    // Holding the keyboard, it is in front of xev.
+    EXPECT_TRUE(WaitUntil([&] { return FrontmostOf({other, shown}) == shown; }, 10.0))
+        << "it holds the keyboard under xev";
     Shell("xdotool key Escape");
     ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(shown); }, 30.0)) << "Esc did not close it";
     WaitForProgramIdle();
@@ -766,6 +775,55 @@ TEST_P(AnotherProgramOnX, EscLetGoWhileAnotherWindowHadTheKeyboardIsNoHeldKeyAft
   ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(chooser); }, 30.0)) << "Esc did not close the chooser";
   WaitForProgramIdle();
   Shell("kill " + xev);
+  int questions = 0;
+  EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
+}
+
+// Another program's window (xev) over the middle of the 3D view; the
+// Ramachandran Plot opened, xev clicked, then the plot's title clicked: the
+// plot is in front with the keyboard.  The plot minimized, the window
+// manager gives the keyboard where it chooses (openbox: back to xev): the
+// window X shows in front of the others is the one with the keyboard, so
+// that what is typed next goes where the user sees it.
+TEST_P(AnotherProgramOnX, AfterTheFrontWindowIsMinimizedTheKeyboardIsWithTheWindowInFront) {
+  if (!InOwnProcess()) return;
+  const WindowManagerKind manager = GetParam();
+  Desktop d(Tag("desktops_otherminimized", manager).c_str(), manager);
+  ASSERT_NO_FATAL_FAILURE(StartOn(&d, true));
+  const std::string view = GraphicWindow(), tools = FindWindowNamed("Celvane");
+  ASSERT_NE(view, "") << "no 3D view";
+  const std::string xev = XevOverTheMiddleOf(view);
+  const std::string other = FindWindowNamed("celvane_other");
+  ASSERT_NE(other, "") << "no xev window";
+  WaitForProgramIdle();
+  ChooseMenuItem(kWindowMenu, kRamachandranItem);
+  const std::string plot = FindWindowNamed("Ramachandran Plot");
+  ASSERT_NE(plot, "") << "no Ramachandran Plot";
+  WaitForProgramIdle();
+  ClickIn(other, 150, 100);
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(other); }, 10.0)) << "the click did not give xev the keyboard";
+  ASSERT_NO_FATAL_FAILURE(ClickOnTitleBar(plot));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardWithin(plot); }, 10.0)) << "the plot did not take the keyboard";
+  WaitForProgramIdle();
+  std::vector<std::string> windows = ProgramWindows();
+  windows.push_back(other);
+  Shell("xdotool windowminimize " + plot);
+  ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(plot); }, 30.0)) << "the plot was not minimized";
+  WaitForProgramIdle();
+  std::vector<std::string> shown;
+  for (const std::string &w : windows)
+    if (WindowViewable(w)) shown.push_back(w);
+  const std::string front = FrontmostOf(shown);
+  // The view stands for the tool window.
+  auto keyed = [&] {
+    return front == view || front == tools ? KeyboardWithin(view) || KeyboardWithin(tools) : KeyboardWithin(front);
+  };
+  EXPECT_TRUE(WaitUntil(keyed, 10.0)) << "X shows " << (front == other ? std::string("xev") : front)
+                                      << " in front, the keyboard is with " << KeyboardFocusDescribed()
+                                      << " (xev is " << other << ")";
+  Shell("kill " + xev);
+  ASSERT_TRUE(WaitUntil([&] { return !WindowShown("celvane_other"); }, 30.0)) << "xev stayed";
+  WaitForProgramIdle();
   int questions = 0;
   EXPECT_EQ(QuitFromFileMenu(d.run, &questions), 0);
 }

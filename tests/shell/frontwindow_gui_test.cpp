@@ -624,6 +624,8 @@ struct MinimizedCase {
 //  - Show Desktop pressed twice, the manager putting the windows back in an
 //    order of its own: File > Close closes each window X shows in front in
 //    turn, and once the tool window (or its view) is in front, the layer.
+// Each window shown again stands where it stood before (openbox grows its
+// frame from the task bar's place as it shows it).
 class MinimizedWindowOnX : public testing::TestWithParam<MinimizedCase> {};
 
 TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTakesItsPlaceAsShownAgain) {
@@ -652,7 +654,18 @@ TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTakesItsPlaceAsShow
     return "window " + id;
   };
 
+  // Shown again, a window stands where it stood: nothing the program did not
+  // ask moves it.
+  auto placesOf = [&](const std::vector<std::string> &windows) {
+    std::vector<std::string> places;
+    for (const std::string &w : windows) {
+      const WindowPlace p = PlaceOf(w);
+      places.push_back(named(w) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    return places;
+  };
   if (c.how == ShowAgain::kShowDesktop) {
+    const std::vector<std::string> before = placesOf(ours);
     AskShowingDesktop(true);
     ASSERT_TRUE(WaitUntil([&] { return StackingOf(ours).empty(); }, 30.0)) << "Show Desktop left windows shown";
     WaitForProgramIdle();
@@ -660,6 +673,7 @@ TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTakesItsPlaceAsShow
     ASSERT_TRUE(WaitUntil([&] { return StackingOf(ours).size() == ours.size(); }, 30.0))
         << "Show Desktop pressed again did not show every window";
     WaitForProgramIdle();
+    EXPECT_EQ(placesOf(ours), before) << "a window shown again stands elsewhere";
     // Each window X shows in front, with the keyboard, closes in turn.
     for (std::vector<std::string> left = ours;;) {
       const std::string front = FrontmostOf(left);
@@ -687,6 +701,7 @@ TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTakesItsPlaceAsShow
 
   // twm shows an icon of a window it minimizes: the one new on the root.
   const std::vector<std::string> ownBefore = ManagersOwnWindowsShown();
+  const std::vector<std::string> plotBefore = placesOf({plot});
   Shell("xdotool windowminimize " + plot);
   ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(plot); }, 30.0)) << "the plot was not minimized";
   WaitForProgramIdle();
@@ -727,6 +742,7 @@ TEST_P(MinimizedWindowOnX, AMinimizedWindowIsNoFrontWindowAndTakesItsPlaceAsShow
     ASSERT_TRUE(WaitUntil([&] { return WindowViewable(plot); }, 30.0)) << "the manager did not show the plot again";
     WaitForProgramIdle();
   }
+  EXPECT_EQ(placesOf({plot}), plotBefore) << "the plot shown again stands elsewhere";
   EXPECT_TRUE(WaitUntil([&] { return FrontmostOf(ours) == plot; }, 10.0))
       << "the plot did not come in front: " << named(FrontmostOf(ours)) << " is";
   if (!focusFollowsPointer) {
@@ -744,9 +760,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MinimizedCase{"xfwm4", WindowManagerKind::kXfwm4, ShowAgain::kWindMenu},
                     MinimizedCase{"icewm", WindowManagerKind::kIcewm, ShowAgain::kWindMenu},
                     MinimizedCase{"fluxbox", WindowManagerKind::kFluxbox, ShowAgain::kWindMenu},
+                    MinimizedCase{"openbox", WindowManagerKind::kOpenbox, ShowAgain::kWindMenu},
                     MinimizedCase{"icewmTaskBar", WindowManagerKind::kIcewm, ShowAgain::kTaskBar},
                     MinimizedCase{"xfwm4TaskList", WindowManagerKind::kXfwm4, ShowAgain::kTaskBar},
                     MinimizedCase{"fluxboxToolbar", WindowManagerKind::kFluxbox, ShowAgain::kTaskBar},
+                    // openbox's client list asks as a pager does.
+                    MinimizedCase{"openboxClientList", WindowManagerKind::kOpenbox, ShowAgain::kTaskBar},
                     // A pager asks the same under a manager with no task bar of its own.
                     MinimizedCase{"metacityPager", WindowManagerKind::kMetacity, ShowAgain::kTaskBar},
                     MinimizedCase{"twmIcon", WindowManagerKind::kTwm, ShowAgain::kIcon},

@@ -326,9 +326,13 @@ void tbhost::PostWindowMinimized(void *cookie, bool minimized) {
   Peek(w)->minimized = minimized;
   tbwin::UpdateActivation();
   // The window the user saw go was the front one: the first one shown
-  // comes forward in its place, keyboard and all.
+  // takes the keyboard where the manager hands it to a window of ours (it
+  // may give it to another program, whose window then stays on top); a
+  // host with no keyboard of its own to follow brings it forward.
   const WindowPtr next = FrontWindow();
-  if (minimized && w == front && next && !ModalDialogRunning()) CurrentHost()->raiseWindow(Peek(next)->native);
+  if (!minimized || w != front || !next || ModalDialogRunning()) return;
+  if (CurrentHost()->keyboardToFront) CurrentHost()->keyboardToFront(Peek(next)->native);
+  else CurrentHost()->raiseWindow(Peek(next)->native);
 }
 
 void tbhost::PostWindowOrder(void *const *cookies, int count) {

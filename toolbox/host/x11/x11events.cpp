@@ -153,16 +153,21 @@ void RefitToNewFrame(NativeWindow *w) {
 }
 
 // Whether the window manager holds the window in a frame it has not shown
-// yet: it is still building it, and where the content shows is not yet
-// where it will stand (openbox, taking over a shown window, reparents it
-// into a frame at the screen's corner before it places the frame).
+// yet, or not whole: it is still building it, and where the content shows
+// is not yet where it will stand (openbox, taking over a shown window,
+// reparents it into a frame at the screen's corner before it places the
+// frame; showing a minimized window again, it grows the frame from its
+// task bar's place to the window's own, and says where it stands once
+// done).  A frame smaller than the window it holds is no frame yet.
 bool FrameBeingBuilt(NativeWindow *w) {
   bool building = false;
   Quietly([&] {
     const Window self = XtWindow(w->shell);
     const Window top = TopAncestor(self);
-    XWindowAttributes a;
-    building = top && top != self && KnownAttributes(top, &a) && a.map_state != IsViewable;
+    XWindowAttributes a, held;
+    building = top && top != self && KnownAttributes(top, &a) &&
+               (a.map_state != IsViewable ||
+                (KnownAttributes(self, &held) && (a.width < held.width || a.height < held.height)));
   });
   return building;
 }

@@ -631,6 +631,23 @@ void FocusOnceShown(NativeWindow *w) {
   GiveKeyboard(w);
 }
 
+namespace {
+
+// Whether w (null: none) goes from X's view holding the keyboard, for
+// KeyboardToFront.
+void NoteKeyboardGoing(NativeWindow *w) {
+  x11.keyboardWasWith = None;
+  if (w)
+    Quietly([&] {
+      Window focus = None;
+      int revert = 0;
+      KnownFocus(&focus, &revert);
+      if (StandsFor(focus) == w) x11.keyboardWasWith = XtWindow(w->shell);
+    });
+}
+
+}  // namespace
+
 void NoteManagerState(NativeWindow *w, const XPropertyEvent &p) {
   const Atom wmState = HostAtom("WM_STATE");
   if (p.atom != wmState || w->layer != kLayerNormal || w->dead) return;
@@ -646,6 +663,9 @@ void NoteManagerState(NativeWindow *w, const XPropertyEvent &p) {
   // for this to find): its place is read at the next look, which this asks
   // for should X's restack have come before.
   if (!iconic) w->shownAgain = x11.restacked = true;
+  // Minimized with the keyboard, it leaves it to the manager's choice, as
+  // a window of ours that hides does (the Toolbox's front one may take it).
+  NoteKeyboardGoing(iconic ? w : nullptr);
   x11.posted++;
   PostWindowMinimized(w->cookie, iconic);
 }
@@ -721,14 +741,7 @@ void KeepModalFocus() {
 void HideGivingBackFocus(NativeWindow *w) {
   // Holding the keyboard as it goes, a window leaves it to the window
   // manager's choice, which the window in front may have to take back.
-  x11.keyboardWasWith = None;
-  if (!w->dialog)
-    Quietly([&] {
-      Window focus = None;
-      int revert = 0;
-      KnownFocus(&focus, &revert);
-      if (StandsFor(focus) == w) x11.keyboardWasWith = XtWindow(w->shell);
-    });
+  NoteKeyboardGoing(w->dialog ? nullptr : w);
   const bool taken = w->focusTaken;
   w->focusTaken = w->focusAwaited = w->modal = false;
   bool holds = false, elsewhere = false;
