@@ -338,7 +338,7 @@ TEST(X11Host, TheOrderPutBackIsAskedBelowTheWindowEachBelongsBehind) {
 // framed as a window manager frames them (in a frame the host never asked
 // about, where their end goes unheard) and destroyed, or asked about by the
 // host after they went (named by a list older than their end).  The host
-// keeps no more than it kept before.
+// keeps no more after twenty of them than after the first.
 TEST(X11Host, WhatItKeepsOfAWindowGoesWithIt) {
   ASSERT_NE(host(), nullptr);
   Display *other = XOpenDisplay(nullptr);
@@ -386,6 +386,9 @@ TEST(X11Host, WhatItKeepsOfAWindowGoesWithIt) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    // The first window of a kind may teach the host what stays (the root's
+    // tree, a frame it then watches): what it keeps must not grow after that.
+    c.comeAndGo();
     heard();
     size_t windows = 0, watched = 0;
     KeptWindows(&windows, &watched);
