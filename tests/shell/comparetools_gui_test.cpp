@@ -46,17 +46,19 @@ std::vector<unsigned char> MessageBand(const WindowImage &w) {
   return band;
 }
 
-TEST(CompareToolsOnX, CalculateRMSDeviationShowsTheValueOnTheMessageLine) {
-  const std::string folder = ScratchFolder("rms_gui"), user = ScratchFolder("rms_gui_user");
+// Starts the program on ubiquitin and a copy moved 1.5 A (the current
+// layer) in the scratch folder name (*folder), and selects every group of both.
+void StartOnTwoLayers(const std::string &name, ProgramRun *run, std::string *folder) {
+  *folder = ScratchFolder(name);
+  const std::string user = ScratchFolder(name + "_user");
   std::ifstream in(FixturePath("1ubq.pdb"));
-  std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
-  std::ofstream(folder + "/moved.pdb") << Shifted(FixturePath("1ubq.pdb"), 1.5);
+  std::ofstream(*folder + "/1ubq.pdb") << in.rdbuf();
+  std::ofstream(*folder + "/moved.pdb") << Shifted(FixturePath("1ubq.pdb"), 1.5);
   InitDefaults();
   loadLogFlags &= ~1u;
   ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
-  ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb", folder + "/moved.pdb"}, folder);
-  const std::string tools = FindWindowNamed("Celvane");
-  ASSERT_NE(tools, "") << "the tool window did not appear";
+  *run = StartCelvane(user, {*folder + "/1ubq.pdb", *folder + "/moved.pdb"}, *folder);
+  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
   WaitForProgramIdle();
   DismissSplash();
   ASSERT_NE(GraphicWindow(), "");
@@ -64,6 +66,13 @@ TEST(CompareToolsOnX, CalculateRMSDeviationShowsTheValueOnTheMessageLine) {
   ChooseMenuItem(kSelectMenu, kSelectAll);
   Shell("xdotool keyup shift");
   WaitForProgramIdle();
+}
+
+TEST(CompareToolsOnX, CalculateRMSDeviationShowsTheValueOnTheMessageLine) {
+  ProgramRun run;
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(StartOnTwoLayers("rms_gui", &run, &folder));
+  const std::string tools = FindWindowNamed("Celvane");
   const WindowImage before = CaptureWindow(tools);
   ChooseMenuItem(kToolsMenu, kCalculateRMS);
   const std::string dialog = FindWindowNamed("RMS & \"Auto Fit\" options");
@@ -84,22 +93,9 @@ TEST(CompareToolsOnX, CalculateRMSDeviationShowsTheValueOnTheMessageLine) {
 // whose OK then shows the deviation.  A press dragged to the first layer
 // chooses it at the release, as before.
 TEST(CompareToolsOnX, ALayerPopUpOpenedByAClickStaysOpenUntilTheNextClick) {
-  const std::string folder = ScratchFolder("rms_popup_gui"), user = ScratchFolder("rms_popup_gui_user");
-  std::ifstream in(FixturePath("1ubq.pdb"));
-  std::ofstream(folder + "/1ubq.pdb") << in.rdbuf();
-  std::ofstream(folder + "/moved.pdb") << Shifted(FixturePath("1ubq.pdb"), 1.5);
-  InitDefaults();
-  loadLogFlags &= ~1u;
-  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
-  ProgramRun run = StartCelvane(user, {folder + "/1ubq.pdb", folder + "/moved.pdb"}, folder);
-  ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
-  WaitForProgramIdle();
-  DismissSplash();
-  ASSERT_NE(GraphicWindow(), "");
-  Shell("xdotool keydown shift");
-  ChooseMenuItem(kSelectMenu, kSelectAll);
-  Shell("xdotool keyup shift");
-  WaitForProgramIdle();
+  ProgramRun run;
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(StartOnTwoLayers("rms_popup_gui", &run, &folder));
 
   // The second layer's pop-up (DITL 138, item 12: 143,230 to 159,320); with
   // two layers its list opens 5 rows of pixels above it, the first layer's
