@@ -102,13 +102,7 @@ TEST(CompareToolsOnX, ALayerPopUpOpenedByAClickStaysOpenUntilTheNextClick) {
   // row above the item, where the dialog has nothing else.
   const int popupH = 275, popupV = 151, firstRowV = 141;
   // The first layer's row lit in the open list: inverted right of its name.
-  auto firstRowLit = [&](const WindowImage &w) {
-    if (w.width < 320 || w.height < 150) return false;
-    for (int y = 143; y < 148; y++)
-      for (int x = 290; x < 306; x++)
-        if (w.At(x, y)[0] + w.At(x, y)[1] + w.At(x, y)[2] > 3 * 64) return false;
-    return true;
-  };
+  auto firstRowLit = [](const WindowImage &w) { return AllDark(w, 290, 143, 306, 148); };
   const struct {
     const char *name;
     bool clickOpens;            // the first step is a click, which leaves the list open

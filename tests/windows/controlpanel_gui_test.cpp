@@ -239,13 +239,7 @@ TEST_F(PanelOnX, TheLayerPopUpOpenedByAClickStaysOpenUntilTheNextClick) {
   // The list opens over the name, a row of 12 pixels to each layer from 2
   // below the panel's top: the second layer's row is lit right of its name.
   const int nameH = 60, nameV = 8, secondV = 20;
-  auto secondRowLit = [](const WindowImage &w) {
-    if (w.width < 160 || w.height < 30) return false;
-    for (int y = 16; y < 24; y++)
-      for (int x = 120; x < 150; x++)
-        if (w.At(x, y)[0] + w.At(x, y)[1] + w.At(x, y)[2] > 3 * 64) return false;
-    return true;
-  };
+  auto secondRowLit = [](const WindowImage &w) { return AllDark(w, 120, 16, 150, 24); };
   const struct {
     const char *name;
     bool clickOpens;  // the first step is a click on the name, which leaves the list open
