@@ -75,6 +75,17 @@ class MenuTest : public ::testing::Test {
     return MenuSelect(press);
   }
 
+  // Scripted input at p; a click there (the pointer moved to it first);
+  // a followed by b.
+  static HeadlessInput at(HeadlessInput::Kind kind, Point p) { return HeadlessInput{kind, p, 0, 0, 0}; }
+  static std::vector<HeadlessInput> click(Point p) {
+    return {at(HeadlessInput::kMove, p), at(HeadlessInput::kMouseDown, p), at(HeadlessInput::kMouseUp, p)};
+  }
+  static std::vector<HeadlessInput> then(std::vector<HeadlessInput> a, const std::vector<HeadlessInput> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
   MenuHandle file = nullptr, surface = nullptr, display = nullptr;
 };
 
@@ -176,14 +187,6 @@ TEST_F(MenuTest, AClickOnATitleLeavesTheMenuOpenUntilTheNextClick) {
   const Rect displayFrame = tbmenu::PullDownRect(display, displayTitle);
   const Point onFile = {short(fileTitle.top + 5), short(fileTitle.left + 5)};
   const Point onDisplay = {short(displayTitle.top + 5), short(displayTitle.left + 5)};
-  auto at = [](HeadlessInput::Kind kind, Point p) { return HeadlessInput{kind, p, 0, 0, 0}; };
-  auto click = [&](Point p) -> std::vector<HeadlessInput> {
-    return {at(HeadlessInput::kMove, p), at(HeadlessInput::kMouseDown, p), at(HeadlessInput::kMouseUp, p)};
-  };
-  auto then = [](std::vector<HeadlessInput> a, const std::vector<HeadlessInput> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
   const HeadlessInput escape = {HeadlessInput::kKeyDown, {}, 0, 27, 0x35};
   const HeadlessInput commandPeriod = {HeadlessInput::kKeyDown, {}, cmdKey, '.', 0x2F};
   const struct {
@@ -232,14 +235,6 @@ TEST_F(MenuTest, APopUpListLetGoWhereItWasPressedStaysOpenUntilTheNextClick) {
     return p;
   };
   const Point off = {150, 150};  // in the window, off the list
-  auto at = [](HeadlessInput::Kind kind, Point p) { return HeadlessInput{kind, p, 0, 0, 0}; };
-  auto click = [&](Point p) -> std::vector<HeadlessInput> {
-    return {at(HeadlessInput::kMove, p), at(HeadlessInput::kMouseDown, p), at(HeadlessInput::kMouseUp, p)};
-  };
-  auto then = [](std::vector<HeadlessInput> a, const std::vector<HeadlessInput> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
   const std::vector<HeadlessInput> letGo = {at(HeadlessInput::kMouseUp, global(0))};
   const HeadlessInput escape = {HeadlessInput::kKeyDown, {}, 0, 27, 0x35};
   const HeadlessInput commandPeriod = {HeadlessInput::kKeyDown, {}, cmdKey, '.', 0x2F};
