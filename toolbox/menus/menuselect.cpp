@@ -3,6 +3,7 @@
 // the mouse through the Event Manager, so the host pump keeps running.  A
 // menu opens on a press and chooses on the release; a click on a title
 // leaves its menu open until the next click (chosen on its release) or Esc.
+// Pop-up lists that windows and dialogs draw themselves are tracked alike.
 #include "Events.h"
 #include "HeadlessTest.h"
 #include "Menus.h"
@@ -365,12 +366,13 @@ short PopUpRowSelect(Point startPt, const std::function<short(Point)> &rowAt,
   });
   short chosen = rowUnder(release);
   if (chosen == pressed && !moved) {
-    chosen = short(HoldOpen(holder, follow, [&](Point press, bool *close) {
-                     const short row = rowUnder(TrackHeld(press, follow));
-                     *close = row < 0;
-                     return long(row) + 1;
-                   }) -
-                   1);
+    // The row a click ends on, 1 up (0: none).
+    const long clicked = HoldOpen(holder, follow, [&](Point press, bool *close) {
+      const short row = rowUnder(TrackHeld(press, follow));
+      *close = row < 0;
+      return long(row) + 1;
+    });
+    chosen = short(clicked - 1);
   }
   SetPort(port);
   return chosen;
