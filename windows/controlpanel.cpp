@@ -141,10 +141,10 @@ void ClearOnEveryGroup(Layer &l, uint32_t bits) {
   for (int g = 0; g < l.groupCount; g++) l.groups[g]->flags &= ~bits;
 }
 
-// A list of items in a framed box with a shadow; the item under the pointer
-// is inverted while the button is held.  The chosen item, or current when
-// the button comes up outside the list.
-short TrackPopupList(const Rect &box, const char *const *items, short count, short current) {
+// A list of items in a framed box with a shadow, opened by a press at
+// `press` (local); the item under the pointer is inverted.  The chosen
+// item, or current when none is.
+short TrackPopupList(const Rect &box, const char *const *items, short count, short current, Point press) {
   PanelPort port;
   RGBForeColor(&kBlack);
   TextFont(3);
@@ -171,19 +171,12 @@ short TrackPopupList(const Rect &box, const char *const *items, short count, sho
     Rect r = {short(box.top + 2 + 12 * i), short(box.left + 1), short(box.top + 14 + 12 * i), short(box.right - 1)};
     InvertRect(&r);
   };
-  Point p;
-  while (StillDown()) {
-    GetMouse(&p);
-    const short now = itemAt(p);
-    if (now != lit) {
-      invert(lit);
-      invert(now);
-      lit = now;
-    }
-  }
-  WaitMouseUp();
-  GetMouse(&p);
-  const short chosen = itemAt(p);
+  LocalToGlobal(&press);
+  const short chosen = PopUpRowSelect(press, itemAt, [&](short now) {
+    invert(lit);
+    invert(now);
+    lit = now;
+  });
   Rect whole = {box.top, box.left, short(box.bottom + 1), short(box.right + 1)};
   EraseRect(&whole);
   InvalRect(&whole);
@@ -195,17 +188,17 @@ const char *const kColourMenuTexts[6] = {"Backbone + Sidechains by:", "Backbone 
                                          "Ribbon by:", "Label by:", "Surface by:"};
 const char *const kDotItems[3] = {"VDW", "accessible", "molecular"};
 
-short LayerPopup() {
+short LayerPopup(Point press) {
   const char *names[kLayerSlots];
   for (short l = 0; l <= lastLayerIndex; l++) names[l] = layerTable[l].name;
   Rect box = {0, 5, short(12 * lastLayerIndex + 15), short(Width() + 10)};
-  return TrackPopupList(box, names, short(lastLayerIndex + 1), controlLayer);
+  return TrackPopupList(box, names, short(lastLayerIndex + 1), controlLayer, press);
 }
 
 // The list is as wide as its longest item in the list's font, with the
 // check-mark column before it and a margin after, and ends at the panel's
 // right edge whatever the font makes of the words.
-short ControlPanelPopup(short itemCount, short kind) {
+short ControlPanelPopup(short itemCount, short kind, Point press) {
   const char *const *items = kind == 0 ? kTargetItems : kDotItems;
   short longest = 0;
   {
@@ -219,7 +212,7 @@ short ControlPanelPopup(short itemCount, short kind) {
   }
   const short right = short(Width() + 10), left = short(right - 16 - longest - 6);
   Rect box = {50, left < 0 ? short(0) : left, short(53 + 12 * itemCount), right};
-  return TrackPopupList(box, items, itemCount, kind == 0 ? short(colourTarget) : dotColumnMode);
+  return TrackPopupList(box, items, itemCount, kind == 0 ? short(colourTarget) : dotColumnMode, press);
 }
 
 void SetColourMenuTargetText() {
@@ -601,7 +594,7 @@ void ControlPanelClick(short x, short y, short layer, uint16_t modifiers) {
   if (x > 177 || !controlPanelSlot.window) return;
   if (y <= 17) {
     if (lastLayerIndex < 1) return;
-    const short chosen = LayerPopup();
+    const short chosen = LayerPopup(Point{y, x});
     if (chosen != controlLayer && Loaded(chosen)) {
       controlPanelLayer = chosen;
       redrawFlags |= 0x26;
@@ -615,7 +608,7 @@ void ControlPanelClick(short x, short y, short layer, uint16_t modifiers) {
   }
   if (y >= 56 && y <= 64) {
     if (x > 162) {
-      const short chosen = ControlPanelPopup(6, 0);
+      const short chosen = ControlPanelPopup(6, 0, Point{y, x});
       if (chosen != colourTarget) {
         colourTarget = uint16_t(chosen);
         SetColourMenuTargetText();
@@ -623,7 +616,7 @@ void ControlPanelClick(short x, short y, short layer, uint16_t modifiers) {
         redrawFlags |= 0xE | 0x80;
       }
     } else if (x >= 127 && x <= 144) {
-      const short chosen = ControlPanelPopup(3, 1);
+      const short chosen = ControlPanelPopup(3, 1, Point{y, x});
       if (chosen != dotColumnMode) {
         dotColumnMode = chosen;
         redrawFlags |= 0x2 | 0x80;

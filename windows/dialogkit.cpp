@@ -352,7 +352,7 @@ static Rect RowBand(const Rect &box, short row) {
   return b;
 }
 
-short TrackDialogPopup(DialogPtr d, Rect r, short rows) {
+short TrackDialogPopup(DialogPtr d, Rect r, short rows, Point press) {
   if (rows <= 0) return -1;
   if (rows > kPopupRowsMax) rows = kPopupRowsMax;
   GrafPtr saved;
@@ -376,41 +376,23 @@ short TrackDialogPopup(DialogPtr d, Rect r, short rows) {
     DrawText(popupItemTexts[i], 0, short(strnlen(popupItemTexts[i], 31)));
   }
   short current = -1;
-  EventRecord e = {};
-  Point where;
-  for (;;) {
-    e.what = nullEvent;
-    bool released = GetNextEvent(mUpMask, &e);
-    if (!released && !Button()) {
-      GetNextEvent(mUpMask, &e);
-      released = true;
-    }
-    // The row is the one under the release point when there is one.
-    if (e.what == mouseUp) {
-      where = e.where;
-      GlobalToLocal(&where);
-    } else {
-      GetMouse(&where);
-    }
-    short row = -1;
-    if (PtInRect(where, &box)) {
-      row = short((where.v - box.top) / 12);
-      if (row > rows - 1) row = short(rows - 1);
-    }
-    if (row != current) {
-      Rect band;
-      if (current >= 0) band = RowBand(box, current), InvertRect(&band);
-      if (row >= 0) band = RowBand(box, row), InvertRect(&band);
-      current = row;
-    }
-    if (released) break;
-  }
+  auto rowAt = [&](Point where) -> short {
+    if (!PtInRect(where, &box)) return -1;
+    const short row = short((where.v - box.top) / 12);
+    return row > rows - 1 ? short(rows - 1) : row;
+  };
+  const short chosen = PopUpRowSelect(press, rowAt, [&](short row) {
+    Rect band;
+    if (current >= 0) band = RowBand(box, current), InvertRect(&band);
+    if (row >= 0) band = RowBand(box, row), InvertRect(&band);
+    current = row;
+  });
   EraseRect(&shadow);
   InvalRect(&shadow);
   TextFont(font);
   TextSize(size);
   SetPort(saved);
-  return current;
+  return chosen;
 }
 
 Point DialogLocalPoint(DialogPtr d, Point global) {
@@ -435,7 +417,7 @@ Boolean RmsPopupFilter(DialogPtr d, EventRecord *e, short *itemHit) {
     if (rows > kPopupRowsMax) rows = kPopupRowsMax;
     for (short i = 0; i < rows; i++) snprintf(popupItemTexts[i], 32, "%s", layerTable[i].name);
     OffsetRect(&r, 0, short(-(10 * lastLayerIndex - 5)));
-    short row = TrackDialogPopup(d, r, rows);
+    short row = TrackDialogPopup(d, r, rows, e->where);
     if (row >= 0) {
       if (item == 11) rmsLayerA = row;
       else rmsLayerB = row;

@@ -68,8 +68,9 @@ constexpr int kPopupRowsMax = 32;
 extern short currentDialogId;                        // the dialog whose pop-ups are drawn
 extern char popupItemTexts[kPopupRowsMax][32];       // rows of the list being tracked
 void DrawDialogPopup(DialogPtr d, short item);
-// Tracks the list under r with rows rows; the chosen row or -1.
-short TrackDialogPopup(DialogPtr d, Rect r, short rows);
+// Tracks the list under r with rows rows, opened by a press at `press`
+// (global); the chosen row or -1.
+short TrackDialogPopup(DialogPtr d, Rect r, short rows, Point press);
 // A mouse position in the dialog's local coordinates.
 Point DialogLocalPoint(DialogPtr d, Point global);
 Boolean RmsPopupFilter(DialogPtr d, EventRecord *e, short *itemHit);

@@ -59,7 +59,7 @@ Boolean MinimizeFilter(DialogPtr d, EventRecord *e, short *itemHit) {
     GetDialogItem(d, short(kMethodItem + k), &type, &h, &r);
     if (!PtInRect(p, &r)) continue;
     for (short row = 0; row < 2; row++) snprintf(popupItemTexts[row], sizeof popupItemTexts[row], "%s", kMethodNames[row]);
-    short row = TrackDialogPopup(d, r, 2);
+    short row = TrackDialogPopup(d, r, 2, e->where);
     if (row >= 0) {
       workingMethods[k] = row;
       DrawDialogPopup(d, short(kMethodItem + k));

@@ -36,7 +36,7 @@ short TrackPopupAt(DialogPtr d, const EventRecord *e, short item, const char *co
   *inside = PtInRect(DialogLocalPoint(d, e->where), &r);
   if (!*inside) return -1;
   for (short i = 0; i < kRows; i++) snprintf(popupItemTexts[i], sizeof popupItemTexts[i], "%s", rows[i]);
-  return TrackDialogPopup(d, r, kRows);
+  return TrackDialogPopup(d, r, kRows, e->where);
 }
 
 void ToggleDo(DialogPtr d, short item) {

@@ -136,8 +136,12 @@ TEST_F(CompareTools, TheRmsDialogOffersTwoLayersAndRefusesALayerOntoItself) {
       // The list opens 10 x 2 - 5 above the item; row r lies 12 r + 1 to
       // 12 r + 13 below its top.
       const Point up = {short(down.v - 5 - 15 + 12 * chosen + 6), down.h};
+      // A click opens it (the row under the press may be the one wanted),
+      // and a click on the row chooses it.
       HeadlessMouseDown(down);
-      HeadlessSchedule(TickCount() + 20, HeadlessInput{HeadlessInput::kMouseUp, up, 0, 0, 0});
+      HeadlessMouseUp(down);
+      HeadlessMouseDown(up);
+      HeadlessMouseUp(up);
       HeadlessAnswerDialog(1);
       shownMessages.clear();
       rmsShown = -1;

@@ -441,6 +441,14 @@ void ChooseSubMenuItem(short menuId, short item, short /*subId: read off the scr
   Shell("xdotool mouseup 1");
 }
 
+bool AllDark(const WindowImage &w, int left, int top, int right, int bottom) {
+  if (right > w.width || bottom > w.height) return false;
+  for (int y = top; y < bottom; y++)
+    for (int x = left; x < right; x++)
+      if (w.At(x, y)[0] + w.At(x, y)[1] + w.At(x, y)[2] > 3 * 64) return false;
+  return true;
+}
+
 WindowImage CaptureWindow(const std::string &window) {
   WindowImage image = CaptureWindowInPlace(window);
   if (!image.rgb.empty() || !WindowViewable(window)) return image;

@@ -139,6 +139,9 @@ WindowImage CaptureWindow(const std::string &window);
 // when it reaches past the screen's edges), a rectangle of the screen.
 WindowImage CaptureWindowInPlace(const std::string &window);
 bool WindowViewable(const std::string &window);
+// Whether every pixel of the image from (left, top) to before (right,
+// bottom) is dark (an inverted, lit row); false where it reaches past it.
+bool AllDark(const WindowImage &w, int left, int top, int right, int bottom);
 // Whether the pointer is on the window, where X sends a click (no other
 // window over it there).
 bool PointerOn(const std::string &window);

@@ -75,6 +75,17 @@ class MenuTest : public ::testing::Test {
     return MenuSelect(press);
   }
 
+  // Scripted input at p; a click there (the pointer moved to it first);
+  // a followed by b.
+  static HeadlessInput at(HeadlessInput::Kind kind, Point p) { return HeadlessInput{kind, p, 0, 0, 0}; }
+  static std::vector<HeadlessInput> click(Point p) {
+    return {at(HeadlessInput::kMove, p), at(HeadlessInput::kMouseDown, p), at(HeadlessInput::kMouseUp, p)};
+  }
+  static std::vector<HeadlessInput> then(std::vector<HeadlessInput> a, const std::vector<HeadlessInput> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+
   MenuHandle file = nullptr, surface = nullptr, display = nullptr;
 };
 
@@ -193,14 +204,6 @@ TEST_F(MenuTest, AClickOnATitleLeavesTheMenuOpenUntilTheNextClick) {
   const Rect displayFrame = tbmenu::PullDownRect(display, displayTitle);
   const Point onFile = {short(fileTitle.top + 5), short(fileTitle.left + 5)};
   const Point onDisplay = {short(displayTitle.top + 5), short(displayTitle.left + 5)};
-  auto at = [](HeadlessInput::Kind kind, Point p) { return HeadlessInput{kind, p, 0, 0, 0}; };
-  auto click = [&](Point p) -> std::vector<HeadlessInput> {
-    return {at(HeadlessInput::kMove, p), at(HeadlessInput::kMouseDown, p), at(HeadlessInput::kMouseUp, p)};
-  };
-  auto then = [](std::vector<HeadlessInput> a, const std::vector<HeadlessInput> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
   const HeadlessInput escape = {HeadlessInput::kKeyDown, {}, 0, 27, 0x35};
   const HeadlessInput commandPeriod = {HeadlessInput::kKeyDown, {}, cmdKey, '.', 0x2F};
   const struct {
@@ -231,6 +234,63 @@ TEST_F(MenuTest, AClickOnATitleLeavesTheMenuOpenUntilTheNextClick) {
     for (EventRecord e; HeadlessInputPending();) GetNextEvent(everyEvent, &e);
     FlushEvents(everyEvent, 0);
   }
+}
+
+// A pop-up list drawn in a window, three rows of 12 pixels, pressed on its
+// first row: let go there, it stays open for the next click, which chooses
+// the row it ends on, or closes it off the rows, as Esc and Cmd-period do;
+// dragged to another row, that row is chosen at the release.
+TEST_F(MenuTest, APopUpListLetGoWhereItWasPressedStaysOpenUntilTheNextClick) {
+  Rect bounds = {100, 100, 200, 300};
+  WindowPtr w = NewCWindow(nullptr, &bounds, PSTR("List"), true, documentProc, WindowPtr(-1), true, 0);
+  ASSERT_NE(w, nullptr);
+  SetPort(w);
+  const Rect list = {10, 10, 46, 110};
+  auto global = [&](short row) {
+    Point p = {short(list.top + 12 * row + 6), 50};
+    LocalToGlobal(&p);
+    return p;
+  };
+  const Point off = {150, 150};  // in the window, off the list
+  const std::vector<HeadlessInput> letGo = {at(HeadlessInput::kMouseUp, global(0))};
+  const HeadlessInput escape = {HeadlessInput::kKeyDown, {}, 0, 27, 0x35};
+  const HeadlessInput commandPeriod = {HeadlessInput::kKeyDown, {}, cmdKey, '.', 0x2F};
+  const struct {
+    const char *name;
+    std::vector<HeadlessInput> afterPress;
+    short expected;
+  } cases[] = {
+      {"let go, a click on the third row", then(letGo, click(global(2))), 2},
+      {"let go, the pointer on the second row, a click there",
+       then(then(letGo, {at(HeadlessInput::kMove, global(1))}), click(global(1))), 1},
+      {"let go, a click on the row pressed", then(letGo, click(global(0))), 0},
+      {"let go, Esc, then a click on the third row", then(then(letGo, {escape}), click(global(2))), -1},
+      {"let go, Cmd-period", then(letGo, {commandPeriod}), -1},
+      {"let go, a click off the list", then(letGo, click(off)), -1},
+      {"dragged to the second row", {at(HeadlessInput::kMove, global(1)), at(HeadlessInput::kMouseUp, global(1))}, 1},
+      {"dragged off the list", {at(HeadlessInput::kMove, off), at(HeadlessInput::kMouseUp, off)}, -1},
+      {"dragged away and back to the row pressed",
+       {at(HeadlessInput::kMove, global(1)), at(HeadlessInput::kMove, global(0)), at(HeadlessInput::kMouseUp, global(0))},
+       0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<short> lit;
+    UInt32 t = TickCount();
+    HeadlessMouseDown(global(0));
+    for (const HeadlessInput &input : c.afterPress) HeadlessSchedule(t += 3, input);
+    FlushEvents(mDownMask, 0);
+    const short got = PopUpRowSelect(
+        global(0),
+        [&](Point p) -> short { return PtInRect(p, &list) ? short((p.v - list.top) / 12) : short(-1); },
+        [&](short row) { lit.push_back(row); });
+    EXPECT_EQ(got, c.expected);
+    ASSERT_FALSE(lit.empty());
+    EXPECT_EQ(lit.front(), 0) << "the row pressed was not lit first";
+    for (EventRecord e; HeadlessInputPending();) GetNextEvent(everyEvent, &e);
+    FlushEvents(everyEvent, 0);
+  }
+  DisposeWindow(w);
 }
 
 TEST_F(MenuTest, AnItemWhoseSubMenuWasNeverInsertedIsChosenLikeAnyOther) {

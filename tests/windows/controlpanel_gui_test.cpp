@@ -1,7 +1,8 @@
 // The Control Panel and the Layers Infos window in the real program on the X
 // display, driven with xdotool as a user does: a drag down the "show" column
-// past the bottom of the panel, and a click on a layer's name that makes it
-// the layer Tools > Improve Fit... works on.
+// past the bottom of the panel, a click on a layer's name that makes it
+// the layer Tools > Improve Fit... works on, and the layer pop-up opened by
+// a click.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,6 +237,76 @@ TEST_F(PanelOnX, ALayerNameClickedInLayersInfosIsTheLayerImproveFitFits) {
   ASSERT_EQ(fitted.size(), 76u * 3) << "the moved layer was not saved";
   EXPECT_GT(Rmsd(Alphas(folder + "/moved.pdb"), Alphas(folder + "/1ubq.pdb")), 0.8);
   EXPECT_LT(Rmsd(fitted, reference), 0.1) << "the moved layer was not fitted onto the reference";
+}
+
+// With ubiquitin and IL-2 loaded and the first layer current, the panel's
+// layer pop-up opened by a click on the layer's name stays open (the row
+// the pointer goes to lights up): a click on IL-2's row makes it current;
+// Esc, or a click off the list (on the first row's "show" mark), closes it
+// with nothing chosen, and the mark stays; a press on the name dragged to
+// IL-2's row makes it current at the release.  Which layer is current is
+// what File > Save > Layer... saves.
+TEST_F(PanelOnX, TheLayerPopUpOpenedByAClickStaysOpenUntilTheNextClick) {
+  folder = ScratchFolder("panel_popup_gui");
+  CopyFixture("1ubq.pdb");
+  CopyFixture("il2.pdb");
+  Start({"1ubq.pdb", "il2.pdb"});
+  const std::string panel = FindWindowNamed("Control Panel"), infos = FindWindowNamed("Layers Infos");
+  ASSERT_NE(panel, "") << "the Control Panel did not open after the load";
+  ASSERT_NE(infos, "") << "Layers Infos did not open after the load";
+  ClickIn(infos, 40, 19);
+  SaveCurrentLayerAs("first.pdb");
+  const size_t firstGroups = DisplayBits(folder + "/first.pdb").size();
+  ASSERT_GT(firstGroups, 0u) << "the first layer was not saved";
+
+  // The list opens over the name, a row of 12 pixels to each layer from 2
+  // below the panel's top: the second layer's row is lit right of its name.
+  const int nameH = 60, nameV = 8, secondV = 20;
+  auto secondRowLit = [](const WindowImage &w) { return AllDark(w, 120, 16, 150, 24); };
+  const struct {
+    const char *name;
+    bool clickOpens;  // the first step is a click on the name, which leaves the list open
+    std::function<void()> then;
+    bool secondChosen;
+  } rows[] = {
+      {"a click on the name, then on the second layer", true, [&] { ClickIn(panel, nameH, secondV); }, true},
+      {"a click on the name, then Esc",
+       true,
+       [&] {
+         KeysIn(panel, nameH, secondV, "key Escape");
+         WaitForProgramIdle();
+       },
+       false},
+      {"a click on the name, then a click off the list on a show mark", true, [&] { ClickIn(panel, 75, 75); },
+       false},
+      {"a press on the name dragged to the second layer", false,
+       [&] {
+         PressIn(panel, nameH, nameV);
+         MoveHeldIn(panel, nameH, nameV + 6);
+         ReleaseIn(panel, nameH, secondV);
+       },
+       true},
+  };
+  int saved = 0;
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    ClickIn(infos, 40, 19);
+    if (row.clickOpens) {
+      ASSERT_FALSE(secondRowLit(CaptureWindow(panel))) << "a row is lit before the click";
+      ClickIn(panel, nameH, nameV);
+      MoveHeldIn(panel, nameH, secondV);
+      EXPECT_TRUE(WaitUntil([&] { return secondRowLit(CaptureWindow(panel)); }, 20.0))
+          << "the list did not stay open after the click";
+    }
+    row.then();
+    const std::string name = "current" + std::to_string(saved++) + ".pdb";
+    SaveCurrentLayerAs(name);
+    const std::vector<int> bits = DisplayBits(folder + "/" + name);
+    ASSERT_FALSE(bits.empty()) << "the current layer was not saved";
+    EXPECT_EQ(bits.size() != firstGroups, row.secondChosen) << "the current layer is not the one chosen";
+    EXPECT_TRUE(bits[0] & 1) << "the click that closed the list hid the first group";
+  }
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ class JobDialogs : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(HeadlessUnansweredCount(), 0) << "every dialog was answered"; }
 };
 
-// A press in a pop-up item and a release `rows` rows below its top.
+// A press in a pop-up item and its release `rows` rows below its top,
+// queued together as a quick hand makes them: each pop-up's press and
+// release come before the next one's.
 void ChooseRow(short dialog, short item, short rows) {
-  Point down = PointInPlacedDialogItem(dialog, item);
+  const Point down = PointInPlacedDialogItem(dialog, item);
   HeadlessMouseDown(down);
-  HeadlessSchedule(TickCount() + 20,
-                   HeadlessInput{HeadlessInput::kMouseUp, Point{short(down.v + 12 * rows), down.h}, 0, 0, 0});
+  HeadlessMouseUp(Point{short(down.v + 12 * rows), down.h});
 }
 
 TEST_F(JobDialogs, CharmmParametersAreStoredOnOk) {

@@ -5,6 +5,8 @@
 #include "MacTypes.h"
 #include "Quickdraw.h"
 
+#include <functional>
+
 // One item.  Texts are up to 255 characters.
 struct MenuItemRec {
   Str255 text;
@@ -64,6 +66,16 @@ void FlashMenuBar(short menuID);
 // button is released: (menu id << 16) | item of an enabled item, else 0.
 // The chosen menu's title stays highlighted until HiliteMenu(0).
 long MenuSelect(Point startPt);
+// Celvane: a pop-up list its caller draws in the current port (a window's
+// or a dialog's), tracked from a press at startPt (global) as MenuSelect
+// tracks a menu: rowAt names the row at a point local to the port (-1
+// none), light lights a row (-1 none) as the pointer goes over them.  Let
+// go on another row than the one pressed, that row is chosen; let go where
+// it went down, the list stays open until the next click, which chooses
+// the row it ends on; one that ends off the rows, or Esc, closes the list.
+// The chosen row, or -1.
+short PopUpRowSelect(Point startPt, const std::function<short(Point)> &rowAt,
+                     const std::function<void(short)> &light);
 // The enabled item whose command key is ch (either case), as MenuSelect
 // reports it, its title highlighted; 0 when none.
 long MenuKey(CharParameter ch);

@@ -3,6 +3,7 @@
 // the mouse through the Event Manager, so the host pump keeps running.  A
 // menu opens on a press and chooses on the release; a click on a title
 // leaves its menu open until the next click (chosen on its release) or Esc.
+// Pop-up lists that windows and dialogs draw themselves are tracked alike.
 #include "Events.h"
 #include "HeadlessTest.h"
 #include "Menus.h"
@@ -13,6 +14,7 @@
 #include "toolbox/menus/menus_internal.h"
 #include "toolbox/windows/windows_internal.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -176,14 +178,24 @@ long ChoiceAt(const Tracking &t, Point pt) {
   return (long((*o.menu)->menuID) << 16) | item;
 }
 
-// A click on a title left its menu open: the menus follow the pointer until
-// the next click, which chooses the item where it ends; one that ends on
-// the open menu's title, or off the menus and the bar, closes them, as Esc
-// does.  Every click and key comes here meanwhile, wherever it happens.
-long LeftOpen(Tracking *t) {
+// The button held from a press at start: follow sees the pointer until it
+// is let go; the place of the release.
+Point TrackHeld(Point start, const std::function<void(Point)> &follow) {
+  Point release = start;
+  follow(start);
+  while (tbui::StillTracking(&release)) follow(MouseGlobal());
+  return release;
+}
+
+// A menu or pop-up list left open by a click: every click and key of the
+// user comes here, wherever it happens (holder holds them), until one ends
+// it.  follow sees the pointer between clicks; clicked tracks a click from
+// its press and gives its choice (non-zero), or 0 with *close to close,
+// else the list stays open.  Esc and Cmd-period close with nothing chosen.
+long HoldOpen(tbhost::NativeWindow *holder, const std::function<void(Point)> &follow,
+              const std::function<long(Point, bool *)> &clicked) {
   tbhost::Host *host = tbhost::CurrentHost();
-  tbhost::NativeWindow *bar = tbmenu::BarWindow();
-  if (host->holdInput && bar) host->holdInput(bar, true);
+  if (host->holdInput && holder) host->holdInput(holder, true);
   const bool headless = host == tbhost::HeadlessHost();
   long result = 0;
   for (;;) {
@@ -194,27 +206,37 @@ long LeftOpen(Tracking *t) {
         if (c == 27 || (c == '.' && (e.modifiers & cmdKey))) break;
         continue;
       }
-      const int openBefore = t->current;
-      Point release = e.where;
-      Follow(t, e.where);
-      while (tbui::StillTracking(&release)) Follow(t, MouseGlobal());
-      result = ChoiceAt(*t, release);
-      if (result) break;
-      const int title = TitleUnder(release);
-      if (title >= 0 ? title == openBefore && TitleUnder(e.where) == openBefore : LevelAt(t->stack, release) < 0)
-        break;
+      bool close = false;
+      result = clicked(e.where, &close);
+      if (result || close) break;
       continue;
     }
-    // A test that scripted nothing more: the menu closes.
+    // A test that scripted nothing more: the list closes.
     if (headless && !HeadlessInputPending()) break;
-    Follow(t, MouseGlobal());
+    follow(MouseGlobal());
     tbevt::PumpHost(1);
   }
-  if (host->holdInput && bar) host->holdInput(bar, false);
-  // Every key was the menus' while they held them: the repeats of one held
-  // (Esc that closed them) queued meanwhile go with them.
+  if (host->holdInput && holder) host->holdInput(holder, false);
+  // Every key was the list's while it held them: the repeats of one held
+  // (Esc that closed it) queued meanwhile go with it.
   FlushEvents(autoKeyMask, 0);
   return result;
+}
+
+// A click on a title left its menu open: the menus follow the pointer until
+// the next click, which chooses the item where it ends; one that ends on
+// the open menu's title, or off the menus and the bar, closes them, as Esc
+// does.
+long LeftOpen(Tracking *t) {
+  auto follow = [t](Point p) { Follow(t, p); };
+  return HoldOpen(tbmenu::BarWindow(), follow, [&](Point press, bool *close) {
+    const int openBefore = t->current;
+    const Point release = TrackHeld(press, follow);
+    const long result = ChoiceAt(*t, release);
+    const int title = TitleUnder(release);
+    *close = title >= 0 ? title == openBefore && TitleUnder(press) == openBefore : LevelAt(t->stack, release) < 0;
+    return result;
+  });
 }
 
 }  // namespace
@@ -309,12 +331,48 @@ long MenuSelect(Point startPt) {
   }
   DrawMenuBar();
   Tracking t;
-  Point release = startPt;
-  Follow(&t, startPt);
-  while (tbui::StillTracking(&release)) Follow(&t, MouseGlobal());
+  const Point release = TrackHeld(startPt, [&t](Point p) { Follow(&t, p); });
   long result = ChoiceAt(t, release);
   if (!result && !t.stack.empty() && TitleUnder(release) == t.current) result = LeftOpen(&t);
   CloseFrom(&t.stack, 0);
   if (!result) HiliteMenu(0);
   return result;
+}
+
+short PopUpRowSelect(Point startPt, const std::function<short(Point)> &rowAt,
+                     const std::function<void(short)> &light) {
+  const GrafPtr port = qd.thePort;
+  tbhost::NativeWindow *holder = tbwin::IsWindow(port) ? reinterpret_cast<WindowPeek>(port)->native : nullptr;
+  auto rowUnder = [&](Point global) {
+    SetPort(port);
+    GlobalToLocal(&global);
+    return rowAt(global);
+  };
+  short lit = -1;
+  auto follow = [&](Point global) {
+    const short row = rowUnder(global);
+    if (row == lit) return;
+    light(row);
+    lit = row;
+  };
+  // A press let go where it went down, the pointer never on another row,
+  // is a click: the list stays open for the next one.
+  const short pressed = rowUnder(startPt);
+  bool moved = false;
+  const Point release = TrackHeld(startPt, [&](Point p) {
+    follow(p);
+    moved = moved || lit != pressed;
+  });
+  short chosen = rowUnder(release);
+  if (chosen == pressed && !moved) {
+    // The row a click ends on, 1 up (0: none).
+    const long clicked = HoldOpen(holder, follow, [&](Point press, bool *close) {
+      const short row = rowUnder(TrackHeld(press, follow));
+      *close = row < 0;
+      return long(row) + 1;
+    });
+    chosen = short(clicked - 1);
+  }
+  SetPort(port);
+  return chosen;
 }
