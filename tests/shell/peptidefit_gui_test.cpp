@@ -52,37 +52,55 @@ bool WaitFor(int seconds, Test test) {
   return test();
 }
 
-TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst) {
-  const std::string user = ScratchFolder("peptidefit_gui_user"), work = ScratchFolder("peptidefit_gui_files"),
-                    models = ScratchFolder("peptidefit_gui_model");
+// The program on il2 with the density gemmi computes from it shown (opened
+// from the File menu, accepted as it opens), the Align window open with
+// the layer, no load log in the way.
+struct Il2WithItsMap {
+  std::string user, work;
+  ProgramRun run;
+  std::string view, align;
+};
+
+void StartIl2WithItsMap(const std::string &tag, Il2WithItsMap *s) {
+  s->user = ScratchFolder(tag + "_user");
+  s->work = ScratchFolder(tag + "_files");
+  const std::string models = ScratchFolder(tag + "_model");
   WriteWholeFile(models + "/il2.pdb", ReadWholeFile(FixturePath("il2.pdb")));
   std::string out;
   ASSERT_EQ(0, RunCommand("/usr/bin/python3 " + std::string(CELVANE_SOURCE_DIR) + "/tests/building/density_map.py '" +
-                              models + "/il2.pdb' '" + work + "/il2.ccp4'",
+                              models + "/il2.pdb' '" + s->work + "/il2.ccp4'",
                           &out))
       << out;
-  // No load logs in the way; the Align window opens with the layer.
   InitDefaults();
   loadLogFlags &= ~1u;
   alignWindowWasOpen = 1;
-  ASSERT_EQ(WritePreferences((user + "/Default.prf").c_str()), 0);
-  ProgramRun run = StartCelvane(user, {models + "/il2.pdb"}, work);
+  ASSERT_EQ(WritePreferences((s->user + "/Default.prf").c_str()), 0);
+  s->run = StartCelvane(s->user, {models + "/il2.pdb"}, s->work);
   ASSERT_NE(FindWindowNamed("Celvane"), "") << "the tool window did not appear";
   WaitForProgramIdle();  // the command-line file loads before the event loop takes the mouse
   DismissSplash();
-  ASSERT_NE(GraphicWindow(), "") << "the 3D view did not appear";
-  const std::string align = FindWindowNamed("Align");
-  ASSERT_NE(align, "") << "the Align window did not open with the layer";
+  s->view = GraphicWindow();
+  ASSERT_NE(s->view, "") << "the 3D view did not appear";
+  s->align = FindWindowNamed("Align");
+  ASSERT_NE(s->align, "") << "the Align window did not open with the layer";
 
-  // The map, the only file of the folder, accepted as it opens.
+  // The map, the only file of the folder.
   ChooseSubMenuItem(kFileMenu, kOpenMapItem, kOpenEdmMenu, kCcp4Item);
-  std::string chooser = FindWindowNamed("Open");
+  const std::string chooser = FindWindowNamed("Open");
   ASSERT_NE(chooser, "") << "no chooser";
   ClickIn(chooser, kFirstRowH, kFirstRowV, 2);
   ASSERT_NE(FindWindowNamed("Electron Density Map Parameters"), "") << "no map parameters dialog";
   KeysIn(FindWindowNamed("Electron Density Map Parameters"), 20, 20, "key Return");
   ASSERT_TRUE(WaitUntil([] { return !WindowShown("Electron Density Map Parameters"); }, 120))
       << "the map parameters dialog stayed";
+}
+
+TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst) {
+  Il2WithItsMap s;
+  ASSERT_NO_FATAL_FAILURE(StartIl2WithItsMap("peptidefit_gui", &s));
+  const std::string &user = s.user, &work = s.work, &align = s.align;
+  ProgramRun &run = s.run;
+  std::string chooser;
 
   // L19 pressed, dragged to M23, released.
   DragIn(align, {{kLeu19H, kRowV}, {(kLeu19H + kMet23H) / 2, kRowV}, {kMet23H, kRowV}});
@@ -123,6 +141,39 @@ TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst
   EXPECT_NE(Trimmed(Shell("timeout 20 xdotool search --sync --onlyvisible --name 'bestfit[.]txt$' | head -1")), "")
       << "the result was not shown";
   EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// The pointer resting on Leu 19 in the Align window: the residue blinks in
+// the 3D view, the density shown around it, twice a second for as long as
+// the pointer rests there.  A blink changes only the residue's colour: over
+// 20 blinks the program takes next to no processor time, the little an idle
+// program takes included (contouring the map afresh and drawing the whole
+// view took four to six clock ticks a blink).
+TEST(PeptideFitOnX, TheHoveredResidueBlinksInTheViewAtNextToNoCost) {
+  Il2WithItsMap s;
+  ASSERT_NO_FATAL_FAILURE(StartIl2WithItsMap("alignblink_gui", &s));
+  WaitForProgramIdle();
+  const std::string move =
+      "xdotool mousemove --window " + s.align + " " + std::to_string(kLeu19H) + " " + std::to_string(kRowV);
+  Shell(move);
+  ASSERT_TRUE(WaitUntil([&] { return PointerOn(s.align) || (Shell(move), false); }, 120))
+      << "the pointer did not come to the Align window";
+  // A blink is a change of the view's picture.
+  WindowImage last = CaptureWindowInPlace(s.view);
+  auto blinked = [&] {
+    WindowImage now = CaptureWindowInPlace(s.view);
+    if (now.rgb.empty() || now.rgb == last.rgb) return false;
+    last = std::move(now);
+    return true;
+  };
+  // Counted from a blink on.
+  ASSERT_TRUE(WaitUntil(blinked, 120)) << "the hovered residue did not blink in the view";
+  constexpr int kBlinks = 20;
+  const long long before = ProgramsActivity().ticks;
+  for (int i = 0; i < kBlinks; i++) ASSERT_TRUE(WaitUntil(blinked, 120)) << "the blinking stopped after " << i;
+  EXPECT_LT(ProgramsActivity().ticks - before, 2 * kBlinks) << "clock ticks of processor time over " << kBlinks
+                                                            << " blinks";
+  EXPECT_EQ(QuitFromFileMenu(s.run), 0);
 }
 
 }  // namespace
