@@ -22,6 +22,7 @@
 #include "support/fixtures.h"
 #include "support/layer_state.h"
 #include "support/run_command.h"
+#include "support/windowwatch.h"
 
 namespace {
 
@@ -31,7 +32,30 @@ constexpr short kFindBestFittingPeptidesItem = 3;       // Build
 constexpr int kFirstRowH = 60, kFirstRowV = 61;         // the chooser's first file
 // The Align window: names take 90 pixels, a column 10; row 0 lies between
 // 22 and 32 pixels down.  il2 starts at Ser 4, so Leu 19 is column 15.
-constexpr int kRowV = 28, kLeu19H = 90 + 10 * 15 + 5, kMet23H = 90 + 10 * 19 + 5;
+constexpr int kNameWidth = 90, kColumnWidth = 10, kRowV = 28, kLeu19Column = 15, kMet23Column = 19;
+
+int ColumnMiddle(int column) { return kNameWidth + kColumnWidth * column + 5; }
+
+// The columns of row 0 the Align window shows selected: a selected residue
+// stands on a box of the selection colour, reaching two pixels left of its
+// column.  The test's own settings are those it wrote for the program.
+std::vector<int> SelectedColumns(const WindowImage &align) {
+  std::vector<int> selected;
+  if (align.height <= kRowV) return selected;
+  // The colours of the preferences the test wrote.
+  const RGBColor &c = alignBlackBackground ? alignSelectionColourBlack : alignSelectionColourWhite;
+  for (int column = 0; kNameWidth + kColumnWidth * column < align.width; column++) {
+    const unsigned char *p = align.At(kNameWidth + kColumnWidth * column - 1, kRowV);
+    if (p[0] == c.red >> 8 && p[1] == c.green >> 8 && p[2] == c.blue >> 8) selected.push_back(column);
+  }
+  return selected;
+}
+
+std::vector<int> ColumnsFrom(int first, int last) {
+  std::vector<int> columns;
+  for (int c = first; c <= last; c++) columns.push_back(c);
+  return columns;
+}
 
 const char kIl2[] =
     "SSSTKKTQLQLEHLLLDLQMILNGINNYKNPKLTRMLTFKFYMPKKATELKHLQCLEEELKPLEEVLNLAQSKNFRDLISNINVIVLELKGSETTFMCEYADETATIVEF"
@@ -102,8 +126,13 @@ TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst
   ProgramRun &run = s.run;
   std::string chooser;
 
-  // L19 pressed, dragged to M23, released.
-  DragIn(align, {{kLeu19H, kRowV}, {(kLeu19H + kMet23H) / 2, kRowV}, {kMet23H, kRowV}});
+  // L19 pressed, dragged to M23, released: each step seen as the selection
+  // reaching the pointer's column before the next.
+  const int reached[] = {kLeu19Column, (kLeu19Column + kMet23Column) / 2, kMet23Column};
+  DragIn(align, {{ColumnMiddle(reached[0]), kRowV}, {ColumnMiddle(reached[1]), kRowV}, {ColumnMiddle(reached[2]), kRowV}},
+         [&](size_t i) { return SelectedColumns(CaptureWindow(align)) == ColumnsFrom(kLeu19Column, reached[i]); });
+  ASSERT_EQ(SelectedColumns(CaptureWindow(align)), ColumnsFrom(kLeu19Column, kMet23Column))
+      << "the drag did not select the five residues from Leu 19";
 
   // The sequence, named to come first in the chooser.
   WriteWholeFile(work + "/a_il2.fasta", std::string(">il2\n") + kIl2 + "\n");
@@ -120,8 +149,12 @@ TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst
   // The scan takes minutes of processor time: on a busy machine the wait is
   // for as long as the program works, and ends once it rests without a result.
   auto resultWritten = [&] { return ReadWholeFile(result).find("mismatch") != std::string::npos; };
+  // An alert says the scan did not start, or found nothing.
   QuietWatch scan;
-  WaitUntil([&] { return resultWritten() || scan.Quiet(10) || !scan.Found(); }, 540);
+  std::string alert;
+  WaitUntil([&] { return resultWritten() || !(alert = MessageAlertWindow()).empty() || scan.Quiet(10) || !scan.Found(); },
+            540);
+  ASSERT_EQ(alert, "") << "an alert came instead of the result";
   ASSERT_TRUE(resultWritten()) << "no result file";
   // The scan's own file is private to it: nothing of it is in the user folder.
   EXPECT_NE(access((user + "/bestfit.tmp").c_str(), F_OK), 0);
@@ -154,7 +187,7 @@ TEST(PeptideFitOnX, TheHoveredResidueBlinksInTheViewAtNextToNoCost) {
   ASSERT_NO_FATAL_FAILURE(StartIl2WithItsMap("alignblink_gui", &s));
   WaitForProgramIdle();
   const std::string move =
-      "xdotool mousemove --window " + s.align + " " + std::to_string(kLeu19H) + " " + std::to_string(kRowV);
+      "xdotool mousemove --window " + s.align + " " + std::to_string(ColumnMiddle(kLeu19Column)) + " " + std::to_string(kRowV);
   Shell(move);
   ASSERT_TRUE(WaitUntil([&] { return PointerOn(s.align) || (Shell(move), false); }, 120))
       << "the pointer did not come to the Align window";
