@@ -154,7 +154,7 @@ TEST(PeptideFitOnX, TheScanFromTheMenuSeesTheDensityAndRanksTheTrueSequenceFirst
   std::string alert;
   WaitUntil([&] { return resultWritten() || !(alert = MessageAlertWindow()).empty() || scan.Quiet(10) || !scan.Found(); },
             540);
-  ASSERT_EQ(alert, "") << "an alert came instead of the result";
+  ASSERT_TRUE(alert.empty()) << "a message alert (X window " << alert << ") came instead of the result";
   ASSERT_TRUE(resultWritten()) << "no result file";
   // The scan's own file is private to it: nothing of it is in the user folder.
   EXPECT_NE(access((user + "/bestfit.tmp").c_str(), F_OK), 0);
