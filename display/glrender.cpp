@@ -6,9 +6,11 @@
 #include "model/records.h"
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 #include "display/colours.h"
 #include "display/contourdraw.h"
 #include "display/glbatch.h"
@@ -27,6 +29,17 @@ float glColourTable[11][3];
 
 // Spheres and cylinders of this eye go to the impostor batches.
 static bool drawWithImpostors;
+// The last whole picture with its depths, kept for drawing a group again
+// over it; empty when another picture has been drawn since.
+static struct {
+  int width = 0, height = 0;
+  std::vector<uint32_t> colour, depth;
+} keptPicture;
+
+static void DropKeptPicture() {
+  std::vector<uint32_t>().swap(keptPicture.colour);
+  std::vector<uint32_t>().swap(keptPicture.depth);
+}
 
 // Display lists of one eye's drawing.
 enum : GLuint { kListCylinder = 1, kListAtomSphere = 2, kListUnitSphere = 3 };
@@ -83,6 +96,7 @@ void ResetGLDrawState() {
 
 void ClearGL() {
   if (!GLWindowOpen() || !GLContextReady()) return;
+  DropKeptPicture();
   glClearColor(defaultColour.red / 65535.0f, defaultColour.green / 65535.0f, defaultColour.blue / 65535.0f, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   SwapGL();
@@ -122,13 +136,151 @@ static bool DrawAllEyes() {
 }
 
 void RedrawGL() {
+  DropKeptPicture();
   if (!DrawAllEyes()) return;
   SwapGL();
 }
 
 bool RedrawGLUnswapped() {
+  DropKeptPicture();
   if (!DrawAllEyes()) return false;
   glFinish();
+  return true;
+}
+
+static void BuildDrawLists();
+static void SetMaterial();
+
+void RedrawGLKeepingPicture() {
+  DropKeptPicture();
+  if (!DrawAllEyes()) return;
+  if (!StereoDrawn() && viewWidth > 0 && viewHeight > 0) {
+    keptPicture.width = viewWidth;
+    keptPicture.height = viewHeight;
+    const size_t n = size_t(viewWidth) * size_t(viewHeight);
+    keptPicture.colour.resize(n);
+    keptPicture.depth.resize(n);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, viewWidth, viewHeight, GL_RGBA, GL_UNSIGNED_BYTE, keptPicture.colour.data());
+    glReadPixels(0, 0, viewWidth, viewHeight, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, keptPicture.depth.data());
+  }
+  SwapGL();
+}
+
+// The box (x, y from the bottom left, width, height) of the window that
+// groups first..last and their hydrogens cover, with room for the lines'
+// width; false where a group shows more than its atoms and bonds or a point
+// has no place.
+static bool GroupsBox(const Layer &l, int first, int last, int box[4]) {
+  int left = viewWidth, right = -1, bottom = viewHeight, top = -1;
+  auto add = [&](Point3D p) {
+    short at[2];
+    ProjectPointGL(at, &p);
+    if (at[0] <= -32768 || at[0] >= 32767 || at[1] <= -32768 || at[1] >= 32767) return false;
+    const int x = at[0], y = viewHeight - at[1];
+    left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+    return true;
+  };
+  for (int i = first; i <= last; i++) {
+    const Group *g = l.groups[i];
+    // A ribbon is built along the chain, dots and labels are drawn after
+    // the groups.
+    if (g->flags & (kGroupVdwDots | kGroupAccessDots | kGroupRibbon | kGroupLabelShown)) return false;
+    for (int a = 0; a < g->atomCount; a++)
+      if (!IsMissing(GroupAtoms(g)[a]) && !add(GroupAtoms(g)[a])) return false;
+  }
+  for (int i = 0; i < l.hydrogenCount; i++)
+    if (l.hydrogens[i].group >= first && l.hydrogens[i].group <= last && !add(l.hydrogens[i].position)) return false;
+  const int margin = int(lineWidth) + 4;
+  box[0] = std::max(0, left - margin);
+  box[1] = std::max(0, bottom - margin);
+  box[2] = std::min(int(viewWidth), right + margin + 1) - box[0];
+  box[3] = std::min(int(viewHeight), top + margin + 1) - box[1];
+  return true;
+}
+
+// The kept picture and its depths back in the box of the buffer drawn into.
+static void RestoreKeptPicture(const int box[4]) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, keptPicture.width);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, box[0]);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, box[1]);
+  // The box's bottom left corner as the raster position, a quarter pixel in.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRasterPos2f(-1 + (2 * box[0] + 0.5f) / keptPicture.width, -1 + (2 * box[1] + 0.5f) / keptPicture.height);
+  LoadViewMatricesGL();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDrawPixels(box[2], box[3], GL_RGBA, GL_UNSIGNED_BYTE, keptPicture.colour.data());
+  // Depths are written only through the depth test.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDrawPixels(box[2], box[3], GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, keptPicture.depth.data());
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+}
+
+bool RedrawGroupGL(short layer, uint16_t index) {
+  if (keptPicture.colour.empty() || keptPicture.width != viewWidth || keptPicture.height != viewHeight) return false;
+  if (drawingBusy || !GLWindowOpen() || !GLAreaSwappable() || StereoDrawn()) return false;
+  if (layer < 0 || layer > lastLayerIndex || layer >= kLayerSlots) return false;
+  Layer &l = layerTable[layer];
+  if (!(l.flags & kLayerVisible) || index >= l.groupCount) return false;
+  // A surface is blended over the groups and labels drawn over them: those
+  // are drawn whole.
+  if ((l.surfaceVertices && l.vertexCount && (l.flags & kLayerVdwDots)) || labelKind == 2 || labelKind == 3 ||
+      (l.labels && l.labelCount))
+    return false;
+  // Its neighbours draw their bonds to it, half in its colour.
+  const int first = std::max(0, index - 1), last = std::min(l.groupCount - 1, index + 1);
+  HeldValue<uint8_t> busy(drawingBusy, 1);
+  HeldValue<uint16_t> target(renderTarget, kRenderGL);
+  currentEye = 0;
+  SetViewGL();
+  int box[4];
+  if (!GroupsBox(l, first, last, box)) return false;
+  if (box[2] <= 0 || box[3] <= 0) return true;
+  RestoreKeptPicture(box);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(box[0], box[1], box[2], box[3]);
+  drawWithImpostors = ImpostorsAvailableGL();
+  DropBatchesGL();
+  glShadeModel(useMeshes ? GL_SMOOTH : GL_FLAT);
+  // The same primitives at the same depths pass where the groups show and
+  // nowhere else.
+  glDepthFunc(GL_LEQUAL);
+  SetLightsGL();
+  BuildDrawLists();
+  const uint32_t mask = StartLayerWalk(layer);
+  SetMaterial();
+  glLineWidth(lineWidth);
+  for (int i = first; i <= last; i++) {
+    Group *g = l.groups[i];
+    previousGroup = i > 0 ? l.groups[i - 1] : nullptr;
+    nextGroup = i + 1 < l.groupCount ? l.groups[i + 1] : nullptr;
+    if (!(g->flags & mask)) continue;
+    SetGroupColourGL(g->colourBackbone);
+    EmitGroup(layer, g, uint16_t(i));
+  }
+  walkGroup = -1;
+  FlushBatchesGL();
+  if (l.hydrogens && l.hydrogenCount && (l.flags & kLayerShowHydrogens))
+    for (int i = first; i <= last; i++) EmitLayerHydrogens(layer, i);
+  FlushBatchesGL();
+  glLineWidth(1.0f);
+  glDisable(GL_COLOR_MATERIAL);
+  glDisable(GL_SCISSOR_TEST);
+  glDeleteLists(1, 4);
+  SwapGLArea(box[0], box[1], box[2], box[3]);
   return true;
 }
 
@@ -138,6 +290,17 @@ static void BuildSphereList(GLuint id, double radius, GLint slices) {
   GLUquadric *q = gluNewQuadric();
   glNewList(id, GL_COMPILE);
   gluSphere(q, radius, slices, slices);
+  glEndList();
+  gluDeleteQuadric(q);
+}
+
+// The sphere and cylinder lists the scene walk draws with.
+static void BuildDrawLists() {
+  BuildSphereList(kListAtomSphere, atomSphereRadius, Slices(atomSmoothness));
+  BuildSphereList(kListUnitSphere, 1.0, Slices(spacefillSmoothness));
+  GLUquadric *q = gluNewQuadric();
+  glNewList(kListCylinder, GL_COMPILE);
+  gluCylinder(q, bondCylinderRadius, bondCylinderRadius, 1.0, Slices(cylinderSmoothness), 1);
   glEndList();
   gluDeleteQuadric(q);
 }
@@ -153,13 +316,7 @@ void DrawEyeGL() {
   glDepthFunc(GL_LEQUAL);
   glClearDepth(1.0);
   SetLightsGL();
-  BuildSphereList(kListAtomSphere, atomSphereRadius, Slices(atomSmoothness));
-  BuildSphereList(kListUnitSphere, 1.0, Slices(spacefillSmoothness));
-  GLUquadric *q = gluNewQuadric();
-  glNewList(kListCylinder, GL_COMPILE);
-  gluCylinder(q, bondCylinderRadius, bondCylinderRadius, 1.0, Slices(cylinderSmoothness), 1);
-  glEndList();
-  gluDeleteQuadric(q);
+  BuildDrawLists();
   bool secondSplitImage = StereoDrawn() && stereoMode <= 1 && currentEye == 1;
   if (!secondSplitImage) {
     glClearColor(defaultColour.red / 65535.0f, defaultColour.green / 65535.0f, defaultColour.blue / 65535.0f, 0);

@@ -41,6 +41,15 @@ bool MotionThinning(uint32_t takingPart);
 double DotStepDegrees(uint16_t density);
 
 void RedrawGL();
+// RedrawGL, keeping the picture with its depths so that a group can be
+// drawn again over it.
+void RedrawGLKeepingPicture();
+// Draws one group again over the picture RedrawGLKeepingPicture kept, in
+// the colours it has now (the hovered residue's blink): false where only a
+// whole redraw shows it right (another picture drawn since, stereo, a
+// ribbon, dots, a surface or labels in its layer, GLX unable to show part
+// of the picture), and nothing is drawn.
+bool RedrawGroupGL(short layer, uint16_t group);
 // Draws as RedrawGL does but leaves the image in the draw buffer unswapped,
 // for reading it back: false when nothing was drawn.
 bool RedrawGLUnswapped();
@@ -64,6 +73,12 @@ void DrawLayerAxesGL(short layer, bool global);
 // True while the 3D window's context is current and can be drawn into.
 bool GLContextReady();
 void SwapGL();
+// Whether SwapGLArea can show part of the back buffer (double buffered,
+// and GLX copies part of a buffer).
+bool GLAreaSwappable();
+// Copies the rectangle (x, y from the bottom left) of the back buffer to
+// the window.
+void SwapGLArea(int x, int y, int width, int height);
 // Whether a key press waits for the 3D window's own window: a first press
 // is taken off the queue, a repeat of a key held there left for the view.
 bool TakeWaitingKeyPressGL();

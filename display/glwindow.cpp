@@ -7,6 +7,7 @@
 #include <Xm/DrawingA.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #include "Dialogs.h"
 #include "Menus.h"
@@ -71,6 +72,30 @@ void SwapGL() {
   if (!GLContextReady()) return;
   glFinish();
   if (doubleBuffered) glXSwapBuffers(XtDisplay(glDrawingArea), XtWindow(glDrawingArea));
+}
+
+// glXCopySubBufferMESA where the server's GLX has it, else null.
+using CopySubBuffer = void (*)(Display *, GLXDrawable, int, int, int, int);
+static CopySubBuffer CopySubBufferFunction() {
+  static CopySubBuffer copy;
+  static bool asked;
+  if (!asked && glDrawingArea) {
+    asked = true;
+    Display *display = XtDisplay(glDrawingArea);
+    const char *extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (extensions && strstr(extensions, "GLX_MESA_copy_sub_buffer"))
+      copy = reinterpret_cast<CopySubBuffer>(
+          glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glXCopySubBufferMESA")));
+  }
+  return copy;
+}
+
+bool GLAreaSwappable() { return GLContextReady() && doubleBuffered && CopySubBufferFunction(); }
+
+void SwapGLArea(int x, int y, int width, int height) {
+  if (!GLAreaSwappable()) return;
+  glFinish();
+  CopySubBufferFunction()(XtDisplay(glDrawingArea), XtWindow(glDrawingArea), x, y, width, height);
 }
 
 // The keys whose press the view has had and not yet their release: a held

@@ -28,7 +28,7 @@ void EmitLayerHydrogens(short layer, int group) {
     if (e.group >= l.groupCount) continue;
     Group *g = l.groups[e.group];
     if (!(g->flags & mask) || g->code == kHeteroCode || !InSlab(GroupAtom(g, 1))) continue;
-    if (Destination() != kRenderGL && e.group != group) {
+    if ((group >= 0 || Destination() != kRenderGL) && e.group != group) {
       spaceFillGroup = 0;
       continue;
     }

@@ -40,6 +40,8 @@ void EmitGroup(short layer, Group *g, uint16_t index);
 short EmitBackbone(Group *g);
 // Any amino acid 'A'..'Y' by its code: the backbone, then the side chain.
 void EmitAminoAcid(Group *g);
+// The layer's shown hydrogens: those of group, or every group's in the 3D
+// view when group is -1.
 void EmitLayerHydrogens(short layer, int group);
 void EmitLayerHBonds(short layer);
 

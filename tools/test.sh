@@ -63,14 +63,33 @@ echo "== sanitizer build and unit tests with sanitizers"
 cat "$sanitized"
 [ "$sanitizer_status" -eq 0 ] || status=1
 # What each failed test said of its failure, again at the end where a log
-# cut short still shows it: gtest's failure reports and the traces after them.
+# cut short still shows it: for each test ctest failed, its name, then
+# gtest's report of each failure (the line naming the file and line, what
+# was expected, the traces after it) up to the test's FAILED line; a test
+# that ended without one (a crash, a timeout) shows the last lines of its
+# output instead.
 if [ "$status" -ne 0 ] && [ -f "$top/build/Testing/Temporary/LastTest.log" ]; then
   echo "== why the failed tests failed"
-  awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3; n = 0; delete held; next }
-       /^Test Failed/ { print "-- " name; for (i = 0; i < n; i++) print held[i]; next }
-       /^<end of output>/ { left = 0 }
-       /: Failure$/ { left = 8 }
-       left > 0 && n < 24 { held[n++] = $0; left--; if (/^Google Test trace:/) left += 2 }' \
-    "$top/build/Testing/Temporary/LastTest.log" | head -n 60 || true
+  awk 'function start(n) { name = n; held = 0; tail = 0; output = 0; report = 0 }
+       { sub(/\r$/, "") }
+       /^[0-9]+\/[0-9]+ Testing: / { start($3); next }
+       /^Output:$/ { output = 1; next }
+       output == 1 && /^-+$/ { output = 2; next }
+       /^<end of output>$/ { output = 0; next }
+       /^Test Failed/ {
+         print "-- " name
+         if (held) for (i = 0; i < held; i++) print keep[i]
+         else {
+           print "   (no gtest failure report; the output ended:)"
+           for (i = (tail > 12 ? tail - 12 : 0); i < tail; i++) print "   " last[i % 12]
+         }
+         next
+       }
+       !output { next }
+       { last[tail % 12] = $0; tail++ }
+       /: Failure$/ { report = 1 }
+       report && held < 40 { keep[held++] = $0 }
+       report && /^\[  FAILED  \] / { report = 0 }' \
+    "$top/build/Testing/Temporary/LastTest.log" || true
 fi
 exit "$status"

@@ -44,6 +44,8 @@ int16_t hoverLayer = -1;
 uint8_t hoverBlinkPhase = 1;
 Point lastHoverPoint = {-1, -1};
 uint32_t nextBlinkTick = 0;
+// The hover drawn again for a blink: the pointer has not moved.
+bool hoverBlinking = false;
 
 bool PlotOn() { return modelServiceSettings && modelServiceSettings->closeAlignFromMenu; }
 
@@ -487,7 +489,8 @@ void AlignWindowHover(short x, short y) {
     const int32_t side = G->colourSideChain, back = G->colourBackbone;
     const int32_t flash = int32_t(Color2Index(hoverBlinkPhase ? &kFlashAmber : &kFlashBlue));
     G->colourSideChain = G->colourBackbone = flash;
-    RedrawGL();
+    // A blink changes only this residue's colour: it alone is drawn again.
+    if (!(hoverBlinking && hoverLayer == layer && RedrawGroupGL(layer, g))) RedrawGLKeepingPicture();
     G->colourSideChain = side;
     G->colourBackbone = back;
     alignHoverActive = 1;
@@ -537,7 +540,9 @@ void AlignWindowIdle(WindowPtr under) {
     lastHoverPoint = p;
   } else if (TickCount() > nextBlinkTick) {
     hoverBlinkPhase = !hoverBlinkPhase;
+    hoverBlinking = true;
     AlignWindowHover(p.h, p.v);
+    hoverBlinking = false;
   } else {
     return;
   }

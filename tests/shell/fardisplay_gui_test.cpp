@@ -7,8 +7,12 @@
 // click on a menu title, the Esc that closes the menu, a menu item, a
 // click in a window behind another, a key over the 3D view and over the
 // tool window, a dialog opened and one closed each act within those of one
-// second: no request per event, per window or per glyph.  Left at rest with
-// the pointer off its windows, the Open chooser up or not, it asks nothing.
+// second: no request per event, per window or per glyph.  Each step does
+// what the user sees it do: the key over the view centres the next group,
+// and once the dialog has gone the windows stand as before it, the
+// keyboard with the load log in front (where the click brought it there),
+// which File > Close then closes.  Left at rest with the pointer off its
+// windows, the Open chooser up or not, it asks nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,7 +37,7 @@ constexpr char kServer[] = "-screen 0 1280x1024x24 +extension GLX";
 constexpr int kReplyDelayMs = 50;
 // The goals at 50 ms a wait: the splash within 10 s, an action within 1 s.
 constexpr long kStartWaits = 150, kActionWaits = 20;
-constexpr short kOpenItem = 1, kToolbarItem = 1;
+constexpr short kOpenItem = 1, kCloseItem = 11, kToolbarItem = 1;
 
 // What one step cost: the waits for answers, the answers and the requests.
 struct Cost {
@@ -122,14 +126,33 @@ TEST_P(FarDisplayOnX, EachStepWaitsForFewAnswers) {
   Step("a click in a window behind another (the load log)", [&] { ClickIn(log, 200, PlaceOf(log).height - 30); },
        [&] { return GetParam() == WindowManagerKind::kTwm || FrontmostOf({log, tools}) == log; });
   const WindowPlace content = PlaceOf(view);
+  // The next group centred moves the picture.
+  const WindowImage centred = SettledView(view);
   Step("a key over the 3D view (Right: the next group centred)",
-       [&] { KeysIn(view, content.width / 2, content.height / 2, "key Right"); }, [] { return true; });
+       [&] { KeysIn(view, content.width / 2, content.height / 2, "key Right"); },
+       [&] { return CaptureWindow(view).rgb != centred.rgb; });
   Step("a key over the tool window (Tab: the next tool)", [&] { KeysIn(tools, PlaceOf(tools).width - 30, 20, "key Tab"); },
        [] { return true; });
+  // The dialog goes as it came: the frames stacked as before it, the
+  // keyboard with the window in front, which File > Close closes.
+  const std::vector<std::string> ours = {tools, view, log};
+  const std::vector<std::string> before = StackingOf(ours);
+  const std::string front = FrontmostOf({log, tools});
   Step("a dialog opened (File > Open)", [] { ChooseMenuItem(kFileMenu, kOpenItem); },
        [] { return WindowShown("Open"); });
   Rest("at rest, the Open chooser up, the pointer off the program's windows", true);
   Step("a dialog closed (Esc)", [] { Shell("xdotool key Escape"); }, [] { return !WindowShown("Open"); });
+  EXPECT_TRUE(WaitUntil([&] { return StackingOf(ours) == before; }, 10.0))
+      << "the windows do not stand as before the dialog";
+  if (front == log) {
+    EXPECT_TRUE(WaitUntil([&] { return KeyboardWithin(log); }, 10.0))
+        << "the keyboard went to " << KeyboardFocusDescribed() << ", not to the load log in front";
+    ChooseMenuItem(kFileMenu, kCloseItem);
+    EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(log); }, 30.0)) << "File > Close left the load log open";
+    EXPECT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0)) << "the File menu stayed lit";
+    WaitForProgramIdle();
+    EXPECT_TRUE(WindowViewable(view)) << "File > Close closed the layer";
+  }
   Rest("at rest, the pointer off the program's windows", false);
   Report();
   EXPECT_EQ(QuitFromFileMenu(run), 0);

@@ -308,13 +308,15 @@ std::string FileModalWindow(const FileModal &m) {
 // over the tool window, where twm, its focus following the pointer, gives
 // the tool window the keyboard as the menu goes.  The window manager may be
 // stopped while the dialog goes, its late raise and choice of a window
-// coming seconds after.
+// coming seconds after, or for half a second as the first Close goes, its
+// choice of a window for the keyboard coming that late.
 struct TwoWindowsCase {
   const char *name;
   WindowManagerKind manager;
   const char *server;
   bool overToolWindow;
   bool managerStopped = false;
+  bool managerStoppedAtClose = false;
 };
 
 class TwoWindowsAfterDialogOnX : public testing::TestWithParam<TwoWindowsCase> {};
@@ -378,9 +380,15 @@ TEST_P(TwoWindowsAfterDialogOnX, FileCloseTwiceClosesBothWindowsAndLeavesTheLaye
         << "the windows do not stand as before the dialog";
 
     for (const std::string &window : {plot, align}) {
+      const bool stopped = c.managerStoppedAtClose && window == plot;
+      if (stopped) kill(s.wm->pid, SIGSTOP);
       ChooseMenuItem(kFileMenu, kCloseItem);
-      ASSERT_TRUE(WaitUntil([&] { return !WindowViewable(window); }, 30.0))
-          << "File > Close left " << (window == plot ? "the plot" : "the Align window") << " open";
+      const bool gone = WaitUntil([&] { return !WindowViewable(window); }, 30.0);
+      if (stopped) {
+        usleep(500000);
+        kill(s.wm->pid, SIGCONT);
+      }
+      ASSERT_TRUE(gone) << "File > Close left " << (window == plot ? "the plot" : "the Align window") << " open";
       // Close holds the menu for 90 ticks: a press meanwhile would be lost.
       ASSERT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
       WaitForProgramIdle();
@@ -408,7 +416,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoWindowsCase{"openbox1024x768", WindowManagerKind::kOpenbox,
                                    "-screen 0 1024x768x24 +extension GLX", false},
                     TwoWindowsCase{"metacityStoppedWhileTheDialogGoes", WindowManagerKind::kMetacity, kServer, false,
-                                   true}),
+                                   true},
+                    TwoWindowsCase{"fluxboxStoppedAsTheFirstCloseGoes", WindowManagerKind::kFluxbox, kServer, false,
+                                   false, true}),
     [](const testing::TestParamInfo<TwoWindowsCase> &p) { return std::string(p.param.name); });
 
 // The windows of the 3D view and of the layer's Ramachandran Plot, the
@@ -775,9 +785,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The Align window, then the Ramachandran Plot in front with the keyboard;
 // File > Save > Pov-Ray3 Scene…, Render: POV-Ray renders the scene with its
 // own preview window (its packaged settings show one), which takes the
-// keyboard and goes as the render ends.  Then the plot is in front again
-// with the keyboard (fluxbox gave it to the tool window, the job dialog's
-// owner, and raised that), and File > Close closes the plot, then the
+// keyboard and goes as the render ends.  The tool window, the job dialog's
+// owner, is raised over the plot while the dialog is up (as fluxbox does at
+// times).  Then the plot is in front again with the keyboard (fluxbox gave
+// it to the tool window), and File > Close closes the plot, then the
 // Align window, the keyboard with it between, and the layer stays.
 class RenderPreviewOnX : public testing::TestWithParam<WindowManagerKind> {};
 
@@ -799,6 +810,12 @@ TEST_P(RenderPreviewOnX, TheWindowInFrontBeforeARenderIsInFrontWithTheKeyboardOn
   ChooseSubMenuItem(kFileMenu, kSaveItem, kSaveMenu, kPovSceneItem);
   const std::string dialog = FindWindowNamed("POV-Ray Batch Rendering");
   ASSERT_NE(dialog, "") << "no job dialog";
+  WaitForProgramIdle();
+  // The dialog's owner raised over the plot, as fluxbox raises it at times
+  // (not always): the order the dialog found is put back as it goes.
+  Shell("xdotool windowraise " + tools);
+  ASSERT_TRUE(WaitUntil([&] { return FrontmostOf({tools, align, plot}) == tools; }, 10.0))
+      << "the tool window was not raised over the plot";
   WaitForProgramIdle();
   // A small picture, rendered at once: Tab to the width, then the height.
   for (const char *size : {"160", "120"}) KeysIn(dialog, 200, 150, std::string("key Tab type ") + size);

@@ -251,12 +251,16 @@ std::vector<std::string> LoadLogWindows() {
   return shown;
 }
 
+namespace {
+bool ChooseMenuItemLit(short menuId, short item);
+}  // namespace
+
 testing::AssertionResult CloseLoadLogWindow() {
   size_t shown = 0;
   if (!WaitUntil([&] { return (shown = LoadLogWindows().size()) > 0; }, kPatience))
     return testing::AssertionFailure() << "no load log came";
   // The load leaves its log window in front: File > Close closes it.
-  ChooseMenuItem(129, 11);
+  const bool lit = ChooseMenuItemLit(129, 11);
   if (WaitUntil([&] { return LoadLogWindows().size() < shown; }, kPatience)) return testing::AssertionSuccess();
   std::vector<std::string> ours = LoadLogWindows();
   for (const char *name : {"Celvane", "Control Panel"}) ours.push_back(FindWindowNamed(name));
@@ -264,8 +268,11 @@ testing::AssertionResult CloseLoadLogWindow() {
   std::string stacked;
   for (const std::string &id : StackingOf(ours))
     stacked += (stacked.empty() ? "\"" : ", \"") + Shell("xdotool getwindowname " + id + " 2>/dev/null | tr -d '\\n'") + "\"";
-  return testing::AssertionFailure() << "File > Close left the load log; X stacks (back to front) " << stacked
-                                     << "; the keyboard is with " << KeyboardFocusDescribed();
+  return testing::AssertionFailure() << "File > Close left the load log ("
+                                     << (lit ? "the File menu opened with Close lit"
+                                             : "the File menu never showed Close lit")
+                                     << "); X stacks (back to front) " << stacked << "; the keyboard is with "
+                                     << KeyboardFocusDescribed();
 }
 
 bool SplashShown() { return !SplashWindow().empty(); }
@@ -303,13 +310,23 @@ bool ItemLit(const Rect &menu, short item) {
 
 // Presses on the title and moves down to the item, the button still held,
 // until the program has opened the menu and lit the item (a disabled item
-// never lights: the wait then ends at its limit).
-void PressTitleAndReach(const Rect &title, const Rect &menu, short item) {
+// never lights: the wait then ends at its limit); whether it lit.
+bool PressTitleAndReach(const Rect &title, const Rect &menu, short item) {
   const int titleH = (title.left + title.right) / 2, titleV = (title.top + title.bottom) / 2;
   const int itemH = menu.left + 30;
   Shell("xdotool mousemove " + At(titleH, titleV) + " mousedown 1 mousemove " + At(itemH, titleV + 20) +
         " mousemove " + At(itemH, ItemMiddle(menu, item)));
-  WaitUntil([&] { return ItemLit(menu, item); }, kPatience);
+  return WaitUntil([&] { return ItemLit(menu, item); }, kPatience);
+}
+
+// ChooseMenuItem, saying whether the menu opened with the item lit before
+// the release.
+bool ChooseMenuItemLit(short menuId, short item) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return false;
+  const bool lit = PressTitleAndReach(title, menu, item);
+  Shell("xdotool mouseup 1");
+  return lit;
 }
 
 }  // namespace
@@ -363,12 +380,7 @@ bool MenuTitleLit(short menuId) {
   return !margin.rgb.empty() && IsBlack(margin.At(0, 0));
 }
 
-void ChooseMenuItem(short menuId, short item) {
-  Rect title, menu;
-  if (!MenuPlaces(menuId, &title, &menu)) return;
-  PressTitleAndReach(title, menu, item);
-  Shell("xdotool mouseup 1");
-}
+void ChooseMenuItem(short menuId, short item) { ChooseMenuItemLit(menuId, item); }
 
 bool MenuShownAt(const Rect &menu) {
   for (const ScreenArea &a : OverrideWindows())
@@ -652,29 +664,44 @@ static void WaitForProgramToRun() {
   WaitUntil([&] { return read().ticks >= start + 3 || watch.Quiet(1) || !watch.Found(); }, kPatience);
 }
 
-void PressIn(const std::string &window, int h, int v) {
-  if (!PointAt(window, h, v, [&] { return PointerOn(window); }, "the pointer on")) return;
-  Shell("xdotool mousedown 1");
-  WaitForProgramToRun();
+// Returns once seen holds (a failure said when it does not come), or, without
+// it, once the program has run.
+static void WaitForStep(const std::function<bool()> &seen, const char *step, const std::string &window, int h,
+                        int v) {
+  if (!seen) {
+    WaitForProgramToRun();
+    return;
+  }
+  if (!WaitUntil(seen, kPatience))
+    ADD_FAILURE() << "waited " << kPatience << " s in vain for the program to show the " << step << " at " << h << ","
+                  << v << " of window " << window;
 }
 
-void MoveHeldIn(const std::string &window, int h, int v) {
+void PressIn(const std::string &window, int h, int v, const std::function<bool()> &seen) {
+  if (!PointAt(window, h, v, [&] { return PointerOn(window); }, "the pointer on")) return;
+  Shell("xdotool mousedown 1");
+  WaitForStep(seen, "press", window, h, v);
+}
+
+void MoveHeldIn(const std::string &window, int h, int v, const std::function<bool()> &seen) {
   Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v));
-  WaitForProgramToRun();
+  WaitForStep(seen, "held button's move", window, h, v);
 }
 
 void ReleaseIn(const std::string &window, int h, int v) {
-  // Let go once the tracking has seen the pointer there: a program may take
-  // the place it last read, not the release's.
-  MoveHeldIn(window, h, v);
+  Shell("xdotool mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v));
   Shell("xdotool mouseup 1");
   WaitForProgramIdle();
 }
 
-void DragIn(const std::string &window, const std::vector<std::pair<int, int>> &points) {
+void DragIn(const std::string &window, const std::vector<std::pair<int, int>> &points,
+            const std::function<bool(size_t)> &seen) {
   if (points.empty()) return;
-  PressIn(window, points.front().first, points.front().second);
-  for (size_t i = 1; i + 1 < points.size(); i++) MoveHeldIn(window, points[i].first, points[i].second);
+  auto seenAt = [&](size_t i) { return seen ? std::function<bool()>([&seen, i] { return seen(i); }) : nullptr; };
+  PressIn(window, points.front().first, points.front().second, seenAt(0));
+  // The last point reached, and seen, before the release: a program may
+  // take the place it last read, not the release's.
+  for (size_t i = 1; i < points.size(); i++) MoveHeldIn(window, points[i].first, points[i].second, seenAt(i));
   ReleaseIn(window, points.back().first, points.back().second);
 }
 

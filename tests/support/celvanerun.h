@@ -246,13 +246,20 @@ void KeysOn(const std::string &window, const std::function<bool(int *x, int *y)>
 void KeysAt(int x, int y, const std::string &window, const std::string &steps);
 // A drag in the window as a user makes it, step by step: the press once
 // the program waits for input and the pointer is on the window there, each
-// move once the program has run since the step before (its tracking has
-// read the pointer), and after the release until the program is idle.
-void PressIn(const std::string &window, int h, int v);
-void MoveHeldIn(const std::string &window, int h, int v);
+// move once the step before has been seen, and after the release until the
+// program is idle.  A step is seen once seen() holds (what the program must
+// show for it: a selection widened), failing the test when it does not
+// within the helpers' patience; without seen, once the program has run
+// since the step (a step that shows nothing to wait for).
+void PressIn(const std::string &window, int h, int v, const std::function<bool()> &seen = nullptr);
+void MoveHeldIn(const std::string &window, int h, int v, const std::function<bool()> &seen = nullptr);
+// Lets go at (h, v), where MoveHeldIn has brought the pointer and the
+// program has seen it.
 void ReleaseIn(const std::string &window, int h, int v);
-// Pressed at the first point, moved through the others, let go at the last.
-void DragIn(const std::string &window, const std::vector<std::pair<int, int>> &points);
+// Pressed at the first point, moved through the others, let go at the last;
+// seen(i), when given, holds once the program shows point i reached.
+void DragIn(const std::string &window, const std::vector<std::pair<int, int>> &points,
+            const std::function<bool(size_t)> &seen = nullptr);
 // The same drag as one flick that reaches the program all at once, as on a
 // loaded machine or a far display: with the pointer on the first point and
 // the program at rest, the program is held still (SIGSTOP) while xdotool
