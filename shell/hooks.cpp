@@ -76,11 +76,13 @@ void ViewResetDrag() { dragHandler = DragRotate; }
 
 void ViewKey(char c, uint16_t modifiers) {
   currentEvent.modifiers = modifiers;
-  if (modifiers & kGLCommandKey)
+  if (modifiers & kGLCommandKey) {
+    AdjustMenus();
     DoMenuCommand(int32_t(MenuKey(static_cast<unsigned char>(c))));
-  else
+  } else {
     DoKeyDown(reinterpret_cast<WindowPtr>(1), c, (modifiers & kGLShiftKey) != 0, (modifiers & kGLControlKey) != 0,
               false);
+  }
 }
 
 void CloseCavitiesWindow() { DisposeWindowRef(&cavitiesSlot); }

@@ -89,15 +89,6 @@ class ViewKeysOnX : public testing::Test {
   ProgramRun run;
 };
 
-// Pixels of two pictures of the same size that differ.
-int PixelsChanged(const WindowImage &a, const WindowImage &b) {
-  if (a.width != b.width || a.height != b.height) return a.width * a.height;
-  int n = 0;
-  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-    n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
-  return n;
-}
-
 // What is in front when Delete is pressed over the view.
 enum class Front { kSurfacesDialog, kTransformationDialog, kSurfaceChooser };
 
