@@ -2,7 +2,8 @@
 // with xdotool as a user does: Delete under a dialog, an alert's question or
 // a chooser leaves the layer alone; Delete closes the current layer as File >
 // Close does, the Control Panel and the current layer following; closing
-// asks about edits and ends a mutation open on the layer.
+// asks about edits and ends a mutation open on the layer; a key's Shift
+// stays with the key, not with a later File menu choice.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr short kSurfacesPrefsItem = 14, kComputeSurfaceItem = 2, kApplyTransformationItem = 18;
-constexpr short kSaveItem = 16, kSaveSurfaceItem = 6, kSaveSelectedItem = 3, kCloseItem = 11;
+constexpr short kSaveItem = 16, kSaveSurfaceItem = 6, kSaveSelectedItem = 3, kCloseItem = 11, kOpenItem = 1;
 constexpr short kSelectAllItem = 2, kToolbarItem = 1, kLayersInfosItem = 4;
 // The Surfaces dialog's "Filled Triangles" radio button (window coordinates).
 constexpr int kFilledTrianglesH = 260, kFilledTrianglesV = 62;
@@ -218,6 +219,40 @@ TEST_F(ViewKeysOnX, DeleteOverTheViewClosesTheCurrentLayerAsFileCloseDoes) {
   ASSERT_TRUE(FileHasData(folder + "/left.pdb"));
   EXPECT_EQ(ResiduesOf(folder + "/left.pdb"), ResiduesOf(folder + "/1ubq.pdb"))
       << "Select > All and the save did not take 1ubq whole";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// Two layers loaded; each key with Shift, typed over the view, acts there
+// and only there: the tool window brought forward, File > Open shows the
+// chooser (not the Shift choice, "In Development"), and File > Close closes
+// the current layer alone (not every layer); a second Close the last.
+TEST_F(ViewKeysOnX, AShiftedKeyOverTheViewLeavesNoShiftToTheFileMenu) {
+  ASSERT_NO_FATAL_FAILURE(Start({"1ubq.pdb", "il2.pdb"}));
+  auto keyThenToolWindow = [&](const std::string &key) {
+    KeysIn(view, 20, 20, "key " + key);
+    WaitForProgramIdle();
+    ChooseMenuItem(kWindowMenu, kToolbarItem);
+    WaitForProgramIdle();
+  };
+  for (const char *key : {"shift+Right", "plus", "shift+asterisk"}) {
+    SCOPED_TRACE(key);
+    keyThenToolWindow(key);
+    ChooseMenuItem(kFileMenu, kOpenItem);
+    ASSERT_TRUE(WaitUntil([] { return WindowShown("Open"); }, 30.0)) << "File > Open showed no chooser";
+    const std::string chooser = FindWindowNamed("Open");
+    WaitForProgramIdle();
+    KeysIn(chooser, kChooserNameH, kChooserNameV, "key Escape");
+    ASSERT_TRUE(WaitUntil([] { return !WindowShown("Open"); }, 30.0)) << "the chooser stayed";
+    WaitForProgramIdle();
+  }
+  keyThenToolWindow("shift+Right");
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  // Close holds the menu for 90 ticks: a press meanwhile would be lost.
+  ASSERT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
+  WaitForProgramIdle();
+  ASSERT_TRUE(WindowViewable(view)) << "File > Close closed every layer";
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(view); }, 30.0)) << "the first Close closed no layer";
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
