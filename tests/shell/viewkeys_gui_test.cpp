@@ -3,7 +3,9 @@
 // a chooser leaves the layer alone; Delete closes the current layer as File >
 // Close does, the Control Panel and the current layer following; closing
 // asks about edits and ends a mutation open on the layer; a key's Shift
-// stays with the key, not with a later File menu choice.
+// stays with the key, not with a later File menu choice; with no window
+// manager, File > Close after a click on the view acts on the window X
+// shows in front.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -253,6 +255,34 @@ TEST_F(ViewKeysOnX, AShiftedKeyOverTheViewLeavesNoShiftToTheFileMenu) {
   ASSERT_TRUE(WindowViewable(view)) << "File > Close closed every layer";
   ChooseMenuItem(kFileMenu, kCloseItem);
   EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(view); }, 30.0)) << "the first Close closed no layer";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// With no window manager, a click on the view where the Control Panel
+// stands over it: File > Close then closes the window X shows in front of
+// the other, the layer with its view or the panel, not one X shows behind.
+TEST_F(ViewKeysOnX, AClickOnTheViewBehindThePanelLeavesFileCloseToTheWindowShownInFront) {
+  ASSERT_NO_FATAL_FAILURE(Start({"1ubq.pdb"}, ControlPanelOpens));
+  const std::string panel = FindWindowNamed("Control Panel");
+  ASSERT_NE(panel, "") << "the Control Panel did not open";
+  WaitForProgramIdle();
+  ASSERT_EQ(FrontmostOf({view, panel}), panel) << "the Control Panel is not in front of the view";
+  int x = 0, y = 0;
+  ASSERT_TRUE(PointOnViewBeside(view, {tools, panel}, &x, &y)) << "the windows cover the view";
+  const WindowPlace place = PlaceOf(view);
+  ClickIn(view, x - place.x, y - place.y);
+  WaitForProgramIdle();
+  const bool viewInFront = FrontmostOf({view, panel}) == view;
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  // Close holds the menu for 90 ticks: a press meanwhile would be lost.
+  ASSERT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
+  WaitForProgramIdle();
+  if (viewInFront) {
+    EXPECT_FALSE(WindowViewable(view)) << "File > Close left the layer, its view in front";
+  } else {
+    EXPECT_FALSE(WindowViewable(panel)) << "File > Close left the Control Panel X shows in front";
+    EXPECT_TRUE(WindowViewable(view)) << "File > Close closed the layer, its view shown behind the Control Panel";
+  }
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 
