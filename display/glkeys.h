@@ -1,5 +1,6 @@
-// The modifier keys of the last key released in the 3D view; the File and
-// Save menus count a modifier held in either this or the current event.
+// The modifier keys of the key being released in the 3D view, while the
+// command it sends runs (none otherwise); the File and Save menus count a
+// modifier held in either this or the current event.
 #pragma once
 #include <cstdint>
 

@@ -608,10 +608,13 @@ static void KeyToMacChar(XEvent *e) {
   DispatchKey(char(c), glKeyModifiers);
 }
 
+// The key's modifiers go with the command it sends and with nothing after
+// it: a menu chosen later reads only its own.
 #define KEY_ACTION(name, word)                                     \
   static void name(Widget, XEvent *e, String *, Cardinal *) {      \
     glKeyModifiers = (word);                                       \
     KeyToMacChar(e);                                               \
+    glKeyModifiers = 0;                                            \
   }
 KEY_ACTION(DoKeyAction, 0)
 KEY_ACTION(DoKeyCAction, kGLControlKey)

@@ -118,6 +118,7 @@ void DispatchEvent() {
       if (eventsBlocked) break;
       char c = char(e.message & charCodeMask);
       if (e.modifiers & cmdKey) {
+        AdjustMenus();
         DoMenuCommand(int32_t(MenuKey(c)));
       } else {
         WindowPtr w = nullptr;
@@ -170,6 +171,9 @@ void DoMouseDown() {
   short part = FindWindow(currentEvent.where, &w);
   switch (part) {
     case inMenuBar:
+      // A drag or a key in the 3D view changes what the menus offer outside
+      // any event of the loop: the menus show the state of now.
+      AdjustMenus();
       DoMenuCommand(int32_t(MenuSelect(currentEvent.where)));
       break;
     case inSysWindow:

@@ -74,13 +74,19 @@ void ViewRelease() {
 
 void ViewResetDrag() { dragHandler = DragRotate; }
 
+// The key's modifiers stand in the current event while its command runs,
+// and the event's own come back after it.
 void ViewKey(char c, uint16_t modifiers) {
+  const UInt16 eventModifiers = currentEvent.modifiers;
   currentEvent.modifiers = modifiers;
-  if (modifiers & kGLCommandKey)
+  if (modifiers & kGLCommandKey) {
+    AdjustMenus();
     DoMenuCommand(int32_t(MenuKey(static_cast<unsigned char>(c))));
-  else
+  } else {
     DoKeyDown(reinterpret_cast<WindowPtr>(1), c, (modifiers & kGLShiftKey) != 0, (modifiers & kGLControlKey) != 0,
               false);
+  }
+  currentEvent.modifiers = eventModifiers;
 }
 
 void CloseCavitiesWindow() { DisposeWindowRef(&cavitiesSlot); }

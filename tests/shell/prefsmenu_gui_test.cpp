@@ -26,15 +26,6 @@ void CopyFile(const std::string &from, const std::string &to) {
   std::ofstream(to, std::ios::binary) << in.rdbuf();
 }
 
-// Pixels of the two images that differ.
-int DifferingPixels(const WindowImage &a, const WindowImage &b) {
-  if (a.width != b.width || a.height != b.height) return a.width * a.height;
-  int n = 0;
-  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-    n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
-  return n;
-}
-
 TEST(PrefsMenuOnX, AValueTypedIntoGeneralReachesDefaultPrfAndADisplayToggleChangesTheView) {
   const std::string user = ScratchFolder("prefsmenu_gui_user");
   const std::string models = ScratchFolder("prefsmenu_gui_model");
@@ -66,9 +57,9 @@ TEST(PrefsMenuOnX, AValueTypedIntoGeneralReachesDefaultPrfAndADisplayToggleChang
   ASSERT_FALSE(before.rgb.empty()) << "the 3D view could not be read";
   ChooseMenuItem(kDisplayMenu, kCATraceItem);
   const WindowImage trace = SettledView(view);
-  EXPECT_GT(DifferingPixels(before, trace), 1000) << "Display > Show CA Trace Only changed nothing";
+  EXPECT_GT(PixelsChanged(before, trace), 1000) << "Display > Show CA Trace Only changed nothing";
   ChooseMenuItem(kDisplayMenu, kCATraceItem);
-  EXPECT_LT(DifferingPixels(before, SettledView(view)), 50) << "toggled twice, the view is not as it was";
+  EXPECT_LT(PixelsChanged(before, SettledView(view)), 50) << "toggled twice, the view is not as it was";
 
   ChooseMenuItem(kFileMenu, kQuitItem);
   EXPECT_EQ(WaitForExit(run, 30), 0);

@@ -1,5 +1,6 @@
 // The Select and Edit menus in the real program on the X display: Return
-// with nothing selected empties the view and Edit > Undo brings it back;
+// with nothing selected empties the view and Edit > Undo brings it back; a
+// drag in the view is undone by Edit > Undo at the menu's first opening;
 // Neighbors of Selected aa… selects the residues gemmi finds around Tyr 59
 // of ubiquitin, read back through Save > Selected Residues Only….
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "support/chooserclicks.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
+#include "support/windowwatch.h"
 
 namespace {
 
@@ -69,6 +71,29 @@ TEST_F(SelectOnX, ReturnWithNothingSelectedIsUndoneAndReturnAfterSelectAllShowsA
   ChooseMenuItem(kSelectMenu, 2);
   KeyInView("Return");
   EXPECT_NEAR(ReadViewContent(SettledView(view)).pixels, drawn, drawn / 50) << "Select All and Return show all";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// The turn a drag in the view makes is an undo step the Edit menu offers as
+// soon as it opens: after a drag undone (Undo then shown off), a second
+// drag is undone by Undo chosen at the menu's first opening.
+TEST_F(SelectOnX, ADragInTheViewIsUndoneAtTheEditMenusFirstOpening) {
+  int x = 0, y = 0;
+  ASSERT_TRUE(PointOnViewBeside(view, {tools, FindWindowNamed("Control Panel")}, &x, &y)) << "the windows cover the view";
+  const WindowPlace place = PlaceOf(view);
+  const int h = x - place.x, v = y - place.y;
+  const WindowImage first = SettledView(view);
+  ASSERT_GT(ReadViewContent(first).pixels, 500) << "the molecule is not drawn";
+  DragIn(view, {{h, v}, {h + 30, v + 10}, {h + 60, v + 20}});
+  ASSERT_GT(PixelsChanged(first, SettledView(view)), 200) << "the drag did not turn the molecule";
+  ChooseMenuItem(kEditMenu, 1);
+  const WindowImage before = SettledView(view);
+  ASSERT_LT(PixelsChanged(first, before), 20) << "Undo did not turn the molecule back";
+
+  DragIn(view, {{h, v}, {h, v + 30}, {h + 10, v + 60}});
+  ASSERT_GT(PixelsChanged(before, SettledView(view)), 200) << "the second drag did not turn the molecule";
+  ChooseMenuItem(kEditMenu, 1);
+  EXPECT_LT(PixelsChanged(before, SettledView(view)), 20) << "Undo did not turn the second drag back";
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 

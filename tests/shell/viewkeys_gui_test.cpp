@@ -2,7 +2,10 @@
 // with xdotool as a user does: Delete under a dialog, an alert's question or
 // a chooser leaves the layer alone; Delete closes the current layer as File >
 // Close does, the Control Panel and the current layer following; closing
-// asks about edits and ends a mutation open on the layer.
+// asks about edits and ends a mutation open on the layer; a key's Shift
+// stays with the key, not with a later File menu choice; with no window
+// manager, File > Close after a click on the view acts on the window X
+// shows in front.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -25,7 +28,7 @@
 namespace {
 
 constexpr short kSurfacesPrefsItem = 14, kComputeSurfaceItem = 2, kApplyTransformationItem = 18;
-constexpr short kSaveItem = 16, kSaveSurfaceItem = 6, kSaveSelectedItem = 3, kCloseItem = 11;
+constexpr short kSaveItem = 16, kSaveSurfaceItem = 6, kSaveSelectedItem = 3, kCloseItem = 11, kOpenItem = 1;
 constexpr short kSelectAllItem = 2, kToolbarItem = 1, kLayersInfosItem = 4;
 // The Surfaces dialog's "Filled Triangles" radio button (window coordinates).
 constexpr int kFilledTrianglesH = 260, kFilledTrianglesV = 62;
@@ -88,15 +91,6 @@ class ViewKeysOnX : public testing::Test {
   std::string folder, user, tools, view;
   ProgramRun run;
 };
-
-// Pixels of two pictures of the same size that differ.
-int PixelsChanged(const WindowImage &a, const WindowImage &b) {
-  if (a.width != b.width || a.height != b.height) return a.width * a.height;
-  int n = 0;
-  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-    n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
-  return n;
-}
 
 // What is in front when Delete is pressed over the view.
 enum class Front { kSurfacesDialog, kTransformationDialog, kSurfaceChooser };
@@ -227,6 +221,68 @@ TEST_F(ViewKeysOnX, DeleteOverTheViewClosesTheCurrentLayerAsFileCloseDoes) {
   ASSERT_TRUE(FileHasData(folder + "/left.pdb"));
   EXPECT_EQ(ResiduesOf(folder + "/left.pdb"), ResiduesOf(folder + "/1ubq.pdb"))
       << "Select > All and the save did not take 1ubq whole";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// Two layers loaded; each key with Shift, typed over the view, acts there
+// and only there: the tool window brought forward, File > Open shows the
+// chooser (not the Shift choice, "In Development"), and File > Close closes
+// the current layer alone (not every layer); a second Close the last.
+TEST_F(ViewKeysOnX, AShiftedKeyOverTheViewLeavesNoShiftToTheFileMenu) {
+  ASSERT_NO_FATAL_FAILURE(Start({"1ubq.pdb", "il2.pdb"}));
+  auto keyThenToolWindow = [&](const std::string &key) {
+    KeysIn(view, 20, 20, "key " + key);
+    WaitForProgramIdle();
+    ChooseMenuItem(kWindowMenu, kToolbarItem);
+    WaitForProgramIdle();
+  };
+  for (const char *key : {"shift+Right", "plus", "shift+asterisk"}) {
+    SCOPED_TRACE(key);
+    keyThenToolWindow(key);
+    ChooseMenuItem(kFileMenu, kOpenItem);
+    ASSERT_TRUE(WaitUntil([] { return WindowShown("Open"); }, 30.0)) << "File > Open showed no chooser";
+    const std::string chooser = FindWindowNamed("Open");
+    WaitForProgramIdle();
+    KeysIn(chooser, kChooserNameH, kChooserNameV, "key Escape");
+    ASSERT_TRUE(WaitUntil([] { return !WindowShown("Open"); }, 30.0)) << "the chooser stayed";
+    WaitForProgramIdle();
+  }
+  keyThenToolWindow("shift+Right");
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  // Close holds the menu for 90 ticks: a press meanwhile would be lost.
+  ASSERT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
+  WaitForProgramIdle();
+  ASSERT_TRUE(WindowViewable(view)) << "File > Close closed every layer";
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  EXPECT_TRUE(WaitUntil([&] { return !WindowViewable(view); }, 30.0)) << "the first Close closed no layer";
+  EXPECT_EQ(QuitFromFileMenu(run), 0);
+}
+
+// With no window manager, a click on the view where the Control Panel
+// stands over it: File > Close then closes the window X shows in front of
+// the other, the layer with its view or the panel, not one X shows behind.
+TEST_F(ViewKeysOnX, AClickOnTheViewBehindThePanelLeavesFileCloseToTheWindowShownInFront) {
+  ASSERT_NO_FATAL_FAILURE(Start({"1ubq.pdb"}, ControlPanelOpens));
+  const std::string panel = FindWindowNamed("Control Panel");
+  ASSERT_NE(panel, "") << "the Control Panel did not open";
+  WaitForProgramIdle();
+  ASSERT_EQ(FrontmostOf({view, panel}), panel) << "the Control Panel is not in front of the view";
+  int x = 0, y = 0;
+  ASSERT_TRUE(PointOnViewBeside(view, {tools, panel}, &x, &y)) << "the windows cover the view";
+  const WindowPlace place = PlaceOf(view);
+  ClickIn(view, x - place.x, y - place.y);
+  WaitForProgramIdle();
+  const bool viewInFront = FrontmostOf({view, panel}) == view;
+  ChooseMenuItem(kFileMenu, kCloseItem);
+  // Close holds the menu for 90 ticks: a press meanwhile would be lost.
+  ASSERT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 30.0));
+  WaitForProgramIdle();
+  if (viewInFront) {
+    EXPECT_FALSE(WindowViewable(view)) << "File > Close left the layer, its view in front";
+  } else {
+    EXPECT_FALSE(WindowViewable(panel)) << "File > Close left the Control Panel X shows in front";
+    EXPECT_TRUE(WindowViewable(view)) << "File > Close closed the layer, its view shown behind the Control Panel";
+  }
   EXPECT_EQ(QuitFromFileMenu(run), 0);
 }
 

@@ -731,6 +731,14 @@ bool DoubleClickUntilGone(const std::string &window, int h, int v) {
 
 void ClickAndWaitForProgram(const std::string &window, int h, int v) { ClickIn(window, h, v); }
 
+int PixelsChanged(const WindowImage &a, const WindowImage &b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height;
+  int n = 0;
+  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+    n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+  return n;
+}
+
 std::vector<AtomSpot> AtomCandidates(const WindowImage &view) {
   std::vector<AtomSpot> spots;
   if (view.width < 20 || view.height < 20) return spots;

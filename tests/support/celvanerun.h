@@ -135,6 +135,8 @@ struct WindowImage {
   const unsigned char *At(int x, int y) const { return &rgb[size_t(3 * (y * width + x))]; }
 };
 WindowImage CaptureWindow(const std::string &window);
+// Pixels of two pictures that differ (every pixel when their sizes differ).
+int PixelsChanged(const WindowImage &a, const WindowImage &b);
 // Read through the tests' own X connection: a mapped window whole (empty
 // when it reaches past the screen's edges), a rectangle of the screen.
 WindowImage CaptureWindowInPlace(const std::string &window);

@@ -73,6 +73,11 @@ bool HoldsOurWindow(Window win, int depth) {
   return false;
 }
 
+bool WindowManagerRuns() {
+  XWindowAttributes root;
+  return KnownAttributes(x11.root, &root) && (root.all_event_masks & SubstructureRedirectMask);
+}
+
 namespace {
 
 // A window of this program shown on the root that the overlays must stay
@@ -82,11 +87,6 @@ bool CoversOverlays(Window win) {
   if (!HoldsOurWindow(win, 2)) return false;
   XWindowAttributes a;
   return KnownAttributes(win, &a) && !a.override_redirect && a.map_state == IsViewable;
-}
-
-bool WindowManagerRuns() {
-  XWindowAttributes root;
-  return KnownAttributes(x11.root, &root) && (root.all_event_masks & SubstructureRedirectMask);
 }
 
 // Sends what waits and sleeps until the server has more to say, or for the

@@ -564,6 +564,9 @@ void NoteClickIn(Window window) {
       if (w->dead || w->layer != kLayerNormal || (up != w->shell && up != w->area)) continue;
       // A click in a Toolbox window is the Toolbox's own.
       if (shell == w->shell || !Shown(w)) return;
+      // With no window manager to raise what is clicked, the shell is
+      // raised here: X shows in front the window the Toolbox makes front.
+      if (!WindowManagerRuns()) XRaiseWindow(x11.display, XtWindow(shell));
       PostWindowsRaised(&w->cookie, 1);
       return;
     }

@@ -217,6 +217,8 @@ void TakeAwaitedPlaces();
 void RefitBelowMenuBar(NativeWindow *w);
 
 // x11frames.cpp
+// Whether a window manager runs (one holds the root's redirection).
+bool WindowManagerRuns();
 // Whether the window manager that runs names the EWMH hint among those it
 // supports.
 bool ManagerSupports(const char *hint);
