@@ -384,12 +384,17 @@ static void IgnoreEvent(Widget, XtPointer, XEvent *, XtBoolean *) {}
 // The size the window has now, not the one the notice names: a window
 // manager may send a notice again after the program has asked for another
 // size (xfwm4 on a loaded machine, the view following a drag of the tool
-// window), and an older size taken from it would pass for the user's.
+// window), and an older size taken from it would pass for the user's.  With
+// nothing asked and the size the view has already (a move, the manager's
+// word on its frame), the notice can be no older than an ask: X is not
+// asked, which over a slow link is a wait at each.
 static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
   if (e->type != ConfigureNotify || !GLWindowOpen()) return;
   int width = e->xconfigure.width, height = e->xconfigure.height;
+  const bool unasked = askedCount == 0 && !lastAsk.open;
   XWindowAttributes now;
-  if (XGetWindowAttributes(e->xconfigure.display, XtWindow(glShell), &now)) {
+  if ((!unasked || width != glWindowWidth || height != glWindowHeight) &&
+      XGetWindowAttributes(e->xconfigure.display, XtWindow(glShell), &now)) {
     width = now.width;
     height = now.height;
   }
