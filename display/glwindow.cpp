@@ -409,12 +409,17 @@ static void IgnoreEvent(Widget, XtPointer, XEvent *, XtBoolean *) {}
 // The size the window has now, not the one the notice names: a window
 // manager may send a notice again after the program has asked for another
 // size (xfwm4 on a loaded machine, the view following a drag of the tool
-// window), and an older size taken from it would pass for the user's.
+// window), and an older size taken from it would pass for the user's.  With
+// nothing asked and the size the view has already (a move, the manager's
+// word on its frame), the notice can be no older than an ask: X is not
+// asked, which over a slow link is a wait at each.
 static void GLStructureHandler(Widget, XtPointer, XEvent *e, XtBoolean *) {
   if (e->type != ConfigureNotify || !GLWindowOpen()) return;
   int width = e->xconfigure.width, height = e->xconfigure.height;
+  const bool unasked = askedCount == 0 && !lastAsk.open;
   XWindowAttributes now;
-  if (XGetWindowAttributes(e->xconfigure.display, XtWindow(glShell), &now)) {
+  if ((!unasked || width != glWindowWidth || height != glWindowHeight) &&
+      XGetWindowAttributes(e->xconfigure.display, XtWindow(glShell), &now)) {
     width = now.width;
     height = now.height;
   }
@@ -765,31 +770,19 @@ std::vector<GlyphCell> GlyphCells(const XFontStruct *f, int *width, int *height)
   return cells;
 }
 
+// A font's glyph cells, placed at top in the image of all the fonts'
+// glyphs.
+struct FontCells {
+  const XFontStruct *font;
+  std::vector<GlyphCell> cells;
+  int top, width, height;
+};
+
 // The font's 256 glyphs as display lists from base on, one glBitmap each
 // that moves the raster position on by the glyph's advance, as glXUseXFont
-// makes them.  The glyphs are drawn into one pixmap and read back in one
-// request, not one each: over a slow link each read is a wait.
-bool MakeFontLists(Display *d, Window window, const XFontStruct *f, GLuint base) {
-  int width = 0, height = 0;
-  const std::vector<GlyphCell> cells = GlyphCells(f, &width, &height);
-  if (width > 32767 || height > 32767) return false;
-  const Pixmap pixmap = XCreatePixmap(d, window, unsigned(width), unsigned(height), 1);
-  XGCValues values;
-  values.foreground = 0;
-  values.font = f->fid;
-  const GC gc = XCreateGC(d, pixmap, GCForeground | GCFont, &values);
-  XFillRectangle(d, pixmap, gc, 0, 0, unsigned(width), unsigned(height));
-  XSetForeground(d, gc, 1);
-  for (unsigned c = 0; c < 256; c++) {
-    const GlyphCell &cell = cells[c];
-    if (!cell.width) continue;
-    XChar2b glyph{static_cast<unsigned char>(c >> 8), static_cast<unsigned char>(c & 0xFF)};
-    XDrawString16(d, pixmap, gc, cell.x - cell.metrics->lbearing, cell.y + cell.metrics->ascent, &glyph, 1);
-  }
-  XImage *image = XGetImage(d, pixmap, 0, 0, unsigned(width), unsigned(height), 1, XYPixmap);
-  XFreeGC(d, gc);
-  XFreePixmap(d, pixmap);
-  if (!image) return false;
+// makes them, from the image all the fonts' glyphs were read back in.
+void MakeFontLists(XImage *image, const FontCells &font, GLuint base) {
+  const XFontStruct *f = font.font;
   GLint saved[6];
   static const GLenum names[6] = {GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST, GL_UNPACK_ROW_LENGTH,
                                   GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS, GL_UNPACK_ALIGNMENT};
@@ -800,7 +793,7 @@ bool MakeFontLists(Display *d, Window window, const XFontStruct *f, GLuint base)
   }
   std::vector<GLubyte> bits;
   for (unsigned c = 0; c < 256; c++) {
-    const GlyphCell &cell = cells[c];
+    const GlyphCell &cell = font.cells[c];
     const XCharStruct *m = cell.metrics ? cell.metrics : &f->max_bounds;
     glNewList(base + c, GL_COMPILE);
     if (cell.width) {
@@ -808,7 +801,7 @@ bool MakeFontLists(Display *d, Window window, const XFontStruct *f, GLuint base)
       bits.assign(size_t(cell.rowBytes) * cell.height, 0);
       for (unsigned y = 0; y < cell.height; y++)
         for (unsigned x = 0; x < 8 * cell.rowBytes; x++)
-          if (XGetPixel(image, cell.x + int(x), cell.y + int(y)))
+          if (XGetPixel(image, cell.x + int(x), font.top + cell.y + int(y)))
             bits[cell.rowBytes * (cell.height - y - 1) + x / 8] |= GLubyte(0x80 >> (x % 8));
       // One row above where the descent puts it, as GLX has always drawn them.
       glBitmap(GLsizei(cell.width), GLsizei(cell.height), GLfloat(-m->lbearing), GLfloat(m->descent - 1),
@@ -819,21 +812,66 @@ bool MakeFontLists(Display *d, Window window, const XFontStruct *f, GLuint base)
     glEndList();
   }
   for (int i = 0; i < 6; i++) glPixelStorei(names[i], saved[i]);
-  XDestroyImage(image);
-  return true;
+}
+
+// The fonts' glyphs, one font's cells below another's, drawn into one
+// pixmap and read back in one request, not one a font or a glyph: over a
+// slow link each read is a wait.  Null when there is nothing to read or the
+// image would be too large for X.
+XImage *ReadGlyphs(Display *d, Window window, std::vector<FontCells> *fonts) {
+  int width = 1, height = 0;
+  for (FontCells &font : *fonts) {
+    font.cells = GlyphCells(font.font, &font.width, &font.height);
+    font.top = height;
+    height += font.height;
+    if (font.width > width) width = font.width;
+  }
+  if (fonts->empty() || width > 32767 || height > 32767) return nullptr;
+  const Pixmap pixmap = XCreatePixmap(d, window, unsigned(width), unsigned(height), 1);
+  XGCValues values;
+  values.foreground = 0;
+  const GC gc = XCreateGC(d, pixmap, GCForeground, &values);
+  XFillRectangle(d, pixmap, gc, 0, 0, unsigned(width), unsigned(height));
+  XSetForeground(d, gc, 1);
+  for (const FontCells &font : *fonts) {
+    XSetFont(d, gc, font.font->fid);
+    for (unsigned c = 0; c < 256; c++) {
+      const GlyphCell &cell = font.cells[c];
+      if (!cell.width) continue;
+      XChar2b glyph{static_cast<unsigned char>(c >> 8), static_cast<unsigned char>(c & 0xFF)};
+      XDrawString16(d, pixmap, gc, cell.x - cell.metrics->lbearing, font.top + cell.y + cell.metrics->ascent,
+                    &glyph, 1);
+    }
+  }
+  XImage *image = XGetImage(d, pixmap, 0, 0, unsigned(width), unsigned(height), 1, XYPixmap);
+  XFreeGC(d, gc);
+  XFreePixmap(d, pixmap);
+  return image;
 }
 
 }  // namespace
 
 static void LoadLabelFonts(Display *d) {
+  std::vector<FontCells> fonts;
+  int slot[3];
   for (int i = 0; i < 3; i++) {
     fontBases[i] = 0;
-    XFontStruct *f = XLoadQueryFont(d, kLabelFonts[i]);
-    if (!f) continue;
-    GLuint base = kFontListBase + 256 * GLuint(i);
-    if (MakeFontLists(d, XtWindow(glDrawingArea), f, base)) fontBases[i] = base;
-    XFreeFont(d, f);
+    slot[i] = -1;
+    if (XFontStruct *f = XLoadQueryFont(d, kLabelFonts[i])) {
+      slot[i] = int(fonts.size());
+      fonts.push_back({f, {}, 0, 0, 0});
+    }
   }
+  if (XImage *image = ReadGlyphs(d, XtWindow(glDrawingArea), &fonts)) {
+    for (int i = 0; i < 3; i++) {
+      if (slot[i] < 0) continue;
+      const GLuint base = kFontListBase + 256 * GLuint(i);
+      MakeFontLists(image, fonts[size_t(slot[i])], base);
+      fontBases[i] = base;
+    }
+    XDestroyImage(image);
+  }
+  for (const FontCells &font : fonts) XFreeFont(d, const_cast<XFontStruct *>(font.font));
 }
 
 void MakeGLContext() {

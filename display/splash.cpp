@@ -80,11 +80,11 @@ void ShowSplash() {
   Display *d = XtDisplay(parent);
   // The view takes no clicks or keys meant for the splash; its own selection
   // comes back afterwards (a fixed mask with resize redirection would stop
-  // the drawing area from following its shell).
+  // the drawing area from following its shell): the one Xt made, known
+  // without asking X.
   long viewMask = -1;
   if (glDrawingArea && XtIsRealized(glDrawingArea)) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(d, XtWindow(glDrawingArea), &a)) viewMask = a.your_event_mask;
+    viewMask = long(XtBuildEventMask(glDrawingArea));
     XSelectInput(d, XtWindow(glDrawingArea), 0);
   }
   Widget shell = XtVaCreatePopupShell("Celvane accellerated with OpenGL", topLevelShellWidgetClass, parent,

@@ -391,8 +391,10 @@ void AreaHandler(Widget, XtPointer client, XEvent *e, XtBoolean *) {
         if (w->shownPixels) X11PresentRect(w, w->shownPixels, w->shownRowPixels, x.x, x.y, x.width, x.height);
       } else if (x.count == 0) {
         // The port still holds every pixel: the Toolbox presents it again.
+        // The update names only the window (the Toolbox takes nothing else
+        // of it), so the modifiers are not asked of X.
         Point where{};
-        Post(MakeEvent(updateEvt, 0, where, X11CurrentModifiers()), w->cookie);
+        Post(MakeEvent(updateEvt, 0, where, 0), w->cookie);
       }
       break;
     }

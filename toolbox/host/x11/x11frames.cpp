@@ -283,10 +283,8 @@ void ReadFrame(NativeWindow *w, int width, int height) {
     w->framed = true;
     // Dialogs, transient for the tool window, may get frames of their own
     // kind: the guess is for the document windows placed beside the others.
-    std::vector<long> owner;
-    if (KnownProperty32(self, XA_WM_TRANSIENT_FOR, XA_WINDOW, 1, &owner) && !owner.empty() && owner[0] &&
-        x11.framesSeen)
-      return;
+    // The program names the owner itself, and need not ask X whether it did.
+    if (w->ownerNamed && x11.framesSeen) return;
     if (w->frameStated || !x11.framesStated) x11.lastFrameWidths = w->frameWidths;
     x11.framesSeen = true;
     x11.framesStated = x11.framesStated || w->frameStated;

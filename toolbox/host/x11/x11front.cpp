@@ -965,8 +965,10 @@ void SetDialog(NativeWindow *w, NativeWindow *owner) {
   if (!w || w->dead || w->layer != kLayerNormal || !XtIsRealized(w->shell)) return;
   w->dialog = true;
   const Window self = XtWindow(w->shell);
-  if (owner && !owner->dead && owner->layer == kLayerNormal && XtIsRealized(owner->shell))
+  if (owner && !owner->dead && owner->layer == kLayerNormal && XtIsRealized(owner->shell)) {
     XSetTransientForHint(x11.display, self, XtWindow(owner->shell));
+    w->ownerNamed = true;
+  }
   Atom dialog = HostAtom("_NET_WM_WINDOW_TYPE_DIALOG");
   XChangeProperty(x11.display, self, HostAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<unsigned char *>(&dialog), 1);

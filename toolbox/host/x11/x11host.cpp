@@ -558,15 +558,15 @@ const char *X11StartFailure() {
   // The program's 3D view draws through GLX into an RGBA visual with a
   // depth buffer (single-buffered at the least); a display without them
   // would start a program that cannot show a structure.
-  int errorBase = 0, eventBase = 0;
-  if (!glXQueryExtension(x11.display, &errorBase, &eventBase)) {
-    NoteOpenFailure(DisplayString(x11.display), "it has no GLX extension");
-    return openFailure;
-  }
+  // The visual first: where there is one, GLX is there too, and its own
+  // question of the extension is not asked again (a wait on a far display).
   int leastList[] = {GLX_RGBA, GLX_DEPTH_SIZE, 8, None};
   XVisualInfo *vi = glXChooseVisual(x11.display, DefaultScreen(x11.display), leastList);
   if (!vi) {
-    NoteOpenFailure(DisplayString(x11.display), "it has no OpenGL visual with RGBA and a depth buffer");
+    int errorBase = 0, eventBase = 0;
+    NoteOpenFailure(DisplayString(x11.display), glXQueryExtension(x11.display, &errorBase, &eventBase)
+                                                    ? "it has no OpenGL visual with RGBA and a depth buffer"
+                                                    : "it has no GLX extension");
     return openFailure;
   }
   XFree(vi);

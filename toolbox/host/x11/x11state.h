@@ -40,6 +40,7 @@ struct NativeWindow {
   Window focusBefore;  // ...the window (or PointerRoot) that had it as this one showed, given back later
   int revertBefore;
   bool dialog;         // a modal dialog of the main window, typed and stated so...
+  bool ownerNamed;     // ...named transient for its owner's window (WM_TRANSIENT_FOR), which only this sets
   bool stackNoted;     // ...shown with the program's shells as X stacked them then, front first:
   std::vector<Window> stackBefore;  // put back so as it goes...
   std::vector<Window> clientsBefore;  // ...with the window manager's clients so, front first, below another
