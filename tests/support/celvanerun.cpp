@@ -767,9 +767,9 @@ std::vector<AtomSpot> AtomCandidates(const WindowImage &view) {
 }
 
 void AwaitRest(const XProxy &proxy) {
-  WaitUntil([&] { return proxy.QuietFor(1000); }, kPatience);
+  WaitUntil([&] { return proxy.UnansweredFor(1000); }, kPatience);
   WaitForProgramIdle();
-  WaitUntil([&] { return proxy.QuietFor(1000); }, kPatience);
+  WaitUntil([&] { return proxy.UnansweredFor(1000); }, kPatience);
 }
 
 void RestOnMenuBar() {

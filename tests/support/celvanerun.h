@@ -45,9 +45,10 @@ ProgramRun StartCelvaneAs(uid_t uid, const std::string &userFolder, const std::v
 ProgramRun StartCelvaneOn(const std::string &display, const std::string &userFolder,
                           const std::vector<std::string> &args);
 
-// Returns once nothing has passed through the proxy the program runs
-// behind for a second, with the program idle meanwhile: every wait for an
-// answer an action started has been counted.
+// Returns once the program behind the proxy has had no answer for a
+// second, with the program idle meanwhile: every wait for an answer an
+// action started has been counted.  A caret blinking in a dialog keeps
+// sending drawing requests, which ask nothing and are no work left.
 class XProxy;
 void AwaitRest(const XProxy &proxy);
 // Puts the pointer on the program's menu bar, right of its titles: one of
