@@ -132,8 +132,12 @@ void ShowSplash() {
   // windows still end it.
   Window root = RootWindow(d, screen);
   // The pointer's moves too, so that the Toolbox knows where it is meanwhile
-  // without asking X.
-  bool pointerGrabbed = XGrabPointer(d, root, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+  // without asking X.  The clicks on the program's own windows come as
+  // theirs: the splash may read its click late (busy drawing the windows
+  // behind it, on a display far away), and a click on a menu title made
+  // before the grab has gone is then the menu bar's, not the root's, which
+  // no window of the program takes.
+  bool pointerGrabbed = XGrabPointer(d, root, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                      GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
   bool keyboardGrabbed = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
   NoteOwnGrab(pointerGrabbed, keyboardGrabbed);

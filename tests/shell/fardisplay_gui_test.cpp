@@ -3,16 +3,17 @@
 // driven as a user does: how many times the start and each action ask the
 // server something and wait for the answer, counted by a proxy in front of
 // the test's server and kept as a table in the test's output.  The start
-// shows the splash within the waits of ten seconds at that delay, and a
-// click on a menu title, the Esc that closes the menu, a menu item, a
-// click in a window behind another, a key over the 3D view and over the
-// tool window, a dialog opened and one closed each act within those of one
-// second: no request per event, per window or per glyph.  Each step does
-// what the user sees it do: the key over the view centres the next group,
-// and once the dialog has gone the windows stand as before it, the
-// keyboard with the load log in front (where the click brought it there),
-// which File > Close then closes.  Left at rest with the pointer off its
-// windows, the Open chooser up or not, it asks nothing.
+// shows the splash within the waits of ten seconds at that delay, a click
+// on a menu title made right after the one that dismissed the splash opens
+// its menu, and a click on a menu title, the Esc that closes the menu, a
+// menu item, a click in a window behind another, a key over the 3D view
+// and over the tool window, a dialog opened and one closed each act within
+// those of one second: no request per event, per window or per glyph.
+// Each step does what the user sees it do: the key over the view centres
+// the next group, and once the dialog has gone the windows stand as before
+// it, the keyboard with the load log in front (where the click brought it
+// there), which File > Close then closes.  Left at rest with the pointer
+// off its windows, the Open chooser up or not, it asks nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,6 +46,15 @@ struct Cost {
   long waits, replies, requests;
 };
 
+// The screen's bottom right corner, for xdotool: the root window, off
+// every window of the program.
+std::string ScreenCorner() {
+  std::istringstream size(Shell("xdotool getdisplaygeometry"));
+  int width = 0, height = 0;
+  size >> width >> height;
+  return std::to_string(width - 3) + " " + std::to_string(height - 3);
+}
+
 class FarDisplayOnX : public testing::TestWithParam<WindowManagerKind> {
  protected:
   // Runs the step, the pointer then back on the menu bar, until done says
@@ -64,10 +74,7 @@ class FarDisplayOnX : public testing::TestWithParam<WindowManagerKind> {
   // menu bar.
   void Rest(const std::string &name, bool drawing) {
     const long waits = proxy->Waits(), replies = proxy->Replies(), requests = proxy->Requests();
-    std::istringstream size(Shell("xdotool getdisplaygeometry"));
-    int width = 0, height = 0;
-    size >> width >> height;
-    Shell("xdotool mousemove " + std::to_string(width - 3) + " " + std::to_string(height - 3));
+    Shell("xdotool mousemove " + ScreenCorner());
     // Three seconds since the pointer left, none of them with a question
     // (with nothing to draw, with a request).
     constexpr int kRestMs = 3000;
@@ -109,9 +116,21 @@ TEST_P(FarDisplayOnX, EachStepWaitsForFewAnswers) {
   ProgramRun run;
   Step("the start, to the splash", [&] { run = StartCelvaneOn(proxy->display, user, {FixturePath("1ubq.pdb")}); },
        [] { return SplashShown(); });
-  ASSERT_TRUE(DismissSplash()) << "the splash stayed";
+  // The splash clicked away as the load log comes up and a menu title
+  // clicked next, both before the program reads the first (busy as the log
+  // comes up, it reads them together): the title's click, which X has
+  // while the splash still holds the pointer, opens the menu all the same.
+  ASSERT_TRUE(WaitUntil([&] { return proxy->PointerGrabs() > 0 && !LoadLogWindows().empty(); }, 120.0))
+      << "the splash took no hold of the pointer, or no load log came";
+  proxy->Hold(true);
+  Shell("xdotool mousemove " + ScreenCorner() + " click 1 " + MenuTitleClickSteps(kFileMenu));
+  proxy->Hold(false);
+  ASSERT_TRUE(WaitUntil([] { return !SplashShown(); }, 120.0)) << "the splash stayed";
+  EXPECT_TRUE(WaitUntil([] { return MenuTitleLit(kFileMenu); }, 120.0))
+      << "the click on File's title right after the one on the splash was lost";
+  Shell("xdotool key Escape");
+  EXPECT_TRUE(WaitUntil([] { return !MenuTitleLit(kFileMenu); }, 120.0)) << "Esc left the File menu open";
   RestOnMenuBar();
-  ASSERT_TRUE(WaitUntil([] { return !LoadLogWindows().empty(); }, 120.0)) << "no load log";
   AwaitRest(*proxy);
   const std::string tools = FindWindowNamed("Celvane"), view = GraphicWindow(), log = LoadLogWindows().front();
   ASSERT_NE(view, "") << "no 3D view";

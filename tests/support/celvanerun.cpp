@@ -399,8 +399,14 @@ bool MenuItemPlace(short menuId, short item, Rect *place) {
 bool ClickMenuTitle(short menuId) {
   Rect title, menu;
   if (!MenuPlaces(menuId, &title, &menu)) return false;
-  Shell("xdotool mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) + " click 1");
+  Shell("xdotool " + MenuTitleClickSteps(menuId));
   return WaitUntil([&] { return MenuShownAt(menu); }, kPatience);
+}
+
+std::string MenuTitleClickSteps(short menuId) {
+  Rect title, menu;
+  if (!MenuPlaces(menuId, &title, &menu)) return "";
+  return "mousemove " + At((title.left + title.right) / 2, (title.top + title.bottom) / 2) + " click 1";
 }
 
 void ClickMenuItem(short menuId, short item) {

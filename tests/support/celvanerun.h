@@ -116,6 +116,8 @@ bool MenuItemPlace(short menuId, short item, Rect *place);
 // Clicks the title of menuId once, as a user does; true once its menu shows
 // (within the helpers' patience).
 bool ClickMenuTitle(short menuId);
+// xdotool's steps of that click, to follow others in one command.
+std::string MenuTitleClickSteps(short menuId);
 
 // Chooses item of menuId by clicks, as a user may: a click on the title
 // opens the menu, which stays open; a click on the item, once the pointer

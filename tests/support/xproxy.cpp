@@ -37,9 +37,10 @@ class Splitter {
  public:
   explicit Splitter(bool fromServer) : fromServer_(fromServer) {}
   // Feeds bytes; counts the messages that begin in them into *counted (of
-  // the server's the replies alone, their sequence numbers into *replies).
+  // the server's the replies alone, their sequence numbers into *replies;
+  // of the client's requests their major opcodes into *codes).
   void Feed(const unsigned char *data, size_t size, bool bigEndian, long *counted,
-            std::vector<unsigned> *replies = nullptr) {
+            std::vector<unsigned> *replies = nullptr, std::vector<unsigned char> *codes = nullptr) {
     while (size > 0) {
       if (left_ > 0) {
         const size_t n = size < left_ ? size : left_;
@@ -55,6 +56,7 @@ class Splitter {
       if (fromServer_ ? (set_ && (head_[0] & 0x7F) == 1) : set_) {
         (*counted)++;
         if (replies) replies->push_back(U16(2, bigEndian));
+        if (codes) codes->push_back(head_[0]);
       }
       set_ = true;
       left_ = size_t(length) - headSize_;
@@ -118,6 +120,9 @@ int ConnectUpstream(const std::string &path) {
   }
   return -1;
 }
+
+// The request that grabs the pointer.
+constexpr unsigned char kGrabPointer = 26;
 
 long long NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
@@ -190,12 +195,15 @@ void XProxy::Serve(int client) {
   };
   std::deque<Chunk> waiting;
   Splitter requests(false), answers(true);
+  std::vector<unsigned> grabs;  // the sequence numbers of pointer grabs not yet answered
   bool big = false, orderKnown = false;
   unsigned long sent = 0;  // the client's requests so far: the last one's sequence number
   unsigned char buffer[65536];
   for (bool open = true; open;) {
     int timeout = -1;
-    if (!waiting.empty()) {
+    if (!waiting.empty() && held_) {
+      timeout = 10;  // to look again whether the hold is over
+    } else if (!waiting.empty()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(waiting.front().due - Clock::now());
       timeout = left.count() < 0 ? 0 : int(left.count()) + 1;
     }
@@ -209,7 +217,10 @@ void XProxy::Serve(int client) {
       if (!orderKnown) big = buffer[0] == 'B';
       orderKnown = true;
       long counted = 0;
-      requests.Feed(buffer, size_t(n), big, &counted);
+      std::vector<unsigned char> codes;
+      requests.Feed(buffer, size_t(n), big, &counted, nullptr, &codes);
+      for (size_t i = 0; i < codes.size(); i++)
+        if (codes[i] == kGrabPointer) grabs.push_back(unsigned(sent + i + 1) & 0xFFFF);
       sent += counted;
       requests_ += counted;
       if (counted) lastRequest_ = NowMs();
@@ -224,13 +235,20 @@ void XProxy::Serve(int client) {
       long counted = 0;
       answers.Feed(buffer, size_t(n), big, &counted, &chunk.replies);
       replies_ += counted;
+      for (unsigned seq : chunk.replies)
+        for (auto it = grabs.begin(); it != grabs.end(); ++it)
+          if (*it == seq) {
+            pointerGrabs_++;
+            grabs.erase(it);
+            break;
+          }
       if (counted) lastReply_ = NowMs();
       chunk.due = Clock::now() + std::chrono::milliseconds(delayMs_ + (setUp ? 0 : setupDelayMs_));
       if (!waiting.empty() && waiting.back().due > chunk.due) chunk.due = waiting.back().due;
       chunk.bytes.assign(reinterpret_cast<char *>(buffer), size_t(n));
       waiting.push_back(std::move(chunk));
     }
-    while (open && !waiting.empty() && waiting.front().due <= Clock::now()) {
+    while (open && !held_ && !waiting.empty() && waiting.front().due <= Clock::now()) {
       lastTraffic_ = NowMs();
       // A reply to the last request the client sent reaches a client that
       // has asked nothing since: it waited for it (Xlib reads each reply

@@ -35,6 +35,12 @@ class XProxy {
   // Round trips so far: replies that reached a program that had asked
   // nothing since the request they answer, which it sat waiting for.
   long Waits() const { return waits_.load(); }
+  // While held, what the server says waits in the proxy, and then goes on
+  // at once, in order: the program busy, or the link stalled, for as long
+  // as the test needs.
+  void Hold(bool held) { held_ = held; }
+  // Pointer grabs the server has answered (taken or refused) so far.
+  long PointerGrabs() const { return pointerGrabs_.load(); }
   // Whether nothing has passed either way for the milliseconds.
   bool QuietFor(int ms) const;
   // Whether the program has sent no request, or had no answer, for the
@@ -48,7 +54,8 @@ class XProxy {
   int wake_[2] = {-1, -1};
   std::string upstream_;
   int delayMs_, setupDelayMs_;
-  std::atomic<long> replies_{0}, requests_{0}, waits_{0};
+  std::atomic<long> replies_{0}, requests_{0}, waits_{0}, pointerGrabs_{0};
+  std::atomic<bool> held_{false};
   std::atomic<long long> lastTraffic_{0};  // steady-clock milliseconds
   std::atomic<long long> lastRequest_{0}, lastReply_{0};
   std::thread taker_;
