@@ -700,12 +700,15 @@ TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
   waitpid(wm, nullptr, 0);
 }
 
-// Waits (two minutes at most, pumping the Toolbox) until the condition holds.
+// Waits (two minutes at most, pumping the Toolbox) until the condition
+// holds.  The events the Toolbox queues meanwhile stay queued for the
+// test to read: a slow manager's focus change comes while it waits.
 template <typename Condition>
 bool PumpUntil(Condition holds) {
+  EventRecord e;
   for (int i = 0; i < 2400; i++) {
     if (holds()) return true;
-    Collect(3);
+    WaitNextEvent(0, &e, 3, nullptr);
   }
   return holds();
 }
