@@ -40,18 +40,33 @@ Display *display() { return XtDisplay(GetApplicationShell()); }
 
 std::string At(Point p) { return std::to_string(p.h) + " " + std::to_string(p.v); }
 
-// Waits up to two seconds for a mouse-down.
+// Waits for a mouse-down (a minute at most).
 bool NextMouseDown(EventRecord *e) {
-  UInt32 end = TickCount() + 120;
+  UInt32 end = TickCount() + 60 * 60;
   while (SInt32(end - TickCount()) > 0)
     if (WaitNextEvent(mDownMask, e, 2, nullptr)) return true;
   return false;
 }
 
-void Pump(int ticks) {
+// Lets the program read what X reported up to a mark sent now (what shows a
+// window, what an action made) and takes the events that leaves queued,
+// but the updates.
+void Settle() {
+  ReadUpToMark();
   EventRecord e;
-  UInt32 end = TickCount() + UInt32(ticks);
-  while (SInt32(end - TickCount()) > 0) WaitNextEvent(everyEvent & ~updateMask, &e, 1, nullptr);
+  while (WaitNextEvent(everyEvent & ~updateMask, &e, 0, nullptr)) {
+  }
+}
+
+// Settles once X shows the window.
+void SettleShown(Window w) {
+  EXPECT_TRUE(PumpUntil([&] { return Viewable(display(), w); })) << "the window never showed";
+  Settle();
+}
+
+Window ShellWindowOf(Widget w) {
+  while (w && !XtIsShell(w)) w = XtParent(w);
+  return w ? XtWindow(w) : 0;
 }
 
 class UiOnX : public ::testing::Test {
@@ -62,7 +77,7 @@ class UiOnX : public ::testing::Test {
     FlushEvents(everyEvent, 0);
   }
   void TearDown() override {
-    Pump(3);
+    Settle();
     FlushEvents(everyEvent, 0);
   }
 };
@@ -73,7 +88,7 @@ TEST_F(UiOnX, PullDownAndSubMenuItemsArePickedWithTheMouse) {
   InsertMenu(file, 0);
   InsertMenu(surface, hierMenu);
   DrawMenuBar();
-  Pump(5);
+  Settle();
   Rect title;
   ASSERT_TRUE(tbmenu::MenuTitleRect(401, &title));
   Rect frame = tbmenu::PullDownRect(file, title);
@@ -153,7 +168,7 @@ TEST_F(UiOnX, EscThatClosesAMenuOverTheViewIsNoKeyOfTheView) {
   ASSERT_TRUE(file);
   InsertMenu(file, 0);
   DrawMenuBar();
-  Pump(5);
+  Settle();
   Rect title;
   ASSERT_TRUE(tbmenu::MenuTitleRect(401, &title));
   const Rect frame = tbmenu::PullDownRect(file, title);
@@ -165,7 +180,7 @@ TEST_F(UiOnX, EscThatClosesAMenuOverTheViewIsNoKeyOfTheView) {
                                         XtNheight, 200, NULL);
   XtOverrideTranslations(view, XtParseTranslationTable("<KeyUp>: viewkey()"));
   XtPopup(shell, XtGrabNone);
-  Pump(10);
+  SettleShown(XtWindow(view));
   probe = XOpenDisplay(nullptr);
   ASSERT_NE(probe, nullptr);
   const KeyRepeat repeat(display(), 200, 33);
@@ -223,7 +238,7 @@ TEST_F(UiOnX, EscHeldToCloseADialogIsNoKeyOfTheWindowUnderIt) {
   ASSERT_NE(d, nullptr);
   ShowWindow(d);
   SetPort(d);
-  Pump(10);
+  SettleShown(ShellWindowOf(GetMacWindowWidget(d)));
   XtAppAddTimeOut(*GetXtAppContextPtr(), 20, HoldEscWhileBusy, nullptr);
   short hit = 0;
   const UInt32 limit = TickCount() + 60 * 60;
@@ -287,7 +302,7 @@ TEST_F(UiOnX, TypingIntoADialogFieldAndPressingOK) {
     ASSERT_NE(d, nullptr);
     ShowWindow(d);
     SetPort(d);
-    Pump(10);
+    SettleShown(ShellWindowOf(GetMacWindowWidget(d)));
     auto global = [&](short item) {
       short type;
       Handle h;
@@ -332,7 +347,7 @@ TEST_F(UiOnX, AHeldScrollArrowScrollsSeveralSteps) {
   Rect sr = {0, 84, 200, 100};
   ControlHandle c = NewControl(w, &sr, PStr(""), true, 0, 0, 1000, scrollBarProc, 0);
   SetPort(w);
-  Pump(10);
+  SettleShown(ShellWindowOf(GetMacWindowWidget(w)));
   Point arrow = {192, 92};
   LocalToGlobal(&arrow);
   MoveMouse(display(), arrow.h, arrow.v);
@@ -371,7 +386,7 @@ TEST_F(UiOnX, AForeignWindowRedrawsWhileADialogWaits) {
                                         XtNheight, 100, NULL);
   XtAddCallback(view, XmNexposeCallback, ForeignExpose, nullptr);
   XtPopup(shell, XtGrabNone);
-  Pump(20);
+  SettleShown(XtWindow(view));
   DialogPtr d = GetNewDialog(300, nullptr, reinterpret_cast<WindowPtr>(-1));
   ASSERT_NE(d, nullptr);
   ShowWindow(d);
@@ -405,11 +420,6 @@ Window KeyboardWindow() {
   int revert = 0;
   XGetInputFocus(display(), &focus, &revert);
   return focus;
-}
-
-Window ShellWindowOf(Widget w) {
-  while (w && !XtIsShell(w)) w = XtParent(w);
-  return w ? XtWindow(w) : 0;
 }
 
 // Of the two top-level windows, a stands in front of b as X shows them.

@@ -72,25 +72,32 @@ void MoveMouse(int x, int y) { MoveMouse(display(), x, y); }
 
 int updatesSeen;
 
-// Update events are answered as the program does (the tests draw at once).
-bool Fetch(EventMask mask, EventRecord *e, UInt32 sleep) {
-  if (!WaitNextEvent(mask | updateMask, e, sleep, nullptr)) return false;
-  if (e->what != updateEvt) return true;
-  WindowPtr w = reinterpret_cast<WindowPtr>(e->message);
+// An update event is answered as the program does (the tests draw at once);
+// whether e was one.
+bool Answered(const EventRecord &e) {
+  if (e.what != updateEvt) return false;
+  WindowPtr w = reinterpret_cast<WindowPtr>(e.message);
   BeginUpdate(w);
   EndUpdate(w);
   updatesSeen++;
-  return mask & updateMask;
+  return true;
 }
 
+// Takes the next event of the kinds in mask, waiting up to sleep ticks;
+// updates are answered, and taken only when mask asks for them.
+bool Fetch(EventMask mask, EventRecord *e, UInt32 sleep) {
+  if (!WaitNextEvent(mask | updateMask, e, sleep, nullptr)) return false;
+  return !Answered(*e) || (mask & updateMask);
+}
 
-// Lets the Toolbox pump for a while, keeping the events it queues.
-std::vector<EventRecord> Collect(int ticks, EventMask mask = everyEvent & ~updateMask) {
+// The events of the kinds in mask the Toolbox has for the program once it
+// has read what X reported up to a mark sent now, taken off its queue.
+std::vector<EventRecord> CollectUpToMark(EventMask mask = everyEvent & ~updateMask) {
+  ReadUpToMark();
   std::vector<EventRecord> got;
-  UInt32 end = TickCount() + UInt32(ticks);
   EventRecord e;
-  while (SInt32(end - TickCount()) > 0)
-    if (Fetch(mask, &e, 1)) got.push_back(e);
+  while (WaitNextEvent(mask | updateMask, &e, 0, nullptr))
+    if (!Answered(e) || (mask & updateMask)) got.push_back(e);
   return got;
 }
 
@@ -108,12 +115,26 @@ std::vector<EventRecord> CollectUntilKey(EventMask mask, char key) {
   return got;
 }
 
-// Waits up to two seconds for an event of the kinds in mask.
+// Waits for an event of the kinds in mask (a minute at most).
 bool Next(EventMask mask, EventRecord *e) {
-  UInt32 end = TickCount() + 120;
+  UInt32 end = TickCount() + 60 * 60;
   while (SInt32(end - TickCount()) > 0)
     if (Fetch(mask, e, 2)) return true;
   return false;
+}
+
+bool Viewable(Window w) { return Viewable(display(), w); }
+
+Window ShellOf(WindowPtr w) { return XtWindow(XtParent(GetMacWindowWidget(w))); }
+
+// Waits until X shows the window and the Toolbox has read what X reported
+// up to then (its exposure, its place); the update events pending are
+// answered, and no other event is taken.
+void AwaitShown(WindowPtr w) {
+  EXPECT_TRUE(PumpUntil([&] { return Viewable(ShellOf(w)); })) << "the window never showed";
+  ReadUpToMark();
+  EventRecord e;
+  while (WaitNextEvent(updateMask, &e, 0, nullptr)) Answered(e);
 }
 
 unsigned char *P(const char *s, unsigned char *buf) {
@@ -194,7 +215,7 @@ class X11Toolbox : public ::testing::Test {
   void TearDown() override {
     for (WindowPtr w : windows) DisposeWindow(w);
     windows.clear();
-    Collect(2);
+    CollectUpToMark();
     FlushEvents(everyEvent, 0);
   }
   WindowPtr Open(short left, short top, short width, short height, const char *title, short procID = documentProc) {
@@ -236,12 +257,13 @@ TEST_F(X11Toolbox, TwoWindowsShowWhatQuickDrawDrawsOffscreen) {
   const short W = 200, H = 160;
   WindowPtr a = Open(40, 80, W, H, "First");
   WindowPtr b = Open(300, 80, W, H, "Second");
-  Collect(5);  // the first updates
+  AwaitShown(a);  // the first updates
+  AwaitShown(b);
   for (int i = 0; i < 2; i++) {
     SetPort(i ? b : a);
     DrawScene(i);
   }
-  Collect(10);  // the pump presents what was drawn
+  CollectUpToMark();  // the pump presents what was drawn
   for (int i = 0; i < 2; i++) {
     // The same drawing into a GWorld, as the program draws offscreen.
     GWorldPtr world = nullptr;
@@ -266,8 +288,8 @@ TEST_F(X11Toolbox, TwoWindowsShowWhatQuickDrawDrawsOffscreen) {
   // Covered by another X window and uncovered: the Toolbox shows the port
   // again by itself, and the program sees no update event.
   updatesSeen = 0;
-  CoverAndUncover(display(), [](int ticks) { Collect(ticks); });
-  Collect(10);
+  CoverAndUncover(display(), PumpOnce);
+  CollectUpToMark();
   EXPECT_EQ(updatesSeen, 0);
   EXPECT_EQ(Differences(Screenshot(a, W, H), PortPixels(a, W, H)), 0);
   EXPECT_EQ(Differences(Screenshot(b, W, H), PortPixels(b, W, H)), 0);
@@ -276,7 +298,8 @@ TEST_F(X11Toolbox, TwoWindowsShowWhatQuickDrawDrawsOffscreen) {
 TEST_F(X11Toolbox, ClicksArriveAtTheRightWindowAndLocalPoint) {
   WindowPtr a = Open(40, 300, 200, 150, "Left");
   WindowPtr b = Open(400, 320, 250, 180, "Right");
-  Collect(10);
+  AwaitShown(a);
+  AwaitShown(b);
   struct Case { WindowPtr w; int x, y; short localH, localV; } cases[] = {
       {b, 400 + 17, 320 + 23, 17, 23},
       {a, 40 + 150, 300 + 99, 150, 99},
@@ -311,16 +334,25 @@ TEST_F(X11Toolbox, ClicksArriveAtTheRightWindowAndLocalPoint) {
 // dated when the user made it, so the two still make a double click, and
 // no click is dated after it was read.
 TEST_F(X11Toolbox, AClickReadLateIsDatedWhenItWasMade) {
-  Open(40, 300, 200, 150, "Late");
-  Collect(10);
+  AwaitShown(Open(40, 300, 200, 150, "Late"));
   MoveMouse(100, 350);
-  ASSERT_EQ(system("xdotool click --repeat 2 --delay 150 1 &"), 0);
+  XSync(display(), False);
+  const pid_t clicks = fork();
+  if (clicks == 0) {
+    execlp("xdotool", "xdotool", "click", "--repeat", "2", "--delay", "150", "1", (char *)nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(clicks, 0);
   EventRecord first, second;
   ASSERT_TRUE(Next(mDownMask, &first));
   const UInt32 firstRead = TickCount();
   EXPECT_LE(SInt32(first.when - firstRead), 0) << "the first click is dated after it was read";
-  // Busy for three seconds: the second click waits unread meanwhile.
-  usleep(3000000);
+  // Busy until the second click has been made (xdotool has finished), and a
+  // second longer: the second click waits unread meanwhile.
+  int status = 0;
+  ASSERT_EQ(waitpid(clicks, &status, 0), clicks);
+  EXPECT_EQ(status, 0) << "xdotool failed";
+  usleep(1000000);
   ASSERT_TRUE(Next(mDownMask, &second));
   const UInt32 secondRead = TickCount();
   EXPECT_LE(SInt32(second.when - secondRead), 0) << "the second click is dated after it was read";
@@ -331,8 +363,7 @@ TEST_F(X11Toolbox, AClickReadLateIsDatedWhenItWasMade) {
 }
 
 TEST_F(X11Toolbox, KeysArriveWithCharacterKeyCodeAndModifiers) {
-  Open(100, 500, 200, 100, "Keys");
-  Collect(5);
+  AwaitShown(Open(100, 500, 200, 100, "Keys"));
   MoveMouse(150, 550);  // no window manager: the focus follows the pointer
   struct Case { const char *keys; UInt8 ch; UInt8 code; UInt16 mods; } cases[] = {
       {"a", 'a', 0x00, 0},
@@ -371,20 +402,21 @@ TEST_F(X11Toolbox, KeysArriveWithCharacterKeyCodeAndModifiers) {
   SetEventMask(everyEvent & ~keyUpMask);
   // Held keys show in the key map as GetKeys callers test them.
   Xdotool("keydown Alt_L keydown 0");
+  ReadUpToMark();
   KeyMap km;
   GetKeys(km);
   const UInt8 *bytes = reinterpret_cast<const UInt8 *>(km);
   EXPECT_TRUE(bytes[0x37 >> 3] & (1 << (0x37 & 7)));  // command
   EXPECT_TRUE(bytes[0x1D >> 3] & (1 << (0x1D & 7)));  // '0'
   Xdotool("keyup 0 keyup Alt_L");
+  ReadUpToMark();
   GetKeys(km);
   EXPECT_EQ(km[0] | km[1] | km[2] | km[3], 0u);
 }
 
 // WaitNextEvent with the longest sleep waits until something happens.
 TEST_F(X11Toolbox, LongestSleepWaitsForInput) {
-  Open(100, 500, 200, 100, "Sleep");
-  Collect(5);
+  AwaitShown(Open(100, 500, 200, 100, "Sleep"));
   MoveMouse(160, 560);
   // The key once this process sleeps in the wait.
   Later(AwaitRest("the test waiting for an event") + "; xdotool key m");
@@ -396,11 +428,10 @@ TEST_F(X11Toolbox, LongestSleepWaitsForInput) {
 }
 
 TEST_F(X11Toolbox, HeldKeysRepeatAsAutoKey) {
-  Open(100, 500, 200, 100, "Repeat");
-  Collect(5);
+  AwaitShown(Open(100, 500, 200, 100, "Repeat"));
   MoveMouse(150, 550);
   Xdotool("keydown j sleep 1 keyup j");
-  std::vector<EventRecord> got = Collect(10, keyDownMask | autoKeyMask);
+  std::vector<EventRecord> got = CollectUpToMark(keyDownMask | autoKeyMask);
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got[0].what, keyDown);
   int repeats = 0;
@@ -416,7 +447,7 @@ TEST_F(X11Toolbox, HeldKeysRepeatAsAutoKey) {
 // clicks it expects in the frame it does not draw.
 TEST_F(X11Toolbox, WindowManagerActionsBecomeFrameClicks) {
   WindowPtr w = Open(600, 300, 220, 140, "Framed");
-  Collect(10);
+  AwaitShown(w);
   Widget area = GetMacWindowWidget(w);
   ASSERT_NE(area, nullptr);
   Window shell = XtWindow(XtParent(area));
@@ -441,7 +472,7 @@ TEST_F(X11Toolbox, WindowManagerActionsBecomeFrameClicks) {
   GetWindowContentBounds(w, &content);
   EXPECT_EQ(content.left, 640);
   EXPECT_EQ(content.top, 330);
-  Collect(10);
+  ReadUpToMark();
   EventRecord stray;
   EXPECT_FALSE(EventAvail(mDownMask, &stray)) << "the Toolbox's own move came back as a frame move";
   // A click after the move lands on the same local point.
@@ -454,14 +485,13 @@ TEST_F(X11Toolbox, WindowManagerActionsBecomeFrameClicks) {
   GlobalToLocal(&local);
   EXPECT_EQ(local.h, 10);
   EXPECT_EQ(local.v, 15);
-  Collect(5);
 }
 
 // A resize by the window manager: the program takes it through GrowWindow
 // (clamped to its limits) and SizeWindow, and the window shows the new port.
 TEST_F(X11Toolbox, WindowManagerResizeGoesThroughGrowWindow) {
   WindowPtr w = Open(700, 500, 200, 120, "Grow");
-  Collect(10);
+  AwaitShown(w);
   Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
   struct Case { int asked[2]; short got[2]; } cases[] = {
       {{260, 150}, {260, 150}},
@@ -480,7 +510,7 @@ TEST_F(X11Toolbox, WindowManagerResizeGoesThroughGrowWindow) {
     EXPECT_EQ(short(size & 0xFFFF), c.got[0]);
     EXPECT_EQ(short(size >> 16), c.got[1]);
     SizeWindow(w, short(size & 0xFFFF), short(size >> 16), true);
-    Collect(10);
+    ReadUpToMark();
     EventRecord stray;
     EXPECT_FALSE(EventAvail(mDownMask, &stray)) << "the Toolbox's own resize came back as a frame resize";
     XWindowAttributes attr;
@@ -489,7 +519,7 @@ TEST_F(X11Toolbox, WindowManagerResizeGoesThroughGrowWindow) {
     EXPECT_EQ(attr.height, c.got[1]);
     SetPort(w);
     DrawScene(1);
-    Collect(5);
+    CollectUpToMark();
     EXPECT_EQ(Differences(Screenshot(w, c.got[0], c.got[1]), PortPixels(w, c.got[0], c.got[1])), 0);
   }
 }
@@ -498,10 +528,10 @@ TEST_F(X11Toolbox, WindowManagerResizeGoesThroughGrowWindow) {
 // suspend and a resume event.
 TEST_F(X11Toolbox, FocusLeavingAndReturningSuspendsAndResumes) {
   WindowPtr w = Open(900, 80, 150, 100, "Focus");
-  Collect(10);
+  AwaitShown(w);
   Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
   XSetInputFocus(display(), shell, RevertToPointerRoot, CurrentTime);
-  Collect(5);
+  CollectUpToMark();
   FlushEvents(everyEvent, 0);
   Window other = XCreateSimpleWindow(display(), DefaultRootWindow(display()), 1000, 700, 50, 50, 0, 0, 0);
   XMapWindow(display(), other);
@@ -517,47 +547,29 @@ TEST_F(X11Toolbox, FocusLeavingAndReturningSuspendsAndResumes) {
   EXPECT_EQ(e.message & resumeFlag, UInt32(resumeFlag));
   XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
   XDestroyWindow(display(), other);
-  Collect(5);
-  FlushEvents(everyEvent, 0);
 }
 
 // The program's windows are one program: the keyboard moving between a
 // Toolbox window and the 3D view (a shell parented on it) is no suspend or
 // resume; only its going to another program's window and coming back is.
-int marks;
-void CountMark(Widget, XtPointer, XEvent *e, XtBoolean *) {
-  if (e->type == ClientMessage) marks++;
-}
-
-// Sends a mark to the view's area and lets the Toolbox wait until it comes:
-// what X reported before it has been read.
-void ReadUpToMark(Widget area) {
-  const int before = marks;
-  SendClientMessage(display(), XtWindow(area), "CELVANE_MARK");
-  UInt32 limit = TickCount() + 1200;
-  EventRecord e;
-  while (marks == before && SInt32(limit - TickCount()) > 0) WaitNextEvent(0, &e, 1, nullptr);
-  EXPECT_GT(marks, before) << "the mark never came";
-}
-
 TEST_F(X11Toolbox, KeyboardMovingToTheViewIsNoSuspendOnlyAnotherProgramIs) {
   WindowPtr w = Open(40, 700, 300, 80, "Tool");
-  Collect(5);
+  AwaitShown(w);
   const Window tool = XtWindow(XtParent(GetMacWindowWidget(w)));
   Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(w), XtNx, 500, XtNy, 600,
                                       XtNwidth, 100, XtNheight, 80, NULL);
   Widget area =
       XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100, XtNheight, 80, NULL);
-  XtAddEventHandler(area, NoEventMask, True, CountMark, nullptr);
   XtPopup(shell, XtGrabNone);
   Window other = XCreateSimpleWindow(display(), DefaultRootWindow(display()), 1000, 700, 50, 50, 0, 0, 0);
   XMapWindow(display(), other);
-  Collect(5);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XtWindow(area)) && Viewable(other); })) << "the windows never showed";
+  ReadUpToMark();
   // The keyboard to `to`; then the suspends and resumes posted for what X
   // reported before a mark sent after it.
   auto moveTo = [&](Window to) {
     XSetInputFocus(display(), to, RevertToPointerRoot, CurrentTime);
-    ReadUpToMark(area);
+    ReadUpToMark();
     std::vector<std::string> got;
     EventRecord e;
     while (GetNextEvent(osMask, &e))
@@ -583,8 +595,6 @@ TEST_F(X11Toolbox, KeyboardMovingToTheViewIsNoSuspendOnlyAnotherProgramIs) {
   XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
   XDestroyWindow(display(), other);
   XtDestroyWidget(shell);
-  Collect(5);
-  FlushEvents(everyEvent, 0);
 }
 
 // Under a real reparenting window manager (twm, on a private Xvfb): the
@@ -600,12 +610,14 @@ Point ShownAt(WindowPtr w) {
   return Point{short(y), short(x)};
 }
 
-// Answers frame clicks as the program does; returns how many there were.
-int FollowFrameClicks(int ticks) {
+// Answers the frame clicks the Toolbox has queued as the program does;
+// returns how many there were.
+int FollowFrameClicks() {
   int clicks = 0;
-  for (const EventRecord &e : Collect(ticks, mDownMask)) {
+  EventRecord e;
+  while (WaitNextEvent(mDownMask | updateMask, &e, 0, nullptr)) {
     WindowPtr hit = nullptr;
-    if (FindWindow(e.where, &hit) != inDrag || !hit) continue;
+    if (Answered(e) || FindWindow(e.where, &hit) != inDrag || !hit) continue;
     Rect bounds = {0, 0, 2000, 2000};
     DragWindow(hit, e.where, &bounds);
     clicks++;
@@ -650,12 +662,12 @@ TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
   // two minutes; returns the frame clicks followed.
   auto followUntil = [&](int h, int v) {
     int clicks = 0;
-    for (int i = 0; i < 240; i++) {
-      clicks += FollowFrameClicks(30);
+    PumpUntil([&] {
+      clicks += FollowFrameClicks();
       GetWindowContentBounds(w, &c);
       shown = ShownAt(w);
-      if (c.left == h && c.top == v && shown.h == h && shown.v == v) break;
-    }
+      return c.left == h && c.top == v && shown.h == h && shown.v == v;
+    });
     return clicks;
   };
   followUntil(300, 200);
@@ -669,7 +681,8 @@ TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
   Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
   Xdotool("windowmove " + std::to_string(shell) + " 370 240");
   EXPECT_GE(followUntil(370, 240), 1);
-  EXPECT_EQ(FollowFrameClicks(30), 0) << "moves echo back and forth";
+  ReadUpToMark();
+  EXPECT_EQ(FollowFrameClicks(), 0) << "moves echo back and forth";
   GetWindowContentBounds(w, &c);
   shown = ShownAt(w);
   EXPECT_EQ(shown.h, c.left);
@@ -698,24 +711,6 @@ TEST_F(X11Toolbox, UnderATitleBarWindowManager) {
   EXPECT_EQ(shown.v, 120);
   kill(wm, SIGTERM);
   waitpid(wm, nullptr, 0);
-}
-
-// Waits (two minutes at most, pumping the Toolbox) until the condition
-// holds.  The events the Toolbox queues meanwhile stay queued for the
-// test to read: a slow manager's focus change comes while it waits.
-template <typename Condition>
-bool PumpUntil(Condition holds) {
-  EventRecord e;
-  for (int i = 0; i < 2400; i++) {
-    if (holds()) return true;
-    WaitNextEvent(0, &e, 3, nullptr);
-  }
-  return holds();
-}
-
-bool Viewable(Window w) {
-  XWindowAttributes a;
-  return XGetWindowAttributes(display(), w, &a) && a.map_state == IsViewable;
 }
 
 // The windows shown on the root.
@@ -760,7 +755,6 @@ TEST_F(X11Toolbox, KeyboardFollowingThePointerUnderTwm) {
   DrawMenuBar();
   WindowPtr w = Open(300, 200, 240, 150, "Ours");
   Widget area = GetMacWindowWidget(w);
-  XtAddEventHandler(area, NoEventMask, True, CountMark, nullptr);
   const Window shell = XtWindow(XtParent(area));
   // Another program's windows: one to go to, one twm shows as its icon.
   Display *d = display();
@@ -799,7 +793,7 @@ TEST_F(X11Toolbox, KeyboardFollowingThePointerUnderTwm) {
   // The suspends, resumes and clicks the Toolbox queued for what X reported
   // before a mark sent now.
   auto seen = [&] {
-    ReadUpToMark(area);
+    ReadUpToMark();
     std::vector<std::string> got;
     EventRecord e;
     while (GetNextEvent(osMask | mDownMask, &e)) {
@@ -862,7 +856,7 @@ void ViewMessage(Widget, XtPointer, XEvent *e, XtBoolean *) {
 
 TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
   WindowPtr tool = Open(40, 700, 300, 80, "Tool");
-  Collect(5);
+  AwaitShown(tool);
   Widget parent = GetMacWindowWidget(tool);
   ASSERT_NE(parent, nullptr);
   ASSERT_NE(GetXtAppContextPtr(), nullptr);
@@ -879,8 +873,7 @@ TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
   XSync(display(), False);
   EXPECT_EQ(exposeCalls, 0);
   waiting = true;
-  EventRecord e;
-  for (int i = 0; i < 10 && !exposeCalls; i++) WaitNextEvent(everyEvent, &e, 3, nullptr);
+  PumpUntil([] { return exposeCalls > 0; });
   waiting = false;
   EXPECT_GT(exposeCalls, 0);
   EXPECT_EQ(callsWhileWaiting, exposeCalls);
@@ -889,6 +882,7 @@ TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
   // view is handled inside that loop.
   MoveMouse(100, 720);
   Xdotool("mousedown 1");
+  EventRecord e;
   ASSERT_TRUE(Next(mDownMask, &e));
   SendClientMessage(display(), XtWindow(view), "CELVANE_VIEW_TEST");
   XSync(display(), False);
@@ -906,7 +900,6 @@ TEST_F(X11Toolbox, ForeignViewCallbacksRunInsideWaitingCalls) {
   EXPECT_EQ(callsWhileWaiting, 1);
   EXPECT_FALSE(Button());
   XtDestroyWidget(shell);
-  Collect(3);
 }
 
 // The view's input comes through Xt translations and actions registered with
@@ -924,7 +917,7 @@ void RecordDestroy(Widget, XtPointer, XtPointer) { actionsRun.push_back(waiting 
 
 TEST_F(X11Toolbox, ViewActionsAndCloseRunInsideWaitNextEvent) {
   WindowPtr tool = Open(40, 700, 300, 80, "Tool");
-  Collect(5);
+  AwaitShown(tool);
   XtActionsRec actions[] = {{(String) "initmotion", RecordAction},
                             {(String) "dokey", RecordAction},
                             {(String) "dokeyA", RecordAction}};
@@ -938,12 +931,13 @@ TEST_F(X11Toolbox, ViewActionsAndCloseRunInsideWaitNextEvent) {
                                                        "  Alt<KeyUp>: dokeyA()\n"
                                                        "  <KeyUp>: dokey()"));
   XtPopup(shell, XtGrabNone);
-  Collect(10);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XtWindow(view)); })) << "the view never showed";
+  ReadUpToMark();
   actionsRun.clear();
   MoveMouse(550, 450);
   Xdotool("click 1 key k alt+k");
   waiting = true;
-  std::vector<EventRecord> got = Collect(20, mDownMask | mUpMask | keyDownMask);
+  std::vector<EventRecord> got = CollectUpToMark(mDownMask | mUpMask | keyDownMask);
   waiting = false;
   EXPECT_TRUE(got.empty()) << "the view's input reached the Toolbox queue";
   // xdotool lets Alt go before k: k's release still carries the Alt it was
@@ -953,7 +947,7 @@ TEST_F(X11Toolbox, ViewActionsAndCloseRunInsideWaitNextEvent) {
   actionsRun.clear();
   SendDeleteWindow(display(), XtWindow(shell));
   waiting = true;
-  Collect(10);
+  ReadUpToMark();
   waiting = false;
   EXPECT_EQ(actionsRun, (std::vector<std::string>{"destroyed"}));
   EXPECT_TRUE(FrontWindow() == tool) << "closing the view closed a Toolbox window";
@@ -963,12 +957,14 @@ TEST_F(X11Toolbox, ViewActionsAndCloseRunInsideWaitNextEvent) {
 // press is a new key-down, not a repeat.
 TEST_F(X11Toolbox, KeyLetGoOverTheViewIsNoRepeat) {
   WindowPtr tool = Open(40, 700, 300, 80, "Tool");
-  Collect(5);
+  AwaitShown(tool);
   Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 500,
                                       XtNy, 600, XtNwidth, 100, XtNheight, 80, NULL);
-  XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100, XtNheight, 80, NULL);
+  Widget view =
+      XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100, XtNheight, 80, NULL);
   XtPopup(shell, XtGrabNone);
-  Collect(5);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XtWindow(view)); })) << "the view never showed";
+  ReadUpToMark();
   MoveMouse(100, 720);
   Xdotool("keydown u");
   MoveMouse(550, 640);
@@ -985,7 +981,6 @@ TEST_F(X11Toolbox, KeyLetGoOverTheViewIsNoRepeat) {
   EXPECT_EQ(got.back().what, keyDown);
   for (size_t i = 1; i + 1 < got.size(); i++) EXPECT_EQ(got[i].what, autoKey) << i;
   XtDestroyWidget(shell);
-  Collect(3);
 }
 
 // A key held past the server's repeat delay repeats where its first press
@@ -995,17 +990,6 @@ TEST_F(X11Toolbox, KeyLetGoOverTheViewIsNoRepeat) {
 // and the Toolbox window under the pointer none of them; pressed over a
 // Toolbox window, its repeats are that window's autoKeys and the view under
 // the pointer has none of them.
-// Lets the Toolbox pump until X shows the window (a minute at most).
-bool AwaitViewable(Window win) {
-  const UInt32 end = TickCount() + 60 * 60;
-  for (;;) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(display(), win, &a) && a.map_state == IsViewable) return true;
-    if (SInt32(end - TickCount()) <= 0) return false;
-    Collect(1);
-  }
-}
-
 std::vector<std::string> viewKeyEvents;
 void RecordViewKeyEvent(Widget, XtPointer, XEvent *e, XtBoolean *) {
   if (e->type != KeyPress && e->type != KeyRelease) return;
@@ -1016,14 +1000,15 @@ void RecordViewKeyEvent(Widget, XtPointer, XEvent *e, XtBoolean *) {
 
 TEST_F(X11Toolbox, AHeldKeyRepeatsWhereItsFirstPressWent) {
   WindowPtr tool = Open(40, 700, 300, 80, "Tool");
-  Collect(5);
+  AwaitShown(tool);
   Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 500,
                                       XtNy, 600, XtNwidth, 100, XtNheight, 80, NULL);
   Widget view =
       XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100, XtNheight, 80, NULL);
   XtAddEventHandler(view, KeyPressMask | KeyReleaseMask, False, RecordViewKeyEvent, nullptr);
   XtPopup(shell, XtGrabNone);
-  ASSERT_TRUE(AwaitViewable(XtWindow(view))) << "the view never showed";
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XtWindow(view)); })) << "the view never showed";
+  ReadUpToMark();
   const KeyRepeat repeat(display(), 200, 33);
   const struct {
     const char *name;
@@ -1049,8 +1034,7 @@ TEST_F(X11Toolbox, AHeldKeyRepeatsWhereItsFirstPressWent) {
     std::vector<std::string> toolbox;
     for (const EventRecord &e : CollectUntilKey(keyDownMask | autoKeyMask | keyUpMask, 'v'))
       if (char(e.message & charCodeMask) == 'j') toolbox.push_back(e.what == keyDown ? "keyDown" : e.what == autoKey ? "autoKey" : "keyUp");
-    XSync(display(), False);
-    Collect(2);
+    ReadUpToMark();
     std::vector<std::string> viewJ;
     for (const std::string &k : viewKeyEvents)
       if (k.back() == 'j') viewJ.push_back(k);
@@ -1071,7 +1055,6 @@ TEST_F(X11Toolbox, AHeldKeyRepeatsWhereItsFirstPressWent) {
     }
   }
   XtDestroyWidget(shell);
-  Collect(3);
 }
 
 // Alt-W pressed over the view and let go while another program has the
@@ -1084,7 +1067,7 @@ TEST_F(X11Toolbox, AHeldKeyRepeatsWhereItsFirstPressWent) {
 // release.
 TEST_F(X11Toolbox, APressWhoseReleaseWentElsewhereActsNoMore) {
   WindowPtr tool = Open(40, 700, 300, 80, "Tool");
-  Collect(5);
+  AwaitShown(tool);
   XtActionsRec actions[] = {{(String) "dokey", RecordAction}, {(String) "dokeyA", RecordAction}};
   XtAppAddActions(*GetXtAppContextPtr(), actions, XtNumber(actions));
   Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 500,
@@ -1092,11 +1075,11 @@ TEST_F(X11Toolbox, APressWhoseReleaseWentElsewhereActsNoMore) {
   Widget view = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 200,
                                         XtNheight, 150, NULL);
   XtOverrideTranslations(view, XtParseTranslationTable("Alt<KeyUp>: dokeyA()\n  <KeyUp>: dokey()"));
-  XtAddEventHandler(view, NoEventMask, True, CountMark, nullptr);
   XtPopup(shell, XtGrabNone);
   Window other = XCreateSimpleWindow(display(), DefaultRootWindow(display()), 1000, 700, 50, 50, 0, 0, 0);
   XMapWindow(display(), other);
-  Collect(10);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XtWindow(view)) && Viewable(other); })) << "the windows never showed";
+  ReadUpToMark();
   MoveMouse(550, 450);
   const struct {
     const char *name;
@@ -1107,15 +1090,15 @@ TEST_F(X11Toolbox, APressWhoseReleaseWentElsewhereActsNoMore) {
     SCOPED_TRACE(c.name);
     const KeyRepeat repeat(display(), c.delay, 33);
     XSetInputFocus(display(), XtWindow(shell), RevertToPointerRoot, CurrentTime);
-    ReadUpToMark(view);
+    ReadUpToMark();
     actionsRun.clear();
     Xdotool("keydown alt keydown w");
-    ReadUpToMark(view);
+    ReadUpToMark();
     XSetInputFocus(display(), other, RevertToPointerRoot, CurrentTime);
-    ReadUpToMark(view);
+    ReadUpToMark();
     Xdotool("keyup w keyup alt keydown w");
     XSetInputFocus(display(), XtWindow(shell), RevertToPointerRoot, CurrentTime);
-    ReadUpToMark(view);
+    ReadUpToMark();
     Xdotool(c.lastUp);
     waiting = true;
     UInt32 limit = TickCount() + 1200;
@@ -1127,8 +1110,6 @@ TEST_F(X11Toolbox, APressWhoseReleaseWentElsewhereActsNoMore) {
   XSetInputFocus(display(), PointerRoot, RevertToPointerRoot, CurrentTime);
   XDestroyWindow(display(), other);
   XtDestroyWidget(shell);
-  Collect(5);
-  FlushEvents(everyEvent, 0);
 }
 
 // A view callback may call the Toolbox again (a nested pump) and close a
@@ -1147,24 +1128,25 @@ void ViewClosesWindow(Widget, XtPointer, XEvent *e, XtBoolean *) {
 TEST_F(X11Toolbox, ViewCallbackMayPumpAndCloseAWindow) {
   WindowPtr tool = Open(40, 700, 300, 80, "Tool");
   victim = NewTestWindow(400, 700, 200, 100, "Victim");
-  Collect(5);
+  AwaitShown(tool);
+  AwaitShown(victim);
   Widget shell = XtVaCreatePopupShell("view", topLevelShellWidgetClass, GetMacWindowWidget(tool), XtNx, 700,
                                       XtNy, 600, XtNwidth, 100, XtNheight, 80, NULL);
   Widget view = XtVaCreateManagedWidget("GLdrawingArea", xmDrawingAreaWidgetClass, shell, XtNwidth, 100,
                                         XtNheight, 80, NULL);
   XtAddEventHandler(view, NoEventMask, True, ViewClosesWindow, nullptr);
   XtPopup(shell, XtGrabNone);
-  Collect(5);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XtWindow(view)); })) << "the view never showed";
+  ReadUpToMark();
   nestedCalls = 0;
   // The message first, then exposes of the victim behind it in the queue.
   SendClientMessage(display(), XtWindow(view), "CELVANE_VIEW_CLOSE");
   CoverAndUncover(display(), nullptr);
-  Collect(10);
+  CollectUpToMark();
   EXPECT_EQ(nestedCalls, 1);
   EXPECT_EQ(victim, nullptr);
   EXPECT_EQ(GetNextWindow(tool), nullptr);
   XtDestroyWidget(shell);
-  Collect(3);
 }
 
 // Mac Roman titles reach X whole in UTF-8, and as Latin-1 where it can.
@@ -1172,7 +1154,6 @@ TEST_F(X11Toolbox, TitlesReachTheWindowManager) {
   WindowPtr w = Open(900, 300, 150, 60, "\x81ngstr\x9am");
   unsigned char t[256];
   SetWTitle(w, P("Dist \xC3 12\xA1", t));  // Dist √ 12°
-  Collect(2);
   Window shell = XtWindow(XtParent(GetMacWindowWidget(w)));
   Atom type;
   int format;
@@ -1206,7 +1187,6 @@ TEST_F(X11Toolbox, WindowWidgetOnlyForOpenWindows) {
   EXPECT_EQ(XtParent(XtParent(wid)), GetApplicationShell());
   DisposeWindow(hidden);
   EXPECT_EQ(GetMacWindowWidget(hidden), nullptr);
-  Collect(2);
 }
 
 TEST_F(X11Toolbox, CursorAndBeepReachTheDisplay) {
@@ -1221,7 +1201,7 @@ TEST_F(X11Toolbox, CursorAndBeepReachTheDisplay) {
   for (int i = 0; i < 3; i++) SetCursor(&cross);  // the same image is made once
   InitCursor();
   tbhost::CurrentHost()->beep();
-  Collect(2);
+  ReadUpToMark();  // the display has taken both
   SUCCEED();
 }
 

@@ -78,9 +78,16 @@ std::vector<UInt32> TestPattern(int width, int height) {
   return buf;
 }
 
-void PumpFor(int ticks) {
-  UInt32 end = host()->ticks() + UInt32(ticks);
-  while (SInt32(end - host()->ticks()) > 0) host()->pump(1);
+// The host's pump run once, as the Toolbox's waiting calls run it.
+void HostPump() { host()->pump(1); }
+
+// Waits until X shows the window of the cookie and the host has read what X
+// reported up to then.
+void AwaitHostWindowShown(int *cookie) {
+  Widget area = GetMacWindowWidget(reinterpret_cast<GrafPort *>(cookie));
+  ASSERT_NE(area, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return Viewable(display(), XtWindow(area)); }, HostPump)) << "the window never showed";
+  ReadUpToMark(HostPump);
 }
 
 
@@ -108,11 +115,11 @@ TEST(X11Host, PresentCopiesTheBufferAndExposeCopiesItAgain) {
   Rect content{60, 40, 60 + H, 40 + W};
   NativeWindow *nw = host()->createWindow(&cookie, &content, kLayerOverlay, "Present");
   host()->showWindow(nw, true);
-  PumpFor(10);
+  AwaitHostWindowShown(&cookie);
   std::vector<UInt32> buf = TestPattern(W, H);
   Rect all{0, 0, H, W};
   host()->present(nw, buf.data(), W, &all);
-  PumpFor(2);
+  ReadUpToMark(HostPump);
   Widget area = GetMacWindowWidget(reinterpret_cast<GrafPort *>(&cookie));
   ASSERT_NE(area, nullptr);
   Visual *v = DefaultVisual(display(), DefaultScreen(display()));
@@ -126,11 +133,11 @@ TEST(X11Host, PresentCopiesTheBufferAndExposeCopiesItAgain) {
   };
   expectShown("after present");
 
-  CoverAndUncover(display(), PumpFor);
-  PumpFor(10);
+  CoverAndUncover(display(), HostPump);
+  ReadUpToMark(HostPump);
   expectShown("after expose");
   host()->destroyWindow(nw);
-  PumpFor(2);
+  ReadUpToMark(HostPump);
 }
 
 // The same copy into a 16-bit TrueColor screen (5-6-5): run in a private Xvfb.
@@ -206,8 +213,7 @@ TEST(X11Host, ForeignWidgetsRunInsideThePump) {
   XtAddEventHandler(area, NoEventMask, True, ForeignMessage, nullptr);
   foreignExposes = foreignMessages = 0;
   XtPopup(shell, XtGrabNone);
-  PumpFor(10);
-  EXPECT_GT(foreignExposes, 0);
+  EXPECT_TRUE(PumpUntil([] { return foreignExposes > 0; }, HostPump));
 
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -217,11 +223,11 @@ TEST(X11Host, ForeignWidgetsRunInsideThePump) {
   XSendEvent(display(), XtWindow(area), False, NoEventMask, &e);
   XFlush(display());
   EXPECT_EQ(foreignMessages, 0);  // nothing runs outside the pump
-  PumpFor(5);
+  ReadUpToMark(HostPump);
   EXPECT_EQ(foreignMessages, 1);
   XtDestroyWidget(shell);
   host()->destroyWindow(nw);
-  PumpFor(2);
+  ReadUpToMark(HostPump);
 }
 
 // A window manager may put the window elsewhere than the Toolbox asked (a
@@ -232,11 +238,10 @@ TEST(X11Host, PointerStaysInToolboxCoordinatesWhenXMovesTheWindow) {
   Rect content{200, 500, 300, 700};  // top, left, bottom, right
   NativeWindow *nw = host()->createWindow(&cookie, &content, kLayerNormal, "Moved");
   host()->showWindow(nw, true);
-  PumpFor(5);
+  AwaitHostWindowShown(&cookie);
   Widget area = GetMacWindowWidget(reinterpret_cast<GrafPort *>(&cookie));
   XMoveWindow(display(), XtWindow(XtParent(area)), 530, 220);  // as a frame would
-  XSync(display(), False);
-  PumpFor(5);
+  ReadUpToMark(HostPump);
   Xdotool("mousemove 540 230");  // 10,10 inside the content where X shows it
   Point p{};
   bool down = false;
@@ -244,7 +249,7 @@ TEST(X11Host, PointerStaysInToolboxCoordinatesWhenXMovesTheWindow) {
   EXPECT_EQ(p.h, 510);
   EXPECT_EQ(p.v, 210);
   host()->destroyWindow(nw);
-  PumpFor(2);
+  ReadUpToMark(HostPump);
 }
 
 

@@ -1,12 +1,16 @@
 // Helpers for the tests on a real X display: xdotool, the pointer, a window
 // that covers the screen for a moment so X exposes what is under it, client
-// messages, and running a test again in a fresh process.
+// messages, marks that bound a wait for what X reported, and running a test
+// again in a fresh process.
 #pragma once
 #include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) clash with it
 
 #include "XToolkit.h"
+#include "Events.h"
+#include "PortingKitX.h"
 #include "support/ownserver.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -61,20 +65,6 @@ struct KeyRepeat {
   }
 };
 
-// A black override-redirect window over the whole screen, pumped for a few
-// ticks (unless pumpTicks is null), then gone: X exposes every window under it.
-inline void CoverAndUncover(Display *d, void (*pumpTicks)(int)) {
-  Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 4000, 4000, 0, 0, 0);
-  XSetWindowAttributes a;
-  a.override_redirect = True;
-  XChangeWindowAttributes(d, cover, CWOverrideRedirect, &a);
-  XMapRaised(d, cover);
-  XSync(d, False);
-  if (pumpTicks) pumpTicks(5);
-  XDestroyWindow(d, cover);
-  XSync(d, False);
-}
-
 // Sends a client message of the named type to a window, as another program would.
 inline void SendClientMessage(Display *d, Window w, const char *type) {
   XEvent e = {};
@@ -99,3 +89,71 @@ inline void SendDeleteWindow(Display *d, Window shell) {
   XSync(d, False);
 }
 
+// Marks bound the tests' waits exactly, whatever the machine's load: a
+// client message the test sends itself comes after every event X generated
+// before the server took it, for the test's own requests and for another
+// client's (xdotool's, once it has finished).  The marks go to a shell of
+// the test's own that is never shown.
+inline int marksCome = 0;
+inline void CountMark(Widget, XtPointer, XEvent *e, XtBoolean *) {
+  if (e->type == ClientMessage) marksCome++;
+}
+inline Widget MarkShell() {
+  static Widget shell = nullptr;
+  if (!shell) {
+    shell = XtVaCreatePopupShell("mark", overrideShellWidgetClass, GetApplicationShell(), XtNwidth, 1, XtNheight, 1,
+                                 NULL);
+    XtRealizeWidget(shell);
+    XtAddEventHandler(shell, NoEventMask, True, CountMark, nullptr);
+  }
+  return shell;
+}
+
+// The Toolbox's pump run once, taking none of the events it queues.
+inline void PumpOnce() {
+  EventRecord e;
+  WaitNextEvent(0, &e, 1, nullptr);
+}
+
+// Pumps (with pump, the Toolbox's by default) until the condition holds,
+// two minutes at most, a bound only on a failure; whether it holds.  The
+// events the Toolbox queues meanwhile stay queued for the test to read.
+template <typename Condition>
+bool PumpUntil(Condition holds, void (*pump)() = PumpOnce) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > end) return holds();
+    pump();
+  }
+  return true;
+}
+
+// Sends a mark and pumps until it has come: the program has read
+// everything X reported before it.
+inline void ReadUpToMark(void (*pump)() = PumpOnce) {
+  Display *d = XtDisplay(GetApplicationShell());
+  const Window mark = XtWindow(MarkShell());
+  const int before = marksCome;
+  SendClientMessage(d, mark, "CELVANE_MARK");
+  EXPECT_TRUE(PumpUntil([&] { return marksCome > before; }, pump)) << "the mark never came";
+}
+
+inline bool Viewable(Display *d, Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+// A black override-redirect window over the whole screen, then gone: X
+// exposes every window under it.  With pump (unless it is null) the program
+// reads, up to a mark, what X reported while the window covered them.
+inline void CoverAndUncover(Display *d, void (*pump)()) {
+  Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 4000, 4000, 0, 0, 0);
+  XSetWindowAttributes a;
+  a.override_redirect = True;
+  XChangeWindowAttributes(d, cover, CWOverrideRedirect, &a);
+  XMapRaised(d, cover);
+  XSync(d, False);
+  if (pump) ReadUpToMark(pump);
+  XDestroyWindow(d, cover);
+  XSync(d, False);
+}
