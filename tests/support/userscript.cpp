@@ -83,6 +83,13 @@ std::string AwaitRun(const std::string &what) { return AwaitProcess(3, what + " 
 
 std::string AwaitRest(const std::string &what) { return AwaitProcess(0, what + " never rested"); }
 
+std::string AwaitAsleep(const std::string &what) {
+  const std::string pid = std::to_string(getpid());
+  return "end=$(($(date +%s)+" + std::string(kPatience) + ")); until [ \"$(sed 's/.*) //' /proc/" + pid + "/task/" +
+         pid + "/stat | cut -c1)\" = S ]; do if [ $(date +%s) -ge $end ]; then " + GiveUp(what + " never slept") +
+         "; fi; sleep 0.1; done";
+}
+
 namespace {
 
 std::string PictureOf(const std::string &var) {

@@ -42,6 +42,12 @@ std::string AwaitFile(const std::string &path, const std::string &what);
 // come.
 std::string AwaitRun(const std::string &what);
 std::string AwaitRest(const std::string &what);
+// A step that waits until the process's main thread sleeps (taken after a
+// step that waits for the file the test makes right before a call that
+// waits for input: asleep there), ending the test program the same way
+// when it does not.  Exact on a loaded machine, where a program waking now
+// and then to run its timers seldom looks at rest for a whole second.
+std::string AwaitAsleep(const std::string &what);
 // A step that notes the window's picture (the window in the shell variable
 // var) into the shell variable seen, and one that waits until the picture
 // differs from it (the program has shown what a step did), ending the test

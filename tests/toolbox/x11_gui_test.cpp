@@ -418,8 +418,13 @@ TEST_F(X11Toolbox, KeysArriveWithCharacterKeyCodeAndModifiers) {
 TEST_F(X11Toolbox, LongestSleepWaitsForInput) {
   AwaitShown(Open(100, 500, 200, 100, "Sleep"));
   MoveMouse(160, 560);
-  // The key once this process sleeps in the wait.
-  Later(AwaitRest("the test waiting for an event") + "; xdotool key m");
+  // The key once this process sleeps in the wait: asleep past the file
+  // made right before it.
+  const std::string coming = ScratchFolder("x11_gui") + "/coming-to-the-wait";
+  unlink(coming.c_str());
+  Later(AwaitFile(coming, "the test coming to the wait") + "; " + AwaitAsleep("the test waiting for an event") +
+        "; xdotool key m");
+  if (FILE *f = fopen(coming.c_str(), "w")) fclose(f);
   EventRecord e;
   bool got = false;
   for (int i = 0; i < 50 && !got; i++) got = WaitNextEvent(keyDownMask, &e, 0xFFFFFFFF, nullptr);
