@@ -707,15 +707,8 @@ void KeepModalInFront() {
       // Above it: one of ours shown in a frame (some window managers' frames
       // are override-redirect), or unframed; no pop-up (menus stay on top).
       // Whether it is ours is known without asking X.
-      const Widget widget = XtWindowToWidget(x11.display, children[i]);
-      const bool unframed = widget != nullptr;
+      const bool unframed = XtWindowToWidget(x11.display, children[i]) != nullptr;
       if (!unframed && !HoldsOurWindow(children[i], 2)) continue;
-      // A pop-up of ours never covers it: known from its shell, not asked.
-      if (unframed && XtIsShell(widget)) {
-        Boolean overrideRedirect = False;
-        XtVaGetValues(widget, XtNoverrideRedirect, &overrideRedirect, nullptr);
-        if (overrideRedirect) continue;
-      }
       XWindowAttributes a;
       if (!KnownAttributes(children[i], &a) || a.map_state != IsViewable) continue;
       if (!unframed || !a.override_redirect) covered = true;

@@ -567,14 +567,11 @@ bool KnownTree(Window w, Window *parent, std::vector<Window> *children) {
 }
 
 bool KnownViewable(Window w) {
-  auto at = known.find(w);
-  const bool kept = at != known.end() && at->second.attributes;
   XWindowAttributes a;
   if (!KnownAttributes(w, &a)) return false;
-  if (!kept || a.map_state != IsUnviewable || !OursForInput(w)) return a.map_state == IsViewable;
-  // Kept as mapped, below a window that was not: the window manager maps
-  // the windows between its frame and our shell without telling the
-  // program (an answer just read needs no second asking).
+  if (a.map_state != IsUnviewable || !OursForInput(w)) return a.map_state == IsViewable;
+  // Mapped, below a window that was not: the window manager maps the
+  // windows between its frame and our shell without telling the program.
   AttributesUnknown(w);
   return KnownAttributes(w, &a) && a.map_state == IsViewable;
 }
